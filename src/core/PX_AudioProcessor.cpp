@@ -8,18 +8,10 @@ PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName)
 
 PX_AudioProcessor::~PX_AudioProcessor() = default;
 
-void PX_AudioProcessor::prepareToPlay (double, int) {}
-
-void PX_AudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
-
 juce::AudioProcessorEditor* PX_AudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
 }
-
-void PX_AudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-
-void PX_AudioProcessor::setStateInformation (const void*, int) {}
 
 // The host's factory. The first token of the framework's command-line parameter string,
 // with its double quotes removed, names the settings file's extra folder.
