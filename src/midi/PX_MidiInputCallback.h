@@ -1,0 +1,16 @@
+// Minimal form; the full class replaces this.
+#pragma once
+
+#include <JuceHeader.h>
+
+class PX_MidiInput;
+
+/** Every input port hands what its filter lets pass to this one callback; the source
+    tells the ports apart. Called on MIDI input threads, the audio thread and the message
+    thread, so the implementation does its own locking. */
+class PX_MidiInputCallback
+{
+public:
+    virtual ~PX_MidiInputCallback() = default;
+    virtual void handleMidiInputMessages (PX_MidiInput* source, const juce::MidiMessage& message) = 0;
+};
