@@ -1,0 +1,126 @@
+#include "catalogue/PX_CtrlPropertySet.h"
+
+namespace
+{
+    // Image table indexes and look-and-feel ids shared by every control style.
+    constexpr int styleHelpIndex = 37;
+    constexpr int styleLabelTextColourId = 27;
+    constexpr int styleLabelBackgroundColourId = 25;
+    constexpr int styleButtonOverlayColourId = 39;
+    constexpr float styleTextBoxRatio = 0.7f;
+
+    struct StyleFields
+    {
+        int filmStrip;
+        int frames;
+        int subControlType;
+        int fontId;
+    };
+
+    StyleFields fieldsOf (PX_CtrlPropertySet::ControlStyle style) noexcept
+    {
+        using S = PX_CtrlPropertySet::ControlStyle;
+
+        switch (style)
+        {
+            case S::knob:        return { 6, 128, PX_CtrlPropertySet::subControlNone, 2 };
+            case S::lcdKnob:     return { 7, 128, PX_CtrlPropertySet::subControlNone, 2 };
+            case S::valueMenu:   return { 34, 1, PX_CtrlPropertySet::subControlLabel, 1 };
+            case S::checkBox:    return { 10, 2, PX_CtrlPropertySet::subControlButton, 3 };
+            case S::greenSwitch: return { 9, 2, PX_CtrlPropertySet::subControlButton, 3 };
+            case S::redSwitch:   return { 8, 2, PX_CtrlPropertySet::subControlButton, 3 };
+        }
+
+        return { 6, 128, PX_CtrlPropertySet::subControlNone, 2 };
+    }
+}
+
+PX_CtrlPropertySet::PX_CtrlPropertySet (int newHelpIndex, const juce::String& newDisplayName)
+    : helpIndex (newHelpIndex), displayName (newDisplayName)
+{
+}
+
+void PX_CtrlPropertySet::setIndex (juce::uint16 ctrlIndex, int newPart, int newPageCode)
+{
+    encodedCtrlIndex = encodeCtrlIndex (ctrlIndex, newPart, newPageCode);
+    pageCode = newPageCode;
+    part = newPart;
+}
+
+void PX_CtrlPropertySet::setRange (double minimum, double maximum, double stepInterval) noexcept
+{
+    sliderMinimum = minimum;
+    sliderMaximum = maximum;
+    interval = stepInterval;
+}
+
+void PX_CtrlPropertySet::setTextBoxStyle (juce::Slider::TextEntryBoxPosition position, bool readOnly, float ratio) noexcept
+{
+    textBoxPosition = (int) position;
+    textBoxReadOnly = readOnly;
+    textBoxRatio = ratio;
+}
+
+void PX_CtrlPropertySet::setSubControlType (int type, const PX_MenuItemList* items)
+{
+    subControlType = type;
+
+    if (type == subControlNone || type == subControlLabel)
+    {
+        if (items != nullptr && items != &menuItems)
+            menuItems = *items;
+    }
+    else
+    {
+        menuItems.clear();
+    }
+}
+
+void PX_CtrlPropertySet::applyControlStyle (ControlStyle style, const PX_MenuItemList* items)
+{
+    const auto fields = fieldsOf (style);
+
+    helpIndex = styleHelpIndex;
+    automatable = true;
+    sliderStyle = (int) juce::Slider::Rotary;
+    setTextBoxStyle (juce::Slider::TextBoxAbove, false, styleTextBoxRatio);
+    labelTextColourId = styleLabelTextColourId;
+    labelBackgroundColourId = styleLabelBackgroundColourId;
+    buttonOverlayColourId = styleButtonOverlayColourId;
+    setFilmStripIndex (fields.filmStrip, fields.frames);
+    setControlFontId (fields.fontId, true);
+    setSubControlType (fields.subControlType, items);
+}
+
+int PX_CtrlPropertySet::getTextBoxHeight() const noexcept
+{
+    if (subControlType == subControlButton || subControlType == subControlLabel)
+        return height;
+
+    return (height * 2) / 5;
+}
+
+juce::String PX_CtrlPropertySet::getMenuItemText (int value) const
+{
+    // Computed in 64 bits so that no value/offset pair can overflow into a valid position.
+    const auto position = (juce::int64) value - (juce::int64) menuReturnValueOffset;
+
+    if (position < 0 || position >= (juce::int64) menuItems.size())
+        return {};
+
+    return menuItems.getReference ((int) position).text;
+}
+
+juce::uint32 PX_CtrlPropertySet::encodeCtrlIndex (juce::uint16 ctrlIndex, int part, int pageCode) noexcept
+{
+    return (juce::uint32) ctrlIndex
+         | (((juce::uint32) part & 0xFFu) << 16)
+         | ((juce::uint32) pageCode << 24);
+}
+
+void PX_CtrlPropertySet::decodeCtrlIndex (juce::uint32 code, juce::uint16& ctrlIndex, int& part, int& pageCode) noexcept
+{
+    ctrlIndex = (juce::uint16) (code & 0xFFFFu);
+    part = (int) ((code >> 16) & 0xFFu);
+    pageCode = (int) (code >> 24);
+}

@@ -1,0 +1,15 @@
+// Empty builders that keep the catalogue linking while the page builders are written.
+// Whoever adds a builder's definition in its own PX_HLControls<Page>.cpp removes that
+// builder from this file; the file is deleted once it is empty.
+
+#include "catalogue/PX_HLControls.h"
+
+void PX_HLControls::createOSCCtrlProperties (int) {}
+void PX_HLControls::createFilterCtrlProperties (int) {}
+void PX_HLControls::createLFOCtrlProperties (int) {}
+void PX_HLControls::createControlCtrlProperties (int) {}
+void PX_HLControls::createCommonCtrlProperties (int) {}
+void PX_HLControls::createSingleFxCtrlProperties (int) {}
+void PX_HLControls::createMultiCtrlProperties() {}
+void PX_HLControls::createAdditionalQueueCtrlProperties() {}
+void PX_HLControls::createNotQueuedCtrlProperties() {}

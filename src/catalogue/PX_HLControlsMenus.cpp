@@ -1,0 +1,5 @@
+#include "catalogue/PX_HLControls.h"
+
+void PX_HLControls::createMenues()
+{
+}
