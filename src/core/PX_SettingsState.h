@@ -1,0 +1,168 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <atomic>
+
+/** The settings record of one plug-in instance: open MIDI ports, synthesizer
+    generation, device id, global channel, list row heights, view links, clock and
+    time-code options, Defineables, panel destination, keyboard local and transpose,
+    colour theme and window size.
+
+    One recursive lock guards every field, the error queue and the error trigger's
+    listener list; it is read and written from the message thread, the host's threads and
+    job and MIDI threads. The setters store the value unchanged and send no notice: whoever
+    changes the record from outside a page calls sendChangeMessage afterwards.
+
+    Errors that happen while no window may be open (a port that failed, a generation
+    change) wait in the error queue until the window's dialog handler fetches them. */
+class PX_SettingsState : public juce::ChangeBroadcaster
+{
+public:
+    PX_SettingsState() = default;
+
+    /** Unchanged value: nothing happens. Else stores it and, when notify is true, queues
+        the notice that the window must be reopened. */
+    void setVirusType (int generation, bool notify);
+    int getVirusType() const;
+
+    /** Queues the text for the window and announces it on the error trigger. */
+    void addErrorMessage (const juce::String& text);
+    /** Appends each queued text the target does not hold yet, empties the queue and
+        returns whether the queue held anything. */
+    bool getErrorMessages (juce::StringArray& target);
+    int getNumErrorMessages() const;
+    void addErrorTriggerListener (juce::ChangeListener* listener);
+    void removeErrorTriggerListener (juce::ChangeListener* listener);
+
+    static juce::String getVirusTypeChangedNotice();
+
+    //==============================================================================
+    void setDeviceId (int v)                     { set (deviceId, v); }
+    int getDeviceId() const                      { return get (deviceId); }
+    void setDataMidiInputId (int v)              { set (dataMidiInputId, v); }
+    int getDataMidiInputId() const               { return get (dataMidiInputId); }
+    void setDataMidiOutputId (int v)             { set (dataMidiOutputId, v); }
+    int getDataMidiOutputId() const              { return get (dataMidiOutputId); }
+    void setKeyboardMidiInputId (int v)          { set (keyboardMidiInputId, v); }
+    int getKeyboardMidiInputId() const           { return get (keyboardMidiInputId); }
+    void setClockMidiOutputId (int v)            { set (clockMidiOutputId, v); }
+    int getClockMidiOutputId() const             { return get (clockMidiOutputId); }
+    void setMTCMidiOutputId (int v)              { set (mtcMidiOutputId, v); }
+    int getMTCMidiOutputId() const               { return get (mtcMidiOutputId); }
+
+    void setSingleManagerRowHeight (int v)       { set (singleManagerRowHeight, v); }
+    int getSingleManagerRowHeight() const        { return get (singleManagerRowHeight); }
+    void setMultiManagerRowHeight (int v)        { set (multiManagerRowHeight, v); }
+    int getMultiManagerRowHeight() const         { return get (multiManagerRowHeight); }
+    void setMultipartManagerRowHeight (int v)    { set (multipartManagerRowHeight, v); }
+    int getMultipartManagerRowHeight() const     { return get (multipartManagerRowHeight); }
+    void setClipboardManagerRowHeight (int v)    { set (clipboardManagerRowHeight, v); }
+    int getClipboardManagerRowHeight() const     { return get (clipboardManagerRowHeight); }
+    void setUndoManagerRowHeight (int v)         { set (undoManagerRowHeight, v); }
+    int getUndoManagerRowHeight() const          { return get (undoManagerRowHeight); }
+    void setFileManagerRowHeight (int v)         { set (fileManagerRowHeight, v); }
+    int getFileManagerRowHeight() const          { return get (fileManagerRowHeight); }
+
+    void setMidiClockOffset (int v)              { set (midiClockOffset, v); }
+    int getMidiClockOffset() const               { return get (midiClockOffset); }
+    void setMidiTimecodeOffset (int v)           { set (midiTimecodeOffset, v); }
+    int getMidiTimecodeOffset() const            { return get (midiTimecodeOffset); }
+    /** The time-code frame-rate id; 99 takes the host's rate. */
+    void setFrameRate (int v)                    { set (frameRate, v); }
+    int getFrameRate() const                     { return get (frameRate); }
+    void setAppSizeId (int v)                    { set (appSizeId, v); }
+    int getAppSizeId() const                     { return get (appSizeId); }
+    void setSliderDragStyle (int v)              { set (sliderDragStyle, v); }
+    int getSliderDragStyle() const               { return get (sliderDragStyle); }
+    void setColorThemeId (int v)                 { set (colorThemeId, v); }
+    int getColorThemeId() const                  { return get (colorThemeId); }
+
+    void setDef1Mode (int v)                     { set (def1Mode, v); }
+    int getDef1Mode() const                      { return get (def1Mode); }
+    void setDef2Mode (int v)                     { set (def2Mode, v); }
+    int getDef2Mode() const                      { return get (def2Mode); }
+    void setDef1Global (int v)                   { set (def1Global, v); }
+    int getDef1Global() const                    { return get (def1Global); }
+    void setDef2Global (int v)                   { set (def2Global, v); }
+    int getDef2Global() const                    { return get (def2Global); }
+    void setDef1Midi (int v)                     { set (def1Midi, v); }
+    int getDef1Midi() const                      { return get (def1Midi); }
+    void setDef2Midi (int v)                     { set (def2Midi, v); }
+    int getDef2Midi() const                      { return get (def2Midi); }
+
+    void setPanelDestination (int v)             { set (panelDestination, v); }
+    int getPanelDestination() const              { return get (panelDestination); }
+    void setKeybLocal (int v)                    { set (keybLocal, v); }
+    int getKeybLocal() const                     { return get (keybLocal); }
+    void setkeyboardTranspose (int v)            { set (keyboardTranspose, v); }
+    int getkeyboardTranspose() const             { return get (keyboardTranspose); }
+
+    void setAdjustInputMidiChannel (bool v)      { set (adjustInputMidiChannel, v); }
+    bool getAdjustInputMidiChannel() const       { return get (adjustInputMidiChannel); }
+    void setFileBrowserLinked (bool v)           { set (fileBrowserLinked, v); }
+    bool getFileBrowserLinked() const            { return get (fileBrowserLinked); }
+    void setEditPagesLinked (bool v)             { set (editPagesLinked, v); }
+    bool getEditPagesLinked() const              { return get (editPagesLinked); }
+    void setMidiClockFollowsSong (bool v)        { set (midiClockFollowsSong, v); }
+    bool getMidiClockFollowsSong() const         { return get (midiClockFollowsSong); }
+    void setMidiTimecodeFollowsSong (bool v)     { set (midiTimecodeFollowsSong, v); }
+    bool getMidiTimecodeFollowsSong() const      { return get (midiTimecodeFollowsSong); }
+    void reverseControlScrolling (bool v)        { set (reverseScrolling, v); }
+    bool isControlScrollingReversed() const      { return get (reverseScrolling); }
+
+    /** Also kept as an atomic, so the MIDI paths can read it without the lock. */
+    void setGlobalMidiChannel (int channel);
+    int getGlobalMidiChannel() const             { return globalMidiChannel.load(); }
+
+    /** The name the settings export saves under: the last settings file loaded. */
+    void setSettingsName (const juce::String& v);
+    juce::String getSettingsName() const;
+
+    juce::CriticalSection& getLock() const noexcept { return lock; }
+
+private:
+    template <typename T> void set (T& field, T value)  { const juce::ScopedLock sl (lock); field = value; }
+    template <typename T> T get (const T& field) const  { const juce::ScopedLock sl (lock); return field; }
+
+    int deviceId = 0;
+    int dataMidiInputId = 0;
+    int dataMidiOutputId = 0;
+    int keyboardMidiInputId = 0;
+    int clockMidiOutputId = 0;
+    int mtcMidiOutputId = 0;
+    int singleManagerRowHeight = 0;
+    int multiManagerRowHeight = 0;
+    int multipartManagerRowHeight = 0;
+    int clipboardManagerRowHeight = 0;
+    int undoManagerRowHeight = 0;
+    int fileManagerRowHeight = 0;
+    int midiClockOffset = 0;
+    int midiTimecodeOffset = 0;
+    int frameRate = 99;
+    int appSizeId = 0;
+    int sliderDragStyle = 0;
+    int colorThemeId = 0;
+    int def1Mode = 0;
+    int def2Mode = 0;
+    int def1Global = 0;
+    int def2Global = 0;
+    int def1Midi = 0;
+    int def2Midi = 0;
+    int panelDestination = 1;
+    int keybLocal = 1;
+    int keyboardTranspose = 0;
+    bool adjustInputMidiChannel = false;
+    bool fileBrowserLinked = false;
+    bool editPagesLinked = true;
+    bool midiClockFollowsSong = true;
+    bool midiTimecodeFollowsSong = false;
+    bool reverseScrolling = false;
+    int virusType = 0;
+    std::atomic<int> globalMidiChannel { 0 };
+    mutable juce::CriticalSection lock;
+    juce::String settingsName { "newSettings" };
+    juce::StringArray errorMessages;
+    juce::ChangeBroadcaster errorTrigger;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_SettingsState)
+};

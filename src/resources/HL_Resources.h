@@ -1,0 +1,23 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+/** The PNG pictures that the program carries, by image-table index (0 to 39). */
+namespace Resource
+{
+    /** The PNG bytes of the picture at the index, or null (index 34 and outside the table). */
+    const char* getImageData (int index, int& sizeInBytes);
+    /** The resource name of the picture at the index, e.g. "knob_v_40x60_0_127". */
+    const char* getImageName (int index);
+}
+
+/** The program's vector symbols as path streams in the framework's binary path format. */
+namespace Resources1
+{
+    extern const char* const iconFolder;
+    extern const int iconFolderSize;
+    extern const char* const iconFile;
+    extern const int iconFileSize;
+    extern const char* const iconLockPatch;
+    extern const int iconLockPatchSize;
+}
