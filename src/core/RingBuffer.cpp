@@ -1,0 +1,218 @@
+#include "core/RingBuffer.h"
+
+namespace lumoMemory
+{
+
+namespace
+{
+    // The FIFO positions are ints; guard the products against overflow.
+    int checkedProduct (int a, int b) noexcept
+    {
+        const auto product = (juce::int64) juce::jmax (1, a) * (juce::int64) juce::jmax (1, b);
+        return (int) juce::jmin<juce::int64> (product, std::numeric_limits<int>::max() / 2);
+    }
+}
+
+RingBuffer::RingBuffer (int numRecords, int size)
+    : recordCount (juce::jmax (1, numRecords)),
+      recordSize (juce::jmax (1, size)),
+      dataFifo (checkedProduct (recordCount, recordSize)),
+      dataBytes ((size_t) checkedProduct (recordCount, recordSize), false),
+      lengthFifo (checkedProduct (recordCount, 4)),
+      lengthBytes ((size_t) checkedProduct (recordCount, 4), false)
+{
+}
+
+RingBuffer::RingBuffer (const RingBuffer& other)
+    : RingBuffer (other.recordCount, other.recordSize)
+{
+}
+
+int RingBuffer::getNumEvents() const noexcept
+{
+    return lengthFifo.getNumReady() / 4;
+}
+
+void RingBuffer::writeData (const void* src, int numBytes) noexcept
+{
+    int start1, size1, start2, size2;
+    dataFifo.prepareToWrite (numBytes, start1, size1, start2, size2);
+    auto* base = static_cast<char*> (dataBytes.getData());
+    auto* from = static_cast<const char*> (src);
+
+    if (size1 > 0) std::memcpy (base + start1, from, (size_t) size1);
+    if (size2 > 0) std::memcpy (base + start2, from + size1, (size_t) size2);
+
+    dataFifo.finishedWrite (size1 + size2);
+}
+
+void RingBuffer::readData (void* dest, int numBytes) noexcept
+{
+    int start1, size1, start2, size2;
+    dataFifo.prepareToRead (numBytes, start1, size1, start2, size2);
+    auto* base = static_cast<const char*> (dataBytes.getData());
+    auto* to = static_cast<char*> (dest);
+
+    if (to != nullptr)
+    {
+        if (size1 > 0) std::memcpy (to, base + start1, (size_t) size1);
+        if (size2 > 0) std::memcpy (to + size1, base + start2, (size_t) size2);
+    }
+
+    dataFifo.finishedRead (size1 + size2);
+}
+
+bool RingBuffer::push (const void* first, int firstSize, const void* second, int secondSize) noexcept
+{
+    firstSize = juce::jmax (0, firstSize);
+    secondSize = juce::jmax (0, secondSize);
+    const auto total = (juce::int64) firstSize + secondSize;
+
+    if (total > dataFifo.getFreeSpace() || lengthFifo.getFreeSpace() < 4)
+        return false;
+
+    if (firstSize > 0)  writeData (first, firstSize);
+    if (secondSize > 0) writeData (second, secondSize);
+
+    // The length goes last: publishing it is what makes the record visible.
+    const auto length = (juce::int32) total;
+    int start1, size1, start2, size2;
+    lengthFifo.prepareToWrite (4, start1, size1, start2, size2);
+    auto* base = static_cast<char*> (lengthBytes.getData());
+    auto* from = reinterpret_cast<const char*> (&length);
+
+    if (size1 > 0) std::memcpy (base + start1, from, (size_t) size1);
+    if (size2 > 0) std::memcpy (base + start2, from + size1, (size_t) size2);
+
+    lengthFifo.finishedWrite (size1 + size2);
+    return true;
+}
+
+bool RingBuffer::push (const juce::MemoryBlock& record)
+{
+    if (record.getSize() > (size_t) std::numeric_limits<int>::max())
+        return false;
+
+    return push (record.getData(), (int) record.getSize(), nullptr, 0);
+}
+
+bool RingBuffer::push (juce::uint32 a, juce::int32 b, juce::int32 c, juce::int64 d) noexcept
+{
+    char record[20];
+    std::memcpy (record, &a, 4);
+    std::memcpy (record + 4, &b, 4);
+    std::memcpy (record + 8, &c, 4);
+    std::memcpy (record + 12, &d, 8);
+    return push (record, (int) sizeof (record), nullptr, 0);
+}
+
+bool RingBuffer::push (juce::uint32 a, juce::int32 b, juce::int32 c, juce::int32 d) noexcept
+{
+    char record[16];
+    std::memcpy (record, &a, 4);
+    std::memcpy (record + 4, &b, 4);
+    std::memcpy (record + 8, &c, 4);
+    std::memcpy (record + 12, &d, 4);
+    return push (record, (int) sizeof (record), nullptr, 0);
+}
+
+int RingBuffer::popInto (void* dest, int destSize) noexcept
+{
+    if (lengthFifo.getNumReady() < 4)
+        return 0;
+
+    juce::int32 length = 0;
+    {
+        int start1, size1, start2, size2;
+        lengthFifo.prepareToRead (4, start1, size1, start2, size2);
+        auto* base = static_cast<const char*> (lengthBytes.getData());
+        auto* to = reinterpret_cast<char*> (&length);
+
+        if (size1 > 0) std::memcpy (to, base + start1, (size_t) size1);
+        if (size2 > 0) std::memcpy (to + size1, base + start2, (size_t) size2);
+
+        lengthFifo.finishedRead (size1 + size2);
+    }
+
+    // The producer publishes the bytes before the length, so they are all there; the clamp
+    // only protects the storage should that ever not hold.
+    length = juce::jlimit (0, dataFifo.getNumReady(), (int) length);
+
+    const auto toCopy = juce::jmin ((int) length, juce::jmax (0, destSize));
+    if (toCopy > 0)
+        readData (dest, toCopy);
+    if (length > toCopy)
+        readData (nullptr, length - toCopy);
+
+    return length;
+}
+
+int RingBuffer::getNextRecordSize() const noexcept
+{
+    if (lengthFifo.getNumReady() < 4)
+        return 0;
+
+    juce::int32 length = 0;
+    int start1, size1, start2, size2;
+    lengthFifo.prepareToRead (4, start1, size1, start2, size2);
+    auto* base = static_cast<const char*> (lengthBytes.getData());
+    auto* to = reinterpret_cast<char*> (&length);
+
+    if (size1 > 0) std::memcpy (to, base + start1, (size_t) size1);
+    if (size2 > 0) std::memcpy (to + size1, base + start2, (size_t) size2);
+
+    return juce::jlimit (0, dataFifo.getNumReady(), (int) length);
+}
+
+int RingBuffer::pop (juce::MemoryBlock& record)
+{
+    const auto length = getNextRecordSize();
+
+    if (length <= 0 && lengthFifo.getNumReady() < 4)
+        return 0;
+
+    record.setSize ((size_t) length, false);
+    return popInto (record.getData(), length);
+}
+
+int RingBuffer::pop (juce::uint32& a, juce::int32& b, juce::int32& c, juce::int64& d) noexcept
+{
+    a = 0; b = 0; c = 0; d = 0;
+    char record[20] = {};
+    const auto length = popInto (record, (int) sizeof (record));
+
+    if (length > 0)
+    {
+        std::memcpy (&a, record, 4);
+        std::memcpy (&b, record + 4, 4);
+        std::memcpy (&c, record + 8, 4);
+        std::memcpy (&d, record + 12, 8);
+    }
+
+    return length;
+}
+
+int RingBuffer::pop (juce::uint32& a, juce::int32& b, juce::int32& c, juce::int32& d) noexcept
+{
+    a = 0; b = 0; c = 0; d = 0;
+    char record[16] = {};
+    const auto length = popInto (record, (int) sizeof (record));
+
+    if (length > 0)
+    {
+        std::memcpy (&a, record, 4);
+        std::memcpy (&b, record + 4, 4);
+        std::memcpy (&c, record + 8, 4);
+        std::memcpy (&d, record + 12, 4);
+    }
+
+    return length;
+}
+
+void RingBuffer::clear() noexcept
+{
+    dataFifo.reset();
+    lengthFifo.reset();
+}
+
+} // namespace lumoMemory
