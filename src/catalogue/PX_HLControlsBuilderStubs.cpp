@@ -10,6 +10,3 @@ void PX_HLControls::createLFOCtrlProperties (int) {}
 void PX_HLControls::createControlCtrlProperties (int) {}
 void PX_HLControls::createCommonCtrlProperties (int) {}
 void PX_HLControls::createSingleFxCtrlProperties (int) {}
-void PX_HLControls::createMultiCtrlProperties() {}
-void PX_HLControls::createAdditionalQueueCtrlProperties() {}
-void PX_HLControls::createNotQueuedCtrlProperties() {}
