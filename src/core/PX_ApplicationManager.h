@@ -171,8 +171,10 @@ public:
     PX_Program* getTargetMultiProgramFromSysExDump (int bank, int program, int& index, juce::String& name,
                                                     juce::String& confirmationText, const juce::MemoryBlock& data);
 
-    /** A body from one of the hex constants, with an optional value byte appended. */
-    static juce::MemoryBlock bodyFromHex (const juce::String& hex, int appendedByte = -1);
+    /** A body from one of the hex constants ... */
+    static juce::MemoryBlock bodyFromHex (const juce::String& hex);
+    /** ... with the low 8 bits of a value appended. */
+    static juce::MemoryBlock bodyFromHex (const juce::String& hex, int appendedByte);
     /** Position of the control in the catalogue, -1 when it has none. */
     int findVstIndex (int parameter, int part, int pageCode) const;
 
@@ -193,15 +195,18 @@ private:
 
     void writeBackActiveProgramsForShutdown();
     /** Replaces the queue's values while no producer is inside setParameterValue. */
-    void uploadValues (juce::MemoryBlock& block);
-    bool downloadValues (juce::MemoryBlock& block);
-    void refillFromProgram (PX_Program* program);
+    void uploadValues (const juce::MemoryBlock& block);
+    /** The queue's values, or a zero block of every queued control before the first upload. */
+    void downloadValues (juce::MemoryBlock& block);
+    /** Stops the "Queue Thread" so that no event queued for one program lands in another. */
+    void stopQueueForSwitch();
 
     void handleSingleDump (const juce::MidiMessage& message);
     void handleMultiDump (const juce::MidiMessage& message);
     void handleSpecialAndLookup (PX_MidiInput* input, const juce::MidiMessage& message, int number, int value,
                                  int part, int pageByte, int eventType);
     void forwardShortMessage (const juce::MidiMessage& message, bool fromHost);
+    static bool kindIsSingle (const juce::MidiMessage& message);
 
     //==============================================================================
     IfcProcessor& processor;
@@ -220,7 +225,10 @@ private:
     std::atomic<int> activeSingleProgramId { 0 };
     std::atomic<int> activeMultiProgramId { 0 };
     std::atomic<int> sessionEdited { 0 };
-    std::atomic<int> lastTempoValueQueued { -1 };
+    // whether the queue's share of each program kind was ever loaded from a program: a share
+    // that never was holds zeros, which must not be written back over a program
+    std::atomic<bool> singleShareLoaded { false };
+    std::atomic<bool> multiShareLoaded { false };
 
     juce::CriticalSection managerLock;
 
@@ -238,5 +246,6 @@ private:
     std::atomic<PX_LockFreeValueQueue*> queuePointer { nullptr };
     std::unique_ptr<PX_ValueQueueManager> valueQueueManager;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PX_ApplicationManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_ApplicationManager)
 };
