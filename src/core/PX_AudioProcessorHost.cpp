@@ -11,3 +11,11 @@ void PX_AudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffe
 void PX_AudioProcessor::getStateInformation (juce::MemoryBlock&) {}
 
 void PX_AudioProcessor::setStateInformation (const void*, int) {}
+
+void PX_AudioProcessor::createHostParameters() {}
+
+void PX_AudioProcessor::setSettingsFileOptions() {}
+
+void PX_AudioProcessor::loadLocalSettings() {}
+
+void PX_AudioProcessor::saveLocalSettings() {}

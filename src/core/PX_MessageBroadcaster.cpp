@@ -123,6 +123,16 @@ bool PX_MessageBroadcaster::SharedState::contains (PX_MessageListener* listener)
     return std::binary_search (listeners.begin(), listeners.end(), listener, std::less<PX_MessageListener*>());
 }
 
+bool PX_MessageBroadcaster::isAlive (const std::weak_ptr<SharedState>& reference)
+{
+    auto s = reference.lock();
+    if (s == nullptr)
+        return false;
+
+    const juce::ScopedLock sl (s->lock);
+    return s->alive;
+}
+
 PX_MessageBroadcaster::PX_MessageBroadcaster()
     : state (std::make_shared<SharedState>())
 {

@@ -41,6 +41,13 @@ public:
         to their sender exists only from then on. */
     bool hasWeakReferenceMaster() const noexcept { return weakReferenceMade.load(); }
 
+    struct SharedState;
+    /** A weak reference to this broadcaster's state: it expires, or reports not alive,
+        once the broadcaster is destroyed. */
+    std::weak_ptr<SharedState> getWeakReference() const { return state; }
+    /** Whether the broadcaster that a weak reference names still exists. */
+    static bool isAlive (const std::weak_ptr<SharedState>& reference);
+
     /** What a posted message holds of its sender: the listener set and whether the
         sender still exists. */
     struct SharedState

@@ -1,0 +1,25 @@
+#include "editor/PX_Editor.h"
+
+#include "controls/HL_LookAndFeel.h"
+#include "core/IfcAppManager.h"
+#include "core/PX_AudioProcessor.h"
+#include "services/PX_DialogHandler.h"
+
+PX_Editor::PX_Editor (PX_AudioProcessor* processor, IfcAppManager& m)
+    : juce::AudioProcessorEditor (processor), owner (*processor), manager (m)
+{
+    setLookAndFeel (&manager.getHLLookAndFeel());
+    setSize (windowWidth, windowHeight);
+}
+
+PX_Editor::~PX_Editor()
+{
+    // A dialog that is up when the window closes can never be answered.
+    owner.getDialogHandler().killDialog();
+    setLookAndFeel (nullptr);
+}
+
+void PX_Editor::paint (juce::Graphics& g)
+{
+    g.fillAll (getLookAndFeel().findColour (36));
+}

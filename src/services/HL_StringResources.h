@@ -1,0 +1,58 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+/** The plug-in's numbered help and message texts, and the templates of the info area,
+    the undo history and the Multipart change notes.
+
+    A help index, the number a control reports on hover, is a text id of this table. The
+    table is filled by the constructor and never changes, so any thread may read it. In
+    every text a line break is one carriage-return character. */
+class HL_StringResources
+{
+public:
+    HL_StringResources();
+
+    /** The text of the id; text 0 for an id the table does not hold. */
+    const juce::String& getIndexedText (int textId) const;
+
+    int getNumTexts() const noexcept { return texts.size(); }
+
+    static const juce::String gInfoControlSessionName;
+    static const juce::String gInfoControlSingleName;
+    static const juce::String gInfoControlMultiName;
+    static const juce::String gInfoControlTempo;
+    static const juce::String gEndOfList;
+    static const juce::String gParamChange;
+    static const juce::String gParamChangePart;
+    static const juce::String gNameChange;
+    static const juce::String gCommentChange;
+    static const juce::String gMultiPartNameChange;
+    static const juce::String gMultiPartCommentChange;
+    static const juce::String gPartInitialized;
+    static const juce::String gMultiplePartInit;
+    static const juce::String gMultiPartReplaced;
+    static const juce::String gMultiplePartsReplaced;
+    static const juce::String gMultiplePartsReplaceFromFiles;
+    static const juce::String gMultiplePartsReplaceFromFile;
+    static const juce::String gProgramPartLoad;
+    static const juce::String gProgramPartCopy;
+    static const juce::String gMultipartPartLoad;
+    static const juce::String gMultiPartLoad;
+    static const juce::String gPartCopyToMultipart;
+    static const juce::String gProgramReplacedSingleFile;
+    static const juce::String gMultipartReplaceBySingleFile;
+    static const juce::String gProgramInitialize;
+    static const juce::String gProgramReplace;
+    static const juce::String gMultipartLinkChange;
+    static const juce::String gNultiplePartsLinkChange;
+    static const juce::String gMultiReplaceFile;
+
+private:
+    void add (int textId, const char* utf8Text);
+
+    juce::StringArray texts;
+    juce::Array<int> ids;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HL_StringResources)
+};

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <atomic>
+#include <memory>
+
+#include "core/PX_MessageBroadcaster.h"
+#include "core/PX_MessageListener.h"
+
+class IfcProcessor;
+class IfcAppManager;
+class DialogListener;
+class PX_Dialog;
+class PX_DialogParent;
+namespace lumoDialog { class DialogComponent; }
+
+/** The one way the plug-in shows a dialog: info boxes fed from a queue of texts, user
+    dialogs in ten styles answered through a DialogListener, ready-made panels and the
+    about box. At most one dialog is up at a time; nothing is shown while no window is
+    open, and info texts then wait in the queue (once each).
+
+    The show operations may run on any thread: the panel is built on the caller's thread
+    and handed to the message thread through the presenter's own bus. The dialog state is
+    changed only by compare-and-swap (0 to a kind) and exchange (to 1, to 0), so two
+    threads can never both start a dialog. */
+class PX_DialogHandler : public juce::Button::Listener,
+                         public juce::ChangeListener,
+                         public PX_MessageListener,
+                         public juce::KeyListener
+{
+public:
+    enum DialogState { stateIdle = 0, stateClosing = 1, stateUserDialog = 2, stateInfoBox = 3, stateAboutBox = 5 };
+
+    PX_DialogHandler (IfcProcessor& processor, IfcAppManager& manager);
+    ~PX_DialogHandler() override;
+
+    /** Queues the text (unless queued already) and shows it when no dialog is up. Any thread. */
+    void showInfoDialog (const juce::String& text);
+    /** Fetches the settings record's error texts into the queue and shows the first. */
+    void checkForNewInfoMessages();
+
+    /** Null, and nothing shown, while no window is open or another dialog is up. */
+    PX_Dialog* showUserDialog (const juce::String& title, const juce::String& text, int dialogStyle);
+    /** As above, and binds the listener to the dialog's buttons, name editor and action
+        label; while the dialog is up it is taken off jobBus again when it closes. */
+    PX_Dialog* showUserDialog (const juce::String& title, const juce::String& text, int dialogStyle,
+                               DialogListener& listener, PX_MessageBroadcaster* jobBus);
+    /** Shows a ready panel; on success the presenter owns it, when refused it stays the caller's. */
+    lumoDialog::DialogComponent* showUserDialog (lumoDialog::DialogComponent* panel, DialogListener* listener);
+    void showAboutDialog();
+
+    void closeDialog (int fadeMilliseconds);
+    /** Ends any dialog at once and empties the queue. */
+    void killDialog();
+    /** The panel inside the overlay, null when there is none. */
+    juce::Component* getDialogComponent() const;
+
+    //==============================================================================
+    int getDialogState() const noexcept { return dialogState.load(); }
+    juce::StringArray getQueuedMessages() const;
+    int getMessageIndex() const;
+    PX_DialogParent* getOverlay() const noexcept { return overlay.get(); }
+
+    //==============================================================================
+    void buttonClicked (juce::Button* button) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void actionMessageCallback (void* pointer, int value1, int value2) override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+
+    /** The info-text queue: each text once, in the order of arrival. */
+    struct PX_QueuedMessage
+    {
+        juce::StringArray texts;
+    };
+
+private:
+    /** Starts a dialog of the kind: fails unless the state was 0. */
+    bool tryEnterState (int kind);
+    void applyLook (lumoDialog::DialogComponent& panel);
+    void setPendingAndPost (std::unique_ptr<juce::Component> panel);
+    void showInfoDialogInternal (const juce::String& text);
+    void takeOwnershipAndFadeInComponent (std::unique_ptr<juce::Component> panel);
+    void endDialog (int fadeMilliseconds, bool fade);
+    void emptyQueue();
+
+    IfcProcessor& processor;
+    IfcAppManager& manager;
+    juce::CriticalSection lock;
+    PX_MessageBroadcaster ownBus;
+    std::weak_ptr<PX_MessageBroadcaster::SharedState> jobBusState;
+    PX_MessageBroadcaster* jobBus = nullptr;
+    PX_QueuedMessage queue;
+    int index = 0;
+    std::atomic<int> dialogState { stateIdle };
+    std::unique_ptr<PX_DialogParent> overlay;
+    std::unique_ptr<juce::Component> pendingPanel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_DialogHandler)
+};
