@@ -4,9 +4,3 @@
 
 #include "catalogue/PX_HLControls.h"
 
-void PX_HLControls::createOSCCtrlProperties (int) {}
-void PX_HLControls::createFilterCtrlProperties (int) {}
-void PX_HLControls::createLFOCtrlProperties (int) {}
-void PX_HLControls::createControlCtrlProperties (int) {}
-void PX_HLControls::createCommonCtrlProperties (int) {}
-void PX_HLControls::createSingleFxCtrlProperties (int) {}
