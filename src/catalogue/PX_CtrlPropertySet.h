@@ -42,6 +42,10 @@ public:
     /** Every field takes its default; the help index and display name come from the arguments. */
     PX_CtrlPropertySet (int helpIndex, const juce::String& displayName);
 
+    /** A record like the catalogue's default set (help index 0, no name), so that juce::Array
+        can hand one out for an index it does not hold. */
+    PX_CtrlPropertySet() : PX_CtrlPropertySet (0, juce::String()) {}
+
     PX_CtrlPropertySet (const PX_CtrlPropertySet&) = default;
     PX_CtrlPropertySet& operator= (const PX_CtrlPropertySet&) = default;
     PX_CtrlPropertySet (PX_CtrlPropertySet&&) = default;

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <thread>
+#include "catalogue/PX_CtrlPropertySetArray.h"
+
+namespace
+{
+    PX_CtrlPropertySet makeSet (juce::uint16 control, const juce::String& name)
+    {
+        PX_CtrlPropertySet set (37, name);
+        set.setIndex (control, 1, 115);
+        set.editPageId = 9;
+        return set;
+    }
+
+    /** Entry 0 with one set, entry 1 with five (like the delay time and its reverb forms). */
+    void fill (PX_CtrlPropertySetArray& array)
+    {
+        array.add (makeSet (113, "Send"));
+        array.add (makeSet (114, "Delay Time"));
+        for (int i = 1; i <= 4; ++i)
+            array.addSubSet (makeSet (114, "Reverb Pre-Delay " + juce::String (i)));
+    }
+}
+
+TEST (CtrlPropertySetArray, OutOfRangeLookupsGiveDefaults)
+{
+    PX_CtrlPropertySetArray array;
+    fill (array);
+
+    for (int index : { -1, 2, 3452, std::numeric_limits<int>::min() })
+    {
+        SCOPED_TRACE (index);
+        const auto& set = array.get (index);
+        EXPECT_EQ (&set, &array.defaultPropertySet);
+        EXPECT_EQ (set.getHelpIndex(), 0);
+        EXPECT_TRUE (set.getDisplayName().isEmpty());
+        EXPECT_EQ (set.editPageId, -1);
+        EXPECT_EQ (array.getNumSubSets (index), 0);
+        EXPECT_EQ (array.getActiveSubSet (index), 0);
+        array.setActiveSubSet (index, 3);   // ignored
+    }
+
+    EXPECT_EQ (array.size(), 2);
+    EXPECT_EQ (array.encodedIndexes.size(), 2);
+    EXPECT_EQ (array.encodedIndexes[1], PX_CtrlPropertySet::encodeCtrlIndex (114, 1, 115));
+}
+
+TEST (CtrlPropertySetArray, ActiveSubSetSelectsTheSet)
+{
+    PX_CtrlPropertySetArray array;
+    fill (array);
+
+    EXPECT_EQ (array.getNumSubSets (1), 5);
+    EXPECT_EQ (array.get (1).getDisplayName(), "Delay Time");
+
+    array.setActiveSubSet (1, 3);
+    EXPECT_EQ (array.get (1).getDisplayName(), "Reverb Pre-Delay 3");
+
+    array.setActiveSubSet (1, 7);           // beyond the sets: the default set, not an error
+    EXPECT_EQ (array.getActiveSubSet (1), 7);
+    EXPECT_EQ (&array.get (1), &array.defaultPropertySet);
+
+    array.setActiveSubSet (1, -1);
+    EXPECT_EQ (&array.get (1), &array.defaultPropertySet);
+
+    array.setActiveSubSet (0, 4);           // a single set is returned whatever the number
+    EXPECT_EQ (array.getActiveSubSet (0), 4);
+    EXPECT_EQ (array.get (0).getDisplayName(), "Send");
+
+    EXPECT_EQ (array.getSubSet (1, 4).getDisplayName(), "Reverb Pre-Delay 4");
+    EXPECT_EQ (&array.getSubSet (1, 5), &array.defaultPropertySet);
+}
+
+TEST (CtrlPropertySetArray, SubSetWithoutEntryIsIgnored)
+{
+    PX_CtrlPropertySetArray array;
+    array.addSubSet (makeSet (1, "orphan"));
+    EXPECT_EQ (array.size(), 0);
+    EXPECT_EQ (&array.get (0), &array.defaultPropertySet);
+}
+
+TEST (CtrlPropertySetArrayConcurrency, ReadersSeeWholeSetsWhileSubSetsSwitch)
+{
+    PX_CtrlPropertySetArray array;
+    fill (array);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> badReads { 0 };
+
+    std::thread reader ([&]
+    {
+        juce::Thread::setCurrentThreadName ("Catalogue Reader");
+        while (! done.load())
+        {
+            const auto& set = array.get (1);
+            if (set.getIndex() != 114 || ! set.getDisplayName().containsIgnoreCase ("Delay"))
+                ++badReads;
+        }
+    });
+
+    for (int i = 0; i < 20000; ++i)
+        array.setActiveSubSet (1, i % 5);
+
+    done = true;
+    reader.join();
+    EXPECT_EQ (badReads.load(), 0);
+}
