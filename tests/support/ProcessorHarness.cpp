@@ -1,0 +1,68 @@
+#include "support/ProcessorHarness.h"
+
+ProcessorHarness::ProcessorHarness() : ProcessorHarness (Options()) {}
+
+ProcessorHarness::ProcessorHarness (Options o)
+    : options (std::move (o)),
+      tempFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("holvarin-harness", "", false))
+{
+    tempFolder.createDirectory();
+    backend.addInputDevice (synthPortName);
+    backend.addOutputDevice (synthPortName);
+    backendScope = std::make_unique<PX_MidiBackend::ScopedCurrent> (backend);
+    foldersScope = std::make_unique<PX_PlatformFolders::ScopedOverride> (tempFolder);
+    hostScope = std::make_unique<PX_HostIdentity::ScopedOverride> (options.abletonLive);
+
+    fakePlayHead.position.setBpm (120.0);
+
+    if (options.createProcessor)
+        createProcessor();
+}
+
+ProcessorHarness::~ProcessorHarness()
+{
+    destroyProcessor();
+    hostScope.reset();
+    foldersScope.reset();
+    backendScope.reset();
+    tempFolder.deleteRecursively();
+}
+
+void ProcessorHarness::createProcessor()
+{
+    destroyProcessor();
+    instance = std::make_unique<PX_AudioProcessor> (options.settingsFolderName);
+    instance->setPlayHead (&fakePlayHead);
+}
+
+void ProcessorHarness::destroyProcessor()
+{
+    if (instance == nullptr)
+        return;
+
+    // Messages posted by the instance are delivered (or dropped) before it goes.
+    pump (5);
+    instance.reset();
+    pump (5);
+}
+
+void ProcessorHarness::pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+bool ProcessorHarness::pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        pump (5);
+    }
+
+    return true;
+}

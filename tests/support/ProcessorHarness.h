@@ -1,0 +1,65 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <memory>
+
+#include "core/PX_AudioProcessor.h"
+#include "platform/PX_HostIdentity.h"
+#include "platform/PX_MidiBackend.h"
+#include "platform/PX_PlatformFolders.h"
+#include "platform/PX_VirtualMidiBackend.h"
+
+/** A play head whose position the test sets. */
+class FakePlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override { return position; }
+
+    PositionInfo position;
+};
+
+/** A headless plug-in instance for tests: the processor built directly with the
+    in-process virtual MIDI system installed (one "Virtual Synth" input and output), the
+    settings file and lock folders inside a temporary folder, the host identity chosen by
+    the test, and a fake play head. Posted messages are delivered by pump(). */
+class ProcessorHarness
+{
+public:
+    struct Options
+    {
+        bool abletonLive = false;
+        juce::String settingsFolderName;
+        bool createProcessor = true;
+    };
+
+    ProcessorHarness();
+    explicit ProcessorHarness (Options options);
+    ~ProcessorHarness();
+
+    PX_AudioProcessor& processor() { return *instance; }
+    PX_ApplicationManager& manager() { return instance->getApplicationManager(); }
+    PX_VirtualMidiBackend& midi() { return backend; }
+    FakePlayHead& playHead() { return fakePlayHead; }
+    const juce::File& folder() const { return tempFolder; }
+
+    /** Builds the processor (again), e.g. after the test prepared the settings file. */
+    void createProcessor();
+    void destroyProcessor();
+
+    /** Runs the message loop for that long, delivering posted messages and timers. */
+    static void pump (int milliseconds = 20);
+    /** Runs the message loop until the condition holds or the time is up. */
+    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
+
+    static constexpr const char* synthPortName = "Virtual Synth";
+
+private:
+    Options options;
+    juce::File tempFolder;
+    PX_VirtualMidiBackend backend;
+    std::unique_ptr<PX_MidiBackend::ScopedCurrent> backendScope;
+    std::unique_ptr<PX_PlatformFolders::ScopedOverride> foldersScope;
+    std::unique_ptr<PX_HostIdentity::ScopedOverride> hostScope;
+    FakePlayHead fakePlayHead;
+    std::unique_ptr<PX_AudioProcessor> instance;
+};
