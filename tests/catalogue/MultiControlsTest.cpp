@@ -110,3 +110,56 @@ TEST (MultiControls, ChannelStripOfAPartHoldsItsFifteenControlsAndItsSolo)
         EXPECT_EQ (sets[i].getPageCode(), i < 15 ? 114 : 116) << "row " << i;
     }
 }
+
+TEST (MultiControls, BlocksLieAtTheirVstIndexes)
+{
+    struct Case { int vstIndex, control, part, pageCode; const char* automationName; };
+
+    const Case cases[] =
+    {
+        {  150, 192,  0,   0, "As1Source" },
+        {  173, 239,  0,   0, "As6Amt" },
+        {  174, 173,  0,   0, "EQLoFreq" },
+        {  180, 224,  0,   0, "EQHiGain" },
+        {  181, 112,  0,   0, "DRMode" },
+        {  188, 148,  0,   0, "DRClock" },
+        {  189, 113,  0,   0, "DRFXSend" },
+        {  340, 192,  1,   0, "P1:As1Source" },
+        {  364, 173,  1,   0, "P1:EQLoFreq" },
+        {  370, 224,  1,   0, "P1:EQHiGain" },
+        {  371, 113,  1, 115, "P1:DRFXSend" },
+        {  372,  39,  1, 114, "P1:*Volume" },
+        { 1553, 113,  7, 115, "P7:DRFXSend" },
+        { 3295, 192, 16,   0, "P16:As1Source" },
+        { 3325, 224, 16,   0, "P16:EQHiGain" },
+        { 3326, 113, 16, 115, "P16:DRFXSend" },
+        { 3327,  39, 16, 114, "P16:*Volume" },
+        { 3341,  72, 16, 114, "P16:*On/Off" },
+        { 3342,  22,  1, 114, "*DelOutput" },
+        { 3343, 112,  1, 115, "*DRMode" },
+        { 3350, 148,  1, 115, "*DRClock" },
+        { 3351, 190,  0,   0, "Not available for automation!" },
+        { 3365, 190,  7,   0, "Not available for automation!" },
+        { 3384, 191, 16,   0, "Not available for automation!" },
+        { 3385, 144,  0,   0, "" },
+        { 3386, 144,  0, 113, "" },
+        { 3387, 127,  0, 114, "" },
+        { 3388,  66,  1, 114, "" },
+        { 3389,   2,  1, 116, "Not available for automation!" },
+        { 3404,   2, 16, 116, "Not available for automation!" },
+        { 3405, 110,  0, 117, "Not available for automation!" },
+        { 3410, 115,  0, 117, "Not available for automation!" },
+        { 3411,   1,  0, 200, "" },
+        { 3451, 192,  0, 200, "" },
+    };
+
+    ASSERT_EQ (catalogue().getNumEntries(), 3452);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.vstIndex);
+        const auto code = PX_CtrlPropertySet::encodeCtrlIndex ((juce::uint16) c.control, c.part, c.pageCode);
+        EXPECT_EQ (catalogue().getVstIndexOfEncodedIndex (code), c.vstIndex);
+        EXPECT_EQ (catalogue().get (c.vstIndex).automationName, juce::String (c.automationName));
+    }
+}
