@@ -77,8 +77,9 @@ namespace
         int nibble[8] {};
         for (int k = 0; k < 8; ++k)
         {
-            EXPECT_EQ (qf[first + k].bytes[1] >> 4, k);
-            nibble[k] = qf[first + k].bytes[1] & 0x0f;
+            const auto& bytes = qf[first + (size_t) k].bytes;
+            EXPECT_EQ (bytes[1] >> 4, k);
+            nibble[k] = bytes[1] & 0x0f;
         }
 
         const int frames = nibble[0] | (nibble[1] << 4);
@@ -133,7 +134,9 @@ TEST (MidiTimecode, FramePairsCountUpWithoutJumpingBackOrTearing)
         {
             const auto frames = decodeFrames (qf, first, c.fps);
             if (previous >= 0)
+            {
                 EXPECT_EQ (frames, previous + 2) << "frame pair at quarter frame " << first;
+            }
             previous = frames;
         }
     }
