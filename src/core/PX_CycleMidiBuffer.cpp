@@ -38,7 +38,7 @@ bool PX_CycleMidiBuffer::getNextMessage (juce::MidiMessage& message)
     {
         const auto size = ringBuffer.getNextRecordSize();
         scratch.ensureSize ((size_t) juce::jmax (1, size), false);
-        const auto length = ringBuffer.popInto (scratch.getData(), size);
+        const auto length = juce::jmin (size, ringBuffer.popInto (scratch.getData(), size));
 
         // A record without message bytes carries nothing; the add operations never write one.
         if (length <= (int) sizeof (double))

@@ -147,11 +147,8 @@ int RingBuffer::popInto (void* dest, int destSize) noexcept
     return length;
 }
 
-int RingBuffer::getNextRecordSize() const noexcept
+int RingBuffer::peekLength() const noexcept
 {
-    if (lengthFifo.getNumReady() < 4)
-        return 0;
-
     juce::int32 length = 0;
     int start1, size1, start2, size2;
     lengthFifo.prepareToRead (4, start1, size1, start2, size2);
@@ -164,13 +161,18 @@ int RingBuffer::getNextRecordSize() const noexcept
     return juce::jlimit (0, dataFifo.getNumReady(), (int) length);
 }
 
+int RingBuffer::getNextRecordSize() const noexcept
+{
+    return lengthFifo.getNumReady() < 4 ? 0 : peekLength();
+}
+
 int RingBuffer::pop (juce::MemoryBlock& record)
 {
-    const auto length = getNextRecordSize();
-
-    if (length <= 0 && lengthFifo.getNumReady() < 4)
+    // Readiness is read once: the producer may publish a record between two looks.
+    if (lengthFifo.getNumReady() < 4)
         return 0;
 
+    const auto length = peekLength();
     record.setSize ((size_t) length, false);
     return popInto (record.getData(), length);
 }

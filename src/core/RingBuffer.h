@@ -69,6 +69,7 @@ public:
     int getRecordSize() const noexcept  { return recordSize; }
 
 private:
+    int peekLength() const noexcept; // only once a length is known to be ready
     void writeData (const void* src, int numBytes) noexcept;
     void readData (void* dest, int numBytes) noexcept;
 
