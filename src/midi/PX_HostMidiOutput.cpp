@@ -1,0 +1,54 @@
+#include "midi/PX_HostMidiOutput.h"
+
+PX_HostMidiOutput::PX_HostMidiOutput()
+{
+    keptEvents.ensureSize (64 * 1024);
+}
+
+void PX_HostMidiOutput::addMessageToHostQueue (const juce::MidiMessage& message)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (! searchFilterForEvent (message))
+        hostQueue.addMidiMessage (message);
+}
+
+void PX_HostMidiOutput::getMessagesForHost (juce::MidiBuffer& buffer, int numSamples)
+{
+    const int count = hostQueue.getNumMidiMessages();
+
+    if (count > 0)
+    {
+        const int step = juce::jmax (0, numSamples) / count;
+        juce::MidiMessage message;
+
+        for (int i = 0; i < count; ++i)
+            if (hostQueue.getNextMessage (message))
+                buffer.addEvent (message, i * step);
+    }
+
+    if (buffer.isEmpty())
+        return;
+
+    const int filterFlags = getFilterFlags();
+    bool anyDropped = false;
+
+    for (const auto metadata : buffer)
+    {
+        if (PX_MidiMessageFilter::isDroppedBy (filterFlags, metadata.data, metadata.numBytes))
+            anyDropped = true;
+        else
+            updateStatusInformation (metadata.data, metadata.numBytes);
+    }
+
+    if (! anyDropped)
+        return;
+
+    keptEvents.clear();
+
+    for (const auto metadata : buffer)
+        if (! PX_MidiMessageFilter::isDroppedBy (filterFlags, metadata.data, metadata.numBytes))
+            keptEvents.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+
+    buffer.swapWith (keptEvents);
+}

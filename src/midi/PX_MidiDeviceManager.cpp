@@ -1,0 +1,262 @@
+#include "midi/PX_MidiDeviceManager.h"
+#include "core/PX_SettingsState.h"
+
+namespace
+{
+    const juce::String gMidiInputError ("Error while opening MIDI input!");
+    const juce::String gMidiOutputError ("Error while opening MIDI output!");
+    const juce::String gMidiDeviceOpeningError ("Device 'DEVNAME' might be in use!");
+
+    juce::StringArray namesOf (const juce::Array<PX_MidiDeviceInfo>& devices)
+    {
+        juce::StringArray names;
+
+        for (const auto& d : devices)
+            names.add (d.name);
+
+        names.add (PX_MidiInput::disabledDeviceName);
+        return names;
+    }
+
+    // A device index names a port when it lies before the closing "Disabled" entry.
+    bool isDeviceIndex (const juce::StringArray& names, int index)
+    {
+        return index >= 0 && index < names.size() - 1;
+    }
+}
+
+PX_MidiDeviceManager::PX_MidiDeviceManager (PX_MidiInputCallback* callback, PX_SettingsState& settingsState)
+    : settings (settingsState),
+      inputDevices (PX_MidiBackend::getCurrent().getInputDevices()),
+      outputDevices (PX_MidiBackend::getCurrent().getOutputDevices()),
+      inputNames (namesOf (inputDevices)),
+      outputNames (namesOf (outputDevices)),
+      hostInput (callback, inputDevices),
+      keyboardInput (callback, inputDevices)
+{
+    hostInput.addChangeListener (this);
+    hostOutput.addChangeListener (this);
+
+    for (int i = 0; i < inputNames.size() - 1; ++i)
+    {
+        auto port = std::make_unique<PX_MidiInput> (callback, inputDevices);
+        port->addChangeListener (this);
+        inputs.emplace (i, std::move (port));
+        inputOpenCounts.push_back (0);
+    }
+
+    for (int i = 0; i < outputNames.size() - 1; ++i)
+    {
+        auto port = std::make_unique<PX_MidiOutput> (outputDevices);
+        port->addChangeListener (this);
+        outputs.emplace (i, std::move (port));
+        outputOpenCounts.push_back (0);
+    }
+
+    keyboardInput.addChangeListener (this);
+}
+
+PX_MidiDeviceManager::~PX_MidiDeviceManager()
+{
+    keyboardInput.removeChangeListener (this);
+    hostOutput.removeChangeListener (this);
+    hostInput.removeChangeListener (this);
+
+    for (auto& [index, port] : outputs)
+        port->removeChangeListener (this);
+
+    for (auto& [index, port] : inputs)
+        port->removeChangeListener (this);
+
+    // The members then go in reverse order: keyboard input, host output, host input,
+    // the outputs (each thread stopped, its device deleted) and the inputs.
+}
+
+//==============================================================================
+PX_MidiInput* PX_MidiDeviceManager::openInput (int index)
+{
+    if (! isDeviceIndex (inputNames, index))
+        return nullptr;
+
+    auto* port = inputs.at (index).get();
+    auto& count = inputOpenCounts[(size_t) index];
+
+    if (count > 0)
+    {
+        ++count;
+        return port;
+    }
+
+    if (! port->openInput (index))
+    {
+        reportOpenFailure (gMidiInputError, inputNames[index]);
+        return nullptr;
+    }
+
+    count = 1;
+    return port;
+}
+
+PX_MidiOutput* PX_MidiDeviceManager::openOutput (int index)
+{
+    if (! isDeviceIndex (outputNames, index))
+        return nullptr;
+
+    auto* port = outputs.at (index).get();
+    auto& count = outputOpenCounts[(size_t) index];
+
+    if (count > 0)
+    {
+        ++count;
+        return port;
+    }
+
+    if (! port->openOutput (index))
+    {
+        reportOpenFailure (gMidiOutputError, outputNames[index]);
+        return nullptr;
+    }
+
+    count = 1;
+    return port;
+}
+
+void PX_MidiDeviceManager::closeInput (int index)
+{
+    if (! isDeviceIndex (inputNames, index))
+        return;
+
+    auto& count = inputOpenCounts[(size_t) index];
+
+    if (count > 0 && --count == 0)
+        inputs.at (index)->closeInput();
+}
+
+void PX_MidiDeviceManager::closeOutput (int index)
+{
+    if (! isDeviceIndex (outputNames, index))
+        return;
+
+    auto& count = outputOpenCounts[(size_t) index];
+
+    if (count > 0 && --count == 0)
+        outputs.at (index)->closeOutput();
+}
+
+void PX_MidiDeviceManager::reportOpenFailure (const juce::String& errorText, const juce::String& deviceName)
+{
+    settings.addErrorMessage (errorText + " " + gMidiDeviceOpeningError.replace ("DEVNAME", deviceName));
+}
+
+//==============================================================================
+PX_MidiInput* PX_MidiDeviceManager::getInput (int index) const
+{
+    const auto found = inputs.find (index);
+    return found != inputs.end() ? found->second.get() : nullptr;
+}
+
+PX_MidiOutput* PX_MidiDeviceManager::getOutput (int index) const
+{
+    const auto found = outputs.find (index);
+    return found != outputs.end() ? found->second.get() : nullptr;
+}
+
+juce::String PX_MidiDeviceManager::nameAt (const juce::StringArray& names, int index)
+{
+    if (index < 0 || index >= names.size() || names[index].isEmpty())
+        return PX_MidiInput::disabledDeviceName;
+
+    return names[index];
+}
+
+juce::String PX_MidiDeviceManager::getInputName (int index) const   { return nameAt (inputNames, index); }
+juce::String PX_MidiDeviceManager::getOutputName (int index) const  { return nameAt (outputNames, index); }
+
+int PX_MidiDeviceManager::getInputId (const juce::String& name) const   { return inputNames.indexOf (name, false); }
+int PX_MidiDeviceManager::getOutputId (const juce::String& name) const  { return outputNames.indexOf (name, false); }
+
+//==============================================================================
+void PX_MidiDeviceManager::sendMessageToOutDevice (const juce::MidiMessage& message, int index)
+{
+    if (auto* port = getOutput (index))
+        port->sendMidiMessageNow (message);
+}
+
+void PX_MidiDeviceManager::sendBlockOfMessageToOutDevice (const juce::MidiBuffer& block, int sampleRate, int index)
+{
+    if (block.isEmpty())
+        return;
+
+    if (auto* port = getOutput (index))
+        port->sendBlockOfMidiMessages (block, sampleRate);
+}
+
+void PX_MidiDeviceManager::sendMessageToHost (const juce::MidiMessage& message)
+{
+    hostOutput.addMessageToHostQueue (message);
+}
+
+int PX_MidiDeviceManager::getInputDeviceFilter (int index) const
+{
+    auto* port = getInput (index);
+    return port != nullptr ? port->getFilterFlags() : 0;
+}
+
+int PX_MidiDeviceManager::getOutputDeviceFilter (int index) const
+{
+    auto* port = getOutput (index);
+    return port != nullptr ? port->getFilterFlags() : 0;
+}
+
+//==============================================================================
+void PX_MidiDeviceManager::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    const PX_StatusBroadcaster* port = nullptr;
+    juce::String prefix;
+    bool isInput = false;
+
+    if (source == static_cast<juce::ChangeBroadcaster*> (&hostInput))
+    {
+        port = &hostInput;
+        prefix = "[HOST IN] ";
+        isInput = true;
+    }
+    else if (source == static_cast<juce::ChangeBroadcaster*> (&hostOutput))
+    {
+        port = &hostOutput;
+        prefix = "[HOST OUT] ";
+    }
+    else
+    {
+        for (const auto& [index, input] : inputs)
+        {
+            if (source == static_cast<juce::ChangeBroadcaster*> (input.get()))
+            {
+                port = input.get();
+                prefix = "[MIDI IN] ";
+                isInput = true;
+                break;
+            }
+        }
+
+        if (port == nullptr)
+        {
+            for (const auto& [index, output] : outputs)
+            {
+                if (source == static_cast<juce::ChangeBroadcaster*> (output.get()))
+                {
+                    port = output.get();
+                    prefix = "[MIDI OUT] ";
+                    break;
+                }
+            }
+        }
+    }
+
+    if (port == nullptr)
+        return;
+
+    juce::String status;
+    port->getStatusInformation (status);
+    sendMidiActivityMessage (isInput ? 1.0f : 0.0f, isInput ? 0.0f : 1.0f, prefix + status);
+}

@@ -1,0 +1,137 @@
+#include "midi/PX_MidiInput.h"
+
+const char* const PX_MidiInput::disabledDeviceName = "Disabled";
+
+namespace
+{
+    juce::StringArray namesWithDisabled (const juce::Array<PX_MidiDeviceInfo>& devices)
+    {
+        juce::StringArray names;
+
+        for (const auto& d : devices)
+            names.add (d.name);
+
+        names.add (PX_MidiInput::disabledDeviceName);
+        return names;
+    }
+
+    // Room for the events of a large host block, so that filtering it does not allocate.
+    constexpr size_t hostBlockBytes = 64 * 1024;
+}
+
+PX_MidiInput::PX_MidiInput (PX_MidiInputCallback* cb)
+    : PX_MidiInput (cb, PX_MidiBackend::getCurrent().getInputDevices())
+{
+}
+
+PX_MidiInput::PX_MidiInput (PX_MidiInputCallback* cb, const juce::Array<PX_MidiDeviceInfo>& deviceList)
+    : callback (cb), devices (deviceList), deviceNames (namesWithDisabled (deviceList))
+{
+    keptEvents.ensureSize (hostBlockBytes);
+}
+
+PX_MidiInput::~PX_MidiInput()
+{
+    closeInput();
+}
+
+void PX_MidiInput::getMidiInputDeviceList (juce::StringArray& names)
+{
+    names.addArray (namesWithDisabled (PX_MidiBackend::getCurrent().getInputDevices()));
+}
+
+bool PX_MidiInput::openInput (int index)
+{
+    // The last entry is "Disabled"; negative indexes name no device either.
+    if (index < 0 || index >= deviceNames.size() - 1)
+        return false;
+
+    auto opened = PX_MidiBackend::getCurrent().openInput (devices.getReference (index).identifier, *this);
+
+    if (opened == nullptr)
+        return false;
+
+    closeInput();
+    device = std::move (opened);
+    device->start();
+    return true;
+}
+
+void PX_MidiInput::closeInput()
+{
+    if (device != nullptr)
+    {
+        device->stop();
+        device.reset();
+    }
+}
+
+void PX_MidiInput::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+{
+    if (searchFilterForEvent (message) || callback == nullptr)
+        return;
+
+    callback->handleMidiInputMessages (this, message);
+    updateStatusInformation (message);
+}
+
+void PX_MidiInput::handleBlockOfMessagesFromHost (juce::MidiBuffer& buffer)
+{
+    if (buffer.isEmpty())
+        return;
+
+    // One reading of the flags for the whole block: what went to the callback is exactly
+    // what stays in the buffer.
+    const int filterFlags = getFilterFlags();
+    bool anyDropped = false;
+
+    for (const auto metadata : buffer)
+    {
+        if (PX_MidiMessageFilter::isDroppedBy (filterFlags, metadata.data, metadata.numBytes))
+        {
+            anyDropped = true;
+            continue;
+        }
+
+        auto message = metadata.getMessage();
+        message.setTimeStamp ((double) metadata.samplePosition);
+
+        if (callback != nullptr)
+            callback->handleMidiInputMessages (this, message);
+
+        updateStatusInformation (message);
+    }
+
+    if (! anyDropped)
+        return;
+
+    keptEvents.clear();
+
+    for (const auto metadata : buffer)
+        if (! PX_MidiMessageFilter::isDroppedBy (filterFlags, metadata.data, metadata.numBytes))
+            keptEvents.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+
+    buffer.swapWith (keptEvents);
+}
+
+void PX_MidiInput::injectNoteOnFromOSKeyboard (int channel, int note, float velocity)
+{
+    handleFromKeyboard (juce::MidiMessage::noteOn (channel, note, velocity));
+}
+
+void PX_MidiInput::injectNoteOffFromOSKeyboard (int channel, int note)
+{
+    handleFromKeyboard (juce::MidiMessage::noteOff (channel, note, (juce::uint8) 0));
+}
+
+void PX_MidiInput::handleFromKeyboard (const juce::MidiMessage& noteMessage)
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    auto message = noteMessage;
+    message.setTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
+
+    if (! isFilteringNoteMessages() && callback != nullptr)
+        callback->handleMidiInputMessages (this, message);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <memory>
+
+#include "midi/PX_MidiInputCallback.h"
+#include "midi/PX_MidiMessageFilter.h"
+#include "midi/PX_StatusBroadcaster.h"
+#include "platform/PX_MidiBackend.h"
+
+/** A MIDI input port: a system MIDI input, the host's MIDI input or the on-screen keyboard.
+
+    What passes the port's filter goes to the one PX_MidiInputCallback, which tells the
+    ports apart by the source pointer, and becomes the port's status. Messages arrive on
+    the backend's MIDI input thread (system inputs), the audio thread (host input) or the
+    message thread (keyboard); the callback does its own locking. The device is opened and
+    closed on the message thread. */
+class PX_MidiInput : public juce::MidiInputCallback,
+                     public PX_MidiMessageFilter,
+                     public PX_StatusBroadcaster
+{
+public:
+    /** Reads the system's input list from the current backend. */
+    explicit PX_MidiInput (PX_MidiInputCallback* callback);
+
+    /** Uses the device list the caller read, so that its indexes and this port's agree. */
+    PX_MidiInput (PX_MidiInputCallback* callback, const juce::Array<PX_MidiDeviceInfo>& devices);
+
+    ~PX_MidiInput() override;
+
+    /** Appends the names of the system's MIDI inputs in system order, then "Disabled". */
+    static void getMidiInputDeviceList (juce::StringArray& names);
+
+    /** Opens system input index (a position in this port's list) and starts it, replacing
+        the device held before. False for the "Disabled" index, an index outside the list
+        or a device that cannot be opened; the current device is then kept. */
+    bool openInput (int index);
+    void closeInput();
+    bool isOpen() const noexcept { return device != nullptr; }
+
+    /** The framework's device callback, on the MIDI input thread. */
+    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+
+    /** The host's MIDI for this block, on the audio thread: filtered events are removed from
+        the buffer, the others go to the callback stamped with their sample position. */
+    void handleBlockOfMessagesFromHost (juce::MidiBuffer& buffer);
+
+    /** The on-screen keyboard's notes; ignored unless called on the message thread. */
+    void injectNoteOnFromOSKeyboard (int channel, int note, float velocity);
+    void injectNoteOffFromOSKeyboard (int channel, int note);
+
+    static const char* const disabledDeviceName;   // "Disabled"
+
+private:
+    void handleFromKeyboard (const juce::MidiMessage& message);
+
+    PX_MidiInputCallback* callback;
+    juce::Array<PX_MidiDeviceInfo> devices;
+    juce::StringArray deviceNames;
+    std::unique_ptr<PX_MidiBackend::Input> device;
+
+    juce::MidiBuffer keptEvents;   // audio thread: the host block without the dropped events
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_MidiInput)
+};

@@ -1,0 +1,37 @@
+#include "midi/PX_MidiMessageFilter.h"
+
+bool PX_MidiMessageFilter::searchFilterForEvent (const juce::MidiMessage& message) const noexcept
+{
+    return isDroppedBy (getFilterFlags(), message.getRawData(), message.getRawDataSize());
+}
+
+bool PX_MidiMessageFilter::isDroppedBy (int filterFlags, const juce::uint8* data, int numBytes) noexcept
+{
+    if (data == nullptr || numBytes <= 0)
+        return false;
+
+    const int status = data[0];
+
+    if (status < 0x80)
+        return false;
+
+    if (status == 0xFE)
+        return true;
+
+    if (status < 0xF0)
+    {
+        switch (status >> 4)
+        {
+            case 0x8:
+            case 0x9:  return (filterFlags & noteBit) != 0;
+            case 0xA:
+            case 0xB:  return (filterFlags & controllerBit) != 0;
+            default:   return (filterFlags & realTimeBit) != 0;   // 0xC, 0xD, 0xE
+        }
+    }
+
+    if (status == 0xF0)
+        return (filterFlags & sysExBit) != 0;
+
+    return (filterFlags & realTimeBit) != 0;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <atomic>
+
+/** The message filter of a MIDI port: one atomic flag word whose bits name the kinds of
+    message the port drops.
+
+    bit 0 (1): note off and note on; bit 1 (2): polyphonic pressure and control change;
+    bit 2 (4): System Exclusive; bit 3 (8): program change, channel pressure, pitch wheel
+    and every system message from 0xF1 to 0xFD and 0xFF. Active Sensing is always dropped.
+
+    Threads: the setters run on the message thread, the tests on the port's own thread. */
+class PX_MidiMessageFilter
+{
+public:
+    PX_MidiMessageFilter() = default;
+    virtual ~PX_MidiMessageFilter() = default;
+
+    void setNoteFilter (bool shouldFilter) noexcept     { setBit (noteBit, shouldFilter); }
+    void setCtrlFilter (bool shouldFilter) noexcept     { setBit (controllerBit, shouldFilter); }
+    void setSysExFilter (bool shouldFilter) noexcept    { setBit (sysExBit, shouldFilter); }
+    void setRealTimeFilter (bool shouldFilter) noexcept { setBit (realTimeBit, shouldFilter); }
+
+    bool isFilteringNoteMessages() const noexcept       { return (getFilterFlags() & noteBit) != 0; }
+    bool isFilteringControllerMessages() const noexcept { return (getFilterFlags() & controllerBit) != 0; }
+    bool isFilteringSysExMessages() const noexcept      { return (getFilterFlags() & sysExBit) != 0; }
+    bool isFilteringRealTimeMessages() const noexcept   { return (getFilterFlags() & realTimeBit) != 0; }
+
+    /** The whole flag word, as the host state stores it. */
+    int getFilterFlags() const noexcept { return flags.load(); }
+    /** Replaces the whole word at once; gives the previous word. */
+    int setFilterFlags (int newFlags) noexcept { return flags.exchange (newFlags); }
+
+    /** True when the message is to be dropped. A message without a status byte never is. */
+    bool searchFilterForEvent (const juce::MidiMessage& message) const noexcept;
+
+    /** The same test on raw bytes. */
+    static bool isDroppedBy (int filterFlags, const juce::uint8* data, int numBytes) noexcept;
+
+    enum FlagBits
+    {
+        noteBit = 1,
+        controllerBit = 2,
+        sysExBit = 4,
+        realTimeBit = 8
+    };
+
+private:
+    void setBit (int bit, bool shouldBeSet) noexcept
+    {
+        if (shouldBeSet)
+            flags.fetch_or (bit);
+        else
+            flags.fetch_and (~bit);
+    }
+
+    std::atomic<int> flags { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE (PX_MidiMessageFilter)
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <memory>
+
+/** A named lock that excludes other threads of this process and other processes alike.
+
+    It is re-entrant: the thread that holds it may enter again and must exit as often.
+    Every lock object of one name in this process shares one state, so two plug-in
+    instances in one host exclude each other too. Across processes a file lock on
+    "<name>.lock" in the lock folder is held while the lock is held; when that file cannot
+    be opened, entering fails instead of pretending success.
+
+    Shaped like juce::InterProcessLock (enter, exit, ScopedLockType).
+*/
+class PX_InterProcessLock
+{
+public:
+    explicit PX_InterProcessLock (const juce::String& name);
+    ~PX_InterProcessLock();
+
+    /** Waits for the lock: for ever with a negative time-out, else at most that many
+        milliseconds. True when this thread now holds it. */
+    bool enter (int timeOutMillisecs = -1);
+
+    /** Leaves one level of a successful enter; on the last level the lock is free. */
+    void exit();
+
+    const juce::String& getName() const noexcept { return name; }
+
+    /** Enters the lock (waiting for ever) for its lifetime. */
+    class ScopedLockType
+    {
+    public:
+        explicit ScopedLockType (PX_InterProcessLock& l) : lock (l), locked (l.enter()) {}
+        ~ScopedLockType() { if (locked) lock.exit(); }
+
+        bool isLocked() const noexcept { return locked; }
+
+    private:
+        PX_InterProcessLock& lock;
+        const bool locked;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedLockType)
+    };
+
+    struct SharedState;
+
+private:
+    const juce::String name;
+    std::shared_ptr<SharedState> state;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_InterProcessLock)
+};

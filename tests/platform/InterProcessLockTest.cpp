@@ -1,0 +1,141 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/PX_InterProcessLock.h"
+#include "platform/PX_PlatformFolders.h"
+
+namespace
+{
+    struct TemporaryFolders
+    {
+        juce::TemporaryFile root;
+        PX_PlatformFolders::ScopedOverride redirected { root.getFile() };
+
+        TemporaryFolders()  { root.getFile().createDirectory(); }
+        ~TemporaryFolders() { root.getFile().deleteRecursively(); }
+    };
+}
+
+TEST (InterProcessLockConcurrency, IsReentrantForItsThreadAndExcludesOthers)
+{
+    TemporaryFolders folders;
+    PX_InterProcessLock lock ("SettingsFileProcessLock");
+    PX_InterProcessLock sameNameElsewhere ("SettingsFileProcessLock");
+
+    ASSERT_TRUE (lock.enter());
+    ASSERT_TRUE (lock.enter (0));   // again on the same thread
+
+    std::atomic<int> otherResult { -1 };
+    std::thread other ([&] { otherResult = sameNameElsewhere.enter (50) ? 1 : 0; });
+    other.join();
+    EXPECT_EQ (otherResult.load(), 0) << "another thread of the process got in";
+
+    lock.exit();
+    std::thread stillHeld ([&] { otherResult = sameNameElsewhere.enter (20) ? 1 : 0; });
+    stillHeld.join();
+    EXPECT_EQ (otherResult.load(), 0) << "one exit of two released the lock";
+
+    lock.exit();
+    std::thread afterRelease ([&]
+    {
+        otherResult = sameNameElsewhere.enter (1000) ? 1 : 0;
+
+        if (otherResult == 1)
+            sameNameElsewhere.exit();
+    });
+    afterRelease.join();
+    EXPECT_EQ (otherResult.load(), 1);
+}
+
+TEST (InterProcessLockConcurrency, ThreadsNeverOverlapInsideTheLock)
+{
+    TemporaryFolders folders;
+    std::atomic<int> inside { 0 };
+    std::atomic<int> overlaps { 0 };
+    std::atomic<int> entries { 0 };
+
+    auto worker = [&]
+    {
+        PX_InterProcessLock lock ("SettingsFileProcessLock");
+
+        for (int i = 0; i < 50; ++i)
+        {
+            PX_InterProcessLock::ScopedLockType scoped (lock);
+            ASSERT_TRUE (scoped.isLocked());
+
+            if (inside.fetch_add (1) != 0)
+                ++overlaps;
+
+            ++entries;
+            std::this_thread::yield();
+            inside.fetch_sub (1);
+        }
+    };
+
+    std::thread a (worker), b (worker), c (worker);
+    a.join(); b.join(); c.join();
+
+    EXPECT_EQ (overlaps.load(), 0);
+    EXPECT_EQ (entries.load(), 150);
+}
+
+TEST (InterProcessLock, ExcludesAnotherProcessUntilItLeaves)
+{
+    TemporaryFolders folders;
+    PX_InterProcessLock lock ("SettingsFileProcessLock");
+
+    int ready[2];
+    ASSERT_EQ (::pipe (ready), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE (child, 0);
+
+    if (child == 0)
+    {
+        // The child holds the lock for a while, tells the parent, then leaves.
+        PX_InterProcessLock childLock ("SettingsFileProcessLock");
+        const char ok = childLock.enter (2000) ? '1' : '0';
+        [[maybe_unused]] auto written = ::write (ready[1], &ok, 1);
+        ::usleep (300 * 1000);
+
+        if (ok == '1')
+            childLock.exit();
+
+        ::_exit (0);
+    }
+
+    char childGotIt = 0;
+    ASSERT_EQ (::read (ready[0], &childGotIt, 1), 1);
+    EXPECT_EQ (childGotIt, '1');
+
+    EXPECT_FALSE (lock.enter (50)) << "entered while another process holds the lock";
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (lock.enter());   // waits for the child to leave
+    EXPECT_GT (juce::Time::getMillisecondCounterHiRes() - start, 100.0);
+    lock.exit();
+
+    int status = 0;
+    ::waitpid (child, &status, 0);
+    ::close (ready[0]);
+    ::close (ready[1]);
+}
+
+TEST (InterProcessLock, FailsWhenItsFileCannotBeOpened)
+{
+    juce::TemporaryFile root;
+    // A file where the lock folder should be: nothing can be created below it.
+    ASSERT_TRUE (root.getFile().replaceWithText ("not a folder"));
+    PX_PlatformFolders::ScopedOverride redirected (root.getFile());
+
+    PX_InterProcessLock lock ("SettingsFileProcessLock");
+    EXPECT_FALSE (lock.enter (100));
+
+    PX_InterProcessLock::ScopedLockType scoped (lock);
+    EXPECT_FALSE (scoped.isLocked());
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <functional>
+#include <vector>
+
+#include "platform/PX_VirtualMidiBackend.h"
+
+/** A virtual MIDI system installed as the current backend for the fixture's lifetime.
+    Build it before anything that reads the device lists (the device manager, the
+    processor) and let it outlive them. */
+struct VirtualMidi
+{
+    VirtualMidi (const juce::StringArray& inputNames, const juce::StringArray& outputNames)
+    {
+        for (const auto& name : inputNames)
+            backend.addInputDevice (name);
+
+        for (const auto& name : outputNames)
+            backend.addOutputDevice (name);
+    }
+
+    PX_VirtualMidiBackend backend;
+    PX_MidiBackend::ScopedCurrent installed { backend };
+};
+
+namespace VirtualMidiRecorder
+{
+    using Bytes = std::vector<juce::uint8>;
+
+    Bytes bytesOf (const juce::MidiMessage& message);
+    Bytes bytes (std::initializer_list<int> values);
+
+    /** The bytes of every message the output of that name received, oldest first. */
+    std::vector<Bytes> sentBytes (const PX_VirtualMidiBackend& backend, const juce::String& outputName);
+
+    /** Runs the message loop until the condition holds or the time is up. */
+    bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
+
+    /** Runs the message loop for that long, so that posted messages arrive. */
+    void pumpMessages (int milliseconds);
+}
