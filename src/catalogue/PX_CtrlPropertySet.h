@@ -72,7 +72,7 @@ public:
         rotary slider, text box above with ratio 0.7, bold font, colour ids 27/25/39, and the
         style's film strip, frames, sub-control type and font id). A value menu takes its own
         copy of the given list; a knob takes one when a list is given. Identity, page, bounds,
-        ranges, MIDI range, minimum Virus type and names are left alone. */
+        ranges, MIDI range, minimum generation and names are left alone. */
     void applyControlStyle (ControlStyle style, const PX_MenuItemList* items = nullptr);
 
     //==============================================================================

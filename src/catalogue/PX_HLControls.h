@@ -157,7 +157,7 @@ private:
     const PX_MenuItemList* menuList (int listNumber) const noexcept;
 
     /** A fresh record (help index 37) made from a table row: identity (control, part, page code),
-        edit page, minimum Virus type, automation name (prefix + short name, empty when the short
+        edit page, minimum generation, automation name (prefix + short name, empty when the short
         name is), MIDI range, slider range with interval 1, bounds, and the row's control style
         with a copy of its value-name list. */
     PX_CtrlPropertySet makeCtrlProperties (const CtrlTableRow& row, int part, int pageCode,

@@ -42,7 +42,7 @@ namespace
         addTexts (list, lumoMenuTexts::getListTexts (listNumber), minVirusType);
     }
 
-    /** Raises the minimum Virus type of the items from position first to position last. */
+    /** Raises the minimum generation of the items from position first to position last. */
     void raiseMinVirusType (PX_MenuItemList& list, int first, int last, int minVirusType)
     {
         for (int i = juce::jmax (0, first); i <= last && i < list.size(); ++i)
@@ -276,7 +276,7 @@ void PX_HLControls::createMenues()
         lists[48].add ({ juce::String (p + 1) });
     lists[48].add ({ "Omni" });
 
-    // 50 Virus types, 49 frame rates, 51 to 54.
+    // 50 synthesizer generations, 49 frame rates, 51 to 54.
     addListTexts (lists[50], 50);
     addListTexts (lists[49], 49);
     addListTexts (lists[51], 51);

@@ -267,7 +267,7 @@ namespace
         "24.00 fps", "25.00 fps", "30.00 fps", "Host",
     };
 
-    // Virus types
+    // synthesizer generations
     constexpr const char* list50[] =
     {
         "A, Rack Classic", "B, KB, Classic, Indigo", "C, KC, Rack XL, IndigoII", "TI",

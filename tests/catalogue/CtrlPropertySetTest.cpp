@@ -105,7 +105,7 @@ TEST (CtrlPropertySet, SubControlTypeCopiesKeepsOrDropsItems)
     EXPECT_TRUE (set.getMenuItems().isEmpty());
 }
 
-TEST (CtrlPropertySet, ValidityFollowsMinimumVirusType)
+TEST (CtrlPropertySet, ValidityFollowsMinimumGeneration)
 {
     PX_CtrlPropertySet set (37, "eq");
     set.minVirusType = 2;
