@@ -82,6 +82,11 @@ bool PX_CallbackThread::isRunning() const
     return isThreadRunning();
 }
 
+void PX_CallbackThread::setContinueAfterFailure (bool shouldContinue) noexcept
+{
+    continueAfterFailure.store (shouldContinue);
+}
+
 void PX_CallbackThread::setConfimationTimeout (int milliseconds) noexcept
 {
     confirmationTimeout.store (juce::jmax (0, milliseconds));
@@ -221,7 +226,7 @@ void PX_CallbackThread::run()
 
         // From here the job is either still first in the active list, or was dropped by reset.
         PX_JobInfo report;
-        enum class Next { loop, endQuietly, endAfterFailure, endAfterAbort, endAfterTimeout } next = Next::loop;
+        enum class Next { loop, loopAfterFailure, endQuietly, endAfterFailure, endAfterAbort, endAfterTimeout } next = Next::loop;
         bool wasDropped = false;
 
         {
@@ -265,6 +270,17 @@ void PX_CallbackThread::run()
                     }
                 }
             }
+            else if (r == 1 && continueAfterFailure.load())
+            {
+                // The failed job goes; the ones behind it still run.
+                waitTime = job->waitAfterJob;
+                const auto progressText = job->progressText;
+                const auto secondText = job->secondText;
+                activeJobs.removeObject (job, true);
+                report = PX_JobInfo ((double) (total - activeJobs.size()) / juce::jmax (1, total),
+                                     progressText, secondText);
+                next = Next::loopAfterFailure;
+            }
             else if (r == 1)
             {
                 report = PX_JobInfo ((double) (total - activeJobs.size()) / juce::jmax (1, total),
@@ -299,12 +315,15 @@ void PX_CallbackThread::run()
                 sendJobDoneMessage (report);
                 return;
 
+            case Next::loopAfterFailure:
+                sendJobFailedMessage (report);
+                break;
+
             case Next::loop:
+                if (! wasDropped)
+                    sendJobDoneMessage (report);
                 break;
         }
-
-        if (! wasDropped)
-            sendJobDoneMessage (report);
 
         if (waitTime > 0)
             wait (waitTime); // ends early on notify (reset, destructor)

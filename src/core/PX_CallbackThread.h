@@ -42,6 +42,10 @@ public:
     /** The jobs of the current run, the failed one included; pending jobs are not counted. */
     int getNumJobs() const;
 
+    /** When set, a job that fails is reported, deleted, and the run goes on with the jobs
+        behind it; otherwise the run ends and keeps the failed job and the rest. */
+    void setContinueAfterFailure (bool shouldContinue) noexcept;
+
     /** Longest wait for a confirmation (name spelled so). */
     void setConfimationTimeout (int milliseconds) noexcept;
     int getConfirmationTimeout() const noexcept { return confirmationTimeout.load(); }
@@ -71,6 +75,7 @@ private:
     int total = 0;
 
     std::atomic<int> confirmationTimeout { 500 };
+    std::atomic<bool> continueAfterFailure { false };
     juce::CriticalSection confirmationLock;
     juce::String confirmationText;
     juce::WaitableEvent confirmationEvent;

@@ -1,31 +1,145 @@
 #pragma once
 
-// Minimal form; the full class replaces this.
-
 #include <JuceHeader.h>
 
+#include "core/PX_CallbackThread.h"
 #include "core/PX_MessageBroadcaster.h"
+#include "core/PX_ThreadCallback.h"
+#include "midi/PX_SysexTransferJobs.h"
+#include "services/DialogListener.h"
 
 class IfcProcessor;
 class IfcAppManager;
 class PX_DialogHandler;
 
-/** Queues the jobs that request, send and initialise programs on the synthesizer. */
-class PX_SysexDumpManager : public PX_MessageBroadcaster
+/** Moves programs between the plug-in and the synthesizer, and does the program work that
+    belongs with such transfers, as jobs that the "SysEx Job Thread" runs one after the
+    other: requests with confirmation and ten attempts, uploads, initialisations, the copy of
+    linked Singles into Multis, the search for equal Singles, and single setup messages.
+
+    Jobs are queued with the add operations and wait in the manager until a start operation
+    takes them: at once, or after the user answered OK in a question dialog. While a question
+    is open its jobs wait apart, so no other start (a setup message, say) runs them early;
+    Cancel discards them and ends the running jobs.
+
+    A waiting request is confirmed only by the dump it asked for (kind, bank and program), so
+    a late or unsolicited dump never completes another job's wait. A request that stays
+    unanswered after its attempts is dropped with its failure text shown (queued while no
+    window is open) and the jobs behind it still run.
+
+    Threads: add and start operations on the message thread (addMidiMessageSendJob and
+    startMidiMessageSendJobs also on the application manager's threads), confirmExecution on
+    the MIDI input thread that handled the dump, executeJob on the job thread, the dialog
+    listener on the message thread. The manager lock guards the waiting job lists and the
+    awaited dump; it is never held while a job runs. */
+class PX_SysexDumpManager : public PX_ThreadCallback,
+                            public PX_MessageBroadcaster
 {
 public:
-    PX_SysexDumpManager (IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& d)
-        : processor (p), manager (m), dialogHandler (d) {}
+    PX_SysexDumpManager (IfcProcessor& processor, IfcAppManager& manager, PX_DialogHandler& dialogHandler);
+    ~PX_SysexDumpManager() override;
 
-    /** The job thread's wait for a confirmation (name spelled so). */
-    void setConfimationTimeout (int milliseconds) { confirmationTimeout = milliseconds; }
-    int getConfirmationTimeout() const noexcept { return confirmationTimeout; }
+    //==============================================================================
+    void addProgramDownloadJobs (PX_ProgramManager* list, const juce::SparseSet<int>& selection, bool editBuffer);
+    void addProgramUploadJobs (PX_ProgramManager* list, const juce::SparseSet<int>& selection, bool editBuffer);
+    void addProgramInitJobs (PX_ProgramManager* list, const juce::SparseSet<int>& selection, bool editBuffer);
+    void addLinkedSinglesRequestJobs (PX_MultiProgramManager* multiList, const juce::SparseSet<int>& selection);
+    void addInitMultiFromSinglesJobs (PX_MultiProgramManager* multiList, int multiIndex);
+    /** One job for each selected Single of the list (the first once more with clearing first). */
+    void addFindSingleDoubleJobs (PX_SingleProgramManager* singleList, bool clearFirst);
+    /** The same with the Singles given; what the list's selection provides otherwise. */
+    void addFindSingleDoubleJobs (const juce::SparseSet<int>& singles, bool clearFirst);
+    void addMidiMessageSendJob (const juce::MidiMessage& message);
+
+    //==============================================================================
+    /** With ask, an OK/Cancel question comes first (a non-empty title replaces the default);
+        without a window, or while another dialog is up, the jobs stay queued. */
+    void startProgramDownloadJobs (bool ask, const juce::String& title = {});
+    void startProgramUploadJobs (bool ask, const juce::String& title = {});
+    void startProgramInitJobs (bool ask, const juce::String& title = {});
+    void startSyncSoftwareJobs (bool ask);
+    void startInitMultiFromSinglesJobs (bool ask);
+    void startFindSingleDoublesJobs (bool ask);
+    /** Starts the setup messages (and jobs the user already agreed to); never asks. */
+    void startMidiMessageSendJobs();
+
+    //==============================================================================
+    void setConfimationTimeout (int milliseconds);
+    int getConfirmationTimeout() const noexcept;
+
+    /** The dump of a waiting request has arrived: kind 0x10 (Single) or 0x11 (Multi), bank and
+        program as in the dump. Confirms the request only when it asked for exactly that dump. */
+    void confirmExecution (const juce::String& text, int dumpType, int bank, int program);
+
+    /** As above when only the confirmation text is at hand: the text's program kind and row
+        id ("Singleprogram A005: ...") must be those of the waiting request. */
+    void confirmExecution (const juce::String& text);
+
+    int executeJob (PX_CallbackThreadJob* job) override;
+
+    //==============================================================================
+    PX_CallbackThread& getJobThread() noexcept { return jobThread; }
+    /** Jobs added and not yet started, and jobs waiting for the user's answer. */
+    int getNumQueuedJobs() const;
+    int getNumJobsAwaitingAnswer() const;
+
+    /** The dialog's answer: OK starts the jobs that waited for it, Cancel discards them and
+        ends the running jobs. The dialog listener calls it for the dialog's buttons. */
+    void handleDialogAnswer (bool ok);
+
+    /** The listener of the question and progress dialog and of the job thread's reports. */
+    class SysexDumpManagerListener : public DialogListener
+    {
+    public:
+        explicit SysexDumpManagerListener (PX_SysexDumpManager& owner) : manager (owner) {}
+
+        void buttonClicked (juce::Button* button) override;
+        void jobDoneMessageCallback (void* sender, PX_JobInfo info) override;
+        void jobFailedMessageCallback (void* sender, PX_JobInfo info) override;
+        void allJobsDoneMessageCallback (void* sender) override;
+        void mouseDown (const juce::MouseEvent&) override {}
+        void textEditorTextChanged (juce::TextEditor&) override {}
+
+    private:
+        PX_SysexDumpManager& manager;
+        juce::StringArray failureTexts; // shown once the progress dialog has closed
+    };
+
+    SysexDumpManagerListener& getDialogListener() noexcept { return listener; }
 
 private:
-    IfcProcessor& processor;
-    IfcAppManager& manager;
-    PX_DialogHandler& dialogHandler;
-    int confirmationTimeout = 500;
+    struct AwaitedDump
+    {
+        bool active = false;
+        int type = 0, bank = 0, program = 0;
+    };
 
-    JUCE_DECLARE_NON_COPYABLE (PX_SysexDumpManager)
+    void startJobs (bool ask, const juce::String& title, const juce::String& text);
+    void stage (PX_CallbackThreadJob* job);
+    void moveToThread (juce::OwnedArray<PX_CallbackThreadJob>& jobs);
+
+    int dataOutputId() const;
+    bool hasDataOutput() const;
+    int deviceId() const;
+    void send (const juce::MidiMessage& message);
+
+    int executeRequest (PX_ProgramRequestJob& job);
+    int executeLinkedSinglesRequest (PX_LinkedSinglesRequestJob& job);
+    int executeSend (PX_ProgramSendJob& job);
+    int executeInit (PX_ProgramInitJob& job);
+    int executeInitMultiFromSingles (PX_InitMultiFromSinglesJob& job);
+    int executeFindDoubles (PX_FindDoubleSinglesJob& job);
+
+    PX_CallbackThread jobThread;
+    IfcProcessor& processor;
+    IfcAppManager& appManager;
+    PX_DialogHandler& dialogHandler;
+    juce::CriticalSection managerLock;
+    SysexDumpManagerListener listener;
+
+    juce::OwnedArray<PX_CallbackThreadJob> stagedJobs;          // under managerLock
+    juce::OwnedArray<PX_CallbackThreadJob> jobsAwaitingAnswer;  // under managerLock
+    AwaitedDump awaited;                                        // under managerLock
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_SysexDumpManager)
 };

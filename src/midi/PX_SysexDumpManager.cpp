@@ -1,0 +1,708 @@
+#include "midi/PX_SysexDumpManager.h"
+
+#include <set>
+#include <utility>
+
+#include "catalogue/PX_HLControls.h"
+#include "core/IfcAppManager.h"
+#include "core/IfcProcessor.h"
+#include "core/PX_MultiProgram.h"
+#include "core/PX_MultipartProgram.h"
+#include "core/PX_SettingsState.h"
+#include "core/PX_SingleProgram.h"
+#include "core/PX_UndoCore.h"
+#include "librarian/PX_MultiProgramManager.h"
+#include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_ProgramManager.h"
+#include "librarian/PX_SingleProgramManager.h"
+#include "midi/PX_MidiDeviceManager.h"
+#include "services/PX_Dialog.h"
+#include "services/PX_DialogHandler.h"
+#include "services/lumoHLStringDefs.h"
+
+namespace
+{
+    // Neighbours that do not offer an operation yet are skipped with a neutral answer.
+    namespace peer
+    {
+        struct Fallback {};
+        struct Preferred : Fallback {};
+
+        template <typename T>
+        auto selectedItems (Preferred, T& list) -> decltype (juce::SparseSet<int> (list.getSelectedItems()))
+        { return juce::SparseSet<int> (list.getSelectedItems()); }
+        template <typename T>
+        juce::SparseSet<int> selectedItems (Fallback, T&) { return {}; }
+
+        template <typename T>
+        auto clearUndo (Preferred, T& undo, int index, bool multi) -> decltype (undo.clearUndo (index, multi), void())
+        { undo.clearUndo (index, multi); }
+        template <typename T>
+        void clearUndo (Fallback, T&, int, bool) {}
+
+        template <typename T>
+        auto clearSplitter (Preferred, T& splitter) -> decltype (splitter.clear(), void())
+        { splitter.clear(); }
+        template <typename T>
+        void clearSplitter (Fallback, T&) {}
+    }
+
+    constexpr int programsPerBank = 128;
+
+    /** The row id of a program index: bank letter ("?" beyond H) and three digits ("A005"). */
+    juce::String programId (int index, int perBank)
+    {
+        const int bank = index / perBank;
+        const juce::String letter = juce::isPositiveAndBelow (bank, 8) ? juce::String::charToString ((juce::juce_wchar) ('A' + bank)) : "?";
+        return letter + juce::String (index % perBank).paddedLeft ('0', 3);
+    }
+
+    const juce::String& downloadFailedText = lumoHLStringDefs::gMidiDumpReceptionError;
+    const juce::String& dumpMissingText = lumoHLStringDefs::gSysExDumpMissing;
+    const juce::String& defaultComment = lumoHLStringDefs::gDefaultProgramComment;
+}
+
+//==============================================================================
+PX_SysexDumpManager::PX_SysexDumpManager (IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& d)
+    : jobThread ("SysEx Job Thread", this),
+      processor (p), appManager (m), dialogHandler (d),
+      listener (*this)
+{
+    jobThread.setContinueAfterFailure (true);
+    jobThread.addCallbackThreadListener (&listener);
+}
+
+PX_SysexDumpManager::~PX_SysexDumpManager()
+{
+    jobThread.removeAllCallbackThreadListeners();
+    jobThread.reset();
+    jobThread.signalThreadShouldExit();
+    jobThread.notify();
+    jobThread.waitForThreadToExit (-1);
+}
+
+//==============================================================================
+void PX_SysexDumpManager::stage (PX_CallbackThreadJob* job)
+{
+    const juce::ScopedLock sl (managerLock);
+    stagedJobs.add (job);
+}
+
+void PX_SysexDumpManager::moveToThread (juce::OwnedArray<PX_CallbackThreadJob>& jobs)
+{
+    while (jobs.size() > 0)
+        jobThread.addJob (jobs.removeAndReturn (0));
+}
+
+void PX_SysexDumpManager::addProgramDownloadJobs (PX_ProgramManager* list, const juce::SparseSet<int>& selection, bool editBuffer)
+{
+    if (list == nullptr)
+        return;
+
+    for (int i = 0; i < selection.size(); ++i)
+        stage (new PX_ProgramRequestJob (list, editBuffer, selection[i]));
+}
+
+void PX_SysexDumpManager::addProgramUploadJobs (PX_ProgramManager* list, const juce::SparseSet<int>& selection, bool editBuffer)
+{
+    if (list == nullptr)
+        return;
+
+    for (int i = 0; i < selection.size(); ++i)
+        stage (new PX_ProgramSendJob (list, editBuffer, selection[i]));
+}
+
+void PX_SysexDumpManager::addProgramInitJobs (PX_ProgramManager* list, const juce::SparseSet<int>& selection, bool editBuffer)
+{
+    if (list == nullptr)
+        return;
+
+    for (int i = 0; i < selection.size(); ++i)
+        stage (new PX_ProgramInitJob (list, editBuffer, selection[i]));
+}
+
+void PX_SysexDumpManager::addLinkedSinglesRequestJobs (PX_MultiProgramManager* multiList, const juce::SparseSet<int>& selection)
+{
+    if (multiList != nullptr)
+        stage (new PX_LinkedSinglesRequestJob (multiList, multiList, selection));
+}
+
+void PX_SysexDumpManager::addInitMultiFromSinglesJobs (PX_MultiProgramManager* multiList, int multiIndex)
+{
+    if (multiList != nullptr)
+        stage (new PX_InitMultiFromSinglesJob (multiList, multiIndex));
+}
+
+void PX_SysexDumpManager::addFindSingleDoubleJobs (PX_SingleProgramManager* singleList, bool clearFirst)
+{
+    if (singleList == nullptr)
+        return;
+
+    juce::SparseSet<int> singles;
+    {
+        const juce::ScopedLock sl (managerLock);
+        singles = peer::selectedItems (peer::Preferred{}, *singleList);
+    }
+    addFindSingleDoubleJobs (singles, clearFirst);
+}
+
+void PX_SysexDumpManager::addFindSingleDoubleJobs (const juce::SparseSet<int>& singles, bool clearFirst)
+{
+    const juce::ScopedLock sl (managerLock);
+
+    if (clearFirst && singles.size() > 0)
+        stagedJobs.add (new PX_FindDoubleSinglesJob (singles[0], true));
+
+    for (int i = 0; i < singles.size(); ++i)
+        stagedJobs.add (new PX_FindDoubleSinglesJob (singles[i], false));
+}
+
+void PX_SysexDumpManager::addMidiMessageSendJob (const juce::MidiMessage& message)
+{
+    // Setup messages never wait for a question: they go straight to the thread's queue.
+    jobThread.addJob (new PX_MidiMessageSendJob (message));
+}
+
+//==============================================================================
+void PX_SysexDumpManager::startJobs (bool ask, const juce::String& title, const juce::String& text)
+{
+    const juce::ScopedLock sl (managerLock);
+
+    if (! ask)
+    {
+        moveToThread (stagedJobs);
+        jobThread.startJobs (3);
+        return;
+    }
+
+    if (stagedJobs.isEmpty())
+        return;
+
+    if (dialogHandler.showUserDialog (title, text, 3, listener, this) == nullptr)
+        return; // no window or another dialog up: the jobs stay queued until the next start
+
+    while (stagedJobs.size() > 0)
+        jobsAwaitingAnswer.add (stagedJobs.removeAndReturn (0));
+}
+
+void PX_SysexDumpManager::startProgramDownloadJobs (bool ask, const juce::String& title)
+{
+    startJobs (ask, title.isNotEmpty() ? title : juce::String ("Download"),
+               "This will overwrite program memory in Holvarin!!");
+}
+
+void PX_SysexDumpManager::startProgramUploadJobs (bool ask, const juce::String& title)
+{
+    startJobs (ask, title.isNotEmpty() ? title : juce::String ("Upload"),
+               "This will overwrite program memory in your Virus! \r\rNOTE: NO Undo available for this action!!!\r\r"
+               "***When uploading Single programs***\rAny program above B127 will probably\rbe ignored by the Virus hardware.");
+}
+
+void PX_SysexDumpManager::startProgramInitJobs (bool ask, const juce::String& title)
+{
+    startJobs (ask, title.isNotEmpty() ? title : juce::String ("Initialization"),
+               "This will overwrite program memory in Holvarin! \r\rNOTE: NO Undo available for this action!!!");
+}
+
+void PX_SysexDumpManager::startSyncSoftwareJobs (bool ask)
+{
+    startJobs (ask, "Sync Holvarin with data from Virus...",
+               "This will overwrite all program memories in Holvarin!\r\rNOTE: NO Undo available for this action!!!");
+}
+
+void PX_SysexDumpManager::startInitMultiFromSinglesJobs (bool ask)
+{
+    startJobs (ask, "Download",
+               "This will download the Multiprogram(s) as well as\rall Singleprograms that are used in it!\r"
+               "The downloaded Singleprograms will overwrite\rthe current Singleprograms in the SingleManager!\r\r"
+               "NOTE: NO Undo available for this action!!!");
+}
+
+void PX_SysexDumpManager::startFindSingleDoublesJobs (bool ask)
+{
+    startJobs (ask, "Find Single Doubles",
+               "This will try to find and bookmark Single program doubles.\r\r"
+               "To find them it will compare the following properties:\rParameter (based on Virus type), Program name,\r"
+               "Program comment\r");
+}
+
+void PX_SysexDumpManager::startMidiMessageSendJobs()
+{
+    // Starts only what is in the thread's queue: setup messages and agreed jobs.
+    jobThread.startJobs (3);
+}
+
+void PX_SysexDumpManager::handleDialogAnswer (bool ok)
+{
+    const juce::ScopedLock sl (managerLock);
+
+    if (ok)
+    {
+        moveToThread (jobsAwaitingAnswer);
+        jobThread.startJobs (3);
+        return;
+    }
+
+    jobsAwaitingAnswer.clear();
+    {
+        awaited = {};
+    }
+    jobThread.reset();
+    dialogHandler.closeDialog (20);
+}
+
+int PX_SysexDumpManager::getNumQueuedJobs() const
+{
+    const juce::ScopedLock sl (managerLock);
+    return stagedJobs.size() + jobsAwaitingAnswer.size();
+}
+
+int PX_SysexDumpManager::getNumJobsAwaitingAnswer() const
+{
+    const juce::ScopedLock sl (managerLock);
+    return jobsAwaitingAnswer.size();
+}
+
+//==============================================================================
+void PX_SysexDumpManager::setConfimationTimeout (int milliseconds)
+{
+    jobThread.setConfimationTimeout (milliseconds);
+}
+
+int PX_SysexDumpManager::getConfirmationTimeout() const noexcept
+{
+    return jobThread.getConfirmationTimeout();
+}
+
+void PX_SysexDumpManager::confirmExecution (const juce::String& text, int dumpType, int bank, int program)
+{
+    {
+        const juce::ScopedLock sl (managerLock);
+
+        if (! awaited.active || awaited.type != dumpType || awaited.bank != bank || awaited.program != program)
+            return; // not the dump the waiting request asked for
+
+        awaited.active = false;
+    }
+
+    jobThread.confirmExecution (text);
+}
+
+void PX_SysexDumpManager::confirmExecution (const juce::String& text)
+{
+    // "PROGRAMTYPE NUMBER: 'NAME' downloaded..."
+    const auto kind = text.upToFirstOccurrenceOf (" ", false, false);
+    const auto number = text.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (":", false, false);
+
+    {
+        const juce::ScopedLock sl (managerLock);
+
+        if (! awaited.active)
+            return;
+
+        bool matches = false;
+
+        if (awaited.type == 0x10 && kind == "Singleprogram")
+        {
+            if (awaited.bank >= 1)
+                matches = number == programId ((awaited.bank - 1) * programsPerBank + awaited.program, programsPerBank);
+            else if (awaited.program < 16)
+                matches = number == programId (awaited.program, programsPerBank);
+            else
+                matches = true; // the edit buffer lands on the selected Single, whichever it is
+        }
+        else if (awaited.type == 0x11 && kind == "Multiprogram")
+        {
+            matches = awaited.bank != 0 ? number == programId (awaited.program, programsPerBank) : true;
+        }
+
+        if (! matches)
+            return;
+
+        awaited.active = false;
+    }
+
+    jobThread.confirmExecution (text);
+}
+
+//==============================================================================
+int PX_SysexDumpManager::dataOutputId() const
+{
+    return processor.getSettings().getDataMidiOutputId();
+}
+
+bool PX_SysexDumpManager::hasDataOutput() const
+{
+    return processor.getMidiDeviceManager().getOutput (dataOutputId()) != nullptr;
+}
+
+int PX_SysexDumpManager::deviceId() const
+{
+    return processor.getSettings().getDeviceId();
+}
+
+void PX_SysexDumpManager::send (const juce::MidiMessage& message)
+{
+    processor.getMidiDeviceManager().sendMessageToOutDevice (message, dataOutputId());
+}
+
+int PX_SysexDumpManager::executeJob (PX_CallbackThreadJob* job)
+{
+    if (job == nullptr)
+        return 3;
+
+    if (auto* m = dynamic_cast<PX_MidiMessageSendJob*> (job))
+    {
+        if (hasDataOutput())
+            send (m->message);
+        return 0;
+    }
+
+    if (auto* r = dynamic_cast<PX_ProgramRequestJob*> (job))          return executeRequest (*r);
+    if (auto* l = dynamic_cast<PX_LinkedSinglesRequestJob*> (job))    return executeLinkedSinglesRequest (*l);
+    if (auto* s = dynamic_cast<PX_ProgramSendJob*> (job))             return executeSend (*s);
+    if (auto* i = dynamic_cast<PX_ProgramInitJob*> (job))             return executeInit (*i);
+    if (auto* c = dynamic_cast<PX_InitMultiFromSinglesJob*> (job))    return executeInitMultiFromSingles (*c);
+    if (auto* f = dynamic_cast<PX_FindDoubleSinglesJob*> (job))       return executeFindDoubles (*f);
+
+    return 3;
+}
+
+int PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
+{
+    if (! hasDataOutput())
+        return 3;
+
+    job.secondText = downloadFailedText;
+
+    int type, bank, program;
+    const int index = job.programIndex;
+
+    if (dynamic_cast<PX_SingleProgramManager*> (job.list) != nullptr)
+    {
+        type = 0x30;
+        bank = job.editBuffer ? 0 : index / programsPerBank + 1;
+        program = job.editBuffer ? 0x40 : index % programsPerBank;
+    }
+    else if (dynamic_cast<PX_MultiProgramManager*> (job.list) != nullptr)
+    {
+        type = 0x31;
+        bank = job.editBuffer ? 0 : 1;
+        program = job.editBuffer ? 0 : index;
+    }
+    else if (dynamic_cast<PX_MultipartManager*> (job.list) != nullptr)
+    {
+        type = 0x30;
+        bank = 0;
+        program = index;
+    }
+    else
+    {
+        return 3;
+    }
+
+    {
+        const juce::ScopedLock sl (managerLock);
+        awaited = {};
+    }
+
+    if (job.attemptsLeft < 1)
+    {
+        job.attemptsLeft = 10;
+        return 1;
+    }
+
+    const juce::uint8 body[] = { (juce::uint8) type, (juce::uint8) (bank & 0x7f), (juce::uint8) (program & 0x7f) };
+    auto message = appManager.createSysExMessage (juce::MemoryBlock (body, sizeof (body)), deviceId(), false);
+    message.setTimeStamp (juce::Time::getMillisecondCounterHiRes());
+
+    {
+        // Awaited before it goes out: a fast answer may come back before this call returns.
+        const juce::ScopedLock sl (managerLock);
+        awaited = { true, type - 0x20, bank & 0x7f, program & 0x7f };
+    }
+
+    send (message);
+    --job.attemptsLeft;
+    job.progressText = dumpMissingText + juce::String::repeatedString (".", 10 - job.attemptsLeft);
+    return 2;
+}
+
+int PX_SysexDumpManager::executeLinkedSinglesRequest (PX_LinkedSinglesRequestJob& job)
+{
+    if (! hasDataOutput())
+        return 3;
+
+    job.secondText = downloadFailedText;
+
+    std::set<int> singles;
+    const int numParts = processor.getNumMultiparts();
+    const int numMultis = (int) processor.getMultiProgs().size();
+
+    for (int i = 0; i < job.multiSelection.size(); ++i)
+    {
+        const int multi = job.multiSelection[i];
+        if (! juce::isPositiveAndBelow (multi, numMultis))
+            continue;
+
+        const auto& program = processor.getMultiProgram (multi);
+        for (int part = 0; part < numParts; ++part)
+            singles.insert (processor.getSingleProgramIndex (program.getLinkedProgramBank (part), program.getLinkedProgramId (part)));
+    }
+
+    // Behind whatever the thread has queued already; the run takes them at its next pass.
+    auto* singleList = &processor.getSingleProgramManager();
+    for (auto single : singles)
+        jobThread.addJob (new PX_ProgramRequestJob (singleList, false, single));
+
+    for (int i = 0; i < job.multiSelection.size(); ++i)
+        jobThread.addJob (new PX_InitMultiFromSinglesJob (job.multiList, job.multiSelection[i]));
+
+    return 0;
+}
+
+int PX_SysexDumpManager::executeSend (PX_ProgramSendJob& job)
+{
+    if (! hasDataOutput())
+        return 3;
+
+    juce::MemoryBlock data;
+    int type, bank, program;
+    juce::String number, programType, name;
+    const int index = job.programIndex;
+
+    if (dynamic_cast<PX_SingleProgramManager*> (job.list) != nullptr)
+    {
+        if (! juce::isPositiveAndBelow (index, (int) processor.getSingleProgs().size()))
+            return 0;
+        const auto& single = processor.getSingleProgram (index);
+        single.getDataBlock (data);
+        name = single.getName();
+        type = 0x10;
+        bank = job.editBuffer ? 0 : index / programsPerBank + 1;
+        program = job.editBuffer ? 0x40 : index % programsPerBank;
+        number = programId (index, programsPerBank);
+        programType = "Singleprogram";
+    }
+    else if (dynamic_cast<PX_MultiProgramManager*> (job.list) != nullptr)
+    {
+        if (! juce::isPositiveAndBelow (index, (int) processor.getMultiProgs().size()))
+            return 0;
+        const auto& multi = processor.getMultiProgram (index);
+        multi.getDataBlock (data);
+        name = multi.getName();
+        type = 0x11;
+        bank = job.editBuffer ? 0 : 1;
+        program = job.editBuffer ? 0 : index;
+        number = juce::String (index);
+        programType = "Multiprogram";
+    }
+    else if (dynamic_cast<PX_MultipartManager*> (job.list) != nullptr)
+    {
+        if (! juce::isPositiveAndBelow (index, (int) processor.getMultiparts().size()))
+            return 0;
+        const auto& part = processor.getMultipartProgram (index);
+        part.getDataBlock (data);
+        name = part.getName();
+        const int numParts = juce::jmax (1, processor.getNumMultiparts());
+        type = 0x10;
+        bank = 0;
+        program = index % numParts;
+        number = juce::String (index % numParts);
+        programType = "Multipart Program";
+    }
+    else
+    {
+        return 3;
+    }
+
+    job.progressText = juce::String ("Uploading PROGRAMTYPE NUMBER 'NAME'")
+                           .replace ("PROGRAMTYPE", programType)
+                           .replace ("NUMBER", number)
+                           .replace ("NAME", name);
+
+    appManager.createProgramDump (data, type, bank & 0x7f, program & 0x7f);
+    send (appManager.createSysExMessage (data, deviceId(), true));
+    return 0;
+}
+
+int PX_SysexDumpManager::executeInit (PX_ProgramInitJob& job)
+{
+    const auto& controls = processor.getControls();
+    const int index = job.programIndex;
+    const juce::String templ ("Initializing PROGRAMTYPE NUMBER 'NAME'");
+
+    if (dynamic_cast<PX_SingleProgramManager*> (job.list) != nullptr)
+    {
+        if (! juce::isPositiveAndBelow (index, (int) processor.getSingleProgs().size()))
+            return 0;
+        auto& single = processor.getSingleProgram (index);
+        job.progressText = templ.replace ("PROGRAMTYPE", "Singleprogram").replace ("NUMBER", programId (index, programsPerBank)).replace ("NAME", single.getName());
+        peer::clearUndo (peer::Preferred{}, processor.getUndoCore(), index, false);
+        single.setUndoLevel (1);
+        single.setComment (defaultComment);
+        single.setBookmark (false);
+        single.replaceDataBlock (controls.initSingleData, false);
+        single.setEditState (1);
+    }
+    else if (dynamic_cast<PX_MultiProgramManager*> (job.list) != nullptr)
+    {
+        if (! juce::isPositiveAndBelow (index, (int) processor.getMultiProgs().size()))
+            return 0;
+        auto& multi = processor.getMultiProgram (index);
+        job.progressText = templ.replace ("PROGRAMTYPE", "Multiprogram").replace ("NUMBER", juce::String (index)).replace ("NAME", multi.getName());
+        peer::clearUndo (peer::Preferred{}, processor.getUndoCore(), index, true);
+        multi.setUndoLevel (1);
+        multi.setComment (defaultComment);
+        multi.setBookmark (false);
+        multi.replaceDataBlock (controls.initMultiData, false);
+        multi.setEditState (1);
+        peer::clearSplitter (peer::Preferred{}, multi.getMidiChannelSplitter());
+    }
+    else if (dynamic_cast<PX_MultipartManager*> (job.list) != nullptr)
+    {
+        if (! juce::isPositiveAndBelow (index, (int) processor.getMultiparts().size()))
+            return 0;
+        auto& part = processor.getMultipartProgram (index);
+        const int numParts = juce::jmax (1, processor.getNumMultiparts());
+        job.progressText = templ.replace ("PROGRAMTYPE", "Multipart Program").replace ("NUMBER", juce::String (index % numParts)).replace ("NAME", part.getName());
+        part.setComment (defaultComment);
+        part.setBookmark (false);
+        part.replaceDataBlock (controls.initSingleData, false);
+        part.setEditState (0);
+    }
+    else
+    {
+        return 3;
+    }
+
+    return 0;
+}
+
+int PX_SysexDumpManager::executeInitMultiFromSingles (PX_InitMultiFromSinglesJob& job)
+{
+    if (! juce::isPositiveAndBelow (job.multiIndex, (int) processor.getMultiProgs().size()))
+        return 0;
+
+    auto& multi = processor.getMultiProgram (job.multiIndex);
+    const int numParts = processor.getNumMultiparts();
+
+    for (int part = 0; part < numParts; ++part)
+    {
+        juce::MemoryBlock data;
+        processor.getSingleProgram (multi.getLinkedProgramBank (part), multi.getLinkedProgramId (part)).getDataBlock (data);
+        processor.getMultipartProgram (part, job.multiIndex).replaceDataBlock (data, false);
+    }
+
+    job.progressText = juce::String ("Copying Singleprograms to PROGRAMTYPE 'NAME' its parts")
+                           .replace ("PROGRAMTYPE", "Multiprogram")
+                           .replace ("NAME", multi.getName());
+    return 0;
+}
+
+int PX_SysexDumpManager::executeFindDoubles (PX_FindDoubleSinglesJob& job)
+{
+    auto& singles = processor.getSingleProgs();
+    const int numSingles = (int) singles.size();
+
+    if (job.clearBookmarksFirst)
+    {
+        for (auto& single : singles)
+        {
+            if (single.getBookmark())
+            {
+                single.setBookmark (false);
+                single.sendUiUpdateMessage();
+            }
+        }
+    }
+
+    if (! juce::isPositiveAndBelow (job.singleIndex, numSingles))
+        return 0;
+
+    juce::Array<int> validIndexes;
+    processor.getControls().getValidSingleControlIndexes (processor.getSettings().getVirusType(), validIndexes);
+
+    auto& reference = processor.getSingleProgram (job.singleIndex);
+    const auto referenceComment = reference.getComment();
+    bool anyBookmarked = false;
+
+    for (int i = 0; i < numSingles; ++i)
+    {
+        if (i == job.singleIndex)
+            continue;
+
+        auto& other = processor.getSingleProgram (i);
+        if (other.getBookmark())
+            continue;
+
+        if (reference.compareData (other, validIndexes) && other.getComment() == referenceComment)
+        {
+            other.setBookmark (true);
+            other.sendUiUpdateMessage();
+            anyBookmarked = true;
+        }
+    }
+
+    if (anyBookmarked && ! reference.getBookmark())
+    {
+        reference.setBookmark (true);
+        reference.sendUiUpdateMessage();
+    }
+
+    job.progressText = juce::String ("Searching for doubles of 'NAME'...").replace ("NAME", reference.getName());
+    return 0;
+}
+
+//==============================================================================
+void PX_SysexDumpManager::SysexDumpManagerListener::buttonClicked (juce::Button* button)
+{
+    auto* dialog = getDialog();
+    if (dialog == nullptr || button == nullptr)
+        return;
+
+    if (button == dialog->getOkButton())
+        manager.handleDialogAnswer (true);
+    else if (button == dialog->getCancelButton())
+        manager.handleDialogAnswer (false);
+}
+
+void PX_SysexDumpManager::SysexDumpManagerListener::jobDoneMessageCallback (void*, PX_JobInfo info)
+{
+    if (auto* dialog = getDialog())
+    {
+        dialog->updateProgressbar (info.getProgress(), {});
+        dialog->setInfoText (info.getText());
+    }
+    else
+    {
+        manager.sendDoubleValueMessage (info.getProgress());
+    }
+}
+
+void PX_SysexDumpManager::SysexDumpManagerListener::jobFailedMessageCallback (void*, PX_JobInfo info)
+{
+    if (auto* dialog = getDialog())
+    {
+        dialog->updateProgressbar (info.getProgress(), {});
+        dialog->setInfoText (info.getSecondText());
+
+        // The next job's progress soon replaces the text, so it is shown again afterwards.
+        failureTexts.addIfNotAlreadyThere (info.getSecondText());
+    }
+    else
+    {
+        manager.sendDoubleValueMessage (info.getProgress());
+        manager.dialogHandler.showInfoDialog (info.getSecondText()); // queued while no window is open
+    }
+}
+
+void PX_SysexDumpManager::SysexDumpManagerListener::allJobsDoneMessageCallback (void*)
+{
+    manager.dialogHandler.closeDialog (20);
+    manager.sendDoubleValueMessage (0.0);
+
+    for (const auto& text : failureTexts)
+        manager.dialogHandler.showInfoDialog (text);
+    failureTexts.clear();
+}

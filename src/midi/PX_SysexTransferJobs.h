@@ -1,0 +1,85 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include "core/PX_CallbackThreadJob.h"
+
+class PX_ProgramManager;
+class PX_MultiProgramManager;
+class PX_SingleProgramManager;
+
+/** The jobs of the "SysEx Job Thread". The program index of a transfer job names a row of
+    its list: a Single 0 to 1023, a Multi 0 to 127, or for the Multipart list the part (0 to
+    15) in requests and the flat index (Multi x 16 + part) in uploads and initialisations. */
+class PX_ProgramTransferJob : public PX_CallbackThreadJob
+{
+public:
+    PX_ProgramTransferJob (PX_ProgramManager* programList, bool useEditBuffer, int index,
+                           int waitAfter, bool confirm)
+        : PX_CallbackThreadJob (waitAfter, confirm), list (programList), editBuffer (useEditBuffer), programIndex (index) {}
+
+    PX_ProgramManager* list;
+    bool editBuffer;
+    int programIndex;
+};
+
+/** Asks the synthesizer for a program and waits for its dump; ten attempts. */
+class PX_ProgramRequestJob : public PX_ProgramTransferJob
+{
+public:
+    PX_ProgramRequestJob (PX_ProgramManager* l, bool eb, int index) : PX_ProgramTransferJob (l, eb, index, 300, true) {}
+    int attemptsLeft = 10;
+};
+
+/** Sends a program to the synthesizer. */
+class PX_ProgramSendJob : public PX_ProgramTransferJob
+{
+public:
+    PX_ProgramSendJob (PX_ProgramManager* l, bool eb, int index) : PX_ProgramTransferJob (l, eb, index, 300, false) {}
+};
+
+/** Resets a program in the plug-in's memory; sends nothing. */
+class PX_ProgramInitJob : public PX_ProgramTransferJob
+{
+public:
+    PX_ProgramInitJob (PX_ProgramManager* l, bool eb, int index) : PX_ProgramTransferJob (l, eb, index, 0, false) {}
+};
+
+/** Queues requests for the Singles that the selected Multis' parts name, then their copies. */
+class PX_LinkedSinglesRequestJob : public PX_ProgramTransferJob
+{
+public:
+    PX_LinkedSinglesRequestJob (PX_ProgramManager* asList, PX_MultiProgramManager* multis, const juce::SparseSet<int>& selection)
+        : PX_ProgramTransferJob (asList, false, 0, 0, false), multiList (multis), multiSelection (selection) {}
+
+    PX_MultiProgramManager* multiList;
+    juce::SparseSet<int> multiSelection;
+};
+
+/** Copies the Singles that a Multi's parts name into its parts. */
+class PX_InitMultiFromSinglesJob : public PX_CallbackThreadJob
+{
+public:
+    PX_InitMultiFromSinglesJob (PX_MultiProgramManager* multis, int index)
+        : PX_CallbackThreadJob (10, false), multiList (multis), multiIndex (index) {}
+
+    PX_MultiProgramManager* multiList;
+    int multiIndex;
+};
+
+/** Sends one MIDI message (the synthesizer's global setup) in order with the others. */
+class PX_MidiMessageSendJob : public PX_CallbackThreadJob
+{
+public:
+    explicit PX_MidiMessageSendJob (const juce::MidiMessage& m) : PX_CallbackThreadJob (1, false), message (m) {}
+    juce::MidiMessage message;
+};
+
+/** Bookmarks the Singles equal to one reference Single. */
+class PX_FindDoubleSinglesJob : public PX_CallbackThreadJob
+{
+public:
+    PX_FindDoubleSinglesJob (int index, bool clear) : PX_CallbackThreadJob (0, false), singleIndex (index), clearBookmarksFirst (clear) {}
+    int singleIndex;
+    bool clearBookmarksFirst;
+};
