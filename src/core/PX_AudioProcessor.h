@@ -165,8 +165,25 @@ public:
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** The host sees this many parameters: the first catalogue entries. */
+    static constexpr int numHostParameters = 10;
+
+    /** Host-parameter operations over every VST index below the catalogue's Single and
+        Multi controls; an index outside gives 0, an empty text or false and changes
+        nothing. The host's ten parameter objects call these. */
+    float getVstParameter (int vstIndex);
+    /** Queues the value as host automation unless it equals what the control holds. */
+    void setVstParameter (int vstIndex, float hostValue);
+    juce::String getVstParameterName (int vstIndex);
+    /** The control's current value as display text with two decimals. */
+    juce::String getVstParameterText (int vstIndex);
+    /** Display text of a host value of that control. */
+    juce::String getVstParameterTextForValue (int vstIndex, float hostValue);
+    bool isVstParameterAutomatable (int vstIndex);
 
 private:
     // Host-facing private steps, defined in PX_AudioProcessorHost.cpp.
@@ -174,6 +191,14 @@ private:
     void setSettingsFileOptions();
     void loadLocalSettings();
     void saveLocalSettings();
+    void restoreSettingsElement (const juce::XmlElement* element, int& activeSingle, int& activeMulti, int& activePart);
+    int getInputDeviceIdFromXMLState (const juce::String& attribute, const juce::XmlElement& element);
+    int getOutputDeviceIdFromXMLState (const juce::String& attribute, const juce::XmlElement& element);
+
+    // Audio thread only: the clock and time-code output ports, refreshed from the settings
+    // record whenever its lock is free, so the audio thread never waits for it.
+    int cachedClockOutputId = -1;
+    int cachedTimecodeOutputId = -1;
 
     //==============================================================================
     void timerCallback() override;
