@@ -314,7 +314,7 @@ void PX_ApplicationManager::handleSingleDump (const juce::MidiMessage& message)
     target->replaceDataBlock (data, true);
     target->setEditState (2);
 
-    lumoAppManagerPeers::confirmExecution (processor.getSysexDumpManager(), confirmation);
+    lumoAppManagerPeers::confirmExecution (processor.getSysexDumpManager(), confirmation, (int) raw[6], bank, program);
 }
 
 void PX_ApplicationManager::handleMultiDump (const juce::MidiMessage& message)
@@ -380,5 +380,5 @@ void PX_ApplicationManager::handleMultiDump (const juce::MidiMessage& message)
    #if PX_APPMGR_HAS_MULTI_UNDO
     lumoAppManagerPeers::handleMultiProgramExchange (processor.getUndoCore(), index, &collector);
    #endif
-    lumoAppManagerPeers::confirmExecution (processor.getSysexDumpManager(), confirmation);
+    lumoAppManagerPeers::confirmExecution (processor.getSysexDumpManager(), confirmation, (int) raw[6], bank, program);
 }
