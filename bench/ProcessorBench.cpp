@@ -1,0 +1,56 @@
+#include <JuceHeader.h>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include "core/PX_AudioProcessor.h"
+#include "platform/PX_MidiBackend.h"
+#include "platform/PX_PlatformFolders.h"
+#include "platform/PX_VirtualMidiBackend.h"
+
+namespace
+{
+    /** Keeps the instance away from the machine's MIDI ports and settings file. */
+    struct IsolatedEnvironment
+    {
+        IsolatedEnvironment()
+            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-bench", "", false))
+        {
+            folder.createDirectory();
+            backend.addInputDevice ("Virtual Synth");
+            backend.addOutputDevice ("Virtual Synth");
+        }
+
+        ~IsolatedEnvironment() { folder.deleteRecursively(); }
+
+        juce::File folder;
+        PX_VirtualMidiBackend backend;
+        PX_MidiBackend::ScopedCurrent backendScope { backend };
+        PX_PlatformFolders::ScopedOverride foldersScope { folder };
+    };
+
+    size_t heapInUse()
+    {
+        return mallinfo2().uordblks;
+    }
+}
+
+/** Building and destroying one plug-in instance: the catalogue, every manager and the
+    3,200 programs. The counter "heapBytes" is the heap one instance holds while alive. */
+static void BM_ProcessorCreateAndDestroy (benchmark::State& state)
+{
+    IsolatedEnvironment environment;
+    size_t heapBytes = 0;
+
+    for (auto _ : state)
+    {
+        const auto before = heapInUse();
+        auto processor = std::make_unique<PX_AudioProcessor>();
+        heapBytes = heapInUse() - before;
+        benchmark::DoNotOptimize (processor.get());
+        processor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    state.counters["heapBytes"] = (double) heapBytes;
+}
+BENCHMARK (BM_ProcessorCreateAndDestroy)->Unit (benchmark::kMillisecond);
