@@ -282,7 +282,8 @@ void PX_SysexDumpManager::confirmExecution (const juce::String& text, int dumpTy
         if (! awaited.active || awaited.type != dumpType || awaited.bank != bank || awaited.program != program)
             return; // not the dump the waiting request asked for
 
-        awaited.active = false;
+        awaited.arrived = true;
+        awaited.text = text;
     }
 
     jobThread.confirmExecution (text);
@@ -319,7 +320,8 @@ void PX_SysexDumpManager::confirmExecution (const juce::String& text)
         if (! matches)
             return;
 
-        awaited.active = false;
+        awaited.arrived = true;
+        awaited.text = text;
     }
 
     jobThread.confirmExecution (text);
@@ -403,6 +405,16 @@ int PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
 
     {
         const juce::ScopedLock sl (managerLock);
+
+        if (awaited.active && awaited.serial == job.serial && awaited.arrived)
+        {
+            // The dump came after the last wait had timed out: it is here, so the job is done.
+            const auto text = awaited.text;
+            awaited = {};
+            jobThread.confirmExecution (text);
+            return 2;
+        }
+
         awaited = {};
     }
 
@@ -419,7 +431,7 @@ int PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
     {
         // Awaited before it goes out: a fast answer may come back before this call returns.
         const juce::ScopedLock sl (managerLock);
-        awaited = { true, type - 0x20, bank & 0x7f, program & 0x7f };
+        awaited = { true, type - 0x20, bank & 0x7f, program & 0x7f, job.serial, false, {} };
     }
 
     send (message);

@@ -112,6 +112,9 @@ private:
     {
         bool active = false;
         int type = 0, bank = 0, program = 0;
+        juce::int64 serial = 0;    // the request job that waits
+        bool arrived = false;      // its dump came, perhaps after the wait had timed out
+        juce::String text;
     };
 
     void startJobs (bool ask, const juce::String& title, const juce::String& text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <atomic>
 
 #include "core/PX_CallbackThreadJob.h"
 
@@ -27,8 +28,19 @@ public:
 class PX_ProgramRequestJob : public PX_ProgramTransferJob
 {
 public:
-    PX_ProgramRequestJob (PX_ProgramManager* l, bool eb, int index) : PX_ProgramTransferJob (l, eb, index, 300, true) {}
+    PX_ProgramRequestJob (PX_ProgramManager* l, bool eb, int index)
+        : PX_ProgramTransferJob (l, eb, index, 300, true), serial (nextSerial()) {}
+
     int attemptsLeft = 10;
+    /** Tells this request's answer from any other's, even when a job reuses an address. */
+    const juce::int64 serial;
+
+private:
+    static juce::int64 nextSerial()
+    {
+        static std::atomic<juce::int64> counter { 0 };
+        return ++counter;
+    }
 };
 
 /** Sends a program to the synthesizer. */

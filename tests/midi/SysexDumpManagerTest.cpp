@@ -1,0 +1,407 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
+
+#include "catalogue/PX_HLControls.h"
+#include "core/PX_ApplicationManager.h"
+#include "core/PX_AudioProcessor.h"
+#include "core/PX_MultiProgram.h"
+#include "core/PX_MultipartProgram.h"
+#include "core/PX_SettingsState.h"
+#include "core/PX_SingleProgram.h"
+#include "librarian/PX_MultiProgramManager.h"
+#include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_SingleProgramManager.h"
+#include "midi/PX_MidiDeviceManager.h"
+#include "midi/PX_SysexDumpManager.h"
+#include "services/PX_DialogHandler.h"
+#include "support/ProcessorHarness.h"
+#include "support/SimulatedSynth.h"
+#include "support/VirtualMidi.h"
+
+namespace
+{
+    using Bytes = std::vector<juce::uint8>;
+
+    /** Collects the job thread's reports (message thread). */
+    struct Reports : public PX_CallbackThreadListener
+    {
+        void jobDoneMessageCallback (void*, PX_JobInfo info) override   { done.push_back (info); }
+        void jobFailedMessageCallback (void*, PX_JobInfo info) override { failed.push_back (info); }
+        void allJobsDoneMessageCallback (void*) override                { ++allDone; }
+
+        std::vector<PX_JobInfo> done, failed;
+        int allDone = 0;
+    };
+
+    juce::SparseSet<int> rows (std::initializer_list<int> values)
+    {
+        juce::SparseSet<int> set;
+        for (auto v : values)
+            set.addRange ({ v, v + 1 });
+        return set;
+    }
+
+    Bytes dataOf (const PX_Program& program)
+    {
+        juce::MemoryBlock block;
+        program.getDataBlock (block);
+        auto* b = static_cast<const juce::uint8*> (block.getData());
+        return Bytes (b, b + block.getSize());
+    }
+
+    /** A headless instance wired to a simulated synthesizer on its data ports. */
+    struct TransferFixture
+    {
+        explicit TransferFixture (int timeoutMs = 150)
+        {
+            auto& devices = ifc().getMidiDeviceManager();
+            EXPECT_TRUE (harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
+            EXPECT_TRUE (harness.manager().openDataMidiInput (devices.getInputId (ProcessorHarness::synthPortName), 0));
+            dumps().setConfimationTimeout (timeoutMs);
+            dumps().getJobThread().addCallbackThreadListener (&reports);
+
+            // Let the setup messages that opening the output queues go out first.
+            ProcessorHarness::pumpUntil ([&] { return ! dumps().getJobThread().isRunning(); }, 3000);
+            ProcessorHarness::pump (20);
+            reports = {};
+            harness.midi().clearSentMessages (ProcessorHarness::synthPortName);
+        }
+
+        ~TransferFixture()
+        {
+            dumps().getJobThread().removeCallbackThreadListener (&reports);
+        }
+
+        IfcProcessor& ifc() { return harness.processor(); }
+        PX_SysexDumpManager& dumps() { return ifc().getSysexDumpManager(); }
+        PX_ProgramManager* singles() { return &ifc().getSingleProgramManager(); }
+        PX_ProgramManager* multis() { return &ifc().getMultiProgramManager(); }
+
+        bool runUntilAllDone (int timeoutMs = 20000)
+        {
+            return ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0 && ! dumps().getJobThread().isRunning(); }, timeoutMs);
+        }
+
+        std::vector<Bytes> sentToSynth()
+        {
+            return VirtualMidiRecorder::sentBytes (harness.midi(), ProcessorHarness::synthPortName);
+        }
+
+        ProcessorHarness harness;
+        SimulatedSynth synth { harness.midi(), ProcessorHarness::synthPortName, ProcessorHarness::synthPortName, 0 };
+        Reports reports;
+    };
+}
+
+TEST (SysexDumpManager, DownloadsSinglesWithTheSpecifiedRequests)
+{
+    TransferFixture f;
+    f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 5, 300 }), false);
+    f.dumps().startProgramDownloadJobs (false);
+    ASSERT_TRUE (f.runUntilAllDone());
+
+    const auto sent = f.sentToSynth();
+    ASSERT_EQ (sent.size(), 2u);
+    EXPECT_EQ (sent[0], VirtualMidiRecorder::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0x00, 0x30, 0x01, 0x05, 0xF7 }));
+    EXPECT_EQ (sent[1], VirtualMidiRecorder::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0x00, 0x30, 0x03, 0x2C, 0xF7 }));
+
+    EXPECT_EQ (dataOf (f.ifc().getSingleProgram (5)), SimulatedSynth::makeInitialSingle (1, 5));
+    EXPECT_EQ (dataOf (f.ifc().getSingleProgram (300)), SimulatedSynth::makeInitialSingle (3, 44));
+
+    ASSERT_EQ (f.reports.done.size(), 2u);
+    EXPECT_TRUE (f.reports.done[0].getText().startsWith ("Singleprogram A005: ")) << f.reports.done[0].getText();
+    EXPECT_TRUE (f.reports.done[1].getText().startsWith ("Singleprogram C044: ")) << f.reports.done[1].getText();
+    EXPECT_DOUBLE_EQ (f.reports.done[1].getProgress(), 1.0);
+}
+
+TEST (SysexDumpManager, EditBufferAndMultiRequestsAskForTheirBanks)
+{
+    struct Case { const char* name; bool multiList; bool editBuffer; int row; Bytes request; };
+    const Case cases[] = {
+        { "Single edit buffer", false, true,  0, { 0x30, 0x00, 0x40 } },
+        { "Multi edit buffer",  true,  true,  0, { 0x31, 0x00, 0x00 } },
+        { "Multi 7",            true,  false, 7, { 0x31, 0x01, 0x07 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TransferFixture f;
+        f.dumps().addProgramDownloadJobs (c.multiList ? f.multis() : f.singles(), rows ({ c.row }), c.editBuffer);
+        f.dumps().startProgramDownloadJobs (false);
+        ASSERT_TRUE (f.runUntilAllDone());
+
+        const auto requests = f.synth.getRequests();
+        ASSERT_EQ (requests.size(), 1u);
+        EXPECT_EQ (requests[0], c.request);
+        EXPECT_EQ (f.reports.done.size(), 1u);
+        EXPECT_TRUE (f.reports.failed.empty());
+    }
+}
+
+TEST (SysexDumpManager, RetriesUntilTheSynthesizerAnswers)
+{
+    struct Case { const char* name; int silent; int badChecksums; int truncated; double delayMs; int expectedRequests; };
+    const Case cases[] = {
+        { "answers after a short delay",     0, 0, 0, 60.0, 1 },
+        { "silent for the first 2 requests", 2, 0, 0, 0.0,  3 },
+        { "bad checksum first",              0, 1, 0, 0.0,  2 },
+        { "truncated dump first",            0, 0, 1, 0.0,  2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TransferFixture f;
+        f.synth.setSilentForNextRequests (c.silent);
+        f.synth.setBadChecksumForNextAnswers (c.badChecksums);
+        f.synth.setTruncateNextAnswers (c.truncated);
+        f.synth.setAnswerDelayMs (c.delayMs);
+
+        f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 9 }), false);
+        f.dumps().startProgramDownloadJobs (false);
+        ASSERT_TRUE (f.runUntilAllDone());
+
+        EXPECT_EQ ((int) f.synth.getRequests().size(), c.expectedRequests);
+        EXPECT_EQ (dataOf (f.ifc().getSingleProgram (9)), SimulatedSynth::makeInitialSingle (1, 9));
+
+        // One report per unanswered attempt, with one more dot each, then the confirmation.
+        ASSERT_EQ ((int) f.reports.done.size(), c.expectedRequests);
+        for (int i = 0; i + 1 < c.expectedRequests; ++i)
+        {
+            EXPECT_EQ (f.reports.done[(size_t) i].getText(), "Expected Sysex dump missing! Next attempt" + juce::String::repeatedString (".", i + 1));
+            EXPECT_DOUBLE_EQ (f.reports.done[(size_t) i].getProgress(), 0.0);
+        }
+        EXPECT_TRUE (f.reports.done.back().getText().contains ("downloaded"));
+        EXPECT_TRUE (f.reports.failed.empty());
+    }
+}
+
+TEST (SysexDumpManager, UnansweredRequestIsDroppedWithItsTextAndTheRestStillRuns)
+{
+    TransferFixture f (40);
+    f.synth.setSilentForNextRequests (10); // the first job's ten attempts all go unanswered
+
+    f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 1, 2 }), false);
+    f.dumps().startProgramDownloadJobs (false);
+    ASSERT_TRUE (f.runUntilAllDone (30000));
+
+    const auto requests = f.synth.getRequests();
+    ASSERT_EQ (requests.size(), 11u) << "ten attempts, the eleventh execution sends nothing";
+    EXPECT_EQ (requests[10], (Bytes { 0x30, 0x01, 0x02 }));
+
+    ASSERT_EQ (f.reports.failed.size(), 1u);
+    EXPECT_EQ (f.reports.failed[0].getSecondText(), "Program download failed! Please check Midi input and Virus settings!");
+    EXPECT_EQ (f.reports.done[9].getText(), "Expected Sysex dump missing! Next attempt..........");
+
+    EXPECT_NE (dataOf (f.ifc().getSingleProgram (1)), SimulatedSynth::makeInitialSingle (1, 1)) << "never arrived";
+    EXPECT_EQ (dataOf (f.ifc().getSingleProgram (2)), SimulatedSynth::makeInitialSingle (1, 2));
+    EXPECT_TRUE (f.reports.done.back().getText().startsWith ("Singleprogram A002"));
+
+    // Without a window the failure text waits in the presenter's queue.
+    EXPECT_TRUE (f.ifc().getDialogHandler().getQueuedMessages().contains (
+        "Program download failed! Please check Midi input and Virus settings!"));
+}
+
+TEST (SysexDumpManager, ADumpThatWasNotAskedForNeverEndsAnotherJobsWait)
+{
+    TransferFixture f (200);
+    f.synth.setAlwaysSilent (true);
+    f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 5 }), false);
+    f.dumps().startProgramDownloadJobs (false);
+
+    ASSERT_TRUE (f.synth.waitForRequests (1, 2000));
+    f.synth.sendUnsolicitedSingleDump (2, 7);  // another Single
+    f.synth.sendUnsolicitedMultiDump (1, 5);   // another kind
+
+    // The job must still be waiting: its second attempt goes out after the time-out.
+    ASSERT_TRUE (f.synth.waitForRequests (2, 3000));
+    ProcessorHarness::pump (20);
+    for (const auto& info : f.reports.done)
+        EXPECT_FALSE (info.getText().contains ("downloaded")) << info.getText();
+
+    // The unsolicited dumps still replaced their own targets.
+    EXPECT_EQ (dataOf (f.ifc().getSingleProgram (128 + 7)), SimulatedSynth::makeInitialSingle (2, 7));
+
+    f.dumps().getJobThread().reset();
+    ProcessorHarness::pumpUntil ([&] { return ! f.dumps().getJobThread().isRunning(); });
+}
+
+TEST (SysexDumpManager, LateAnswersConfirmOnlyTheirOwnRequest)
+{
+    TransferFixture f (100);
+    f.synth.setAnswerDelayMs (160); // later than the time-out: each answer lands during the next wait
+
+    f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 10, 11, 12 }), false);
+    f.dumps().startProgramDownloadJobs (false);
+    ASSERT_TRUE (f.runUntilAllDone (30000));
+
+    std::vector<juce::String> confirmations;
+    for (const auto& info : f.reports.done)
+        if (info.getText().contains ("downloaded"))
+            confirmations.push_back (info.getText().upToFirstOccurrenceOf (":", false, false));
+
+    ASSERT_EQ (confirmations.size(), 3u);
+    EXPECT_EQ (confirmations[0], "Singleprogram A010");
+    EXPECT_EQ (confirmations[1], "Singleprogram A011");
+    EXPECT_EQ (confirmations[2], "Singleprogram A012");
+    EXPECT_TRUE (f.reports.failed.empty());
+}
+
+TEST (SysexDumpManager, UploadsSendChecksummedDumpsWithTheirProgressTexts)
+{
+    TransferFixture f;
+    f.ifc().getMultiProgram (7).setName ("Stage 7");
+    f.ifc().getSingleProgram (5).setName ("Lead 5");
+
+    f.dumps().addProgramUploadJobs (f.multis(), rows ({ 7 }), false);
+    f.dumps().addProgramUploadJobs (f.singles(), rows ({ 5 }), false);
+    f.dumps().addProgramUploadJobs (&f.ifc().getMultipartManager(), rows ({ 5 * 16 + 3 }), false);
+    f.dumps().startProgramUploadJobs (false);
+    ASSERT_TRUE (f.runUntilAllDone());
+
+    ASSERT_TRUE (f.synth.waitForUploads (3, 2000));
+    EXPECT_EQ (f.synth.getNumRejectedUploads(), 0) << "every checksum was right";
+    EXPECT_EQ (f.synth.getMulti (1, 7), dataOf (f.ifc().getMultiProgram (7)));
+    EXPECT_EQ (f.synth.getSingle (1, 5), dataOf (f.ifc().getSingleProgram (5)));
+    EXPECT_EQ (f.synth.getSingle (0, 3), dataOf (f.ifc().getMultipartProgram (3, 5)));
+
+    ASSERT_EQ (f.reports.done.size(), 3u);
+    EXPECT_EQ (f.reports.done[0].getText(), "Uploading Multiprogram 7 'Stage 7'");
+    EXPECT_EQ (f.reports.done[1].getText(), "Uploading Singleprogram A005 'Lead 5'");
+    EXPECT_TRUE (f.reports.done[2].getText().startsWith ("Uploading Multipart Program 3 '"));
+}
+
+TEST (SysexDumpManager, WithoutADataOutputTransfersAbortEverything)
+{
+    ProcessorHarness harness;
+    auto& dumps = harness.processor().getSysexDumpManager();
+    Reports reports;
+    dumps.getJobThread().addCallbackThreadListener (&reports);
+
+    dumps.addProgramDownloadJobs (&harness.processor().getSingleProgramManager(), rows ({ 1, 2 }), false);
+    dumps.startProgramDownloadJobs (false);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0 && ! dumps.getJobThread().isRunning(); }));
+
+    EXPECT_TRUE (reports.done.empty());
+    EXPECT_EQ (dumps.getJobThread().getNumJobs(), 0);
+    dumps.getJobThread().removeCallbackThreadListener (&reports);
+}
+
+TEST (SysexDumpManager, InitialisationResetsProgramsWithoutSendingAnything)
+{
+    TransferFixture f;
+    auto& single = f.ifc().getSingleProgram (3);
+    single.setComment ("kept?");
+    single.setBookmark (true);
+    single.setParameter (20, 99);
+    auto& part = f.ifc().getMultipartProgram (2, 4);
+    part.setComment ("part comment");
+    part.setEditState (1);
+
+    f.dumps().addProgramInitJobs (f.singles(), rows ({ 3 }), false);
+    f.dumps().addProgramInitJobs (&f.ifc().getMultipartManager(), rows ({ 4 * 16 + 2 }), false);
+    f.dumps().startProgramInitJobs (false);
+    ASSERT_TRUE (f.runUntilAllDone());
+
+    juce::MemoryBlock init = f.ifc().getControls().initSingleData;
+    EXPECT_EQ (dataOf (single), Bytes (static_cast<const juce::uint8*> (init.getData()), static_cast<const juce::uint8*> (init.getData()) + init.getSize()));
+    EXPECT_EQ (single.getComment(), "No Comment");
+    EXPECT_FALSE (single.getBookmark());
+    EXPECT_EQ (single.getEditState(), 1);
+    EXPECT_EQ (single.getUndoLevel(), 1);
+    EXPECT_EQ (part.getComment(), "No Comment");
+    EXPECT_EQ (part.getEditState(), 0);
+    EXPECT_TRUE (f.sentToSynth().empty());
+    ASSERT_EQ (f.reports.done.size(), 2u);
+    EXPECT_TRUE (f.reports.done[0].getText().startsWith ("Initializing Singleprogram A003 '"));
+    EXPECT_TRUE (f.reports.done[1].getText().startsWith ("Initializing Multipart Program 2 '"));
+}
+
+TEST (SysexDumpManager, FindDoublesBookmarksEqualSinglesOnly)
+{
+    TransferFixture f;
+    auto& singles = f.ifc().getSingleProgs();
+    for (size_t i = 0; i < singles.size(); ++i)
+        singles[i].setName ("S" + juce::String ((int) i));
+
+    juce::MemoryBlock block;
+    f.ifc().getSingleProgram (3).getDataBlock (block);
+    f.ifc().getSingleProgram (9).replaceDataBlock (block, false);
+    f.ifc().getSingleProgram (9).setComment (f.ifc().getSingleProgram (3).getComment());
+    f.ifc().getSingleProgram (700).setBookmark (true); // cleared by the first job
+
+    f.dumps().addFindSingleDoubleJobs (rows ({ 3, 9, 40 }), true);
+    f.dumps().startFindSingleDoublesJobs (false);
+    ASSERT_TRUE (f.runUntilAllDone());
+
+    EXPECT_EQ (f.reports.done.size(), 4u) << "Single 3 with clearing, then 3, 9 and 40";
+    EXPECT_TRUE (f.ifc().getSingleProgram (3).getBookmark());
+    EXPECT_TRUE (f.ifc().getSingleProgram (9).getBookmark());
+    EXPECT_FALSE (f.ifc().getSingleProgram (40).getBookmark()) << "no equal program, so not bookmarked";
+    EXPECT_FALSE (f.ifc().getSingleProgram (700).getBookmark());
+    EXPECT_EQ (f.reports.done[0].getText(), "Searching for doubles of 'S3'...");
+}
+
+TEST (SysexDumpManager, QuestionsWaitApartUntilAnsweredAndStayQueuedWithoutAWindow)
+{
+    TransferFixture f;
+    f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 5 }), false);
+    f.dumps().startProgramDownloadJobs (true); // no window: nobody can be asked
+    EXPECT_EQ (f.dumps().getNumQueuedJobs(), 1);
+
+    // A setup message started meanwhile must not take the download with it.
+    f.dumps().addMidiMessageSendJob (juce::MidiMessage::controllerEvent (1, 7, 100));
+    f.dumps().startMidiMessageSendJobs();
+    ASSERT_TRUE (f.runUntilAllDone());
+    EXPECT_TRUE (f.synth.getRequests().empty());
+    ASSERT_EQ (f.sentToSynth().size(), 1u);
+    EXPECT_EQ (f.dumps().getNumQueuedJobs(), 1);
+
+    // A start without asking runs what waited.
+    f.reports = {};
+    f.dumps().startProgramDownloadJobs (false);
+    ASSERT_TRUE (f.runUntilAllDone());
+    EXPECT_EQ (f.synth.getRequests().size(), 1u);
+    EXPECT_EQ (f.dumps().getNumQueuedJobs(), 0);
+}
+
+TEST (SysexDumpManager, CancelDiscardsTheJobsAndNeverReportsTheWaitingOneDone)
+{
+    TransferFixture f (5000);
+    f.synth.setAlwaysSilent (true);
+    f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 5, 6 }), false);
+    f.dumps().startProgramDownloadJobs (false);
+    ASSERT_TRUE (f.synth.waitForRequests (1, 2000));
+
+    f.dumps().handleDialogAnswer (false); // the Cancel button's path
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! f.dumps().getJobThread().isRunning(); }, 2000));
+    ProcessorHarness::pump (30);
+
+    EXPECT_TRUE (f.reports.done.empty());
+    EXPECT_EQ (f.reports.allDone, 1);
+    EXPECT_EQ (f.dumps().getJobThread().getNumJobs(), 0);
+    EXPECT_EQ (f.synth.getRequests().size(), 1u);
+}
+
+TEST (SysexDumpManager, EndToEndDownloadWithTheRealTimeOut)
+{
+    TransferFixture f (2000);
+    f.ifc().getSysexDumpManager().setConfimationTimeout (2000);
+    f.synth.setSilentForNextRequests (1);
+    f.synth.setPaceAtWireSpeed (true);
+
+    const auto start = juce::Time::getMillisecondCounter();
+    f.dumps().addProgramDownloadJobs (f.multis(), rows ({ 3 }), false);
+    f.dumps().startProgramDownloadJobs (false);
+    ASSERT_TRUE (f.runUntilAllDone (10000));
+    const auto elapsed = juce::Time::getMillisecondCounter() - start;
+
+    EXPECT_GE (elapsed, 2000u + 300u) << "one full time-out and pause before the second attempt";
+    EXPECT_EQ (dataOf (f.ifc().getMultiProgram (3)), SimulatedSynth::makeInitialMulti (1, 3));
+    ASSERT_EQ (f.reports.done.size(), 2u);
+    EXPECT_TRUE (f.reports.done[1].getText().startsWith ("Multiprogram A003: "));
+}
