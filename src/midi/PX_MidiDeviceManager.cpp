@@ -1,11 +1,10 @@
 #include "midi/PX_MidiDeviceManager.h"
 #include "core/PX_SettingsState.h"
+#include "services/lumoHLStringDefs.h"
 
 namespace
 {
-    const juce::String gMidiInputError ("Error while opening MIDI input!");
-    const juce::String gMidiOutputError ("Error while opening MIDI output!");
-    const juce::String gMidiDeviceOpeningError ("Device 'DEVNAME' might be in use!");
+    using namespace lumoHLStringDefs;
 
     juce::StringArray namesOf (const juce::Array<PX_MidiDeviceInfo>& devices)
     {

@@ -1,4 +1,3 @@
-// Minimal form; the full class replaces this.
 #pragma once
 
 #include <JuceHeader.h>
@@ -6,8 +5,9 @@
 class PX_MidiInput;
 
 /** Every input port hands what its filter lets pass to this one callback; the source
-    tells the ports apart. Called on MIDI input threads, the audio thread and the message
-    thread, so the implementation does its own locking. */
+    tells the ports apart. Called on the MIDI input threads (system inputs), the audio
+    thread (the host input) and the message thread (the on-screen keyboard), so the
+    implementation does its own locking. */
 class PX_MidiInputCallback
 {
 public:

@@ -1,29 +1,10 @@
 #include "midi/PX_MidiMessageUtils.h"
+#include "core/lumoUtils.h"
+#include "services/lumoHLStringDefs.h"
 
 namespace
 {
-    // The monitor templates; the upper-case words are replaced by the message's values.
-    const juce::String gControllerMessage      ("Control Message: CC | Channel: MC | Value: VA");
-    const juce::String gAfterTouchMessage      ("Poly Pressure Message: CC | Channel: MC | Value: VA");
-    const juce::String gChannelPressureMessage ("Channel Pressure Message: Channel: MC | Value: VA");
-    const juce::String gPitchWheelMessage      ("Pitchwheel Message: Channel: MC | Value: VA");
-    const juce::String gNoteOnMessage          ("Note NN On | Channel: MC | Velocity: VE");
-    const juce::String gNoteOffMessage         ("Note NN Off | Channel: MC | Velocity: VE");
-    const juce::String gActiveSense            ("Active Sense");
-    const juce::String gLongSysEx              ("Long SysEx Dump (NUMBYTES Bytes)...");
-    const juce::String gRealtimeSysExMessage   ("SysEx Message: ");
-
-    /** Bytes as lower-case hex pairs with a blank after each group of groupSize bytes,
-        padded with one leading "0" to an even length. */
-    juce::String toHexString (const juce::uint8* data, int numBytes, int groupSize)
-    {
-        auto text = juce::String::toHexString (data, numBytes, groupSize);
-
-        if ((text.length() & 1) != 0)
-            text = "0" + text;
-
-        return text;
-    }
+    using namespace lumoHLStringDefs;
 
     juce::String fill (const juce::String& templ, std::initializer_list<std::pair<const char*, int>> values)
     {
@@ -81,7 +62,7 @@ void PX_MidiMessageUtils::toString (const juce::uint8* data, int numBytes, int t
         if (totalSize >= longSysExSize)
             text = gLongSysEx.replace ("NUMBYTES", juce::String (totalSize));
         else
-            text = gRealtimeSysExMessage + toHexString (data, juce::jmin (numBytes, totalSize), 1).toUpperCase();
+            text = gRealtimeSysExMessage + lumoUtils::Helper::toHexString (data, juce::jmin (numBytes, totalSize), 1).toUpperCase();
 
         return;
     }

@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "platform/PX_JuceMidiBackend.h"
 #include "support/VirtualMidi.h"
 
 namespace
@@ -71,4 +72,24 @@ TEST (VirtualMidiBackend, StoppedOrVanishedDevicesDeliverAndRecordNothing)
 
     midi.backend.setOpenFails ("In", true);
     EXPECT_EQ (midi.backend.openInput (midi.backend.getInputDevices()[0].identifier, callback), nullptr);
+}
+
+TEST (MidiBackend, SystemBackendIsCurrentUntilAnotherIsInstalled)
+{
+    auto& system = PX_MidiBackend::getCurrent();
+    EXPECT_NE (dynamic_cast<PX_JuceMidiBackend*> (&system), nullptr);
+
+    {
+        PX_VirtualMidiBackend virtualMidi;
+        PX_MidiBackend::ScopedCurrent installed (virtualMidi);
+        EXPECT_EQ (&PX_MidiBackend::getCurrent(), &virtualMidi);
+    }
+
+    EXPECT_EQ (&PX_MidiBackend::getCurrent(), &system);
+
+    // The system's devices, whatever this machine has; an identifier it never listed opens nothing.
+    for (const auto& device : system.getOutputDevices())
+        EXPECT_TRUE (device.name.isNotEmpty());
+
+    EXPECT_EQ (system.openOutput ("no such device"), nullptr);
 }
