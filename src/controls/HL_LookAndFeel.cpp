@@ -21,12 +21,12 @@ HL_LookAndFeel::HL_LookAndFeel()
 
     setColourTheme (0);
 
-    folderIcon.loadPathFromData (Resources1::iconFolder, Resources1::iconFolderSize);
+    folderIcon.loadPathFromData (Resources1::iconFolder, (size_t) Resources1::iconFolderSize);
     const auto h = folderIcon.getBounds().getHeight();
     // The folder symbol is stored upside down: mirror it within its own height.
     folderIcon.applyTransform (juce::AffineTransform::scale (1.0f, -1.0f).translated (0.0f, h));
 
-    fileIcon.loadPathFromData (Resources1::iconFile, Resources1::iconFileSize);
+    fileIcon.loadPathFromData (Resources1::iconFile, (size_t) Resources1::iconFileSize);
 }
 
 HL_LookAndFeel::~HL_LookAndFeel() = default;

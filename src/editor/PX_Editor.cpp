@@ -5,8 +5,8 @@
 #include "core/PX_AudioProcessor.h"
 #include "services/PX_DialogHandler.h"
 
-PX_Editor::PX_Editor (PX_AudioProcessor* processor, IfcAppManager& m)
-    : juce::AudioProcessorEditor (processor), owner (*processor), manager (m)
+PX_Editor::PX_Editor (PX_AudioProcessor* p, IfcAppManager& m)
+    : juce::AudioProcessorEditor (p), owner (*p), manager (m)
 {
     setLookAndFeel (&manager.getHLLookAndFeel());
     setSize (windowWidth, windowHeight);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/HL_LookAndFeel.h"
+#include "resources/HL_Resources.h"
 
 TEST (LookAndFeel, FontsAreVerdanaBoldForIdsOneFourAndFive)
 {
@@ -75,4 +76,46 @@ TEST (LookAndFeel, ImageTableGivesNullImagesOutsideAndAtTheEmptySlot)
         SCOPED_TRACE (index);
         EXPECT_TRUE (lf.findImage (index).isNull());
     }
+}
+
+TEST (LookAndFeel, PicturesHaveTheirFixedSizes)
+{
+    HL_LookAndFeel lf;
+    struct Case { int index, width, height; } cases[] =
+    {
+        { 0, 80, 20 }, { 1, 80, 20 }, { 2, 19, 107 }, { 3, 13, 66 }, { 4, 19, 107 }, { 5, 13, 66 },
+        { 6, 40, 7680 }, { 7, 40, 7680 }, { 8, 30, 40 }, { 9, 30, 40 }, { 10, 16, 32 },
+        { 31, 67, 2272 }, { 32, 274, 540 }, { 33, 500, 500 }, { 35, 230, 40 },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.index);
+        EXPECT_EQ (lf.findImage (c.index).getWidth(), c.width);
+        EXPECT_EQ (lf.findImage (c.index).getHeight(), c.height);
+    }
+    for (int index = 11; index <= 30; ++index)
+        EXPECT_EQ (lf.findImage (index).getBounds(), juce::Rectangle<int> (616, 552)) << index;
+    for (int index = 36; index <= 39; ++index)
+        EXPECT_EQ (lf.findImage (index).getBounds(), juce::Rectangle<int> (1200, 800)) << index;
+}
+
+TEST (LookAndFeel, FolderIconIsMirroredWithinItsHeight)
+{
+    HL_LookAndFeel lf;
+    juce::Path stored;
+    stored.loadPathFromData (Resources1::iconFolder, (size_t) Resources1::iconFolderSize);
+
+    const auto storedBounds = stored.getBounds();
+    const auto flipped = lf.getFolderIcon().getBounds();
+    EXPECT_FALSE (stored.isEmpty());
+    EXPECT_NEAR (flipped.getY(), storedBounds.getHeight() - storedBounds.getBottom(), 0.01f);
+    EXPECT_NEAR (flipped.getHeight(), storedBounds.getHeight(), 0.01f);
+    EXPECT_FALSE (lf.getFileIcon().isEmpty());
+
+    juce::Path lock;
+    lock.loadPathFromData (Resources1::iconLockPatch, 1169);
+    EXPECT_FALSE (lock.isEmpty());
+    EXPECT_EQ (Resources1::iconFolderSize, 749);
+    EXPECT_EQ (Resources1::iconFileSize, 398);
+    EXPECT_EQ (Resources1::iconLockPatchSize, 1169);
 }

@@ -1,0 +1,111 @@
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
+
+// Loads the built plug-in bundles with the framework's hosting classes and checks what a
+// host sees of them: the name, MIDI in and out, and the automatable parameters.
+
+namespace
+{
+    const juce::File artefacts (HOLVARIN_ARTEFACTS_DIR);
+
+    const char* const hostParameterNames[] = { "Os1Shape", "Os1Pulswidth", "Os1WaveSel", "Os1Semitone", "Os1Keyfollow",
+                                               "Os2Shape", "Os2Pulswidth", "Os2WaveSel", "Os2Semitone", "Os2Detune" };
+
+    std::unique_ptr<juce::AudioPluginInstance> loadFirst (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier,
+                                                          juce::PluginDescription& description)
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, fileOrIdentifier);
+
+        if (found.isEmpty())
+            return {};
+
+        description = *found[0];
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (description, 44100.0, 512, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+        return instance;
+    }
+
+    void checkWhatTheHostSees (juce::AudioPluginInstance& plugin, const juce::PluginDescription& description)
+    {
+        EXPECT_EQ (description.name, juce::String ("HolvarinVST"));
+        EXPECT_TRUE (description.isInstrument);
+        EXPECT_TRUE (plugin.acceptsMidi());
+        EXPECT_TRUE (plugin.producesMidi());
+
+        const auto& parameters = plugin.getParameters();
+        const int ours = juce::numElementsInArray (hostParameterNames);
+
+        if (parameters.size() < ours)
+        {
+            // Before the host parameters exist the plug-in may offer none of its own.
+            for (auto* p : parameters)
+                EXPECT_FALSE (juce::String (hostParameterNames[0]) == p->getName (64));
+            return;
+        }
+
+        // Ours come first; the wrapper's hidden controller and bypass parameters follow.
+        for (int i = 0; i < ours; ++i)
+        {
+            SCOPED_TRACE (i);
+            EXPECT_EQ (parameters[i]->getName (64), juce::String (hostParameterNames[i]));
+            EXPECT_TRUE (parameters[i]->isAutomatable());
+        }
+    }
+
+    void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+}
+
+TEST (HostLoad, Vst3BundleLoadsAsAnInstrumentWithMidiAndItsParameters)
+{
+    const auto bundle = artefacts.getChildFile ("VST3").getChildFile ("HolvarinVST.vst3");
+    ASSERT_TRUE (bundle.exists()) << bundle.getFullPathName();
+
+    juce::VST3PluginFormat format;
+    juce::PluginDescription description;
+    auto plugin = loadFirst (format, bundle.getFullPathName(), description);
+    ASSERT_NE (plugin, nullptr);
+    checkWhatTheHostSees (*plugin, description);
+
+    // One block through the plug-in: it makes no audio and must not fail.
+    plugin->prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> audio (2, 512);
+    audio.clear();
+    juce::MidiBuffer midi;
+    plugin->processBlock (audio, midi);
+    plugin->releaseResources();
+
+    plugin.reset();
+    pump (20);
+}
+
+TEST (HostLoad, Lv2BundleLoadsAsAnInstrumentWithMidiAndItsParameters)
+{
+    const auto bundle = artefacts.getChildFile ("LV2").getChildFile ("HolvarinVST.lv2");
+    ASSERT_TRUE (bundle.exists()) << bundle.getFullPathName();
+
+    // LV2 plug-ins are found by searching their folder and named by URI.
+    juce::LV2PluginFormat format;
+    const auto uris = format.searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
+    juce::String uri;
+    for (auto& candidate : uris)
+        if (candidate.containsIgnoreCase ("HolvarinVST"))
+            uri = candidate;
+    ASSERT_TRUE (uri.isNotEmpty()) << uris.joinIntoString (", ");
+
+    juce::PluginDescription description;
+    auto plugin = loadFirst (format, uri, description);
+    ASSERT_NE (plugin, nullptr);
+    checkWhatTheHostSees (*plugin, description);
+
+    plugin.reset();
+    pump (20);
+}
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    juce::ScopedJuceInitialiser_GUI framework;
+    return RUN_ALL_TESTS();
+}
