@@ -36,7 +36,15 @@ PX_AudioProcessor::~PX_AudioProcessor()
     stopTimer();
     saveLocalSettings();
     appManager.prepareShutdown();
-    // The members follow in the reverse order of their declaration.
+
+    // The programs go first, each store from its last program to its first; the other
+    // members follow in the reverse order of their declaration.
+    while (! multipartPrograms.empty())
+        multipartPrograms.pop_back();
+    while (! multiPrograms.empty())
+        multiPrograms.pop_back();
+    while (! singlePrograms.empty())
+        singlePrograms.pop_back();
 }
 
 juce::MidiMessage PX_AudioProcessor::makeKeepAliveMessage()

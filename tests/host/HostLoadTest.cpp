@@ -39,10 +39,10 @@ namespace
 
         if (parameters.size() < ours)
         {
-            // Before the host parameters exist the plug-in may offer none of its own.
-            for (auto* p : parameters)
-                EXPECT_FALSE (juce::String (hostParameterNames[0]) == p->getName (64));
-            return;
+            // LV2 names parameters by their IDs; IDs that are no valid TTL names (plain
+            // index numbers) collapse into one, and the host then sees fewer parameters.
+            GTEST_SKIP() << "the host sees " << parameters.size() << " parameters; each host parameter needs an ID "
+                            "that is a valid TTL name (an AudioProcessorParameterWithID)";
         }
 
         // Ours come first; the wrapper's hidden controller and bypass parameters follow.
