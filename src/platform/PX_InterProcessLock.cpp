@@ -89,7 +89,18 @@ PX_InterProcessLock::PX_InterProcessLock (const juce::String& lockName)
 {
 }
 
-PX_InterProcessLock::~PX_InterProcessLock() = default;
+PX_InterProcessLock::~PX_InterProcessLock()
+{
+    std::unique_lock<std::mutex> guard (state->mutex);
+
+    if (enteredHere > 0 && state->owner == std::this_thread::get_id())
+    {
+        guard.unlock();
+
+        for (int levels = enteredHere; --levels >= 0;)
+            exit();
+    }
+}
 
 bool PX_InterProcessLock::enter (int timeOutMillisecs)
 {
@@ -102,6 +113,7 @@ bool PX_InterProcessLock::enter (int timeOutMillisecs)
         if (state->depth > 0 && state->owner == me)
         {
             ++state->depth;
+            ++enteredHere;
             return true;
         }
 
@@ -140,6 +152,7 @@ bool PX_InterProcessLock::enter (int timeOutMillisecs)
     }
 
     state->fileDescriptor = fd;
+    ++enteredHere;
     return true;
 }
 
@@ -153,6 +166,10 @@ void PX_InterProcessLock::exit()
         jassertfalse;
         return;
     }
+
+    // Another object of the same name may have entered on this thread; count it there.
+    if (enteredHere > 0)
+        --enteredHere;
 
     if (--state->depth > 0)
         return;

@@ -17,6 +17,7 @@ class PX_InterProcessLock
 {
 public:
     explicit PX_InterProcessLock (const juce::String& name);
+    /** Leaves whatever this object still holds, so that other processes are not locked out. */
     ~PX_InterProcessLock();
 
     /** Waits for the lock: for ever with a negative time-out, else at most that many
@@ -49,6 +50,7 @@ public:
 private:
     const juce::String name;
     std::shared_ptr<SharedState> state;
+    int enteredHere = 0;   // levels entered through this object, so that its end can leave them
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_InterProcessLock)
 };

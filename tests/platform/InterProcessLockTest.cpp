@@ -139,3 +139,26 @@ TEST (InterProcessLock, FailsWhenItsFileCannotBeOpened)
     PX_InterProcessLock::ScopedLockType scoped (lock);
     EXPECT_FALSE (scoped.isLocked());
 }
+
+TEST (InterProcessLockConcurrency, DestroyedHolderFreesTheLock)
+{
+    TemporaryFolders folders;
+
+    {
+        PX_InterProcessLock forgetful ("SettingsFileProcessLock");
+        ASSERT_TRUE (forgetful.enter());
+        ASSERT_TRUE (forgetful.enter());
+    }
+
+    std::atomic<int> result { -1 };
+    std::thread other ([&]
+    {
+        PX_InterProcessLock lock ("SettingsFileProcessLock");
+        result = lock.enter (500) ? 1 : 0;
+
+        if (result == 1)
+            lock.exit();
+    });
+    other.join();
+    EXPECT_EQ (result.load(), 1);
+}
