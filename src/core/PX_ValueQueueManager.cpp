@@ -1,4 +1,3 @@
-// Minimal form; the full class replaces this.
 #include "core/PX_ValueQueueManager.h"
 
 #include "catalogue/PX_HLControls.h"
@@ -29,14 +28,25 @@ namespace
     bool inRange (juce::Range<int> parts, int part) { return parts.getStart() <= part && part < parts.getEnd(); }
 }
 
-PX_ValueQueueManager::PX_ValueQueueManager (IfcProcessor& p, IfcAppManager& a) : processor (p), appManager (a) {}
+PX_ValueQueueManager::PX_ValueQueueManager (IfcProcessor& p, IfcAppManager& a)
+    : processor (p), appManager (a)
+{
+    for (auto& share : partShares)
+        share.store (-1);
+}
+
+int PX_ValueQueueManager::getPartShareSource (int part) const noexcept
+{
+    return juce::isPositiveAndBelow (part, (int) partShares.size()) && part >= 1 ? partShares[(size_t) part].load() : -1;
+}
 
 void PX_ValueQueueManager::fillQueueFromSingleProgram (juce::MemoryBlock& block, int singleIndex)
 {
-    if ((unsigned int) singleIndex >= (unsigned int) processor.getSingleProgs().size() || block.getSize() == 0)
+    if ((unsigned int) singleIndex >= (unsigned int) processor.getSingleProgs().size() || block.getSize() == 0
+        || processor.getControls().numQueuedControls <= 0)
         return;
 
-    auto& single = processor.getSingleProgram (singleIndex);
+    const auto& single = processor.getSingleProgram (singleIndex);
     auto* bytes = static_cast<juce::uint8*> (block.getData());
 
     forEachPosition (processor, block.getSize(), [&] (int i, const Position& p)
@@ -44,6 +54,8 @@ void PX_ValueQueueManager::fillQueueFromSingleProgram (juce::MemoryBlock& block,
         if (p.pageCode == 0 && p.part == 0)
             bytes[i] = single.getParameter (p.parameter);
     });
+
+    singleShare.store (singleIndex);
 }
 
 void PX_ValueQueueManager::fillQueueFromMultiProgram (juce::MemoryBlock& block, int multiIndex, juce::Range<int> parts)
@@ -51,7 +63,7 @@ void PX_ValueQueueManager::fillQueueFromMultiProgram (juce::MemoryBlock& block, 
     if ((unsigned int) multiIndex >= (unsigned int) processor.getMultiProgs().size() || block.getSize() == 0)
         return;
 
-    auto& multi = processor.getMultiProgram (multiIndex);
+    const auto& multi = processor.getMultiProgram (multiIndex);
     auto* bytes = static_cast<juce::uint8*> (block.getData());
 
     forEachPosition (processor, block.getSize(), [&] (int i, const Position& p)
@@ -61,6 +73,10 @@ void PX_ValueQueueManager::fillQueueFromMultiProgram (juce::MemoryBlock& block, 
         else if (p.part >= 1 && inRange (parts, p.part))
             bytes[i] = processor.getMultipartProgram (p.part - 1, multiIndex).getParameter (p.parameter);
     });
+
+    multiShare.store (multiIndex);
+    for (int part = juce::jmax (1, parts.getStart()); part < juce::jmin (17, parts.getEnd()); ++part)
+        partShares[(size_t) part].store (multiIndex);
 }
 
 void PX_ValueQueueManager::fillQueueFromMultipartProgram (juce::MemoryBlock& block, int multiIndex, juce::Range<int> parts)
@@ -75,11 +91,19 @@ void PX_ValueQueueManager::fillQueueFromMultipartProgram (juce::MemoryBlock& blo
         if (p.pageCode == 0 && p.part >= 1 && inRange (parts, p.part))
             bytes[i] = processor.getMultipartProgram (p.part - 1, multiIndex).getParameter (p.parameter);
     });
+
+    for (int part = juce::jmax (1, parts.getStart()); part < juce::jmin (17, parts.getEnd()); ++part)
+        partShares[(size_t) part].store (multiIndex);
 }
 
 void PX_ValueQueueManager::readFromQueueToSingleProgram (const juce::MemoryBlock& block, int singleIndex)
 {
-    if ((unsigned int) singleIndex >= (unsigned int) processor.getSingleProgs().size() || block.getSize() == 0)
+    if ((unsigned int) singleIndex >= (unsigned int) processor.getSingleProgs().size() || block.getSize() == 0
+        || processor.getControls().numQueuedControls <= 0)
+        return;
+
+    // Only the Single whose values the block holds takes them back.
+    if (singleShare.load() != singleIndex)
         return;
 
     auto& single = processor.getSingleProgram (singleIndex);
@@ -99,6 +123,7 @@ void PX_ValueQueueManager::readFromQueueToMultiProgram (const juce::MemoryBlock&
 
     auto& multi = processor.getMultiProgram (multiIndex);
     const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+    const bool multiWideHeld = multiShare.load() == multiIndex;
 
     forEachPosition (processor, block.getSize(), [&] (int i, const Position& p)
     {
@@ -106,8 +131,13 @@ void PX_ValueQueueManager::readFromQueueToMultiProgram (const juce::MemoryBlock&
             return;
 
         if (p.pageCode == 0)
-            processor.getMultipartProgram (p.part - 1, multiIndex).setParameter (p.parameter, bytes[i]);
-        else
+        {
+            if (getPartShareSource (p.part) == multiIndex)
+                processor.getMultipartProgram (p.part - 1, multiIndex).setParameter (p.parameter, bytes[i]);
+        }
+        else if (multiWideHeld)
+        {
             multi.setParameter (p.parameter, bytes[i], p.part - 1);
+        }
     });
 }

@@ -1,14 +1,23 @@
-// Minimal form; the full class replaces this.
 #pragma once
 
 #include <JuceHeader.h>
+#include <array>
+#include <atomic>
 
 class IfcProcessor;
 class IfcAppManager;
 
-/** Copies programs into the value queue's values block (one byte per queued control, by
-    VST index) and writes such a block back into the programs. Holds no state; callers run
-    it between the queue's download and upload. Part ranges are one-based, end excluded. */
+/** Translates between the value queue's values block (one byte per queued control, by VST
+    index) and the programs' own data blocks: it fills a block from the active Single, from a
+    Multi with its parts, or from single parts, and writes a block back into those programs.
+
+    Part ranges are one-based, start included and end excluded ({1, 17} for all 16 parts).
+
+    A write-back only touches the programs whose share of the block was last filled from them:
+    a block that never held a program's values (a Multi that was never activated, say, whose
+    share is still zero) must not overwrite that program. Callers run these operations under
+    the application manager's lock, between the queue's download and upload; the record of
+    what was filled is atomic all the same. */
 class PX_ValueQueueManager
 {
 public:
@@ -20,9 +29,20 @@ public:
     void readFromQueueToSingleProgram (const juce::MemoryBlock& block, int singleIndex);
     void readFromQueueToMultiProgram (const juce::MemoryBlock& block, int multiIndex, juce::Range<int> parts);
 
+    /** The Single whose values the block's Single share holds, -1 when none. */
+    int getSingleShareSource() const noexcept { return singleShare.load(); }
+    /** The Multi whose values the block's Multi-wide share holds, -1 when none. */
+    int getMultiShareSource() const noexcept { return multiShare.load(); }
+    /** The Multi whose part (1 to 16) the block's share of that part holds, -1 when none. */
+    int getPartShareSource (int part) const noexcept;
+
 private:
     IfcProcessor& processor;
     IfcAppManager& appManager;
+
+    std::atomic<int> singleShare { -1 };
+    std::atomic<int> multiShare { -1 };
+    std::array<std::atomic<int>, 17> partShares; // index 1 to 16
 
     JUCE_DECLARE_NON_COPYABLE (PX_ValueQueueManager)
 };
