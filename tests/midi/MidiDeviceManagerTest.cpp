@@ -124,6 +124,7 @@ TEST (MidiDeviceManager, FailedOpenQueuesOneErrorTextPerAttempt)
     EXPECT_EQ (studio.manager.openOutput (0), nullptr);
     EXPECT_EQ (studio.manager.openInput (1), nullptr);
 
+    EXPECT_EQ (studio.settings.getNumErrorMessages(), 3);
     juce::StringArray errors;
     studio.settings.getErrorMessages (errors);   // equal texts are shown once
     EXPECT_EQ (errors, juce::StringArray ({ "Error while opening MIDI output! Device 'Synth Out' might be in use!",
