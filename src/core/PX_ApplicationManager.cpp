@@ -74,6 +74,12 @@ PX_ApplicationManager::PX_ApplicationManager (IfcProcessor& p)
 {
     oneBasedMultipart.exchange (1);
 
+    for (int part = 0; part <= maxParts; ++part)
+        partChannelVst[part] = part == 0 ? -1 : findVstIndex (34, part, 114);
+
+    singleTempoVst = findVstIndex (144, 0, 0);
+    multiTempoVst = findVstIndex (144, 0, 113);
+
     lookAndFeel = std::make_unique<HL_LookAndFeel>();
 
     valueQueue = std::make_unique<PX_LockFreeValueQueue> (6, this);
@@ -239,7 +245,7 @@ int PX_ApplicationManager::getMidiChannelFromOneBasedMultipart (int part)
     if (part <= 0)
         return processor.getSettings().getGlobalMidiChannel();
 
-    const int index = findVstIndex (34, part, 114);
+    const int index = partChannelVstIndex (part);
     return index < 0 ? 0 : (int) getParameterValue (index);
 }
 
@@ -269,7 +275,7 @@ int PX_ApplicationManager::getOneBasedMultipartOfMidiChannel (int channel)
 
     for (int part = 1; part <= numParts; ++part)
     {
-        const int index = findVstIndex (34, part, 114);
+        const int index = partChannelVstIndex (part);
         const int partChannel = index < 0 ? 0 : (int) getParameterValue (index);
 
         if (partChannel == channel)
@@ -317,7 +323,12 @@ bool PX_ApplicationManager::isSessionEdited() { return sessionEdited.load() != 0
 //==============================================================================
 int PX_ApplicationManager::tempoVstIndex()
 {
-    return getEditMode() == 0 ? findVstIndex (144, 0, 0) : findVstIndex (144, 0, 113);
+    return getEditMode() == 0 ? singleTempoVst : multiTempoVst;
+}
+
+int PX_ApplicationManager::partChannelVstIndex (int part) const
+{
+    return juce::isPositiveAndNotGreaterThan (part, maxParts) ? partChannelVst[part] : findVstIndex (34, part, 114);
 }
 
 double PX_ApplicationManager::getTempo()

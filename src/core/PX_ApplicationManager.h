@@ -186,6 +186,7 @@ private:
     bool getControlRange (int vstIndex, int& midiOffset, int& midiMaximum, double& minimum, double& maximum) const;
     float hostValueOf (int vstIndex, int value) const;
     int tempoVstIndex();
+    int partChannelVstIndex (int part) const;
 
     int readSettingsDeviceId();
     int readDataOutputId();
@@ -231,6 +232,13 @@ private:
     std::atomic<bool> multiShareLoaded { false };
 
     juce::CriticalSection managerLock;
+
+    // Positions of the controls read on every event (the catalogue never changes once built),
+    // so the "Queue Thread" and the audio thread do not search the catalogue each time.
+    static constexpr int maxParts = 16;
+    int partChannelVst[maxParts + 1] {};
+    int singleTempoVst = -1;
+    int multiTempoVst = -1;
 
     // Producers enter this gate instead of taking the manager lock: an upload closes it and
     // waits only for producers already inside setValue (which never block), so nothing

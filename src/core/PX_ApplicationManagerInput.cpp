@@ -193,7 +193,7 @@ void PX_ApplicationManager::handleSpecialAndLookup (PX_MidiInput* input, const j
     }
     else if (number == 144 && pageByte == 0)
     {
-        const int index = findVstIndex (144, 0, 0);
+        const int index = singleTempoVst;
         int offset = 0, maximum = 127;
         double minimum = 0, maxValue = 127;
         double tempo = 0.0;
