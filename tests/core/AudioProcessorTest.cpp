@@ -4,6 +4,7 @@
 #include "controls/PX_Slider.h"
 #include "core/PX_AudioProcessor.h"
 #include "core/PX_Message.h"
+#include "core/PX_Parameter.h"
 #include "core/lumoUtils.h"
 #include "editor/PX_Editor.h"
 #include "support/ProcessorHarness.h"
@@ -282,4 +283,19 @@ TEST (HexString, LowerCaseDigitsWithOptionalGroups)
         SCOPED_TRACE (c.expected);
         EXPECT_EQ (lumoUtils::Helper::toHexString (bytes, c.size, c.group), juce::String (c.expected));
     }
+}
+
+TEST (AudioProcessor, DestructionStopsTheThreadsThatActivationStarted)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    auto& manager = harness.manager();
+
+    manager.activateSingleProgram (3);
+    manager.setParameterValue (PX_Parameter (0, 64, 1));
+    ProcessorHarness::pump (50);
+
+    harness.destroyProcessor();   // must return: every member stops its thread on the way
+    SUCCEED();
+    juce::ignoreUnused (processor);
 }
