@@ -40,6 +40,19 @@ void PX_LockFreeValueQueue::PX_QueueThreadBuffer::addEventSorted (juce::int64 ti
     events.insert (pos, Event { timeStamp, controlIndex, value, eventType });
 }
 
+void PX_LockFreeValueQueue::PX_QueueThreadBuffer::appendEvent (juce::int64 timeStamp, juce::uint32 controlIndex,
+                                                               juce::int32 value, juce::int32 eventType)
+{
+    events.push_back (Event { timeStamp, controlIndex, value, eventType });
+}
+
+void PX_LockFreeValueQueue::PX_QueueThreadBuffer::sortByTimeStamp()
+{
+    // Stable, so equal stamps keep their insertion order: lane order, FIFO within a lane.
+    if (! std::is_sorted (events.begin(), events.end(), [] (const Event& a, const Event& b) { return a.timeStamp < b.timeStamp; }))
+        std::stable_sort (events.begin(), events.end(), [] (const Event& a, const Event& b) { return a.timeStamp < b.timeStamp; });
+}
+
 void PX_LockFreeValueQueue::PX_QueueThreadBuffer::removeFirst (int count)
 {
     count = juce::jlimit (0, (int) events.size(), count);
@@ -184,10 +197,12 @@ bool PX_LockFreeValueQueue::setValue (juce::uint32 controlIndex, juce::int32 val
 
     for (int laneIndex = 0; laneIndex < numLanes && ! accepted; ++laneIndex)
     {
+        // An odd lock word is a taken lane; each take and release moves the word on, so the
+        // thread can tell a holder it waits for from a later one.
         auto& laneLock = laneLocks[(size_t) laneIndex];
-        int expected = 0;
+        int expected = laneLock.load();
 
-        if (! laneLock.compare_exchange_strong (expected, 1))
+        if ((expected & 1) != 0 || ! laneLock.compare_exchange_strong (expected, expected + 1))
             continue;
 
         if (auto* inputs = inputCache.load(); inputs != nullptr && controlIndex < (juce::uint32) inputs->size)
@@ -207,7 +222,7 @@ bool PX_LockFreeValueQueue::setValue (juce::uint32 controlIndex, juce::int32 val
             accepted = true;
         }
 
-        laneLock.exchange (0);
+        laneLock.exchange ((expected + 2) & 0x3fffffff);
     }
 
     activeProducers.fetch_sub (1);
@@ -276,10 +291,17 @@ void PX_LockFreeValueQueue::stopQueue()
 void PX_LockFreeValueQueue::waitForProducersInLanes() const noexcept
 {
     // A producer holds a lane only for one push and never blocks while it does, so this
-    // wait is short; producers themselves never wait for the thread.
+    // wait is short; producers themselves never wait for the thread. Only a holder that took the lane before this look can carry an earlier stamp; one that
+    // takes it later stamps after the cut-off, so the wait ends as soon as the word moves on.
     for (int i = 0; i < numLanes; ++i)
-        while (laneLocks[(size_t) i].load() != 0 && ! threadShouldExit())
+    {
+        const int seen = laneLocks[(size_t) i].load();
+        if ((seen & 1) == 0)
+            continue;
+
+        while (laneLocks[(size_t) i].load() == seen && ! threadShouldExit())
             juce::Thread::yield();
+    }
 }
 
 void PX_LockFreeValueQueue::run()
@@ -330,10 +352,12 @@ void PX_LockFreeValueQueue::run()
                     if (lane->pop (index, value, type, stamp) <= 0)
                         break;
 
-                    mergeBuffer.addEventSorted (stamp, index, value, type);
+                    mergeBuffer.appendEvent (stamp, index, value, type);
                 }
             }
         }
+
+        mergeBuffer.sortByTimeStamp();
 
         int dispatched = 0;
 

@@ -49,6 +49,11 @@ public:
             stamps keep their insertion order. */
         void addEventSorted (juce::int64 timeStamp, juce::uint32 controlIndex, juce::int32 value, juce::int32 eventType);
         void preAllocateStorage (int numEvents);
+
+        /** Appends without sorting; sortByTimeStamp then orders the whole buffer exactly as
+            inserting each event with addEventSorted would have. */
+        void appendEvent (juce::int64 timeStamp, juce::uint32 controlIndex, juce::int32 value, juce::int32 eventType);
+        void sortByTimeStamp();
         void clear() noexcept                     { events.clear(); }
         void removeFirst (int count);
         int size() const noexcept                 { return (int) events.size(); }

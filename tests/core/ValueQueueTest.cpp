@@ -212,6 +212,14 @@ TEST (ValueQueue, MergeBufferOrdersByTimeStampAndKeepsTiesInInsertionOrder)
         EXPECT_EQ (buffer[i].value, expectedTags[(size_t) i]);
     }
 
+    // Appending a pass and sorting it gives the very same order.
+    PX_LockFreeValueQueue::PX_QueueThreadBuffer appended;
+    for (const auto& [stamp, tag] : inserted)
+        appended.appendEvent (stamp, (juce::uint32) tag, tag, 0);
+    appended.sortByTimeStamp();
+    for (int i = 0; i < appended.size(); ++i)
+        EXPECT_EQ (appended[i].value, expectedTags[(size_t) i]);
+
     buffer.removeFirst (5);
     ASSERT_EQ (buffer.size(), 2);
     EXPECT_EQ (buffer[0].value, 1);
