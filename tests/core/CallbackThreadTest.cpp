@@ -430,3 +430,28 @@ TEST (CallbackThreadConcurrency, DestroyingTheThreadWhileAJobWaitsEndsPromptly)
     EXPECT_LT (juce::Time::getMillisecondCounter() - start, 2000u);
     EXPECT_EQ (deleted.load(), 1);
 }
+
+TEST (CallbackThreadConcurrency, AnOwnerCanLetTheRunGoOnPastAFailedJob)
+{
+    std::atomic<int> deleted { 0 };
+    ScriptedCallback cb;
+    cb.script = [] (NamedJob& job, int) { return job.jobId == 1 ? 1 : 0; };
+
+    PX_CallbackThread thread ("Test Job Thread", &cb);
+    thread.setContinueAfterFailure (true);
+    RecordingListener listener;
+    thread.addCallbackThreadListener (&listener);
+    for (int i = 0; i < 3; ++i)
+        thread.addJob (new NamedJob (i, 0, false, &deleted));
+
+    thread.startJobs (3);
+    ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 1; }));
+
+    EXPECT_EQ (cb.executions(), (std::vector<int> { 0, 1, 2 }));
+    ASSERT_EQ (listener.reports.size(), 4u);
+    EXPECT_EQ (listener.reports[1].kind, Report::failed);
+    EXPECT_EQ (listener.reports[1].second, "second 1");
+    EXPECT_DOUBLE_EQ (listener.reports[1].progress, 2.0 / 3.0) << "the dropped job counts as finished";
+    EXPECT_EQ (deleted.load(), 3);
+    EXPECT_EQ (thread.getNumJobs(), 0);
+}
