@@ -29,12 +29,20 @@ namespace
     //==============================================================================
     /** One of the host's parameters: a catalogue entry seen through the processor's
         VST operations, so the host reads and writes exactly what the plug-in holds. */
-    class HostParameter : public juce::HostedAudioProcessorParameter
+    class HostParameter : public juce::AudioProcessorParameterWithID
     {
     public:
-        HostParameter (PX_AudioProcessor& p, int index) : processor (p), vstIndex (index) {}
+        // The ID carries the position and the automation name ("A00_Os1Shape"): formats that
+        // name parameters by ID (LV2 symbols, VST3 IDs) get stable, readable names, and hosts
+        // that sort parameters by ID still list them in the catalogue's order.
+        HostParameter (PX_AudioProcessor& p, int index)
+            : juce::AudioProcessorParameterWithID (juce::ParameterID { juce::String::formatted ("A%02d_", index)
+                                                                           + p.getVstParameterName (index), 1 },
+                                                   p.getVstParameterName (index)),
+              processor (p), vstIndex (index)
+        {
+        }
 
-        juce::String getParameterID() const override        { return processor.getVstParameterName (vstIndex); }
         juce::String getName (int maximumLength) const override
         {
             return processor.getVstParameterName (vstIndex).substring (0, maximumLength);

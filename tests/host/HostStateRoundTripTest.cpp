@@ -1,0 +1,107 @@
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
+
+// A project's life as a host lives it: the built VST3 is loaded, one of its parameters is
+// automated, the state is saved, and a fresh instance given that state must come back with
+// the same settings and the same programs. The LV2 bundle must read with the system's own
+// LV2 tools.
+
+namespace
+{
+    const juce::File artefactsFolder (HOLVARIN_ARTEFACTS_DIR);
+
+    void pumpFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    std::unique_ptr<juce::AudioPluginInstance> loadVst3()
+    {
+        const auto bundle = artefactsFolder.getChildFile ("VST3").getChildFile ("HolvarinVST.vst3");
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, bundle.getFullPathName());
+
+        if (found.isEmpty())
+            return {};
+
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+        return instance;
+    }
+
+}
+
+TEST (HostStateRoundTrip, AutomatedProjectComesBackInAFreshInstance)
+{
+    auto first = loadVst3();
+    ASSERT_NE (first, nullptr);
+
+    // The host restores the project it saved before; that activates the first program,
+    // and from then on automation reaches the programs.
+    juce::MemoryBlock untouched;
+    first->getStateInformation (untouched);
+    first->setStateInformation (untouched.getData(), (int) untouched.getSize());
+    pumpFor (50);
+
+    auto* parameter = first->getParameters()[0];
+    ASSERT_NE (parameter, nullptr);
+    const auto before = parameter->getValue();
+    parameter->setValue (before < 0.5f ? 0.75f : 0.25f);
+    const auto expected = parameter->getValue();
+    EXPECT_NE (expected, before);
+
+    // The automation reaches the program on the plug-in's queue thread, and so the state.
+    juce::MemoryBlock chunk;
+    for (int attempt = 0; attempt < 100 && (chunk.isEmpty() || chunk == untouched); ++attempt)
+    {
+        pumpFor (20);
+        chunk.reset();
+        first->getStateInformation (chunk);
+    }
+    EXPECT_NE (chunk, untouched) << "the automated program is part of the saved state";
+
+    first.reset();
+    pumpFor (20);
+
+    auto second = loadVst3();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    pumpFor (50);
+
+    // Within half a step of the control's MIDI range: the plug-in holds MIDI values.
+    EXPECT_NEAR (second->getParameters()[0]->getValue(), expected, 0.5f / 127.0f) << "the automated program came back";
+
+    // Saved again, the fresh instance gives the very same state: every setting and every
+    // program memory came back.
+    juce::MemoryBlock again;
+    second->getStateInformation (again);
+    EXPECT_EQ (again, chunk);
+
+    second.reset();
+    pumpFor (20);
+}
+
+TEST (HostStateRoundTrip, Lv2ToolsReadTheBundle)
+{
+    const auto bundleFolder = artefactsFolder.getChildFile ("LV2");
+    ASSERT_TRUE (bundleFolder.getChildFile ("HolvarinVST.lv2").isDirectory());
+
+    if (! juce::File ("/usr/bin/lv2info").existsAsFile())
+        GTEST_SKIP() << "lv2info is not installed";
+
+    // lv2info finds bundles through LV2_PATH, which a child process inherits.
+    setenv ("LV2_PATH", bundleFolder.getFullPathName().toRawUTF8(), 1);
+
+    juce::ChildProcess lv2info;
+    ASSERT_TRUE (lv2info.start (juce::StringArray { "/usr/bin/lv2info", "https://holvarin.invalid/plugins/HolvarinVST" }));
+    const auto output = lv2info.readAllProcessOutput();
+    ASSERT_TRUE (lv2info.waitForProcessToFinish (30000));
+    EXPECT_EQ (lv2info.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("HolvarinVST")) << output;
+
+    // The host parameters are LV2 parameters named in the bundle's description, in the
+    // catalogue's order.
+    const auto description = bundleFolder.getChildFile ("HolvarinVST.lv2").getChildFile ("dsp.ttl").loadFileAsString();
+    EXPECT_TRUE (description.contains ("plug:A00_Os1Shape"));
+    EXPECT_TRUE (description.contains ("rdfs:label \"Os2Detune\""));
+    EXPECT_LT (description.indexOf ("A00_Os1Shape"), description.indexOf ("A09_Os2Detune"));
+}
