@@ -96,7 +96,7 @@ namespace
     };
 }
 
-TEST (SysexDumpManager, DownloadsSinglesWithTheSpecifiedRequests)
+TEST (SysexDumpManager, DownloadsSinglesWithOneRequestEach)
 {
     TransferFixture f;
     f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 5, 300 }), false);
