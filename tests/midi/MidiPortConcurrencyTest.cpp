@@ -101,8 +101,10 @@ TEST (StatusBroadcasterConcurrency, ReaderAlwaysSeesOneWholeMessage)
         status.getStatusInformation (text);
 
         if (text.isNotEmpty())
+        {
             EXPECT_TRUE (text.startsWith ("Control Message: 7 | Channel: 1 | Value: ")
                          || text == "Long SysEx Dump (267 Bytes)...") << text;
+        }
 
         ++reads;
     }

@@ -167,7 +167,7 @@ TEST (SimulatedSynth, MisbehavesAsTold)
         c.setUp (rig.synth);
 
         for (int program = 1; program <= 3; ++program)
-            rig.send ({ 0x30, 0x01, program });
+            rig.send ({ 0x30, 0x01, (juce::uint8) program });
 
         ASSERT_TRUE (rig.synth.waitForRequests (3, 2000));
         rig.answers.waitFor (c.expectedAnswers, 2000);
@@ -202,7 +202,7 @@ TEST (SimulatedSynth, PacesAnswersAtWireSpeed)
     const auto start = juce::Time::getMillisecondCounterHiRes();
 
     for (int program = 0; program < 4; ++program)
-        rig.send ({ 0x30, 0x01, program });
+        rig.send ({ 0x30, 0x01, (juce::uint8) program });
 
     ASSERT_TRUE (rig.answers.waitFor (4, 3000));
 
