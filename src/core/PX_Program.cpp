@@ -217,7 +217,12 @@ int PX_Program::getDataBlockSize() const
 void PX_Program::getDataBlock (juce::MemoryBlock& target) const
 {
     const ScopedLock sl (mutex);
-    target = data.getDataBlock();
+    const auto& block = data.getDataBlock();
+
+    if (block.getSize() == 0)
+        target.reset();
+    else
+        target.replaceAll (block.getData(), block.getSize());
 }
 
 void PX_Program::fillProgramDataBlock (juce::uint8 value)

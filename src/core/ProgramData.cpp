@@ -1,5 +1,23 @@
 #include "core/ProgramData.h"
 
+void ProgramData::assign (juce::MemoryBlock& target, const juce::MemoryBlock& source)
+{
+    if (&target == &source)
+        return;
+
+    if (source.getSize() == 0)
+        target.reset();
+    else
+        target.replaceAll (source.getData(), source.getSize());
+}
+
+ProgramData& ProgramData::operator= (const ProgramData& other)
+{
+    assign (dataBlock, other.dataBlock);
+    assign (backupBlock, other.backupBlock);
+    return *this;
+}
+
 juce::uint8 ProgramData::getByte (int position) const noexcept
 {
     if (position < 0 || position >= getSize())
@@ -66,6 +84,6 @@ bool ProgramData::revertChanges()
     if (! hasBackup())
         return false;
 
-    dataBlock = backupBlock;
+    assign (dataBlock, backupBlock);
     return true;
 }

@@ -12,12 +12,12 @@ class ProgramData
 {
 public:
     ProgramData() = default;
-    explicit ProgramData (const juce::MemoryBlock& block) : dataBlock (block) {}
-    ProgramData (const ProgramData&) = default;
-    ProgramData& operator= (const ProgramData&) = default;
+    explicit ProgramData (const juce::MemoryBlock& block) { assign (dataBlock, block); }
+    ProgramData (const ProgramData& other) { *this = other; }
+    ProgramData& operator= (const ProgramData& other);
     virtual ~ProgramData() = default;
 
-    void setData (const juce::MemoryBlock& block) { dataBlock = block; }
+    void setData (const juce::MemoryBlock& block) { assign (dataBlock, block); }
     const juce::MemoryBlock& getDataBlock() const noexcept { return dataBlock; }
     juce::MemoryBlock& getDataBlock() noexcept { return dataBlock; }
     int getSize() const noexcept { return (int) dataBlock.getSize(); }
@@ -34,7 +34,7 @@ public:
     /** True when every listed byte below both sizes is equal; other indexes are skipped. */
     bool compareData (const juce::MemoryBlock& other, const juce::Array<int>& byteIndexes) const noexcept;
 
-    void createBackup() { backupBlock = dataBlock; }
+    void createBackup() { assign (backupBlock, dataBlock); }
     void resetBackup() { backupBlock.reset(); }
     bool hasBackup() const noexcept { return backupBlock.getSize() > 0; }
     const juce::MemoryBlock& getBackupBlock() const noexcept { return backupBlock; }
@@ -42,6 +42,9 @@ public:
     bool revertChanges();
 
 private:
+    /** Copies a block; an empty source empties the target without touching its bytes. */
+    static void assign (juce::MemoryBlock& target, const juce::MemoryBlock& source);
+
     juce::MemoryBlock dataBlock;
     juce::MemoryBlock backupBlock;
 };
