@@ -361,7 +361,12 @@ void PX_ApplicationManager::setTempo (double bpm, int parameterEventType)
             if (q->getInputCacheValue ((unsigned int) index) == value && (int) getParameterValue (index) == value)
                 return;
 
-    setParameterValue (PX_Parameter ((unsigned int) juce::jmax (0, index), value, parameterEventType));
+    // without a tempo control there is nothing to set (an event for no control would land on
+    // the Single's first parameter)
+    if (index < 0)
+        return;
+
+    setParameterValue (PX_Parameter ((unsigned int) index, value, parameterEventType));
 }
 
 void PX_ApplicationManager::setKeyboardTranspose (int transpose)

@@ -133,6 +133,11 @@ int PX_ApplicationManager::preProcessParemeterValueChange (PX_LockFreeValueQueue
             return 0; // types 16 and 17 are not used by the system
     }
 
+    // An index outside the catalogue decodes as parameter 0 of the Single; writing it would
+    // change a parameter that nobody touched.
+    if (index >= (unsigned int) processor.getControls().getNumEntries())
+        return 0;
+
     const auto d = decode (index);
 
     if (d.part >= 1 && getEditMode() == 0)

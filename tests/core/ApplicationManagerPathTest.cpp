@@ -241,3 +241,14 @@ TEST (ParameterPath, NotesFromTheHostAreForwardedToTheSynthesizerNotBackToTheHos
     ASSERT_EQ (sent.size(), 1u);
     EXPECT_EQ (f.takeHostMessages().size(), 1u) << "a note played in the window goes to the host once";
 }
+
+TEST (ParameterPath, AnEventForNoControlChangesNoParameter)
+{
+    PathFixture f;
+    // such an index decodes as parameter 0 of the Single
+    const auto before = f.ifc().getSingleProgram (0).getParameter (0);
+
+    f.set (f.ifc().getControls().getNumEntries() + 5, (before + 1) & 0x7F, 1);
+    EXPECT_TRUE (f.settledSynth().empty());
+    EXPECT_EQ (f.ifc().getSingleProgram (0).getParameter (0), before);
+}
