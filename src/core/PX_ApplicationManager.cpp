@@ -1,4 +1,5 @@
 #include "core/PX_ApplicationManager.h"
+#include "core/lumoVirus.h"
 #include "core/PX_ApplicationManagerPeers.h"
 
 #include "catalogue/PX_HLControls.h"
@@ -200,24 +201,24 @@ void PX_ApplicationManager::setEditMode (int mode)
 
     editMode.exchange (mode);
 
-    const char* body = nullptr;
+    const char* body = nullptr; // one of the play-mode bodies
 
     switch (mode)
     {
         case 0:
             addMessageListener (&singles);
             removeMessageListener (&multis);
-            body = "72007A00";
+            body = lumoVirus::gSysExParam_SingleMode;
             break;
         case 1:
             removeMessageListener (&singles);
             addMessageListener (&multis);
-            body = "72007A02";
+            body = lumoVirus::gSysExParam_MultiMode;
             break;
         case 2:
             removeMessageListener (&singles);
             addMessageListener (&multis);
-            body = "72007A01";
+            body = lumoVirus::gSysExParam_MultiSingleMode;
             break;
         default:
             return;
@@ -288,7 +289,7 @@ int PX_ApplicationManager::getOneBasedMultipartOfMidiChannel (int channel)
 void PX_ApplicationManager::changeHardwareMultipart (int part)
 {
     if (getActiveMultiProgramId() >= 0 && getEditMode() != 0)
-        sendToHostAndData (createSysExMessage (bodyFromHex ("72007B", part - 1), readSettingsDeviceId(), false), true, true);
+        sendToHostAndData (createSysExMessage (bodyFromHex (lumoVirus::gSysExParam_SelectMultipart, part - 1), readSettingsDeviceId(), false), true, true);
 }
 
 //==============================================================================
@@ -299,7 +300,7 @@ void PX_ApplicationManager::setMasterVolume (int volume, bool send)
     masterVolume.store (volume);
 
     if (send)
-        sendToHostAndData (createSysExMessage (bodyFromHex ("72407F", volume), readSettingsDeviceId(), false), true, true);
+        sendToHostAndData (createSysExMessage (bodyFromHex (lumoVirus::gSysExParam_MasterVolume, volume), readSettingsDeviceId(), false), true, true);
 }
 
 const juce::String& PX_ApplicationManager::getActiveSessionName() { return sessionName; }

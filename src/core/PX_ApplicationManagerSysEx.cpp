@@ -2,6 +2,7 @@
 // checksum, the header test and the global setup.
 
 #include "core/PX_ApplicationManager.h"
+#include "core/lumoVirus.h"
 #include "core/PX_ApplicationManagerPeers.h"
 
 #include "core/PX_SettingsState.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-    const char* const accessMusicHeader = "00203301";
     constexpr int numDeviceIds = 17; // ids 1 to 16 and "Omni"
 }
 
@@ -33,7 +33,7 @@ juce::MemoryBlock PX_ApplicationManager::bodyFromHex (const juce::String& hex, i
 juce::MidiMessage PX_ApplicationManager::createSysExMessage (const juce::MemoryBlock& body, int deviceId, bool checksum)
 {
     juce::MemoryBlock block;
-    block.loadFromHexString (juce::String (accessMusicHeader) + juce::String::toHexString (deviceId & 0xFF).paddedLeft ('0', 2));
+    block.loadFromHexString (juce::String (lumoVirus::gSysEx_AccessMusicHeader) + juce::String::toHexString (deviceId & 0xFF).paddedLeft ('0', 2));
 
     size_t bodyLength = body.getSize();
     const int generation = processor.getSettings().getVirusType();
@@ -81,7 +81,7 @@ bool PX_ApplicationManager::isSysExMessageValid (const juce::MidiMessage& messag
         return false;
 
     const auto* raw = message.getRawData();
-    return juce::String::toHexString (raw + 1, 4, 0).equalsIgnoreCase (accessMusicHeader);
+    return juce::String::toHexString (raw + 1, 4, 0).equalsIgnoreCase (lumoVirus::gSysEx_AccessMusicHeader);
 }
 
 bool PX_ApplicationManager::checkCheckSum (const juce::uint8* data, size_t length)
@@ -132,27 +132,27 @@ void PX_ApplicationManager::startSendJobs()
 //==============================================================================
 void PX_ApplicationManager::sendGlobalMidiChannel (int channel)
 {
-    queueSendJob (createSysExMessage (bodyFromHex ("72407C", channel), readSettingsDeviceId(), false));
+    queueSendJob (createSysExMessage (bodyFromHex (lumoVirus::gSysExParam_GlobalMidiChannel, channel), readSettingsDeviceId(), false));
     startSendJobs();
 }
 
 void PX_ApplicationManager::sendDeviceId (int id)
 {
     // framed with the id the synthesizer still listens to, carrying the new one
-    queueSendJob (createSysExMessage (bodyFromHex ("72405D", id), readSettingsDeviceId(), false));
+    queueSendJob (createSysExMessage (bodyFromHex (lumoVirus::gSysExParam_DeviceId, id), readSettingsDeviceId(), false));
     startSendJobs();
     processor.getSettings().setDeviceId (id);
 }
 
 void PX_ApplicationManager::sendPanelDestination (int value)
 {
-    queueSendJob (createSysExMessage (bodyFromHex ("724079", value), readSettingsDeviceId(), false));
+    queueSendJob (createSysExMessage (bodyFromHex (lumoVirus::gSysExParam_PanelDestination, value), readSettingsDeviceId(), false));
     startSendJobs();
 }
 
 void PX_ApplicationManager::sendKeyboardLocal (int value)
 {
-    queueSendJob (createSysExMessage (bodyFromHex ("724040", value), readSettingsDeviceId(), false));
+    queueSendJob (createSysExMessage (bodyFromHex (lumoVirus::gSysExParam_KeyboardLocal, value), readSettingsDeviceId(), false));
     startSendJobs();
 }
 
@@ -160,7 +160,7 @@ void PX_ApplicationManager::prepareHardware (bool toAllDeviceIds)
 {
     auto& settings = processor.getSettings();
     const int deviceId = settings.getDeviceId();
-    const auto deviceIdBody = bodyFromHex ("72405D", deviceId);
+    const auto deviceIdBody = bodyFromHex (lumoVirus::gSysExParam_DeviceId, deviceId);
 
     if (toAllDeviceIds)
     {
@@ -174,9 +174,9 @@ void PX_ApplicationManager::prepareHardware (bool toAllDeviceIds)
 
     sendGlobalMidiChannel (settings.getGlobalMidiChannel());
 
-    queueSendJob (createSysExMessage (bodyFromHex ("72406301"), readSettingsDeviceId(), false));
-    queueSendJob (createSysExMessage (bodyFromHex ("72405E01"), readSettingsDeviceId(), false));
-    queueSendJob (createSysExMessage (bodyFromHex ("72405F01"), readSettingsDeviceId(), false));
+    queueSendJob (createSysExMessage (bodyFromHex (lumoVirus::gSysExParam_DumpReceive_Enabled), readSettingsDeviceId(), false));
+    queueSendJob (createSysExMessage (bodyFromHex (lumoVirus::gSysExParam_LoPage_Contr), readSettingsDeviceId(), false));
+    queueSendJob (createSysExMessage (bodyFromHex (lumoVirus::gSysExParam_HiPage_PolyPrs), readSettingsDeviceId(), false));
 
     sendPanelDestination (settings.getPanelDestination());
     sendKeyboardLocal (settings.getKeybLocal());
