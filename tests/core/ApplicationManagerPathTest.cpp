@@ -5,6 +5,7 @@
 #include "core/PX_MultipartProgram.h"
 #include "core/PX_SingleProgram.h"
 #include "midi/PX_MidiInput.h"
+#include "services/PX_DialogHandler.h"
 
 namespace
 {
@@ -251,4 +252,33 @@ TEST (ParameterPath, AnEventForNoControlChangesNoParameter)
     f.set (f.ifc().getControls().getNumEntries() + 5, (before + 1) & 0x7F, 1);
     EXPECT_TRUE (f.settledSynth().empty());
     EXPECT_EQ (f.ifc().getSingleProgram (0).getParameter (0), before);
+}
+
+TEST (ParameterPath, APartOnASharedChannelIsRefusedWithANoticeWhileTheWindowIsOpen)
+{
+    PathFixture f;
+    auto& multi = f.ifc().getMultiProgram (0);
+    multi.setParameter (34, 6, 1); // part 2 on channel 6
+    multi.setParameter (34, 6, 3); // part 4 as well
+    f.manager().activateMultiProgram (0);
+    f.manager().setEditMode (1);
+    ASSERT_TRUE (f.waitForSynth (1));
+    f.clearSentToSynth();
+
+    std::unique_ptr<juce::AudioProcessorEditor> window (f.processor().createEditorIfNeeded());
+    ASSERT_NE (f.ifc().getActivePluginEditor(), nullptr);
+
+    const auto before = f.ifc().getMultipartProgram (3, 0).getParameter (cutoff);
+    const int partCutoff = f.vstIndex (cutoff, 4, 0);
+    f.set (partCutoff, (before + 7) & 0x7F, 1);
+
+    EXPECT_TRUE (f.settledSynth().empty());
+    EXPECT_EQ (f.manager().getParameterValue (partCutoff), before) << "the value is not stored";
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&]
+    {
+        const auto& shown = f.ifc().getDialogHandler().getQueuedMessages();
+        return shown.joinIntoString ("|").contains ("shares");
+    }));
+
+    window.reset();
 }
