@@ -6,6 +6,8 @@
 #include "core/PX_SingleProgram.h"
 #include "midi/PX_MidiInput.h"
 
+#include <thread>
+
 namespace
 {
     using Bytes = AppManagerFixture::Bytes;
@@ -261,4 +263,23 @@ TEST (SynthInput, OnlyNotesFromOutsideTheWindowReachTheOnScreenKeyboard)
     EXPECT_TRUE (keyboard.isNoteOn (1, 62));
     f.manager().handleMidiInputMessages (f.dataInput, juce::MidiMessage::noteOn (1, 62, (juce::uint8) 0));
     EXPECT_FALSE (keyboard.isNoteOn (1, 62));
+}
+
+TEST (SynthInput, ADumpFromTheHostIsHandledOnTheMessageThreadNotTheAudioThread)
+{
+    InputFixture f;
+    const auto dump = f.singleDump (2, 9, InputFixture::namedBlock ("From Host!", 0x12));
+    auto& target = f.ifc().getSingleProgram (1 * 128 + 9);
+    auto* hostInput = f.ifc().getMidiDeviceManager().getHostInput();
+
+    std::thread audio ([&]
+    {
+        juce::Thread::setCurrentThreadName ("Test Audio");
+        f.manager().handleMidiInputMessages (hostInput, dump);
+    });
+    audio.join();
+
+    EXPECT_NE (target.getName(), "From Host!") << "nothing is replaced on the audio thread";
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return target.getName() == "From Host!"; }));
+    EXPECT_EQ (target.getParameter (cutoff), 0x12);
 }
