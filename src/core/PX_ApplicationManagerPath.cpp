@@ -172,8 +172,6 @@ int PX_ApplicationManager::preProcessParemeterValueChange (PX_LockFreeValueQueue
 void PX_ApplicationManager::forwardShortMessage (const juce::MidiMessage& original, bool fromHost)
 {
     auto message = original;
-    auto& devices = processor.getMidiDeviceManager();
-    const int dataOut = readDataOutputId();
     const int part = message.getChannel() > 0 ? getOneBasedMultipartOfMidiChannel (message.getChannel() - 1) : 0;
 
     // What the host sent already passes through the block to the host's output; sending it
@@ -220,7 +218,6 @@ void PX_ApplicationManager::forwardShortMessage (const juce::MidiMessage& origin
             if (getMidiChannelFromOneBasedMultipart (p) == message.getChannel() - 1)
                 sendSetMeterMessage (p - 1, 1.0f);
     }
-    juce::ignoreUnused (devices, dataOut);
 }
 
 bool PX_ApplicationManager::updateMultiprogramMemory (juce::uint16 parameter, int value, int part, int& multiId)
