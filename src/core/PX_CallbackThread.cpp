@@ -131,6 +131,19 @@ void PX_CallbackThread::reset()
     sendAllJobsDoneMessage();
 }
 
+bool PX_CallbackThread::releaseJobInHand (PX_CallbackThreadJob* job)
+{
+    const juce::ScopedLock al (activeLock);
+    const bool dropped = jobInHandDropped;
+    jobInHand = nullptr;
+    jobInHandDropped = false;
+
+    if (dropped)
+        delete job;
+
+    return dropped;
+}
+
 void PX_CallbackThread::run()
 {
     int waitTime = 0;
@@ -163,9 +176,16 @@ void PX_CallbackThread::run()
                 }
 
                 if (activeJobs.isEmpty())
+                {
                     runEnding = true; // decided under the pending lock: startJobs restarts us
+                }
                 else
+                {
+                    // In hand from here on: reset leaves it to this thread instead of deleting it.
                     job = activeJobs.getFirst();
+                    jobInHand = job;
+                    jobInHandDropped = false;
+                }
             }
         }
 
@@ -181,6 +201,9 @@ void PX_CallbackThread::run()
         auto* cb = callback.load();
         if (cb == nullptr)
         {
+            if (releaseJobInHand (job))
+                continue;
+
             wait (-1); // no busy loop: setCallback, reset or the destructor wakes us
             continue;
         }
@@ -189,8 +212,16 @@ void PX_CallbackThread::run()
         {
             const juce::ScopedLock cl (confirmationLock);
             const juce::ScopedLock al (activeLock);
-            jobInHand = job;
-            jobInHandDropped = false;
+
+            if (jobInHandDropped)
+            {
+                // Reset between picking the job and running it: it is ours to delete.
+                jobInHand = nullptr;
+                jobInHandDropped = false;
+                delete job;
+                continue;
+            }
+
             needsConfirmation = job->needsConfirmation;
 
             // Only a confirmation that comes from now on belongs to this execution.

@@ -63,6 +63,8 @@ public:
 
 private:
     void run() override;
+    /** Lets go of the job in hand; deletes it and returns true when reset had dropped it. */
+    bool releaseJobInHand (PX_CallbackThreadJob* job);
     static juce::Thread::Priority toPriority (int priority) noexcept;
 
     std::atomic<PX_ThreadCallback*> callback { nullptr };

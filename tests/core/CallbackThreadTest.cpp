@@ -455,3 +455,28 @@ TEST (CallbackThreadConcurrency, AnOwnerCanLetTheRunGoOnPastAFailedJob)
     EXPECT_EQ (deleted.load(), 3);
     EXPECT_EQ (thread.getNumJobs(), 0);
 }
+
+TEST (CallbackThreadConcurrency, ResetRacingTheWorkerDeletesEveryJobExactlyOnce)
+{
+    std::atomic<int> deleted { 0 };
+    int created = 0;
+    {
+        ScriptedCallback cb;
+        cb.script = [] (NamedJob& job, int) { if (job.jobId % 3 == 0) juce::Thread::yield(); return 0; };
+        PX_CallbackThread thread ("Test Job Thread", &cb);
+
+        juce::Random random (42);
+        for (int round = 0; round < 300; ++round)
+        {
+            for (int i = 0; i < 4; ++i, ++created)
+                thread.addJob (new NamedJob (created, 0, false, &deleted));
+
+            thread.startJobs (3);
+            if (random.nextBool())
+                juce::Thread::yield();
+            thread.reset();
+        }
+    }
+
+    EXPECT_EQ (deleted.load(), created);
+}
