@@ -20,11 +20,16 @@ void PX_HostMidiOutput::getMessagesForHost (juce::MidiBuffer& buffer, int numSam
     if (count > 0)
     {
         const int step = juce::jmax (0, numSamples) / count;
-        juce::MidiMessage message;
 
         for (int i = 0; i < count; ++i)
+        {
+            // A fresh message each time: moving a message onto one that holds SysEx bytes
+            // would leak them in the framework.
+            juce::MidiMessage message;
+
             if (hostQueue.getNextMessage (message))
                 buffer.addEvent (message, i * step);
+        }
     }
 
     if (buffer.isEmpty())

@@ -89,19 +89,25 @@ void PX_MidiOutput::sendBlockOfMidiMessages (const juce::MidiBuffer& block, int 
 
 void PX_MidiOutput::run()
 {
-    juce::MidiMessage message;
+    // A fresh message for every record: the framework's move assignment of a message does
+    // not free the SysEx bytes its target held before.
+    auto sendNextOf = [this] (PX_CycleMidiBuffer& queue)
+    {
+        juce::MidiMessage message;
+
+        if (queue.getNextMessage (message))
+            sendMessageNowInternal (message);
+    };
 
     while (! threadShouldExit())
     {
         // Only what is queued now; later arrivals wait for the next pass, and their wake-up
         // is kept by the thread's event, so the wait below then returns at once.
         for (int i = blockQueue.getNumMidiMessages(); --i >= 0;)
-            if (blockQueue.getNextMessage (message))
-                sendMessageNowInternal (message);
+            sendNextOf (blockQueue);
 
         for (int i = messageQueue.getNumMidiMessages(); --i >= 0;)
-            if (messageQueue.getNextMessage (message))
-                sendMessageNowInternal (message);
+            sendNextOf (messageQueue);
 
         wait (-1);
     }

@@ -61,22 +61,25 @@ struct SimulatedSynth::State
     }
 
     /** Under the lock: shapes the answer as told and schedules it on the synth's output. */
-    void sendAnswer (juce::MidiMessage message)
+    void sendAnswer (const juce::MidiMessage& answer)
     {
+        // Shaped into a copy, never by assigning a new message over one with SysEx bytes,
+        // which leaks them in the framework.
+        Bytes raw (answer.getRawData(), answer.getRawData() + answer.getRawDataSize());
+
         if (badChecksumAnswers > 0)
         {
             --badChecksumAnswers;
-            Bytes raw (message.getRawData(), message.getRawData() + message.getRawDataSize());
             raw[raw.size() - 2] = (juce::uint8) ((raw[raw.size() - 2] + 1) & 0x7f);
-            message = juce::MidiMessage (raw.data(), (int) raw.size());
         }
         else if (truncatedAnswers > 0)
         {
             --truncatedAnswers;
-            Bytes raw (message.getRawData(), message.getRawData() + message.getRawDataSize() / 2);
+            raw.resize (raw.size() / 2);
             raw.push_back (0xF7);
-            message = juce::MidiMessage (raw.data(), (int) raw.size());
         }
+
+        const juce::MidiMessage message (raw.data(), (int) raw.size());
 
         ++answers;
         auto due = juce::Time::getMillisecondCounterHiRes() + answerDelayMs;
