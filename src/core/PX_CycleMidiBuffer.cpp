@@ -46,8 +46,11 @@ bool PX_CycleMidiBuffer::getNextMessage (juce::MidiMessage& message)
 
         double timeStamp = 0.0;
         std::memcpy (&timeStamp, scratch.getData(), sizeof (double));
-        message = juce::MidiMessage (static_cast<const char*> (scratch.getData()) + sizeof (double),
-                                     length - (int) sizeof (double), timeStamp);
+        // Copy-assigned on purpose: the framework's move assignment would not free the SysEx
+        // bytes that the caller's message may still hold.
+        const juce::MidiMessage popped (static_cast<const char*> (scratch.getData()) + sizeof (double),
+                                        length - (int) sizeof (double), timeStamp);
+        message = popped;
         return true;
     }
 

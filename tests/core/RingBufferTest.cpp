@@ -177,9 +177,11 @@ TEST (CycleMidiBuffer, MessagesComeBackWithTheirBytesAndTimeStamps)
     for (const auto& m : messages)
         ASSERT_TRUE (buffer.addMidiMessage (m));
 
+    // One message reused for every pop, as the output threads do: a SysEx message popped
+    // into it first must not leak when the next pop replaces it (a leak-checking run reports that).
+    juce::MidiMessage out;
     for (const auto& expected : messages)
     {
-        juce::MidiMessage out;
         ASSERT_TRUE (buffer.getNextMessage (out));
         EXPECT_EQ (out.getRawDataSize(), expected.getRawDataSize());
         EXPECT_EQ (std::memcmp (out.getRawData(), expected.getRawData(), (size_t) out.getRawDataSize()), 0);
