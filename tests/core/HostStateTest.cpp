@@ -334,3 +334,29 @@ TEST (HostState, EditorStateTravelsThroughTheSettingsFile)
         harness.destroyProcessor();
     }
 }
+
+TEST (HostState, DefineablesReachTheSynthesizerThroughThePortsJustRestored)
+{
+    ProcessorHarness harness;
+    harness.midi().clearSentMessages (ProcessorHarness::synthPortName);
+
+    // The restored data output carries the restored Defineables values to the synthesizer.
+    restore (harness.processor(), binaryXml ("<HL_PLUGIN_SETTINGS midiOutput=\"Virtual Synth\" def1Mode=\"5\" def2Midi=\"9\"/>"));
+
+    const auto sentDefineable = [&] (int number, int value)
+    {
+        for (auto& sent : harness.midi().getSentMessages (ProcessorHarness::synthPortName))
+        {
+            const auto* bytes = sent.message.getRawData();
+            const auto size = sent.message.getRawDataSize();
+
+            if (sent.message.isSysEx() && size >= 5 && bytes[size - 5] == 0x72
+                && bytes[size - 3] == number && bytes[size - 2] == value)
+                return true;
+        }
+
+        return false;
+    };
+
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return sentDefineable (110, 5) && sentDefineable (115, 9); }, 5000));
+}
