@@ -37,20 +37,24 @@ namespace
         const auto& parameters = plugin.getParameters();
         const int ours = juce::numElementsInArray (hostParameterNames);
 
-        if (parameters.size() < ours)
+        ASSERT_GE (parameters.size(), ours);
+
+        // Ours come in catalogue order. A wrapper may put its bypass parameter before them
+        // (LV2 does); its hidden controller parameters follow them.
+        int first = 0;
+        while (first < parameters.size() && parameters[first]->getName (64) != hostParameterNames[0])
         {
-            // LV2 names parameters by their IDs; IDs that are no valid TTL names (plain
-            // index numbers) collapse into one, and the host then sees fewer parameters.
-            GTEST_SKIP() << "the host sees " << parameters.size() << " parameters; each host parameter needs an ID "
-                            "that is a valid TTL name (an AudioProcessorParameterWithID)";
+            EXPECT_TRUE (parameters[first]->getName (64).containsIgnoreCase ("bypass")) << parameters[first]->getName (64);
+            ++first;
         }
 
-        // Ours come first; the wrapper's hidden controller and bypass parameters follow.
+        ASSERT_LE (first + ours, parameters.size());
+
         for (int i = 0; i < ours; ++i)
         {
             SCOPED_TRACE (i);
-            EXPECT_EQ (parameters[i]->getName (64), juce::String (hostParameterNames[i]));
-            EXPECT_TRUE (parameters[i]->isAutomatable());
+            EXPECT_EQ (parameters[first + i]->getName (64), juce::String (hostParameterNames[i]));
+            EXPECT_TRUE (parameters[first + i]->isAutomatable());
         }
     }
 
