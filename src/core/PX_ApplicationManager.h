@@ -202,6 +202,13 @@ private:
     /** Stops the "Queue Thread" so that no event queued for one program lands in another. */
     void stopQueueForSwitch();
 
+    /** The five port roles; each holds at most one open of one device at a time. */
+    enum class PortRole { keyboardInput, dataInput, dataOutput, clockOutput, timeCodeOutput, numRoles };
+    /** Moves a role to the device of index (negative: to none). The role's own open of its
+        previous device is released first, so a device shared with another role stays open
+        for that role, and a device no role uses any more is closed. */
+    bool moveRole (PortRole role, int index, int filter, bool setsFilter);
+
     void handleSingleDump (const juce::MidiMessage& message);
     void handleMultiDump (const juce::MidiMessage& message);
     void handleSpecialAndLookup (PX_MidiInput* input, const juce::MidiMessage& message, int number, int value,
@@ -245,6 +252,11 @@ private:
     // that waits for the manager lock can ever hold up the stop of the "Queue Thread".
     std::atomic<int> producersInside { 0 };
     std::atomic<bool> uploadInProgress { false };
+
+    // The device each role holds one open of (-1 none); message thread only. The device
+    // manager counts opens per device, so a role releases exactly the open it took, even when
+    // the settings record's ids were changed by someone else.
+    int heldPortIds[(int) PortRole::numRoles] { -1, -1, -1, -1, -1 };
 
     PX_MessageBroadcaster partSoloResetter;
     PX_IndexUsageBroadcaster indexChecker { 150 };

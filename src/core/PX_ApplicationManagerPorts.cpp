@@ -9,78 +9,93 @@
 #include "midi/PX_MidiInput.h"
 #include "midi/PX_MidiOutput.h"
 
-namespace
+//==============================================================================
+bool PX_ApplicationManager::moveRole (PortRole role, int index, int filter, bool setsFilter)
 {
-    template <typename GetPort, typename ClosePort, typename OpenPort, typename GetId, typename SetId>
-    bool reopenRole (int index, int filter, GetPort getPort, ClosePort closePort, OpenPort openPort, GetId getId, SetId setId)
+    auto& devices = processor.getMidiDeviceManager();
+    auto& settings = processor.getSettings();
+    const bool isInput = role == PortRole::keyboardInput || role == PortRole::dataInput;
+
+    auto setId = [&] (int id)
     {
-        if (index < 0)
+        switch (role)
         {
-            setId (-1);
-            return false;
+            case PortRole::keyboardInput:  settings.setKeyboardMidiInputId (id); break;
+            case PortRole::dataInput:      settings.setDataMidiInputId (id); break;
+            case PortRole::dataOutput:     settings.setDataMidiOutputId (id); break;
+            case PortRole::clockOutput:    settings.setClockMidiOutputId (id); break;
+            case PortRole::timeCodeOutput: settings.setMTCMidiOutputId (id); break;
+            case PortRole::numRoles:       break;
+        }
+    };
+
+    auto& held = heldPortIds[(int) role];
+    int rememberedFlags = 0;
+
+    // Release only the open this role took: the device manager counts opens, so a device
+    // another role still uses stays open for it, and one no role uses any more is closed.
+    if (held >= 0)
+    {
+        if (isInput)
+        {
+            if (auto* port = devices.getInput (held))
+                rememberedFlags = port->getFilterFlags();
+
+            devices.closeInput (held);
+        }
+        else
+        {
+            if (auto* port = devices.getOutput (held))
+                rememberedFlags = port->getFilterFlags();
+
+            devices.closeOutput (held);
         }
 
-        int rememberedFlags = 0;
-        const int currentId = getId();
-
-        if (auto* current = getPort (currentId))
-        {
-            rememberedFlags = current->getFilterFlags();
-            closePort (currentId);
-        }
-
-        auto* port = openPort (index);
-
-        if (port == nullptr)
-        {
-            setId (-1);
-            return false;
-        }
-
-        port->setFilterFlags (filter >= 0 ? filter : rememberedFlags);
-        setId (index);
-        return true;
+        held = -1;
     }
+
+    if (index < 0)
+    {
+        setId (-1);
+        return false;
+    }
+
+    PX_MidiMessageFilter* port = nullptr;
+
+    if (isInput)
+        port = devices.openInput (index);
+    else
+        port = devices.openOutput (index);
+
+    if (port == nullptr)
+    {
+        setId (-1); // the device manager has queued the error text for the user
+        return false;
+    }
+
+    held = index;
+
+    if (setsFilter)
+        port->setFilterFlags (filter >= 0 ? filter : rememberedFlags);
+
+    setId (index);
+    return true;
 }
 
 //==============================================================================
 bool PX_ApplicationManager::openKeyboardMidiInput (int index, int filter)
 {
-    auto& devices = processor.getMidiDeviceManager();
-    auto& settings = processor.getSettings();
-
-    return reopenRole (index, filter,
-                       [&] (int id) { return devices.getInput (id); },
-                       [&] (int id) { devices.closeInput (id); },
-                       [&] (int id) { return devices.openInput (id); },
-                       [&] { return settings.getKeyboardMidiInputId(); },
-                       [&] (int id) { settings.setKeyboardMidiInputId (id); });
+    return moveRole (PortRole::keyboardInput, index, filter, true);
 }
 
 bool PX_ApplicationManager::openDataMidiInput (int index, int filter)
 {
-    auto& devices = processor.getMidiDeviceManager();
-    auto& settings = processor.getSettings();
-
-    return reopenRole (index, filter,
-                       [&] (int id) { return devices.getInput (id); },
-                       [&] (int id) { devices.closeInput (id); },
-                       [&] (int id) { return devices.openInput (id); },
-                       [&] { return settings.getDataMidiInputId(); },
-                       [&] (int id) { settings.setDataMidiInputId (id); });
+    return moveRole (PortRole::dataInput, index, filter, true);
 }
 
 bool PX_ApplicationManager::openDataMidiOutput (int index, bool toAllDeviceIds, int filter)
 {
-    auto& devices = processor.getMidiDeviceManager();
-    auto& settings = processor.getSettings();
-
-    const bool opened = reopenRole (index, filter,
-                                    [&] (int id) { return devices.getOutput (id); },
-                                    [&] (int id) { devices.closeOutput (id); },
-                                    [&] (int id) { return devices.openOutput (id); },
-                                    [&] { return settings.getDataMidiOutputId(); },
-                                    [&] (int id) { settings.setDataMidiOutputId (id); });
+    const bool opened = moveRole (PortRole::dataOutput, index, filter, true);
 
     if (opened)
         prepareHardware (toAllDeviceIds);
@@ -88,50 +103,22 @@ bool PX_ApplicationManager::openDataMidiOutput (int index, bool toAllDeviceIds, 
     return opened;
 }
 
+// The clock and time-code outputs have no filter of their own to choose: a device they share
+// with the data output keeps the filter that role set.
 bool PX_ApplicationManager::openMidiClockOutput (int index)
 {
-    auto& devices = processor.getMidiDeviceManager();
-    auto& settings = processor.getSettings();
-
-    if (index < 0)
-    {
-        settings.setClockMidiOutputId (-1);
+    if (! moveRole (PortRole::clockOutput, index, -1, false))
         return false;
-    }
 
-    devices.closeOutput (index);
-
-    if (devices.openOutput (index) == nullptr)
-    {
-        settings.setClockMidiOutputId (-1);
-        return false;
-    }
-
-    settings.setClockMidiOutputId (index);
     processor.setSendMidiclock (true);
     return true;
 }
 
 bool PX_ApplicationManager::openMTCOutput (int index)
 {
-    auto& devices = processor.getMidiDeviceManager();
-    auto& settings = processor.getSettings();
-
-    if (index < 0)
-    {
-        settings.setMTCMidiOutputId (-1);
+    if (! moveRole (PortRole::timeCodeOutput, index, -1, false))
         return false;
-    }
 
-    devices.closeOutput (index);
-
-    if (devices.openOutput (index) == nullptr)
-    {
-        settings.setMTCMidiOutputId (-1);
-        return false;
-    }
-
-    settings.setMTCMidiOutputId (index);
     processor.setSendMTC (true);
     return true;
 }

@@ -42,15 +42,119 @@ TEST (MidiPortRoles, ReopeningTheDataOutputKeepsTheFilterAndSendsTheSetup)
     EXPECT_TRUE (f.harness.midi().waitForSentMessages ("Out B", 23, 15000));
 }
 
-TEST (MidiPortRoles, ANegativeIndexClearsTheRoleAndClosesNothing)
+TEST (MidiPortRoles, ANegativeIndexClearsTheRoleAndClosesItsUnusedPort)
 {
     PortsFixture f;
+    EXPECT_FALSE (f.manager().openKeyboardMidiInput (-1, 0)) << "no port held: nothing to close";
+    EXPECT_EQ (f.settings().getKeyboardMidiInputId(), -1);
+
     ASSERT_TRUE (f.manager().openKeyboardMidiInput (f.input ("Keys"), 3));
     EXPECT_EQ (f.devices().getInputDeviceFilter (f.input ("Keys")), 3);
 
     EXPECT_FALSE (f.manager().openKeyboardMidiInput (-1, 0));
     EXPECT_EQ (f.settings().getKeyboardMidiInputId(), -1);
-    EXPECT_TRUE (f.harness.midi().isInputOpen ("Keys"));
+    EXPECT_FALSE (f.harness.midi().isInputOpen ("Keys")) << "a port no role uses is closed";
+}
+
+TEST (MidiPortRoles, RoleMovesKeepSharedPortsOpenAndCloseUnusedOnes)
+{
+    enum Role { keys, dataIn, dataOut, clock, mtc };
+    struct Step { Role role; const char* device; };   // nullptr: "Disabled" (-1)
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<const char*> openDevices, closedDevices;
+        int outAOpens;   // how often "Out A" was opened by the device layer
+    };
+
+    const Case cases[] = {
+        { "clock joins the data output's device without reopening it",
+          { { dataOut, "Out A" }, { clock, "Out A" } }, { "Out A" }, { "Out B" }, 1 },
+        { "clock leaves a shared device: it stays open for the data output",
+          { { dataOut, "Out A" }, { clock, "Out A" }, { clock, "Out B" } }, { "Out A", "Out B" }, {}, 1 },
+        { "time code leaves a shared device: it stays open for the data output",
+          { { dataOut, "Out A" }, { mtc, "Out A" }, { mtc, "Out B" } }, { "Out A", "Out B" }, {}, 1 },
+        { "the data output leaves a device the clock still uses",
+          { { dataOut, "Out A" }, { clock, "Out A" }, { dataOut, "Out B" } }, { "Out A", "Out B" }, {}, 1 },
+        { "the clock disabled on a shared device leaves it open",
+          { { dataOut, "Out A" }, { clock, "Out A" }, { clock, nullptr } }, { "Out A" }, {}, 1 },
+        { "the last role to leave a shared device closes it",
+          { { dataOut, "Out A" }, { clock, "Out A" }, { dataOut, nullptr }, { clock, nullptr } }, {}, { "Out A" }, 1 },
+        { "the data output disabled closes its device",
+          { { dataOut, "Out A" }, { dataOut, nullptr } }, {}, { "Out A" }, 1 },
+        { "the clock moved on closes the device it left",
+          { { clock, "Out A" }, { clock, "Out B" } }, { "Out B" }, { "Out A" }, 1 },
+        { "a role reopened on its own device holds it once",
+          { { clock, "Out A" }, { clock, "Out A" }, { clock, nullptr } }, {}, { "Out A" }, 2 },
+        { "clock and time code move together: the old device closes",
+          { { clock, "Out A" }, { mtc, "Out A" }, { clock, "Out B" }, { mtc, "Out B" } }, { "Out B" }, { "Out A" }, 1 },
+        { "two inputs share the keyboard device until both leave",
+          { { keys, "Keys" }, { dataIn, "Keys" }, { keys, nullptr } }, { "Keys" }, {}, 0 },
+        { "the last input role leaving closes the keyboard device",
+          { { keys, "Keys" }, { dataIn, "Keys" }, { keys, nullptr }, { dataIn, nullptr } }, {}, { "Keys" }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PortsFixture f;
+        const auto opensBefore = f.harness.midi().getNumOutputOpens ("Out A");
+
+        for (const auto& step : c.steps)
+        {
+            const bool isInput = step.role == keys || step.role == dataIn;
+            const int index = step.device == nullptr ? -1 : (isInput ? f.input (step.device) : f.output (step.device));
+
+            switch (step.role)
+            {
+                case keys:    f.manager().openKeyboardMidiInput (index, 0); break;
+                case dataIn:  f.manager().openDataMidiInput (index, 0); break;
+                case dataOut: f.manager().openDataMidiOutput (index, false, 0); break;
+                case clock:   f.manager().openMidiClockOutput (index); break;
+                case mtc:     f.manager().openMTCOutput (index); break;
+            }
+        }
+
+        auto isOpen = [&] (const char* name)
+        {
+            return juce::String (name) == "Keys" ? f.harness.midi().isInputOpen (name) : f.harness.midi().isOutputOpen (name);
+        };
+
+        for (auto* name : c.openDevices)
+            EXPECT_TRUE (isOpen (name)) << name;
+
+        for (auto* name : c.closedDevices)
+            EXPECT_FALSE (isOpen (name)) << name;
+
+        EXPECT_EQ (f.harness.midi().getNumOutputOpens ("Out A") - opensBefore, c.outAOpens);
+    }
+}
+
+TEST (MidiPortRoles, SharingAnOutputKeepsTheDataOutputsFilter)
+{
+    PortsFixture f;
+    const int outA = f.output ("Out A");
+    ASSERT_TRUE (f.manager().openDataMidiOutput (outA, false, 5));
+    ASSERT_TRUE (f.manager().openMidiClockOutput (outA));
+    ASSERT_TRUE (f.manager().openMTCOutput (outA));
+    EXPECT_EQ (f.devices().getOutputDeviceFilter (outA), 5);
+
+    // the data output moves away and comes back with "keep the filter": it still knows 5
+    ASSERT_TRUE (f.manager().openDataMidiOutput (f.output ("Out B"), false, -1));
+    EXPECT_EQ (f.devices().getOutputDeviceFilter (f.output ("Out B")), 5);
+    EXPECT_TRUE (f.harness.midi().isOutputOpen ("Out A"));
+}
+
+TEST (MidiPortRoles, AFailedMoveReleasesTheOldPortAndClearsTheRole)
+{
+    PortsFixture f;
+    ASSERT_TRUE (f.manager().openDataMidiOutput (f.output ("Out A"), false, 0));
+    f.harness.midi().setOpenFails ("Out B", true);
+
+    EXPECT_FALSE (f.manager().openDataMidiOutput (f.output ("Out B"), false, 0));
+    EXPECT_EQ (f.settings().getDataMidiOutputId(), -1);
+    EXPECT_FALSE (f.harness.midi().isOutputOpen ("Out A"));
 }
 
 TEST (MidiPortRoles, APortThatFailsToOpenLeavesTheRoleEmptyAndSendsNothing)
