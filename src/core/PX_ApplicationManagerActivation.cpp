@@ -50,9 +50,24 @@ void PX_ApplicationManager::stopQueueForSwitch()
     // they would land in the new one. They are discarded here, as the upload would discard
     // them anyway. The queue's stop never waits for a handler, and no handler waits for the
     // manager lock, so holding that lock here cannot deadlock.
-    if (auto* q = queuePointer.load())
-        if (q->getNumValues() > 0)
-            q->stopQueue();
+    auto* q = queuePointer.load();
+
+    if (q == nullptr || q->getNumValues() == 0)
+        return;
+
+    // The framework's join looks at the thread only every 2 ms, which made every program
+    // switch wait that long although the thread leaves within microseconds (it ends after the
+    // event in hand). Ask it to end and watch it go first; the stop below then finds it gone
+    // and only discards what is queued. A handler that takes longer falls back to the join.
+    q->signalThreadShouldExit();
+    q->notify();
+
+    const auto giveUpAt = juce::Time::getMillisecondCounterHiRes() + 20.0;
+
+    while (q->isThreadRunning() && juce::Time::getMillisecondCounterHiRes() < giveUpAt)
+        juce::Thread::yield();
+
+    q->stopQueue();
 }
 
 //==============================================================================

@@ -1,0 +1,52 @@
+#include <JuceHeader.h>
+#include <benchmark/benchmark.h>
+
+#include "core/PX_AudioProcessor.h"
+#include "core/PX_ApplicationManager.h"
+#include "platform/PX_MidiBackend.h"
+#include "platform/PX_PlatformFolders.h"
+#include "platform/PX_VirtualMidiBackend.h"
+
+namespace
+{
+    /** Keeps the instance away from the machine's MIDI ports and settings file. */
+    struct ActivationEnvironment
+    {
+        ActivationEnvironment()
+            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-activation-bench", "", false))
+        {
+            folder.createDirectory();
+            backend.addInputDevice ("Virtual Synth");
+            backend.addOutputDevice ("Virtual Synth");
+        }
+
+        ~ActivationEnvironment() { folder.deleteRecursively(); }
+
+        juce::File folder;
+        PX_VirtualMidiBackend backend;
+        PX_MidiBackend::ScopedCurrent backendScope { backend };
+        PX_PlatformFolders::ScopedOverride foldersScope { folder };
+    };
+}
+
+/** One Single activation with the value queue running, as a musician stepping through
+    programs does it: the edited Single's values go back, the next one's fill the queue and
+    the queue thread restarts. */
+static void BM_ActivateSingleProgram (benchmark::State& state)
+{
+    ActivationEnvironment environment;
+    auto processor = std::make_unique<PX_AudioProcessor>();
+    auto& manager = processor->getApplicationManager();
+    manager.activateSingleProgram (0);
+
+    int next = 1;
+
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (manager.activateSingleProgram (next));
+        next = (next + 1) % 128;
+    }
+
+    processor.reset();
+}
+BENCHMARK (BM_ActivateSingleProgram)->Unit (benchmark::kMillisecond);
