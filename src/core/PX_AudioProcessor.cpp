@@ -37,6 +37,16 @@ PX_AudioProcessor::~PX_AudioProcessor()
     saveLocalSettings();
     appManager.prepareShutdown();
 
+    // Members go in the reverse order of their building, which would destroy the settings
+    // record (built after them) while the SysEx job thread and the system MIDI input threads
+    // may still read it. Both are stopped first.
+    midiDeviceManager.closeAllInputs();
+    auto& jobThread = sysexDumpManager.getJobThread();
+    jobThread.reset();
+    jobThread.signalThreadShouldExit();
+    jobThread.notify();
+    jobThread.waitForThreadToExit (5000);
+
     // The programs go first, each store from its last program to its first; the other
     // members follow in the reverse order of their declaration.
     while (! multipartPrograms.empty())

@@ -142,6 +142,15 @@ void PX_MidiDeviceManager::closeOutput (int index)
         outputs.at (index)->closeOutput();
 }
 
+void PX_MidiDeviceManager::closeAllInputs()
+{
+    for (auto& [index, port] : inputs)
+    {
+        port->closeInput();
+        inputOpenCounts[(size_t) index] = 0;
+    }
+}
+
 void PX_MidiDeviceManager::reportOpenFailure (const juce::String& errorText, const juce::String& deviceName)
 {
     settings.addErrorMessage (errorText + " " + gMidiDeviceOpeningError.replace ("DEVNAME", deviceName));

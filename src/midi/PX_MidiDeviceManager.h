@@ -45,6 +45,9 @@ public:
         for a port that is not open or an index without a port. */
     void closeInput (int index);
     void closeOutput (int index);
+    /** Closes every system input whoever opened it, so no input thread calls back any more;
+        the owner calls it before the parts those callbacks reach go away. */
+    void closeAllInputs();
 
     /** The port of a system device, open or not; null for an index without a port. */
     PX_MidiInput* getInput (int index) const;
