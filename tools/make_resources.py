@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Draws the plug-in's pictures and symbols and writes them as C++ sources.
 
-Run from this folder: python3 make_resources.py
-Writes HL_Resources.cpp (the PNG bytes and path streams). Standard library only;
+Run: python3 tools/make_resources.py
+Writes src/resources/HL_Resources.cpp (the PNG bytes and path streams). Standard library only;
 every picture is drawn here, so the output is the same on every run.
 """
 import math
+import os
 import struct
 import zlib
 
@@ -242,10 +243,10 @@ def logo():
 def background(kind):
     w, h = 1200, 800
     c = Canvas(w, h)
-    seed = [12345]
+    state = [12345]
     def rnd():
-        seed[0] = (seed[0] * 1103515245 + 12345) & 0x7FFFFFFF
-        return seed[0] / 0x7FFFFFFF
+        state[0] = (state[0] * 1103515245 + 12345) & 0x7FFFFFFF
+        return state[0] / 0x7FFFFFFF
     if kind == "dm":
         for y in range(h):
             v = int(70 - 30 * y / h + rnd() * 10)
@@ -405,7 +406,7 @@ const int Resources1::iconFileSize = (int) sizeof (iconFileData);
 const char* const Resources1::iconLockPatch = reinterpret_cast<const char*> (iconLockPatchData);
 const int Resources1::iconLockPatchSize = (int) sizeof (iconLockPatchData);
 """)
-    with open("HL_Resources.cpp", "w") as f:
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "resources", "HL_Resources.cpp"), "w") as f:
         f.write("\n".join(out))
 
 if __name__ == "__main__":
