@@ -11,6 +11,58 @@ namespace
         const auto product = (juce::int64) juce::jmax (1, a) * (juce::int64) juce::jmax (1, b);
         return (int) juce::jmin<juce::int64> (product, std::numeric_limits<int>::max() / 2);
     }
+
+    // Copies numBytes into the space the FIFO grants for writing (possibly wrapped in two
+    // pieces) and returns how many bytes that was; the caller publishes them.
+    int copyIntoFifo (const juce::AbstractFifo& fifo, juce::MemoryBlock& storage, const void* src, int numBytes) noexcept
+    {
+        int start1, size1, start2, size2;
+        fifo.prepareToWrite (numBytes, start1, size1, start2, size2);
+        auto* base = static_cast<char*> (storage.getData());
+        auto* from = static_cast<const char*> (src);
+
+        if (size1 > 0) std::memcpy (base + start1, from, (size_t) size1);
+        if (size2 > 0) std::memcpy (base + start2, from + size1, (size_t) size2);
+
+        return size1 + size2;
+    }
+
+    // Copies up to numBytes of what the FIFO holds for reading into dest (skipped when dest
+    // is null) and returns how many bytes that covers; the caller decides whether to consume them.
+    int copyOutOfFifo (const juce::AbstractFifo& fifo, const juce::MemoryBlock& storage, void* dest, int numBytes) noexcept
+    {
+        int start1, size1, start2, size2;
+        fifo.prepareToRead (numBytes, start1, size1, start2, size2);
+        auto* base = static_cast<const char*> (storage.getData());
+        auto* to = static_cast<char*> (dest);
+
+        if (to != nullptr)
+        {
+            if (size1 > 0) std::memcpy (to, base + start1, (size_t) size1);
+            if (size2 > 0) std::memcpy (to + size1, base + start2, (size_t) size2);
+        }
+
+        return size1 + size2;
+    }
+
+    // The fixed four-field records: a, b and c take four bytes each, d four or eight.
+    template <typename Last>
+    void packFields (char* record, juce::uint32 a, juce::int32 b, juce::int32 c, Last d) noexcept
+    {
+        std::memcpy (record, &a, 4);
+        std::memcpy (record + 4, &b, 4);
+        std::memcpy (record + 8, &c, 4);
+        std::memcpy (record + 12, &d, sizeof (Last));
+    }
+
+    template <typename Last>
+    void unpackFields (const char* record, juce::uint32& a, juce::int32& b, juce::int32& c, Last& d) noexcept
+    {
+        std::memcpy (&a, record, 4);
+        std::memcpy (&b, record + 4, 4);
+        std::memcpy (&c, record + 8, 4);
+        std::memcpy (&d, record + 12, sizeof (Last));
+    }
 }
 
 RingBuffer::RingBuffer (int numRecords, int size)
@@ -35,31 +87,12 @@ int RingBuffer::getNumEvents() const noexcept
 
 void RingBuffer::writeData (const void* src, int numBytes) noexcept
 {
-    int start1, size1, start2, size2;
-    dataFifo.prepareToWrite (numBytes, start1, size1, start2, size2);
-    auto* base = static_cast<char*> (dataBytes.getData());
-    auto* from = static_cast<const char*> (src);
-
-    if (size1 > 0) std::memcpy (base + start1, from, (size_t) size1);
-    if (size2 > 0) std::memcpy (base + start2, from + size1, (size_t) size2);
-
-    dataFifo.finishedWrite (size1 + size2);
+    dataFifo.finishedWrite (copyIntoFifo (dataFifo, dataBytes, src, numBytes));
 }
 
 void RingBuffer::readData (void* dest, int numBytes) noexcept
 {
-    int start1, size1, start2, size2;
-    dataFifo.prepareToRead (numBytes, start1, size1, start2, size2);
-    auto* base = static_cast<const char*> (dataBytes.getData());
-    auto* to = static_cast<char*> (dest);
-
-    if (to != nullptr)
-    {
-        if (size1 > 0) std::memcpy (to, base + start1, (size_t) size1);
-        if (size2 > 0) std::memcpy (to + size1, base + start2, (size_t) size2);
-    }
-
-    dataFifo.finishedRead (size1 + size2);
+    dataFifo.finishedRead (copyOutOfFifo (dataFifo, dataBytes, dest, numBytes));
 }
 
 bool RingBuffer::push (const void* first, int firstSize, const void* second, int secondSize) noexcept
@@ -76,15 +109,7 @@ bool RingBuffer::push (const void* first, int firstSize, const void* second, int
 
     // The length goes last: publishing it is what makes the record visible.
     const auto length = (juce::int32) total;
-    int start1, size1, start2, size2;
-    lengthFifo.prepareToWrite (4, start1, size1, start2, size2);
-    auto* base = static_cast<char*> (lengthBytes.getData());
-    auto* from = reinterpret_cast<const char*> (&length);
-
-    if (size1 > 0) std::memcpy (base + start1, from, (size_t) size1);
-    if (size2 > 0) std::memcpy (base + start2, from + size1, (size_t) size2);
-
-    lengthFifo.finishedWrite (size1 + size2);
+    lengthFifo.finishedWrite (copyIntoFifo (lengthFifo, lengthBytes, &length, 4));
     return true;
 }
 
@@ -99,20 +124,14 @@ bool RingBuffer::push (const juce::MemoryBlock& record)
 bool RingBuffer::push (juce::uint32 a, juce::int32 b, juce::int32 c, juce::int64 d) noexcept
 {
     char record[20];
-    std::memcpy (record, &a, 4);
-    std::memcpy (record + 4, &b, 4);
-    std::memcpy (record + 8, &c, 4);
-    std::memcpy (record + 12, &d, 8);
+    packFields (record, a, b, c, d);
     return push (record, (int) sizeof (record), nullptr, 0);
 }
 
 bool RingBuffer::push (juce::uint32 a, juce::int32 b, juce::int32 c, juce::int32 d) noexcept
 {
     char record[16];
-    std::memcpy (record, &a, 4);
-    std::memcpy (record + 4, &b, 4);
-    std::memcpy (record + 8, &c, 4);
-    std::memcpy (record + 12, &d, 4);
+    packFields (record, a, b, c, d);
     return push (record, (int) sizeof (record), nullptr, 0);
 }
 
@@ -122,17 +141,7 @@ int RingBuffer::popInto (void* dest, int destSize) noexcept
         return 0;
 
     juce::int32 length = 0;
-    {
-        int start1, size1, start2, size2;
-        lengthFifo.prepareToRead (4, start1, size1, start2, size2);
-        auto* base = static_cast<const char*> (lengthBytes.getData());
-        auto* to = reinterpret_cast<char*> (&length);
-
-        if (size1 > 0) std::memcpy (to, base + start1, (size_t) size1);
-        if (size2 > 0) std::memcpy (to + size1, base + start2, (size_t) size2);
-
-        lengthFifo.finishedRead (size1 + size2);
-    }
+    lengthFifo.finishedRead (copyOutOfFifo (lengthFifo, lengthBytes, &length, 4));
 
     // The producer publishes the bytes before the length, so they are all there; the clamp
     // only protects the storage should that ever not hold.
@@ -150,13 +159,7 @@ int RingBuffer::popInto (void* dest, int destSize) noexcept
 int RingBuffer::peekLength() const noexcept
 {
     juce::int32 length = 0;
-    int start1, size1, start2, size2;
-    lengthFifo.prepareToRead (4, start1, size1, start2, size2);
-    auto* base = static_cast<const char*> (lengthBytes.getData());
-    auto* to = reinterpret_cast<char*> (&length);
-
-    if (size1 > 0) std::memcpy (to, base + start1, (size_t) size1);
-    if (size2 > 0) std::memcpy (to + size1, base + start2, (size_t) size2);
+    copyOutOfFifo (lengthFifo, lengthBytes, &length, 4);
 
     return juce::jlimit (0, dataFifo.getNumReady(), (int) length);
 }
@@ -184,12 +187,7 @@ int RingBuffer::pop (juce::uint32& a, juce::int32& b, juce::int32& c, juce::int6
     const auto length = popInto (record, (int) sizeof (record));
 
     if (length > 0)
-    {
-        std::memcpy (&a, record, 4);
-        std::memcpy (&b, record + 4, 4);
-        std::memcpy (&c, record + 8, 4);
-        std::memcpy (&d, record + 12, 8);
-    }
+        unpackFields (record, a, b, c, d);
 
     return length;
 }
@@ -201,12 +199,7 @@ int RingBuffer::pop (juce::uint32& a, juce::int32& b, juce::int32& c, juce::int3
     const auto length = popInto (record, (int) sizeof (record));
 
     if (length > 0)
-    {
-        std::memcpy (&a, record, 4);
-        std::memcpy (&b, record + 4, 4);
-        std::memcpy (&c, record + 8, 4);
-        std::memcpy (&d, record + 12, 4);
-    }
+        unpackFields (record, a, b, c, d);
 
     return length;
 }
