@@ -49,11 +49,5 @@ void PX_HostMidiOutput::getMessagesForHost (juce::MidiBuffer& buffer, int numSam
     if (! anyDropped)
         return;
 
-    keptEvents.clear();
-
-    for (const auto metadata : buffer)
-        if (! PX_MidiMessageFilter::isDroppedBy (filterFlags, metadata.data, metadata.numBytes))
-            keptEvents.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
-
-    buffer.swapWith (keptEvents);
+    PX_MidiMessageFilter::removeDroppedEvents (filterFlags, buffer, keptEvents);
 }

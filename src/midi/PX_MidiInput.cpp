@@ -105,13 +105,7 @@ void PX_MidiInput::handleBlockOfMessagesFromHost (juce::MidiBuffer& buffer)
     if (! anyDropped)
         return;
 
-    keptEvents.clear();
-
-    for (const auto metadata : buffer)
-        if (! PX_MidiMessageFilter::isDroppedBy (filterFlags, metadata.data, metadata.numBytes))
-            keptEvents.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
-
-    buffer.swapWith (keptEvents);
+    PX_MidiMessageFilter::removeDroppedEvents (filterFlags, buffer, keptEvents);
 }
 
 void PX_MidiInput::injectNoteOnFromOSKeyboard (int channel, int note, float velocity)

@@ -35,3 +35,14 @@ bool PX_MidiMessageFilter::isDroppedBy (int filterFlags, const juce::uint8* data
 
     return (filterFlags & realTimeBit) != 0;
 }
+
+void PX_MidiMessageFilter::removeDroppedEvents (int filterFlags, juce::MidiBuffer& buffer, juce::MidiBuffer& keptEvents)
+{
+    keptEvents.clear();
+
+    for (const auto metadata : buffer)
+        if (! isDroppedBy (filterFlags, metadata.data, metadata.numBytes))
+            keptEvents.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+
+    buffer.swapWith (keptEvents);
+}

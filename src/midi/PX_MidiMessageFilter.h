@@ -38,6 +38,10 @@ public:
     /** The same test on raw bytes. */
     static bool isDroppedBy (int filterFlags, const juce::uint8* data, int numBytes) noexcept;
 
+    /** Leaves in buffer only the events the flags keep, building the result in keptEvents
+        (which should have room reserved, so the audio thread does not allocate). */
+    static void removeDroppedEvents (int filterFlags, juce::MidiBuffer& buffer, juce::MidiBuffer& keptEvents);
+
     enum FlagBits
     {
         noteBit = 1,
