@@ -6,17 +6,6 @@ namespace
 {
     using namespace lumoHLStringDefs;
 
-    juce::StringArray namesOf (const juce::Array<PX_MidiDeviceInfo>& devices)
-    {
-        juce::StringArray names;
-
-        for (const auto& d : devices)
-            names.add (d.name);
-
-        names.add (PX_MidiInput::disabledDeviceName);
-        return names;
-    }
-
     // A device index names a port when it lies before the closing "Disabled" entry.
     bool isDeviceIndex (const juce::StringArray& names, int index)
     {
@@ -28,8 +17,8 @@ PX_MidiDeviceManager::PX_MidiDeviceManager (PX_MidiInputCallback* callback, PX_S
     : settings (settingsState),
       inputDevices (PX_MidiBackend::getCurrent().getInputDevices()),
       outputDevices (PX_MidiBackend::getCurrent().getOutputDevices()),
-      inputNames (namesOf (inputDevices)),
-      outputNames (namesOf (outputDevices)),
+      inputNames (PX_MidiInput::namesWithDisabled (inputDevices)),
+      outputNames (PX_MidiInput::namesWithDisabled (outputDevices)),
       hostInput (callback, inputDevices),
       keyboardInput (callback, inputDevices)
 {

@@ -4,17 +4,6 @@ const char* const PX_MidiInput::disabledDeviceName = "Disabled";
 
 namespace
 {
-    juce::StringArray namesWithDisabled (const juce::Array<PX_MidiDeviceInfo>& devices)
-    {
-        juce::StringArray names;
-
-        for (const auto& d : devices)
-            names.add (d.name);
-
-        names.add (PX_MidiInput::disabledDeviceName);
-        return names;
-    }
-
     // Room for the events of a large host block, so that filtering it does not allocate.
     constexpr size_t hostBlockBytes = 64 * 1024;
 }
@@ -33,6 +22,17 @@ PX_MidiInput::PX_MidiInput (PX_MidiInputCallback* cb, const juce::Array<PX_MidiD
 PX_MidiInput::~PX_MidiInput()
 {
     closeInput();
+}
+
+juce::StringArray PX_MidiInput::namesWithDisabled (const juce::Array<PX_MidiDeviceInfo>& devices)
+{
+    juce::StringArray names;
+
+    for (const auto& d : devices)
+        names.add (d.name);
+
+    names.add (disabledDeviceName);
+    return names;
 }
 
 void PX_MidiInput::getMidiInputDeviceList (juce::StringArray& names)

@@ -31,6 +31,10 @@ public:
     /** Appends the names of the system's MIDI inputs in system order, then "Disabled". */
     static void getMidiInputDeviceList (juce::StringArray& names);
 
+    /** The names of the given devices in their order, then "Disabled": the list every MIDI
+        port's device menu shows. */
+    static juce::StringArray namesWithDisabled (const juce::Array<PX_MidiDeviceInfo>& devices);
+
     /** Opens system input index (a position in this port's list) and starts it, replacing
         the device held before. False for the "Disabled" index, an index outside the list
         or a device that cannot be opened; the current device is then kept. */
