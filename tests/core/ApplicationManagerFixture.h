@@ -12,6 +12,7 @@
 #include "core/PX_SettingsState.h"
 #include "midi/PX_HostMidiOutput.h"
 #include "midi/PX_MidiDeviceManager.h"
+#include "midi/PX_SysexDumpManager.h"
 #include "support/ProcessorHarness.h"
 #include "support/VirtualMidi.h"
 
@@ -53,6 +54,36 @@ struct AppManagerFixture
     bool waitForSynth (size_t count, int timeoutMs = 2000)
     {
         return harness.midi().waitForSentMessages (ProcessorHarness::synthPortName, count, timeoutMs);
+    }
+
+    /** Waits until the global setup that opening the synthesizer's output queues has gone out
+        whole: the SysEx job thread has nothing left to send and the port has been quiet for a
+        while. Its messages leave one job at a time, so a count alone can be reached early. */
+    bool waitForSetupSent (int timeoutMs = 10000)
+    {
+        auto& jobs = ifc().getSysexDumpManager().getJobThread();
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+        size_t lastCount = sentToSynth().size();
+        auto quietSince = juce::Time::getMillisecondCounterHiRes();
+
+        while (juce::Time::getMillisecondCounterHiRes() < deadline)
+        {
+            ProcessorHarness::pump (10);
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            const auto count = sentToSynth().size();
+
+            if (count != lastCount || jobs.getNumJobs() > 0 || jobs.isRunning())
+            {
+                lastCount = count;
+                quietSince = now;
+            }
+            else if (now - quietSince > 150.0)
+            {
+                return true;
+            }
+        }
+
+        return false;
     }
 
     std::vector<Bytes> takeHostMessages()

@@ -39,7 +39,7 @@ namespace
             manager().activateMultiProgram (0);
             openSynthOutput();
             waitForSynth (6);
-            ProcessorHarness::pump (30);
+            waitForSetupSent();
             clearSentToSynth();
             takeHostMessages();
         }

@@ -171,7 +171,7 @@ TEST (SynthMessages, MasterVolumeAndPartSelectGoStraightToSynthAndHost)
     auto& m = f.manager();
     ASSERT_TRUE (m.openDataMidiOutput (f.synthPort(), false, 0));
     ASSERT_TRUE (f.waitForSynth (6));
-    ProcessorHarness::pump (20);
+    ASSERT_TRUE (f.waitForSetupSent());
     f.clearSentToSynth();
     f.takeHostMessages();
 

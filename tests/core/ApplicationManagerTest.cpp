@@ -194,6 +194,7 @@ TEST (ApplicationManager, EditModeSendsThePlayModeToTheSynthesizerAndTheHost)
     auto& m = f.manager();
     ASSERT_TRUE (f.openSynthOutput());
     ASSERT_TRUE (f.waitForSynth (6)) << "the global setup that opening the port sends";
+    ASSERT_TRUE (f.waitForSetupSent());
     f.takeHostMessages();
 
     auto countPlayModeMessages = [&f]

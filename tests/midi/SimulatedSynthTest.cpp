@@ -209,5 +209,12 @@ TEST (SimulatedSynth, PacesAnswersAtWireSpeed)
     // 4 dumps of 267 bytes at 3125 bytes a second take about 342 ms on the wire.
     const double wireTime = 4 * 267 * SimulatedSynth::wireMsPerByte;
     EXPECT_GE (rig.answers.times[3] - start, wireTime - 1.0);
-    EXPECT_GE (rig.answers.times[1] - rig.answers.times[0], 267 * SimulatedSynth::wireMsPerByte - 1.0);
+
+    // Each answer arrives no earlier than the wire time of the dumps up to it; gaps between
+    // two receipts may shrink when the first was delivered late, so the bound counts from start.
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_GE (rig.answers.times[(size_t) i] - start, (i + 1) * 267 * SimulatedSynth::wireMsPerByte - 1.0);
+    }
 }
