@@ -16,20 +16,22 @@ namespace
     using Kind = PX_SessionBinary::Store::Kind;
 
     //==============================================================================
-    /** Little-endian writer that appends to a block. */
+    /** Little-endian writer that appends to a block. The stream grows the block
+        geometrically (a session binary is close to a megabyte written in small pieces) and
+        trims it to what was written when the writer goes. */
     struct Writer
     {
-        explicit Writer (juce::MemoryBlock& block) : target (block) {}
+        explicit Writer (juce::MemoryBlock& block) : stream (block, true) {}
 
         void int32 (int value)
         {
             const auto v = (juce::uint32) value;
             const juce::uint8 bytes[4] { (juce::uint8) v, (juce::uint8) (v >> 8), (juce::uint8) (v >> 16), (juce::uint8) (v >> 24) };
-            target.append (bytes, 4);
+            stream.write (bytes, 4);
         }
 
-        void byte (juce::uint8 value)                       { target.append (&value, 1); }
-        void bytes (const void* data, size_t size)          { if (size > 0) target.append (data, size); }
+        void byte (juce::uint8 value)                       { stream.write (&value, 1); }
+        void bytes (const void* data, size_t size)          { if (size > 0) stream.write (data, size); }
 
         void block (const juce::MemoryBlock& block)
         {
@@ -44,7 +46,7 @@ namespace
             bytes (text.toRawUTF8(), numBytes);
         }
 
-        juce::MemoryBlock& target;
+        juce::MemoryOutputStream stream;
     };
 
     //==============================================================================
