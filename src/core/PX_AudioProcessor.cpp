@@ -92,11 +92,7 @@ void PX_AudioProcessor::setDefaultSettings()
     settings.setKeybLocal (1);
     settings.sendChangeMessage();
 
-    setMidiClockFollowsSong (settings.getMidiClockFollowsSong());
-    setMidiTimecodeFollowsSong (settings.getMidiTimecodeFollowsSong());
-    setMidiClockOffset (settings.getMidiClockOffset());
-    setMidiTimecodeOffset (settings.getMidiTimecodeOffset());
-    setFrameRate (settings.getFrameRate());
+    applySyncSettings();
 
     appManager.setMasterVolume (127, false);
     appManager.setEditMode (0);
@@ -285,4 +281,13 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     auto tokens = juce::StringArray::fromTokens (juce::JUCEApplicationBase::getCommandLineParameters(), true);
     tokens.removeEmptyStrings();
     return new PX_AudioProcessor (tokens.isEmpty() ? juce::String() : tokens[0]);
+}
+
+void PX_AudioProcessor::applySyncSettings()
+{
+    setMidiClockFollowsSong (settings.getMidiClockFollowsSong());
+    setMidiTimecodeFollowsSong (settings.getMidiTimecodeFollowsSong());
+    setMidiClockOffset (settings.getMidiClockOffset());
+    setMidiTimecodeOffset (settings.getMidiTimecodeOffset());
+    setFrameRate (settings.getFrameRate());
 }

@@ -191,6 +191,8 @@ private:
     void setSettingsFileOptions();
     void loadLocalSettings();
     void saveLocalSettings();
+    // Hands the settings record's clock and time-code choices to the two sync generators.
+    void applySyncSettings();
     void restoreSettingsElement (const juce::XmlElement* element, int& activeSingle, int& activeMulti, int& activePart);
     int getInputDeviceIdFromXMLState (const juce::String& attribute, const juce::XmlElement& element);
     int getOutputDeviceIdFromXMLState (const juce::String& attribute, const juce::XmlElement& element);

@@ -530,11 +530,7 @@ void PX_AudioProcessor::restoreSettingsElement (const juce::XmlElement* element,
     settings.setDef2Midi (e.getIntAttribute ("def2Midi", 0));
     settings.sendChangeMessage();
 
-    setMidiClockFollowsSong (settings.getMidiClockFollowsSong());
-    setMidiTimecodeFollowsSong (settings.getMidiTimecodeFollowsSong());
-    setMidiClockOffset (settings.getMidiClockOffset());
-    setMidiTimecodeOffset (settings.getMidiTimecodeOffset());
-    setFrameRate (settings.getFrameRate());
+    applySyncSettings();
 
     appManager.setMasterVolume (e.getIntAttribute ("masterVolume", 127), false);
     appManager.setKeyboardTranspose (e.getIntAttribute ("keyboardTranspose", 0));
