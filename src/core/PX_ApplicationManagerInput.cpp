@@ -32,6 +32,22 @@ namespace
     constexpr int programDataSize = 256;
     constexpr int minimumSysExLength = 11; // frame, kind, three bytes, end
 
+    // A program dump's payload with its bank and program bytes; false when the dump is too
+    // short to hold a whole program.
+    bool readProgramDump (const juce::MidiMessage& message, juce::MemoryBlock& data, int& bank, int& program)
+    {
+        const auto* raw = message.getRawData();
+        const int length = message.getRawDataSize();
+
+        if (length < minimumSysExLength + programDataSize)
+            return false;
+
+        data = juce::MemoryBlock (raw + 9, (size_t) (length - minimumSysExLength));
+        bank = raw[7];
+        program = raw[8];
+        return true;
+    }
+
     juce::uint32 packShortMessage (const juce::MidiMessage& message)
     {
         const auto* raw = message.getRawData();
@@ -285,14 +301,11 @@ PX_Program* PX_ApplicationManager::getTargetMultiProgramFromSysExDump (int bank,
 //==============================================================================
 void PX_ApplicationManager::handleSingleDump (const juce::MidiMessage& message)
 {
-    const auto* raw = message.getRawData();
-    const int length = message.getRawDataSize();
+    juce::MemoryBlock data;
+    int bank = 0, program = 0;
 
-    if (length < minimumSysExLength + programDataSize)
+    if (! readProgramDump (message, data, bank, program))
         return;
-
-    const juce::MemoryBlock data (raw + 9, (size_t) (length - minimumSysExLength));
-    const int bank = raw[7], program = raw[8];
 
     int index = -1;
     juce::String name, confirmation;
@@ -314,19 +327,16 @@ void PX_ApplicationManager::handleSingleDump (const juce::MidiMessage& message)
     target->replaceDataBlock (data, true);
     target->setEditState (2);
 
-    lumoAppManagerPeers::confirmExecution (processor.getSysexDumpManager(), confirmation, (int) raw[6], bank, program);
+    lumoAppManagerPeers::confirmExecution (processor.getSysexDumpManager(), confirmation, (int) message.getRawData()[6], bank, program);
 }
 
 void PX_ApplicationManager::handleMultiDump (const juce::MidiMessage& message)
 {
-    const auto* raw = message.getRawData();
-    const int length = message.getRawDataSize();
+    juce::MemoryBlock data;
+    int bank = 0, program = 0;
 
-    if (length < minimumSysExLength + programDataSize)
+    if (! readProgramDump (message, data, bank, program))
         return;
-
-    const juce::MemoryBlock data (raw + 9, (size_t) (length - minimumSysExLength));
-    const int bank = raw[7], program = raw[8];
 
     int index = -1;
     juce::String name, confirmation;
@@ -380,5 +390,5 @@ void PX_ApplicationManager::handleMultiDump (const juce::MidiMessage& message)
    #if PX_APPMGR_HAS_MULTI_UNDO
     lumoAppManagerPeers::handleMultiProgramExchange (processor.getUndoCore(), index, &collector);
    #endif
-    lumoAppManagerPeers::confirmExecution (processor.getSysexDumpManager(), confirmation, (int) raw[6], bank, program);
+    lumoAppManagerPeers::confirmExecution (processor.getSysexDumpManager(), confirmation, (int) message.getRawData()[6], bank, program);
 }
