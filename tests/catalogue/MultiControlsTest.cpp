@@ -1,19 +1,11 @@
 #include <gtest/gtest.h>
 #include "catalogue/PX_HLControls.h"
+#include "PageControlsSpotCheck.h"
 
 namespace
 {
-    const PX_HLControls& catalogue()
-    {
-        static const PX_HLControls controls;
-        return controls;
-    }
-
-    const PX_CtrlPropertySet& entryOf (int control, int part, int pageCode)
-    {
-        const auto code = PX_CtrlPropertySet::encodeCtrlIndex ((juce::uint16) control, part, pageCode);
-        return catalogue().get (catalogue().getVstIndexOfEncodedIndex (code));
-    }
+    const PX_HLControls& catalogue() { return pageControlsSpotCheck::sharedCatalogue(); }
+    using pageControlsSpotCheck::entryOf;
 
     struct MultiCase
     {

@@ -18,6 +18,13 @@ namespace pageControlsSpotCheck
         return controls;
     }
 
+    /** The shared catalogue's entry of a control on a part and page. */
+    inline const PX_CtrlPropertySet& entryOf (int control, int part, int pageCode)
+    {
+        const auto code = PX_CtrlPropertySet::encodeCtrlIndex ((juce::uint16) control, part, pageCode);
+        return sharedCatalogue().get (sharedCatalogue().getVstIndexOfEncodedIndex (code));
+    }
+
     struct Expected
     {
         int vstIndex;
