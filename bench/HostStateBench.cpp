@@ -110,10 +110,11 @@ static void BM_SetStateInformation (benchmark::State& state)
 }
 BENCHMARK (BM_SetStateInformation)->Unit (benchmark::kMillisecond);
 
-/** MIDI clock for one block of a playing transport; the block size is the argument. */
-static void BM_MidiClockBlock (benchmark::State& state)
+/** Runs one generator over blocks of a playing transport (the block size is the argument)
+    and counts the heap allocations it makes per block. */
+template <typename Generate>
+static void runGeneratorBlocks (benchmark::State& state, Generate&& generate)
 {
-    PX_MidiClock clock;
     juce::AudioPlayHead::CurrentPositionInfo info;
     info.isPlaying = true;
     juce::MidiBuffer buffer;
@@ -126,7 +127,7 @@ static void BM_MidiClockBlock (benchmark::State& state)
         buffer.clear();
         {
             CountAllocations counter;
-            clock.generateMidiclock (info, &buffer, numSamples, 44100.0);
+            generate (info, buffer, numSamples);
             allocations += counter.count();
         }
         info.ppqPosition += numSamples * 2.0 / 44100.0;
@@ -134,31 +135,26 @@ static void BM_MidiClockBlock (benchmark::State& state)
 
     state.counters["allocationsPerBlock"] = (double) allocations / (double) state.iterations();
 }
+
+/** MIDI clock for one block of a playing transport. */
+static void BM_MidiClockBlock (benchmark::State& state)
+{
+    PX_MidiClock clock;
+    runGeneratorBlocks (state, [&] (auto& info, auto& buffer, int numSamples)
+    {
+        clock.generateMidiclock (info, &buffer, numSamples, 44100.0);
+    });
+}
 BENCHMARK (BM_MidiClockBlock)->Arg (64)->Arg (512)->Arg (4096);
 
 /** MIDI time code at 30 frames per second for one block of a playing transport. */
 static void BM_MidiTimecodeBlock (benchmark::State& state)
 {
     PX_MidiTimecode timecode;
-    juce::AudioPlayHead::CurrentPositionInfo info;
-    info.isPlaying = true;
-    juce::MidiBuffer buffer;
-    buffer.ensureSize (2048);
-    const auto numSamples = (int) state.range (0);
-    long allocations = 0;
-
-    for (auto _ : state)
+    runGeneratorBlocks (state, [&] (auto& info, auto& buffer, int numSamples)
     {
-        buffer.clear();
-        {
-            CountAllocations counter;
-            timecode.generateMidiTimecode (info, &buffer, numSamples, 44100.0, 3);
-            allocations += counter.count();
-        }
-        info.ppqPosition += numSamples * 2.0 / 44100.0;
-    }
-
-    state.counters["allocationsPerBlock"] = (double) allocations / (double) state.iterations();
+        timecode.generateMidiTimecode (info, &buffer, numSamples, 44100.0, 3);
+    });
 }
 BENCHMARK (BM_MidiTimecodeBlock)->Arg (64)->Arg (512)->Arg (4096);
 
