@@ -1,8 +1,8 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
-#include "core/PX_AudioProcessor.h"
-#include "core/PX_ApplicationManager.h"
+#include "core/processor/PX_AudioProcessor.h"
+#include "core/appmanager/PX_ApplicationManager.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"

@@ -1,7 +1,7 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
-#include "core/PX_AudioProcessor.h"
+#include "core/processor/PX_AudioProcessor.h"
 #include "midi/PX_MidiClock.h"
 #include "midi/PX_MidiTimecode.h"
 #include "platform/PX_MidiBackend.h"

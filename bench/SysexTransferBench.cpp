@@ -1,8 +1,8 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
-#include "core/PX_ApplicationManager.h"
-#include "core/PX_AudioProcessor.h"
+#include "core/appmanager/PX_ApplicationManager.h"
+#include "core/processor/PX_AudioProcessor.h"
 #include "librarian/PX_SingleProgramManager.h"
 #include "midi/PX_MidiDeviceManager.h"
 #include "midi/PX_SysexDumpManager.h"

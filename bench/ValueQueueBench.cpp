@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/PX_LockFreeValueQueue.h"
+#include "core/queue/PX_LockFreeValueQueue.h"
 
 // Throughput and latency of the value queue beside a plain single-producer framework FIFO
 // with its own consumer thread, measured in the same run.

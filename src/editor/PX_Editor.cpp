@@ -1,8 +1,8 @@
 #include "editor/PX_Editor.h"
 
 #include "controls/HL_LookAndFeel.h"
-#include "core/IfcAppManager.h"
-#include "core/PX_AudioProcessor.h"
+#include "core/appmanager/IfcAppManager.h"
+#include "core/processor/PX_AudioProcessor.h"
 #include "services/PX_DialogHandler.h"
 
 PX_Editor::PX_Editor (PX_AudioProcessor* p, IfcAppManager& m)

@@ -4,8 +4,8 @@
 
 #include <JuceHeader.h>
 
-#include "core/PX_MessageBroadcaster.h"
-#include "core/PX_MessageListener.h"
+#include "core/bus/PX_MessageBroadcaster.h"
+#include "core/bus/PX_MessageListener.h"
 
 class IfcProcessor;
 class IfcAppManager;

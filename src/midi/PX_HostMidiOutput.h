@@ -2,7 +2,7 @@
 
 #include <JuceHeader.h>
 
-#include "core/PX_CycleMidiBuffer.h"
+#include "core/queue/PX_CycleMidiBuffer.h"
 #include "midi/PX_MidiMessageFilter.h"
 #include "midi/PX_StatusBroadcaster.h"
 

@@ -1,5 +1,5 @@
 #include "midi/PX_MidiDeviceManager.h"
-#include "core/PX_SettingsState.h"
+#include "core/programs/PX_SettingsState.h"
 #include "services/lumoHLStringDefs.h"
 
 namespace

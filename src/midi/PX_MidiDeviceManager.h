@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/PX_MessageBroadcaster.h"
+#include "core/bus/PX_MessageBroadcaster.h"
 #include "midi/PX_HostMidiOutput.h"
 #include "midi/PX_MidiInput.h"
 #include "midi/PX_MidiInputCallback.h"

@@ -1,5 +1,5 @@
 #include "midi/PX_MidiMessageUtils.h"
-#include "core/lumoUtils.h"
+#include "core/processor/lumoUtils.h"
 #include "services/lumoHLStringDefs.h"
 
 namespace

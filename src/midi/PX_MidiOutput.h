@@ -3,7 +3,7 @@
 #include <JuceHeader.h>
 #include <memory>
 
-#include "core/PX_CycleMidiBuffer.h"
+#include "core/queue/PX_CycleMidiBuffer.h"
 #include "midi/PX_MidiMessageFilter.h"
 #include "midi/PX_StatusBroadcaster.h"
 #include "platform/PX_MidiBackend.h"

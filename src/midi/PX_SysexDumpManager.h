@@ -2,9 +2,9 @@
 
 #include <JuceHeader.h>
 
-#include "core/PX_CallbackThread.h"
-#include "core/PX_MessageBroadcaster.h"
-#include "core/PX_ThreadCallback.h"
+#include "core/jobs/PX_CallbackThread.h"
+#include "core/bus/PX_MessageBroadcaster.h"
+#include "core/jobs/PX_ThreadCallback.h"
 #include "midi/PX_SysexTransferJobs.h"
 #include "services/DialogListener.h"
 

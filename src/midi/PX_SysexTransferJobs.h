@@ -3,7 +3,7 @@
 #include <JuceHeader.h>
 #include <atomic>
 
-#include "core/PX_CallbackThreadJob.h"
+#include "core/jobs/PX_CallbackThreadJob.h"
 
 class PX_ProgramManager;
 class PX_MultiProgramManager;

@@ -2,7 +2,7 @@
 
 #include <JuceHeader.h>
 
-#include "core/PX_CallbackThreadListener.h"
+#include "core/jobs/PX_CallbackThreadListener.h"
 
 class PX_Dialog;
 

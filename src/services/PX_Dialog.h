@@ -4,7 +4,7 @@
 
 #include <JuceHeader.h>
 
-#include "core/PX_MessageListener.h"
+#include "core/bus/PX_MessageListener.h"
 
 class IfcAppManager;
 

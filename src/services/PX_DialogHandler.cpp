@@ -2,9 +2,9 @@
 
 #include "catalogue/PX_HLControls.h"
 #include "controls/HL_LookAndFeel.h"
-#include "core/IfcAppManager.h"
-#include "core/IfcProcessor.h"
-#include "core/PX_SettingsState.h"
+#include "core/appmanager/IfcAppManager.h"
+#include "core/processor/IfcProcessor.h"
+#include "core/programs/PX_SettingsState.h"
 #include "editor/PX_Editor.h"
 #include "services/DialogListener.h"
 #include "services/PX_Dialog.h"

@@ -1,6 +1,6 @@
 #include "services/PX_DialogParent.h"
 #include "controls/HL_LookAndFeel.h"
-#include "core/IfcAppManager.h"
+#include "core/appmanager/IfcAppManager.h"
 
 PX_DialogParent::PX_DialogParent (IfcProcessor& p, IfcAppManager& m, std::unique_ptr<juce::Component> panel)
     : processor (p), manager (m), dialogPanel (std::move (panel))

@@ -3,8 +3,8 @@
 
 #include <mutex>
 
-#include "core/PX_MessageListener.h"
-#include "core/PX_SettingsState.h"
+#include "core/bus/PX_MessageListener.h"
+#include "core/programs/PX_SettingsState.h"
 #include "midi/PX_MidiDeviceManager.h"
 #include "support/VirtualMidi.h"
 

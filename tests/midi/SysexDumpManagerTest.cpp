@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "catalogue/PX_HLControls.h"
-#include "core/PX_ApplicationManager.h"
-#include "core/PX_AudioProcessor.h"
-#include "core/PX_MultiProgram.h"
-#include "core/PX_MultipartProgram.h"
-#include "core/PX_SettingsState.h"
-#include "core/PX_SingleProgram.h"
+#include "core/appmanager/PX_ApplicationManager.h"
+#include "core/processor/PX_AudioProcessor.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_SettingsState.h"
+#include "core/programs/PX_SingleProgram.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_MultipartManager.h"
 #include "librarian/PX_SingleProgramManager.h"

@@ -3,7 +3,7 @@
 #include <JuceHeader.h>
 #include <memory>
 
-#include "core/PX_AudioProcessor.h"
+#include "core/processor/PX_AudioProcessor.h"
 #include "platform/PX_HostIdentity.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"

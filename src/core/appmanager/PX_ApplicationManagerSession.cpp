@@ -1,0 +1,16 @@
+// The session binary: every program of the instance in one block, written and read by
+// the session-binary code on the manager's behalf.
+
+#include "core/appmanager/PX_ApplicationManager.h"
+#include "core/appmanager/PX_SessionBinary.h"
+
+void PX_ApplicationManager::getSessionDataAsBinary (juce::MemoryBlock& target)
+{
+    PX_SessionBinary::write (processor, *this, target);
+}
+
+void PX_ApplicationManager::restoreSessionFromBinary (const juce::uint8* data, int size, bool clearUndo, bool loadMultis)
+{
+    const juce::ScopedLock sl (managerLock);
+    PX_SessionBinary::restore (processor, *this, data, size, clearUndo, loadMultis);
+}

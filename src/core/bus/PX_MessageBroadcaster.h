@@ -1,0 +1,70 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <memory>
+#include <vector>
+
+#include "core/bus/PX_MessageListener.h"
+
+/** Sender of the typed event bus.
+
+    Each send posts one message per registered listener to the message thread, from the
+    last listener of the pointer-sorted set to the first. A message is delivered only
+    while its broadcaster still exists and the listener is still registered, so a listener
+    that unregisters, or a broadcaster that is destroyed, never gets a late call.
+
+    Sends may come from any thread and never wait for the message thread; the listener set
+    is read and changed under the broadcaster's lock. Callbacks run outside that lock, so
+    a callback may send on the same bus or take locks that senders hold. */
+class PX_MessageBroadcaster
+{
+public:
+    PX_MessageBroadcaster();
+    virtual ~PX_MessageBroadcaster();
+
+    /** Null is ignored; a listener already registered stays registered once. */
+    void addMessageListener (PX_MessageListener* listener);
+    void removeMessageListener (PX_MessageListener* listener);
+    int getNumMessageListeners() const;
+    bool isMessageListener (PX_MessageListener* listener) const;
+
+    void sendActionMessage (void* pointer, int value1, int value2) const;
+    void sendControllerMessage (int parameter, int part, int pageCode) const;
+    void sendTextMessage (const juce::String& text) const;
+    void sendDoubleValueMessage (double value) const;
+    void sendIntValueMessage (int value) const;
+    void sendBoolMessage (bool value) const;
+    void sendMidiActivityMessage (float inLevel, float outLevel, const juce::String& text) const;
+    void sendSetMeterMessage (int part, float level) const;
+
+    /** True once a message has been posted: the weak reference that messages carry back
+        to their sender exists only from then on. */
+    bool hasWeakReferenceMaster() const noexcept { return weakReferenceMade.load(); }
+
+    struct SharedState;
+    /** A weak reference to this broadcaster's state: it expires, or reports not alive,
+        once the broadcaster is destroyed. */
+    std::weak_ptr<SharedState> getWeakReference() const { return state; }
+    /** Whether the broadcaster that a weak reference names still exists. */
+    static bool isAlive (const std::weak_ptr<SharedState>& reference);
+
+    /** What a posted message holds of its sender: the listener set and whether the
+        sender still exists. */
+    struct SharedState
+    {
+        juce::CriticalSection lock;
+        std::vector<PX_MessageListener*> listeners; // sorted by pointer value
+        bool alive = true;
+
+        bool contains (PX_MessageListener* listener) const;
+    };
+
+private:
+    template <typename MakeMessage>
+    void postToEachListener (MakeMessage&& make) const;
+
+    std::shared_ptr<SharedState> state;
+    mutable std::atomic<bool> weakReferenceMade { false };
+
+    JUCE_DECLARE_NON_COPYABLE (PX_MessageBroadcaster)
+};

@@ -1,0 +1,301 @@
+#include "core/programs/PX_Program.h"
+
+PX_Program::PX_Program (const juce::MemoryBlock& block)
+    : data (block)
+{
+}
+
+PX_Program::PX_Program (const PX_Program& other)
+    : PX_ChangeUpdaterSource(), PX_ClipboardObject()
+{
+    std::scoped_lock both (mutex, other.mutex);
+
+    bookmarked = other.bookmarked;
+    locked = other.locked;
+    name = other.name;
+    comment = other.comment;
+    links = other.links;
+    data = other.data;
+    editState = other.editState.load();
+    undoLevel = other.undoLevel.load();
+
+    if (locked)
+        data.createBackup();
+}
+
+PX_Program::~PX_Program() = default;
+
+//==============================================================================
+juce::uint8 PX_Program::getParameter (int position) const
+{
+    const ScopedLock sl (mutex);
+    return data.getByte (position);
+}
+
+void PX_Program::setParameter (int position, juce::uint8 value)
+{
+    const ScopedLock sl (mutex);
+    data.setByte (position, value);
+}
+
+void PX_Program::writeNameField (const juce::String& text)
+{
+    const auto start = getNameStartPos();
+    const auto length = getNameLen();
+
+    // fillSection and copySection clip to the block, so a short block is never overrun.
+    data.fillSection (start, length, 0);
+
+    const auto utf8 = text.toUTF8();
+    const auto bytes = (int) juce::jmin ((size_t) length, strlen (utf8.getAddress()));
+    data.copySection (utf8.getAddress(), start, bytes);
+}
+
+juce::String PX_Program::readNameField (const juce::MemoryBlock& block) const
+{
+    const auto start = getNameStartPos();
+    const auto length = getNameLen();
+
+    if ((juce::int64) start + length >= (juce::int64) block.getSize() || start < 0 || length <= 0)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (block.getData()) + start;
+    int used = 0;
+    while (used < length && bytes[used] != 0)
+        ++used;
+
+    return juce::String::fromUTF8 (bytes, used);
+}
+
+void PX_Program::setName (const juce::String& newName)
+{
+    const ScopedLock sl (mutex);
+    name = newName;
+    writeNameField (newName);
+    uiUpdater.sendChangeMessage();
+}
+
+juce::String PX_Program::getName() const
+{
+    const ScopedLock sl (mutex);
+    return name;
+}
+
+juce::String PX_Program::extractNameFromDataBlock (const juce::MemoryBlock& block) const
+{
+    const ScopedLock sl (mutex);
+    return readNameField (block);
+}
+
+void PX_Program::replaceDataBlock (const juce::MemoryBlock& block, bool resetEditState)
+{
+    if (block.getSize() == 0)
+        return;
+
+    const ScopedLock sl (mutex);
+    data.setData (block);
+
+    if (resetEditState)
+        setEditState (0);
+
+    setName (readNameField (data.getDataBlock()));
+    changeBroadcaster.sendChangeMessage();
+    uiUpdater.sendChangeMessage();
+}
+
+//==============================================================================
+int PX_Program::getEditState() const
+{
+    const ScopedLock sl (mutex);
+    return editState.load();
+}
+
+void PX_Program::setEditState (int state)
+{
+    auto expected = editState.load();
+    while (! editState.compare_exchange_weak (expected, state)) {}
+}
+
+int PX_Program::getUndoLevel() const
+{
+    const ScopedLock sl (mutex);
+    return undoLevel.load();
+}
+
+void PX_Program::setUndoLevel (int level)
+{
+    const auto stored = juce::jmax (1, level);
+    auto expected = undoLevel.load();
+    while (! undoLevel.compare_exchange_weak (expected, stored)) {}
+}
+
+void PX_Program::setBookmark (bool bookmark)
+{
+    const ScopedLock sl (mutex);
+    bookmarked = bookmark;
+}
+
+bool PX_Program::getBookmark() const
+{
+    const ScopedLock sl (mutex);
+    return bookmarked;
+}
+
+void PX_Program::setComment (const juce::String& text)
+{
+    const ScopedLock sl (mutex);
+    comment = text.substring (0, maxCommentLength);
+}
+
+juce::String PX_Program::getComment() const
+{
+    const ScopedLock sl (mutex);
+    return comment.isEmpty() ? juce::String ("No Comment") : comment;
+}
+
+juce::String PX_Program::getRawComment() const
+{
+    const ScopedLock sl (mutex);
+    return comment;
+}
+
+//==============================================================================
+int PX_Program::getNumLinks() const
+{
+    const ScopedLock sl (mutex);
+    return links.size();
+}
+
+void PX_Program::addLinkedProgramId (int value)
+{
+    const ScopedLock sl (mutex);
+    links.addIfNotAlreadyThere (value);
+}
+
+void PX_Program::removeLinkedProgramId (int index)
+{
+    const ScopedLock sl (mutex);
+    if (juce::isPositiveAndBelow (index, links.size()))
+        links.remove (index);
+}
+
+bool PX_Program::setLinkedProgramId (int index, int value)
+{
+    const ScopedLock sl (mutex);
+    if (! juce::isPositiveAndBelow (index, links.size()) || links.getUnchecked (index) == value)
+        return false;
+
+    links.set (index, value);
+    return true;
+}
+
+int PX_Program::getLinkedProgramId (int index) const
+{
+    const ScopedLock sl (mutex);
+    return links[index];
+}
+
+void PX_Program::getLinkedProgramIds (juce::Array<int>& target) const
+{
+    const ScopedLock sl (mutex);
+    target = links;
+}
+
+void PX_Program::clearProgramLinks()
+{
+    const ScopedLock sl (mutex);
+    links.clear();
+}
+
+//==============================================================================
+int PX_Program::getDataBlockSize() const
+{
+    const ScopedLock sl (mutex);
+    return data.getSize();
+}
+
+void PX_Program::getDataBlock (juce::MemoryBlock& target) const
+{
+    const ScopedLock sl (mutex);
+    const auto& block = data.getDataBlock();
+
+    if (block.getSize() == 0)
+        target.reset();
+    else
+        target.replaceAll (block.getData(), block.getSize());
+}
+
+void PX_Program::fillProgramDataBlock (juce::uint8 value)
+{
+    const ScopedLock sl (mutex);
+    data.fillSection (0, data.getSize(), value);
+    changeBroadcaster.sendChangeMessage();
+    uiUpdater.sendChangeMessage();
+}
+
+void PX_Program::revertChanges()
+{
+    const ScopedLock sl (mutex);
+    if (! data.revertChanges())
+        return;
+
+    comment = backupComment;
+    name = readNameField (data.getDataBlock());
+    uiUpdater.sendChangeMessage();
+}
+
+void PX_Program::lock (bool shouldBeLocked)
+{
+    const ScopedLock sl (mutex);
+
+    if (shouldBeLocked)
+    {
+        if (! locked)
+        {
+            data.createBackup();
+            backupComment = comment;
+        }
+        locked = true;
+    }
+    else
+    {
+        data.resetBackup();
+        backupComment = {};
+        locked = false;
+    }
+}
+
+bool PX_Program::isLocked() const
+{
+    const ScopedLock sl (mutex);
+    return locked;
+}
+
+bool PX_Program::hasBackup() const
+{
+    const ScopedLock sl (mutex);
+    return data.hasBackup();
+}
+
+bool PX_Program::compareData (const PX_Program& other, const juce::Array<int>& byteIndexes) const
+{
+    if (&other == this)
+        return true;
+
+    std::scoped_lock both (mutex, other.mutex);
+
+    const auto& otherBlock = other.data.getDataBlock();
+    return data.compareData (otherBlock, byteIndexes)
+        && data.compareSection (otherBlock, getNameStartPos(), getNameLen());
+}
+
+//==============================================================================
+void PX_Program::sendUiUpdateMessage()
+{
+    uiUpdater.sendChangeMessage();
+}
+
+void PX_Program::addUiUpdaterListener (juce::ChangeListener* listener)       { uiUpdater.addChangeListener (listener); }
+void PX_Program::removeUiUpdaterListener (juce::ChangeListener* listener)    { uiUpdater.removeChangeListener (listener); }
+void PX_Program::addChangeListener (juce::ChangeListener* listener)          { changeBroadcaster.addChangeListener (listener); }
+void PX_Program::removeChangeListener (juce::ChangeListener* listener)       { changeBroadcaster.removeChangeListener (listener); }

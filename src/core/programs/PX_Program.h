@@ -1,0 +1,129 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <atomic>
+#include <mutex>
+
+#include "core/programs/PX_ChangeUpdater.h"
+#include "core/programs/PX_ClipboardObject.h"
+#include "core/programs/ProgramData.h"
+
+/** One sound program: the synthesizer's parameter block with the librarian's state
+    beside it (name, comment, bookmark, lock with backup, links, edit state, undo level)
+    and two change broadcasters: the UI updater for views, and the change broadcaster for
+    the owner of the active program.
+
+    Programs are shared between threads (the queue thread, MIDI input, job threads, undo,
+    the views); every operation holds the program's own recursive mutex for its whole run.
+    Operations on two programs take both mutexes together without a fixed order. */
+class PX_Program : public PX_ChangeUpdaterSource,
+                   public PX_ClipboardObject
+{
+public:
+    static constexpr int maxCommentLength = 512;
+
+    explicit PX_Program (const juce::MemoryBlock& block);
+    /** Copies everything but the backup comment and the listeners; a locked copy takes its
+        backup anew from its data. */
+    PX_Program (const PX_Program& other);
+    PX_Program& operator= (const PX_Program&) = delete;
+    ~PX_Program() override;
+
+    //==============================================================================
+    virtual juce::uint8 getParameter (int position) const;
+    virtual void setParameter (int position, juce::uint8 value);
+    /** Stores the name and writes it into the block's name field, zero-padded. */
+    virtual void setName (const juce::String& newName);
+    juce::String getName() const override;
+    virtual int getNameStartPos() const { return 240; }
+    virtual int getNameLen() const { return 10; }
+    /** Takes the block (an empty one is ignored), reads the name from it and announces
+        the change. The backup is kept, so a locked program stays revertible. */
+    virtual void replaceDataBlock (const juce::MemoryBlock& block, bool resetEditState);
+
+    //==============================================================================
+    /** 0 unchanged, 1 edited, 2 replaced by a dump received from the synthesizer. */
+    int getEditState() const;
+    void setEditState (int state);
+    int getUndoLevel() const;
+    /** A level below 1 is stored as 1. */
+    void setUndoLevel (int level);
+
+    void setBookmark (bool bookmark);
+    bool getBookmark() const;
+
+    /** The name held in a block of this kind, or empty when the block is too short. */
+    juce::String extractNameFromDataBlock (const juce::MemoryBlock& block) const;
+
+    /** Keeps the first 512 characters. */
+    void setComment (const juce::String& text);
+    /** "No Comment" when the comment is empty. */
+    juce::String getComment() const;
+    /** The comment as stored, empty when there is none. */
+    juce::String getRawComment() const;
+
+    //==============================================================================
+    int getNumLinks() const;
+    /** Appends the value unless it is there already. */
+    void addLinkedProgramId (int value);
+    /** Removes the entry at the index; an index outside the list is ignored. */
+    void removeLinkedProgramId (int index);
+    /** True when the index is in range and the entry changed. */
+    bool setLinkedProgramId (int index, int value);
+    /** The entry, or 0 outside the list. */
+    int getLinkedProgramId (int index) const;
+    void getLinkedProgramIds (juce::Array<int>& target) const;
+    void clearProgramLinks();
+
+    //==============================================================================
+    int getDataBlockSize() const;
+    void getDataBlock (juce::MemoryBlock& target) const;
+    /** Sets every byte, then announces the change on both broadcasters. */
+    void fillProgramDataBlock (juce::uint8 value);
+
+    /** Back to the data and comment of the moment of locking; nothing without a backup. */
+    void revertChanges();
+    void lock (bool shouldBeLocked);
+    bool isLocked() const;
+    bool hasBackup() const;
+
+    /** True when the listed bytes (indexes past either block skipped) and the name
+        fields are equal; an empty list compares the names alone. */
+    bool compareData (const PX_Program& other, const juce::Array<int>& byteIndexes) const;
+
+    //==============================================================================
+    void sendUiUpdateMessage();
+    void addUiUpdaterListener (juce::ChangeListener* listener);
+    void removeUiUpdaterListener (juce::ChangeListener* listener);
+    void addChangeListener (juce::ChangeListener* listener);
+    void removeChangeListener (juce::ChangeListener* listener);
+
+    PX_ChangeUpdater& getUiUpdater() noexcept { return uiUpdater; }
+    PX_ChangeUpdater& getChangeBroadcaster() noexcept { return changeBroadcaster; }
+
+    /** The program's own mutex, for callers that must keep several operations together. */
+    std::recursive_mutex& getMutex() const noexcept { return mutex; }
+
+protected:
+    using ScopedLock = std::lock_guard<std::recursive_mutex>;
+
+    /** Writes the name field of the block; the caller holds the mutex. */
+    void writeNameField (const juce::String& text);
+    juce::String readNameField (const juce::MemoryBlock& block) const;
+
+    mutable std::recursive_mutex mutex;
+    juce::Array<int> links;
+    bool bookmarked = false;
+    bool locked = false;
+    juce::String name;
+    juce::String comment;
+    juce::String backupComment;
+    PX_ChangeUpdater uiUpdater { this };
+    PX_ChangeUpdater changeBroadcaster { this };
+    ProgramData data;
+    std::atomic<int> editState { 0 };
+    std::atomic<int> undoLevel { 1 };
+
+private:
+    JUCE_LEAK_DETECTOR (PX_Program)
+};

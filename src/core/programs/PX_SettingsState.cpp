@@ -1,0 +1,85 @@
+#include "core/programs/PX_SettingsState.h"
+
+juce::String PX_SettingsState::getVirusTypeChangedNotice()
+{
+    return "Virus-Type has changed!\r\r"
+           "You need to re-open the plugin editor to apply the changes\r"
+           "NOTE: Please do not re-load the plugin instance!\r\r"
+           "The Virus-Type will be saved in the host its project file!";
+}
+
+void PX_SettingsState::setVirusType (int generation, bool notify)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (generation == virusType)
+        return;
+
+    virusType = generation;
+
+    if (notify)
+        addErrorMessage (getVirusTypeChangedNotice());
+}
+
+int PX_SettingsState::getVirusType() const
+{
+    return get (virusType);
+}
+
+void PX_SettingsState::addErrorMessage (const juce::String& text)
+{
+    const juce::ScopedLock sl (lock);
+    errorMessages.add (text);
+    errorTrigger.sendChangeMessage();
+}
+
+bool PX_SettingsState::getErrorMessages (juce::StringArray& target)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (errorMessages.isEmpty())
+        return false;
+
+    for (auto& text : errorMessages)
+        if (! target.contains (text))
+            target.add (text);
+
+    errorMessages.clear();
+    return true;
+}
+
+int PX_SettingsState::getNumErrorMessages() const
+{
+    const juce::ScopedLock sl (lock);
+    return errorMessages.size();
+}
+
+void PX_SettingsState::addErrorTriggerListener (juce::ChangeListener* listener)
+{
+    const juce::ScopedLock sl (lock);
+    errorTrigger.addChangeListener (listener);
+}
+
+void PX_SettingsState::removeErrorTriggerListener (juce::ChangeListener* listener)
+{
+    const juce::ScopedLock sl (lock);
+    errorTrigger.removeChangeListener (listener);
+}
+
+void PX_SettingsState::setGlobalMidiChannel (int channel)
+{
+    const juce::ScopedLock sl (lock);
+    globalMidiChannel = channel;
+}
+
+void PX_SettingsState::setSettingsName (const juce::String& v)
+{
+    const juce::ScopedLock sl (lock);
+    settingsName = v;
+}
+
+juce::String PX_SettingsState::getSettingsName() const
+{
+    const juce::ScopedLock sl (lock);
+    return settingsName;
+}

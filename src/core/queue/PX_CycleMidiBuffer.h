@@ -1,0 +1,41 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include "core/queue/RingBuffer.h"
+
+/** A lock-free single-producer, single-consumer FIFO of time-stamped MIDI messages.
+
+    Each record is the message's time stamp as an 8-byte native double followed by the
+    message's raw bytes (a SysEx message whole, from F0 to F7). Dimensioned for N records,
+    it holds at most N - 1 messages however short they are. A message that does not fit
+    is refused and dropped by the caller.
+
+    Threads: one producer thread calls the add operations, one consumer thread calls
+    getNextMessage; no lock is taken. Adding allocates nothing.
+*/
+class PX_CycleMidiBuffer
+{
+public:
+    PX_CycleMidiBuffer (int numRecords, int recordSize);
+    ~PX_CycleMidiBuffer();
+
+    /** Queues one message with its own time stamp; false when it does not fit. */
+    bool addMidiMessage (const juce::MidiMessage& message);
+
+    /** Queues every event of the buffer in order, stamped with its sample position; stops at
+        the first one that does not fit and returns false (that event and the rest are lost). */
+    bool addMidiBuffer (const juce::MidiBuffer& buffer);
+
+    /** Takes the oldest message; false when empty (the message is then left unchanged). */
+    bool getNextMessage (juce::MidiMessage& message);
+
+    int getNumMidiMessages() const noexcept;
+
+private:
+    bool pushRecord (double timeStamp, const juce::uint8* data, int numBytes) noexcept;
+
+    lumoMemory::RingBuffer ringBuffer;
+    juce::MemoryBlock scratch; // consumer side only
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_CycleMidiBuffer)
+};

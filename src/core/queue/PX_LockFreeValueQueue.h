@@ -1,0 +1,151 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/queue/RingBuffer.h"
+#include "core/queue/PX_ValueQueueCallback.h"
+
+/** The one road of every parameter change: producers on any thread offer events without ever
+    blocking; the "Queue Thread" takes them in time-stamp order and hands each to the callback.
+
+    Producers try the lanes in order, each lane a single-producer, single-consumer ring buffer
+    guarded by a compare-and-swap lane lock; a producer that finds a lane taken or full moves
+    on, and an event that no lane takes is dropped silently.
+
+    The queue keeps two caches of one atomic int per queued control: the input cache (last
+    value offered) and the value cache (last value the handling accepted). Readers on any
+    thread read single entries without a lock.
+
+    Threads and ownership:
+    - producers (any thread) write the input cache and the lanes while they hold a lane lock;
+    - the "Queue Thread" alone pops the lanes and writes the value cache;
+    - uploadData and stopQueue (the owner's thread) close the producer gate first, so lanes
+      and caches are never rebuilt while a producer is inside setValue. They never wait for
+      a callback to return: an upload discards what is queued by moving to a new generation
+      (the thread drops events of an older one), so an owner that holds a lock the callback
+      needs cannot deadlock with the queue, and the thread is never killed.
+*/
+class PX_LockFreeValueQueue : public juce::Thread,
+                              public juce::ChangeBroadcaster
+{
+public:
+    /** The events of one pass of the thread, kept sorted by time stamp. */
+    class PX_QueueThreadBuffer
+    {
+    public:
+        struct Event
+        {
+            juce::int64 timeStamp;
+            juce::uint32 controlIndex;
+            juce::int32 value;
+            juce::int32 eventType;
+        };
+
+        /** Inserts before the first entry whose time stamp is strictly greater, so equal time
+            stamps keep their insertion order. */
+        void addEventSorted (juce::int64 timeStamp, juce::uint32 controlIndex, juce::int32 value, juce::int32 eventType);
+        void preAllocateStorage (int numEvents);
+
+        /** Appends without sorting; sortByTimeStamp then orders the whole buffer exactly as
+            inserting each event with addEventSorted would have. */
+        void appendEvent (juce::int64 timeStamp, juce::uint32 controlIndex, juce::int32 value, juce::int32 eventType);
+        void sortByTimeStamp();
+        void clear() noexcept                     { events.clear(); }
+        void removeFirst (int count);
+        int size() const noexcept                 { return (int) events.size(); }
+        const Event& operator[] (int i) const     { return events[(size_t) i]; }
+
+    private:
+        std::vector<Event> events;
+    };
+
+    /** A stopped queue with no values and no lanes; nothing starts here. */
+    PX_LockFreeValueQueue (int numLanes, PX_ValueQueueCallback* callback);
+    ~PX_LockFreeValueQueue() override;
+
+    /** Bytes per lane record; the owner may set it before the first upload (at least 20). */
+    int eventSize = 20;
+
+    /** Least time between two change messages while the queue is busy. */
+    void setListenerCallLapTime (unsigned int milliseconds) noexcept;
+
+    /** Replaces every value (one signed byte per queued control), discards the queued events,
+        and (re)starts the thread. Serialised with stopQueue; never waits on the callback. */
+    void uploadData (const juce::MemoryBlock& values, bool sendChange);
+
+    /** Copies the value cache into the block (grown to fit, never shrunk); returns the number
+        of values, 0 before the first upload. */
+    int downloadData (juce::MemoryBlock& values) const;
+
+    /** Offers one event; true when a lane took it. False while the queue is stopped, or when every
+        lane is taken or full (the input cache then still holds the value). */
+    bool setValue (juce::uint32 controlIndex, juce::int32 value, juce::int32 eventType, bool notifyThread);
+
+    /** The value cache entry; 0 for an index at or beyond the number of values. */
+    int getValue (juce::uint32 controlIndex) const noexcept;
+
+    /** The input cache entry; 0 for an index at or beyond the number of values. */
+    int getInputCacheValue (juce::uint32 controlIndex) const noexcept;
+
+    /** Number of values the caches carry (0 before the first upload). */
+    int getNumValues() const noexcept;
+
+    /** True while setValue can accept events. */
+    bool isAcceptingEvents() const noexcept { return accepting.load() != 0; }
+
+    /** Stops for good (until the next upload): closes the producer gate, asks the thread to end,
+        wakes it and joins it without killing. The dispatch ends after the event in hand, and
+        the events still queued are discarded. */
+    void stopQueue();
+
+    int getNumLanes() const noexcept { return numLanes; }
+
+private:
+    struct Cache
+    {
+        explicit Cache (int n) : size (n), values (new std::atomic<int>[(size_t) juce::jmax (1, n)]) {}
+        const int size;
+        std::unique_ptr<std::atomic<int>[]> values;
+    };
+
+    void run() override;
+    void waitForProducersInLanes() const noexcept;
+    static juce::int64 stampNow() noexcept;
+    static juce::int64 nextProducerStamp() noexcept;
+    void closeGate() noexcept;
+    Cache* makeCache (int n);
+    void storeValue (juce::uint32 generation, juce::uint32 controlIndex, int value);
+    static int readCache (const std::atomic<Cache*>& cache, juce::uint32 controlIndex) noexcept;
+
+    const int numLanes;
+    std::atomic<unsigned int> lapTime { 50 };
+    std::atomic<int> pendingCounter { 0 };
+
+    std::atomic<Cache*> valueCache { nullptr };
+    std::atomic<Cache*> inputCache { nullptr };
+    std::vector<std::unique_ptr<Cache>> cacheStore; // every cache made, freed with the queue
+
+    std::unique_ptr<std::atomic<int>[]> laneLocks;
+    std::vector<std::unique_ptr<lumoMemory::RingBuffer>> lanes;
+
+    PX_QueueThreadBuffer mergeBuffer; // "Queue Thread" only
+    PX_ValueQueueCallback* callback = nullptr;
+
+    // Producer gate: producers announce themselves before looking at the gate; the owner closes
+    // the gate and then waits for the announced ones, which never block, to leave.
+    std::atomic<int> accepting { 0 };
+    std::atomic<int> activeProducers { 0 };
+
+    // Guards lanes, caches and generation between the owner and the thread. The thread never
+    // holds it while it calls the callback, so the owner's wait on it is always short.
+    std::mutex passLock;
+    std::atomic<juce::uint32> generation { 0 };
+
+    juce::CriticalSection ownerLock; // serialises uploadData and stopQueue
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_LockFreeValueQueue)
+};

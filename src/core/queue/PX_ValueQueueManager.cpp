@@ -1,0 +1,143 @@
+#include "core/queue/PX_ValueQueueManager.h"
+
+#include "catalogue/PX_HLControls.h"
+#include "core/appmanager/IfcAppManager.h"
+#include "core/processor/IfcProcessor.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_SingleProgram.h"
+
+namespace
+{
+    struct Position { juce::uint16 parameter; int pageCode; int part; };
+
+    template <typename Visit>
+    void forEachPosition (const IfcProcessor& processor, size_t blockSize, Visit&& visit)
+    {
+        const auto& controls = processor.getControls();
+        const int n = (int) juce::jmin ((size_t) juce::jmax (0, controls.numQueuedControls), blockSize);
+
+        for (int i = 0; i < n; ++i)
+        {
+            Position p { 0, 0, 0 };
+            controls.decodeVstIndex (i, p.parameter, p.pageCode, p.part);
+            visit (i, p);
+        }
+    }
+
+    bool inRange (juce::Range<int> parts, int part) { return parts.getStart() <= part && part < parts.getEnd(); }
+}
+
+PX_ValueQueueManager::PX_ValueQueueManager (IfcProcessor& p, IfcAppManager& a)
+    : processor (p), appManager (a)
+{
+    for (auto& share : partShares)
+        share.store (-1);
+}
+
+int PX_ValueQueueManager::getPartShareSource (int part) const noexcept
+{
+    return juce::isPositiveAndBelow (part, (int) partShares.size()) && part >= 1 ? partShares[(size_t) part].load() : -1;
+}
+
+void PX_ValueQueueManager::fillQueueFromSingleProgram (juce::MemoryBlock& block, int singleIndex)
+{
+    if ((unsigned int) singleIndex >= (unsigned int) processor.getSingleProgs().size() || block.getSize() == 0
+        || processor.getControls().numQueuedControls <= 0)
+        return;
+
+    const auto& single = processor.getSingleProgram (singleIndex);
+    auto* bytes = static_cast<juce::uint8*> (block.getData());
+
+    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p)
+    {
+        if (p.pageCode == 0 && p.part == 0)
+            bytes[i] = single.getParameter (p.parameter);
+    });
+
+    singleShare.store (singleIndex);
+}
+
+void PX_ValueQueueManager::fillQueueFromMultiProgram (juce::MemoryBlock& block, int multiIndex, juce::Range<int> parts)
+{
+    if ((unsigned int) multiIndex >= (unsigned int) processor.getMultiProgs().size() || block.getSize() == 0)
+        return;
+
+    const auto& multi = processor.getMultiProgram (multiIndex);
+    auto* bytes = static_cast<juce::uint8*> (block.getData());
+
+    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p)
+    {
+        if (p.pageCode != 0)
+            bytes[i] = multi.getParameter (p.parameter, p.part - 1);
+        else if (p.part >= 1 && inRange (parts, p.part))
+            bytes[i] = processor.getMultipartProgram (p.part - 1, multiIndex).getParameter (p.parameter);
+    });
+
+    multiShare.store (multiIndex);
+    for (int part = juce::jmax (1, parts.getStart()); part < juce::jmin (17, parts.getEnd()); ++part)
+        partShares[(size_t) part].store (multiIndex);
+}
+
+void PX_ValueQueueManager::fillQueueFromMultipartProgram (juce::MemoryBlock& block, int multiIndex, juce::Range<int> parts)
+{
+    if ((unsigned int) multiIndex >= (unsigned int) processor.getMultiProgs().size() || block.getSize() == 0)
+        return;
+
+    auto* bytes = static_cast<juce::uint8*> (block.getData());
+
+    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p)
+    {
+        if (p.pageCode == 0 && p.part >= 1 && inRange (parts, p.part))
+            bytes[i] = processor.getMultipartProgram (p.part - 1, multiIndex).getParameter (p.parameter);
+    });
+
+    for (int part = juce::jmax (1, parts.getStart()); part < juce::jmin (17, parts.getEnd()); ++part)
+        partShares[(size_t) part].store (multiIndex);
+}
+
+void PX_ValueQueueManager::readFromQueueToSingleProgram (const juce::MemoryBlock& block, int singleIndex)
+{
+    if ((unsigned int) singleIndex >= (unsigned int) processor.getSingleProgs().size() || block.getSize() == 0
+        || processor.getControls().numQueuedControls <= 0)
+        return;
+
+    // Only the Single whose values the block holds takes them back.
+    if (singleShare.load() != singleIndex)
+        return;
+
+    auto& single = processor.getSingleProgram (singleIndex);
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+
+    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p)
+    {
+        if (p.pageCode == 0 && p.part == 0)
+            single.setParameter (p.parameter, bytes[i]);
+    });
+}
+
+void PX_ValueQueueManager::readFromQueueToMultiProgram (const juce::MemoryBlock& block, int multiIndex, juce::Range<int> parts)
+{
+    if ((unsigned int) multiIndex >= (unsigned int) processor.getMultiProgs().size() || block.getSize() == 0)
+        return;
+
+    auto& multi = processor.getMultiProgram (multiIndex);
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+    const bool multiWideHeld = multiShare.load() == multiIndex;
+
+    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p)
+    {
+        if (p.part < 1 || ! inRange (parts, p.part))
+            return;
+
+        if (p.pageCode == 0)
+        {
+            if (getPartShareSource (p.part) == multiIndex)
+                processor.getMultipartProgram (p.part - 1, multiIndex).setParameter (p.parameter, bytes[i]);
+        }
+        else if (multiWideHeld)
+        {
+            multi.setParameter (p.parameter, bytes[i], p.part - 1);
+        }
+    });
+}

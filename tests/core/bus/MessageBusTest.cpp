@@ -1,0 +1,179 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "core/bus/PX_HelpIndexBroadcaster.h"
+#include "core/bus/PX_IndexUsageBroadcaster.h"
+#include "core/bus/PX_MessageBroadcaster.h"
+#include "support/ProcessorHarness.h"
+
+namespace
+{
+    /** Records every callback as one line of text, in delivery order. */
+    struct RecordingListener : PX_MessageListener
+    {
+        explicit RecordingListener (juce::String n = {}) : name (std::move (n)) {}
+
+        void actionMessageCallback (void* p, int a, int b) override { add ("action " + juce::String (p == nullptr ? "null" : "ptr") + " " + juce::String (a) + " " + juce::String (b)); }
+        void controllerMessageCallback (int a, int b, int c) override { add ("controller " + juce::String (a) + " " + juce::String (b) + " " + juce::String (c)); }
+        void textMessageCallback (const juce::String& t) override { add ("text " + t); }
+        void doubleValueMessageCallback (double v) override { add ("double " + juce::String (v)); }
+        void intValueMessageCallback (int v) override { add ("int " + juce::String (v)); }
+        void boolMessageCallback (bool v) override { add ("bool " + juce::String ((int) v)); }
+        void midiActivityMessageCallback (float i, float o, const juce::String& t) override { add ("midi " + juce::String (i) + " " + juce::String (o) + " " + t); }
+        void meterMessageCallback (int p, float l) override { add ("meter " + juce::String (p) + " " + juce::String (l)); }
+
+        void add (const juce::String& line) { received.add (name + line); if (order != nullptr) order->add (name); }
+
+        juce::String name;
+        juce::StringArray received;
+        juce::StringArray* order = nullptr;
+    };
+}
+
+TEST (MessageBus, DeliversEveryMessageKindOnTheMessageThread)
+{
+    PX_MessageBroadcaster bus;
+    RecordingListener listener;
+    bus.addMessageListener (&listener);
+
+    bus.sendActionMessage (nullptr, 1, 2);
+    bus.sendControllerMessage (10, 2, 114);
+    bus.sendTextMessage ("hello");
+    bus.sendDoubleValueMessage (0.5);
+    bus.sendIntValueMessage (37);
+    bus.sendBoolMessage (true);
+    bus.sendMidiActivityMessage (1.0f, 0.0f, "[MIDI IN] x");
+    bus.sendSetMeterMessage (3, 1.0f);
+    EXPECT_TRUE (listener.received.isEmpty());   // nothing is called directly
+
+    ProcessorHarness::pump (20);
+    EXPECT_EQ (listener.received, juce::StringArray ({ "action null 1 2", "controller 10 2 114", "text hello", "double 0.5",
+                                                       "int 37", "bool 1", "midi 1 0 [MIDI IN] x", "meter 3 1" }));
+    bus.removeMessageListener (&listener);
+}
+
+TEST (MessageBus, WithoutListenersPostsNothingAndMakesNoWeakReference)
+{
+    PX_MessageBroadcaster bus;
+    bus.sendTextMessage ("nobody");
+    bus.addMessageListener (nullptr);
+    EXPECT_EQ (bus.getNumMessageListeners(), 0);
+    EXPECT_FALSE (bus.hasWeakReferenceMaster());
+}
+
+TEST (MessageBus, DuplicateRegistrationCountsOnce)
+{
+    PX_MessageBroadcaster bus;
+    RecordingListener listener;
+    bus.addMessageListener (&listener);
+    bus.addMessageListener (&listener);
+    EXPECT_EQ (bus.getNumMessageListeners(), 1);
+
+    bus.sendIntValueMessage (1);
+    ProcessorHarness::pump (10);
+    EXPECT_EQ (listener.received.size(), 1);
+
+    bus.removeMessageListener (&listener);
+    EXPECT_FALSE (bus.isMessageListener (&listener));
+    bus.removeMessageListener (&listener);   // not registered: nothing happens
+}
+
+TEST (MessageBus, DropsMessagesOfRemovedListenersAndDestroyedSenders)
+{
+    RecordingListener removed, orphan;
+
+    PX_MessageBroadcaster bus;
+    bus.addMessageListener (&removed);
+    bus.sendTextMessage ("late");
+    bus.removeMessageListener (&removed);
+
+    {
+        PX_MessageBroadcaster shortLived;
+        shortLived.addMessageListener (&orphan);
+        shortLived.sendTextMessage ("from the dead");
+        EXPECT_TRUE (shortLived.hasWeakReferenceMaster());
+    }
+
+    ProcessorHarness::pump (20);
+    EXPECT_TRUE (removed.received.isEmpty());
+    EXPECT_TRUE (orphan.received.isEmpty());
+}
+
+TEST (MessageBus, ListenersOfOneSendAreServedFromTheEndOfTheSortedSet)
+{
+    RecordingListener pair[2] { RecordingListener ("a"), RecordingListener ("b") };
+    juce::StringArray order;
+    for (auto& l : pair)
+        l.order = &order;
+
+    PX_MessageBroadcaster bus;
+    bus.addMessageListener (&pair[0]);
+    bus.addMessageListener (&pair[1]);
+    bus.sendIntValueMessage (1);
+    bus.sendIntValueMessage (2);
+    ProcessorHarness::pump (20);
+
+    // &pair[1] sorts after &pair[0], so it is served first; one listener keeps send order.
+    EXPECT_EQ (order, juce::StringArray ({ "b", "a", "b", "a" }));
+    EXPECT_EQ (pair[0].received, juce::StringArray ({ "aint 1", "aint 2" }));
+    bus.removeMessageListener (&pair[0]);
+    bus.removeMessageListener (&pair[1]);
+}
+
+TEST (MessageBusConcurrency, SendsFromManyThreadsAllArrive)
+{
+    PX_MessageBroadcaster bus;
+    RecordingListener listener;
+    bus.addMessageListener (&listener);
+
+    std::vector<std::thread> senders;
+    for (int t = 0; t < 4; ++t)
+        senders.emplace_back ([&bus, t] { for (int i = 0; i < 100; ++i) bus.sendIntValueMessage (t * 1000 + i); });
+    for (auto& s : senders)
+        s.join();
+
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return listener.received.size() == 400; }));
+    bus.removeMessageListener (&listener);
+}
+
+TEST (HelpIndexBroadcaster, SendsAtMostOncePer100Milliseconds)
+{
+    struct Control : PX_HelpIndexBroadcaster {} control;
+    RecordingListener listener;
+    control.addHelpIndexListener (&listener);
+    control.setHelpIndex (37);
+
+    control.sendHelpTextIndex();
+    juce::Thread::sleep (50);
+    control.sendHelpTextIndex (12);
+    ProcessorHarness::pump (10);
+    EXPECT_EQ (listener.received, juce::StringArray ({ "int 37" }));
+
+    juce::Thread::sleep (150);
+    control.sendHelpTextIndex (12);
+    ProcessorHarness::pump (10);
+    EXPECT_EQ (listener.received, juce::StringArray ({ "int 37", "int 12" }));
+    control.removeHelpIndexListener (&listener);
+}
+
+TEST (IndexUsageBroadcaster, AnnouncesAContinuousMoveOnceAndAgainAfterAPause)
+{
+    PX_IndexUsageBroadcaster checker (150);
+    RecordingListener listener;
+    checker.addMessageListener (&listener);
+
+    for (int i = 0; i < 15; ++i)
+    {
+        checker.recordIndexUsage (10, 1, 114);
+        juce::Thread::sleep (20);
+    }
+    ProcessorHarness::pump (10);
+    EXPECT_EQ (listener.received.size(), 1);
+
+    juce::Thread::sleep (200);
+    checker.recordIndexUsage (11, 0, 0);
+    ProcessorHarness::pump (10);
+    EXPECT_EQ (listener.received, juce::StringArray ({ "controller 10 1 114", "controller 11 0 0" }));
+    checker.removeMessageListener (&listener);
+}

@@ -1,0 +1,482 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "core/jobs/PX_CallbackThread.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+    struct NamedJob : public PX_CallbackThreadJob
+    {
+        NamedJob (int id, int wait, bool confirm, std::atomic<int>* deletions = nullptr)
+            : PX_CallbackThreadJob (wait, confirm, "job " + juce::String (id), "second " + juce::String (id)),
+              jobId (id), deleted (deletions) {}
+        ~NamedJob() override { if (deleted != nullptr) ++*deleted; }
+
+        int jobId;
+        std::atomic<int>* deleted;
+    };
+
+    /** Answers each execution through a script; records the order of executions. */
+    struct ScriptedCallback : public PX_ThreadCallback
+    {
+        std::function<int (NamedJob&, int callNumber)> script = [] (NamedJob&, int) { return 0; };
+
+        int executeJob (PX_CallbackThreadJob* job) override
+        {
+            auto* named = dynamic_cast<NamedJob*> (job);
+            int n;
+            {
+                const std::lock_guard<std::mutex> l (lock);
+                n = (int) executed.size();
+                executed.push_back (named != nullptr ? named->jobId : -1);
+            }
+            return named != nullptr ? script (*named, n) : 3;
+        }
+
+        std::vector<int> executions()
+        {
+            const std::lock_guard<std::mutex> l (lock);
+            return executed;
+        }
+
+        std::mutex lock;
+        std::vector<int> executed;
+    };
+
+    struct Report
+    {
+        enum Kind { done, failed, allDone } kind;
+        double progress;
+        juce::String text, second;
+    };
+
+    /** Collects the reports, which arrive on the message thread. */
+    struct RecordingListener : public PX_CallbackThreadListener
+    {
+        void jobDoneMessageCallback (void* s, PX_JobInfo info) override   { sender = s; reports.push_back ({ Report::done, info.getProgress(), info.getText(), info.getSecondText() }); }
+        void jobFailedMessageCallback (void* s, PX_JobInfo info) override { sender = s; reports.push_back ({ Report::failed, info.getProgress(), info.getText(), info.getSecondText() }); }
+        void allJobsDoneMessageCallback (void* s) override                { sender = s; reports.push_back ({ Report::allDone, 1.0, {}, {} }); }
+
+        int count (Report::Kind k) const
+        {
+            int n = 0;
+            for (auto& r : reports) n += r.kind == k ? 1 : 0;
+            return n;
+        }
+
+        std::vector<Report> reports;
+        void* sender = nullptr;
+    };
+
+    /** Runs the message loop until the condition holds or the time is up. */
+    bool pumpUntil (std::function<bool()> condition, int timeoutMs = 5000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        }
+        return true;
+    }
+
+    void pumpFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+}
+
+TEST (CallbackThreadConcurrency, StartWithoutJobsReportsAllDoneAndEnds)
+{
+    ScriptedCallback cb;
+    PX_CallbackThread thread ("Test Job Thread", &cb);
+    RecordingListener listener;
+    thread.addCallbackThreadListener (&listener);
+
+    thread.startJobs (3);
+    ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 1; }));
+    EXPECT_TRUE (pumpUntil ([&] { return ! thread.isRunning(); }));
+    EXPECT_EQ (listener.sender, static_cast<void*> (static_cast<PX_CallbackThreadBroadcaster*> (&thread)));
+}
+
+TEST (CallbackThreadConcurrency, ReportsProgressForEachDoneJobThenAllDone)
+{
+    ScriptedCallback cb;
+    PX_CallbackThread thread ("Test Job Thread", &cb);
+    RecordingListener listener;
+    thread.addCallbackThreadListener (&listener);
+
+    for (int i = 0; i < 4; ++i)
+        thread.addJob (new NamedJob (i, 0, false));
+
+    EXPECT_EQ (thread.getNumJobs(), 0) << "pending jobs are not counted";
+    thread.startJobs (3);
+    ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 1; }));
+
+    const std::vector<double> expected = { 0.25, 0.5, 0.75, 1.0 };
+    ASSERT_EQ (listener.reports.size(), 5u);
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (listener.reports[(size_t) i].kind, Report::done);
+        EXPECT_DOUBLE_EQ (listener.reports[(size_t) i].progress, expected[(size_t) i]);
+        EXPECT_EQ (listener.reports[(size_t) i].text, "job " + juce::String (i));
+        EXPECT_EQ (listener.reports[(size_t) i].second, "second " + juce::String (i));
+    }
+    EXPECT_EQ (cb.executions(), (std::vector<int> { 0, 1, 2, 3 }));
+    EXPECT_EQ (thread.getNumJobs(), 0);
+}
+
+TEST (CallbackThreadConcurrency, ResultsDecideWhatHappensToTheQueue)
+{
+    struct Case { const char* name; int firstResult; int executionsOfFirst; int jobsLeft; int done; int failed; int allDone; };
+    const Case cases[] = {
+        { "0 done: the rest runs",            0, 1, 0, 3, 0, 1 },
+        { "1 failed: stops, keeps all",       1, 1, 3, 0, 1, 0 },
+        { "3 abort: everything deleted",      3, 1, 0, 0, 0, 1 },
+        { "unknown result: ends as a failure", 9, 1, 3, 0, 1, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::atomic<int> deleted { 0 };
+        ScriptedCallback cb;
+        cb.script = [&] (NamedJob& job, int) { return job.jobId == 0 ? c.firstResult : 0; };
+
+        PX_CallbackThread thread ("Test Job Thread", &cb);
+        RecordingListener listener;
+        thread.addCallbackThreadListener (&listener);
+
+        for (int i = 0; i < 3; ++i)
+            thread.addJob (new NamedJob (i, 0, false, &deleted));
+
+        thread.startJobs (3);
+        ASSERT_TRUE (pumpUntil ([&] { return ! thread.isRunning(); }));
+        pumpFor (20);
+
+        EXPECT_EQ (thread.getNumJobs(), c.jobsLeft);
+        EXPECT_EQ (listener.count (Report::done), c.done);
+        EXPECT_EQ (listener.count (Report::failed), c.failed);
+        EXPECT_EQ (listener.count (Report::allDone), c.allDone);
+        EXPECT_EQ (deleted.load(), 3 - c.jobsLeft);
+
+        if (c.failed > 0)
+        {
+            EXPECT_EQ (listener.reports.back().text, "job 0");
+            EXPECT_EQ (listener.reports.back().second, "second 0");
+            EXPECT_DOUBLE_EQ (listener.reports.back().progress, 0.0);
+        }
+    }
+}
+
+TEST (CallbackThreadConcurrency, AFailedJobRunsAgainAtTheNextStart)
+{
+    ScriptedCallback cb;
+    cb.script = [] (NamedJob& job, int call) { return (job.jobId == 1 && call == 1) ? 1 : 0; };
+
+    PX_CallbackThread thread ("Test Job Thread", &cb);
+    RecordingListener listener;
+    thread.addCallbackThreadListener (&listener);
+    for (int i = 0; i < 3; ++i)
+        thread.addJob (new NamedJob (i, 0, false));
+
+    thread.startJobs (3);
+    ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::failed) == 1; }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! thread.isRunning(); }));
+    EXPECT_EQ (thread.getNumJobs(), 2) << "the failed job and the one behind it stay";
+
+    thread.startJobs (3);
+    ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 1; }));
+    EXPECT_EQ (cb.executions(), (std::vector<int> { 0, 1, 1, 2 }));
+}
+
+TEST (CallbackThreadConcurrency, ConfirmationWithinTheTimeOutReportsItsText)
+{
+    ScriptedCallback cb;
+    PX_CallbackThread* threadPtr = nullptr;
+    cb.script = [&] (NamedJob& job, int)
+    {
+        if (job.jobId == 0)
+        {
+            // The answer arrives from another thread shortly after the request went out.
+            juce::Thread::launch ([threadPtr] { juce::Thread::sleep (30); threadPtr->confirmExecution ("Singleprogram A005: 'X' downloaded..."); });
+        }
+        return 2;
+    };
+
+    PX_CallbackThread thread ("Test Job Thread", &cb);
+    threadPtr = &thread;
+    thread.setConfimationTimeout (2000);
+    RecordingListener listener;
+    thread.addCallbackThreadListener (&listener);
+    thread.addJob (new NamedJob (0, 0, true));
+
+    const auto start = juce::Time::getMillisecondCounter();
+    thread.startJobs (3);
+    ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 1; }));
+
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u) << "did not sit out the time-out";
+    ASSERT_EQ (listener.reports.size(), 2u);
+    EXPECT_EQ (listener.reports[0].text, "Singleprogram A005: 'X' downloaded...");
+    EXPECT_EQ (listener.reports[0].second, "second 0");
+    EXPECT_DOUBLE_EQ (listener.reports[0].progress, 1.0);
+}
+
+TEST (CallbackThreadConcurrency, ConfirmationDuringTheCallbackEndsTheWaitAtOnce)
+{
+    ScriptedCallback cb;
+    PX_CallbackThread* threadPtr = nullptr;
+    cb.script = [&] (NamedJob&, int) { threadPtr->confirmExecution ("fast"); return 2; };
+
+    PX_CallbackThread thread ("Test Job Thread", &cb);
+    threadPtr = &thread;
+    thread.setConfimationTimeout (5000);
+    RecordingListener listener;
+    thread.addCallbackThreadListener (&listener);
+    thread.addJob (new NamedJob (0, 0, true));
+
+    const auto start = juce::Time::getMillisecondCounter();
+    thread.startJobs (3);
+    ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 1; }));
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 2000u);
+    EXPECT_EQ (listener.reports[0].text, "fast");
+}
+
+TEST (CallbackThreadConcurrency, AConfirmationWithNoJobWaitingIsNotKeptForTheNext)
+{
+    ScriptedCallback cb;
+    PX_CallbackThread thread ("Test Job Thread", &cb);
+    thread.setConfimationTimeout (100);
+    RecordingListener listener;
+    thread.addCallbackThreadListener (&listener);
+
+    thread.confirmExecution ("unsolicited"); // nobody waits: must not confirm the job below
+    cb.script = [] (NamedJob&, int call) { return call < 2 ? 2 : 1; };
+    thread.addJob (new NamedJob (0, 10, true));
+    thread.startJobs (3);
+
+    ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::failed) == 1; }));
+    ASSERT_EQ (listener.count (Report::done), 2) << "two time-outs, each reported";
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ (listener.reports[(size_t) i].text, "job 0");
+        EXPECT_EQ (listener.reports[(size_t) i].second, "");
+        EXPECT_DOUBLE_EQ (listener.reports[(size_t) i].progress, 0.0) << "the waiting job still counts";
+    }
+    EXPECT_EQ (cb.executions().size(), 3u);
+}
+
+TEST (CallbackThreadConcurrency, TimedOutJobThatReturnedDoneEndsTheRunKeepingItsJobs)
+{
+    ScriptedCallback cb;
+    PX_CallbackThread thread ("Test Job Thread", &cb);
+    thread.setConfimationTimeout (50);
+    RecordingListener listener;
+    thread.addCallbackThreadListener (&listener);
+    thread.addJob (new NamedJob (0, 0, true));
+    thread.addJob (new NamedJob (1, 0, false));
+
+    thread.startJobs (3);
+    ASSERT_TRUE (pumpUntil ([&] { return ! thread.isRunning(); }));
+    pumpFor (20);
+    EXPECT_EQ (listener.count (Report::done), 1);
+    EXPECT_EQ (listener.count (Report::allDone), 0);
+    EXPECT_EQ (thread.getNumJobs(), 2);
+}
+
+TEST (CallbackThreadConcurrency, ResetOfAStoppedThreadEmptiesBothListsAndReportsAllDone)
+{
+    std::atomic<int> deleted { 0 };
+    ScriptedCallback cb;
+    cb.script = [] (NamedJob&, int) { return 1; };
+    PX_CallbackThread thread ("Test Job Thread", &cb);
+    RecordingListener listener;
+    thread.addCallbackThreadListener (&listener);
+
+    thread.addJob (new NamedJob (0, 0, false, &deleted));
+    thread.startJobs (3);
+    ASSERT_TRUE (pumpUntil ([&] { return ! thread.isRunning(); }));
+    thread.addJob (new NamedJob (1, 0, false, &deleted)); // pending
+
+    thread.reset();
+    EXPECT_EQ (thread.getNumJobs(), 0);
+    EXPECT_EQ (deleted.load(), 2);
+    ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 1; }));
+
+    // Nothing left to run at the next start.
+    thread.startJobs (3);
+    ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 2; }));
+    EXPECT_EQ (cb.executions().size(), 1u);
+}
+
+TEST (CallbackThreadConcurrency, ResetNeverDeletesTheJobWhoseCallbackRuns)
+{
+    std::atomic<int> deleted { 0 };
+    std::atomic<bool> inCallback { false }, release { false };
+    std::atomic<bool> jobIntactAfterReset { false };
+
+    ScriptedCallback cb;
+    cb.script = [&] (NamedJob& job, int)
+    {
+        inCallback = true;
+        while (! release.load())
+            juce::Thread::sleep (1);
+        jobIntactAfterReset = job.progressText == "job 0" && deleted.load() == 1; // only the pending one went
+        return 2;
+    };
+
+    PX_CallbackThread thread ("Test Job Thread", &cb);
+    thread.setConfimationTimeout (5000);
+    RecordingListener listener;
+    thread.addCallbackThreadListener (&listener);
+    thread.addJob (new NamedJob (0, 300, true, &deleted));
+    thread.addJob (new NamedJob (1, 0, false, &deleted));
+    thread.startJobs (3);
+    while (! inCallback.load())
+        juce::Thread::sleep (1);
+
+    const auto start = juce::Time::getMillisecondCounter();
+    thread.reset(); // the Cancel button: must not wait for the callback
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 100u);
+    EXPECT_EQ (thread.getNumJobs(), 0);
+
+    release = true;
+    ASSERT_TRUE (pumpUntil ([&] { return ! thread.isRunning(); }));
+    pumpFor (30);
+
+    EXPECT_TRUE (jobIntactAfterReset.load());
+    EXPECT_EQ (deleted.load(), 2);
+    EXPECT_EQ (listener.count (Report::done), 0) << "a cancelled job is never reported done";
+    EXPECT_EQ (listener.count (Report::allDone), 1);
+}
+
+TEST (CallbackThreadConcurrency, JobsAddedAfterTheRunEndedRunAtTheNextStart)
+{
+    ScriptedCallback cb;
+    PX_CallbackThread thread ("Test Job Thread", &cb);
+    RecordingListener listener;
+    thread.addCallbackThreadListener (&listener);
+
+    for (int round = 0; round < 50; ++round)
+    {
+        thread.addJob (new NamedJob (round, 0, false));
+        thread.startJobs (3);
+    }
+
+    ASSERT_TRUE (pumpUntil ([&] { return cb.executions().size() == 50u && ! thread.isRunning(); }));
+    auto executed = cb.executions();
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ (executed[(size_t) i], i);
+}
+
+TEST (CallbackThreadConcurrency, WaitsAfterEachJobAndIdlesWithoutACallback)
+{
+    ScriptedCallback cb;
+    PX_CallbackThread thread ("Test Job Thread", nullptr);
+    RecordingListener listener;
+    thread.addCallbackThreadListener (&listener);
+    thread.addJob (new NamedJob (0, 100, false));
+    thread.addJob (new NamedJob (1, 100, false));
+
+    thread.startJobs (3);
+    pumpFor (50);
+    EXPECT_TRUE (thread.isRunning()) << "waits for a callback instead of spinning or ending";
+    EXPECT_EQ (listener.reports.size(), 0u);
+
+    const auto start = juce::Time::getMillisecondCounter();
+    thread.setCallback (&cb);
+    ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 1; }));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 190u) << "the wait after each job";
+}
+
+TEST (CallbackThreadConcurrency, RemovedListenerGetsNoLateMessage)
+{
+    ScriptedCallback cb;
+    PX_CallbackThread thread ("Test Job Thread", &cb);
+    RecordingListener stays, leaves;
+    thread.addCallbackThreadListener (&stays);
+    thread.addCallbackThreadListener (&leaves);
+    thread.addCallbackThreadListener (&leaves);
+
+    thread.addJob (new NamedJob (0, 0, false));
+    thread.startJobs (3);
+    // Wait without running the message loop: the messages are posted but not yet delivered.
+    for (int i = 0; i < 500 && thread.isRunning(); ++i)
+        juce::Thread::sleep (2);
+    thread.removeCallbackThreadListener (&leaves);
+
+    ASSERT_TRUE (pumpUntil ([&] { return stays.count (Report::allDone) == 1; }));
+    EXPECT_EQ (stays.reports.size(), 2u) << "registered twice, delivered once";
+    EXPECT_TRUE (leaves.reports.empty());
+}
+
+TEST (CallbackThreadConcurrency, DestroyingTheThreadWhileAJobWaitsEndsPromptly)
+{
+    ScriptedCallback cb;
+    cb.script = [] (NamedJob&, int) { return 2; };
+    std::atomic<int> deleted { 0 };
+    const auto start = juce::Time::getMillisecondCounter();
+    {
+        PX_CallbackThread thread ("Test Job Thread", &cb);
+        thread.setConfimationTimeout (10000);
+        thread.addJob (new NamedJob (0, 0, true, &deleted));
+        thread.startJobs (3);
+        juce::Thread::sleep (50);
+    }
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 2000u);
+    EXPECT_EQ (deleted.load(), 1);
+}
+
+TEST (CallbackThreadConcurrency, AnOwnerCanLetTheRunGoOnPastAFailedJob)
+{
+    std::atomic<int> deleted { 0 };
+    ScriptedCallback cb;
+    cb.script = [] (NamedJob& job, int) { return job.jobId == 1 ? 1 : 0; };
+
+    PX_CallbackThread thread ("Test Job Thread", &cb);
+    thread.setContinueAfterFailure (true);
+    RecordingListener listener;
+    thread.addCallbackThreadListener (&listener);
+    for (int i = 0; i < 3; ++i)
+        thread.addJob (new NamedJob (i, 0, false, &deleted));
+
+    thread.startJobs (3);
+    ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 1; }));
+
+    EXPECT_EQ (cb.executions(), (std::vector<int> { 0, 1, 2 }));
+    ASSERT_EQ (listener.reports.size(), 4u);
+    EXPECT_EQ (listener.reports[1].kind, Report::failed);
+    EXPECT_EQ (listener.reports[1].second, "second 1");
+    EXPECT_DOUBLE_EQ (listener.reports[1].progress, 2.0 / 3.0) << "the dropped job counts as finished";
+    EXPECT_EQ (deleted.load(), 3);
+    EXPECT_EQ (thread.getNumJobs(), 0);
+}
+
+TEST (CallbackThreadConcurrency, ResetRacingTheWorkerDeletesEveryJobExactlyOnce)
+{
+    std::atomic<int> deleted { 0 };
+    int created = 0;
+    {
+        ScriptedCallback cb;
+        cb.script = [] (NamedJob& job, int) { if (job.jobId % 3 == 0) juce::Thread::yield(); return 0; };
+        PX_CallbackThread thread ("Test Job Thread", &cb);
+
+        juce::Random random (42);
+        for (int round = 0; round < 300; ++round)
+        {
+            for (int i = 0; i < 4; ++i, ++created)
+                thread.addJob (new NamedJob (created, 0, false, &deleted));
+
+            thread.startJobs (3);
+            if (random.nextBool())
+                juce::Thread::yield();
+            thread.reset();
+        }
+    }
+
+    EXPECT_EQ (deleted.load(), created);
+}

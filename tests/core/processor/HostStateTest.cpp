@@ -1,0 +1,362 @@
+#include "support/ProcessorHarness.h"
+#include "core/appmanager/PX_SessionBinary.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+    int int32At (const juce::MemoryBlock& block, size_t offset)
+    {
+        const auto* p = static_cast<const juce::uint8*> (block.getData()) + offset;
+        return (int) ((juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24));
+    }
+
+    void appendInt32 (juce::MemoryBlock& block, int value)
+    {
+        const auto v = (juce::uint32) value;
+        const juce::uint8 bytes[4] { (juce::uint8) v, (juce::uint8) (v >> 8), (juce::uint8) (v >> 16), (juce::uint8) (v >> 24) };
+        block.append (bytes, 4);
+    }
+
+    juce::MemoryBlock stateOf (PX_AudioProcessor& processor)
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        return state;
+    }
+
+    void restore (PX_AudioProcessor& processor, const juce::MemoryBlock& state)
+    {
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    /** The settings element of a state chunk in the current layout, as its binary XML. */
+    juce::MemoryBlock elementPartOf (const juce::MemoryBlock& state)
+    {
+        const auto n = (size_t) int32At (state, 0);
+        return { static_cast<const char*> (state.getData()) + 20 + n, state.getSize() - 20 - n };
+    }
+
+    juce::MemoryBlock binaryXml (const juce::String& text)
+    {
+        juce::MemoryBlock block;
+        appendInt32 (block, 0x21324356);
+        appendInt32 (block, (int) text.getNumBytesAsUTF8());
+        block.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        block.append ("", 1);
+        return block;
+    }
+
+    juce::MemoryBlock dataOf (const PX_Program& program)
+    {
+        juce::MemoryBlock block;
+        program.getDataBlock (block);
+        return block;
+    }
+
+    const char* const attributeOrder[] = {
+        "pluginVersion", "virusType", "keyboardMidiInput", "midiInput", "midiOutput", "clockMidiOutput",
+        "mtcMidiOutput", "keyboardInputFilter", "dataInputFilter", "dataOutputFilter", "hostInputFilter",
+        "hostOutputFilter", "lastMode", "activeSingleEditPage", "activeMultiEditPage", "masterVolume",
+        "keyboardTranspose", "lastActiveSingleProgram", "lastActiveMultiProgram", "lastActiveFileFilter",
+        "lastActiveMultipart", "generateMTC", "generateMidiclock", "midiclockFollowsSong",
+        "midiTimecodeFollowsSong", "midiclockOffset", "midiTimecodeOffset", "mFrameRate", "deviceId",
+        "globalMidiChannel", "colorThemeId", "appSizeId", "def1Mode", "def2Mode", "def1Global", "def2Global",
+        "def1Midi", "def2Midi", "panelDestination", "keybLocal", "adjustInputMidiChannel", "sessionName"
+    };
+}
+
+TEST (HostState, LayoutIsTheSessionCountFiveTimesTheBinaryThenTheSettingsElement)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+
+    juce::MemoryBlock state ("host", 4);            // the state is appended to the host's block
+    processor.getStateInformation (state);
+    state.removeSection (0, 4);
+
+    juce::MemoryBlock session;
+    harness.manager().getSessionDataAsBinary (session);
+    const auto n = int32At (state, 0);
+    ASSERT_EQ ((size_t) n, session.getSize());
+    for (size_t i = 1; i < 5; ++i)
+        EXPECT_EQ (int32At (state, 4 * i), n);
+    EXPECT_EQ (memcmp (static_cast<const char*> (state.getData()) + 20, session.getData(), session.getSize()), 0);
+
+    const auto element = elementPartOf (state);
+    ASSERT_GT (element.getSize(), 9u);
+    EXPECT_EQ ((juce::uint32) int32At (element, 0), 0x21324356u);
+    EXPECT_EQ ((size_t) int32At (element, 4), element.getSize() - 9);
+    EXPECT_EQ (element[element.getSize() - 1], 0);
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (element.getData()) + 8, int32At (element, 4));
+    EXPECT_TRUE (text.startsWith ("<HL_PLUGIN_SETTINGS ")) << text;
+    EXPECT_FALSE (text.containsChar ('\n'));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    ASSERT_EQ (xml->getNumAttributes(), 42);
+    for (int i = 0; i < 42; ++i)
+        EXPECT_EQ (xml->getAttributeName (i), juce::String (attributeOrder[i])) << i;
+    EXPECT_EQ (xml->getStringAttribute ("midiOutput"), juce::String ("Disabled"));
+    EXPECT_EQ (xml->getIntAttribute ("mFrameRate"), 99);
+}
+
+TEST (HostState, ProjectReopensWithItsSettingsPortsAndPrograms)
+{
+    ProcessorHarness harness;
+    auto* processor = &harness.processor();
+    auto* manager = &harness.manager();
+
+    manager->openDataMidiOutput (0, false, 4);
+    manager->openMidiClockOutput (0);
+    manager->setActiveEditPage (0, 3);
+    manager->setMasterVolume (90, false);
+    manager->setActiveSessionName ("Live set");
+    processor->getSettings().setFrameRate (25);
+    processor->setFrameRate (25);
+    processor->getSettings().setMidiClockOffset (-120);
+    processor->getSettings().setColorThemeId (5);
+
+    auto edited = dataOf (processor->getSingleProgram (5));
+    edited[17] = 99;
+    processor->getSingleProgram (5).replaceDataBlock (edited, true);
+    processor->getSingleProgram (5).setComment ("my pad");
+    processor->getMultipartProgram (2, 3).setBookmark (true);
+
+    const auto state = stateOf (*processor);
+
+    harness.createProcessor();                      // a fresh instance, as when the project reopens
+    processor = &harness.processor();
+    manager = &harness.manager();
+    restore (*processor, state);
+
+    auto& settings = processor->getSettings();
+    EXPECT_EQ (settings.getDataMidiOutputId(), 0);
+    EXPECT_TRUE (harness.midi().isOutputOpen (ProcessorHarness::synthPortName));
+    EXPECT_EQ (settings.getClockMidiOutputId(), 0);
+    EXPECT_EQ (manager->getActiveEditPage (0), 3);
+    EXPECT_EQ (manager->getMasterVolume(), 90);
+    EXPECT_EQ (manager->getActiveSessionName(), juce::String ("Live set"));
+    EXPECT_EQ (processor->getmFrameRate(), 25);
+    EXPECT_EQ (processor->getMidiclockOffset(), -120);
+    EXPECT_EQ (settings.getColorThemeId(), 5);
+    EXPECT_FALSE (manager->isSessionEdited());
+
+    EXPECT_EQ (dataOf (processor->getSingleProgram (5)), edited);
+    EXPECT_EQ (processor->getSingleProgram (5).getComment(), juce::String ("my pad"));
+    EXPECT_TRUE (processor->getMultipartProgram (2, 3).getBookmark());
+}
+
+TEST (HostState, ProgramsAreRestoredBeforeTheLastProgramIsActivated)
+{
+    ProcessorHarness harness;
+    auto* processor = &harness.processor();
+
+    // Host parameter 0 is a Single parameter; its byte in the Single's block changes.
+    const auto byteIndex = (int) processor->getControls().get (0).getIndex();
+    auto edited = dataOf (processor->getSingleProgram (9));
+    edited[byteIndex] = 77;
+    processor->getSingleProgram (9).replaceDataBlock (edited, true);
+    harness.manager().activateSingleProgram (9);
+    const auto state = stateOf (*processor);
+
+    harness.createProcessor();
+    processor = &harness.processor();
+    restore (*processor, state);
+
+    // The active Single's values, as the pages and the host see them, are the restored ones.
+    EXPECT_EQ (harness.manager().getActiveSingleProgramId(), 9);
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return harness.manager().getParameterValue (0) == 77; }));
+}
+
+TEST (HostState, OlderLayoutRestoresTheSettingsAndLeavesTheProgramsAlone)
+{
+    ProcessorHarness harness;
+    auto* processor = &harness.processor();
+    harness.manager().setMasterVolume (64, false);
+    harness.manager().setEditMode (1);
+    auto edited = dataOf (processor->getSingleProgram (0));
+    edited[20] = 1;
+    processor->getSingleProgram (0).replaceDataBlock (edited, true);
+    const auto element = elementPartOf (stateOf (*processor));
+
+    harness.createProcessor();
+    processor = &harness.processor();
+    const auto defaults = dataOf (processor->getSingleProgram (0));
+    restore (*processor, element);
+
+    EXPECT_EQ (harness.manager().getMasterVolume(), 64);
+    EXPECT_EQ (harness.manager().getEditMode(), 1);
+    EXPECT_EQ (dataOf (processor->getSingleProgram (0)), defaults);
+}
+
+TEST (HostState, MalformedChunksRestoreDefaultsWithoutHarm)
+{
+    struct Case { const char* name; juce::MemoryBlock chunk; int masterVolume = 127; };
+    std::vector<Case> cases;
+    cases.push_back ({ "empty", {} });
+    cases.push_back ({ "short", juce::MemoryBlock ("\x01\x02\x03", 3) });
+    cases.push_back ({ "zeros", juce::MemoryBlock (20, true) });
+    cases.push_back ({ "garbage XML", binaryXml ("<<HL_PLUGIN_SETTINGS masterVolume=5 &&") });
+    cases.push_back ({ "other tag", binaryXml ("<SOMETHING masterVolume=\"5\"/>") });
+    cases.push_back ({ "XML length past the end", [] { auto b = binaryXml ("<HL_PLUGIN_SETTINGS masterVolume=\"5\"/>");
+                                                        static_cast<juce::uint8*> (b.getData())[7] = 0x7f; return b; }(), 5 });
+    {
+        juce::MemoryBlock negative;
+        for (int i = 0; i < 5; ++i) appendInt32 (negative, -4);
+        negative.append ("abcdefgh", 8);
+        cases.push_back ({ "negative N", negative });
+    }
+    {
+        juce::MemoryBlock pastTheEnd;
+        for (int i = 0; i < 5; ++i) appendInt32 (pastTheEnd, 1000);
+        pastTheEnd.append ("abcdefgh", 8);
+        cases.push_back ({ "N past the end", pastTheEnd });
+    }
+    {
+        juce::MemoryBlock damagedSession;
+        for (int i = 0; i < 5; ++i) appendInt32 (damagedSession, 8);
+        appendInt32 (damagedSession, 1024);
+        appendInt32 (damagedSession, 0x7fffffff);            // a Single record longer than the chunk
+        damagedSession.append (binaryXml ("<HL_PLUGIN_SETTINGS masterVolume=\"5\"/>").getData(), 40);
+        cases.push_back ({ "damaged session binary", damagedSession });
+    }
+
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    const auto defaults = dataOf (processor.getSingleProgram (0));
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        harness.manager().setMasterVolume (127, false);
+        harness.manager().setSessionEditState (true);
+        restore (processor, c.chunk);
+
+        EXPECT_EQ (harness.manager().getMasterVolume(), c.masterVolume);
+        EXPECT_FALSE (harness.manager().isSessionEdited());
+        EXPECT_EQ (harness.manager().getActiveSingleProgramId(), 0);
+        EXPECT_EQ (dataOf (processor.getSingleProgram (0)), defaults);
+    }
+
+    processor.setStateInformation (nullptr, 100);
+}
+
+TEST (HostState, FiveEqualAveragesMarkTheCurrentLayout)
+{
+    // 10, 10, 10, 10, 14 average 10: the current layout with a 10-byte session binary
+    // (incomplete, so no program changes) followed by the element.
+    ProcessorHarness harness;
+    juce::MemoryBlock chunk;
+    for (int v : { 10, 10, 10, 10, 14 })
+        appendInt32 (chunk, v);
+    chunk.append ("0123456789", 10);
+    const auto element = binaryXml ("<HL_PLUGIN_SETTINGS masterVolume=\"33\"/>");
+    chunk.append (element.getData(), element.getSize());
+
+    restore (harness.processor(), chunk);
+    EXPECT_EQ (harness.manager().getMasterVolume(), 33);
+}
+
+TEST (HostState, PortsReopenByNameAndAVanishedDeviceOpensNothing)
+{
+    struct Case { const char* stored; int expectedId; };
+    const Case cases[] = { { "Virtual Synth", 0 }, { "Gone Synth", -1 }, { "0", 0 }, { "Disabled", -1 }, { "", -1 } };
+
+    for (auto c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        ProcessorHarness harness;
+        auto& processor = harness.processor();
+        const auto opensBefore = harness.midi().getNumOutputOpens (ProcessorHarness::synthPortName);
+        restore (processor, binaryXml ("<HL_PLUGIN_SETTINGS midiOutput=\"" + juce::String (c.stored) + "\"/>"));
+
+        const auto id = processor.getSettings().getDataMidiOutputId();
+        EXPECT_EQ (id < 0 ? -1 : id, c.expectedId);
+        EXPECT_EQ (harness.midi().getNumOutputOpens (ProcessorHarness::synthPortName) - opensBefore, c.expectedId == 0 ? 1 : 0);
+    }
+}
+
+TEST (HostState, StateIsWrittenWhenTheProcessLockCannotBeHad)
+{
+    ProcessorHarness harness;
+    const auto complete = stateOf (harness.processor());
+
+    // The lock file cannot be created once its folder is a plain file.
+    const auto lockFolder = PX_PlatformFolders::getLockFolder();
+    lockFolder.deleteRecursively();
+    ASSERT_TRUE (lockFolder.replaceWithText ("not a folder"));
+
+    const auto state = stateOf (harness.processor());
+    EXPECT_EQ (state.getSize(), complete.getSize());
+
+    harness.manager().setMasterVolume (10, false);
+    restore (harness.processor(), state);
+    EXPECT_EQ (harness.manager().getMasterVolume(), 127);
+
+    lockFolder.deleteFile();
+}
+
+TEST (HostState, EditorStateTravelsThroughTheSettingsFile)
+{
+    ProcessorHarness::Options options;
+    options.settingsFolderName = "\"My Host\"";
+    ProcessorHarness harness (options);
+
+    const juce::MemoryBlock editorState ("\x01\x02\xff editor", 10);
+    harness.processor().getLocalSettings() = editorState;
+    harness.destroyProcessor();
+
+    const auto file = PX_PlatformFolders::getSettingsFile ("My Host");
+    EXPECT_EQ (file.getFileName(), juce::String ("HolvarinVST.settings"));
+    EXPECT_EQ (file.getParentDirectory().getFileName(), juce::String ("My Host"));
+    ASSERT_TRUE (file.existsAsFile());
+    juce::PropertiesFile properties (file, {});
+    EXPECT_EQ (properties.getValue ("editorState"), editorState.toBase64Encoding());
+
+    harness.createProcessor();
+    EXPECT_EQ (harness.processor().getLocalSettings(), editorState);
+
+    // An empty block leaves the stored one; a damaged text reads as empty.
+    harness.processor().getLocalSettings().reset();
+    harness.destroyProcessor();
+    EXPECT_EQ (juce::PropertiesFile (file, {}).getValue ("editorState"), editorState.toBase64Encoding());
+
+    for (const char* damaged : { "-5.abc", "2000000000.abc", "nonsense", "12" })
+    {
+        SCOPED_TRACE (damaged);
+        {
+            juce::PropertiesFile edit (file, {});
+            edit.setValue ("editorState", damaged);
+            edit.saveIfNeeded();
+        }
+        harness.createProcessor();
+        EXPECT_EQ (harness.processor().getLocalSettings().getSize(), 0u);
+        harness.destroyProcessor();
+    }
+}
+
+TEST (HostState, DefineablesReachTheSynthesizerThroughThePortsJustRestored)
+{
+    ProcessorHarness harness;
+    harness.midi().clearSentMessages (ProcessorHarness::synthPortName);
+
+    // The restored data output carries the restored Defineables values to the synthesizer.
+    restore (harness.processor(), binaryXml ("<HL_PLUGIN_SETTINGS midiOutput=\"Virtual Synth\" def1Mode=\"5\" def2Midi=\"9\"/>"));
+
+    const auto sentDefineable = [&] (int number, int value)
+    {
+        for (auto& sent : harness.midi().getSentMessages (ProcessorHarness::synthPortName))
+        {
+            const auto* bytes = sent.message.getRawData();
+            const auto size = sent.message.getRawDataSize();
+
+            if (sent.message.isSysEx() && size >= 5 && bytes[size - 5] == 0x72
+                && bytes[size - 3] == number && bytes[size - 2] == value)
+                return true;
+        }
+
+        return false;
+    };
+
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return sentDefineable (110, 5) && sentDefineable (115, 9); }, 5000));
+}

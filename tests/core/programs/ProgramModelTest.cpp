@@ -1,0 +1,315 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "support/ProcessorHarness.h"
+
+namespace
+{
+    juce::MemoryBlock makeBlock (size_t size, juce::uint8 fill = 0)
+    {
+        juce::MemoryBlock block (size);
+        block.fillWith (fill);
+        return block;
+    }
+
+    juce::MemoryBlock singleBlockNamed (const char* name)
+    {
+        auto block = makeBlock (256, 7);
+        auto* bytes = static_cast<char*> (block.getData());
+        memset (bytes + 240, 0, 10);
+        memcpy (bytes + 240, name, juce::jmin ((size_t) 10, strlen (name)));
+        return block;
+    }
+
+    juce::uint8 byteAt (const PX_Program& p, int position)
+    {
+        juce::MemoryBlock block;
+        p.getDataBlock (block);
+        return static_cast<const juce::uint8*> (block.getData())[position];
+    }
+
+    /** Counts the change messages a broadcaster delivers. */
+    struct ChangeCounter : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+        int count = 0;
+    };
+}
+
+TEST (ProgramData, ReadsAndWritesOnlyInsideTheBlock)
+{
+    ProgramData data (makeBlock (8, 1));
+
+    struct Case { int position; juce::uint8 expected; } cases[] = { { -1, 0 }, { 0, 1 }, { 7, 1 }, { 8, 0 }, { 1000, 0 } };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.position);
+        EXPECT_EQ (data.getByte (c.position), c.expected);
+        data.setByte (c.position, 9);   // ignored outside
+    }
+
+    EXPECT_EQ (data.getSize(), 8);
+    EXPECT_EQ (data.getByte (0), 9);
+    EXPECT_EQ (data.getByte (7), 9);
+}
+
+TEST (ProgramData, SectionsAreClippedToTheBlock)
+{
+    ProgramData data (makeBlock (10, 0));
+
+    data.fillSection (6, 100, 5);
+    data.fillSection (-3, 5, 4);
+    EXPECT_EQ (data.getSize(), 10);
+    EXPECT_EQ (data.getByte (0), 4);
+    EXPECT_EQ (data.getByte (1), 4);
+    EXPECT_EQ (data.getByte (2), 0);
+    EXPECT_EQ (data.getByte (9), 5);
+
+    const juce::uint8 source[20] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20 };
+    data.copySection (source, 8, 20);
+    EXPECT_EQ (data.getSize(), 10);
+    EXPECT_EQ (data.getByte (8), 1);
+    EXPECT_EQ (data.getByte (9), 2);
+
+    EXPECT_FALSE (data.compareSection (makeBlock (10), 5, 10));  // past the end of both
+    EXPECT_TRUE (data.compareSection (data.getDataBlock(), 0, 10));
+}
+
+TEST (ProgramData, CompareDataSkipsIndexesPastEitherBlock)
+{
+    ProgramData a (makeBlock (10, 1));
+    auto other = makeBlock (20, 1);
+    static_cast<juce::uint8*> (other.getData())[15] = 2;
+
+    EXPECT_TRUE (a.compareData (other, { 0, 9, 15, 300, -4 }));
+    EXPECT_TRUE (a.compareData (other, {}));
+    static_cast<juce::uint8*> (other.getData())[3] = 2;
+    EXPECT_FALSE (a.compareData (other, { 3 }));
+}
+
+TEST (Program, StartsUnchangedWithDefaults)
+{
+    PX_SingleProgram p (singleBlockNamed ("Init"));
+
+    EXPECT_EQ (p.getEditState(), 0);
+    EXPECT_EQ (p.getUndoLevel(), 1);
+    EXPECT_FALSE (p.getBookmark());
+    EXPECT_FALSE (p.isLocked());
+    EXPECT_FALSE (p.hasBackup());
+    EXPECT_EQ (p.getNumLinks(), 0);
+    EXPECT_EQ (p.getComment(), juce::String ("No Comment"));
+    EXPECT_EQ (p.getName(), juce::String ("Init"));
+}
+
+TEST (Program, UndoLevelNeverDropsBelowOneAndCommentIsCut)
+{
+    PX_SingleProgram p (makeBlock (256));
+
+    for (int level : { 0, -5 })
+    {
+        p.setUndoLevel (level);
+        EXPECT_EQ (p.getUndoLevel(), 1);
+    }
+    p.setUndoLevel (7);
+    EXPECT_EQ (p.getUndoLevel(), 7);
+
+    p.setComment (juce::String::repeatedString ("x", 600));
+    EXPECT_EQ (p.getComment().length(), 512);
+}
+
+TEST (Program, SetNameFillsOnlyTheNameField)
+{
+    PX_SingleProgram p (makeBlock (256, 0xAA));
+    p.setName ("Bass");
+
+    EXPECT_EQ (byteAt (p, 239), 0xAA);
+    EXPECT_EQ (byteAt (p, 240), 'B');
+    EXPECT_EQ (byteAt (p, 243), 's');
+    for (int i = 244; i < 250; ++i)
+        EXPECT_EQ (byteAt (p, i), 0) << i;
+    EXPECT_EQ (byteAt (p, 250), 0xAA);
+
+    p.setName ("A name far too long");
+    EXPECT_EQ (p.extractNameFromDataBlock ([&] { juce::MemoryBlock b; p.getDataBlock (b); return b; }()),
+               juce::String ("A name far"));
+}
+
+TEST (Program, NameIsReadUpToTheFirstZeroAndTheRestCleared)
+{
+    auto block = singleBlockNamed ("ABC");
+    auto* bytes = static_cast<juce::uint8*> (block.getData());
+    for (int i = 244; i < 250; ++i)
+        bytes[i] = 'z';
+
+    PX_SingleProgram p (block);
+    EXPECT_EQ (p.getName(), juce::String ("ABC"));
+    for (int i = 243; i < 250; ++i)
+        EXPECT_EQ (byteAt (p, i), 0) << i;
+}
+
+TEST (Program, BlocksOfAnySizeNeverMakeItWriteOutsideTheBlock)
+{
+    // A short block would put the name field past its end; a long one is kept whole.
+    for (size_t size : { (size_t) 1, (size_t) 10, (size_t) 244, (size_t) 250, (size_t) 300 })
+    {
+        SCOPED_TRACE ((int) size);
+        PX_SingleProgram p (makeBlock (size, 3));
+        EXPECT_EQ (p.getDataBlockSize(), (int) size);
+
+        p.setName ("Overflow!!");
+        p.fillProgramDataBlock (1);
+        p.setParameter (255, 9);
+        p.setParameter (PX_SingleProgram::filterSelectParameter, 2);
+        EXPECT_EQ (p.getDataBlockSize(), (int) size);
+
+        p.replaceDataBlock (makeBlock (size, 4), true);
+        EXPECT_EQ (p.getDataBlockSize(), (int) size);
+
+        PX_MultiProgram m (makeBlock (size, 3), 16);
+        m.setName ("Overflow!!");
+        m.setParameter (78, 1, 15);
+        EXPECT_EQ (m.getDataBlockSize(), (int) size);
+    }
+
+    PX_SingleProgram p (singleBlockNamed ("Keep"));
+    p.replaceDataBlock (makeBlock (20, 5), false);
+    EXPECT_EQ (p.getDataBlockSize(), 20);
+    EXPECT_EQ (p.getName(), juce::String());
+}
+
+TEST (Program, ReplaceDataBlockTakesNameAndResetsEditStateOnRequest)
+{
+    PX_SingleProgram p (singleBlockNamed ("Old"));
+    ChangeCounter ui, change;
+    p.addUiUpdaterListener (&ui);
+    p.addChangeListener (&change);
+
+    p.setEditState (1);
+    p.replaceDataBlock ({}, true);
+    ProcessorHarness::pump (10);
+    EXPECT_EQ (p.getName(), juce::String ("Old"));
+    EXPECT_EQ (p.getEditState(), 1);
+    EXPECT_EQ (ui.count + change.count, 0);
+
+    p.replaceDataBlock (singleBlockNamed ("New"), false);
+    EXPECT_EQ (p.getEditState(), 1);
+    p.replaceDataBlock (singleBlockNamed ("Newer"), true);
+    ProcessorHarness::pump (10);
+    EXPECT_EQ (p.getName(), juce::String ("Newer"));
+    EXPECT_EQ (p.getEditState(), 0);
+    EXPECT_GE (ui.count, 1);
+    EXPECT_GE (change.count, 1);
+
+    p.removeUiUpdaterListener (&ui);
+    p.removeChangeListener (&change);
+}
+
+TEST (Program, LockKeepsTheFirstBackupAndRevertRestoresIt)
+{
+    PX_SingleProgram p (singleBlockNamed ("Orig"));
+    p.setComment ("first");
+    p.lock (true);
+    p.setParameter (10, 99);
+    p.setComment ("edited");
+    p.lock (true);      // already locked: the first backup stays
+    p.setParameter (11, 98);
+    p.setName ("Changed");
+
+    p.revertChanges();
+    EXPECT_EQ (p.getParameter (10), 7);
+    EXPECT_EQ (p.getParameter (11), 7);
+    EXPECT_EQ (p.getName(), juce::String ("Orig"));
+    EXPECT_EQ (p.getComment(), juce::String ("first"));
+    EXPECT_TRUE (p.isLocked());
+
+    p.setParameter (10, 50);
+    p.lock (false);
+    EXPECT_FALSE (p.hasBackup());
+    p.revertChanges();
+    EXPECT_EQ (p.getParameter (10), 50);
+}
+
+TEST (Program, CopyOfALockedProgramRevertsToItsDataAtCopyTime)
+{
+    PX_SingleProgram source (singleBlockNamed ("Src"));
+    source.setComment ("c");
+    source.setBookmark (true);
+    source.addLinkedProgramId (3);
+    source.lock (true);
+    source.setParameter (20, 77);
+
+    PX_SingleProgram copy (source);
+    EXPECT_TRUE (copy.isLocked());
+    EXPECT_TRUE (copy.getBookmark());
+    EXPECT_EQ (copy.getLinkedProgramId (0), 3);
+    copy.setParameter (20, 1);
+    copy.revertChanges();
+    EXPECT_EQ (copy.getParameter (20), 77);
+    EXPECT_EQ (copy.getRawComment(), juce::String());   // the backup comment is not copied
+}
+
+TEST (Program, CompareDataLooksAtListedBytesAndTheName)
+{
+    PX_SingleProgram a (singleBlockNamed ("Same"));
+    PX_SingleProgram b (singleBlockNamed ("Same"));
+    b.setParameter (50, 1);
+
+    EXPECT_TRUE (a.compareData (b, { 10, 20, 400 }));
+    EXPECT_FALSE (a.compareData (b, { 50 }));
+    EXPECT_TRUE (a.compareData (b, {}));
+
+    b.setName ("Samf");
+    EXPECT_FALSE (a.compareData (b, {}));
+}
+
+TEST (Program, LinkListByValueAndIndex)
+{
+    PX_SingleProgram p (makeBlock (256));
+    p.addLinkedProgramId (5);
+    p.addLinkedProgramId (5);
+    p.addLinkedProgramId (8);
+    EXPECT_EQ (p.getNumLinks(), 2);
+
+    p.removeLinkedProgramId (3);
+    EXPECT_EQ (p.getNumLinks(), 2);
+    EXPECT_FALSE (p.setLinkedProgramId (0, 5));
+    EXPECT_TRUE (p.setLinkedProgramId (0, 6));
+    EXPECT_FALSE (p.setLinkedProgramId (2, 1));
+    EXPECT_EQ (p.getLinkedProgramId (0), 6);
+    EXPECT_EQ (p.getLinkedProgramId (9), 0);
+
+    p.removeLinkedProgramId (0);
+    juce::Array<int> ids;
+    p.getLinkedProgramIds (ids);
+    EXPECT_EQ (ids, juce::Array<int> ({ 8 }));
+    p.clearProgramLinks();
+    EXPECT_EQ (p.getNumLinks(), 0);
+}
+
+TEST (ProgramConcurrency, CopyingAndComparingTheSamePairFromTwoThreadsDoesNotDeadlock)
+{
+    PX_SingleProgram a (singleBlockNamed ("A"));
+    PX_SingleProgram b (singleBlockNamed ("B"));
+    std::atomic<int> done { 0 };
+
+    auto work = [&] (PX_SingleProgram& x, PX_SingleProgram& y)
+    {
+        for (int i = 0; i < 2000; ++i)
+        {
+            x.compareData (y, { 1, 2, 3 });
+            PX_SingleProgram copy (y);
+            x.setParameter (i % 200, (juce::uint8) i);
+        }
+        ++done;
+    };
+
+    std::thread t1 (work, std::ref (a), std::ref (b));
+    std::thread t2 (work, std::ref (b), std::ref (a));
+    t1.join();
+    t2.join();
+    EXPECT_EQ (done.load(), 2);
+}
