@@ -1,86 +1,244 @@
 #include "services/PX_Dialog.h"
 
-namespace lumoDialog
+namespace
 {
-    DialogComponent::DialogComponent()
+    constexpr int longNameLength = 256;
+    constexpr float memberFontFactor = 0.8f;
+
+    void prepareEditor (juce::TextEditor& editor, int focusOrder, bool multiLine)
     {
-        setSize (400, 200);
-        for (auto* b : { &okButton, &noButton, &cancelButton })
-            addChildComponent (b);
+        editor.setExplicitFocusOrder (focusOrder);
+        editor.setMultiLine (multiLine, multiLine);
+        editor.setReturnKeyStartsNewLine (multiLine);
+        editor.setReadOnly (false);
+        editor.setScrollbarsShown (multiLine);
+        editor.setCaretVisible (true);
+        editor.setPopupMenuEnabled (true);
+        editor.setSelectAllWhenFocused (true);
+        editor.setText ({}, false);
+        editor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+        editor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::transparentBlack);
+        editor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+        editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
     }
 
-    DialogComponent::~DialogComponent() = default;
-
-    void DialogComponent::setButtonListener (juce::Button::Listener* listener)
+    void prepareLabel (juce::Label& label, juce::Justification justification)
     {
-        for (auto* b : { &okButton, &noButton, &cancelButton })
-            b->addListener (listener);
-    }
-
-    void DialogComponent::paint (juce::Graphics& g)
-    {
-        g.fillAll (backgroundColour);
-        g.setColour (frameColour);
-        g.drawRect (getLocalBounds());
+        label.setJustificationType (justification);
+        label.setEditable (false);
+        label.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     }
 }
 
-PX_InfoBox::PX_InfoBox (const juce::String& t, const juce::String& text)
-    : title (t), infoText (text)
+PX_Dialog::PX_Dialog (IfcAppManager& m, const juce::String& title, const juce::String& text, int s)
+    : PX_InfoBox (m, title, text), style (s)
 {
+    prepareLabel (actionLabel, juce::Justification::centredLeft);
+    actionLabel.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    addAndMakeVisible (actionLabel);
+
+    addAndMakeVisible (progressBar);
+
+    prepareEditor (nameEditor, 4, false);
+    addAndMakeVisible (nameEditor);
+    prepareEditor (commentEditor, 5, true);
+    addAndMakeVisible (commentEditor);
+
+    prepareLabel (nameLabel, juce::Justification::topLeft);
+    addAndMakeVisible (nameLabel);
+    prepareLabel (commentLabel, juce::Justification::topLeft);
+    addAndMakeVisible (commentLabel);
+
     okButton.setVisible (true);
-    okButton.setBounds (160, 160, 80, 20);
-}
-
-void PX_InfoBox::setInfoText (const juce::String& text)
-{
-    infoText = text;
-    repaint();
-}
-
-void PX_InfoBox::paint (juce::Graphics& g)
-{
-    DialogComponent::paint (g);
-    g.setColour (fontColour);
-    g.setFont (font);
-    g.drawText (title, 10, 5, getWidth() - 20, 20, juce::Justification::centredLeft);
-    g.drawFittedText (infoText.replace ("\r", "\n"), 10, 30, getWidth() - 20, 120, juce::Justification::topLeft, 8);
-}
-
-PX_Dialog::PX_Dialog (IfcAppManager&, const juce::String& t, const juce::String& text, int s)
-    : PX_InfoBox (t, text), style (s)
-{
-    addChildComponent (nameEditor);
-    addChildComponent (commentEditor);
-    addChildComponent (actionLabel);
     setStyle (s);
+    setSize (600, 400);
+    resized();
 }
+
+PX_Dialog::~PX_Dialog() = default;
 
 void PX_Dialog::setStyle (int newStyle)
 {
     style = newStyle;
-    noButton.setVisible (style == 4);
-    cancelButton.setVisible (style != 1);
-    okButton.setVisible (style != 2);
-    nameEditor.setVisible (style >= 5);
-    nameEditor.setReadOnly (style == 10);
-    commentEditor.setVisible (style == 5 || style == 6);
-    actionLabel.setVisible (style == 9);
+
+    const auto showButtons = [this] (const char* okText, bool ok, bool no, bool cancel)
+    {
+        okButton.setButtonText (okText);
+        okButton.setVisible (ok);
+        noButton.setVisible (no);
+        cancelButton.setVisible (cancel);
+    };
+
+    const auto showName = [this] (bool visible, const char* labelText)
+    {
+        nameEditor.setVisible (visible);
+        nameLabel.setVisible (visible);
+        if (visible)
+            nameLabel.setText (labelText, juce::dontSendNotification);
+    };
+
+    const auto showComment = [this] (bool visible)
+    {
+        commentEditor.setVisible (visible);
+        commentLabel.setVisible (visible);
+    };
+
+    const auto editableName = [this] (bool takesFocus)
+    {
+        nameEditor.setReadOnly (false);
+        nameEditor.setWantsKeyboardFocus (true);
+        nameEditor.setCaretVisible (true);
+        juce::ignoreUnused (takesFocus);
+    };
+
+    switch (style)
+    {
+        case 1:  showButtons ("OK", true, false, false); showName (false, ""); showComment (false); actionLabel.setVisible (false); break;
+        case 2:  okButton.setVisible (false); noButton.setVisible (false); cancelButton.setVisible (true);
+                 showName (false, ""); showComment (false); actionLabel.setVisible (false); break;
+        case 3:  showButtons ("OK", true, false, true); showName (false, ""); showComment (false); actionLabel.setVisible (false); break;
+        case 4:  showButtons ("Yes", true, true, true); showName (false, ""); showComment (false); actionLabel.setVisible (false); break;
+        case 5:
+        case 6:
+            showButtons ("OK", true, false, true);
+            progressBar.setVisible (false);
+            editableName (false);
+            showName (true, "Name:");
+            showComment (true);
+            actionLabel.setVisible (false);
+            if (style == 6)
+                nameEditor.setInputRestrictions (longNameLength);
+            break;
+        case 7:
+        case 8:
+        case 9:
+            showButtons ("OK", true, false, true);
+            progressBar.setVisible (true);
+            editableName (true);
+            showName (true, style == 7 ? "Folder name:" : "File name:");
+            showComment (false);
+            actionLabel.setVisible (style == 9);
+            break;
+        case 10:
+            showButtons ("OK", true, false, true);
+            progressBar.setVisible (false);
+            nameEditor.setReadOnly (true);
+            nameEditor.setWantsKeyboardFocus (false);
+            nameEditor.setCaretVisible (false);
+            showName (true, "File name:");
+            showComment (false);
+            actionLabel.setVisible (false);
+            break;
+        default:
+            break;
+    }
+
+    if (getWidth() > 0)
+        resized();
+    repaint();
 }
 
-void PX_Dialog::updateProgressbar (double p, const juce::String&)
+void PX_Dialog::setBackgroundColour (juce::Colour colour)
 {
-    progress = p;
-    repaint();
+    backgroundCopy = colour;
+    PX_InfoBox::setBackgroundColour (colour);
+}
+
+void PX_Dialog::setFrameColour (juce::Colour colour)
+{
+    commentEditor.setColour (juce::ScrollBar::thumbColourId, colour);
+    PX_InfoBox::setFrameColour (colour);
+}
+
+void PX_Dialog::setFontColour (juce::Colour colour)
+{
+    actionLabel.setColour (juce::Label::textColourId, colour);
+    progressBar.setForegroundColour (colour);
+
+    for (auto* editor : { &nameEditor, &commentEditor })
+    {
+        editor->setColour (juce::TextEditor::textColourId, colour);
+        editor->setColour (juce::TextEditor::highlightColourId, colour);
+        editor->setColour (juce::CaretComponent::caretColourId, colour);
+        editor->setColour (juce::TextEditor::highlightedTextColourId, backgroundCopy);
+        // Existing text keeps the colour it was typed in; setting it again recolours it.
+        editor->applyColourToAllText (colour, true);
+    }
+
+    nameLabel.setColour (juce::Label::textColourId, colour);
+    commentLabel.setColour (juce::Label::textColourId, colour);
+    PX_InfoBox::setFontColour (colour);
+}
+
+void PX_Dialog::setFont (const juce::Font& f)
+{
+    PX_InfoBox::setFont (f);
+    font = f;
+    applyFonts();
+}
+
+void PX_Dialog::applyFonts()
+{
+    nameLabel.setFont (adjustFontHeight (nameLabel, memberFontFactor, font));
+    nameEditor.applyFontToAllText (adjustFontHeight (nameEditor, memberFontFactor, font), true);
+    commentLabel.setFont (adjustFontHeight (commentLabel, memberFontFactor, font));
+    commentEditor.applyFontToAllText (adjustFontHeight (commentLabel, memberFontFactor, font), true);
+    progressBar.setFont (adjustFontHeight (progressBar, memberFontFactor, font));
+    actionLabel.setFont (adjustFontHeight (actionLabel, memberFontFactor, font));
+}
+
+void PX_Dialog::addKeyListener (juce::KeyListener* listener)
+{
+    nameEditor.addKeyListener (listener);
+    commentEditor.addKeyListener (listener);
+}
+
+void PX_Dialog::updateProgressbar (double progress, const juce::String& text)
+{
+    progressBar.setProgress (progress);
+    progressBar.setText (text);
+}
+
+void PX_Dialog::setInputRestrictions (int maximumLength, const juce::String& allowedCharacters)
+{
+    nameEditor.setInputRestrictions (maximumLength, allowedCharacters);
 }
 
 void PX_Dialog::setNameText (const juce::String& text)
 {
-    nameEditor.setText (text, false);
+    nameEditor.setText (text, true);
 }
 
 void PX_Dialog::actionMessageCallback (void*, int id, int value)
 {
-    if (id == 100 && value != style)
+    if (id == styleChangeMessageId && value != style)
         setStyle (value);
+}
+
+void PX_Dialog::resized()
+{
+    PX_InfoBox::resized();
+
+    const auto c = getContentArea();
+    const auto place = [&c] (float x, float y, float w, float h)
+    {
+        return juce::Rectangle<float> (c.getX() + x * c.getWidth(), c.getY() + y * c.getHeight(),
+                                       w * c.getWidth(), h * c.getHeight()).toNearestInt();
+    };
+
+    nameLabel.setBounds (place (0.1f, 0.1f, 0.3f, 0.05f));
+    nameEditor.setBounds (place (0.4f, 0.1f, 0.5f, 0.05f));
+    commentLabel.setBounds (place (0.1f, 0.25f, 0.3f, 0.05f));
+    commentEditor.setBounds (place (0.4f, 0.24f, 0.5f, 0.6f));
+    progressBar.setBounds (place (0.1f, 0.7f, 0.8f, 0.06f));
+    actionLabel.setBounds (place (0.1f, 0.9f, 0.9f, 0.05f));
+
+    // The message must stay readable beside the editors: with a name row it moves into
+    // the free band that the style leaves, instead of lying under the editors.
+    if (style == 5 || style == 6)
+        infoLabel.setBounds (place (0.1f, 0.0f, 0.8f, 0.1f));
+    else if (style >= 7 && style <= 10)
+        infoLabel.setBounds (place (0.1f, 0.17f, 0.8f, 0.5f));
+
+    applyFonts();
 }

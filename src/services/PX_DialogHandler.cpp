@@ -10,6 +10,21 @@
 #include "services/PX_Dialog.h"
 #include "services/PX_DialogParent.h"
 
+namespace
+{
+    enum ThemeColour { dialogBackground = 30, dialogFont = 31, dialogFrame = 32 };
+    constexpr int dialogFontId = 1;
+    constexpr int fadeInMs = 20;
+    constexpr int programNameLength = 10;
+    constexpr int fileNameLength = 256;
+    constexpr int handOverPollMs = 50;
+
+    bool onMessageThread()
+    {
+        return juce::MessageManager::existsAndIsCurrentThread();
+    }
+}
+
 PX_DialogHandler::PX_DialogHandler (IfcProcessor& p, IfcAppManager& m)
     : processor (p), manager (m)
 {
@@ -22,6 +37,7 @@ PX_DialogHandler::~PX_DialogHandler()
     ownBus.removeMessageListener (this);
 
     const juce::ScopedLock sl (lock);
+    withdrawRequest();
     overlay.reset();
     pendingPanel.reset();
 }
@@ -38,16 +54,22 @@ void PX_DialogHandler::applyLook (lumoDialog::DialogComponent& panel)
     auto& lf = manager.getHLLookAndFeel();
 
     // The background first: a dialog derives its editors' selection colour from it.
-    panel.setBackgroundColour (lf.findColour (30));
-    panel.setFrameColour (lf.findColour (32));
-    panel.setFontColour (lf.findColour (31));
-    panel.setDialogFont (lf.getFont (1));
+    panel.setBackgroundColour (lf.findColour (dialogBackground));
+    panel.setFrameColour (lf.findColour (dialogFrame));
+    panel.setFontColour (lf.findColour (dialogFont));
+    panel.setFont (lf.getFont (dialogFontId));
 }
 
-void PX_DialogHandler::setPendingAndPost (std::unique_ptr<juce::Component> panel)
+void PX_DialogHandler::post (PostKind kind)
 {
-    pendingPanel = std::move (panel);
-    ownBus.sendActionMessage (nullptr, 0, 0);
+    ownBus.sendActionMessage (nullptr, kind, 0);
+}
+
+bool PX_DialogHandler::isPlainInfoBox (const juce::Component* panel) const
+{
+    return dialogState.load() == stateInfoBox
+        && dynamic_cast<const PX_InfoBox*> (panel) != nullptr
+        && dynamic_cast<const PX_Dialog*> (panel) == nullptr;
 }
 
 //==============================================================================
@@ -58,27 +80,130 @@ void PX_DialogHandler::showInfoDialog (const juce::String& text)
     if (text.isEmpty())
         return;
 
+    // Queued whatever happens next: with no window or another dialog up the text waits.
     queue.texts.addIfNotAlreadyThere (text);
     showInfoDialogInternal (text);
 }
 
 void PX_DialogHandler::showInfoDialogInternal (const juce::String& text)
 {
-    if (processor.getActivePluginEditor() == nullptr || ! tryEnterState (stateInfoBox))
+    if (processor.getActivePluginEditor() == nullptr)
         return;
 
-    auto box = std::make_unique<PX_InfoBox> ("Information...", text);
-    applyLook (*box);
-    box->setButtonListener (this);
-    setPendingAndPost (std::move (box));
+    if (! tryEnterState (stateInfoBox))
+    {
+        // An info box already up offers the new text through its count and Next.
+        if (dialogState.load() == stateInfoBox)
+            post (refreshWaitingCount);
+        return;
+    }
+
+    // Components are made on the message thread only; this may be the "Queue Thread".
+    infoBoxWanted = true;
+    infoBoxText = text;
+    post (putPanelOnScreen);
 }
 
 void PX_DialogHandler::checkForNewInfoMessages()
 {
     const juce::ScopedLock sl (lock);
 
-    if (processor.getSettings().getErrorMessages (queue.texts) && ! queue.texts.isEmpty())
+    processor.getSettings().getErrorMessages (queue.texts);
+
+    // Texts that waited while no window was open are offered as soon as one is.
+    if (! queue.texts.isEmpty())
         showInfoDialogInternal (queue.texts[0]);
+}
+
+//==============================================================================
+PX_Dialog* PX_DialogHandler::buildUserDialog (const juce::String& title, const juce::String& text, int dialogStyle,
+                                              DialogListener* listener, PX_MessageBroadcaster* bus)
+{
+    jassert (onMessageThread());
+
+    auto dialog = std::make_unique<PX_Dialog> (manager, title, text, dialogStyle);
+    applyLook (*dialog);
+
+    const auto nameCharacters = juce::String::fromUTF8 (processor.getControls().allowedNameCharacters);
+
+    if (dialogStyle == 5)
+        dialog->setInputRestrictions (programNameLength, nameCharacters);
+    else if (dialogStyle >= 8 && dialogStyle <= 10)
+        dialog->setInputRestrictions (fileNameLength, nameCharacters);
+
+    dialog->addKeyListener (this);
+
+    ownerListens = listener != nullptr;
+    if (listener != nullptr)
+    {
+        listener->setDialog (dialog.get());
+        dialog->setButtonListener (listener);
+        dialog->getNameEditor().addListener (listener);
+        dialog->getActionLabel().addMouseListener (listener, false);
+    }
+
+    jobBus = listener != nullptr ? bus : nullptr;
+    jobBusState = jobBus != nullptr ? jobBus->getWeakReference() : std::weak_ptr<PX_MessageBroadcaster::SharedState>();
+
+    auto* result = dialog.get();
+    pendingPanel = std::move (dialog);
+    return result;
+}
+
+PX_Dialog* PX_DialogHandler::handOverToMessageThread (const juce::String& title, const juce::String& text, int dialogStyle,
+                                                      DialogListener* listener, PX_MessageBroadcaster* bus)
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return nullptr;
+
+    auto request = std::make_shared<UserDialogRequest>();
+    request->title = title;
+    request->text = text;
+    request->style = dialogStyle;
+    request->listener = listener;
+    request->bus = bus;
+
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (! tryEnterState (stateUserDialog))
+            return nullptr;
+
+        withdrawRequest();
+        pendingRequest = request;
+        post (putPanelOnScreen);
+    }
+
+    // Wait without the lock, so the message thread can build the dialog; a thread asked
+    // to stop, or a message thread that stays busy, gets null instead of a hang.
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) handOverTimeoutMs;
+
+    while (! request->served.wait (handOverPollMs))
+        if (juce::Thread::currentThreadShouldExit() || juce::Time::getMillisecondCounter() > deadline)
+            break;
+
+    const juce::ScopedLock sl (lock);
+
+    if (request->finished)
+        return request->result;
+
+    // Not served: take the request back and free the state it reserved.
+    request->finished = true;
+    if (pendingRequest == request)
+        pendingRequest.reset();
+    dialogState.exchange (stateIdle);
+    return nullptr;
+}
+
+void PX_DialogHandler::withdrawRequest()
+{
+    if (pendingRequest == nullptr)
+        return;
+
+    pendingRequest->finished = true;
+    pendingRequest->result = nullptr;
+    pendingRequest->served.signal();
+    pendingRequest.reset();
 }
 
 PX_Dialog* PX_DialogHandler::showUserDialog (const juce::String& title, const juce::String& text, int dialogStyle)
@@ -86,28 +211,17 @@ PX_Dialog* PX_DialogHandler::showUserDialog (const juce::String& title, const ju
     if (processor.getActivePluginEditor() == nullptr)
         return nullptr;
 
+    if (! onMessageThread())
+        return handOverToMessageThread (title, text, dialogStyle, nullptr, nullptr);
+
     const juce::ScopedLock sl (lock);
 
     if (! tryEnterState (stateUserDialog))
         return nullptr;
 
-    auto dialog = std::make_unique<PX_Dialog> (manager, title, text, dialogStyle);
-    applyLook (*dialog);
-
-    auto& nameEditor = dialog->getNameEditor();
-    const auto nameCharacters = juce::String::fromUTF8 (processor.getControls().allowedNameCharacters);
-
-    if (dialogStyle == 5)
-        nameEditor.setInputRestrictions (10, nameCharacters);
-    else if (dialogStyle >= 8 && dialogStyle <= 10)
-        nameEditor.setInputRestrictions (256, nameCharacters);
-
-    nameEditor.addKeyListener (this);
-    dialog->getCommentEditor().addKeyListener (this);
-
-    auto* result = dialog.get();
-    setPendingAndPost (std::move (dialog));
-    return result;
+    auto* dialog = buildUserDialog (title, text, dialogStyle, nullptr, nullptr);
+    post (putPanelOnScreen);
+    return dialog;
 }
 
 PX_Dialog* PX_DialogHandler::showUserDialog (const juce::String& title, const juce::String& text, int dialogStyle,
@@ -116,25 +230,22 @@ PX_Dialog* PX_DialogHandler::showUserDialog (const juce::String& title, const ju
     if (processor.getActivePluginEditor() == nullptr)
         return nullptr;
 
-    const juce::ScopedLock sl (lock);
-    auto* dialog = showUserDialog (title, text, dialogStyle);
+    if (! onMessageThread())
+        return handOverToMessageThread (title, text, dialogStyle, &listener, bus);
 
-    if (dialog == nullptr)
+    const juce::ScopedLock sl (lock);
+
+    if (! tryEnterState (stateUserDialog))
         return nullptr;
 
-    listener.setDialog (dialog);
-    dialog->setButtonListener (&listener);
-    dialog->getNameEditor().addListener (&listener);
-    dialog->getActionLabel().addMouseListener (&listener, false);
-
-    jobBus = bus;
-    jobBusState = bus != nullptr ? bus->getWeakReference() : std::weak_ptr<PX_MessageBroadcaster::SharedState>();
+    auto* dialog = buildUserDialog (title, text, dialogStyle, &listener, bus);
+    post (putPanelOnScreen);
     return dialog;
 }
 
 lumoDialog::DialogComponent* PX_DialogHandler::showUserDialog (lumoDialog::DialogComponent* panel, DialogListener* listener)
 {
-    if (panel == nullptr || processor.getActivePluginEditor() == nullptr)
+    if (panel == nullptr || processor.getActivePluginEditor() == nullptr || ! onMessageThread())
         return nullptr;
 
     const juce::ScopedLock sl (lock);
@@ -144,7 +255,14 @@ lumoDialog::DialogComponent* PX_DialogHandler::showUserDialog (lumoDialog::Dialo
 
     applyLook (*panel);
     panel->setButtonListener (listener != nullptr ? static_cast<juce::Button::Listener*> (listener) : this);
-    setPendingAndPost (std::unique_ptr<juce::Component> (panel));
+    if (listener != nullptr)
+        listener->setDialog (panel);
+    ownerListens = listener != nullptr;
+    jobBus = nullptr;
+    jobBusState.reset();
+
+    pendingPanel.reset (panel);
+    post (putPanelOnScreen);
     return panel;
 }
 
@@ -152,26 +270,71 @@ void PX_DialogHandler::showAboutDialog()
 {
     const juce::ScopedLock sl (lock);
 
-    if (processor.getActivePluginEditor() == nullptr || ! tryEnterState (stateAboutBox))
+    if (processor.getActivePluginEditor() == nullptr || ! onMessageThread() || ! tryEnterState (stateAboutBox))
         return;
 
-    auto box = std::make_unique<PX_InfoBox> ("About Holvarin", "HolvarinVST " JucePlugin_VersionString);
+    auto box = std::make_unique<PX_InfoBox> (manager, "About Holvarin", "HolvarinVST " JucePlugin_VersionString);
     applyLook (*box);
     box->setButtonListener (this);
+    ownerListens = false;
     pendingPanel = std::move (box);
-    ownBus.sendActionMessage (pendingPanel.get(), 0, 0);
+    ownBus.sendActionMessage (pendingPanel.get(), putPanelOnScreen, 0);
 }
 
 //==============================================================================
-void PX_DialogHandler::actionMessageCallback (void*, int, int)
+void PX_DialogHandler::actionMessageCallback (void*, int kind, int)
 {
+    if (kind == refreshWaitingCount)
+    {
+        refreshMessageButtons();
+        return;
+    }
+
     std::unique_ptr<juce::Component> panel;
     {
         const juce::ScopedLock sl (lock);
+        serveRequestAndInfoBox();
         panel = std::move (pendingPanel);
     }
 
     takeOwnershipAndFadeInComponent (std::move (panel));
+}
+
+void PX_DialogHandler::serveRequestAndInfoBox()
+{
+    const bool windowOpen = processor.getActivePluginEditor() != nullptr;
+
+    if (auto request = std::move (pendingRequest))
+    {
+        if (! request->finished)
+        {
+            request->result = windowOpen ? buildUserDialog (request->title, request->text, request->style,
+                                                            request->listener, request->bus)
+                                         : nullptr;
+            request->finished = true;
+            if (request->result == nullptr)
+                dialogState.exchange (stateIdle);
+        }
+        request->served.signal();
+    }
+
+    if (infoBoxWanted && pendingPanel == nullptr && dialogState.load() == stateInfoBox)
+    {
+        infoBoxWanted = false;
+
+        if (windowOpen)
+        {
+            auto box = std::make_unique<PX_InfoBox> (manager, "Information...", infoBoxText);
+            applyLook (*box);
+            box->setButtonListener (this);
+            ownerListens = false;
+            pendingPanel = std::move (box);
+        }
+        else if (overlay == nullptr)
+        {
+            dialogState.exchange (stateIdle); // the texts stay queued for the next window
+        }
+    }
 }
 
 void PX_DialogHandler::takeOwnershipAndFadeInComponent (std::unique_ptr<juce::Component> panel)
@@ -184,7 +347,12 @@ void PX_DialogHandler::takeOwnershipAndFadeInComponent (std::unique_ptr<juce::Co
         // A panel that finds no window can never be answered: drop it, so the presenter
         // does not stay busy and refuse every later dialog.
         if (panel != nullptr && overlay == nullptr)
+        {
+            ownerListens = false;
+            jobBus = nullptr;
+            jobBusState.reset();
             dialogState.exchange (stateIdle);
+        }
         return;
     }
 
@@ -195,16 +363,35 @@ void PX_DialogHandler::takeOwnershipAndFadeInComponent (std::unique_ptr<juce::Co
     overlay->getPrevButton().addListener (this);
     overlay->getNextButton().addListener (this);
     overlay->addKeyListener (this);
-    juce::Desktop::getInstance().getAnimator().fadeIn (overlay.get(), 20);
+    juce::Desktop::getInstance().getAnimator().fadeIn (overlay.get(), fadeInMs);
 
-    if (dynamic_cast<PX_InfoBox*> (shown) != nullptr && queue.texts.size() > 1)
-        overlay->showMessageButtons (true, queue.texts.size() - 1);
+    offeredTexts = 0;
+    refreshMessageButtons();
 
-    if (shown->isShowing())
-        shown->grabKeyboardFocus();
+    if (! shown->isShowing())
+        return;
+
+    auto* dialog = dynamic_cast<PX_Dialog*> (shown);
+    if (dialog != nullptr && dialog->getNameEditor().isVisible() && ! dialog->getNameEditor().isReadOnly())
+        dialog->getNameEditor().grabKeyboardFocus();
+    else
+        overlay->grabKeyboardFocus();
 }
 
-void PX_DialogHandler::endDialog (int fadeMilliseconds, bool fade)
+void PX_DialogHandler::refreshMessageButtons()
+{
+    const juce::ScopedLock sl (lock);
+
+    // Prev and Next belong to a plain info box: a question's text is never replaced.
+    if (overlay == nullptr || ! isPlainInfoBox (overlay->getDialogComponent()))
+        return;
+
+    offeredTexts = queue.texts.size();
+    overlay->showMessageButtons (queue.texts.size() > 1, queue.texts.size() - 1);
+}
+
+//==============================================================================
+void PX_DialogHandler::endDialog (int fadeMilliseconds, bool fade, bool offerWaitingTexts)
 {
     const juce::ScopedLock sl (lock);
     dialogState.exchange (stateClosing);
@@ -222,34 +409,45 @@ void PX_DialogHandler::endDialog (int fadeMilliseconds, bool fade)
             animator.cancelAllAnimations (true);
 
         overlay.reset();
-        emptyQueue();
-    }
-    else if (! fade)
-    {
-        emptyQueue();
     }
 
-    // A panel still waiting for the message thread belongs to the dialog being ended.
+    // Whatever still waits for the message thread belongs to the dialog being ended.
     pendingPanel.reset();
+    infoBoxWanted = false;
+    withdrawRequest();
+
     jobBus = nullptr;
     jobBusState.reset();
+    ownerListens = false;
+    offeredTexts = 0;
+    index = 0;
     dialogState.exchange (stateIdle);
+
+    // Closing never drops a waiting info text: what arrived meanwhile is offered now.
+    if (offerWaitingTexts && ! queue.texts.isEmpty())
+        showInfoDialogInternal (queue.texts[0]);
 }
 
 void PX_DialogHandler::closeDialog (int fadeMilliseconds)
 {
-    endDialog (fadeMilliseconds, true);
+    endDialog (fadeMilliseconds, true, true);
+}
+
+void PX_DialogHandler::closeDialog (int fadeMilliseconds, const juce::Component* ownDialog)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (ownDialog == nullptr)
+        return;
+
+    const bool shown = overlay != nullptr && overlay->getDialogComponent() == ownDialog;
+    if (shown || pendingPanel.get() == ownDialog)
+        closeDialog (fadeMilliseconds);
 }
 
 void PX_DialogHandler::killDialog()
 {
-    endDialog (0, false);
-}
-
-void PX_DialogHandler::emptyQueue()
-{
-    queue.texts.clear();
-    index = 0;
+    endDialog (0, false, false);
 }
 
 juce::Component* PX_DialogHandler::getDialogComponent() const
@@ -273,16 +471,18 @@ int PX_DialogHandler::getMessageIndex() const
 //==============================================================================
 void PX_DialogHandler::buttonClicked (juce::Button* button)
 {
-    if (overlay == nullptr)
+    const juce::ScopedLock sl (lock);
+
+    if (overlay == nullptr || button == nullptr)
         return;
 
-    auto* infoBox = dynamic_cast<PX_InfoBox*> (overlay->getDialogComponent());
+    auto* shown = overlay->getDialogComponent();
 
     if (button == &overlay->getPrevButton() || button == &overlay->getNextButton())
     {
-        const juce::ScopedLock sl (lock);
+        auto* infoBox = dynamic_cast<PX_InfoBox*> (shown);
 
-        if (infoBox == nullptr || queue.texts.isEmpty())
+        if (! isPlainInfoBox (shown) || infoBox == nullptr || queue.texts.isEmpty())
             return;
 
         if (button == &overlay->getPrevButton())
@@ -294,10 +494,13 @@ void PX_DialogHandler::buttonClicked (juce::Button* button)
         return;
     }
 
-    {
-        const juce::ScopedLock sl (lock);
-        emptyQueue();
-    }
+    if (button->getParentComponent() != shown)
+        return;
+
+    // The info box's OK: the texts it offered are read; any that came after stay.
+    if (isPlainInfoBox (shown))
+        queue.texts.removeRange (0, juce::jmax (1, offeredTexts));
+
     closeDialog (20);
 }
 
@@ -306,15 +509,51 @@ void PX_DialogHandler::changeListenerCallback (juce::ChangeBroadcaster*)
     checkForNewInfoMessages();
 }
 
+void PX_DialogHandler::answerEscape()
+{
+    juce::Component::SafePointer<lumoDialog::DialogComponent> panel;
+    bool ownerHears = false;
+    {
+        const juce::ScopedLock sl (lock);
+        if (overlay != nullptr)
+            panel = dynamic_cast<lumoDialog::DialogComponent*> (overlay->getDialogComponent());
+        ownerHears = ownerListens;
+    }
+
+    if (panel == nullptr)
+    {
+        closeDialog (20);
+        return;
+    }
+
+    // Escape answers as Cancel does (OK where a dialog has no Cancel), so whoever listens
+    // to the dialog hears it and its jobs or questions never hang. The click runs outside
+    // the lock: the listener takes locks of its own and may ask for dialogs again.
+    lumoDialog::DialogButton* answer = nullptr;
+    if (panel->getCancelButton()->isVisible())
+        answer = panel->getCancelButton();
+    else if (panel->getOkButton()->isVisible())
+        answer = panel->getOkButton();
+
+    if (answer != nullptr)
+        answer->clickFromKeyboard();
+
+    // A dialog whose answers go to nobody that closes it must not stay up.
+    if (panel != nullptr && getDialogComponent() == panel.getComponent() && ! ownerHears)
+        closeDialog (20, panel.getComponent());
+}
+
 bool PX_DialogHandler::keyPressed (const juce::KeyPress& key, juce::Component* originating)
 {
     if (originating == nullptr)
         return false;
 
+    const auto code = key.getKeyCode();
+
     if (originating == overlay.get())
     {
-        if (key.getKeyCode() == juce::KeyPress::escapeKey)
-            closeDialog (20);
+        if (code == juce::KeyPress::escapeKey)
+            answerEscape();
         return false;
     }
 
@@ -324,16 +563,16 @@ bool PX_DialogHandler::keyPressed (const juce::KeyPress& key, juce::Component* o
     if (editor == nullptr || dialog == nullptr)
         return false;
 
-    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+    if (code == juce::KeyPress::escapeKey)
     {
         editor->undo();
-        closeDialog (20);
+        answerEscape();
     }
-    else if (key.getKeyCode() == juce::KeyPress::returnKey)
+    else if (code == juce::KeyPress::returnKey)
     {
         // Switching OK on with notification clicks it, exactly as the mouse would.
-        dialog->getOkButton()->setToggleState (false, juce::dontSendNotification);
-        dialog->getOkButton()->setToggleState (true, juce::sendNotificationSync);
+        if (dialog->getOkButton()->isVisible())
+            dialog->getOkButton()->clickFromKeyboard();
     }
 
     return false;

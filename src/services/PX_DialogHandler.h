@@ -49,8 +49,14 @@ public:
     lumoDialog::DialogComponent* showUserDialog (lumoDialog::DialogComponent* panel, DialogListener* listener);
     void showAboutDialog();
 
+    /** Closes whatever dialog is up. Info texts that wait in the queue are kept and
+        offered again in an info box right away. */
     void closeDialog (int fadeMilliseconds);
-    /** Ends any dialog at once and empties the queue. */
+    /** Closes the dialog only while ownDialog is the one shown or waiting to be shown:
+        how a job owner ends its own dialog without closing one it did not open. */
+    void closeDialog (int fadeMilliseconds, const juce::Component* ownDialog);
+    /** Ends any dialog at once, without a fade (the window is going). Waiting info
+        texts stay queued for the next window. */
     void killDialog();
     /** The panel inside the overlay, null when there is none. */
     juce::Component* getDialogComponent() const;
@@ -59,6 +65,9 @@ public:
     int getDialogState() const noexcept { return dialogState.load(); }
     juce::StringArray getQueuedMessages() const;
     int getMessageIndex() const;
+    /** How long a show operation on another thread waits for the message thread to
+        build its dialog before it gives up and returns null. */
+    static constexpr int handOverTimeoutMs = 3000;
     PX_DialogParent* getOverlay() const noexcept { return overlay.get(); }
 
     //==============================================================================
@@ -74,14 +83,37 @@ public:
     };
 
 private:
+    /** What the own bus carries to the message thread. */
+    enum PostKind { putPanelOnScreen = 0, refreshWaitingCount = 1 };
+
+    /** A user dialog asked for on another thread: the message thread builds it. */
+    struct UserDialogRequest
+    {
+        juce::String title, text;
+        int style = 0;
+        DialogListener* listener = nullptr;
+        PX_MessageBroadcaster* bus = nullptr;
+        juce::WaitableEvent served { true };
+        PX_Dialog* result = nullptr;
+        bool finished = false;
+    };
+
     /** Starts a dialog of the kind: fails unless the state was 0. */
     bool tryEnterState (int kind);
     void applyLook (lumoDialog::DialogComponent& panel);
-    void setPendingAndPost (std::unique_ptr<juce::Component> panel);
+    void post (PostKind kind);
+    PX_Dialog* buildUserDialog (const juce::String& title, const juce::String& text, int dialogStyle,
+                                DialogListener* listener, PX_MessageBroadcaster* bus);
+    PX_Dialog* handOverToMessageThread (const juce::String& title, const juce::String& text, int dialogStyle,
+                                        DialogListener* listener, PX_MessageBroadcaster* bus);
+    void serveRequestAndInfoBox();
     void showInfoDialogInternal (const juce::String& text);
     void takeOwnershipAndFadeInComponent (std::unique_ptr<juce::Component> panel);
-    void endDialog (int fadeMilliseconds, bool fade);
-    void emptyQueue();
+    void refreshMessageButtons();
+    bool isPlainInfoBox (const juce::Component* panel) const;
+    void answerEscape();
+    void endDialog (int fadeMilliseconds, bool fade, bool offerWaitingTexts);
+    void withdrawRequest();
 
     IfcProcessor& processor;
     IfcAppManager& manager;
@@ -94,6 +126,15 @@ private:
     std::atomic<int> dialogState { stateIdle };
     std::unique_ptr<PX_DialogParent> overlay;
     std::unique_ptr<juce::Component> pendingPanel;
+
+    // Message-thread handover: an info box to build, a user dialog asked for elsewhere.
+    bool infoBoxWanted = false;
+    juce::String infoBoxText;
+    std::shared_ptr<UserDialogRequest> pendingRequest;
+    // The texts the shown info box has offered (its OK takes them out of the queue), and
+    // whether the shown dialog's answers go to a listener of its owner.
+    int offeredTexts = 0;
+    bool ownerListens = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_DialogHandler)
 };

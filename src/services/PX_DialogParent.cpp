@@ -2,10 +2,20 @@
 #include "controls/HL_LookAndFeel.h"
 #include "core/appmanager/IfcAppManager.h"
 
+namespace
+{
+    enum ThemeColour { dialogBackground = 30, dialogFont = 31, dialogFrame = 32, overlayVeil = 38 };
+    constexpr int countFontId = 1;
+}
+
 PX_DialogParent::PX_DialogParent (IfcProcessor& p, IfcAppManager& m, std::unique_ptr<juce::Component> panel)
     : processor (p), manager (m), dialogPanel (std::move (panel))
 {
     juce::ignoreUnused (processor);
+    auto& lookAndFeel = manager.getHLLookAndFeel();
+
+    // Keys that the panel's children do not use reach the overlay's key listeners.
+    setWantsKeyboardFocus (true);
 
     if (dialogPanel != nullptr)
         addAndMakeVisible (*dialogPanel);
@@ -15,18 +25,25 @@ PX_DialogParent::PX_DialogParent (IfcProcessor& p, IfcAppManager& m, std::unique
     countLabel.setName ("lblNumMessages");
     countLabel.setJustificationType (juce::Justification::centred);
     countLabel.setEditable (false);
+    countLabel.setFont (lookAndFeel.getFont (countFontId).withHeight (14.0f));
+    countLabel.setColour (juce::Label::textColourId, lookAndFeel.findColour (dialogFont));
 
     int order = 1;
     for (auto* b : { &prevButton, &nextButton })
     {
-        b->setWantsKeyboardFocus (true);
+        b->setBackgroundColour (lookAndFeel.findColour (dialogBackground));
+        b->setShapeColour (lookAndFeel.findColour (dialogFrame));
+        b->setTextFont (lookAndFeel.getFont (countFontId));
         b->setExplicitFocusOrder (order++);
         addChildComponent (b);
     }
     addChildComponent (countLabel);
 }
 
-PX_DialogParent::~PX_DialogParent() = default;
+PX_DialogParent::~PX_DialogParent()
+{
+    dialogPanel.reset();
+}
 
 void PX_DialogParent::showMessageButtons (bool show, int count)
 {
@@ -38,7 +55,7 @@ void PX_DialogParent::showMessageButtons (bool show, int count)
 
 void PX_DialogParent::paint (juce::Graphics& g)
 {
-    g.fillAll (manager.getHLLookAndFeel().findColour (38));
+    g.fillAll (manager.getHLLookAndFeel().findColour (overlayVeil));
 }
 
 void PX_DialogParent::resized()

@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include "services/DialogButton.h"
+
 class IfcProcessor;
 class IfcAppManager;
 
@@ -19,8 +21,8 @@ public:
     /** Shows or hides both buttons and the count label ("N more  messages available"). */
     void showMessageButtons (bool show, int count);
 
-    juce::Button& getPrevButton() noexcept { return prevButton; }
-    juce::Button& getNextButton() noexcept { return nextButton; }
+    lumoDialog::DialogButton& getPrevButton() noexcept { return prevButton; }
+    lumoDialog::DialogButton& getNextButton() noexcept { return nextButton; }
     juce::Label& getCountLabel() noexcept { return countLabel; }
 
     void paint (juce::Graphics& g) override;
@@ -30,8 +32,8 @@ private:
     IfcProcessor& processor;
     IfcAppManager& manager;
     std::unique_ptr<juce::Component> dialogPanel;
-    juce::TextButton prevButton { "Prev Message" };
-    juce::TextButton nextButton { "Next Message" };
+    lumoDialog::DialogButton prevButton { "Prev Message" };
+    lumoDialog::DialogButton nextButton { "Next Message" };
     juce::Label countLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_DialogParent)

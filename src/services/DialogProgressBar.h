@@ -1,0 +1,35 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+namespace lumoDialog
+{
+    /** The progress bar of a user dialog: a framed bar filled to the job progress, with
+        the job's text over it. Message thread only. */
+    class DialogProgressBar : public juce::Component
+    {
+    public:
+        DialogProgressBar();
+
+        /** Progress 0 to 1; values outside are held at the ends. */
+        void setProgress (double newProgress);
+        double getProgress() const noexcept { return progress; }
+        void setText (const juce::String& newText);
+        const juce::String& getText() const noexcept { return text; }
+
+        void setForegroundColour (juce::Colour c) { foreground = c; repaint(); }
+        juce::Colour getForegroundColour() const noexcept { return foreground; }
+        void setFont (const juce::Font& f) { font = f; repaint(); }
+        const juce::Font& getFont() const noexcept { return font; }
+
+        void paint (juce::Graphics& g) override;
+
+    private:
+        double progress = 0.0;
+        juce::String text;
+        juce::Colour foreground { juce::Colours::white };
+        juce::Font font;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DialogProgressBar)
+    };
+}
