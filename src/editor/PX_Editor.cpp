@@ -10,6 +10,13 @@ PX_Editor::PX_Editor (PX_AudioProcessor* p, IfcAppManager& m)
 {
     setLookAndFeel (&manager.getHLLookAndFeel());
     setSize (windowWidth, windowHeight);
+
+    // Info texts that arrived while no window was open are shown once this one is up.
+    juce::MessageManager::callAsync ([window = juce::Component::SafePointer<PX_Editor> (this)]
+    {
+        if (window != nullptr)
+            window->owner.getDialogHandler().checkForNewInfoMessages();
+    });
 }
 
 PX_Editor::~PX_Editor()

@@ -248,7 +248,7 @@ void PX_SysexDumpManager::handleDialogAnswer (bool ok)
         awaited = {};
     }
     jobThread.reset();
-    dialogHandler.closeDialog (20);
+    dialogHandler.closeDialog (20, listener.getDialog()); // only the question it asked
 }
 
 int PX_SysexDumpManager::getNumQueuedJobs() const
@@ -711,7 +711,8 @@ void PX_SysexDumpManager::SysexDumpManagerListener::jobFailedMessageCallback (vo
 
 void PX_SysexDumpManager::SysexDumpManagerListener::allJobsDoneMessageCallback (void*)
 {
-    manager.dialogHandler.closeDialog (20);
+    // Only the dialog this run opened: another one may be up by now.
+    manager.dialogHandler.closeDialog (20, getDialog());
     manager.sendDoubleValueMessage (0.0);
 
     for (const auto& text : failureTexts)

@@ -1,6 +1,9 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
+
 #include "services/DialogListener.h"
 #include "services/PX_Dialog.h"
 #include "services/PX_DialogHandler.h"
@@ -9,13 +12,53 @@
 
 namespace
 {
-    struct Owner : DialogListener {};
+    /** A job owner that records which of its dialog's buttons it heard. */
+    struct Owner : DialogListener
+    {
+        void buttonClicked (juce::Button* button) override
+        {
+            auto* dialog = getDialog();
+            if (dialog == nullptr)
+                return;
+            if (button == dialog->getOkButton())          heard.add ("ok");
+            else if (button == dialog->getNoButton())     heard.add ("no");
+            else if (button == dialog->getCancelButton()) heard.add ("cancel");
+        }
+
+        juce::StringArray heard;
+    };
+
+    /** A headless instance with its window open. */
+    struct WindowFixture
+    {
+        WindowFixture() : window (harness.processor().createEditorIfNeeded()) { ProcessorHarness::pump (10); }
+        ~WindowFixture() { closeWindow(); }
+
+        void closeWindow()
+        {
+            if (window != nullptr)
+            {
+                harness.processor().editorBeingDeleted (window.get());
+                window.reset();
+            }
+        }
+
+        PX_DialogHandler& dialogs() { return harness.processor().getDialogHandler(); }
+        PX_InfoBox* infoBox() { return dynamic_cast<PX_InfoBox*> (dialogs().getDialogComponent()); }
+        void pump() { ProcessorHarness::pump (30); }
+
+        ProcessorHarness harness;
+        std::unique_ptr<juce::AudioProcessorEditor> window;
+    };
+
+    juce::KeyPress key (int code) { return juce::KeyPress (code); }
 }
 
-TEST (DialogHandler, WithoutAWindowNothingIsShownAndInfoTextsWaitOnce)
+TEST (DialogHandler, WithoutAWindowNothingIsShownAndInfoTextsWaitForTheNextWindow)
 {
     ProcessorHarness harness;
-    auto& dialogs = harness.processor().getDialogHandler();
+    auto& processor = harness.processor();
+    auto& dialogs = processor.getDialogHandler();
     Owner owner;
     PX_MessageBroadcaster jobBus;
 
@@ -33,10 +76,20 @@ TEST (DialogHandler, WithoutAWindowNothingIsShownAndInfoTextsWaitOnce)
     EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
     EXPECT_EQ (dialogs.getDialogComponent(), nullptr);
 
-    dialogs.closeDialog (20);    // no overlay: the waiting texts stay
-    EXPECT_EQ (dialogs.getQueuedMessages().size(), 2);
+    dialogs.closeDialog (20);
     dialogs.killDialog();
-    EXPECT_TRUE (dialogs.getQueuedMessages().isEmpty());
+    EXPECT_EQ (dialogs.getQueuedMessages().size(), 2) << "closing drops no waiting text";
+
+    // The next window offers what waited, without anybody sending a new text.
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() != nullptr; }));
+    auto* box = dynamic_cast<PX_InfoBox*> (dialogs.getDialogComponent());
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getInfoText(), juce::String ("first"));
+    EXPECT_EQ (dialogs.getOverlay()->getCountLabel().getText(), juce::String ("1 more  messages available"));
+    processor.editorBeingDeleted (window.get());
+    window.reset();
+    EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
 }
 
 TEST (DialogHandler, ErrorTextsOfTheSettingsRecordJoinTheQueue)
@@ -54,7 +107,7 @@ TEST (DialogHandler, ErrorTextsOfTheSettingsRecordJoinTheQueue)
     EXPECT_EQ (settings.getNumErrorMessages(), 0);
 }
 
-TEST (DialogHandler, WithAWindowOneDialogAtATimeWithQueuedTextsOffered)
+TEST (DialogHandler, InfoBoxOffersTheQueueThroughPrevAndNextAndItsOkReadsThem)
 {
     ProcessorHarness harness;
     auto& processor = harness.processor();
@@ -73,39 +126,331 @@ TEST (DialogHandler, WithAWindowOneDialogAtATimeWithQueuedTextsOffered)
     ASSERT_NE (overlay, nullptr);
     auto* box = dynamic_cast<PX_InfoBox*> (dialogs.getDialogComponent());
     ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getTitle(), juce::String ("Information..."));
     EXPECT_EQ (box->getInfoText(), juce::String ("three"));
     EXPECT_EQ (overlay->getCountLabel().getText(), juce::String ("2 more  messages available"));
     EXPECT_TRUE (overlay->getNextButton().isVisible());
+    EXPECT_TRUE (overlay->getPrevButton().isVisible());
 
-    dialogs.buttonClicked (&overlay->getNextButton());
+    // Clicked as a user would: through the buttons themselves.
+    overlay->getNextButton().clickFromKeyboard();
     EXPECT_EQ (dialogs.getMessageIndex(), 1);
     EXPECT_EQ (box->getInfoText(), juce::String ("two"));
-    dialogs.buttonClicked (&overlay->getNextButton());
-    dialogs.buttonClicked (&overlay->getNextButton());
+    overlay->getNextButton().clickFromKeyboard();
+    overlay->getNextButton().clickFromKeyboard();
     EXPECT_EQ (dialogs.getMessageIndex(), 2);
-    dialogs.buttonClicked (&overlay->getPrevButton());
+    overlay->getPrevButton().clickFromKeyboard();
     EXPECT_EQ (box->getInfoText(), juce::String ("two"));
 
-    dialogs.buttonClicked (box->getOkButton());
+    // A text that arrives while the box is up is counted and reachable, not lost.
+    dialogs.showInfoDialog ("four");
+    dialogs.showInfoDialog ("four");
+    ProcessorHarness::pump (30);
+    EXPECT_EQ (overlay->getCountLabel().getText(), juce::String ("3 more  messages available"));
+
+    box->getOkButton()->clickFromKeyboard();
     EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
     EXPECT_TRUE (dialogs.getQueuedMessages().isEmpty());
     EXPECT_EQ (dialogs.getDialogComponent(), nullptr);
 
+    processor.editorBeingDeleted (window.get());
+}
+
+TEST (DialogHandler, TextsArrivingDuringAQuestionAreKeptAndOfferedWhenItCloses)
+{
+    WindowFixture f;
     Owner owner;
     PX_MessageBroadcaster jobBus;
-    auto* dialog = dialogs.showUserDialog ("Upload", "Send programs?", 3, owner, &jobBus);
+
+    f.dialogs().showInfoDialog ("early");
+    f.pump();
+    f.infoBox()->getOkButton()->clickFromKeyboard();
+
+    auto* dialog = f.dialogs().showUserDialog ("Upload", "Send programs?", 3, owner, &jobBus);
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (owner.getDialog(), dialog);
-    ProcessorHarness::pump (30);
-    EXPECT_EQ (dialogs.getDialogComponent(), dialog);
+    f.pump();
+    EXPECT_EQ (f.dialogs().getDialogComponent(), dialog);
 
-    dialogs.showInfoDialog ("waits");
-    dialogs.closeDialog (20);
-    EXPECT_TRUE (dialogs.getQueuedMessages().isEmpty());   // dropped with the job dialog
+    f.dialogs().showInfoDialog ("waits 1");
+    f.dialogs().showInfoDialog ("waits 2");
+    f.pump();
+
+    // Prev and Next belong to info boxes: the question keeps its text and shows no count.
+    auto* overlay = f.dialogs().getOverlay();
+    EXPECT_FALSE (overlay->getNextButton().isVisible());
+    f.dialogs().buttonClicked (&overlay->getNextButton());
+    f.dialogs().buttonClicked (&overlay->getPrevButton());
+    EXPECT_EQ (dialog->getInfoText(), juce::String ("Send programs?"));
+
+    dialog->getOkButton()->clickFromKeyboard();
+    EXPECT_EQ (owner.heard, juce::StringArray ({ "ok" }));
+    f.dialogs().closeDialog (20, dialog);
     EXPECT_EQ (owner.getDialog(), nullptr);
+    EXPECT_EQ (f.dialogs().getQueuedMessages(), juce::StringArray ({ "waits 1", "waits 2" }));
 
-    window.reset();
-    EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
+    f.pump();
+    ASSERT_NE (f.infoBox(), nullptr);
+    EXPECT_EQ (f.infoBox()->getInfoText(), juce::String ("waits 1"));
+    EXPECT_EQ (f.dialogs().getOverlay()->getCountLabel().getText(), juce::String ("1 more  messages available"));
+}
+
+TEST (DialogHandler, AJobOwnerClosesOnlyTheDialogItOpened)
+{
+    WindowFixture f;
+    Owner first, second;
+
+    auto* firstDialog = f.dialogs().showUserDialog ("Download", "first", 3, first, nullptr);
+    ASSERT_NE (firstDialog, nullptr);
+    f.pump();
+    f.dialogs().closeDialog (20, first.getDialog());
+    EXPECT_EQ (first.getDialog(), nullptr);
+
+    auto* secondDialog = f.dialogs().showUserDialog ("Rename", "second", 5, second, nullptr);
+    ASSERT_NE (secondDialog, nullptr);
+    f.pump();
+
+    // The first owner's late "all jobs done" finds its dialog gone and closes nothing.
+    f.dialogs().closeDialog (20, first.getDialog());
+    EXPECT_EQ (f.dialogs().getDialogComponent(), secondDialog);
+    EXPECT_EQ (second.getDialog(), secondDialog);
+
+    // Closing a dialog that is still waiting for the message thread works the same way.
+    f.dialogs().closeDialog (20, secondDialog);
+    auto* pending = f.dialogs().showUserDialog ("Q", "pending", 3, first, nullptr);
+    ASSERT_NE (pending, nullptr);
+    f.dialogs().closeDialog (20, pending);
+    EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateIdle);
+    f.pump();
+    EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr);
+}
+
+TEST (DialogHandler, EveryStyleIsAnsweredByItsButtonsAndKeysThroughTheListener)
+{
+    struct Case { int style; const char* okText; const char* escapeAnswer; bool returnClicksOk; };
+    const Case cases[] = {
+        { 1, "OK",  "ok",     true },  { 2, "Ok", "cancel", false }, { 3, "OK", "cancel", true },
+        { 4, "Yes", "cancel", true },  { 5, "OK", "cancel", true },  { 6, "OK", "cancel", true },
+        { 7, "OK",  "cancel", true },  { 8, "OK", "cancel", true },  { 9, "OK", "cancel", true },
+        { 10, "OK", "cancel", true },
+    };
+
+    WindowFixture f;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.style);
+
+        // Buttons: every visible one reaches the listener.
+        {
+            Owner owner;
+            auto* dialog = f.dialogs().showUserDialog ("Title", "Text", c.style, owner, nullptr);
+            ASSERT_NE (dialog, nullptr);
+            f.pump();
+            EXPECT_EQ (dialog->getOkButton()->getButtonText(), juce::String (c.okText));
+
+            juce::StringArray expected;
+            for (auto* b : { dialog->getNoButton(), dialog->getCancelButton(), dialog->getOkButton() })
+                if (b->isVisible())
+                    b->clickFromKeyboard();
+            if (dialog->getNoButton()->isVisible())     expected.add ("no");
+            if (dialog->getCancelButton()->isVisible()) expected.add ("cancel");
+            if (dialog->getOkButton()->isVisible())     expected.add ("ok");
+            EXPECT_EQ (owner.heard, expected);
+            f.dialogs().closeDialog (20, owner.getDialog());
+        }
+
+        // Escape on the overlay tells the listener, as Cancel does.
+        {
+            Owner owner;
+            ASSERT_NE (f.dialogs().showUserDialog ("Title", "Text", c.style, owner, nullptr), nullptr);
+            f.pump();
+            f.dialogs().keyPressed (key (juce::KeyPress::escapeKey), f.dialogs().getOverlay());
+            EXPECT_EQ (owner.heard, juce::StringArray ({ c.escapeAnswer }));
+            f.dialogs().closeDialog (20, owner.getDialog());
+        }
+
+        // Return in the name editor clicks OK, exactly as the mouse would.
+        {
+            Owner owner;
+            auto* dialog = f.dialogs().showUserDialog ("Title", "Text", c.style, owner, nullptr);
+            ASSERT_NE (dialog, nullptr);
+            f.pump();
+            f.dialogs().keyPressed (key (juce::KeyPress::returnKey), &dialog->getNameEditor());
+            EXPECT_EQ (owner.heard, c.returnClicksOk ? juce::StringArray ({ "ok" }) : juce::StringArray());
+            f.dialogs().closeDialog (20, owner.getDialog());
+        }
+    }
+    EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateIdle);
+}
+
+TEST (DialogHandler, EscapeInARenameEditorUndoesTheEditAndNeverLeavesTheDialogStuck)
+{
+    WindowFixture f;
+
+    auto* dialog = f.dialogs().showUserDialog ("Edit name or comment...", "", 5);
+    ASSERT_NE (dialog, nullptr);
+    dialog->setNameText ("Pad");
+    f.pump();
+
+    struct CallerListener : juce::Button::Listener
+    {
+        explicit CallerListener (PX_Dialog& d) : dialog (d) {}
+        void buttonClicked (juce::Button* b) override { clicked = b; nameAtAnswer = dialog.getNameEditor().getText(); }
+        PX_Dialog& dialog;
+        juce::Button* clicked = nullptr;
+        juce::String nameAtAnswer;
+    } caller (*dialog);
+    dialog->setButtonListener (&caller);
+    auto* cancel = dialog->getCancelButton();
+
+    auto& editor = dialog->getNameEditor();
+    editor.setText ("Pad", false);
+    editor.moveCaretToEnd();
+    editor.insertTextAtCaret ("X");
+    ASSERT_EQ (editor.getText(), juce::String ("PadX"));
+
+    f.dialogs().keyPressed (key (juce::KeyPress::escapeKey), &editor);
+    EXPECT_EQ (caller.clicked, cancel);
+    EXPECT_EQ (caller.nameAtAnswer, juce::String ("Pad")) << "the last edit is undone first";
+    EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr) << "the caller did not close it, the presenter did";
+    EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateIdle);
+}
+
+TEST (DialogHandler, NameEditorRestrictionsFollowTheStyle)
+{
+    WindowFixture f;
+    const juce::String longName = juce::String::repeatedString ("ab~", 200); // "~" is no program-name character
+
+    struct Case { int style; int expectedLength; };
+    for (auto c : { Case { 5, 10 }, Case { 6, 256 }, Case { 7, 600 }, Case { 8, 256 } })
+    {
+        SCOPED_TRACE (c.style);
+        auto* dialog = f.dialogs().showUserDialog ("Name", "", c.style);
+        ASSERT_NE (dialog, nullptr);
+        f.pump();
+        auto& editor = dialog->getNameEditor();
+        editor.setText ({}, false);
+        editor.insertTextAtCaret (longName);
+        EXPECT_EQ (editor.getText().length(), c.expectedLength);
+        EXPECT_EQ (editor.getText().containsChar ('~'), c.style == 6 || c.style == 7);
+        f.dialogs().closeDialog (20);
+    }
+}
+
+TEST (DialogHandler, AShowFromAJobThreadIsBuiltOnTheMessageThread)
+{
+    WindowFixture f;
+    Owner owner;
+    PX_MessageBroadcaster jobBus;
+
+    std::atomic<PX_Dialog*> result { nullptr };
+    std::atomic<bool> returned { false };
+    std::atomic<bool> builtOnMessageThread { false };
+
+    struct Asker : juce::Thread
+    {
+        Asker (std::function<void()> f) : juce::Thread ("asker"), work (std::move (f)) {}
+        void run() override { work(); }
+        std::function<void()> work;
+    };
+
+    Asker asker ([&]
+    {
+        result = f.dialogs().showUserDialog ("Download", "asked from a job thread", 3, owner, &jobBus);
+        returned = true;
+    });
+    asker.startThread();
+
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return returned.load(); }, 5000));
+    ASSERT_NE (result.load(), nullptr);
+    builtOnMessageThread = owner.getDialog() == result.load();
+    EXPECT_TRUE (builtOnMessageThread.load());
+    ProcessorHarness::pump (30);
+    EXPECT_EQ (f.dialogs().getDialogComponent(), result.load());
+    asker.stopThread (1000);
+
+    result.load()->getCancelButton()->clickFromKeyboard();
+    EXPECT_EQ (owner.heard, juce::StringArray ({ "cancel" }));
+    f.dialogs().closeDialog (20, owner.getDialog());
+
+    // A job thread asked to stop while it waits gets null, and nothing stays reserved.
+    Owner late;
+    std::atomic<bool> lateReturned { false };
+    PX_Dialog* lateResult = reinterpret_cast<PX_Dialog*> (1);
+    Asker stopped ([&]
+    {
+        lateResult = f.dialogs().showUserDialog ("Download", "never served", 3, late, nullptr);
+        lateReturned = true;
+    });
+    stopped.startThread();
+    // The message loop stays unserved on purpose: the request can only be withdrawn.
+    for (int i = 0; i < 400 && f.dialogs().getDialogState() != PX_DialogHandler::stateUserDialog; ++i)
+        juce::Thread::sleep (5);
+    stopped.signalThreadShouldExit();
+    while (! lateReturned)
+        juce::Thread::sleep (5);
+    stopped.stopThread (1000);
+    EXPECT_EQ (lateResult, nullptr);
+    EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateIdle);
+    ProcessorHarness::pump (30);
+    EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr);
+    EXPECT_EQ (late.getDialog(), nullptr);
+}
+
+TEST (DialogHandler, InfoQueueUnderConcurrentProducersLosesNothing)
+{
+    WindowFixture f;
+    constexpr int producers = 4, textsEach = 25;
+
+    struct Producer : juce::Thread
+    {
+        Producer (PX_DialogHandler& d, int n) : juce::Thread ("producer " + juce::String (n)), dialogs (d), number (n) {}
+        void run() override
+        {
+            for (int i = 0; i < textsEach; ++i)
+            {
+                dialogs.showInfoDialog ("text " + juce::String (number) + "." + juce::String (i));
+                if (i % 5 == 0)
+                    juce::Thread::yield();
+            }
+        }
+        PX_DialogHandler& dialogs;
+        int number;
+    };
+
+    juce::OwnedArray<Producer> threads;
+    for (int n = 0; n < producers; ++n)
+        threads.add (new Producer (f.dialogs(), n))->startThread();
+
+    // The user reads every box: each offers the queue (its text and all behind Next).
+    std::set<juce::String> offered;
+    const auto readBoxes = [&]
+    {
+        if (auto* box = f.infoBox())
+        {
+            const auto queued = f.dialogs().getQueuedMessages();
+            for (auto& t : queued)
+                offered.insert (t);
+            offered.insert (box->getInfoText());
+            box->getOkButton()->clickFromKeyboard();
+        }
+        return false;
+    };
+
+    const auto allStopped = [&]
+    {
+        for (auto* t : threads)
+            if (t->isThreadRunning())
+                return false;
+        return true;
+    };
+
+    ProcessorHarness::pumpUntil ([&] { readBoxes(); return allStopped(); }, 10000);
+    ProcessorHarness::pumpUntil ([&] { readBoxes(); return f.dialogs().getQueuedMessages().isEmpty() && f.dialogs().getDialogState() == PX_DialogHandler::stateIdle; }, 5000);
+
+    EXPECT_EQ ((int) offered.size(), producers * textsEach);
+    EXPECT_TRUE (f.dialogs().getQueuedMessages().isEmpty());
 }
 
 TEST (DialogHandler, APanelThatFindsNoWindowDoesNotBlockLaterDialogs)
@@ -116,11 +461,17 @@ TEST (DialogHandler, APanelThatFindsNoWindowDoesNotBlockLaterDialogs)
 
     std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
     ASSERT_NE (dialogs.showUserDialog ("Name", "Edit name or comment...", 5), nullptr);
+    processor.editorBeingDeleted (window.get());
     window.reset();
     ProcessorHarness::pump (30);
     EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
 
+    dialogs.showInfoDialog ("while closed");
     window.reset (processor.createEditorIfNeeded());
-    EXPECT_NE (dialogs.showUserDialog ("Name", "again", 5), nullptr);
+    ProcessorHarness::pump (30);
+    EXPECT_NE (dialogs.getDialogComponent(), nullptr) << "the waiting text is shown in the new window";
+    processor.editorBeingDeleted (window.get());
     window.reset();
+    EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_EQ (dialogs.getQueuedMessages(), juce::StringArray ({ "while closed" }));
 }
