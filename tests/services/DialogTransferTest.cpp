@@ -1,0 +1,155 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "core/appmanager/PX_ApplicationManager.h"
+#include "core/processor/PX_AudioProcessor.h"
+#include "librarian/PX_SingleProgramManager.h"
+#include "midi/PX_MidiDeviceManager.h"
+#include "midi/PX_SysexDumpManager.h"
+#include "services/PX_Dialog.h"
+#include "services/PX_DialogHandler.h"
+#include "services/PX_DialogParent.h"
+#include "support/ProcessorHarness.h"
+#include "support/SimulatedSynth.h"
+#include "support/VirtualMidi.h"
+
+namespace
+{
+    juce::SparseSet<int> rows (std::initializer_list<int> values)
+    {
+        juce::SparseSet<int> set;
+        for (auto v : values)
+            set.addRange ({ v, v + 1 });
+        return set;
+    }
+
+    /** Watches the job thread's reports beside the dump manager's own listener. */
+    struct Reports : public PX_CallbackThreadListener
+    {
+        void jobDoneMessageCallback (void*, PX_JobInfo info) override { progress.add (info.getProgress()); }
+        void allJobsDoneMessageCallback (void*) override               { ++allDone; }
+        juce::Array<double> progress;
+        int allDone = 0;
+    };
+
+    /** A window open over an instance whose data ports reach a simulated synthesizer. */
+    struct TransferWindow
+    {
+        TransferWindow()
+        {
+            auto& devices = ifc().getMidiDeviceManager();
+            EXPECT_TRUE (harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
+            EXPECT_TRUE (harness.manager().openDataMidiInput (devices.getInputId (ProcessorHarness::synthPortName), 0));
+            dumps().setConfimationTimeout (500);
+            ProcessorHarness::pumpUntil ([&] { return ! dumps().getJobThread().isRunning(); }, 3000);
+            ProcessorHarness::pump (20);
+            dumps().getJobThread().addCallbackThreadListener (&reports);
+            window.reset (harness.processor().createEditorIfNeeded());
+            ProcessorHarness::pump (20);
+        }
+
+        ~TransferWindow()
+        {
+            dumps().getJobThread().removeCallbackThreadListener (&reports);
+            harness.processor().editorBeingDeleted (window.get());
+            window.reset();
+        }
+
+        IfcProcessor& ifc() { return harness.processor(); }
+        PX_SysexDumpManager& dumps() { return ifc().getSysexDumpManager(); }
+        PX_DialogHandler& dialogs() { return ifc().getDialogHandler(); }
+        PX_Dialog* shownDialog() { return dynamic_cast<PX_Dialog*> (dialogs().getDialogComponent()); }
+
+        ProcessorHarness harness;
+        SimulatedSynth synth { harness.midi(), ProcessorHarness::synthPortName, ProcessorHarness::synthPortName, 0 };
+        Reports reports;
+        std::unique_ptr<juce::AudioProcessorEditor> window;
+    };
+}
+
+TEST (DialogTransfer, DownloadAskedWithTheWindowOpenRunsOnOkWithItsProgressUntilAllJobsDone)
+{
+    TransferWindow f;
+    f.dumps().addProgramDownloadJobs (&f.ifc().getSingleProgramManager(), rows ({ 5, 6, 7 }), false);
+    f.dumps().startProgramDownloadJobs (true);
+    f.dialogs().showInfoDialog ("arrives while the question is up");
+    ProcessorHarness::pump (30);
+
+    auto* question = f.shownDialog();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getTitle(), juce::String ("Download"));
+    EXPECT_EQ (question->getStyle(), 3);
+    EXPECT_TRUE (question->getProgressBar().isVisible());
+    EXPECT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 3);
+    EXPECT_TRUE (f.synth.getRequests().empty()) << "nothing is sent before the answer";
+
+    juce::Array<double> shownProgress;
+    juce::Component::SafePointer<PX_Dialog> watched (question);
+    question->getOkButton()->clickFromKeyboard();
+
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&]
+    {
+        if (watched != nullptr)
+            shownProgress.addIfNotAlreadyThere (watched->getProgress());
+        return f.reports.allDone > 0 && ! f.dumps().getJobThread().isRunning();
+    }, 20000));
+    ProcessorHarness::pump (30);
+
+    EXPECT_EQ (f.synth.getRequests().size(), 3u);
+    EXPECT_EQ (f.reports.progress.size(), 3);
+    EXPECT_GT (shownProgress.size(), 1) << "the dialog's bar follows the jobs";
+    EXPECT_EQ (watched.getComponent(), nullptr) << "the job dialog closes when all jobs are done";
+
+    // The info text that waited during the run is offered now, not dropped.
+    auto* box = dynamic_cast<PX_InfoBox*> (f.dialogs().getDialogComponent());
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getInfoText(), juce::String ("arrives while the question is up"));
+}
+
+TEST (DialogTransfer, ASecondTransferStartedWhileTheFirstQuestionIsUpWaitsAndCannotCloseIt)
+{
+    TransferWindow f;
+    auto* singles = &f.ifc().getSingleProgramManager();
+
+    f.dumps().addProgramDownloadJobs (singles, rows ({ 1 }), false);
+    f.dumps().startProgramDownloadJobs (true);
+    ProcessorHarness::pump (30);
+    auto* first = f.shownDialog();
+    ASSERT_NE (first, nullptr);
+
+    f.dumps().addProgramDownloadJobs (singles, rows ({ 2 }), false);
+    f.dumps().startProgramUploadJobs (true);
+    ProcessorHarness::pump (30);
+    EXPECT_EQ (f.shownDialog(), first) << "one question at a time";
+    EXPECT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 1);
+    EXPECT_EQ (f.dumps().getNumQueuedJobs(), 2);
+
+    first->getOkButton()->clickFromKeyboard();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone > 0 && ! f.dumps().getJobThread().isRunning(); }, 20000));
+    ProcessorHarness::pump (30);
+    EXPECT_EQ (f.synth.getRequests().size(), 1u);
+    EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr);
+
+    // The job that waited is asked about again and answered by Escape, as Cancel.
+    f.dumps().startProgramDownloadJobs (true);
+    ProcessorHarness::pump (30);
+    ASSERT_NE (f.shownDialog(), nullptr);
+    f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), f.dialogs().getOverlay());
+    ProcessorHarness::pump (30);
+    EXPECT_EQ (f.dumps().getNumQueuedJobs(), 0);
+    EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr);
+    EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateIdle);
+}
+
+TEST (DialogTransfer, AFinishedRunLeavesADialogItDidNotOpenUp)
+{
+    TransferWindow f;
+    f.dumps().addProgramDownloadJobs (&f.ifc().getSingleProgramManager(), rows ({ 9 }), false);
+    f.dumps().startProgramDownloadJobs (false); // no question: the run has no dialog of its own
+
+    auto* rename = f.dialogs().showUserDialog ("Edit name or comment...", "", 5);
+    ASSERT_NE (rename, nullptr);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone > 0 && ! f.dumps().getJobThread().isRunning(); }, 20000));
+    ProcessorHarness::pump (30);
+    EXPECT_EQ (f.dialogs().getDialogComponent(), rename);
+}
