@@ -39,7 +39,17 @@ namespace lumoDialog
         g.setColour (shape.withMultipliedAlpha (isEnabled() ? 1.0f : 0.4f));
         g.drawRoundedRectangle (area, corner, hasKeyboardFocus (false) ? 2.0f : 1.0f);
 
-        g.setFont (font.withHeight (juce::jmax (1.0f, (float) getHeight() * fontHeightFactor)));
-        g.drawFittedText (getButtonText(), getLocalBounds().reduced (3, 0), juce::Justification::centred, 1, 0.7f);
+        // Centre the letters themselves: a font's line box sits low for capitals-only words.
+        auto textFont = font.withHeight (juce::jmax (1.0f, (float) getHeight() * fontHeightFactor));
+        const auto room = area.reduced (3.0f, 0.0f);
+        const auto textWidth = textFont.getStringWidthFloat (getButtonText());
+        if (textWidth > room.getWidth() && textWidth > 0.0f)
+            textFont = textFont.withHorizontalScale (juce::jmax (0.6f, room.getWidth() / textWidth));
+
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (textFont, getButtonText(), 0.0f, 0.0f);
+        const auto ink = glyphs.getBoundingBox (0, -1, true);
+        glyphs.moveRangeOfGlyphs (0, -1, room.getCentreX() - ink.getCentreX(), room.getCentreY() - ink.getCentreY());
+        glyphs.draw (g);
     }
 }

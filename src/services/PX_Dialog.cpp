@@ -16,6 +16,9 @@ namespace
         editor.setPopupMenuEnabled (true);
         editor.setSelectAllWhenFocused (true);
         editor.setText ({}, false);
+        // The rows are only about 16 pixels high: the framework's default indents would cut the text.
+        editor.setBorder (juce::BorderSize<int> (0));
+        editor.setIndents (3, 0);
         editor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
         editor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::transparentBlack);
         editor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);

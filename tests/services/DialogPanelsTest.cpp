@@ -1,0 +1,221 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "controls/HL_LookAndFeel.h"
+#include "services/PX_Dialog.h"
+#include "services/PX_DialogHandler.h"
+#include "services/PX_DialogParent.h"
+#include "support/ProcessorHarness.h"
+
+namespace
+{
+    /** A dialog panel with the presenter's look applied, as it is shown. */
+    struct PanelFixture
+    {
+        IfcAppManager& manager() { return harness.manager(); }
+        HL_LookAndFeel& look() { return manager().getHLLookAndFeel(); }
+
+        void applyLook (lumoDialog::DialogComponent& panel)
+        {
+            panel.setBackgroundColour (look().findColour (30));
+            panel.setFrameColour (look().findColour (32));
+            panel.setFontColour (look().findColour (31));
+            panel.setFont (look().getFont (1));
+        }
+
+        ProcessorHarness harness;
+    };
+
+    juce::String visibleMembers (PX_Dialog& d)
+    {
+        juce::StringArray names;
+        const auto add = [&] (juce::Component& c, const char* name) { if (c.isVisible()) names.add (name); };
+        add (*d.getOkButton(), "ok");
+        add (*d.getNoButton(), "no");
+        add (*d.getCancelButton(), "cancel");
+        add (d.getProgressBar(), "bar");
+        add (d.getNameEditor(), "name");
+        add (d.getNameLabel(), "nameLabel");
+        add (d.getCommentEditor(), "comment");
+        add (d.getCommentLabel(), "commentLabel");
+        add (d.getActionLabel(), "action");
+        return names.joinIntoString (" ");
+    }
+}
+
+TEST (DialogPanels, EachStyleShowsItsMembers)
+{
+    PanelFixture f;
+    struct Case { int style; const char* shown; const char* okText; const char* nameLabel; };
+    const Case cases[] = {
+        { 1,  "ok bar name nameLabel comment commentLabel action", "OK", "Name:" }, // style 1 hides below
+        { 2,  "cancel bar", "Ok", "Name:" },
+        { 3,  "ok cancel bar", "OK", "Name:" },
+        { 4,  "ok no cancel bar", "Yes", "Name:" },
+        { 5,  "ok cancel name nameLabel comment commentLabel", "OK", "Name:" },
+        { 6,  "ok cancel name nameLabel comment commentLabel", "OK", "Name:" },
+        { 7,  "ok cancel bar name nameLabel", "OK", "Folder name:" },
+        { 8,  "ok cancel bar name nameLabel", "OK", "File name:" },
+        { 9,  "ok cancel bar name nameLabel action", "OK", "File name:" },
+        { 10, "ok cancel name nameLabel", "OK", "File name:" },
+        { 0,  "ok bar name nameLabel comment commentLabel action", "Ok", "Name:" },
+        { 11, "ok bar name nameLabel comment commentLabel action", "Ok", "Name:" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.style);
+        PX_Dialog dialog (f.manager(), "Title", "Text", c.style);
+        const juce::String expected = c.style == 1 ? "ok bar" : c.shown;
+        EXPECT_EQ (visibleMembers (dialog), expected);
+        EXPECT_EQ (dialog.getOkButton()->getButtonText(), juce::String (c.okText));
+        EXPECT_EQ (dialog.getNameLabel().getText(), juce::String (c.nameLabel));
+    }
+
+    PX_Dialog readOnly (f.manager(), "Load", "", 10);
+    EXPECT_TRUE (readOnly.getNameEditor().isReadOnly());
+    EXPECT_FALSE (readOnly.getNameEditor().getWantsKeyboardFocus()) << "Tab does not stop in a read-only name";
+
+    PX_InfoBox box (f.manager(), "Information...", "Text");
+    EXPECT_EQ (box.getOkButton()->getButtonText(), juce::String ("Ok"));
+    EXPECT_TRUE (box.getOkButton()->isVisible());
+    EXPECT_FALSE (box.getCancelButton()->isVisible());
+}
+
+TEST (DialogPanels, LayoutOfTheSixHundredByFourHundredPanels)
+{
+    PanelFixture f;
+    PX_Dialog dialog (f.manager(), "Title", "Text", 4);
+    f.applyLook (dialog);
+
+    EXPECT_EQ (dialog.getBounds(), juce::Rectangle<int> (0, 0, 600, 400));
+    EXPECT_EQ (dialog.getTitleArea(), juce::Rectangle<float> (0, 0, 600, 40));
+    EXPECT_EQ (dialog.getContentArea(), juce::Rectangle<float> (6, 40, 588, 318));
+    EXPECT_EQ (dialog.getNoButton()->getBounds(), juce::Rectangle<int> (312, 368, 90, 22));
+    EXPECT_EQ (dialog.getCancelButton()->getBounds(), juce::Rectangle<int> (408, 368, 90, 22));
+    EXPECT_EQ (dialog.getOkButton()->getBounds(), juce::Rectangle<int> (504, 368, 90, 22)) << "the accepting button is rightmost";
+    EXPECT_EQ (dialog.getInfoLabel().getBounds(), juce::Rectangle<int> (65, 72, 470, 254));
+
+    PX_Dialog named (f.manager(), "Title", "Text", 5);
+    EXPECT_EQ (named.getNameEditor().getBounds(), juce::Rectangle<int> (241, 72, 294, 16));
+    EXPECT_FALSE (named.getInfoLabel().getBounds().intersects (named.getCommentEditor().getBounds()))
+        << "the message stays readable beside the editors";
+
+    // The overlay: centred panel, Prev, Next and the count under it.
+    auto panel = std::make_unique<PX_InfoBox> (f.manager(), "Information...", "Text");
+    PX_DialogParent overlay (f.harness.processor(), f.manager(), std::move (panel));
+    overlay.setSize (1200, 820);
+    EXPECT_EQ (overlay.getDialogComponent()->getBounds().getCentre(), juce::Point<int> (600, 410));
+    EXPECT_EQ (overlay.getPrevButton().getBounds(), juce::Rectangle<int> (50, 770, 100, 20));
+    EXPECT_EQ (overlay.getNextButton().getBounds(), juce::Rectangle<int> (160, 770, 100, 20));
+    EXPECT_EQ (overlay.getCountLabel().getBounds(), juce::Rectangle<int> (50, 745, 210, 20));
+    EXPECT_EQ (overlay.getPrevButton().getName(), juce::String ("btnPrevMsg"));
+}
+
+TEST (DialogPanels, ColoursFollowTheOrderTheyAreSetIn)
+{
+    PanelFixture f;
+    const auto red = juce::Colours::red, blue = juce::Colours::blue, white = juce::Colours::white;
+
+    PX_Dialog ordered (f.manager(), "T", "", 5);
+    ordered.setBackgroundColour (red);
+    ordered.setFontColour (white);
+    EXPECT_EQ (ordered.getNameEditor().findColour (juce::TextEditor::highlightedTextColourId), red);
+    EXPECT_EQ (ordered.getNameEditor().findColour (juce::TextEditor::textColourId), white);
+    EXPECT_EQ (ordered.getInfoLabel().findColour (juce::Label::textColourId), white);
+    EXPECT_EQ (ordered.getProgressBar().getForegroundColour(), white);
+
+    ordered.setFontColour (white);
+    ordered.setBackgroundColour (blue); // too late for the editors
+    EXPECT_EQ (ordered.getNameEditor().findColour (juce::TextEditor::highlightedTextColourId), red);
+    EXPECT_EQ (ordered.getOkButton()->getBackgroundColour(), blue);
+}
+
+TEST (DialogPanels, ProgressAndStyleMessages)
+{
+    PanelFixture f;
+    PX_Dialog dialog (f.manager(), "Download", "", 3);
+
+    dialog.updateProgressbar (0.5, "Singleprogram A005");
+    EXPECT_DOUBLE_EQ (dialog.getProgress(), 0.5);
+    EXPECT_EQ (dialog.getProgressBar().getText(), juce::String ("Singleprogram A005"));
+    dialog.updateProgressbar (7.0, {});
+    EXPECT_DOUBLE_EQ (dialog.getProgress(), 1.0);
+    dialog.updateProgressbar (std::nan (""), {});
+    EXPECT_DOUBLE_EQ (dialog.getProgress(), 0.0);
+
+    dialog.actionMessageCallback (nullptr, PX_Dialog::styleChangeMessageId, 8);
+    EXPECT_EQ (dialog.getStyle(), 8);
+    dialog.actionMessageCallback (nullptr, 99, 4);
+    EXPECT_EQ (dialog.getStyle(), 8);
+
+    struct Heard : juce::TextEditor::Listener
+    {
+        void textEditorTextChanged (juce::TextEditor&) override { ++count; }
+        int count = 0;
+    } heard;
+    dialog.getNameEditor().addListener (&heard);
+    dialog.setNameText ("Bass.syx");
+    ProcessorHarness::pump (20); // the editor announces changes asynchronously
+    EXPECT_EQ (heard.count, 1) << "setNameText notifies, so an owner hears it";
+    dialog.getNameEditor().removeListener (&heard);
+}
+
+// Paints every dialog form into PNG files beside the test binary (dialog-gallery/), so
+// a reader can see what changed. Runs under the virtual X server like the other window tests.
+TEST (DialogPanels, GalleryOfEveryDialogForm)
+{
+    PanelFixture f;
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                            .getParentDirectory().getChildFile ("dialog-gallery");
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto save = [&] (juce::Component& c, const juce::String& name)
+    {
+        const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+        juce::FileOutputStream out (folder.getChildFile (name + ".png"));
+        out.setPosition (0);
+        out.truncate();
+        ASSERT_TRUE (out.openedOk());
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    };
+
+    struct Form { int style; const char* title; const char* text; const char* name; };
+    const Form forms[] = {
+        { 1, "Information...", "Everything is fine.", "Bass" },
+        { 2, "Working...", "Please wait...", "" },
+        { 3, "Download", "This will overwrite program memory in Holvarin!!", "" },
+        { 4, "Load Session", "Save the current session before loading?\r\rYes saves, No discards the changes.", "" },
+        { 5, "Edit name or comment...", "", "Warm Pad" },
+        { 6, "Rename Clipboard group...", "", "My favourite basses from the last gig" },
+        { 7, "Create folder", "Create a new folder in the current location.", "Sessions" },
+        { 8, "Save", "Save selection as 'Single' files to disk?", "Warm Pad.sng" },
+        { 9, "Save", "Save selection as 'SysEx' files to disk?", "Bank A.syx" },
+        { 10, "Load", "Load the SysEx file into the Single list?", "Bank A.syx" },
+    };
+
+    for (const auto& form : forms)
+    {
+        SCOPED_TRACE (form.style);
+        PX_Dialog dialog (f.manager(), form.title, form.text, form.style);
+        f.applyLook (dialog);
+        dialog.setNameText (form.name);
+        if (form.style == 5)
+            dialog.getCommentEditor().setText ("Slow attack, long release.\nGood under strings.");
+        if (form.style == 2 || form.style == 3 || form.style >= 7)
+            dialog.updateProgressbar (0.4, form.style == 3 ? "Singleprogram A005: 'Warm Pad' downloaded..." : "");
+        save (dialog, "dialog-style-" + juce::String (form.style).paddedLeft ('0', 2));
+    }
+
+    // An info box inside its overlay, with texts waiting behind it.
+    auto box = std::make_unique<PX_InfoBox> (f.manager(), "Information...",
+                                             "Loading SysEx files...\r\rPlease select a Singleprogram as target first!");
+    f.applyLook (*box);
+    PX_DialogParent overlay (f.harness.processor(), f.manager(), std::move (box));
+    overlay.setSize (1200, 820);
+    overlay.showMessageButtons (true, 2);
+    save (overlay, "dialog-info-box-in-window");
+    save (*overlay.getDialogComponent(), "dialog-info-box");
+
+    EXPECT_TRUE (folder.getChildFile ("dialog-style-10.png").existsAsFile());
+}
