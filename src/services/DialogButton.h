@@ -19,6 +19,8 @@ namespace lumoDialog
         void setTextFont (const juce::Font& f)      { font = f; repaint(); }
         /** The text is drawn at this fraction of the button's height. */
         void setFontHeightScalingFactor (float f)   { fontHeightFactor = f; repaint(); }
+        /** Drawn at (0, 0) instead of the fill, e.g. the piece of a panel's picture under it. */
+        void setBackgroundImage (const juce::Image& image) { backgroundImage = image; repaint(); }
 
         juce::Colour getBackgroundColour() const noexcept { return background; }
         juce::Colour getShapeColour() const noexcept      { return shape; }
@@ -33,6 +35,7 @@ namespace lumoDialog
     private:
         juce::Colour background { juce::Colours::darkgrey }, shape { juce::Colours::white };
         juce::Font font;
+        juce::Image backgroundImage;
         float fontHeightFactor = 0.65f;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DialogButton)

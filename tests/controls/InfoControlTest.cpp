@@ -1,0 +1,188 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "controls/HL_SingleReferenceControl.h"
+#include "controls/PX_InfoControl.h"
+#include "controls/PX_QuickTipsControl.h"
+#include "core/programs/PX_ProgramComparer.h"
+#include "core/programs/PX_MultipartProgram.h"
+#include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_SingleProgramManager.h"
+#include "services/HL_StringResources.h"
+#include "support/ProcessorHarness.h"
+
+namespace
+{
+    struct TextChanges : juce::TextEditor::Listener
+    {
+        void textEditorTextChanged (juce::TextEditor&) override { ++count; }
+        int count = 0;
+    };
+
+    juce::DragAndDropTarget::SourceDetails dragFrom (juce::Component& source)
+    {
+        return { juce::var ("SingleProgramManager"), &source, { 5, 5 } };
+    }
+
+    struct ChangeCount : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+        int count = 0;
+    };
+}
+
+TEST (InfoControl, RowsIgnoreRowsOutsideThePanelAndUnchangedTexts)
+{
+    PX_InfoControl panel (2);
+    panel.setSize (300, 40);
+    EXPECT_EQ (panel.getRowEditor (0)->getBounds(), juce::Rectangle<int> (0, 0, 300, 20));
+    EXPECT_EQ (panel.getRowEditor (1)->getBounds(), juce::Rectangle<int> (0, 20, 300, 20));
+    EXPECT_EQ (panel.getRowEditor (0)->getName(), juce::String ("TextEditor"));
+    EXPECT_TRUE (panel.getRowEditor (0)->isReadOnly());
+
+    for (int row : { -1, 2, 1000 })
+    {
+        SCOPED_TRACE (row);
+        EXPECT_EQ (panel.getRowButton (row), nullptr);
+        panel.setLabelText (row, "ignored");
+        panel.setRowButtonVisible (row, true);
+        panel.setLabelHelptextIndex (row, 45);
+    }
+    EXPECT_EQ (panel.getLabelText (0), juce::String());
+
+    TextChanges changes;
+    panel.getRowEditor (0)->addListener (&changes);
+    panel.setLabelText (0, "Session: *Live Set");
+    panel.setLabelText (0, "Session: *Live Set");
+    ProcessorHarness::pump (20);
+    EXPECT_EQ (panel.getLabelText (0), juce::String ("Session: *Live Set"));
+    EXPECT_EQ (changes.count, 0) << "a row's text is set without a change notice";
+    panel.getRowEditor (0)->removeListener (&changes);
+}
+
+TEST (InfoControl, AVisibleRowButtonNarrowsTheText)
+{
+    PX_InfoControl panel (1);
+    panel.setSize (200, 20);
+    panel.setButtonText (0, "Save Session");
+
+    panel.setRowButtonVisible (0, true);
+    EXPECT_EQ (panel.getRowEditor (0)->getWidth(), 160);
+    auto* button = panel.getRowButton (0);
+    ASSERT_NE (button, nullptr);
+    EXPECT_TRUE (button->isVisible());
+    EXPECT_EQ (button->getBounds(), juce::Rectangle<int> (154, 0, 44, 20)) << "77 % to 99 % of the width";
+    EXPECT_EQ (button->getButtonText(), juce::String ("Save Session"));
+
+    panel.setRowButtonVisible (0, false);
+    EXPECT_EQ (panel.getRowEditor (0)->getWidth(), 200);
+    EXPECT_FALSE (button->isVisible());
+}
+
+TEST (InfoControl, RowsAcceptDropsOnlyFromRegisteredSources)
+{
+    PX_InfoControl panel (1);
+    panel.setSize (200, 20);
+    panel.setLabelText (0, "Ref: Drop Single patch to compare...");
+    auto& row = *panel.getRowEditor (0);
+    juce::Component registered, stranger;
+    ChangeCount drops;
+    row.juce::ChangeBroadcaster::addChangeListener (&drops);
+
+    EXPECT_FALSE (row.isInterestedInDragSource (dragFrom (registered))) << "not a drop target yet";
+    panel.setIsDropTarget (0, true);
+    EXPECT_FALSE (row.isInterestedInDragSource (dragFrom (registered))) << "no source registered";
+    panel.addDropSourceComponent (0, &registered);
+    EXPECT_TRUE (row.isInterestedInDragSource (dragFrom (registered)));
+    EXPECT_FALSE (row.isInterestedInDragSource (dragFrom (stranger)));
+
+    row.itemDragEnter (dragFrom (registered));
+    EXPECT_FALSE (row.getHighlightedRegion().isEmpty()) << "the field marks itself as the place of the drop";
+    row.itemDragExit (dragFrom (registered));
+    EXPECT_TRUE (row.getHighlightedRegion().isEmpty());
+    ProcessorHarness::pump (20);
+    EXPECT_EQ (drops.count, 0);
+
+    row.itemDropped (dragFrom (registered));
+    ProcessorHarness::pump (20);
+    EXPECT_EQ (drops.count, 1);
+    EXPECT_EQ (row.getDropSourceComponent(), &registered);
+    row.juce::ChangeBroadcaster::removeChangeListener (&drops);
+}
+
+TEST (QuickTips, ShowsAtMostOneNewHelpTextPerHalfSecond)
+{
+    HL_StringResources texts;
+    PX_QuickTipsControl tips (texts);
+    juce::uint32 now = 10000;
+    tips.setMillisecondCounter ([&] { return now; });
+
+    const auto shown = [&] { return tips.getLabelText (0); };
+    const auto text = [&] (int id) { return texts.getIndexedText (id).replace ("\r", "\n"); };
+    EXPECT_EQ (shown(), text (0));
+
+    tips.intValueMessageCallback (41);
+    now += 100; tips.intValueMessageCallback (42);
+    now += 300; tips.intValueMessageCallback (43);
+    EXPECT_EQ (shown(), text (41)) << "hovers within 500 ms are dropped, not deferred";
+
+    now += 101;
+    tips.intValueMessageCallback (46);
+    EXPECT_EQ (shown(), text (46));
+
+    now += 600;
+    tips.intValueMessageCallback (5);
+    EXPECT_EQ (shown(), text (0)) << "an index the table lacks shows text 0";
+}
+
+TEST (QuickTips, HoveringARowWithAHelpIndexReachesTheTips)
+{
+    HL_StringResources texts;
+    PX_QuickTipsControl tips (texts);
+    juce::uint32 now = 10000;
+    tips.setMillisecondCounter ([&] { return now; });
+
+    PX_InfoControl sessionName (1);
+    sessionName.setLabelHelptextIndex (0, 46);
+    sessionName.addHelpIndexListener (&tips);
+    sessionName.getRowEditor (0)->sendHelpTextIndex();
+
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return tips.getLabelText (0).startsWith ("SESSION NAME:"); }));
+    sessionName.removeHelpIndexListener (&tips);
+}
+
+TEST (SingleReferenceControl, ADroppedSingleOrPartBecomesTheReference)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    auto& comparer = processor.getProgramComparer();
+    comparer.setProgramToCompare (&processor.getSingleProgram (3));
+
+    HL_SingleReferenceControl reference (processor, 1);
+    reference.setSize (300, 20);
+
+    juce::ListBox singles ("ProgramManagerListBox", &processor.getSingleProgramManager());
+    juce::ListBox parts ("MultipartManagerListBox", &processor.getMultipartManager());
+    juce::ListBox other ("Other", nullptr);
+    singles.updateContent();
+    parts.updateContent();
+    reference.setIsDropTarget (0, true);
+    for (auto* box : { &singles, &parts, &other })
+        reference.addDropSourceComponent (0, box);
+    auto& row = *reference.getRowEditor (0);
+
+    singles.selectRow (7);
+    row.itemDropped (dragFrom (singles));
+    ProcessorHarness::pump (30);
+    EXPECT_EQ (comparer.getCompareRefProgram(), &processor.getSingleProgram (7));
+    EXPECT_TRUE (comparer.isComparing());
+
+    parts.selectRow (4);
+    row.itemDropped (dragFrom (parts));
+    ProcessorHarness::pump (30);
+    EXPECT_EQ (comparer.getCompareRefProgram(), &processor.getMultipartProgram (4, -1));
+
+    row.itemDropped (dragFrom (other));
+    ProcessorHarness::pump (30);
+    EXPECT_EQ (comparer.getCompareRefProgram(), &processor.getMultipartProgram (4, -1)) << "a list without a program model changes nothing";
+}
