@@ -475,3 +475,18 @@ TEST (DialogHandler, APanelThatFindsNoWindowDoesNotBlockLaterDialogs)
     EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
     EXPECT_EQ (dialogs.getQueuedMessages(), juce::StringArray ({ "while closed" }));
 }
+
+TEST (DialogHandler, EscapeOnAnInfoBoxReadsItLikeItsOkButton)
+{
+    WindowFixture f;
+    f.dialogs().showInfoDialog ("one");
+    f.dialogs().showInfoDialog ("two");
+    f.pump();
+    ASSERT_NE (f.infoBox(), nullptr);
+
+    f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), f.dialogs().getOverlay());
+    EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr);
+    EXPECT_TRUE (f.dialogs().getQueuedMessages().isEmpty());
+    f.pump();
+    EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr) << "nothing left to offer";
+}
