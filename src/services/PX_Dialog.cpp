@@ -19,6 +19,7 @@ namespace
         // The rows are only about 16 pixels high: the framework's default indents would cut the text.
         editor.setBorder (juce::BorderSize<int> (0));
         editor.setIndents (3, 0);
+        editor.setJustification (juce::Justification::centredLeft);
         editor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
         editor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::transparentBlack);
         editor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
@@ -123,8 +124,9 @@ void PX_Dialog::setStyle (int newStyle)
             actionLabel.setVisible (style == 9);
             break;
         case 10:
+            // File loads into a list run as jobs that report progress: the bar shows it.
             showButtons ("OK", true, false, true);
-            progressBar.setVisible (false);
+            progressBar.setVisible (true);
             nameEditor.setReadOnly (true);
             nameEditor.setWantsKeyboardFocus (false);
             nameEditor.setCaretVisible (false);
@@ -183,7 +185,7 @@ void PX_Dialog::setFont (const juce::Font& f)
 void PX_Dialog::applyFonts()
 {
     nameLabel.setFont (adjustFontHeight (nameLabel, memberFontFactor, font));
-    nameEditor.applyFontToAllText (adjustFontHeight (nameEditor, memberFontFactor, font), true);
+    nameEditor.applyFontToAllText (adjustFontHeight (nameLabel, memberFontFactor, font), true);
     commentLabel.setFont (adjustFontHeight (commentLabel, memberFontFactor, font));
     commentEditor.applyFontToAllText (adjustFontHeight (commentLabel, memberFontFactor, font), true);
     progressBar.setFont (adjustFontHeight (progressBar, memberFontFactor, font));

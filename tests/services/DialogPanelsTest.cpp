@@ -57,7 +57,7 @@ TEST (DialogPanels, EachStyleShowsItsMembers)
         { 7,  "ok cancel bar name nameLabel", "OK", "Folder name:" },
         { 8,  "ok cancel bar name nameLabel", "OK", "File name:" },
         { 9,  "ok cancel bar name nameLabel action", "OK", "File name:" },
-        { 10, "ok cancel name nameLabel", "OK", "File name:" },
+        { 10, "ok cancel bar name nameLabel", "OK", "File name:" },
         { 0,  "ok bar name nameLabel comment commentLabel action", "Ok", "Name:" },
         { 11, "ok bar name nameLabel comment commentLabel action", "Ok", "Name:" },
     };
