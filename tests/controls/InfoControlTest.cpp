@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "controls/HL_LookAndFeel.h"
 #include "controls/HL_SingleReferenceControl.h"
 #include "controls/PX_InfoControl.h"
 #include "controls/PX_QuickTipsControl.h"
@@ -185,4 +186,53 @@ TEST (SingleReferenceControl, ADroppedSingleOrPartBecomesTheReference)
     row.itemDropped (dragFrom (other));
     ProcessorHarness::pump (30);
     EXPECT_EQ (comparer.getCompareRefProgram(), &processor.getMultipartProgram (4, -1)) << "a list without a program model changes nothing";
+}
+
+// Paints the info-area panels into PNG files beside the test binary (info-area-gallery/).
+TEST (InfoControl, GalleryOfTheInfoArea)
+{
+    ProcessorHarness harness;
+    auto& look = harness.manager().getHLLookAndFeel();
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                            .getParentDirectory().getChildFile ("info-area-gallery");
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto save = [&] (juce::Component& c, const juce::String& name)
+    {
+        const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+        juce::FileOutputStream out (folder.getChildFile (name + ".png"));
+        out.setPosition (0);
+        out.truncate();
+        ASSERT_TRUE (out.openedOk());
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    };
+
+    const auto background = [&] (int w, int h)
+    {
+        juce::Image image (juce::Image::RGB, w, h, true);
+        juce::Graphics g (image);
+        g.fillAll (look.findColour (30));
+        return image;
+    };
+
+    HL_StringResources texts;
+    PX_QuickTipsControl tips (texts);
+    tips.setSize (380, 80);
+    tips.setForegroundColour (look.findColour (31));
+    tips.setBackgroundImage (background (380, 80));
+    tips.setMillisecondCounter ([] { return (juce::uint32) 100000; });
+    tips.intValueMessageCallback (41);
+    tips.setLabelFont (look.getFont (0), 0.15f); // the window's small help-line font
+    save (tips, "quick-tips");
+
+    PX_InfoControl session (1);
+    session.setSize (380, 20);
+    session.setButtonText (0, "Save Session");
+    session.setRowButtonVisible (0, true);
+    session.setForegroundColour (look.findColour (31));
+    session.setBackgroundImage (background (380, 20));
+    session.setLabelText (0, HL_StringResources::gInfoControlSessionName.replace ("NAME", "*Live Set"));
+    save (session, "session-name");
+
+    EXPECT_TRUE (folder.getChildFile ("quick-tips.png").existsAsFile());
 }
