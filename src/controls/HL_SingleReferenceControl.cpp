@@ -3,7 +3,6 @@
 #include "core/processor/IfcProcessor.h"
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_ProgramComparer.h"
-#include "librarian/PX_ClipboardManager.h"
 #include "librarian/PX_MultipartManager.h"
 #include "librarian/PX_SingleProgramManager.h"
 
