@@ -33,7 +33,32 @@ HL_LookAndFeel::HL_LookAndFeel()
     fileIcon.loadPathFromData (Resources1::iconFile, (size_t) Resources1::iconFileSize);
 }
 
-HL_LookAndFeel::~HL_LookAndFeel() = default;
+HL_LookAndFeel::~HL_LookAndFeel()
+{
+    cancelPendingUpdate();
+}
+
+void HL_LookAndFeel::handleAsyncUpdate()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+    {
+        if (auto* window = desktop.getComponent (i))
+        {
+            if (&window->getLookAndFeel() == this)
+            {
+                window->sendLookAndFeelChange();
+                continue;
+            }
+
+            // a window of the host whose content uses this look and feel
+            for (auto* child : window->getChildren())
+                if (&child->getLookAndFeel() == this)
+                    child->sendLookAndFeelChange();
+        }
+    }
+}
 
 const juce::Image& HL_LookAndFeel::findImage (int index) const
 {
@@ -96,6 +121,7 @@ void HL_LookAndFeel::setColourTheme (int themeId)
         }
 
         windowBackgroundIndex = themeId <= 6 ? 36 : 30 + themeId;
+        triggerAsyncUpdate();
     }
 
     setColour (juce::PopupMenu::backgroundColourId, findColour (20));

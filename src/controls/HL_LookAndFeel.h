@@ -14,7 +14,8 @@ class PX_ControlSubLabel;
 
     Built by the application manager on the processor's construction thread before any
     window exists; afterwards read and changed on the message thread only. */
-class HL_LookAndFeel : public juce::LookAndFeel_V2
+class HL_LookAndFeel : public juce::LookAndFeel_V2,
+                       private juce::AsyncUpdater
 {
 public:
     static constexpr int numImages = 40;
@@ -83,6 +84,11 @@ public:
     float disabledOpacity = 0.3f;
     /** Image index of the window background: 36 for themes 0 to 6, then 37, 38, 39. */
     int windowBackgroundIndex = 36;
+
+    /** Tells every open view that uses this look and feel to take the current colours:
+        runs after the message loop's current work, so views built while a theme change
+        was under way are reached as well. setColourTheme calls it. */
+    void handleAsyncUpdate() override;
 
 private:
     mutable std::mutex imageLock;
