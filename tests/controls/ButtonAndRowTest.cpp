@@ -11,7 +11,7 @@
 
 namespace
 {
-    juce::MouseEvent mouse (juce::Component& c, juce::ModifierKeys mods)
+    juce::MouseEvent buttonMouse (juce::Component& c, juce::ModifierKeys mods)
     {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, mods, 0.0f, 0.0f,
                                  0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), { 5.0f, 5.0f },
@@ -36,17 +36,17 @@ TEST (Buttons, LeftPressTriggersRightPressDoesNothingAndMomentaryFallsBack)
     button.addListener (&clicks);
 
     const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
-    button.mouseDown (mouse (button, right));
-    button.mouseUp (mouse (button, right));
+    button.mouseDown (buttonMouse (button, right));
+    button.mouseUp (buttonMouse (button, right));
     EXPECT_EQ (clicks.count, 0);
     EXPECT_FALSE (button.getToggleState());
 
     button.momentary = true;
     const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
-    button.mouseDown (mouse (button, left));
+    button.mouseDown (buttonMouse (button, left));
     EXPECT_EQ (clicks.count, 1) << "acts on the press";
     EXPECT_TRUE (button.getToggleState());
-    button.mouseUp (mouse (button, left));
+    button.mouseUp (buttonMouse (button, left));
     EXPECT_FALSE (button.getToggleState());
     EXPECT_EQ (clicks.count, 1);
     button.removeListener (&clicks);
@@ -65,8 +65,8 @@ TEST (Buttons, RadioGroupKeepsOneOnAndThresholdsSetTheState)
     }
 
     const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
-    a.mouseDown (mouse (a, left));
-    b.mouseDown (mouse (b, left));
+    a.mouseDown (buttonMouse (a, left));
+    b.mouseDown (buttonMouse (b, left));
     EXPECT_FALSE (a.getToggleState());
     EXPECT_TRUE (b.getToggleState());
 

@@ -18,15 +18,15 @@
 
 namespace
 {
-    const PX_HLControls& catalogue()
+    const PX_HLControls& galleryCatalogue()
     {
         static PX_HLControls controls;
         return controls;
     }
 
-    PX_CtrlPropertySet entryNamed (const juce::String& name)
+    PX_CtrlPropertySet galleryEntry (const juce::String& name)
     {
-        const auto& c = catalogue();
+        const auto& c = galleryCatalogue();
         for (int i = 0; i < c.getNumEntries(); ++i)
             if (c.get (i).getDisplayName() == name && c.get (i).getPart() == 0)
                 return c.get (i);
@@ -51,7 +51,7 @@ namespace
             const double values[] = { 0.0, 64.0, 127.0 };
             for (int i = 0; i < 6; ++i)
             {
-                auto entry = entryNamed ("OSC1 Shape");
+                auto entry = galleryEntry ("OSC1 Shape");
                 if (i >= 3)
                     entry.applyControlStyle (PX_CtrlPropertySet::ControlStyle::lcdKnob);
                 auto* k = knobs.add (new PX_Slider (entry, lf, 3));
@@ -61,12 +61,12 @@ namespace
                     k->backgroundImage = lf.findImage (33).getClippedImage ({ 0, 0, 40, 60 });
             }
 
-            disabledKnob.reset (new PX_Slider (entryNamed ("OSC1 Shape"), lf, 3));
+            disabledKnob.reset (new PX_Slider (galleryEntry ("OSC1 Shape"), lf, 3));
             disabledKnob->setValue (90.0, juce::dontSendNotification);
             addKnob (*disabledKnob, 20 + 52 * 6, 30);
             disabledKnob->setEnabled (false);
 
-            compareKnob.reset (new PX_Slider (entryNamed ("OSC1 Shape"), lf, 3));
+            compareKnob.reset (new PX_Slider (galleryEntry ("OSC1 Shape"), lf, 3));
             compareKnob->setValue (40.0, juce::dontSendNotification);
             addKnob (*compareKnob, 20 + 52 * 7, 30);
             compareKnob->setReferenceValue (100.0);
@@ -91,7 +91,7 @@ namespace
                     x += 44;
                 }
 
-            auto menuEntry = entryNamed ("Filter Select");
+            auto menuEntry = galleryEntry ("Filter Select");
             menuEntry.setWidthOnParent (90);
             menu.reset (new PX_Slider (menuEntry, lf, 3));
             auto* label = PX_ControlCreator::createSubControl (lf, *menu);
@@ -125,7 +125,6 @@ namespace
                 s->setFont (lf.getFont (1));
                 s->setShapeColor (lf.findColour (0));
                 s->setBackgroundColor (juce::Colours::transparentBlack);
-                s->setBackgroundImage (background.getClippedImage ({ 200 + 90 * on, 150, 80, 20 }));
                 s->setToggleState (on, juce::dontSendNotification);
                 s->showNotification (on == 1);
                 s->setNotificationColor (lf.findColour (34));
@@ -192,6 +191,10 @@ namespace
             g.setColour (lf.findColour (0));
             g.setFont (lf.getFont (1).withHeight (13.0f));
             g.drawText (HL_LookAndFeel::getColourThemeName (theme), 10, 4, 300, 18, juce::Justification::centredLeft);
+
+            // the display panel the window's shape buttons sit on
+            g.setColour (lf.findColour (1));
+            g.fillRoundedRectangle (196.0f, 146.0f, 178.0f, 28.0f, 4.0f);
 
             // the popup menu: its background and picture rows, the second one highlighted
             lf.drawPopupMenuBackground (g, 0, 0);

@@ -434,22 +434,46 @@ namespace
             ++members[root (i)];
 
         std::map<int, juce::Rectangle<int>> boxes;
-        std::map<int, juce::StringArray> prefix;
+        std::map<int, std::map<juce::String, int>> firstWords;
         for (int i = 0; i < n; ++i)
         {
             const auto r = root (i);
             const auto box = entries[i].getBoundsOnParent().withHeight (entries[i].getHeight() + 12).expanded (5, 2);
+            boxes[r] = boxes.count (r) == 0 ? box : boxes[r].getUnion (box);
+            ++firstWords[r][entries[i].getDisplayName().upToFirstOccurrenceOf (" ", false, false)];
+        }
+
+        // The title: the words shared by the members that carry the group's most common
+        // first word; a member named otherwise keeps its whole name as caption.
+        std::map<int, juce::StringArray> prefix;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto r = root (i);
+            juce::String best;
+            int bestCount = 0;
+            for (auto& [word, count] : firstWords[r])
+                if (count > bestCount) { best = word; bestCount = count; }
+
             auto words = juce::StringArray::fromTokens (entries[i].getDisplayName(), " ", "");
-            if (boxes.count (r) == 0) { boxes[r] = box; prefix[r] = words; }
+            if (words.isEmpty() || words[0] != best)
+                continue;
+
+            if (prefix.count (r) == 0)
+                prefix[r] = words;
             else
             {
-                boxes[r] = boxes[r].getUnion (box);
                 auto& common = prefix[r];
                 int k = 0;
                 while (k < common.size() && k < words.size() && common[k] == words[k]) ++k;
                 common.removeRange (k, common.size());
             }
         }
+
+        // a title never takes a member's whole name
+        for (auto& [r, words] : prefix)
+            for (int i = 0; i < n; ++i)
+                if (root (i) == r && juce::StringArray::fromTokens (entries[i].getDisplayName(), " ", "").size() <= words.size())
+                    words.removeRange (juce::jmax (1, words.size() - 1), words.size());
 
         for (auto& [r, box] : boxes)
         {
@@ -485,7 +509,12 @@ namespace
             const auto& e = entries.getReference (i);
             const auto b = e.getBoundsOnParent();
             auto words = juce::StringArray::fromTokens (e.getDisplayName(), " ", "");
-            words.removeRange (0, prefix[root (i)].size());
+            const auto& title = prefix[root (i)];
+            bool startsWithTitle = title.size() > 0 && words.size() > title.size();
+            for (int k = 0; startsWithTitle && k < title.size(); ++k)
+                startsWithTitle = words[k] == title[k];
+            if (startsWithTitle)
+                words.removeRange (0, title.size());
             auto caption = words.joinIntoString (" ");
             if (caption.isEmpty())
                 caption = e.getDisplayName();
