@@ -109,7 +109,7 @@ namespace
             waveMenu.reset (new PX_Slider (waveEntry, lf, 1));
             auto* waveLabel = PX_ControlCreator::createSubControl (lf, *waveMenu);
             addAndMakeVisible (waveLabel);
-            waveLabel->setBounds (400, 110, 110, 22);
+            waveLabel->setBounds (400, 110, 140, 22);
             waveMenu->updateFromMidiValue (2);
             waveMenu->setLabelTextColour (lf.findColour (27));
 
@@ -296,6 +296,7 @@ TEST (Gallery, EveryControlInEveryThemeIsPaintedAndChecked)
             const auto& item = sheet.waveMenu->getMenuItems()[2];
             const auto font = lf.getFont (1).withHeight (22.0f * 0.7f);
             EXPECT_EQ (item.text, "Saw");
+            EXPECT_EQ (item.pictureArea, juce::Rectangle<int> (0, 0, 44, 22));
             EXPECT_LE (font.getStringWidthFloat (item.text) * 0.35f, (float) item.textArea.getWidth());
         }
     }
