@@ -226,7 +226,7 @@ namespace
             default: break;
         }
 
-        // Spectral waves: a mix of harmonics that differs for every picture.
+        // Harmonic waves: a mix of harmonics that differs for every picture.
         float v = 0.0f, norm = 0.0f;
         for (int h = 1; h <= 6; ++h)
         {
