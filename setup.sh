@@ -11,6 +11,7 @@ packages=(
     libasound2-dev libjack-jackd2-dev lv2-dev
     libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev
+    fonts-dejavu-core
     xvfb xauth lilv-utils
 )
 

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include "../tests/support/MessagePump.h"
 
 //==============================================================================
 // Heap allocations made by the thread that measures, counted through the C allocator that
@@ -71,7 +72,7 @@ namespace
         PositionInfo position;
     };
 
-    void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (1); }
+    void pump() { runMessageLoopFor (1); }
 }
 
 /** The host asks for the state: the whole session binary (3,200 programs) and the

@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include "../tests/support/MessagePump.h"
 
 #include "core/processor/PX_AudioProcessor.h"
 #include "platform/PX_MidiBackend.h"
@@ -48,7 +49,7 @@ static void BM_ProcessorCreateAndDestroy (benchmark::State& state)
         heapBytes = heapInUse() - before;
         benchmark::DoNotOptimize (processor.get());
         processor.reset();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        runMessageLoopFor (1);
     }
 
     state.counters["heapBytes"] = (double) heapBytes;

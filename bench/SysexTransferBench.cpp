@@ -10,6 +10,7 @@
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
+#include "../tests/support/MessagePump.h"
 
 // A bank download of 128 Singles from a synthesizer that answers at MIDI wire speed,
 // against the least time the transfer can take: every request and dump on the wire plus
@@ -82,7 +83,7 @@ static void BM_SysexBankDownloadAtWireSpeed (benchmark::State& state)
 
         auto& dumps = processor->getSysexDumpManager();
         dumps.setConfimationTimeout (2000);
-        const auto pump = [] (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); };
+        const auto pump = [] (int ms) { runMessageLoopFor (ms); };
 
         // The setup messages that opening the output queued go first.
         while (dumps.getJobThread().isRunning())

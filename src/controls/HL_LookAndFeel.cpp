@@ -8,17 +8,21 @@ namespace hlColourThemeTable
     extern const int numRows;
 }
 
+namespace
+{
+    // The faces are made once per process and shared by every instance.
+    juce::Typeface::Ptr programTypeface (bool bold)
+    {
+        static juce::Typeface::Ptr plain = juce::Typeface::createSystemTypefaceFor (Resource::fontPlainData(), (size_t) Resource::fontPlainSize());
+        static juce::Typeface::Ptr boldFace = juce::Typeface::createSystemTypefaceFor (Resource::fontBoldData(), (size_t) Resource::fontBoldSize());
+        return bold ? boldFace : plain;
+    }
+}
+
 HL_LookAndFeel::HL_LookAndFeel()
 {
-    // Every slot is filled in index order, a picture that fails to decode included, so
-    // no later index moves.
-    for (int i = 0; i < numImages; ++i)
-    {
-        int size = 0;
-        const auto* png = (i == emptyImageIndex) ? nullptr : Resource::getImageData (i, size);
-        images.add (png != nullptr && size > 0 ? juce::ImageCache::getFromMemory (png, size) : juce::Image());
-    }
-
+    // The table's slots exist from the start and keep their indexes; each picture is
+    // decoded when first asked for (findImage).
     setColourTheme (0);
 
     folderIcon.loadPathFromData (Resources1::iconFolder, (size_t) Resources1::iconFolderSize);
@@ -29,18 +33,81 @@ HL_LookAndFeel::HL_LookAndFeel()
     fileIcon.loadPathFromData (Resources1::iconFile, (size_t) Resources1::iconFileSize);
 }
 
-HL_LookAndFeel::~HL_LookAndFeel() = default;
+HL_LookAndFeel::~HL_LookAndFeel()
+{
+    cancelPendingUpdate();
+}
+
+void HL_LookAndFeel::handleAsyncUpdate()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+    {
+        if (auto* window = desktop.getComponent (i))
+        {
+            if (&window->getLookAndFeel() == this)
+            {
+                window->sendLookAndFeelChange();
+                continue;
+            }
+
+            // a window of the host whose content uses this look and feel
+            for (auto* child : window->getChildren())
+                if (&child->getLookAndFeel() == this)
+                    child->sendLookAndFeelChange();
+        }
+    }
+}
 
 const juce::Image& HL_LookAndFeel::findImage (int index) const
 {
     static const juce::Image nullImage;
-    return juce::isPositiveAndBelow (index, images.size()) ? images.getReference (index) : nullImage;
+
+    if (! juce::isPositiveAndBelow (index, numImages))
+        return nullImage;
+
+    std::lock_guard<std::mutex> guard (imageLock);
+
+    if (! decoded[(size_t) index])
+    {
+        // A picture that fails to decode stays a null image in its slot.
+        int size = 0;
+        const auto* png = (index == emptyImageIndex) ? nullptr : Resource::getImageData (index, size);
+        if (png != nullptr && size > 0)
+            images[(size_t) index] = juce::ImageCache::getFromMemory (png, size);
+        decoded[(size_t) index] = true;
+    }
+
+    return images[(size_t) index];
+}
+
+bool HL_LookAndFeel::isImageDecoded (int index) const
+{
+    std::lock_guard<std::mutex> guard (imageLock);
+    return juce::isPositiveAndBelow (index, numImages) && decoded[(size_t) index];
 }
 
 juce::Font HL_LookAndFeel::getFont (int fontId) const
 {
     const bool bold = fontId == 1 || fontId == 4 || fontId == 5;
-    return juce::Font ("Verdana", juce::Font().getHeight(), bold ? juce::Font::bold : juce::Font::plain);
+    if (auto face = programTypeface (bold))
+        return juce::Font (face).withHeight (juce::Font().getHeight());
+
+    return juce::Font (juce::Font().getHeight(), bold ? juce::Font::bold : juce::Font::plain);
+}
+
+juce::Typeface::Ptr HL_LookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    const auto name = font.getTypefaceName();
+    if (name == "Verdana" || name == juce::Font::getDefaultSansSerifFontName()
+        || (programTypeface (false) != nullptr && name == programTypeface (false)->getName()))
+    {
+        if (auto face = programTypeface (font.isBold()))
+            return face;
+    }
+
+    return juce::LookAndFeel_V2::getTypefaceForFont (font);
 }
 
 void HL_LookAndFeel::setColourTheme (int themeId)
@@ -54,6 +121,7 @@ void HL_LookAndFeel::setColourTheme (int themeId)
         }
 
         windowBackgroundIndex = themeId <= 6 ? 36 : 30 + themeId;
+        triggerAsyncUpdate();
     }
 
     setColour (juce::PopupMenu::backgroundColourId, findColour (20));

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <array>
+#include <mutex>
+
+class PX_Slider;
+class PX_ControlSubLabel;
 
 /** The one look and feel of the plug-in window: the image table of the program's
     pictures, the file-browser icons, the fonts and the ten colour themes over the
@@ -9,7 +14,8 @@
 
     Built by the application manager on the processor's construction thread before any
     window exists; afterwards read and changed on the message thread only. */
-class HL_LookAndFeel : public juce::LookAndFeel_V2
+class HL_LookAndFeel : public juce::LookAndFeel_V2,
+                       private juce::AsyncUpdater
 {
 public:
     static constexpr int numImages = 40;
@@ -19,10 +25,17 @@ public:
     HL_LookAndFeel();
     ~HL_LookAndFeel() override;
 
-    /** The picture at the index; the null image outside the table. */
+    /** The picture at the index; the null image outside the table. A picture is decoded
+        the first time it is asked for, so an instance that is only scanned by its host
+        decodes nothing. */
     const juce::Image& findImage (int index) const;
 
-    /** "Verdana" at the default height; bold for ids 1, 4 and 5. */
+    /** Whether the picture at the index has been decoded yet. */
+    bool isImageDecoded (int index) const;
+
+    /** The program's face at the default height; bold for ids 1, 4 and 5. The face is
+        carried inside the plug-in (a libre sans-serif of Verdana's proportions), so the
+        window looks the same on every machine. */
     juce::Font getFont (int fontId) const;
 
     /** Writes every colour of theme 0..9 and its background index; any theme then copies
@@ -34,13 +47,53 @@ public:
     const juce::Path& getFolderIcon() const noexcept { return folderIcon; }
     const juce::Path& getFileIcon() const noexcept { return fileIcon; }
 
+    //==============================================================================
+    void drawScrollbarButton (juce::Graphics&, juce::ScrollBar&, int width, int height, int buttonDirection,
+                              bool isScrollbarVertical, bool isMouseOverButton, bool isButtonDown) override;
+    void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
+                        int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted,
+                         bool shouldDrawButtonAsDown) override;
+    void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+    void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+    juce::Label* createSliderTextBox (juce::Slider&) override;
+
+    /** Draws the compare tag at the bottom of a control of that height; gives its rectangle. */
+    juce::Rectangle<int> drawReferenceValue (juce::Graphics&, int height, const juce::String& text);
+    void drawSliderReferenceValue (PX_Slider&, juce::Graphics&, juce::Component&);
+    void drawSliderSubLabel (PX_Slider&, PX_ControlSubLabel&, juce::Graphics&);
+    void drawJuceLabel (juce::Graphics&, juce::Label&);
+    void drawFileListRow (juce::Graphics&, int width, int height, const juce::File& file, bool isFolder,
+                          bool isSelected, int row);
+    void drawProgressBar (juce::Graphics&, const juce::Path& path, juce::Colour colour, int, int);
+
+    /** Hands out the program's own face wherever a font of its name, of "Verdana" or of
+        the framework's default sans-serif is asked for. */
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
     /** Opacity of disabled knobs, value fields and labels. */
     float disabledOpacity = 0.3f;
     /** Image index of the window background: 36 for themes 0 to 6, then 37, 38, 39. */
     int windowBackgroundIndex = 36;
 
+    /** Tells every open view that uses this look and feel to take the current colours:
+        runs after the message loop's current work, so views built while a theme change
+        was under way are reached as well. setColourTheme calls it. */
+    void handleAsyncUpdate() override;
+
 private:
-    juce::Array<juce::Image> images;
+    mutable std::mutex imageLock;
+    mutable std::array<juce::Image, numImages> images;
+    mutable std::array<bool, numImages> decoded {};
     juce::Path folderIcon;
     juce::Path fileIcon;
 

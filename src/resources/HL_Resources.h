@@ -9,6 +9,12 @@ namespace Resource
     const char* getImageData (int index, int& sizeInBytes);
     /** The resource name of the picture at the index, e.g. "knob_v_40x60_0_127". */
     const char* getImageName (int index);
+
+    /** The program's face, plain and bold (TrueType), carried inside the plug-in. */
+    const void* fontPlainData();
+    int fontPlainSize();
+    const void* fontBoldData();
+    int fontBoldSize();
 }
 
 /** The program's vector symbols as path streams in the framework's binary path format. */

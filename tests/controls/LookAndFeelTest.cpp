@@ -4,21 +4,38 @@
 #include "controls/HL_LookAndFeel.h"
 #include "resources/HL_Resources.h"
 
-TEST (LookAndFeel, FontsAreVerdanaBoldForIdsOneFourAndFive)
+TEST (LookAndFeel, FontsAreTheCarriedFaceBoldForIdsOneFourAndFive)
 {
     HL_LookAndFeel lf;
     for (int id : { 1, 4, 5 })
     {
         SCOPED_TRACE (id);
-        EXPECT_EQ (lf.getFont (id).getTypefaceName(), juce::String ("Verdana"));
+        EXPECT_EQ (lf.getFont (id).getTypefaceName(), juce::String ("DejaVu Sans"));
         EXPECT_TRUE (lf.getFont (id).isBold());
+        EXPECT_FLOAT_EQ (lf.getFont (id).getHeight(), juce::Font().getHeight());
     }
     for (int id : { 0, 2, 3, 6, -1 })
     {
         SCOPED_TRACE (id);
-        EXPECT_EQ (lf.getFont (id).getTypefaceName(), juce::String ("Verdana"));
+        EXPECT_EQ (lf.getFont (id).getTypefaceName(), juce::String ("DejaVu Sans"));
         EXPECT_FALSE (lf.getFont (id).isBold());
     }
+
+    // wherever the Parts' face is asked for by name, the carried face is handed out
+    EXPECT_EQ (lf.getTypefaceForFont (juce::Font ("Verdana", 12.0f, juce::Font::bold))->getName(), juce::String ("DejaVu Sans"));
+    EXPECT_TRUE (lf.getTypefaceForFont (juce::Font ("Verdana", 12.0f, juce::Font::bold))->getStyle().containsIgnoreCase ("bold"));
+}
+
+TEST (LookAndFeel, PicturesAreDecodedWhenFirstAskedFor)
+{
+    HL_LookAndFeel lf;
+    for (int index = 0; index < HL_LookAndFeel::numImages; ++index)
+        EXPECT_FALSE (lf.isImageDecoded (index)) << index;
+
+    const auto& strip = lf.findImage (6);
+    EXPECT_TRUE (lf.isImageDecoded (6));
+    EXPECT_FALSE (lf.isImageDecoded (7));
+    EXPECT_EQ (&lf.findImage (6), &strip);
 }
 
 TEST (LookAndFeel, StartsWithThemeZero)

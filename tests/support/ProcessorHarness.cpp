@@ -1,4 +1,5 @@
 #include "support/ProcessorHarness.h"
+#include "support/MessagePump.h"
 
 ProcessorHarness::ProcessorHarness() : ProcessorHarness (Options()) {}
 
@@ -49,7 +50,7 @@ void ProcessorHarness::destroyProcessor()
 
 void ProcessorHarness::pump (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    runMessageLoopFor (milliseconds);
 }
 
 bool ProcessorHarness::pumpUntil (const std::function<bool()>& condition, int timeoutMs)

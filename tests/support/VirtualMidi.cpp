@@ -1,4 +1,5 @@
 #include "support/VirtualMidi.h"
+#include "support/MessagePump.h"
 
 namespace VirtualMidiRecorder
 {
@@ -37,7 +38,7 @@ namespace VirtualMidiRecorder
             if (juce::Time::getMillisecondCounter() > deadline)
                 return false;
 
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            runMessageLoopFor (5);
         }
 
         return true;
@@ -45,6 +46,6 @@ namespace VirtualMidiRecorder
 
     void pumpMessages (int milliseconds)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        runMessageLoopFor (milliseconds);
     }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/jobs/PX_CallbackThread.h"
+#include "support/MessagePump.h"
 
 #include <atomic>
 #include <functional>
@@ -81,12 +82,12 @@ namespace
         {
             if (juce::Time::getMillisecondCounter() > end)
                 return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+            runMessageLoopFor (2);
         }
         return true;
     }
 
-    void pumpFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+    void pumpFor (int ms) { runMessageLoopFor (ms); }
 }
 
 TEST (CallbackThreadConcurrency, StartWithoutJobsReportsAllDoneAndEnds)

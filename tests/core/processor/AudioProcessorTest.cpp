@@ -219,13 +219,18 @@ TEST (AudioProcessor, ControlValidityFollowsTheConfiguredGeneration)
     juce::uint16 parameter = 0;
     int pageCode = 0, part = 0;
     controls.decodeVstIndex (newer, parameter, pageCode, part);
-    PX_Slider slider (parameter, pageCode);
+    auto& lookAndFeel = harness.manager().getHLLookAndFeel();
+    PX_Slider slider (entry, lookAndFeel, 0);
+    ASSERT_EQ (slider.getParameterNumber(), parameter);
+    ASSERT_EQ (slider.getPageCode(), pageCode);
 
     EXPECT_FALSE (processor.isControlValidForCurrentVirusType (slider, part));
     processor.getSettings().setVirusType (3, false);
     EXPECT_EQ (processor.isControlValidForCurrentVirusType (slider, part), entry.getIsValidForVirusType (3));
 
-    PX_Slider unknown (9999, 199);
+    PX_CtrlPropertySet unknownEntry;
+    unknownEntry.setIndex (9999, 0, 199);
+    PX_Slider unknown (unknownEntry, lookAndFeel, 0);
     EXPECT_EQ (processor.isControlValidForCurrentVirusType (unknown, 0),
                controls.ctrlProperties.defaultPropertySet.getIsValidForVirusType (3));
 }

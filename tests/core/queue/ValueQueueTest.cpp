@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#include "support/MessagePump.h"
 
 namespace
 {
@@ -362,7 +363,7 @@ TEST (ValueQueue, ChangeMessagesAreRateLimitedWhileBusyAndSentWhenIdle)
     queue.addChangeListener (&counter);
     queue.uploadData (makeValues(), false);
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    runMessageLoopFor (50);
     counter.count = 0;
 
     // Keep the queue busy for about 500 ms: producers far ahead of the slow handler.
@@ -379,7 +380,7 @@ TEST (ValueQueue, ChangeMessagesAreRateLimitedWhileBusyAndSentWhenIdle)
     });
 
     while (producing)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        runMessageLoopFor (5);
     producer.join();
 
     const auto busyCount = counter.count;
@@ -390,11 +391,11 @@ TEST (ValueQueue, ChangeMessagesAreRateLimitedWhileBusyAndSentWhenIdle)
     const auto waitEnd = juce::Time::getMillisecondCounter() + 10000;
     while (queue.isAcceptingEvents() && juce::Time::getMillisecondCounter() < waitEnd)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        runMessageLoopFor (20);
         if (counter.count > busyCount && cb.preCount.load() > 0)
         {
             const auto before = counter.count;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+            runMessageLoopFor (100);
             if (counter.count == before)
                 break; // idle and quiet
         }

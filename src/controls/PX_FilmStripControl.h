@@ -1,0 +1,42 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include "core/bus/PX_HelpIndexBroadcaster.h"
+
+/** What every film-strip control shares: a strip of equal frames and the geometry,
+    colours, font and text ratio the look and feel draws the control with.
+
+    Strips are shared, never copied: the strip handed in is kept by reference, and a strip
+    rescaled for a control size is shared by every control asking for the same source at
+    the same size, so a page of 40 equal knobs holds one strip. */
+class PX_FilmStripControl : public PX_HelpIndexBroadcaster
+{
+public:
+    explicit PX_FilmStripControl (const juce::Image& filmStrip);
+    ~PX_FilmStripControl() override;
+
+    /** Rescales the strip for frames of width x height, one above the other (vertical)
+        or side by side. Nothing for an empty size, a null strip or no frames. */
+    void resizeFilmStripImage (bool vertical, int width, int height);
+
+    /** The strip with its frames at the control's size (or as handed in, before any resize). */
+    const juce::Image& getFilmStrip() const noexcept { return filmStrip; }
+    void setFilmStrip (const juce::Image& newStrip);
+
+    int frameCount = 128;
+    int xOnParent = 0, yOnParent = 0, widthOnParent = 40, heightOnParent = 60;
+    juce::Colour textColour { 0xff000000 };
+    juce::Colour backgroundColour { 0xffffffff };
+    juce::Colour overlayColour { 0x00000000 };
+    juce::Image backgroundImage;
+    juce::Font controlFont;
+    float textRatio = 0.8f;
+    juce::String automationName;
+
+    /** Number of distinct rescaled strips currently shared (for tests and benchmarks). */
+    static int getNumSharedStrips();
+
+private:
+    juce::Image sourceStrip;
+    juce::Image filmStrip;
+};

@@ -1,0 +1,192 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "controls/HL_LookAndFeel.h"
+#include "controls/PX_Button.h"
+#include "controls/PX_MenuItemComp.h"
+#include "controls/PX_Progressbar.h"
+#include "controls/PX_ShapeButton.h"
+#include "controls/PX_TextEditor.h"
+#include "support/MessagePump.h"
+
+namespace
+{
+    juce::MouseEvent buttonMouse (juce::Component& c, juce::ModifierKeys mods)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, mods, 0.0f, 0.0f,
+                                 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), { 5.0f, 5.0f },
+                                 juce::Time::getCurrentTime(), 1, false);
+    }
+
+    struct Clicks : juce::Button::Listener
+    {
+        void buttonClicked (juce::Button*) override { ++count; }
+        int count = 0;
+    };
+}
+
+TEST (Buttons, LeftPressTriggersRightPressDoesNothingAndMomentaryFallsBack)
+{
+    juce::Component parent;
+    PX_Button button ("btnTest", {});
+    parent.addAndMakeVisible (button);
+    button.setBounds (0, 0, 80, 20);
+    button.setClickingTogglesState (true);
+    Clicks clicks;
+    button.addListener (&clicks);
+
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+    button.mouseDown (buttonMouse (button, right));
+    button.mouseUp (buttonMouse (button, right));
+    EXPECT_EQ (clicks.count, 0);
+    EXPECT_FALSE (button.getToggleState());
+
+    button.momentary = true;
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    button.mouseDown (buttonMouse (button, left));
+    EXPECT_EQ (clicks.count, 1) << "acts on the press";
+    EXPECT_TRUE (button.getToggleState());
+    button.mouseUp (buttonMouse (button, left));
+    EXPECT_FALSE (button.getToggleState());
+    EXPECT_EQ (clicks.count, 1);
+    button.removeListener (&clicks);
+}
+
+TEST (Buttons, RadioGroupKeepsOneOnAndThresholdsSetTheState)
+{
+    juce::Component parent;
+    PX_ShapeButton a ("btnA", 1), b ("btnB", 2);
+    for (auto* x : { &a, &b })
+    {
+        parent.addAndMakeVisible (x);
+        x->setClickingTogglesState (true);
+        x->setRadioGroupId (2);
+        x->setBounds (0, 0, 60, 20);
+    }
+
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    a.mouseDown (buttonMouse (a, left));
+    b.mouseDown (buttonMouse (b, left));
+    EXPECT_FALSE (a.getToggleState());
+    EXPECT_TRUE (b.getToggleState());
+
+    struct Case { int threshold, value; bool on; } cases[] = { { 0, 0, false }, { 0, 1, true }, { 1, 1, false }, { 1, 2, true } };
+    for (auto& c : cases)
+    {
+        a.setIntToggleThreshold (c.threshold);
+        a.setStateFromIntValue (c.value);
+        EXPECT_EQ (a.getToggleState(), c.on) << c.threshold << " " << c.value;
+    }
+}
+
+TEST (Buttons, ShapeButtonCutsItsTextOutOfAPlateAndDimsWhenDisabled)
+{
+    HL_LookAndFeel lf;
+    PX_ShapeButton button ("Osc", 0);
+    button.setLookAndFeel (&lf);
+    button.setBounds (0, 0, 100, 20);
+    button.setFont (lf.getFont (1));
+    button.setBackgroundColor (juce::Colours::white);
+    button.setShapeColor (juce::Colours::black);
+
+    auto off = button.createComponentSnapshot (button.getLocalBounds());
+    EXPECT_EQ (button.getShape().getBounds(), juce::Rectangle<float> (1.0f, 1.0f, 98.0f, 18.0f));
+    EXPECT_EQ (off.getPixelAt (3, 10).getBrightness(), 0.0f) << "the plate is solid";
+
+    button.setToggleState (true, juce::dontSendNotification);
+    auto on = button.createComponentSnapshot (button.getLocalBounds());
+    EXPECT_GT (on.getPixelAt (4, 10).getBrightness(), 0.9f) << "inside the ring is open";
+
+    button.setEnabled (false);
+    auto disabled = button.createComponentSnapshot (button.getLocalBounds());
+    EXPECT_NEAR (disabled.getPixelAt (1, 10).getBrightness(), 0.7f, 0.05f);
+    button.setLookAndFeel (nullptr);
+}
+
+TEST (MenuRows, PictureAndTextRowsLayOutAsTheirRowsAsk)
+{
+    juce::Image picture (juce::Image::ARGB, 67, 32, true);
+    PX_MenuItemComp row (picture, "Saw", { 40, 0, 120, 20 }, { 0, 0, 40, 20 }, 120, 20, 1.0f);
+    row.setBounds (0, 0, 120, 20);
+    EXPECT_EQ (row.getPictureArea(), juce::Rectangle<int> (4, 2, 32, 16));
+    EXPECT_EQ (row.getTextArea().getX(), 40);
+
+    PX_MenuItemComp text ("Plain", 100, 20, 1.0f);
+    text.setBounds (0, 0, 100, 20);
+    EXPECT_EQ (text.getTextArea().reduced (1), juce::Rectangle<int> (5, 3, 90, 14));
+    int w = 0, h = 0;
+    text.getIdealSize (w, h);
+    EXPECT_EQ (w, 100);
+    EXPECT_EQ (h, 20);
+}
+
+TEST (StatusLine, TextsStayAboutFiveSecondsProgressClampsAndMetersDecay)
+{
+    HL_LookAndFeel lf;
+    PX_Progressbar bar (0.1f, true);
+    bar.setLookAndFeel (&lf);
+    bar.setBounds (0, 0, 887, 18);
+
+    bar.textMessageCallback ({});
+    EXPECT_TRUE (bar.isTicking()) << "an empty text still starts the timer";
+    EXPECT_TRUE (bar.getText().isEmpty());
+
+    bar.textMessageCallback ("Download Single program(s)...");
+    bar.doubleValueMessageCallback (1.5);
+    bar.midiActivityMessageCallback (1.0f, 0.0f, {});
+    bar.timerCallback();
+    EXPECT_FLOAT_EQ (bar.getOutputPath().getBounds().getRight(), bar.getTextArea().getRight());
+
+    int ticks = 1;
+    while (bar.getText().isNotEmpty() && ticks < 200)
+    {
+        bar.timerCallback();
+        ++ticks;
+        if (ticks == 50)
+            bar.doubleValueMessageCallback (0.5);   // progress alone keeps the period running
+    }
+    EXPECT_EQ (ticks, 102);
+    EXPECT_EQ (bar.getProgress(), 0.0);
+    EXPECT_FLOAT_EQ (bar.getMeterIn()->level, 0.0f);
+
+    bar.doubleValueMessageCallback (-0.5);
+    bar.timerCallback();
+    EXPECT_TRUE (bar.getOutputPath().isEmpty()) << "a negative progress draws neither bar nor percentage";
+    bar.setLookAndFeel (nullptr);
+}
+
+TEST (TextFields, DropsOnlyFromRegisteredSourcesAreAccepted)
+{
+    PX_TextEditor field ("txtSearch");
+    juce::Component registered, stranger;
+    juce::DragAndDropTarget::SourceDetails fromRegistered ("rows", &registered, {});
+    juce::DragAndDropTarget::SourceDetails fromStranger ("rows", &stranger, {});
+
+    field.isDropTarget (true);
+    EXPECT_FALSE (field.isInterestedInDragSource (fromRegistered)) << "no sources yet";
+    EXPECT_EQ (field.addDragSourceComponent (&registered), 0);
+    EXPECT_TRUE (field.isInterestedInDragSource (fromRegistered));
+    EXPECT_FALSE (field.isInterestedInDragSource (fromStranger));
+    field.isDropTarget (false);
+    EXPECT_FALSE (field.isInterestedInDragSource (fromRegistered));
+
+    struct Listener : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+        int count = 0;
+    } listener;
+    field.addChangeListener (&listener);
+    field.setText ("abc");
+    field.itemDragEnter (fromRegistered);
+    EXPECT_FALSE (field.getHighlightedRegion().isEmpty());
+    field.itemDragExit (fromRegistered);
+    EXPECT_TRUE (field.getHighlightedRegion().isEmpty());
+    runMessageLoopFor (10);
+    EXPECT_EQ (listener.count, 0);
+
+    field.itemDropped (fromRegistered);
+    EXPECT_EQ (field.getDropSourceComponent(), &registered);
+    runMessageLoopFor (10);
+    EXPECT_EQ (listener.count, 1);
+    field.removeChangeListener (&listener);
+}

@@ -1,0 +1,625 @@
+// Draws every picture the plug-in carries and writes them as PNG files.
+//
+//     holvarin_artwork <output folder> <plain face .ttf> <bold face .ttf>
+//
+// The build runs this whenever the program changes and embeds the files it writes.
+// Everything is drawn with juce::Graphics from code, so the output is the same on every run.
+
+#include <JuceHeader.h>
+#include "catalogue/PX_HLControls.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace
+{
+    juce::Typeface::Ptr plainFace, boldFace;
+
+    juce::Font face (float height, bool bold = false)
+    {
+        auto tf = bold ? boldFace : plainFace;
+        return tf != nullptr ? juce::Font (tf).withHeight (height) : juce::Font (height, bold ? juce::Font::bold : 0);
+    }
+
+    juce::Image canvas (int w, int h)
+    {
+        return juce::Image (juce::Image::ARGB, w, h, true);
+    }
+
+    //==============================================================================
+    // Knobs: frame n of 128 shows the value n / 127, swept over 270 degrees.
+    constexpr float sweepStart = -0.75f * juce::MathConstants<float>::pi;
+    constexpr float sweepEnd = 0.75f * juce::MathConstants<float>::pi;
+
+    void drawLitKnob (juce::Graphics& g, juce::Rectangle<float> area, float proportion)
+    {
+        const auto c = area.getCentre();
+        const auto r = juce::jmin (area.getWidth(), area.getHeight()) * 0.5f - 2.0f;
+        const auto angle = sweepStart + proportion * (sweepEnd - sweepStart);
+
+        // track and value arc
+        juce::Path track;
+        track.addCentredArc (c.x, c.y, r, r, 0.0f, sweepStart, sweepEnd, true);
+        g.setColour (juce::Colour (0xff2a2a2a));
+        g.strokePath (track, juce::PathStrokeType (2.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+        if (proportion > 0.0f)
+        {
+            juce::Path arc;
+            arc.addCentredArc (c.x, c.y, r, r, 0.0f, sweepStart, angle, true);
+            g.setColour (juce::Colour (0xffff9a1f));
+            g.strokePath (arc, juce::PathStrokeType (2.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
+
+        // body with a drop shadow and a brushed top
+        const auto body = r - 4.0f;
+        juce::Path bodyPath;
+        bodyPath.addEllipse (c.x - body, c.y - body, 2 * body, 2 * body);
+        juce::DropShadow (juce::Colour (0x90000000), 3, { 0, 1 }).drawForPath (g, bodyPath);
+
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff6c6c6c), c.x, c.y - body,
+                                                 juce::Colour (0xff1c1c1c), c.x, c.y + body, false));
+        g.fillPath (bodyPath);
+        const auto cap = body - 2.0f;
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff505050), c.x - cap, c.y - cap,
+                                                 juce::Colour (0xff2c2c2c), c.x + cap, c.y + cap, false));
+        g.fillEllipse (c.x - cap, c.y - cap, 2 * cap, 2 * cap);
+        g.setColour (juce::Colour (0x30ffffff));
+        g.drawEllipse (c.x - cap, c.y - cap, 2 * cap, 2 * cap, 0.8f);
+
+        // pointer
+        juce::Path pointer;
+        pointer.addRoundedRectangle (-1.2f, -cap + 1.0f, 2.4f, cap * 0.62f, 1.2f);
+        g.setColour (juce::Colours::white);
+        g.fillPath (pointer, juce::AffineTransform::rotation (angle).translated (c.x, c.y));
+    }
+
+    void drawLcdKnob (juce::Graphics& g, juce::Rectangle<float> area, float proportion)
+    {
+        const auto c = area.getCentre();
+        const auto r = juce::jmin (area.getWidth(), area.getHeight()) * 0.5f - 2.0f;
+        const auto angle = sweepStart + proportion * (sweepEnd - sweepStart);
+        const juce::Colour ink (0xff1d3b24), dim (0x401d3b24);
+
+        // segmented ring, lit up to the value
+        for (int i = 0; i <= 26; ++i)
+        {
+            const auto a = sweepStart + (float) i / 26.0f * (sweepEnd - sweepStart);
+            const bool lit = a <= angle + 1.0e-4f;
+            juce::Path tick;
+            tick.addRectangle (-1.0f, -r, 2.0f, 4.0f);
+            g.setColour (lit ? ink : dim);
+            g.fillPath (tick, juce::AffineTransform::rotation (a).translated (c.x, c.y));
+        }
+
+        const auto inner = r - 6.0f;
+        g.setColour (ink);
+        g.drawEllipse (c.x - inner, c.y - inner, 2 * inner, 2 * inner, 1.4f);
+        g.drawLine (c.x + std::sin (angle) * 2.0f, c.y - std::cos (angle) * 2.0f,
+                    c.x + std::sin (angle) * (inner - 1.0f), c.y - std::cos (angle) * (inner - 1.0f), 2.2f);
+    }
+
+    juce::Image knobStrip (bool lcd)
+    {
+        auto image = canvas (40, 60 * 128);
+        juce::Graphics g (image);
+
+        for (int n = 0; n < 128; ++n)
+        {
+            // The value text takes the top 35 % of a knob; the knob sits below it.
+            const juce::Rectangle<float> area (0.0f, 60.0f * n + 21.0f, 40.0f, 39.0f);
+            if (lcd)
+                drawLcdKnob (g, area, (float) n / 127.0f);
+            else
+                drawLitKnob (g, area, (float) n / 127.0f);
+        }
+        return image;
+    }
+
+    //==============================================================================
+    juce::Image switchStrip (juce::Colour lamp)
+    {
+        auto image = canvas (30, 40);
+        juce::Graphics g (image);
+
+        for (int on = 0; on < 2; ++on)
+        {
+            const juce::Rectangle<float> r (1.5f, 20.0f * on + 1.5f, 27.0f, 17.0f);
+            g.setGradientFill (juce::ColourGradient (juce::Colour (on ? 0xff3a3a3a : 0xff5a5a5a), 0, r.getY(),
+                                                     juce::Colour (on ? 0xff4a4a4a : 0xff2c2c2c), 0, r.getBottom(), false));
+            g.fillRoundedRectangle (r, 3.0f);
+            g.setColour (juce::Colour (0xff111111));
+            g.drawRoundedRectangle (r, 3.0f, 1.0f);
+
+            const juce::Rectangle<float> led (9.0f, 20.0f * on + 5.0f, 12.0f, 4.0f);
+            if (on)
+            {
+                g.setColour (lamp.withAlpha (0.35f));
+                g.fillRoundedRectangle (led.expanded (2.0f), 3.0f);
+            }
+            g.setColour (on ? lamp : lamp.darker (2.5f));
+            g.fillRoundedRectangle (led, 2.0f);
+        }
+        return image;
+    }
+
+    juce::Image checkBox()
+    {
+        auto image = canvas (16, 32);
+        juce::Graphics g (image);
+
+        for (int on = 0; on < 2; ++on)
+        {
+            const juce::Rectangle<float> r (1.5f, 16.0f * on + 1.5f, 13.0f, 13.0f);
+            g.setColour (juce::Colour (0xff2b2b2b));
+            g.fillRoundedRectangle (r, 2.5f);
+            g.setColour (juce::Colour (0xffa0a0a0));
+            g.drawRoundedRectangle (r, 2.5f, 1.0f);
+
+            if (on)
+            {
+                juce::Path tick;
+                tick.startNewSubPath (4.5f, 16.0f + 8.0f);
+                tick.lineTo (7.0f, 16.0f + 11.0f);
+                tick.lineTo (12.0f, 16.0f + 4.5f);
+                g.setColour (juce::Colour (0xffff9a1f));
+                g.strokePath (tick, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            }
+        }
+        return image;
+    }
+
+    juce::Image buttonBackground (bool on)
+    {
+        auto image = canvas (80, 20);
+        juce::Graphics g (image);
+        const juce::Rectangle<float> r (0.5f, 0.5f, 79.0f, 19.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (on ? 0xffffb347 : 0xff5e5e5e), 0, 0,
+                                                 juce::Colour (on ? 0xffd9760a : 0xff333333), 0, 20, false));
+        g.fillRoundedRectangle (r, 3.0f);
+        g.setColour (juce::Colour (0xff151515));
+        g.drawRoundedRectangle (r, 3.0f, 1.0f);
+        g.setColour (juce::Colour (0x40ffffff));
+        g.drawHorizontalLine (1, 3.0f, 77.0f);
+        return image;
+    }
+
+    juce::Image key (bool white, bool down)
+    {
+        const int w = white ? 19 : 13, h = white ? 107 : 66;
+        auto image = canvas (w, h);
+        juce::Graphics g (image);
+        const juce::Rectangle<float> r (0.5f, -3.0f, (float) w - 1.0f, (float) h + 2.5f);
+
+        if (white)
+            g.setGradientFill (juce::ColourGradient (juce::Colour (down ? 0xffd8d8d8 : 0xfff4f4f4), 0, 0,
+                                                     juce::Colour (down ? 0xffc0c0c0 : 0xffffffff), 0, (float) h, false));
+        else
+            g.setGradientFill (juce::ColourGradient (juce::Colour (down ? 0xff3c3c3c : 0xff1a1a1a), 0, 0,
+                                                     juce::Colour (down ? 0xff2a2a2a : 0xff404040), 0, (float) h, false));
+        g.fillRoundedRectangle (r, 2.5f);
+        g.setColour (juce::Colour (0xff202020));
+        g.drawRoundedRectangle (r, 2.5f, 1.0f);
+        if (down)
+        {
+            g.setColour (juce::Colour (0x40ff9a1f));
+            g.fillRect (1, h - 8, w - 2, 6);
+        }
+        return image;
+    }
+
+    //==============================================================================
+    // Oscillator and LFO shapes: 71 pictures of 67 x 32.
+    float shapeValue (int n, float t)
+    {
+        const auto twoPi = juce::MathConstants<float>::twoPi;
+        switch (n)
+        {
+            case 0:  return std::sin (twoPi * t);
+            case 1:  return 1.0f - 4.0f * std::abs (t - 0.5f) * 1.0f - 0.0f;      // triangle
+            case 2:  return 1.0f - 2.0f * t;                                       // saw
+            case 3:  return t < 0.5f ? 1.0f : -1.0f;                               // square
+            case 4:  return t < 0.25f ? 1.0f : -1.0f;                              // pulse
+            case 5:  return std::sin (twoPi * t) > 0 ? std::sin (twoPi * t) : 0.0f;
+            default: break;
+        }
+
+        // Harmonic waves: a mix of harmonics that differs for every picture.
+        float v = 0.0f, norm = 0.0f;
+        for (int h = 1; h <= 6; ++h)
+        {
+            const auto weight = 0.5f + 0.5f * std::sin ((float) (n * 7 + h * 13));
+            v += weight / (float) h * std::sin (twoPi * (float) h * t + (float) (n % 5) * 0.3f * (float) h);
+            norm += weight / (float) h;
+        }
+        return norm > 0 ? v / norm : 0.0f;
+    }
+
+    juce::Image waveforms()
+    {
+        auto image = canvas (67, 32 * 71);
+        juce::Graphics g (image);
+
+        for (int n = 0; n < 71; ++n)
+        {
+            const float top = 32.0f * n;
+            g.setColour (juce::Colour (0x30ffffff));
+            g.drawHorizontalLine ((int) top + 16, 3.0f, 64.0f);
+
+            juce::Path p;
+            for (int i = 0; i <= 120; ++i)
+            {
+                const float t = (float) i / 120.0f;
+                const float x = 4.0f + t * 59.0f;
+                const float y = top + 16.0f - 11.0f * juce::jlimit (-1.0f, 1.0f, shapeValue (n, t));
+                if (i == 0) p.startNewSubPath (x, y); else p.lineTo (x, y);
+            }
+            g.setColour (juce::Colour (0xffff9a1f));
+            g.strokePath (p, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
+        return image;
+    }
+
+    //==============================================================================
+    void noise (juce::Image& image, juce::Random& rng, int amount)
+    {
+        juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                auto c = data.getPixelColour (x, y);
+                const int d = rng.nextInt (2 * amount + 1) - amount;
+                data.setPixelColour (x, y, juce::Colour::fromRGBA ((juce::uint8) juce::jlimit (0, 255, c.getRed() + d),
+                                                                   (juce::uint8) juce::jlimit (0, 255, c.getGreen() + d),
+                                                                   (juce::uint8) juce::jlimit (0, 255, c.getBlue() + d),
+                                                                   c.getAlpha()));
+            }
+    }
+
+    juce::Image background (int kind)
+    {
+        auto image = juce::Image (juce::Image::ARGB, 1200, 800, true);
+        juce::Graphics g (image);
+        juce::Random rng (1234 + kind);
+
+        if (kind == 0) // dark metal
+        {
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4a4a4d), 0, 0, juce::Colour (0xff1f1f22), 0, 800, false));
+            g.fillAll();
+            for (int y = 0; y < 800; y += 2)
+            {
+                g.setColour (juce::Colour::greyLevel (rng.nextFloat()).withAlpha (0.05f));
+                g.drawHorizontalLine (y, 0.0f, 1200.0f);
+            }
+        }
+        else if (kind == 1) // red wood
+        {
+            g.fillAll (juce::Colour (0xff5a1e12));
+            for (int i = 0; i < 160; ++i)
+            {
+                juce::Path grain;
+                const float y0 = rng.nextFloat() * 800.0f;
+                grain.startNewSubPath (0, y0);
+                for (int x = 0; x <= 1200; x += 40)
+                    grain.lineTo ((float) x, y0 + 6.0f * std::sin ((float) x / (90.0f + 40.0f * rng.nextFloat()) + (float) i));
+                g.setColour ((rng.nextBool() ? juce::Colour (0xff7a2e1a) : juce::Colour (0xff3c120a)).withAlpha (0.5f));
+                g.strokePath (grain, juce::PathStrokeType (1.0f + 3.0f * rng.nextFloat()));
+            }
+        }
+        else // camouflage, green (2) or light (3)
+        {
+            const juce::Colour dark[] = { juce::Colour (0xff3b4a2a), juce::Colour (0xff24301b), juce::Colour (0xff5b5a3a), juce::Colour (0xff151a10) };
+            const juce::Colour light[] = { juce::Colour (0xffe4e4e0), juce::Colour (0xffc4c6c0), juce::Colour (0xffa9aba6), juce::Colour (0xfff4f4f2) };
+            const auto* colours = kind == 2 ? dark : light;
+            g.fillAll (colours[0]);
+            for (int layer = 1; layer < 4; ++layer)
+                for (int i = 0; i < 70; ++i)
+                {
+                    juce::Path blob;
+                    const float cx = rng.nextFloat() * 1200.0f, cy = rng.nextFloat() * 800.0f;
+                    const float r = 30.0f + 70.0f * rng.nextFloat();
+                    for (int k = 0; k < 12; ++k)
+                    {
+                        const float a = (float) k / 12.0f * juce::MathConstants<float>::twoPi;
+                        const float rr = r * (0.6f + 0.5f * rng.nextFloat());
+                        const juce::Point<float> p (cx + rr * std::cos (a) * 1.6f, cy + rr * std::sin (a));
+                        if (k == 0) blob.startNewSubPath (p); else blob.lineTo (p);
+                    }
+                    blob.closeSubPath();
+                    g.setColour (colours[layer]);
+                    g.fillPath (blob.createPathWithRoundedCorners (25.0f));
+                }
+        }
+
+        return image;
+    }
+
+    juce::Image lcdBackground()
+    {
+        auto image = juce::Image (juce::Image::ARGB, 500, 500, true);
+        juce::Graphics g (image);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffb9c8a4), 0, 0, juce::Colour (0xff8ea27a), 500, 500, false));
+        g.fillAll();
+        g.setColour (juce::Colour (0x0f000000));
+        for (int i = 0; i < 500; i += 3)
+            g.drawHorizontalLine (i, 0.0f, 500.0f);
+        return image;
+    }
+
+    juce::Image logo()
+    {
+        auto image = canvas (230, 40);
+        juce::Graphics g (image);
+        g.setFont (face (28.0f, true));
+        g.setColour (juce::Colour (0x80000000));
+        g.drawText ("Holvarin", 2, 2, 150, 40, juce::Justification::centredLeft);
+        g.setColour (juce::Colour (0xffe8e8e8));
+        g.drawText ("Holvarin", 0, 0, 150, 40, juce::Justification::centredLeft);
+        g.setFont (face (16.0f, true));
+        g.setColour (juce::Colour (0xffff9a1f));
+        g.drawText ("VST", 150, 6, 60, 30, juce::Justification::centredLeft);
+        return image;
+    }
+
+    juce::Image about()
+    {
+        auto image = juce::Image (juce::Image::ARGB, 274, 540, true);
+        juce::Graphics g (image);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2b2b30), 0, 0, juce::Colour (0xff101012), 0, 540, false));
+        g.fillAll();
+        g.drawImageAt (logo(), 22, 40);
+        drawLitKnob (g, { 87.0f, 150.0f, 100.0f, 100.0f }, 0.7f);
+        g.setFont (face (13.0f));
+        g.setColour (juce::Colour (0xffc8c8c8));
+        g.drawFittedText ("Editor and librarian\nfor the A, B, C and TI synthesizers\n\nVersion 5.0.0",
+                          20, 290, 234, 90, juce::Justification::centred, 5);
+        return image;
+    }
+
+    //==============================================================================
+    // Page artwork: a panel per group of controls with its title, and the caption of every
+    // control placed under it from the catalogue's own position.
+    juce::String groupOf (const juce::String& name)
+    {
+        auto first = name.upToFirstOccurrenceOf (" ", false, false);
+        return first.isEmpty() ? name : first;
+    }
+
+    juce::Image editPage (const PX_HLControls& controls, int editPageId, int part, int subSet, const juce::String& title, juce::Colour accent)
+    {
+        auto image = juce::Image (juce::Image::ARGB, 616, 552, true);
+        juce::Graphics g (image);
+
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2e2e33), 0, 0, juce::Colour (0xff1b1b1e), 0, 552, false));
+        g.fillAll();
+        g.setColour (juce::Colour (0x22ffffff));
+        g.drawRect (0, 0, 616, 552);
+
+        juce::Array<PX_CtrlPropertySet> entries;
+        if (editPageId >= 0)
+            controls.getCtrlProperties (entries, editPageId, part);
+
+        // The vocoder and effect faces take their entries' other property sets.
+        if (subSet > 0)
+            for (int i = 0; i < controls.getNumEntries(); ++i)
+            {
+                const auto& e = controls.get (i);
+                if (e.editPageId == editPageId && e.getPart() == part && controls.getNumPropertySubSets (i) > subSet)
+                {
+                    const_cast<PX_HLControls&> (controls).activatePropertySubSet (i, subSet);
+                    for (auto& copy : entries)
+                        if (copy.getEncodedCtrlIndex() == e.getEncodedCtrlIndex())
+                            copy = controls.get (i);
+                    const_cast<PX_HLControls&> (controls).activatePropertySubSet (i, 0);
+                }
+            }
+
+        // Controls standing close together form a group: one panel, titled with the words
+        // their names share; each caption is its control's name without those words.
+        const int n = entries.size();
+        std::vector<int> parent ((size_t) n);
+        for (int i = 0; i < n; ++i) parent[(size_t) i] = i;
+        std::function<int (int)> root = [&] (int i) { return parent[(size_t) i] == i ? i : parent[(size_t) i] = root (parent[(size_t) i]); };
+
+        auto reach = [&] (int i) { return entries[i].getBoundsOnParent().withHeight (entries[i].getHeight() + 12).expanded (14, 8); };
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j)
+                if (reach (i).intersects (reach (j)))
+                    parent[(size_t) root (i)] = root (j);
+
+        std::map<int, int> members;
+        for (int i = 0; i < n; ++i)
+            ++members[root (i)];
+
+        std::map<int, juce::Rectangle<int>> boxes;
+        std::map<int, std::map<juce::String, int>> firstWords;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto r = root (i);
+            const auto box = entries[i].getBoundsOnParent().withHeight (entries[i].getHeight() + 12).expanded (5, 2);
+            boxes[r] = boxes.count (r) == 0 ? box : boxes[r].getUnion (box);
+            ++firstWords[r][entries[i].getDisplayName().upToFirstOccurrenceOf (" ", false, false)];
+        }
+
+        // The title: the words shared by the members that carry the group's most common
+        // first word; a member named otherwise keeps its whole name as caption.
+        std::map<int, juce::StringArray> prefix;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto r = root (i);
+            juce::String best;
+            int bestCount = 0;
+            for (auto& [word, count] : firstWords[r])
+                if (count > bestCount) { best = word; bestCount = count; }
+
+            auto words = juce::StringArray::fromTokens (entries[i].getDisplayName(), " ", "");
+            if (words.isEmpty() || words[0] != best)
+                continue;
+
+            if (prefix.count (r) == 0)
+                prefix[r] = words;
+            else
+            {
+                auto& common = prefix[r];
+                int k = 0;
+                while (k < common.size() && k < words.size() && common[k] == words[k]) ++k;
+                common.removeRange (k, common.size());
+            }
+        }
+
+        // a title never takes a member's whole name
+        for (auto& [r, words] : prefix)
+            for (int i = 0; i < n; ++i)
+                if (root (i) == r && juce::StringArray::fromTokens (entries[i].getDisplayName(), " ", "").size() <= words.size())
+                    words.removeRange (juce::jmax (1, words.size() - 1), words.size());
+
+        for (auto& [r, box] : boxes)
+        {
+            // A control standing alone gets no panel; its caption is its whole name.
+            if (members[r] < 2)
+            {
+                prefix[r].clear();
+                continue;
+            }
+
+            auto title = prefix[r].joinIntoString (" ");
+            if (title.isEmpty())
+                title = entries[r].getDisplayName().upToFirstOccurrenceOf (" ", false, false);
+
+            const auto area = box.withTrimmedTop (-15).toFloat().reduced (0.5f);
+            g.setColour (juce::Colour (0x40000000));
+            g.fillRoundedRectangle (area.translated (1.5f, 2.0f), 5.0f);
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3d3d43), 0, area.getY(), juce::Colour (0xff2a2a2f), 0, area.getBottom(), false));
+            g.fillRoundedRectangle (area, 5.0f);
+            g.setColour (juce::Colour (0x30ffffff));
+            g.drawRoundedRectangle (area, 5.0f, 1.0f);
+            g.setColour (accent);
+            g.fillRoundedRectangle (area.getX() + 6.0f, area.getY() + 13.0f, juce::jmin (24.0f, area.getWidth() - 12.0f), 1.5f, 0.75f);
+            g.setFont (face (10.0f, true));
+            g.setColour (juce::Colour (0xffdedede));
+            g.drawFittedText (title.toUpperCase(), area.withHeight (13.0f).reduced (6.0f, 0.0f).toNearestInt(), juce::Justification::centredLeft, 1, 0.8f);
+        }
+
+        // captions, by construction under their controls
+        g.setFont (face (9.0f));
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& e = entries.getReference (i);
+            const auto b = e.getBoundsOnParent();
+            auto words = juce::StringArray::fromTokens (e.getDisplayName(), " ", "");
+            const auto& title = prefix[root (i)];
+            bool startsWithTitle = title.size() > 0 && words.size() > title.size();
+            for (int k = 0; startsWithTitle && k < title.size(); ++k)
+                startsWithTitle = words[k] == title[k];
+            if (startsWithTitle)
+                words.removeRange (0, title.size());
+            auto caption = words.joinIntoString (" ");
+            if (caption.isEmpty())
+                caption = e.getDisplayName();
+            g.setColour (juce::Colour (0xffb8b8b8));
+            g.drawFittedText (caption, b.getX() - 6, b.getBottom() + 1, b.getWidth() + 12, 11, juce::Justification::centredTop, 1, 0.7f);
+        }
+
+        g.setFont (face (12.0f, true));
+        g.setColour (juce::Colour (0x50ffffff));
+        g.drawText (title, 0, 534, 608, 16, juce::Justification::centredRight);
+        return image;
+    }
+
+    bool write (const juce::File& folder, const juce::String& name, const juce::Image& image)
+    {
+        auto file = folder.getChildFile (name + ".png");
+        juce::MemoryOutputStream bytes;
+        juce::PNGImageFormat png;
+        if (! png.writeImageToStream (image, bytes))
+            return false;
+
+        return file.replaceWithData (bytes.getData(), bytes.getDataSize());
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    if (argc < 4)
+    {
+        std::fprintf (stderr, "usage: holvarin_artwork <output folder> <plain face .ttf> <bold face .ttf>\n");
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    folder.createDirectory();
+
+    juce::MemoryBlock plain, bold;
+    juce::File (argv[2]).loadFileAsData (plain);
+    juce::File (argv[3]).loadFileAsData (bold);
+    plainFace = juce::Typeface::createSystemTypefaceFor (plain.getData(), plain.getSize());
+    boldFace = juce::Typeface::createSystemTypefaceFor (bold.getData(), bold.getSize());
+
+    PX_HLControls controls;
+    const auto orange = juce::Colour (0xffff9a1f), cyan = juce::Colour (0xff4fc3f7), green = juce::Colour (0xff8bc34a);
+
+    struct Page { const char* name; int editPageId; int part; int subSet; const char* title; juce::Colour accent; };
+    const Page pages[] =
+    {
+        { "editpage_osc", 0, 0, 0, "Oscillators", orange },
+        { "editpage_filter", 3, 0, 0, "Filters", orange },
+        { "editpage_filter_linked", 3, 0, 0, "Filters linked", cyan },
+        { "editpage_vocoder", 3, 0, 1, "Vocoder", green },
+        { "editpage_vocoder_linked", 3, 0, 1, "Vocoder linked", cyan },
+        { "editpage_lfos", 6, 0, 0, "Lfo", orange },
+        { "editpage_ctrl", 1, 0, 0, "Control", orange },
+        { "editpage_common", 4, 0, 0, "Common", orange },
+        { "editpage_singlefx", 7, 0, 0, "Single FX", orange },
+        { "editpage_assign", 2, 0, 0, "Assign", orange },
+        { "editpage_eq", 5, 0, 0, "Equalizer", orange },
+        { "editpage_fx_off", 8, 0, 0, "Delay/Reverb", orange },
+        { "editpage_fx_del", 8, 0, 0, "Delay", orange },
+        { "editpage_fx_rev", 8, 0, 1, "Reverb", cyan },
+        { "editpage_fx_rev_feedback", 8, 0, 2, "Reverb feedback", cyan },
+        { "editpage_fx_rev_pattern", 8, 0, 3, "Pattern delay", green },
+        { "editpage_globals", 13, 0, 0, "Defineables", orange },
+        { "editpage_multi", 10, 0, 0, "Multi", orange },
+        { "editpage_settings_standalone", 12, 0, 0, "Settings", orange },
+        { "editpage_settings_vst", 12, 0, 0, "Settings", orange },
+    };
+
+    std::vector<std::pair<juce::String, std::function<juce::Image()>>> jobs =
+    {
+        { "buttonbkg_on", [] { return buttonBackground (true); } },
+        { "buttonbkg_off", [] { return buttonBackground (false); } },
+        { "keywhiteup", [] { return key (true, false); } },
+        { "keyblackup", [] { return key (false, false); } },
+        { "keywhitedown", [] { return key (true, true); } },
+        { "keyblackdown", [] { return key (false, true); } },
+        { "knob_v_40x60_0_127", [] { return knobStrip (false); } },
+        { "knob_v_40x60_0_127_lcd", [] { return knobStrip (true); } },
+        { "button_30x20_darkgrey_red", [] { return switchStrip (juce::Colour (0xffff3b30)); } },
+        { "button_30x20_darkgrey_green", [] { return switchStrip (juce::Colour (0xff4cd964)); } },
+        { "button_checkbox", [] { return checkBox(); } },
+        { "waveforms", [] { return waveforms(); } },
+        { "about", [] { return about(); } },
+        { "lcd_background", [] { return lcdBackground(); } },
+        { "hl_logo", [] { return logo(); } },
+        { "background_dm", [] { return background (0); } },
+        { "background_rw", [] { return background (1); } },
+        { "background_green_camo", [] { return background (2); } },
+        { "background_white_camo", [] { return background (3); } },
+    };
+
+    for (auto& p : pages)
+        jobs.push_back ({ p.name, [&controls, p] { return editPage (controls, p.editPageId, p.part, p.subSet, p.title, p.accent); } });
+
+    for (auto& job : jobs)
+        if (! write (folder, job.first, job.second()))
+        {
+            std::fprintf (stderr, "cannot write %s\n", job.first.toRawUTF8());
+            return 1;
+        }
+
+    plainFace = nullptr;
+    boldFace = nullptr;
+    return 0;
+}
