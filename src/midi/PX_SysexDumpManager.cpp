@@ -29,12 +29,6 @@ namespace
         struct Preferred : Fallback {};
 
         template <typename T>
-        auto clearUndo (Preferred, T& undo, int index, bool multi) -> decltype (undo.clearUndo (index, multi), void())
-        { undo.clearUndo (index, multi); }
-        template <typename T>
-        void clearUndo (Fallback, T&, int, bool) {}
-
-        template <typename T>
         auto clearSplitter (Preferred, T& splitter) -> decltype (splitter.clear(), void())
         { splitter.clear(); }
         template <typename T>
@@ -544,7 +538,7 @@ int PX_SysexDumpManager::executeInit (PX_ProgramInitJob& job)
             return 0;
         auto& single = processor.getSingleProgram (index);
         job.progressText = templ.replace ("PROGRAMTYPE", "Singleprogram").replace ("NUMBER", programId (index, programsPerBank)).replace ("NAME", single.getName());
-        peer::clearUndo (peer::Preferred{}, processor.getUndoCore(), index, false);
+        processor.getUndoCore().clearUndo (index, false);
         single.setUndoLevel (1);
         single.setComment (defaultComment);
         single.setBookmark (false);
@@ -557,7 +551,7 @@ int PX_SysexDumpManager::executeInit (PX_ProgramInitJob& job)
             return 0;
         auto& multi = processor.getMultiProgram (index);
         job.progressText = templ.replace ("PROGRAMTYPE", "Multiprogram").replace ("NUMBER", juce::String (index)).replace ("NAME", multi.getName());
-        peer::clearUndo (peer::Preferred{}, processor.getUndoCore(), index, true);
+        processor.getUndoCore().clearUndo (index, true);
         multi.setUndoLevel (1);
         multi.setComment (defaultComment);
         multi.setBookmark (false);
