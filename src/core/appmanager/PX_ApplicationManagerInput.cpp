@@ -18,6 +18,7 @@
  #define PX_APPMGR_HAS_MULTI_UNDO 1
 #endif
 #include "editor/PX_Editor.h"
+#include "editor/PX_MultipartManagerListBox.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_SingleProgramManager.h"
 #include "librarian/PX_ProgramManager.h"
