@@ -32,9 +32,11 @@ namespace
 {
     constexpr int programDataSize = 256;
     constexpr int minimumSysExLength = 11; // frame, kind, three bytes, end
+    constexpr int numSingleBanks = 8;      // A to H; bank byte 0 is the edit buffers
 
     // A program dump's payload with its bank and program bytes; false when the dump is too
-    // short to hold a whole program.
+    // short to hold a whole program. Later generations send longer dumps (524 bytes): only
+    // the first 256 data bytes are a program block, the rest is never handed on.
     bool readProgramDump (const juce::MidiMessage& message, juce::MemoryBlock& data, int& bank, int& program)
     {
         const auto* raw = message.getRawData();
@@ -43,7 +45,7 @@ namespace
         if (length < minimumSysExLength + programDataSize)
             return false;
 
-        data = juce::MemoryBlock (raw + 9, (size_t) (length - minimumSysExLength));
+        data = juce::MemoryBlock (raw + 9, (size_t) programDataSize);
         bank = raw[7];
         program = raw[8];
         return true;
@@ -250,9 +252,17 @@ PX_Program* PX_ApplicationManager::getTargetSingleProgramFromSysExDump (int bank
     const int numParts = processor.getNumMultiparts();
     PX_Program* target = nullptr;
 
+    // A bank past H would be clamped onto H by the store and overwrite a program there.
+    if (bank > numSingleBanks)
+        return nullptr;
+
     if (bank == 0 && program > numParts)
     {
         index = firstRowOf (processor.getSingleProgramManager().getSelectedItems());
+
+        if (index < 0)
+            return nullptr;
+
         target = &processor.getSingleProgram (index);
     }
     else if (bank == 0 && program < numParts)
@@ -320,7 +330,13 @@ void PX_ApplicationManager::handleSingleDump (const juce::MidiMessage& message)
 
     if (target == nullptr)
     {
-        processor.getSettings().addErrorMessage ("A Single dump for a part arrived while no Multi is active and was ignored.");
+        if (bank > numSingleBanks)
+            processor.getSettings().addErrorMessage ("A Single dump for bank " + juce::String (bank)
+                                                     + " arrived; there is no such bank (A to H), so it was ignored.");
+        else if (bank == 0 && program < processor.getNumMultiparts())
+            processor.getSettings().addErrorMessage ("A Single dump for a part arrived while no Multi is active and was ignored.");
+        else
+            processor.getSettings().addErrorMessage ("A Single dump for the edit buffer arrived while no Single is active and was ignored.");
         return;
     }
 
