@@ -12,11 +12,8 @@
 #include "core/queue/PX_Parameter.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "core/undo/PX_MultiUndoDataCollector.h"
 #include "core/undo/PX_UndoCore.h"
-#if __has_include("core/PX_MultiUndoDataCollector.h")
- #include "core/PX_MultiUndoDataCollector.h"
- #define PX_APPMGR_HAS_MULTI_UNDO 1
-#endif
 #include "editor/PX_Editor.h"
 #include "editor/PX_MultipartManagerListBox.h"
 #include "librarian/PX_MultiProgramManager.h"
@@ -340,17 +337,52 @@ void PX_ApplicationManager::handleSingleDump (const juce::MidiMessage& message)
         return;
     }
 
-    const auto description = juce::String (HL_StringResources::gProgramReplace).replace ("NAME", name);
-
-    // A part has no Single index of its own: recording it as a Single exchange would put the
-    // entry into the history of an unrelated Single, so only Singles are recorded.
-    if (dynamic_cast<PX_MultipartProgram*> (target) == nullptr)
-        lumoAppManagerPeers::recordSingleProgramExchange (processor.getUndoCore(), index, data, target->getComment(), description);
+    if (auto* part = dynamic_cast<PX_MultipartProgram*> (target))
+    {
+        recordSingleDumpIntoPart (*part, data, name);
+    }
+    else
+    {
+        const auto description = juce::String (HL_StringResources::gProgramReplace).replace ("NAME", name);
+        processor.getUndoCore().recordSingleProgramExchange (index, data, target->getRawComment(), description);
+    }
 
     target->replaceDataBlock (data, true);
     target->setEditState (2);
 
     lumoAppManagerPeers::confirmExecution (processor.getSysexDumpManager(), confirmation, (int) message.getRawData()[6], bank, program);
+}
+
+void PX_ApplicationManager::recordSingleDumpIntoPart (PX_MultipartProgram& part, const juce::MemoryBlock& data, const juce::String& name)
+{
+    // The part's Multi follows from its place in the part store (Multi * parts + part),
+    // not from the active Multi, which may have changed since the target was chosen.
+    auto& parts = processor.getMultiparts();
+    const int numParts = processor.getNumMultiparts();
+    const auto flat = (int) (&part - parts.data());
+
+    if (numParts <= 0 || ! juce::isPositiveAndBelow (flat, (int) parts.size()))
+        return;
+
+    const int multiIndex = flat / numParts;
+    const int partIndex = flat % numParts;
+    const auto& multi = processor.getMultiProgram (multiIndex);
+
+    juce::SparseSet<int> touched;
+    touched.addRange (juce::Range<int> (partIndex, partIndex + 1));
+    PX_MultiUndoDataCollector collector (touched);
+    collector.setMultiProgramId (multiIndex);
+    collector.setDescription (juce::String (HL_StringResources::gMultiPartReplaced)
+                                  .replace ("#", juce::String (partIndex + 1))
+                                  .replace ("NAME", name));
+    collector.setMultiProgramUndoData (multi);
+    collector.setMultiRedoEditFlag (juce::jmax (1, multi.getEditState()));
+    collector.setMultipartUndoData (partIndex, part);
+    collector.setPartRedoDataBlock (partIndex, data);
+    collector.setPartRedoEditState (partIndex, 2);
+    collector.setPartRedoComment (partIndex, part.getRawComment());
+
+    processor.getUndoCore().handleMultipartDataBlockOperation (multiIndex, PX_UndoCore::partsReplaced, &collector);
 }
 
 void PX_ApplicationManager::handleMultiDump (const juce::MidiMessage& message)
@@ -369,10 +401,9 @@ void PX_ApplicationManager::handleMultiDump (const juce::MidiMessage& message)
         return;
 
     const auto description = juce::String (HL_StringResources::gProgramReplace).replace ("NAME", name);
-    const auto keptComment = target->getComment();
+    const auto keptComment = target->getRawComment();
     const int numParts = processor.getNumMultiparts();
 
-   #if PX_APPMGR_HAS_MULTI_UNDO
     juce::SparseSet<int> parts;
     parts.addRange (juce::Range<int> (0, numParts));
     PX_MultiUndoDataCollector collector (parts);
@@ -386,9 +417,6 @@ void PX_ApplicationManager::handleMultiDump (const juce::MidiMessage& message)
     collector.setMultiRedoDataBlock (data);
     collector.setMultiRedoComment (keptComment);
     collector.setMultiRedoEditFlag (2);
-   #else
-    juce::ignoreUnused (description, keptComment);
-   #endif
 
     target->replaceDataBlock (data, true);
     target->setEditState (2);
@@ -399,19 +427,15 @@ void PX_ApplicationManager::handleMultiDump (const juce::MidiMessage& message)
         juce::MemoryBlock block;
         linked.getDataBlock (block);
 
-       #if PX_APPMGR_HAS_MULTI_UNDO
         collector.setPartRedoDataBlock (p, block);
         collector.setPartRedoEditState (p, 0);
-        collector.setPartRedoComment (p, linked.getComment());
-       #endif
+        collector.setPartRedoComment (p, {});
 
         auto& part = processor.getMultipartProgram (p, index);
         part.replaceDataBlock (block, false);
         part.setComment ({});
     }
 
-   #if PX_APPMGR_HAS_MULTI_UNDO
-    lumoAppManagerPeers::handleMultiProgramExchange (processor.getUndoCore(), index, &collector);
-   #endif
+    processor.getUndoCore().handleMultiProgramExchange (index, &collector);
     lumoAppManagerPeers::confirmExecution (processor.getSysexDumpManager(), confirmation, (int) message.getRawData()[6], bank, program);
 }

@@ -276,7 +276,7 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
     };
     auto hostOut = [&] { devices.sendMessageToHost (message); };
     auto dataOutSend = [&] { devices.sendMessageToOutDevice (message, dataOut); };
-    auto undoRecord = [&] { lumoAppManagerPeers::addVstParameterValueChange (processor.getUndoCore(), (unsigned int) programId, vstIndex, value, oldValue); };
+    auto undoRecord = [&] { processor.getUndoCore().addVstParameterValueChange ((unsigned int) programId, vstIndex, value, oldValue); };
     auto unlessPlaying = [&] (auto&& f) { if (! processor.isProcessorPlayingOrRecording()) f(); };
     auto splitterCopies = [&]
     {

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "core/programs/PX_BatchProcessor.h"
-#include "core/undo/PX_UndoCore.h"
 #include "editor/PX_Editor.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_MultipartManager.h"
@@ -44,12 +43,6 @@ namespace lumoAppManagerPeers
 
     struct NoResult {};
 
-    PX_APPMGR_PEER_CALL (performUndo, NoResult{})
-    PX_APPMGR_PEER_CALL (performRedo, NoResult{})
-    PX_APPMGR_PEER_CALL (clearUndo, NoResult{})
-    PX_APPMGR_PEER_CALL (addVstParameterValueChange, NoResult{})
-    PX_APPMGR_PEER_CALL (recordSingleProgramExchange, NoResult{})
-    PX_APPMGR_PEER_CALL (handleMultiProgramExchange, NoResult{})
     PX_APPMGR_PEER_CALL (processSingleModeVstEvent, NoResult{})
     PX_APPMGR_PEER_CALL (processMultipartMidiInputSplitterEvent, NoResult{})
     PX_APPMGR_PEER_CALL (addMidiMessageSendJob, NoResult{})
