@@ -22,31 +22,6 @@
 
 namespace
 {
-    // Neighbours that do not offer an operation yet are skipped with a neutral answer.
-    namespace peer
-    {
-        struct Fallback {};
-        struct Preferred : Fallback {};
-
-        template <typename T>
-        auto selectedItems (Preferred, T& list) -> decltype (juce::SparseSet<int> (list.getSelectedItems()))
-        { return juce::SparseSet<int> (list.getSelectedItems()); }
-        template <typename T>
-        juce::SparseSet<int> selectedItems (Fallback, T&) { return {}; }
-
-        template <typename T>
-        auto clearUndo (Preferred, T& undo, int index, bool multi) -> decltype (undo.clearUndo (index, multi), void())
-        { undo.clearUndo (index, multi); }
-        template <typename T>
-        void clearUndo (Fallback, T&, int, bool) {}
-
-        template <typename T>
-        auto clearSplitter (Preferred, T& splitter) -> decltype (splitter.clear(), void())
-        { splitter.clear(); }
-        template <typename T>
-        void clearSplitter (Fallback, T&) {}
-    }
-
     constexpr int programsPerBank = 128;
 
     /** The row id of a program index: bank letter ("?" beyond H) and three digits ("A005"). */
@@ -141,7 +116,7 @@ void PX_SysexDumpManager::addFindSingleDoubleJobs (PX_SingleProgramManager* sing
     juce::SparseSet<int> singles;
     {
         const juce::ScopedLock sl (managerLock);
-        singles = peer::selectedItems (peer::Preferred{}, *singleList);
+        singles = singleList->getSelectedItems();
     }
     addFindSingleDoubleJobs (singles, clearFirst);
 }
@@ -550,7 +525,7 @@ int PX_SysexDumpManager::executeInit (PX_ProgramInitJob& job)
             return 0;
         auto& single = processor.getSingleProgram (index);
         job.progressText = templ.replace ("PROGRAMTYPE", "Singleprogram").replace ("NUMBER", programId (index, programsPerBank)).replace ("NAME", single.getName());
-        peer::clearUndo (peer::Preferred{}, processor.getUndoCore(), index, false);
+        processor.getUndoCore().clearUndo (index, false);
         single.setUndoLevel (1);
         single.setComment (defaultComment);
         single.setBookmark (false);
@@ -563,13 +538,13 @@ int PX_SysexDumpManager::executeInit (PX_ProgramInitJob& job)
             return 0;
         auto& multi = processor.getMultiProgram (index);
         job.progressText = templ.replace ("PROGRAMTYPE", "Multiprogram").replace ("NUMBER", juce::String (index)).replace ("NAME", multi.getName());
-        peer::clearUndo (peer::Preferred{}, processor.getUndoCore(), index, true);
+        processor.getUndoCore().clearUndo (index, true);
         multi.setUndoLevel (1);
         multi.setComment (defaultComment);
         multi.setBookmark (false);
         multi.replaceDataBlock (controls.initMultiData, false);
         multi.setEditState (1);
-        peer::clearSplitter (peer::Preferred{}, multi.getMidiChannelSplitter());
+        multi.getMidiChannelSplitter().clear();
     }
     else if (dynamic_cast<PX_MultipartManager*> (job.list) != nullptr)
     {

@@ -37,6 +37,9 @@ PX_AudioProcessor::~PX_AudioProcessor()
     saveLocalSettings();
     appManager.prepareShutdown();
 
+    // The undo thread commits into the programs, which go first below.
+    undoCore.stopThread (5000);
+
     // Members go in the reverse order of their building, which would destroy the settings
     // record (built after them) while the SysEx job thread and the system MIDI input threads
     // may still read it. Both are stopped first.
