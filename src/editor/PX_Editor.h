@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 
 class PX_AudioProcessor;
+class PX_MultipartManagerListBox;
 class IfcAppManager;
 
 /** The plug-in window. It holds no program data and no settings but its favourite
@@ -24,7 +25,7 @@ public:
     juce::ListBox* getProgramManagerListBox() { return nullptr; }
     /** The Multipart list view, which takes posted row selections; null until the window
         builds its list views. */
-    juce::MessageListener* getPartManagerListBox() { return nullptr; }
+    PX_MultipartManagerListBox* getPartManagerListBox() { return nullptr; }
 
 private:
     PX_AudioProcessor& owner;

@@ -15,6 +15,7 @@
 #include "core/undo/PX_MultiUndoDataCollector.h"
 #include "core/undo/PX_UndoCore.h"
 #include "editor/PX_Editor.h"
+#include "editor/PX_MultipartManagerListBox.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_SingleProgramManager.h"
 #include "librarian/PX_ProgramManager.h"

@@ -43,11 +43,6 @@ namespace lumoAppManagerPeers
 
     struct NoResult {};
 
-    PX_APPMGR_PEER_CALL (isInputSplitterProcessingNoteMessages, false)
-    PX_APPMGR_PEER_CALL (isInputSplitterProcessingControllerMessages, false)
-    PX_APPMGR_PEER_CALL (getNumInputSplitterTargets, 0)
-    PX_APPMGR_PEER_CALL (inputSplitterContains, false)
-    PX_APPMGR_PEER_CALL (getInputSplitterTargetPart, 0)
     PX_APPMGR_PEER_CALL (processSingleModeVstEvent, NoResult{})
     PX_APPMGR_PEER_CALL (processMultipartMidiInputSplitterEvent, NoResult{})
     PX_APPMGR_PEER_CALL (addMidiMessageSendJob, NoResult{})

@@ -7,6 +7,8 @@
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/undo/PX_UndoCore.h"
+#include "librarian/PX_MultiProgramManager.h"
+#include "librarian/PX_SingleProgramManager.h"
 
 #include <type_traits>
 #include <utility>
@@ -157,8 +159,17 @@ PX_SessionBinary::ProcessorStore::ProcessorStore (IfcProcessor& p, IfcAppManager
 {
 }
 
-int PX_SessionBinary::ProcessorStore::getNumSingles()  { return (int) processor.getSingleProgs().size(); }
-int PX_SessionBinary::ProcessorStore::getNumMultis()   { return (int) processor.getMultiProgs().size(); }
+// The binary holds as many programs as the lists show; the stores are never smaller.
+int PX_SessionBinary::ProcessorStore::getNumSingles()
+{
+    return juce::jmin (processor.getSingleProgramManager().getNumRows(), (int) processor.getSingleProgs().size());
+}
+
+int PX_SessionBinary::ProcessorStore::getNumMultis()
+{
+    return juce::jmin (processor.getMultiProgramManager().getNumRows(), (int) processor.getMultiProgs().size());
+}
+
 int PX_SessionBinary::ProcessorStore::getNumParts()    { return processor.getNumMultiparts(); }
 
 PX_Program& PX_SessionBinary::ProcessorStore::getProgram (Kind kind, int index)
