@@ -212,3 +212,28 @@ TEST (SynthDump, ReceivedDumpsAreUndoneAsOneStep)
     EXPECT_EQ (DumpFixture::dataOf (f.ifc().getMultiProgram (4)), multiBefore);
     EXPECT_EQ (DumpFixture::dataOf (f.ifc().getMultipartProgram (0, 4)), partBefore);
 }
+
+TEST (SynthDump, BankSelectAndProgramChangeFromTheSynthesizerActivateTheModesList)
+{
+    struct Case { int editMode, bank, number, single, multi; };
+    const Case cases[] = {
+        { 0, 2, 5,   261, 0 },
+        { 0, 9, 127, 1023, 0 }, // the bank is clamped by the store's index rule
+        { 1, 0, 5,   0, 5 },
+        { 2, 0, 77,  0, 77 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.editMode) + " " + juce::String (c.bank) + "/" + juce::String (c.number));
+        DumpFixture f;
+        f.manager().setEditMode (c.editMode);
+        f.receive (juce::MidiMessage::controllerEvent (1, 0, c.bank));
+        f.receive (juce::MidiMessage::programChange (1, c.number));
+
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&]
+        {
+            return f.manager().getActiveSingleProgramId() == c.single && f.manager().getActiveMultiProgramId() == c.multi;
+        }, 1000));
+    }
+}
