@@ -239,8 +239,10 @@ juce::String PX_ClipboardManager::getItemText (int row) const
     return {};
 }
 
-bool PX_ClipboardManager::addToClipboard (std::unique_ptr<PX_ClipboardObjectContainer> container)
+bool PX_ClipboardManager::addToClipboard (PX_ClipboardObjectContainer* newContainer)
 {
+    std::unique_ptr<PX_ClipboardObjectContainer> container (newContainer);
+
     if (container == nullptr || container->getNumObjects() == 0)
         return true; // nothing to keep: the empty group is deleted here
 

@@ -52,7 +52,7 @@ public:
     juce::String getItemText (int row) const;
     /** Takes the group: one with programs is opened and put first, an empty one deleted.
         False, with an error text for the window, when the clipboard is full. */
-    bool addToClipboard (std::unique_ptr<PX_ClipboardObjectContainer> container);
+    bool addToClipboard (PX_ClipboardObjectContainer* container);
     /** 0 without groups or past the end; a negative index means the first group. */
     int getNumOjectsInContainer (int containerIndex) const;
     /** Null past the end. */

@@ -11,8 +11,10 @@ PX_ClipboardObject* PX_ClipboardObjectContainer::getObject (int index) const
     return juce::isPositiveAndBelow (index, (int) objects.size()) ? objects[(size_t) index].get() : nullptr;
 }
 
-void PX_ClipboardObjectContainer::addAndTakeOwnership (std::unique_ptr<PX_ClipboardObject> object)
+void PX_ClipboardObjectContainer::addAndTakeOwnership (PX_ClipboardObject* object)
 {
-    if (object != nullptr)
-        objects.push_back (std::move (object));
+    std::unique_ptr<PX_ClipboardObject> owned (object);
+
+    if (owned != nullptr)
+        objects.push_back (std::move (owned));
 }

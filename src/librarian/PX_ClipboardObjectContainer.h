@@ -33,7 +33,7 @@ public:
     /** Null when the index is not below the count. */
     PX_ClipboardObject* getObject (int index) const;
     /** Appends the object; the group deletes it with itself. Null is ignored. */
-    void addAndTakeOwnership (std::unique_ptr<PX_ClipboardObject> object);
+    void addAndTakeOwnership (PX_ClipboardObject* object);
 
 private:
     const int type;

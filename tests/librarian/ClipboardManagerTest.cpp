@@ -18,7 +18,7 @@ namespace
         PX_ClipboardManager& clipboard() { return harness.processor().getClipboardManager(); }
 
         /** A group of copies named name + index, each with its first category. */
-        static std::unique_ptr<PX_ClipboardObjectContainer> group (const juce::String& name, std::vector<int> categories)
+        static PX_ClipboardObjectContainer* group (const juce::String& name, std::vector<int> categories)
         {
             auto container = std::make_unique<PX_ClipboardObjectContainer> (PX_ClipboardObjectContainer::singleProgramType, name);
             for (size_t i = 0; i < categories.size(); ++i)
@@ -29,9 +29,9 @@ namespace
                 program->setName (name + juce::String ((int) i));
                 program->setParameter (PX_SingleProgram::category1Byte, (juce::uint8) categories[i]);
                 program->setComment ("comment " + name + juce::String ((int) i));
-                container->addAndTakeOwnership (std::move (program));
+                container->addAndTakeOwnership (program.release());
             }
-            return container;
+            return container.release();
         }
 
         juce::StringArray rowTexts()
