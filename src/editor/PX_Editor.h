@@ -19,6 +19,13 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    /** The program list view (Single list in edit modes 0 and 2, Multi list in mode 1);
+        null until the window builds its list views. */
+    juce::ListBox* getProgramManagerListBox() { return nullptr; }
+    /** The Multipart list view, which takes posted row selections; null until the window
+        builds its list views. */
+    juce::MessageListener* getPartManagerListBox() { return nullptr; }
+
 private:
     PX_AudioProcessor& owner;
     IfcAppManager& manager;

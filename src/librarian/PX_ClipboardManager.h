@@ -10,4 +10,7 @@ class PX_ClipboardManager : public PX_ProgramManager
 public:
     PX_ClipboardManager (IfcProcessor& p, IfcAppManager& m)
         : PX_ProgramManager (0, "ClipboardManager", p, m) {}
+
+    void paintListBoxItem (int, juce::Graphics&, int, int, bool) override {}
+    bool shouldHideRow (int) override { return false; }
 };

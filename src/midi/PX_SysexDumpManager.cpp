@@ -29,12 +29,6 @@ namespace
         struct Preferred : Fallback {};
 
         template <typename T>
-        auto selectedItems (Preferred, T& list) -> decltype (juce::SparseSet<int> (list.getSelectedItems()))
-        { return juce::SparseSet<int> (list.getSelectedItems()); }
-        template <typename T>
-        juce::SparseSet<int> selectedItems (Fallback, T&) { return {}; }
-
-        template <typename T>
         auto clearUndo (Preferred, T& undo, int index, bool multi) -> decltype (undo.clearUndo (index, multi), void())
         { undo.clearUndo (index, multi); }
         template <typename T>
@@ -141,7 +135,7 @@ void PX_SysexDumpManager::addFindSingleDoubleJobs (PX_SingleProgramManager* sing
     juce::SparseSet<int> singles;
     {
         const juce::ScopedLock sl (managerLock);
-        singles = peer::selectedItems (peer::Preferred{}, *singleList);
+        singles = singleList->getSelectedItems();
     }
     addFindSingleDoubleJobs (singles, clearFirst);
 }

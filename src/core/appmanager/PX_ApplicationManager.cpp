@@ -196,8 +196,8 @@ void PX_ApplicationManager::setEditMode (int mode)
     auto& singles = processor.getSingleProgramManager();
     auto& multis = processor.getMultiProgramManager();
 
-    lumoAppManagerPeers::cacheVerticalListBoxPosition (singles, getEditMode());
-    lumoAppManagerPeers::cacheVerticalListBoxPosition (multis, getEditMode());
+    singles.cacheVerticalListBoxPosition (getEditMode());
+    multis.cacheVerticalListBoxPosition (getEditMode());
 
     editMode.exchange (mode);
 

@@ -48,6 +48,12 @@ namespace
         return true;
     }
 
+    // The first selected row; -1 when nothing is selected and no program is active.
+    int firstRowOf (const juce::SparseSet<int>& rows)
+    {
+        return rows.isEmpty() ? -1 : rows[0];
+    }
+
     juce::uint32 packShortMessage (const juce::MidiMessage& message)
     {
         const auto* raw = message.getRawData();
@@ -202,7 +208,7 @@ void PX_ApplicationManager::handleSpecialAndLookup (PX_MidiInput* input, const j
     {
         if (pageByte != 0)
             if (auto* editor = processor.getActivePluginEditor())
-                if (auto* listBox = lumoAppManagerPeers::getPartManagerListBox (*editor))
+                if (auto* listBox = editor->getPartManagerListBox())
                     listBox->postMessage (new PX_Message (1, value, 1.0f));
 
         return;
@@ -245,7 +251,7 @@ PX_Program* PX_ApplicationManager::getTargetSingleProgramFromSysExDump (int bank
 
     if (bank == 0 && program > numParts)
     {
-        index = lumoAppManagerPeers::firstOf (lumoAppManagerPeers::getSelectedItems (processor.getSingleProgramManager()), getActiveSingleProgramId());
+        index = firstRowOf (processor.getSingleProgramManager().getSelectedItems());
         target = &processor.getSingleProgram (index);
     }
     else if (bank == 0 && program < numParts)
@@ -267,7 +273,7 @@ PX_Program* PX_ApplicationManager::getTargetSingleProgramFromSysExDump (int bank
     name = target->extractNameFromDataBlock (data);
     confirmationText = juce::String (lumoHLStringDefs::gProgramDownloaded)
                            .replace ("PROGRAMTYPE", "Singleprogram")
-                           .replace ("NUMBER", lumoAppManagerPeers::getProgramId (index, 128))
+                           .replace ("NUMBER", PX_ProgramManager::getProgramId (index, 128))
                            .replace ("NAME", name);
     return target;
 }
@@ -283,7 +289,7 @@ PX_Program* PX_ApplicationManager::getTargetMultiProgramFromSysExDump (int bank,
     }
     else
     {
-        index = lumoAppManagerPeers::firstOf (lumoAppManagerPeers::getSelectedItems (processor.getMultiProgramManager()), getActiveMultiProgramId());
+        index = firstRowOf (processor.getMultiProgramManager().getSelectedItems());
     }
 
     if (index < 0)
@@ -293,7 +299,7 @@ PX_Program* PX_ApplicationManager::getTargetMultiProgramFromSysExDump (int bank,
     name = target->extractNameFromDataBlock (data);
     confirmationText = juce::String (lumoHLStringDefs::gProgramDownloaded)
                            .replace ("PROGRAMTYPE", "Multiprogram")
-                           .replace ("NUMBER", lumoAppManagerPeers::getProgramId (index, 128))
+                           .replace ("NUMBER", PX_ProgramManager::getProgramId (index, 128))
                            .replace ("NAME", name);
     return target;
 }

@@ -98,9 +98,9 @@ int PX_ApplicationManager::preProcessParemeterValueChange (PX_LockFreeValueQueue
         case 0:  return 1;
         case 18: return 3;
 
-        case 9:  lumoAppManagerPeers::sendProgram (processor.getSingleProgramManager(), value); return 0;
-        case 10: lumoAppManagerPeers::sendProgram (processor.getMultiProgramManager(), value, false); return 0;
-        case 11: lumoAppManagerPeers::sendProgram (processor.getMultipartManager(), value); return 0;
+        case 9:  processor.getSingleProgramManager().sendProgram (value); return 0;
+        case 10: processor.getMultiProgramManager().sendProgram (value, false); return 0;
+        case 11: processor.getMultipartManager().sendProgram (value); return 0;
         case 12: processor.getSingleProgram (value).sendUiUpdateMessage(); return 0;
         case 13: processor.getMultiProgram (value).sendUiUpdateMessage(); return 0;
         case 14: processor.getMultipartProgram (value, getActiveMultiProgramId()).sendUiUpdateMessage(); return 0;
