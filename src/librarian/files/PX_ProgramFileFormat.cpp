@@ -49,7 +49,7 @@ namespace
         if (! readLength (in, newLayout, count))
             return false;
 
-        target = juce::String::createStringFromData (in.getCurrent(), (int) count);
+        target = Format::decodeComment (in.getCurrent(), count);
         return in.skip (count);
     }
 
@@ -75,6 +75,43 @@ namespace
     {
         return readData (in, newLayout, record.data) && readComment (in, newLayout, record.comment);
     }
+}
+
+juce::String PX_ProgramFileFormat::decodeComment (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+
+    if (bytes == nullptr || size == 0)
+        return {};
+
+    // UTF-16 with its byte-order mark is decoded as such; everything else is UTF-8.
+    if (size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff)))
+        return juce::String::createStringFromData (data, (int) juce::jmin (size, (size_t) 1 << 20));
+
+    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+    {
+        bytes += 3;
+        size -= 3;
+    }
+
+    size_t length = 0;
+
+    while (length < size && bytes[length] != 0)
+        ++length;
+
+    const auto* text = reinterpret_cast<const char*> (bytes);
+
+    if (juce::CharPointer_UTF8::isValidString (text, (int) length))
+        return juce::String::fromUTF8 (text, (int) length);
+
+    // Not UTF-8 (an older tool's 8-bit text): each byte is its own character.
+    juce::String latin;
+    latin.preallocateBytes (length * 2);
+
+    for (size_t i = 0; i < length; ++i)
+        latin += juce::String::charToString ((juce::juce_wchar) bytes[i]);
+
+    return latin;
 }
 
 juce::MemoryBlock PX_ProgramFileFormat::fitProgramBlock (const void* data, size_t size)

@@ -92,6 +92,11 @@ public:
         programSize bytes, shorter ones are padded with zeros, empty stays empty. */
     static juce::MemoryBlock fitProgramBlock (const void* data, size_t size);
 
+    /** A stored comment as text: UTF-8 (a leading byte-order mark skipped) up to the first
+        zero byte, UTF-16 after its byte-order mark, and bytes that are no valid UTF-8 taken
+        one character each, so no stored text can make the decoder misread. */
+    static juce::String decodeComment (const void* data, size_t size);
+
     static const juce::String damagedText;
 
 private:

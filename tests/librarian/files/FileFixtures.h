@@ -34,12 +34,12 @@ namespace fileFixtures
 
     inline int lengthField (int bytes, bool newLayout) { return newLayout ? bytes : bytes - 1; }
 
-    /** A 256-byte program whose bytes are (seed-free) i + offset. */
+    /** A 256-byte program of 7-bit bytes (i + offset) & 0x7f, as the synthesizer's are. */
     inline juce::MemoryBlock program (int offset)
     {
         juce::MemoryBlock m (256);
         for (int i = 0; i < 256; ++i)
-            m[i] = (char) (juce::uint8) (i + offset);
+            m[i] = (char) (juce::uint8) ((i + offset) & 0x7f);
         return m;
     }
 

@@ -226,3 +226,22 @@ TEST (ProgramFileFormat, SessionFailuresNameTheirPlace)
     EXPECT_TRUE (result.newLayout);
     EXPECT_EQ (12u, result.binarySize);
 }
+
+TEST (ProgramFileFormat, CommentsDecodeSafely)
+{
+    struct Case { const char* bytes; size_t size; const wchar_t* text; };
+    const Case cases[] = {
+        { "Warm", 4, L"Warm" },
+        { "ab\0cd", 5, L"ab" },
+        { "\xef\xbb\xbfpad", 6, L"pad" },
+        { "\xc3\xa9t\xc3\xa9", 5, L"\u00e9t\u00e9" },
+        { "caf\xe9", 4, L"caf\u00e9" },       // 8-bit text of an older tool
+        { "\xc3", 1, L"\u00c3" },              // a sequence cut short
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.bytes);
+        EXPECT_EQ (juce::String (c.text), Format::decodeComment (c.bytes, c.size));
+    }
+}
