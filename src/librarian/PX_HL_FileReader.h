@@ -118,6 +118,8 @@ private:
     /** Replaces the rows of the Single list (one undo entry each) or of the active Multi's
         parts (one undo entry for all, described by the single-part text or, for several
         parts, by severalPartsText with # and FILENAME replaced). Nothing else. */
+    /** One new clipboard group of the programs, named from the count given. */
+    void addSinglesToClipboard (int countInName, const std::vector<SingleLoad>& loads);
     void applySingleLoads (TargetKind kind, PX_ProgramManager* target, const std::vector<SingleLoad>& loads,
                            const juce::String& severalPartsText, const juce::String& fileName);
 

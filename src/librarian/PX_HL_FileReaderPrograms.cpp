@@ -3,6 +3,8 @@
 
 #include "librarian/PX_HL_FileReader.h"
 
+#include <limits>
+
 #include "core/appmanager/IfcAppManager.h"
 #include "core/processor/IfcProcessor.h"
 #include "core/programs/PX_MultiProgram.h"
@@ -11,6 +13,8 @@
 #include "core/appmanager/PX_SessionBinary.h"
 #include "core/undo/PX_MultiUndoDataCollector.h"
 #include "core/undo/PX_UndoCore.h"
+#include "librarian/PX_ClipboardManager.h"
+#include "librarian/PX_ClipboardObjectContainer.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_MultipartManager.h"
 #include "librarian/PX_SingleProgramManager.h"
@@ -28,6 +32,18 @@ namespace
 }
 
 //==============================================================================
+void PX_HL_FileReader::addSinglesToClipboard (int countInName, const std::vector<SingleLoad>& loads)
+{
+    constexpr int singleProgramsType = 1;
+    auto container = std::make_unique<PX_ClipboardObjectContainer> (
+        singleProgramsType, PX_ClipboardObjectContainer::singleProgram.replace ("NO", juce::String (countInName)));
+
+    for (const auto& load : loads)
+        container->addAndTakeOwnership (new PX_SingleProgram (load.data));
+
+    processor.getClipboardManager().addToClipboard (container.release());
+}
+
 void PX_HL_FileReader::applySingleLoads (TargetKind kind, PX_ProgramManager* target, const std::vector<SingleLoad>& loads,
                                          const juce::String& severalPartsText, const juce::String& fileName)
 {
@@ -89,15 +105,17 @@ juce::String PX_HL_FileReader::loadSingleProgramFile (PX_FileReadJob* job)
 {
     const auto kind = getTargetKind (job->target);
 
-    if (kind != TargetKind::singleList && kind != TargetKind::multipartList)
-        return {};   // the clipboard takes no files here yet; other lists are refused before
+    const bool toClipboard = kind == TargetKind::clipboard;
 
-    const int start = getFirstSelectedRow (job->target);
+    if (kind != TargetKind::singleList && kind != TargetKind::multipartList && ! toClipboard)
+        return {};
+
+    const int start = toClipboard ? 0 : getFirstSelectedRow (job->target);
 
     if (start < 0 || job->getNumFiles() == 0)
         return {};
 
-    const int count = juce::jmin (job->getNumFiles(), job->target->getNumRows() - start);
+    const int count = toClipboard ? job->getNumFiles() : juce::jmin (job->getNumFiles(), job->target->getNumRows() - start);
     std::vector<SingleLoad> loads;
 
     for (int i = 0; i < count; ++i)
@@ -120,6 +138,12 @@ juce::String PX_HL_FileReader::loadSingleProgramFile (PX_FileReadJob* job)
         loads.push_back ({ start + i, single.single.data, single.single.comment, file->getFileName() });
     }
 
+    if (toClipboard)
+    {
+        addSinglesToClipboard (job->getNumFiles(), loads);
+        return {};
+    }
+
     applySingleLoads (kind, job->target, loads, HL_StringResources::gMultiplePartsReplaced, fileNameOf (job));
     return {};
 }
@@ -128,11 +152,13 @@ juce::String PX_HL_FileReader::loadSingleCollectionFile (PX_FileReadJob* job)
 {
     const auto kind = getTargetKind (job->target);
 
-    if ((kind != TargetKind::singleList && kind != TargetKind::multipartList) || job->getNumFiles() != 1)
+    const bool toClipboard = kind == TargetKind::clipboard;
+
+    if ((kind != TargetKind::singleList && kind != TargetKind::multipartList && ! toClipboard) || job->getNumFiles() != 1)
         return {};
 
     auto* file = job->getFileToRead (0);
-    const int start = getFirstSelectedRow (job->target);
+    const int start = toClipboard ? 0 : getFirstSelectedRow (job->target);
 
     if (file == nullptr || ! isFileValid (*file, collectionFilter) || start < 0)
         return {};
@@ -143,7 +169,7 @@ juce::String PX_HL_FileReader::loadSingleCollectionFile (PX_FileReadJob* job)
         return error;
 
     Format::CollectionFile collection;
-    const int rows = juce::jmax (0, job->target->getNumRows() - start);
+    const int rows = toClipboard ? std::numeric_limits<int>::max() : juce::jmax (0, job->target->getNumRows() - start);
 
     if (auto error = Format::readCollectionFile (bytes.getData(), bytes.getSize(), rows, collection); error.isNotEmpty())
         return file->getFileName() + " - " + error;
@@ -152,6 +178,12 @@ juce::String PX_HL_FileReader::loadSingleCollectionFile (PX_FileReadJob* job)
 
     for (size_t i = 0; i < collection.records.size(); ++i)
         loads.push_back ({ start + (int) i, collection.records[i].data, collection.records[i].comment, file->getFileName() });
+
+    if (toClipboard)
+    {
+        addSinglesToClipboard (collection.storedCount, loads);
+        return {};
+    }
 
     applySingleLoads (kind, job->target, loads, HL_StringResources::gMultiplePartsReplaceFromFile, file->getFileName());
     return {};

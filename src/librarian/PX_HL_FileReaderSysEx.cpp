@@ -158,10 +158,12 @@ juce::String PX_HL_FileReader::replaceProgramsFromSysexDumps (std::vector<Format
         return {};
     }
 
-    if (kind != TargetKind::singleList && kind != TargetKind::multipartList)
-        return {};   // the clipboard takes no dumps here yet; without a target nothing is applied
+    const bool toClipboard = kind == TargetKind::clipboard;
 
-    const int start = getFirstSelectedRow (job->target);
+    if (kind != TargetKind::singleList && kind != TargetKind::multipartList && ! toClipboard)
+        return {};   // without a target nothing is applied
+
+    const int start = toClipboard ? 0 : getFirstSelectedRow (job->target);
 
     if (start < 0)
         return {};
@@ -175,10 +177,16 @@ juce::String PX_HL_FileReader::replaceProgramsFromSysexDumps (std::vector<Format
         if (dump.type != Format::singleDumpType)
             continue;
 
-        if (row >= job->target->getNumRows())
+        if (! toClipboard && row >= job->target->getNumRows())
             break;
 
         loads.push_back ({ row++, dump.data, noComment, fileName });
+    }
+
+    if (toClipboard)
+    {
+        addSinglesToClipboard ((int) loads.size(), loads);
+        return {};
     }
 
     applySingleLoads (kind, job->target, loads, HL_StringResources::gMultiplePartsReplaceFromFile, fileName);

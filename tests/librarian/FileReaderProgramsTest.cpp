@@ -191,3 +191,34 @@ TEST_F (FileReaderTest, DamagedFilesChangeNothing)
 
     EXPECT_TRUE (load (&singles(), { harness.folder().getChildFile ("missing.sng") }, 7).startsWith ("missing.sng - "));
 }
+
+TEST_F (FileReaderTest, SingleFilesAndDumpsGoToTheClipboardAsOneGroup)
+{
+    auto& clipboard = processor().getClipboardManager();
+    auto folder = harness.folder().getChildFile ("folder.sng");
+    folder.createDirectory();
+    const juce::Array<juce::File> files { write ("a.sng", singleFile (500, program (1), "")), folder,
+                                          write ("b.sng", singleFile (500, program (2), "")),
+                                          write ("c.sng", singleFile (350, program (3), "")) };
+
+    ASSERT_EQ (juce::String(), load (&clipboard, files, 7));
+    auto* group = clipboard.getContainer (0);
+    ASSERT_NE (nullptr, group);
+    EXPECT_EQ (juce::String ("4 Single programs"), group->getName());
+    ASSERT_EQ (3, group->getNumObjects());
+    EXPECT_EQ (program (3), dataOf (*dynamic_cast<PX_SingleProgram*> (group->getObject (2))));
+
+    juce::MemoryBlock syx;
+    for (const auto& d : { dump (0x10, 1), dump (0x11, 2), dump (0x10, 3) })
+        syx.append (d.getData(), d.getSize());
+    ASSERT_EQ (juce::String(), load (&clipboard, { write ("two.syx", syx) }, 12));
+    EXPECT_EQ (juce::String ("2 Single programs"), clipboard.getContainer (0)->getName());
+    EXPECT_EQ (2, clipboard.getContainer (0)->getNumObjects());
+
+    // A Multi file and a block file are accepted for the clipboard and load nothing.
+    ASSERT_EQ (juce::String(), load (&clipboard, { write ("m.mul", multiFile (500, 0, "")) }, 8));
+    Bytes block;
+    block.i32 (500).u8 (0).i32 (0);
+    ASSERT_EQ (juce::String(), load (&clipboard, { write ("b.osc", block) }, 0));
+    EXPECT_EQ (nullptr, clipboard.getContainer (2));
+}
