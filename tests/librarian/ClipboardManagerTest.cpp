@@ -156,7 +156,7 @@ TEST (Clipboard, AFullClipboardRefusesWithATextAndKeepsWhatItHolds)
     EXPECT_TRUE (errors.joinIntoString ("\n").contains ("clipboard is full"));
 }
 
-TEST (Clipboard, GroupsAddedFromAnotherThreadNeverShowHalfInserted)
+TEST (ClipboardConcurrency, GroupsAddedFromAnotherThreadNeverShowHalfInserted)
 {
     ClipboardFixture f;
     std::atomic<bool> done { false };

@@ -228,7 +228,7 @@ TEST (ProgramList, ScrollPositionsAndDragDescriptionWithoutAWindow)
     EXPECT_FALSE (f.list.getLockIcon().isEmpty());
 }
 
-TEST (ProgramList, SelectionIsSafeToReadWhileTheWindowChangesIt)
+TEST (ProgramListConcurrency, SelectionIsSafeToReadWhileTheWindowChangesIt)
 {
     ListFixture f;
     std::atomic<bool> stop { false };
