@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 
 class PX_AudioProcessor;
+class PX_MultipartManagerListBox;
 class IfcAppManager;
 
 /** The plug-in window. It holds no program data and no settings but its favourite
@@ -18,6 +19,13 @@ public:
     ~PX_Editor() override;
 
     void paint (juce::Graphics& g) override;
+
+    /** The program list view (Single list in edit modes 0 and 2, Multi list in mode 1);
+        null until the window builds its list views. */
+    juce::ListBox* getProgramManagerListBox() { return nullptr; }
+    /** The Multipart list view, which takes posted row selections; null until the window
+        builds its list views. */
+    PX_MultipartManagerListBox* getPartManagerListBox() { return nullptr; }
 
 private:
     PX_AudioProcessor& owner;

@@ -1,8 +1,8 @@
 #pragma once
 
-// Minimal form; the full class replaces this.
-
 #include <JuceHeader.h>
+#include <array>
+#include <vector>
 
 #include "core/bus/PX_MessageBroadcaster.h"
 #include "core/bus/PX_MessageListener.h"
@@ -10,8 +10,14 @@
 class IfcProcessor;
 class IfcAppManager;
 
-/** Base of the program lists: a list model over programs held by the processor, which
-    it refers to by index and never owns. */
+/** Base of the program lists (Single, Multi, Multipart, clipboard, undo history): the list
+    model that a list view shows and that commands, menus, drag and drop, the file reader
+    and the transfer jobs address. A row is an index into one of the processor's program
+    stores; the model owns no programs, only the list's state as the user sees it.
+
+    Threads: everything is changed on the message thread. The selected set and the search
+    text are also read by the MIDI input, audio, file reader and queue threads, so they sit
+    behind one lock and other threads only ever get copies of them. */
 class PX_ProgramManager : public juce::ListBoxModel,
                           public PX_MessageBroadcaster,
                           public PX_MessageListener,
@@ -19,24 +25,159 @@ class PX_ProgramManager : public juce::ListBoxModel,
                           public juce::ChangeListener
 {
 public:
-    PX_ProgramManager (int rowCount, const juce::String& listName, IfcProcessor& p, IfcAppManager& m)
-        : processor (p), manager (m), numRows (rowCount), name (listName) {}
-    ~PX_ProgramManager() override = default;
+    /** Kinds of the action messages the application manager sends on bank select and
+        program change from MIDI. */
+    enum ProgramChangeKind
+    {
+        programChangeBankSelect = 0,
+        programChangeProgram = 1
+    };
 
-    int getNumRows() override { return numRows; }
-    int getNumRows() const { return numRows; }
+    PX_ProgramManager (int rowCount, const juce::String& listName, IfcProcessor& p, IfcAppManager& m);
+    ~PX_ProgramManager() override;
+
+    //==============================================================================
+    // juce::ListBoxModel
+    int getNumRows() override;
+    void paintListBoxItem (int rowNumber, juce::Graphics& g, int width, int height, bool rowIsSelected) override = 0;
+    juce::Component* refreshComponentForRow (int rowNumber, bool isRowSelected, juce::Component* existingComponentToUpdate) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent& e) override;
+    void listBoxItemDoubleClicked (int row, const juce::MouseEvent& e) override;
+    void backgroundClicked (const juce::MouseEvent& e) override;
+    /** Copies the window view's selection, then makes the row the compare reference where
+        the list supports compare. */
+    void selectedRowsChanged (int lastRowSelected) override;
+    void deleteKeyPressed (int lastRowSelected) override;
+    void returnKeyPressed (int lastRowSelected) override;
+    void listWasScrolled() override;
+    /** The list's name, so a drop target can tell which list a drag came from. */
+    juce::var getDragSourceDescription (const juce::SparseSet<int>& rowsToDescribe) override;
+    juce::String getTooltipForRow (int row) override;
+    juce::MouseCursor getMouseCursorForRow (int row) override;
+
+    //==============================================================================
+    virtual int getNumRows() const;
+    virtual void activateRow (int row);
+    /** Stores the text and re-runs the search. */
+    virtual void setItemTextToSearch (const juce::String& text);
+    virtual juce::String getItemTextToSearch() const;
+    /** Uploads the row's program when it is the active one; may be called on the queue
+        and file reader threads. */
+    virtual void sendProgram (int row);
+    virtual void updateProgramCompareReference (int row);
+    /** Rebuilds the hidden-row table from the search text and the category filters and
+        sends the change message. */
+    virtual void updateSearch();
+    virtual void performBlockCopyOperation (int row);
+    virtual void downloadEditMemory();
+    virtual void downloadSelectedPrograms();
+    virtual void uploadSelectedPrograms();
+    virtual void lockSelectedPrograms (bool locked);
+    virtual void copySelectedProgramsToClipboard();
+    virtual void pasteFromClipboard();
+    virtual void initializeSelectedPrograms();
+    virtual void selectionToggleBookmarks();
+    virtual void bookmarkSelection (bool set);
+    virtual void performUndo();
+    virtual void performRedo();
+    virtual int getNextBookmarkedItem();
+    virtual bool shouldHideRow (int row) = 0;
+    /** One hidden-row entry per row; the row count is read again after every row. */
+    virtual void searchRowsToHide();
+    /** Copies the selection of the window's program list view; nothing while it is closed. */
+    virtual void updatedSelectedItemsFromConnectedListbox();
+    /** Program change from MIDI: kind 0 bank select, kind 1 program number. */
+    void actionMessageCallback (void* sender, int kind, int value) override;
+    /** Any registered broadcaster re-runs the search (names changed by undo or a file). */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    //==============================================================================
+    /** Replaces the selected set (message thread). */
+    void setSelectedItems (const juce::SparseSet<int>& items);
+    /** A copy of the selected set as it is now, without the empty-selection rule. */
+    juce::SparseSet<int> getSelectedSet() const;
+    /** A copy of the selected set; when it is empty, first selects activeRow alone (when it
+        is 0 or more). Safe on any thread: the check and the write are one step. */
+    juce::SparseSet<int> getSelectedItemsOrSelect (int activeRow);
+    /** The first element of the selected set, or fallback when it is empty. */
+    int getFirstSelectedRow (int fallback) const;
+
+    /** Stores the window's program list scroll position for edit mode 0, 1 or 2. */
+    void cacheVerticalListBoxPosition (int editMode);
+    double getVerticalListBoxPosition (int editMode) const;
+
+    void addItemsToBatchProcessing (const juce::SparseSet<int>& rows);
+    void removeItemsFromBatchProcessing (const juce::SparseSet<int>& rows);
+    juce::SparseSet<int> getBatchItems() const;
+    bool isBatchItem (int row) const;
+
+    void setBlockLoadButtonsVisibility (bool visible);
+    bool getBlockLoadButtonsVisibility() const noexcept { return blockLoadButtonsShown; }
+
+    int getBlockCopyRow() const noexcept { return blockCopyRow.load(); }
+    void setBlockCopyRow (int row) noexcept { blockCopyRow.store (row); }
+    int getDropTargetRow() const noexcept { return dropTargetRow.load(); }
+    void setDropTargetRow (int row) noexcept { dropTargetRow.store (row); }
+
+    /** Index modulo bank size. */
+    static int getProgramNumber (int index, int bankSize);
+    /** Index divided by bank size, plus 1 when one-based. */
+    static int getBankNumber (int index, int bankSize, bool oneBased);
+    /** Bank letter A..H ("?" beyond) and three digits: 0 -> A000, 1024 -> ?000. */
+    static juce::String getProgramId (int index, int bankSize);
+
+    void setFontColour (juce::Colour colour);
+    juce::Colour getFontColour() const noexcept { return fontColour; }
+    /** Stores the bold version of the font. */
+    void setFont (const juce::Font& font);
+    const juce::Font& getFont() const noexcept { return rowFont; }
+
+    /** 0 or more turns the filter on for that category; below -1 is stored as -1 (off). */
+    void setCategory1 (int category);
+    void setCategory2 (int category);
+    int getCategory1() const noexcept { return category1; }
+    int getCategory2() const noexcept { return category2; }
+    bool isCategory1On() const noexcept { return category1On; }
+    bool isCategory2On() const noexcept { return category2On; }
+
+    /** A row at or past the end of the hidden-row table counts as shown. */
+    bool isRowHidden (int row) const;
+    std::vector<bool> getHiddenRows() const;
+
+    int getProgramChangeBank() const noexcept { return programChangeBank; }
+    int getProgramChangeNumber() const noexcept { return programChangeNumber; }
+
     const juce::String& getName() const noexcept { return name; }
-
-    void paintListBoxItem (int, juce::Graphics&, int, int, bool) override {}
-    void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+    const juce::Path& getLockIcon() const noexcept { return lockIcon; }
 
 protected:
+    /** Whether the search text occurs in the name, ignoring case; empty is found anywhere. */
+    bool nameMatchesSearch (const juce::String& programName) const;
+
+    std::atomic<int> blockCopyRow { 0 };
+    bool blockLoadButtonsShown = false;
     IfcProcessor& processor;
     IfcAppManager& manager;
 
 private:
-    const int numRows;
     const juce::String name;
+    juce::Path lockIcon;
+    juce::Colour fontColour { juce::Colours::black };
+    juce::Font rowFont;
+    juce::String searchText;
+    const int numRows;
+    std::atomic<int> dropTargetRow { 0 };
+    int category1 = -1, category2 = -1;
+    bool category1On = false, category2On = false;
+    int programChangeBank = 0, programChangeNumber = 0;
+    std::array<double, 3> scrollPositions {};
+    juce::SparseSet<int> selectedItems;
+    juce::SparseSet<int> batchItems;
+    std::vector<bool> hiddenRows;
+
+    // Guards the selected set, the batch set, the search text and the hidden-row table,
+    // which other threads read while the window changes them.
+    mutable juce::CriticalSection stateLock;
 
     JUCE_DECLARE_NON_COPYABLE (PX_ProgramManager)
 };

@@ -394,7 +394,7 @@ void PX_DialogHandler::refreshMessageButtons()
 void PX_DialogHandler::endDialog (int fadeMilliseconds, bool fade, bool offerWaitingTexts)
 {
     const juce::ScopedLock sl (lock);
-    dialogState.exchange (stateClosing);
+    const int endedKind = dialogState.exchange (stateClosing);
 
     if (overlay != nullptr)
     {

@@ -196,8 +196,8 @@ void PX_ApplicationManager::setEditMode (int mode)
     auto& singles = processor.getSingleProgramManager();
     auto& multis = processor.getMultiProgramManager();
 
-    lumoAppManagerPeers::cacheVerticalListBoxPosition (singles, getEditMode());
-    lumoAppManagerPeers::cacheVerticalListBoxPosition (multis, getEditMode());
+    singles.cacheVerticalListBoxPosition (getEditMode());
+    multis.cacheVerticalListBoxPosition (getEditMode());
 
     editMode.exchange (mode);
 
@@ -499,14 +499,14 @@ void PX_ApplicationManager::performUndo()
 {
     const int mode = getEditMode();
     const int program = mode == 0 ? getActiveSingleProgramId() : getActiveMultiProgramId();
-    lumoAppManagerPeers::performUndo (processor.getUndoCore(), program, 1, true);
+    processor.getUndoCore().performUndo (program, 1, true);
 }
 
 void PX_ApplicationManager::performRedo()
 {
     const int mode = getEditMode();
     const int program = mode == 0 ? getActiveSingleProgramId() : getActiveMultiProgramId();
-    lumoAppManagerPeers::performRedo (processor.getUndoCore(), program, 1, true);
+    processor.getUndoCore().performRedo (program, 1, true);
 }
 
 //==============================================================================

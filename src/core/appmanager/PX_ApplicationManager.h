@@ -211,6 +211,9 @@ private:
 
     void handleSingleDump (const juce::MidiMessage& message);
     void handleMultiDump (const juce::MidiMessage& message);
+    /** Records a Single dump received into a part in the history of the part's Multi
+        ("Part # replaced with 'NAME'"); call before the part takes the data. */
+    void recordSingleDumpIntoPart (PX_MultipartProgram& part, const juce::MemoryBlock& data, const juce::String& name);
     void handleSpecialAndLookup (PX_MidiInput* input, const juce::MidiMessage& message, int number, int value,
                                  int part, int pageByte, int eventType);
     void forwardShortMessage (const juce::MidiMessage& message, bool fromHost);

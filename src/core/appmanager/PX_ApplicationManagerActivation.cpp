@@ -12,6 +12,25 @@
 #include "core/undo/PX_UndoCore.h"
 #include "core/queue/PX_ValueQueueManager.h"
 
+namespace
+{
+    // Clears one undo history when it goes out of scope. Declared before the manager's lock,
+    // it runs after that lock is released: the undo engine's lock comes first in the plug-in's
+    // lock order (see PX_UndoCore.h), so it is never taken while holding the manager's.
+    class DeferredUndoClear
+    {
+    public:
+        DeferredUndoClear (PX_UndoCore& u, bool multi) : undo (u), isMulti (multi) {}
+        ~DeferredUndoClear() { if (index >= 0) undo.clearUndo (index, isMulti); }
+        void clear (int programIndex) { index = programIndex; }
+
+    private:
+        PX_UndoCore& undo;
+        const bool isMulti;
+        int index = -1;
+    };
+}
+
 //==============================================================================
 void PX_ApplicationManager::downloadValues (juce::MemoryBlock& block)
 {
@@ -73,6 +92,7 @@ void PX_ApplicationManager::stopQueueForSwitch()
 //==============================================================================
 int PX_ApplicationManager::activateSingleProgram (int index)
 {
+    DeferredUndoClear undoClear (processor.getUndoCore(), false);
     const juce::ScopedLock sl (managerLock);
 
     stopQueueForSwitch();
@@ -112,7 +132,7 @@ int PX_ApplicationManager::activateSingleProgram (int index)
     if (single.isLocked())
     {
         single.revertChanges();
-        lumoAppManagerPeers::clearUndo (processor.getUndoCore(), index, false);
+        undoClear.clear (index);
     }
 
     single.addChangeListener (this);
@@ -128,6 +148,7 @@ int PX_ApplicationManager::activateSingleProgram (int index)
 
 int PX_ApplicationManager::activateMultiProgram (int index)
 {
+    DeferredUndoClear undoClear (processor.getUndoCore(), true);
     const juce::ScopedLock sl (managerLock);
 
     stopQueueForSwitch();
@@ -171,7 +192,7 @@ int PX_ApplicationManager::activateMultiProgram (int index)
     if (multi.isLocked())
     {
         multi.revertChanges();
-        lumoAppManagerPeers::clearUndo (processor.getUndoCore(), index, true);
+        undoClear.clear (index);
     }
 
     multi.addChangeListener (this);

@@ -3,7 +3,6 @@
 // program changes go to the active list, and received dumps replace programs.
 
 #include "core/appmanager/PX_ApplicationManager.h"
-#include "core/appmanager/PX_ApplicationManagerPeers.h"
 
 #include "catalogue/PX_HLControls.h"
 #include "core/processor/PX_Message.h"
@@ -12,12 +11,10 @@
 #include "core/queue/PX_Parameter.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "core/undo/PX_MultiUndoDataCollector.h"
 #include "core/undo/PX_UndoCore.h"
-#if __has_include("core/PX_MultiUndoDataCollector.h")
- #include "core/PX_MultiUndoDataCollector.h"
- #define PX_APPMGR_HAS_MULTI_UNDO 1
-#endif
 #include "editor/PX_Editor.h"
+#include "editor/PX_MultipartManagerListBox.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_SingleProgramManager.h"
 #include "librarian/PX_ProgramManager.h"
@@ -31,9 +28,11 @@ namespace
 {
     constexpr int programDataSize = 256;
     constexpr int minimumSysExLength = 11; // frame, kind, three bytes, end
+    constexpr int numSingleBanks = 8;      // A to H; bank byte 0 is the edit buffers
 
     // A program dump's payload with its bank and program bytes; false when the dump is too
-    // short to hold a whole program.
+    // short to hold a whole program. Later generations send longer dumps (524 bytes): only
+    // the first 256 data bytes are a program block, the rest is never handed on.
     bool readProgramDump (const juce::MidiMessage& message, juce::MemoryBlock& data, int& bank, int& program)
     {
         const auto* raw = message.getRawData();
@@ -42,10 +41,16 @@ namespace
         if (length < minimumSysExLength + programDataSize)
             return false;
 
-        data = juce::MemoryBlock (raw + 9, (size_t) (length - minimumSysExLength));
+        data = juce::MemoryBlock (raw + 9, (size_t) programDataSize);
         bank = raw[7];
         program = raw[8];
         return true;
+    }
+
+    // The first selected row; -1 when nothing is selected and no program is active.
+    int firstRowOf (const juce::SparseSet<int>& rows)
+    {
+        return rows.isEmpty() ? -1 : rows[0];
     }
 
     juce::uint32 packShortMessage (const juce::MidiMessage& message)
@@ -202,7 +207,7 @@ void PX_ApplicationManager::handleSpecialAndLookup (PX_MidiInput* input, const j
     {
         if (pageByte != 0)
             if (auto* editor = processor.getActivePluginEditor())
-                if (auto* listBox = lumoAppManagerPeers::getPartManagerListBox (*editor))
+                if (auto* listBox = editor->getPartManagerListBox())
                     listBox->postMessage (new PX_Message (1, value, 1.0f));
 
         return;
@@ -243,9 +248,17 @@ PX_Program* PX_ApplicationManager::getTargetSingleProgramFromSysExDump (int bank
     const int numParts = processor.getNumMultiparts();
     PX_Program* target = nullptr;
 
+    // A bank past H would be clamped onto H by the store and overwrite a program there.
+    if (bank > numSingleBanks)
+        return nullptr;
+
     if (bank == 0 && program > numParts)
     {
-        index = lumoAppManagerPeers::firstOf (lumoAppManagerPeers::getSelectedItems (processor.getSingleProgramManager()), getActiveSingleProgramId());
+        index = firstRowOf (processor.getSingleProgramManager().getSelectedItems());
+
+        if (index < 0)
+            return nullptr;
+
         target = &processor.getSingleProgram (index);
     }
     else if (bank == 0 && program < numParts)
@@ -267,7 +280,7 @@ PX_Program* PX_ApplicationManager::getTargetSingleProgramFromSysExDump (int bank
     name = target->extractNameFromDataBlock (data);
     confirmationText = juce::String (lumoHLStringDefs::gProgramDownloaded)
                            .replace ("PROGRAMTYPE", "Singleprogram")
-                           .replace ("NUMBER", lumoAppManagerPeers::getProgramId (index, 128))
+                           .replace ("NUMBER", PX_ProgramManager::getProgramId (index, 128))
                            .replace ("NAME", name);
     return target;
 }
@@ -283,7 +296,7 @@ PX_Program* PX_ApplicationManager::getTargetMultiProgramFromSysExDump (int bank,
     }
     else
     {
-        index = lumoAppManagerPeers::firstOf (lumoAppManagerPeers::getSelectedItems (processor.getMultiProgramManager()), getActiveMultiProgramId());
+        index = firstRowOf (processor.getMultiProgramManager().getSelectedItems());
     }
 
     if (index < 0)
@@ -293,7 +306,7 @@ PX_Program* PX_ApplicationManager::getTargetMultiProgramFromSysExDump (int bank,
     name = target->extractNameFromDataBlock (data);
     confirmationText = juce::String (lumoHLStringDefs::gProgramDownloaded)
                            .replace ("PROGRAMTYPE", "Multiprogram")
-                           .replace ("NUMBER", lumoAppManagerPeers::getProgramId (index, 128))
+                           .replace ("NUMBER", PX_ProgramManager::getProgramId (index, 128))
                            .replace ("NAME", name);
     return target;
 }
@@ -313,21 +326,62 @@ void PX_ApplicationManager::handleSingleDump (const juce::MidiMessage& message)
 
     if (target == nullptr)
     {
-        processor.getSettings().addErrorMessage ("A Single dump for a part arrived while no Multi is active and was ignored.");
+        if (bank > numSingleBanks)
+            processor.getSettings().addErrorMessage ("A Single dump for bank " + juce::String (bank)
+                                                     + " arrived; there is no such bank (A to H), so it was ignored.");
+        else if (bank == 0 && program < processor.getNumMultiparts())
+            processor.getSettings().addErrorMessage ("A Single dump for a part arrived while no Multi is active and was ignored.");
+        else
+            processor.getSettings().addErrorMessage ("A Single dump for the edit buffer arrived while no Single is active and was ignored.");
         return;
     }
 
-    const auto description = juce::String (HL_StringResources::gProgramReplace).replace ("NAME", name);
-
-    // A part has no Single index of its own: recording it as a Single exchange would put the
-    // entry into the history of an unrelated Single, so only Singles are recorded.
-    if (dynamic_cast<PX_MultipartProgram*> (target) == nullptr)
-        lumoAppManagerPeers::recordSingleProgramExchange (processor.getUndoCore(), index, data, target->getComment(), description);
+    if (auto* part = dynamic_cast<PX_MultipartProgram*> (target))
+    {
+        recordSingleDumpIntoPart (*part, data, name);
+    }
+    else
+    {
+        const auto description = juce::String (HL_StringResources::gProgramReplace).replace ("NAME", name);
+        processor.getUndoCore().recordSingleProgramExchange (index, data, target->getRawComment(), description);
+    }
 
     target->replaceDataBlock (data, true);
     target->setEditState (2);
 
-    lumoAppManagerPeers::confirmExecution (processor.getSysexDumpManager(), confirmation, (int) message.getRawData()[6], bank, program);
+    processor.getSysexDumpManager().confirmExecution (confirmation, (int) message.getRawData()[6], bank, program);
+}
+
+void PX_ApplicationManager::recordSingleDumpIntoPart (PX_MultipartProgram& part, const juce::MemoryBlock& data, const juce::String& name)
+{
+    // The part's Multi follows from its place in the part store (Multi * parts + part),
+    // not from the active Multi, which may have changed since the target was chosen.
+    auto& parts = processor.getMultiparts();
+    const int numParts = processor.getNumMultiparts();
+    const auto flat = (int) (&part - parts.data());
+
+    if (numParts <= 0 || ! juce::isPositiveAndBelow (flat, (int) parts.size()))
+        return;
+
+    const int multiIndex = flat / numParts;
+    const int partIndex = flat % numParts;
+    const auto& multi = processor.getMultiProgram (multiIndex);
+
+    juce::SparseSet<int> touched;
+    touched.addRange (juce::Range<int> (partIndex, partIndex + 1));
+    PX_MultiUndoDataCollector collector (touched);
+    collector.setMultiProgramId (multiIndex);
+    collector.setDescription (juce::String (HL_StringResources::gMultiPartReplaced)
+                                  .replace ("#", juce::String (partIndex + 1))
+                                  .replace ("NAME", name));
+    collector.setMultiProgramUndoData (multi);
+    collector.setMultiRedoEditFlag (juce::jmax (1, multi.getEditState()));
+    collector.setMultipartUndoData (partIndex, part);
+    collector.setPartRedoDataBlock (partIndex, data);
+    collector.setPartRedoEditState (partIndex, 2);
+    collector.setPartRedoComment (partIndex, part.getRawComment());
+
+    processor.getUndoCore().handleMultipartDataBlockOperation (multiIndex, PX_UndoCore::partsReplaced, &collector);
 }
 
 void PX_ApplicationManager::handleMultiDump (const juce::MidiMessage& message)
@@ -346,10 +400,9 @@ void PX_ApplicationManager::handleMultiDump (const juce::MidiMessage& message)
         return;
 
     const auto description = juce::String (HL_StringResources::gProgramReplace).replace ("NAME", name);
-    const auto keptComment = target->getComment();
+    const auto keptComment = target->getRawComment();
     const int numParts = processor.getNumMultiparts();
 
-   #if PX_APPMGR_HAS_MULTI_UNDO
     juce::SparseSet<int> parts;
     parts.addRange (juce::Range<int> (0, numParts));
     PX_MultiUndoDataCollector collector (parts);
@@ -363,9 +416,6 @@ void PX_ApplicationManager::handleMultiDump (const juce::MidiMessage& message)
     collector.setMultiRedoDataBlock (data);
     collector.setMultiRedoComment (keptComment);
     collector.setMultiRedoEditFlag (2);
-   #else
-    juce::ignoreUnused (description, keptComment);
-   #endif
 
     target->replaceDataBlock (data, true);
     target->setEditState (2);
@@ -376,19 +426,15 @@ void PX_ApplicationManager::handleMultiDump (const juce::MidiMessage& message)
         juce::MemoryBlock block;
         linked.getDataBlock (block);
 
-       #if PX_APPMGR_HAS_MULTI_UNDO
         collector.setPartRedoDataBlock (p, block);
         collector.setPartRedoEditState (p, 0);
-        collector.setPartRedoComment (p, linked.getComment());
-       #endif
+        collector.setPartRedoComment (p, {});
 
         auto& part = processor.getMultipartProgram (p, index);
         part.replaceDataBlock (block, false);
         part.setComment ({});
     }
 
-   #if PX_APPMGR_HAS_MULTI_UNDO
-    lumoAppManagerPeers::handleMultiProgramExchange (processor.getUndoCore(), index, &collector);
-   #endif
-    lumoAppManagerPeers::confirmExecution (processor.getSysexDumpManager(), confirmation, (int) message.getRawData()[6], bank, program);
+    processor.getUndoCore().handleMultiProgramExchange (index, &collector);
+    processor.getSysexDumpManager().confirmExecution (confirmation, (int) message.getRawData()[6], bank, program);
 }

@@ -98,9 +98,9 @@ int PX_ApplicationManager::preProcessParemeterValueChange (PX_LockFreeValueQueue
         case 0:  return 1;
         case 18: return 3;
 
-        case 9:  lumoAppManagerPeers::sendProgram (processor.getSingleProgramManager(), value); return 0;
-        case 10: lumoAppManagerPeers::sendProgram (processor.getMultiProgramManager(), value, false); return 0;
-        case 11: lumoAppManagerPeers::sendProgram (processor.getMultipartManager(), value); return 0;
+        case 9:  processor.getSingleProgramManager().sendProgram (value); return 0;
+        case 10: processor.getMultiProgramManager().sendProgram (value, false); return 0;
+        case 11: processor.getMultipartManager().sendProgram (value); return 0;
         case 12: processor.getSingleProgram (value).sendUiUpdateMessage(); return 0;
         case 13: processor.getMultiProgram (value).sendUiUpdateMessage(); return 0;
         case 14: processor.getMultipartProgram (value, getActiveMultiProgramId()).sendUiUpdateMessage(); return 0;
@@ -184,15 +184,15 @@ void PX_ApplicationManager::forwardShortMessage (const juce::MidiMessage& origin
 
     auto& parts = processor.getMultipartManager();
 
-    if (part >= 1 && splittable && lumoAppManagerPeers::isInputSplitterProcessingNoteMessages (parts)
-        && lumoAppManagerPeers::getNumInputSplitterTargets (parts) > 0 && lumoAppManagerPeers::inputSplitterContains (parts, part - 1))
+    if (part >= 1 && splittable && parts.isInputSplitterProcessingNoteMessages()
+        && parts.getNumInputSplitterTargets() > 0 && parts.inputSplitterContains (part - 1))
     {
         // parts may share a channel: each channel gets the message once, each part its meter
         juce::uint16 channelsSent = 0;
 
-        for (int i = 0; i < lumoAppManagerPeers::getNumInputSplitterTargets (parts); ++i)
+        for (int i = 0; i < parts.getNumInputSplitterTargets(); ++i)
         {
-            const int target = lumoAppManagerPeers::getInputSplitterTargetPart (parts, i);
+            const int target = parts.getInputSplitterTargetPart (i);
             const int channel = juce::jlimit (0, 15, getMidiChannelFromOneBasedMultipart (target + 1));
 
             if ((channelsSent & (1u << channel)) == 0)
@@ -276,11 +276,11 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
     };
     auto hostOut = [&] { devices.sendMessageToHost (message); };
     auto dataOutSend = [&] { devices.sendMessageToOutDevice (message, dataOut); };
-    auto undoRecord = [&] { lumoAppManagerPeers::addVstParameterValueChange (processor.getUndoCore(), (unsigned int) programId, vstIndex, value, oldValue); };
+    auto undoRecord = [&] { processor.getUndoCore().addVstParameterValueChange ((unsigned int) programId, vstIndex, value, oldValue); };
     auto unlessPlaying = [&] (auto&& f) { if (! processor.isProcessorPlayingOrRecording()) f(); };
     auto splitterCopies = [&]
     {
-        if (d.part >= 1 && lumoAppManagerPeers::isInputSplitterProcessingControllerMessages (processor.getMultipartManager()))
+        if (d.part >= 1 && processor.getMultipartManager().isInputSplitterProcessingControllerMessages())
             lumoAppManagerPeers::processMultipartMidiInputSplitterEvent (processor.getBatchProcessor(), (int) d.parameter, value, d.part, d.pageCode);
     };
     auto meter = [&]

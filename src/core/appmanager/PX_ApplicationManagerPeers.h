@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "core/programs/PX_BatchProcessor.h"
-#include "core/undo/PX_UndoCore.h"
 #include "editor/PX_Editor.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_MultipartManager.h"
@@ -44,54 +43,10 @@ namespace lumoAppManagerPeers
 
     struct NoResult {};
 
-    PX_APPMGR_PEER_CALL (cacheVerticalListBoxPosition, NoResult{})
-    PX_APPMGR_PEER_CALL (sendProgram, NoResult{})
-    PX_APPMGR_PEER_CALL (getSelectedItems, juce::SparseSet<int>{})
-    PX_APPMGR_PEER_CALL (isInputSplitterProcessingNoteMessages, false)
-    PX_APPMGR_PEER_CALL (isInputSplitterProcessingControllerMessages, false)
-    PX_APPMGR_PEER_CALL (getNumInputSplitterTargets, 0)
-    PX_APPMGR_PEER_CALL (inputSplitterContains, false)
-    PX_APPMGR_PEER_CALL (getInputSplitterTargetPart, 0)
-    PX_APPMGR_PEER_CALL (performUndo, NoResult{})
-    PX_APPMGR_PEER_CALL (performRedo, NoResult{})
-    PX_APPMGR_PEER_CALL (clearUndo, NoResult{})
-    PX_APPMGR_PEER_CALL (addVstParameterValueChange, NoResult{})
-    PX_APPMGR_PEER_CALL (recordSingleProgramExchange, NoResult{})
-    PX_APPMGR_PEER_CALL (handleMultiProgramExchange, NoResult{})
     PX_APPMGR_PEER_CALL (processSingleModeVstEvent, NoResult{})
     PX_APPMGR_PEER_CALL (processMultipartMidiInputSplitterEvent, NoResult{})
     PX_APPMGR_PEER_CALL (addMidiMessageSendJob, NoResult{})
     PX_APPMGR_PEER_CALL (startMidiMessageSendJobs, NoResult{})
-    PX_APPMGR_PEER_CALL (confirmExecution, NoResult{})
-    PX_APPMGR_PEER_CALL (getPartManagerListBox, static_cast<juce::MessageListener*> (nullptr))
 
    #undef PX_APPMGR_PEER_CALL
-
-    /** The first element of a selected-row set, or the fallback when it is empty. */
-    template <typename Set>
-    int firstOf (const Set& set, int fallback)
-    {
-        return set.size() > 0 ? (int) set[0] : fallback;
-    }
-
-    namespace detail
-    {
-        template <typename T>
-        auto programIdImpl (Preferred, int index, int perBank) -> decltype (T::getProgramId (index, perBank), juce::String())
-        { return T::getProgramId (index, perBank); }
-
-        template <typename T>
-        juce::String programIdImpl (Fallback, int index, int perBank)
-        {
-            const int bank = perBank > 0 ? index / perBank : 0;
-            const juce::String letter = juce::isPositiveAndBelow (bank, 8) ? juce::String::charToString ((juce::juce_wchar) ('A' + bank)) : "?";
-            return letter + juce::String (perBank > 0 ? index % perBank : index).paddedLeft ('0', 3);
-        }
-    }
-
-    /** The row id of a program index: bank letter and three digits ("A005"). */
-    inline juce::String getProgramId (int index, int perBank)
-    {
-        return detail::programIdImpl<PX_ProgramManager> (detail::Preferred{}, index, perBank);
-    }
 }

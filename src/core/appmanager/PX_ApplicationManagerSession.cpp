@@ -11,6 +11,5 @@ void PX_ApplicationManager::getSessionDataAsBinary (juce::MemoryBlock& target)
 
 void PX_ApplicationManager::restoreSessionFromBinary (const juce::uint8* data, int size, bool clearUndo, bool loadMultis)
 {
-    const juce::ScopedLock sl (managerLock);
-    PX_SessionBinary::restore (processor, *this, data, size, clearUndo, loadMultis);
+    PX_SessionBinary::restore (processor, *this, managerLock, data, size, clearUndo, loadMultis);
 }

@@ -7,6 +7,8 @@
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/undo/PX_UndoCore.h"
+#include "librarian/PX_MultiProgramManager.h"
+#include "librarian/PX_SingleProgramManager.h"
 
 #include <type_traits>
 #include <utility>
@@ -149,24 +151,6 @@ namespace
 
         return reader.take (1) != nullptr;
     }
-
-    //==============================================================================
-    // The undo engine may still be in its minimal form without clearUndo; the call is made
-    // as soon as it has one.
-    template <typename U, typename = void>
-    struct HasClearUndo : std::false_type {};
-
-    template <typename U>
-    struct HasClearUndo<U, std::void_t<decltype (std::declval<U&>().clearUndo (0, false))>> : std::true_type {};
-
-    template <typename U>
-    void clearUndoOf (U& undo, int index, bool isMulti)
-    {
-        if constexpr (HasClearUndo<U>::value)
-            undo.clearUndo (index, isMulti);
-        else
-            juce::ignoreUnused (undo, index, isMulti);
-    }
 }
 
 //==============================================================================
@@ -175,8 +159,17 @@ PX_SessionBinary::ProcessorStore::ProcessorStore (IfcProcessor& p, IfcAppManager
 {
 }
 
-int PX_SessionBinary::ProcessorStore::getNumSingles()  { return (int) processor.getSingleProgs().size(); }
-int PX_SessionBinary::ProcessorStore::getNumMultis()   { return (int) processor.getMultiProgs().size(); }
+// The binary holds as many programs as the lists show; the stores are never smaller.
+int PX_SessionBinary::ProcessorStore::getNumSingles()
+{
+    return juce::jmin (processor.getSingleProgramManager().getNumRows(), (int) processor.getSingleProgs().size());
+}
+
+int PX_SessionBinary::ProcessorStore::getNumMultis()
+{
+    return juce::jmin (processor.getMultiProgramManager().getNumRows(), (int) processor.getMultiProgs().size());
+}
+
 int PX_SessionBinary::ProcessorStore::getNumParts()    { return processor.getNumMultiparts(); }
 
 PX_Program& PX_SessionBinary::ProcessorStore::getProgram (Kind kind, int index)
@@ -198,7 +191,21 @@ MidiChannelSplitter& PX_SessionBinary::ProcessorStore::getSplitter (int multi)
 
 void PX_SessionBinary::ProcessorStore::clearUndo (int index, bool isMulti)
 {
-    clearUndoOf (processor.getUndoCore(), index, isMulti);
+    (isMulti ? multisToClear : singlesToClear).addIfNotAlreadyThere (index);
+}
+
+void PX_SessionBinary::ProcessorStore::clearPendingUndo()
+{
+    auto& undo = processor.getUndoCore();
+
+    for (auto i : singlesToClear)
+        undo.clearUndo (i, false);
+
+    for (auto m : multisToClear)
+        undo.clearUndo (m, true);
+
+    singlesToClear.clear();
+    multisToClear.clear();
 }
 
 void PX_SessionBinary::ProcessorStore::setSessionEditState (bool edited)
@@ -453,6 +460,7 @@ void PX_SessionBinary::write (IfcProcessor& processor, IfcAppManager& appManager
 {
     ProcessorStore store (processor, appManager);
     write (store, target);
+    store.clearPendingUndo();
 }
 
 void PX_SessionBinary::restore (IfcProcessor& processor, IfcAppManager& appManager,
@@ -460,4 +468,18 @@ void PX_SessionBinary::restore (IfcProcessor& processor, IfcAppManager& appManag
 {
     ProcessorStore store (processor, appManager);
     restore (store, data, size, clearUndo, loadMultis);
+    store.clearPendingUndo();
+}
+
+void PX_SessionBinary::restore (IfcProcessor& processor, IfcAppManager& appManager, juce::CriticalSection& managerLock,
+                                const juce::uint8* data, int size, bool clearUndo, bool loadMultis)
+{
+    ProcessorStore store (processor, appManager);
+
+    {
+        const juce::ScopedLock sl (managerLock);
+        restore (store, data, size, clearUndo, loadMultis);
+    }
+
+    store.clearPendingUndo();
 }

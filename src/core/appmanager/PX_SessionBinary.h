@@ -50,12 +50,18 @@ public:
         int getNumParts() override;
         PX_Program& getProgram (Kind kind, int index) override;
         MidiChannelSplitter& getSplitter (int multi) override;
+        /** Only notes the history; clearPendingUndo clears it. */
         void clearUndo (int index, bool isMulti) override;
         void setSessionEditState (bool edited) override;
+
+        /** Clears the histories noted by clearUndo. Called once the manager's lock is
+            released: the undo engine's lock comes first (lock order in PX_UndoCore.h). */
+        void clearPendingUndo();
 
     private:
         IfcProcessor& processor;
         IfcAppManager& appManager;
+        juce::Array<int> singlesToClear, multisToClear;
     };
 
     /** Appends the binary to the block. Locked programs are first reverted to the state
@@ -75,6 +81,10 @@ public:
     /** The application manager's session-binary operations. */
     static void write (IfcProcessor& processor, IfcAppManager& appManager, juce::MemoryBlock& target);
     static void restore (IfcProcessor& processor, IfcAppManager& appManager,
+                         const juce::uint8* data, int size, bool clearUndo, bool loadMultis);
+    /** As above with the manager's lock held while the programs are read; the undo
+        histories are cleared after it is released. */
+    static void restore (IfcProcessor& processor, IfcAppManager& appManager, juce::CriticalSection& managerLock,
                          const juce::uint8* data, int size, bool clearUndo, bool loadMultis);
 
 private:

@@ -37,6 +37,9 @@ PX_AudioProcessor::~PX_AudioProcessor()
     saveLocalSettings();
     appManager.prepareShutdown();
 
+    // The undo thread commits into the programs, which go first below.
+    undoCore.stopThread (5000);
+
     // Members go in the reverse order of their building, which would destroy the settings
     // record (built after them) while the SysEx job thread and the system MIDI input threads
     // may still read it. Both are stopped first.
@@ -219,7 +222,24 @@ void PX_AudioProcessor::copyXmlDataToBinary (const juce::XmlElement& element, ju
 
 void PX_AudioProcessor::postMessageToProcessor (juce::Message* message) const
 {
-    postMessage (message);
+    // Held here, so a coalesced notice is released and a posted one stays with the queue.
+    const juce::Message::Ptr owned (message);
+
+    if (const auto* notice = dynamic_cast<const PX_Message*> (message))
+    {
+        const int index = notice->getIndex();
+
+        if (notice->getMessageKind() == 0 && juce::isPositiveAndBelow (index, controls.numSingleAndMultiControls))
+        {
+            auto& slot = pendingHostNotices[(size_t) index];
+            slot.value.store (notice->getValue());
+
+            if (slot.pending.exchange (true))
+                return;
+        }
+    }
+
+    postMessage (owned.get());
 }
 
 void PX_AudioProcessor::setSendMTC (bool send)
@@ -260,11 +280,17 @@ void PX_AudioProcessor::handleMessage (const juce::Message& message)
     if ((unsigned int) m->getIndex() >= (unsigned int) controls.numSingleAndMultiControls)
         return;
 
+    // Cleared before the value is read: a change stored after the read posts anew. A
+    // notice that did not come through postMessageToProcessor carries its own value.
+    auto& slot = pendingHostNotices[(size_t) m->getIndex()];
+    const bool coalesced = slot.pending.exchange (false);
+    const float value = coalesced ? slot.value.load() : m->getValue();
+
     // The host knows only its own parameters; a change of any other control reaches no one.
     if (auto* parameter = getParameters()[m->getIndex()])
     {
         parameter->beginChangeGesture();
-        parameter->sendValueChangedMessageToListeners (m->getValue());
+        parameter->sendValueChangedMessageToListeners (value);
         parameter->endChangeGesture();
     }
 }

@@ -125,6 +125,9 @@ public:
 
     int getNumMultiparts() const override;
     int getProgramIndexOfMultipart (int part, int multi) const override;
+    /** Takes ownership. A host notice (PX_Message kind 0 for a control) is coalesced:
+        while one for the same control is still pending, only its value is updated and
+        no further message is posted. Any thread. */
     void postMessageToProcessor (juce::Message* message) const override;
 
     void setSendMTC (bool send) override;
@@ -148,7 +151,9 @@ public:
 
     //==============================================================================
     /** A PX_Message of kind 0 with an index below the Single and Multi controls reaches
-        the host as one gesture: begin, change, end. Everything else is ignored. */
+        the host as one gesture: begin, change, end, with the newest value posted for that
+        control (notices are coalesced, see postMessageToProcessor). Everything else is
+        ignored. */
     void handleMessage (const juce::Message& message) override;
 
     /** The application manager, as the parts built by the processor receive it. */
@@ -221,6 +226,20 @@ private:
 
     // The members, in the order in which they are built.
     PX_HLControls controls;                                     // 1
+
+    // Host notices posted by the "Queue Thread" (and any thread changing a value): at most
+    // one message per control is pending on the message thread. A newer value only
+    // replaces the pending slot's value, so a flood of changes can neither grow the
+    // message queue nor block its poster. Atomics shared by the posters and the message
+    // thread, which clears the flag before it reads the value. Built right after the
+    // catalogue, whose size it takes, and before anything that can post.
+    struct PendingHostNotice
+    {
+        std::atomic<bool> pending { false };
+        std::atomic<float> value { 0.0f };
+    };
+    std::unique_ptr<PendingHostNotice[]> pendingHostNotices { new PendingHostNotice[(size_t) juce::jmax (0, controls.numSingleAndMultiControls)] };
+
     PX_ApplicationManager appManager { *this };                 // 2
     PX_FileManager fileManager { *this, appManager };           // 3
     PX_DialogHandler dialogHandler { *this, appManager };       // 4

@@ -164,24 +164,6 @@ namespace
         const auto numCharacters = (juce::int64) text.length() - dot - 1;
         return count.getLargeIntValue() <= numCharacters * 6 / 8 + 1;
     }
-
-    //==============================================================================
-    // The list managers may still be in their minimal form without activateRow; the program
-    // is then activated through the application manager directly.
-    template <typename M, typename = void>
-    struct HasActivateRow : std::false_type {};
-
-    template <typename M>
-    struct HasActivateRow<M, std::void_t<decltype (std::declval<M&>().activateRow (0))>> : std::true_type {};
-
-    template <typename M, typename Fallback>
-    void activateRowOf (M& manager, int row, Fallback&& fallback)
-    {
-        if constexpr (HasActivateRow<M>::value)
-            manager.activateRow (row);
-        else
-            fallback (row);
-    }
 }
 
 //==============================================================================
@@ -486,13 +468,13 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     if (appManager.getEditMode() != 0)
     {
-        activateRowOf (multiProgramManager, activeMulti, [this] (int row) { appManager.activateMultiProgram (row); });
-        activateRowOf (multipartManager, activePart - 1, [this] (int row) { appManager.setOneBasedMultipart (row + 1); });
+        multiProgramManager.activateRow (activeMulti);
+        multipartManager.activateRow (activePart - 1);
         appManager.changeHardwareMultipart (activePart);
     }
     else
     {
-        activateRowOf (singleProgramManager, activeSingle, [this] (int row) { appManager.activateSingleProgram (row); });
+        singleProgramManager.activateRow (activeSingle);
     }
 
     appManager.setSessionEditState (false);

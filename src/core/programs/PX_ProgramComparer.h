@@ -1,8 +1,5 @@
 #pragma once
 
-// Minimal form: the reference and compare mode; the captions and the pages' reference
-// values come with the full class.
-
 #include <JuceHeader.h>
 #include "core/bus/PX_MessageBroadcaster.h"
 
@@ -10,30 +7,47 @@ class IfcProcessor;
 class IfcAppManager;
 class PX_SingleProgram;
 
-/** A/B compare of the edited Single with a reference Single. Its bool message says
-    whether compare mode is on; its change message follows every operation. */
+/** A/B compare of the program being edited (the active Single or part) with a reference
+    (a Single, a part or a clipboard program). Both are held as pointers into stores that
+    live as long as the processor, never as copies.
+
+    Bool messages on the bus tell the edit pages whether to compare; the change message tells
+    the window to update its compare button and caption. Every operation runs under one
+    re-entrant lock: the lists call in on the message thread, the session loader on the file
+    reader's thread. */
 class PX_ProgramComparer : public PX_MessageBroadcaster,
                            public juce::ChangeBroadcaster
 {
 public:
-    PX_ProgramComparer (IfcProcessor& p, IfcAppManager& m) : processor (p), manager (m) {}
+    PX_ProgramComparer (IfcProcessor& p, IfcAppManager& m);
+    ~PX_ProgramComparer() override;
 
-    bool isComparing() const;
-    /** Null when no reference was ever set. */
+    bool isComparing();
+    /** The reference; null until one was set. It is never cleared once set. */
     PX_SingleProgram* getCompareRefProgram() const;
+    /** Switches compare mode; refuses, with an info text, to compare a program with itself. */
     void compare (bool on);
-    /** Sets the reference and switches compare mode on; null switches it off. */
+    /** Sets the reference and turns compare mode on; null turns compare mode off and keeps
+        the reference. Ignored before any program was set to compare. */
     void setSingleCompareReference (PX_SingleProgram* program);
     void setProgramToCompare (PX_SingleProgram* program);
+    PX_SingleProgram* getProgramToCompare() const;
+    /** The reference's value of a program parameter (0 to 255), or -1 without a reference. */
+    int getSingleCompRefMidiValue (int parameter);
+    /** The caption shown beside the compare button ("Ref: Single A012 NAME"). */
+    juce::String getCurrentReferenceName();
+
+    static constexpr const char* selfCompareText = "You can't compare a Single patch with itself !";
 
 private:
     void refuseSelfCompare();
 
+    bool comparing = false;
+    const juce::String captionTemplate { "Ref: TYPE NO NAME" };
     IfcProcessor& processor;
     IfcAppManager& manager;
     PX_SingleProgram* reference = nullptr;
     PX_SingleProgram* programToCompare = nullptr;
-    bool comparing = false;
     juce::CriticalSection lock;
 
     JUCE_DECLARE_NON_COPYABLE (PX_ProgramComparer)

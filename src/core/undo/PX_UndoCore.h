@@ -1,22 +1,194 @@
 #pragma once
 
-// Minimal form; the full class replaces this.
-
 #include <JuceHeader.h>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
 
+#include "core/queue/RingBuffer.h"
 
 class IfcProcessor;
 class IfcAppManager;
+class PX_MultiUndoDataCollector;
+class PX_Program;
 
-/** The undo engine: one history per Single and per Multi. */
-class PX_UndoCore : public juce::ChangeBroadcaster
+/** The undo engine: one history per Single (1024) and per Multi (128); a part's changes
+    are entries of its Multi's history.
+
+    Parameter moves arrive one at a time through addVstParameterValueChange, a lock-free
+    push from the "Queue Thread" (the only producer); the engine's own "Undo Core" thread
+    merges the consecutive moves of one control into one pending entry and commits it once
+    the control has been still for more than 500 ms. Whole-program changes (dumps, files,
+    pastes, names, comments) are recorded at once by the record operations.
+
+    Lock order of the whole plug-in (one order, so no two threads can wait on each other):
+        1. this engine's lock
+        2. the application manager's lock
+        3. a program's own mutex (two programs at once only together, through std::lock)
+    A lock may only be taken while holding locks of a lower number. So nothing calls into
+    the engine (record, clear, undo, redo) while holding the manager's lock or a program
+    mutex: program activation and session loading clear the histories after they release
+    the manager's lock. While holding its lock the engine takes program mutexes one at a
+    time and calls the manager only through operations that take no lock of the manager
+    (edit mode, active program ids, setParameterValue, setSessionEditState).
+
+    History layout: newest entry first, an "End of List" entry last; the program's undo
+    level counts the entries in effect from the bottom (at least 1). */
+class PX_UndoCore : public juce::ChangeBroadcaster,
+                    public juce::Thread
 {
 public:
-    PX_UndoCore (IfcProcessor& p, IfcAppManager& m) : processor (p), manager (m) {}
+    /** One history entry; a copyable value. */
+    class PX_UndoInfo
+    {
+    public:
+        PX_UndoInfo (int numParts, juce::uint32 time, int type, int value, const juce::String& description);
+
+        juce::uint32 time = 0;
+        int type = 0;
+        juce::String description;
+        juce::uint8 oldValue = 0;
+        juce::uint8 newValue = 0;
+        bool pending = true;
+        bool isMulti = false;
+        int programIndex = 0;
+        int vstIndex = 0;
+        int part = 0;
+        int multiOldEditState = 0;
+        int multiNewEditState = 0;
+        juce::StringArray oldComments;
+        juce::StringArray newComments;
+        juce::StringArray oldNames;
+        juce::StringArray newNames;
+        juce::Array<int> oldEditStates;
+        juce::Array<int> newEditStates;
+        juce::Array<juce::MemoryBlock> oldData;
+        juce::Array<juce::MemoryBlock> newData;
+        juce::MemoryBlock multiOldData;
+        juce::MemoryBlock multiNewData;
+        juce::String multiOldName;
+        juce::String multiNewName;
+        juce::String multiOldComment;
+        juce::String multiNewComment;
+
+        /** Writing a slot past the list's end appends instead. */
+        template <typename List, typename Value>
+        static void setSlot (List& list, int slot, const Value& value)
+        {
+            if (juce::isPositiveAndBelow (slot, list.size()))
+                list.set (slot, value);
+            else
+                list.add (value);
+        }
+    };
+
+    /** The undo types (the entry's type field). */
+    enum UndoType
+    {
+        singleParameter = 0,
+        multiParameter = 1,
+        partParameter = 2,
+        singleName = 3,
+        multiName = 4,
+        partName = 5,
+        singleComment = 6,
+        multiComment = 7,
+        partComment = 8,
+        singleReplaced = 9,
+        multiReplaced = 10,
+        partsReplaced = 11,
+        partsLinked = 12,
+        partsInitialised = 15
+    };
+
+    PX_UndoCore (IfcProcessor& processor, IfcAppManager& appManager);
+    ~PX_UndoCore() override;
+
+    //==============================================================================
+    /** Offers one parameter move (called on the "Queue Thread" only). Never waits; when
+        the ring is full the move is kept in an overflow list instead of being lost. */
+    void addVstParameterValueChange (unsigned int programIndex, int vstIndex, int newValue, int oldValue);
+
+    /** Adds a finished entry to the program's history: discards the undone entries, makes
+        the entry the newest and raises the level; brings the edit states to the entry's
+        "after" states and marks the session edited. */
+    void addToUndoList (int programIndex, PX_UndoInfo& entry);
+
+    /** Empties one history down to its "End of List" entry and sets the level to 1. */
+    void clearUndo (int programIndex, bool isMulti);
+
+    /** Length of the history of that program (a Multi in edit modes 1 and 2, a Single in
+        edit mode 0); 0 for an index out of range. */
+    int getNumUndoActions (int programIndex);
+    /** Copy of entry row's text (0 = newest) of the same history; empty out of range. */
+    juce::String getDescription (int programIndex, int row);
+
+    //==============================================================================
+    void recordSingleProgramExchange (int singleIndex, const juce::MemoryBlock& newData,
+                                      const juce::String& newComment, const juce::String& description);
+    void recordSingleProgramPartLoad (int singleIndex, const juce::MemoryBlock& newData, const juce::String& description);
+    void handleMultiProgramExchange (int multiIndex, PX_MultiUndoDataCollector* collector);
+    void handleMultipartDataBlockOperation (int multiIndex, int undoType, PX_MultiUndoDataCollector* collector);
+    /** False (and nothing recorded) when the program already has that name. */
+    bool recordProgramNameChange (int programIndex, const juce::String& newName, bool isMulti);
+    bool recordProgramCommentChange (int programIndex, const juce::String& newComment, bool isMulti);
+    /** Recorded in the history of the Multi the part belongs to. */
+    bool recordMultipartNameChange (int part, const juce::String& newName, int multiIndex);
+    bool recordMultipartCommentChange (int part, const juce::String& newComment, int multiIndex);
+
+    /** Steps back; the step count is cut to the entries in effect. The index names a Single
+        in edit mode 0 and a Multi otherwise. */
+    void performUndo (int programIndex, int steps, bool notify);
+    /** Steps forward; the step count is cut to the undone entries. */
+    void performRedo (int programIndex, int steps, bool notify);
+
+    //==============================================================================
+    void run() override;
+    /** Merges one move into a pending entry ("Undo Core" thread). */
+    void createOrUpdateVstControllerSession (unsigned int programIndex, int vstIndex, int newValue, int oldValue);
+    /** Commit the pending entries that have been idle for more than 500 ms. */
+    void processSingleUndoBuffer();
+    void processMultiUndoBuffer();
+
+    /** Replaces the millisecond counter the coalescing reads, so tests can move time by
+        hand; a null function restores the framework's counter. */
+    void setClock (std::function<juce::uint32()> clock);
 
 private:
-    IfcProcessor& processor;
-    IfcAppManager& manager;
+    struct Event
+    {
+        juce::uint32 programIndex;
+        juce::int32 vstIndex, newValue, oldValue;
+    };
 
-    JUCE_DECLARE_NON_COPYABLE (PX_UndoCore)
+    juce::uint32 now() const;
+    void drainEvents();
+    void processPendingEntries (std::vector<PX_UndoInfo>& pending);
+    PX_UndoInfo makeEndOfList() const;
+    std::vector<PX_UndoInfo>* listOf (int programIndex, bool isMulti);
+    PX_Program* programOf (int programIndex, bool isMulti);
+    bool isMultiMode();
+    void step (int programIndex, int steps, bool notify, bool forward);
+
+    juce::CriticalSection lock;
+    IfcProcessor& processor;
+    IfcAppManager& appManager;
+    std::vector<std::vector<PX_UndoInfo>> singleUndoLists;
+    std::vector<std::vector<PX_UndoInfo>> multiUndoLists;
+    std::vector<PX_UndoInfo> pendingSingleEntries;
+    std::vector<PX_UndoInfo> pendingMultiEntries;
+    lumoMemory::RingBuffer eventRing { 48, 16 };
+    int numParts = 16;
+
+    // Moves that did not fit the ring, in arrival order; while the list is not empty the
+    // producer adds here too, so the consumer sees every move in the order it was made.
+    std::mutex overflowMutex;
+    std::vector<Event> overflow;
+    std::atomic<bool> overflowing { false };
+
+    std::function<juce::uint32()> clock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_UndoCore)
 };

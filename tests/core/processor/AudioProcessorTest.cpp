@@ -1,5 +1,6 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "controls/PX_Slider.h"
 #include "core/processor/PX_AudioProcessor.h"
@@ -21,12 +22,13 @@ namespace
     /** Records the host-side notifications of the processor's parameters. */
     struct HostRecorder : juce::AudioProcessorListener
     {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { events.add ("change " + juce::String (index)); }
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { events.add ("change " + juce::String (index)); lastValue = value; }
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
         void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.add ("begin " + juce::String (index)); }
         void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.add ("end " + juce::String (index)); }
 
         juce::StringArray events;
+        float lastValue = -1.0f;
     };
 }
 
@@ -157,6 +159,45 @@ TEST (AudioProcessor, OnlyKindZeroBelowTheControlCountReachesTheHost)
         EXPECT_EQ (host.events, juce::StringArray ({ "begin 5", "change 5", "end 5" }));
     }
 
+    processor.removeListener (&host);
+}
+
+TEST (AudioProcessor, HostNoticesFloodingFromAnotherThreadAreCoalescedPerControl)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    ASSERT_GT (processor.getParameters().size(), 6);
+    HostRecorder host;
+    processor.addListener (&host);
+
+    // Thousands of changes while the message thread is busy: one notice per control waits.
+    std::thread poster ([&]
+    {
+        for (int i = 1; i <= 5000; ++i)
+        {
+            processor.postMessageToProcessor (new PX_Message (0, 5, (float) i / 5000.0f));
+            processor.postMessageToProcessor (new PX_Message (0, 6, 0.5f));
+        }
+    });
+    poster.join();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return host.events.size() >= 6; }, 20000));
+    ProcessorHarness::pump (20);
+
+    EXPECT_EQ (host.events, juce::StringArray ({ "begin 5", "change 5", "end 5", "begin 6", "change 6", "end 6" }));
+
+    // The newest value reaches the host.
+    host.events.clear();
+    std::thread ([&] { for (int i = 1; i <= 100; ++i) processor.postMessageToProcessor (new PX_Message (0, 5, (float) i / 100.0f)); }).join();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return host.events.size() >= 3; }, 20000));
+    ProcessorHarness::pump (20);
+    EXPECT_EQ (host.events.size(), 3);
+    EXPECT_FLOAT_EQ (host.lastValue, 1.0f);
+
+    // Once delivered, the next change is posted anew.
+    host.events.clear();
+    processor.postMessageToProcessor (new PX_Message (0, 5, 0.25f));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return host.events.size() >= 3; }, 20000));
+    EXPECT_FLOAT_EQ (host.lastValue, 0.25f);
     processor.removeListener (&host);
 }
 

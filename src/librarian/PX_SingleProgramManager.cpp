@@ -1,0 +1,351 @@
+#include "librarian/PX_SingleProgramManager.h"
+
+#include "core/appmanager/IfcAppManager.h"
+#include "core/processor/IfcProcessor.h"
+#include "core/programs/PX_BatchProcessor.h"
+#include "core/programs/PX_ProgramComparer.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "core/undo/PX_UndoCore.h"
+#include "librarian/PX_ClipboardManager.h"
+#include "librarian/PX_ListSelection.h"
+#include "librarian/PX_ProgramRowPath.h"
+#include "librarian/PX_ProgramTransfer.h"
+#include "midi/PX_SysexDumpManager.h"
+
+namespace
+{
+    constexpr int programsPerBank = 128;
+
+    juce::SparseSet<int> oneRow (int row) { return PX_ListSelection::one (row); }
+}
+
+//==============================================================================
+PX_SingleProgramManager::PX_SingleProgramManager (int rowCount, IfcProcessor& p, IfcAppManager& m)
+    : PX_ProgramManager (rowCount, "SingleProgramManager", p, m)
+{
+}
+
+PX_SingleProgramManager::~PX_SingleProgramManager() = default;
+
+juce::SparseSet<int> PX_SingleProgramManager::selectedRowsInList() const
+{
+    return PX_ListSelection::within (getSelectedSet(), getNumRows());
+}
+
+juce::SparseSet<int> PX_SingleProgramManager::getSelectedItems()
+{
+    const int active = manager.getActiveSingleProgramId();
+    // Rows past the list (from a view of another size, say) never reach the jobs or the
+    // dump handling that act on the answer.
+    return PX_ListSelection::within (getSelectedItemsOrSelect (isRow (active) ? active : -1), getNumRows());
+}
+
+//==============================================================================
+void PX_SingleProgramManager::activateRow (int row)
+{
+    if (! isRow (row))
+        return;
+
+    const int previous = manager.getActiveSingleProgramId();
+    if (isRow (previous))
+        processor.getSingleProgram (previous).sendUiUpdateMessage();
+
+    manager.activateSingleProgram (row);
+    auto& single = processor.getSingleProgram (row);
+    processor.getProgramComparer().setProgramToCompare (&single);
+    manager.setSessionEditState (true);
+    sendProgram (row);
+
+    single.sendUiUpdateMessage();
+    sendChangeMessage();
+}
+
+void PX_SingleProgramManager::sendProgram (int row)
+{
+    if (! isRow (row) || row != manager.getActiveSingleProgramId())
+        return;
+
+    auto& dumps = processor.getSysexDumpManager();
+    dumps.addProgramUploadJobs (this, oneRow (row), true);
+    dumps.startProgramUploadJobs (false, {});
+}
+
+void PX_SingleProgramManager::updateProgramCompareReference (int row)
+{
+    auto& comparer = processor.getProgramComparer();
+
+    if (isRow (row) && comparer.isComparing())
+        comparer.setSingleCompareReference (&processor.getSingleProgram (row));
+}
+
+void PX_SingleProgramManager::performBlockCopyOperation (int row)
+{
+    setBlockCopyRow (row);
+
+    if (isRow (row))
+    {
+        PX_ProgramTransfer transfer (processor, manager);
+        const int mode = manager.getEditMode();
+
+        if (mode == 0)
+            transfer.copyBlockToSingleProgram (this);
+        else if (mode == 2)
+            transfer.copyBlockToMultipart (this);
+    }
+
+    setBlockCopyRow (-1);
+}
+
+//==============================================================================
+void PX_SingleProgramManager::downloadEditMemory()
+{
+    auto& dumps = processor.getSysexDumpManager();
+    dumps.addProgramDownloadJobs (this, getSelectedItems(), true);
+    dumps.startProgramDownloadJobs (true, "Download Single program edit memory...");
+}
+
+void PX_SingleProgramManager::downloadSelectedPrograms()
+{
+    auto& dumps = processor.getSysexDumpManager();
+    dumps.addProgramDownloadJobs (this, getSelectedItems(), false);
+    dumps.startProgramDownloadJobs (true, "Download Single program(s)...");
+}
+
+void PX_SingleProgramManager::uploadSelectedPrograms()
+{
+    auto& dumps = processor.getSysexDumpManager();
+    dumps.addProgramUploadJobs (this, getSelectedItems(), false);
+    dumps.startProgramUploadJobs (true, "Upload Single program(s)...");
+}
+
+void PX_SingleProgramManager::initializeSelectedPrograms()
+{
+    auto& dumps = processor.getSysexDumpManager();
+    const auto selection = getSelectedItems();
+    dumps.addProgramInitJobs (this, selection, false);
+
+    // The synthesizer keeps playing the old sound of the active Single unless its edit
+    // buffer gets the initialised one too.
+    const int active = manager.getActiveSingleProgramId();
+    if (isRow (active) && selection.contains (active))
+        dumps.addProgramUploadJobs (this, oneRow (active), true);
+
+    dumps.startProgramInitJobs (true, "Initialize Single program(s)...");
+}
+
+//==============================================================================
+void PX_SingleProgramManager::lockSelectedPrograms (bool locked)
+{
+    const auto rows = selectedRowsInList();
+
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        auto& single = processor.getSingleProgram (rows[i]);
+        single.lock (locked);
+        single.sendUiUpdateMessage();
+    }
+}
+
+void PX_SingleProgramManager::selectionToggleBookmarks()
+{
+    const auto rows = selectedRowsInList();
+
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        auto& single = processor.getSingleProgram (rows[i]);
+        single.setBookmark (! single.getBookmark());
+        single.sendUiUpdateMessage();
+    }
+}
+
+void PX_SingleProgramManager::bookmarkSelection (bool set)
+{
+    const auto rows = selectedRowsInList();
+
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        auto& single = processor.getSingleProgram (rows[i]);
+        single.setBookmark (set);
+        single.sendUiUpdateMessage();
+    }
+}
+
+int PX_SingleProgramManager::getNextBookmarkedItem()
+{
+    const auto selection = getSelectedItems();
+
+    if (selection.isEmpty())
+        return 0;
+
+    const int numSingles = (int) processor.getSingleProgs().size();
+
+    for (int row = juce::jmax (0, selection[0] + 1); row < numSingles; ++row)
+        if (processor.getSingleProgram (row).getBookmark())
+            return row;
+
+    return 0;
+}
+
+//==============================================================================
+void PX_SingleProgramManager::copySelectedProgramsToClipboard()
+{
+    PX_ProgramTransfer (processor, manager).copySingleProgramToClipboard (this);
+}
+
+void PX_SingleProgramManager::pasteFromClipboard()
+{
+    PX_ProgramTransfer (processor, manager).copyToSingleManager (&processor.getClipboardManager());
+}
+
+void PX_SingleProgramManager::performUndo()
+{
+    const int active = manager.getActiveSingleProgramId();
+
+    if (isRow (active))
+        processor.getUndoCore().performUndo (active, 1, true);
+
+    processor.getBatchProcessor().batchProcessUndo (1);
+}
+
+void PX_SingleProgramManager::performRedo()
+{
+    const int active = manager.getActiveSingleProgramId();
+
+    if (isRow (active))
+        processor.getUndoCore().performRedo (active, 1, true);
+
+    processor.getBatchProcessor().batchProcessRedo (1);
+}
+
+//==============================================================================
+bool PX_SingleProgramManager::shouldHideRow (int row)
+{
+    if (! isRow (row))
+        return false;
+
+    const auto& single = processor.getSingleProgram (row);
+
+    if (isCategory1On() && ! single.matchesWithCategory1 (getCategory1()))
+        return true;
+
+    if (isCategory2On() && ! single.matchesWithCategory2 (getCategory2()))
+        return true;
+
+    return ! nameMatchesSearch (single.getName());
+}
+
+juce::String PX_SingleProgramManager::getItemComment (int row)
+{
+    if (! isRow (row))
+        return {};
+
+    return processor.getSingleProgram (row).getComment();
+}
+
+//==============================================================================
+void PX_SingleProgramManager::listBoxItemClicked (int row, const juce::MouseEvent& e)
+{
+    if (e.mods.isLeftButtonDown() && geometry.blockCopyButton.contains (e.position))
+        performBlockCopyOperation (row);
+}
+
+void PX_SingleProgramManager::listBoxItemDoubleClicked (int row, const juce::MouseEvent& e)
+{
+    if (! e.mods.isLeftButtonDown() || ! isRow (row))
+        return;
+
+    if (manager.getEditMode() == 0)
+    {
+        activateRow (row);
+        return;
+    }
+
+    if (processor.getActivePluginEditor() != nullptr && manager.getActiveMultiProgramId() >= 0)
+        PX_ProgramTransfer (processor, manager).copyToMultipartManager (this);
+}
+
+//==============================================================================
+void PX_SingleProgramManager::preRenderItemPath (int width, int rowHeight)
+{
+    const float W = (float) juce::jmax (0, width);
+    const float H = (float) juce::jmax (0, rowHeight);
+    const float B = 0.84f * H, T = 0.08f * H, G = 0.02f * W;
+    const float idW = 1.1f * PX_ProgramRowPath::rowFont (getFont(), H).getStringWidthFloat (idSample);
+
+    auto& r = geometry;
+    r.width = W;
+    r.height = H;
+    r.selection = { 0.0f, 0.0f, 0.93f * W, H };
+    r.marker = { 0.01f * W, T, 0.048f * W, B };
+    r.idText = { 0.06f * W, 0.0f, idW, H };
+    r.idFrame = { 0.06f * W - 2.0f, T, idW, B };
+    const float e = 0.06f * W + idW + 0.01f * W;
+    r.editBox = { e, T, B, B };
+    const float l = 0.94f * W - 2.0f * B - 2.0f * G;
+    const float n = e + B + G;
+    r.nameText = { n, 0.0f, juce::jmax (0.0f, 0.97f * (l - n)), H };
+    r.linkBox = { l, T, B, B };
+    r.blockCopyButton = { 0.94f * W - B - G, T, B, B };
+    r.bookmarkBar = { 0.94f * W, T, G, B };
+
+    preparedRowPath.clear();
+    preparedRowPath.addRoundedRectangle (r.idFrame, 2.0f);
+    if (getBlockLoadButtonsVisibility())
+        preparedRowPath.addRoundedRectangle (r.blockCopyButton, 2.0f);
+    PX_ProgramRowPath::addSquareOutline (preparedRowPath, r.editBox);
+}
+
+void PX_SingleProgramManager::paintListBoxItem (int row, juce::Graphics& g, int, int height, bool rowIsSelected)
+{
+    if (! isRow (row))
+        return;
+
+    const auto& single = processor.getSingleProgram (row);
+    const auto& r = geometry;
+    const float H = (float) height;
+    juce::Path path;
+
+    if (rowIsSelected)
+        path.addRectangle (r.selection);
+
+    const int links = single.getNumLinks();
+    const auto font = PX_ProgramRowPath::rowFont (getFont(), H);
+
+    if (links >= 1)
+    {
+        path.addRoundedRectangle (r.linkBox, 2.0f);
+        PX_ProgramRowPath::addText (path, links == 1 ? "M" : "...", font,
+                                    { r.linkBox.getX(), 0.0f, r.linkBox.getWidth(), H }, juce::Justification::centred);
+    }
+
+    if (single.getBookmark())
+        path.addRectangle (r.bookmarkBar);
+
+    if (manager.getEditMode() == 0)
+    {
+        if (row == manager.getActiveSingleProgramId())
+            PX_ProgramRowPath::addTriangle (path, r.marker.getX(), r.marker.getY(), r.marker.getRight(), 0.5f * H, r.marker.getBottom());
+        else if (isBatchItem (row))
+            PX_ProgramRowPath::addText (path, "B", font, r.marker, juce::Justification::centredLeft);
+    }
+
+    PX_ProgramRowPath::addText (path, getProgramId (row, programsPerBank), font, r.idText, juce::Justification::centredLeft);
+    PX_ProgramRowPath::addText (path, single.getName(), font, r.nameText, juce::Justification::centredLeft);
+
+    const juce::Rectangle<float> editText { r.editBox.getX(), 0.0f, r.editBox.getWidth(), H };
+
+    if (single.isLocked())
+        PX_ProgramRowPath::addIcon (path, getLockIcon(), PX_ProgramRowPath::lockIconBox (r.editBox.getX(), r.editBox.getY(), r.editBox.getWidth(), H));
+    else if (single.getEditState() == 1)
+        PX_ProgramRowPath::addText (path, "E", font, editText, juce::Justification::centred);
+    else if (single.getEditState() == 2)
+        PX_ProgramRowPath::addText (path, "R", font, editText, juce::Justification::centred);
+
+    if (getBlockLoadButtonsVisibility())
+        PX_ProgramRowPath::addText (path, "C", font,
+                                    { r.blockCopyButton.getX(), 0.15f * H, r.blockCopyButton.getWidth(), 0.7f * H },
+                                    juce::Justification::centred);
+
+    path.addPath (preparedRowPath);
+    PX_ProgramRowPath::fillRow (g, path, getFontColour(), isRowHidden (row));
+}
