@@ -229,7 +229,7 @@ void PX_UndoCore::run()
         // list keeps every one of them meanwhile.
         if (! drainEvents())
         {
-            wakeRequested.store (false, std::memory_order_seq_cst);
+            wakeRequested.exchange (false, std::memory_order_acq_rel); // a read-modify-write: sees what the producer pushed before it set the flag
             drainEvents(); // a move offered just before the flag was cleared
         }
 

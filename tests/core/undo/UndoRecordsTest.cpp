@@ -251,3 +251,36 @@ TEST (UndoRecords, ValuesOfTheActiveMultiGoThroughTheQueue)
     f.undo->performUndo (0, 1, true);
     EXPECT_EQ (f.manager.takeBatches(), (Batches { { { partCutoff, 70, 4 }, { 0, 0, 13 }, { 0, 5, 14 } } }));
 }
+
+TEST (UndoRecords, MultiWideValuesAreQueuedForTheActiveMultiAndWrittenForAnother)
+{
+    UndoFixture f;
+    f.manager.editMode = 1;
+    const auto& controls = f.ifc().getControls();
+    int tempo = -1;
+
+    for (int i = 0; i < controls.getNumEntries() && tempo < 0; ++i)
+    {
+        juce::uint16 parameter = 0;
+        int page = 0, part = 0;
+        controls.decodeVstIndex (i, parameter, page, part);
+
+        if (page != 0 && parameter == 22)
+            tempo = i;
+    }
+
+    ASSERT_GE (tempo, 0);
+
+    f.manager.activeMulti = 1;
+    f.committedMove (1, tempo, 90, 80);
+    f.manager.takeBatches();
+    f.undo->performUndo (1, 1, true);
+    EXPECT_EQ (f.manager.takeBatches(), (Batches { { { tempo, 80, 4 }, { 0, 1, 13 } } }));
+
+    f.multi (2).setParameter (22, 80, 0);
+    f.committedMove (2, tempo, 90, 80);
+    f.multi (2).setParameter (22, 90, 0);
+    f.undo->performUndo (2, 1, true);
+    EXPECT_EQ (f.multi (2).getParameter (22, 0), 80) << "a Multi that is not active is written at once";
+    EXPECT_EQ (f.multi (2).getEditState(), 0);
+}
