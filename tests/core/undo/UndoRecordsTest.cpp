@@ -186,9 +186,9 @@ TEST (UndoRecords, MultiOperationsRestoreTheMultiAndTheCollectedParts)
         auto& m = f.multi (6);
         m.replaceDataBlock (UndoFixture::filled (0x01, "Multi Was", 4), true);
         m.setComment ("multi before");
-        f.part (2, 6).replaceDataBlock (UndoFixture::filled (0x02), true);
+        f.part (2, 6).replaceDataBlock (UndoFixture::filled (0x02, "Two"), true);
         f.part (2, 6).setComment ("two before");
-        f.part (5, 6).replaceDataBlock (UndoFixture::filled (0x05), true);
+        f.part (5, 6).replaceDataBlock (UndoFixture::filled (0x05, "Five"), true);
         const auto untouched = UndoFixture::dataOf (f.part (3, 6));
 
         PX_MultiUndoDataCollector collector (partsOf ({ 5, 2 }));
@@ -202,7 +202,7 @@ TEST (UndoRecords, MultiOperationsRestoreTheMultiAndTheCollectedParts)
         collector.setMultiRedoEditFlag (1);
         for (int p : { 2, 5 })
         {
-            collector.setPartRedoDataBlock (p, UndoFixture::filled ((juce::uint8) (0x50 + p)));
+            collector.setPartRedoDataBlock (p, UndoFixture::filled ((juce::uint8) (0x50 + p), "After"));
             collector.setPartRedoComment (p, "after");
             collector.setPartRedoEditState (p, 1);
         }
@@ -228,12 +228,12 @@ TEST (UndoRecords, MultiOperationsRestoreTheMultiAndTheCollectedParts)
         EXPECT_EQ (f.manager.takeBatches(), c.sent);
         EXPECT_EQ (m.getRawComment(), c.multiCommentRestored ? "multi before" : "multi after");
         EXPECT_EQ (UndoFixture::dataOf (m), c.multiDataRestored ? UndoFixture::filled (0x01, "Multi Was", 4) : UndoFixture::filled (0x40, "Multi Now", 4));
-        EXPECT_EQ (UndoFixture::dataOf (f.part (2, 6)), c.partsRestored ? UndoFixture::filled (0x02) : UndoFixture::filled (0x52));
+        EXPECT_EQ (UndoFixture::dataOf (f.part (2, 6)), c.partsRestored ? UndoFixture::filled (0x02, "Two") : UndoFixture::filled (0x52, "After"));
         EXPECT_EQ (f.part (2, 6).getRawComment(), c.partsRestored ? "two before" : "after");
         EXPECT_EQ (UndoFixture::dataOf (f.part (3, 6)), untouched);
 
         f.undo->performRedo (6, 1, true);
-        EXPECT_EQ (UndoFixture::dataOf (f.part (5, 6)), UndoFixture::filled (0x55));
+        EXPECT_EQ (UndoFixture::dataOf (f.part (5, 6)), UndoFixture::filled (0x55, "After"));
         EXPECT_EQ (UndoFixture::dataOf (m), UndoFixture::filled (0x40, "Multi Now", 4));
     }
 }
