@@ -186,9 +186,9 @@ TEST (UndoRecords, MultiOperationsRestoreTheMultiAndTheCollectedParts)
         auto& m = f.multi (6);
         m.replaceDataBlock (UndoFixture::filled (0x01, "Multi Was", 4), true);
         m.setComment ("multi before");
-        f.part (2, 6).replaceDataBlock (UndoFixture::filled (0x02), true);
+        f.part (2, 6).replaceDataBlock (UndoFixture::filled (0x02, "Two"), true);
         f.part (2, 6).setComment ("two before");
-        f.part (5, 6).replaceDataBlock (UndoFixture::filled (0x05), true);
+        f.part (5, 6).replaceDataBlock (UndoFixture::filled (0x05, "Five"), true);
         const auto untouched = UndoFixture::dataOf (f.part (3, 6));
 
         PX_MultiUndoDataCollector collector (partsOf ({ 5, 2 }));
@@ -202,7 +202,7 @@ TEST (UndoRecords, MultiOperationsRestoreTheMultiAndTheCollectedParts)
         collector.setMultiRedoEditFlag (1);
         for (int p : { 2, 5 })
         {
-            collector.setPartRedoDataBlock (p, UndoFixture::filled ((juce::uint8) (0x50 + p)));
+            collector.setPartRedoDataBlock (p, UndoFixture::filled ((juce::uint8) (0x50 + p), "After"));
             collector.setPartRedoComment (p, "after");
             collector.setPartRedoEditState (p, 1);
         }
@@ -228,12 +228,12 @@ TEST (UndoRecords, MultiOperationsRestoreTheMultiAndTheCollectedParts)
         EXPECT_EQ (f.manager.takeBatches(), c.sent);
         EXPECT_EQ (m.getRawComment(), c.multiCommentRestored ? "multi before" : "multi after");
         EXPECT_EQ (UndoFixture::dataOf (m), c.multiDataRestored ? UndoFixture::filled (0x01, "Multi Was", 4) : UndoFixture::filled (0x40, "Multi Now", 4));
-        EXPECT_EQ (UndoFixture::dataOf (f.part (2, 6)), c.partsRestored ? UndoFixture::filled (0x02) : UndoFixture::filled (0x52));
+        EXPECT_EQ (UndoFixture::dataOf (f.part (2, 6)), c.partsRestored ? UndoFixture::filled (0x02, "Two") : UndoFixture::filled (0x52, "After"));
         EXPECT_EQ (f.part (2, 6).getRawComment(), c.partsRestored ? "two before" : "after");
         EXPECT_EQ (UndoFixture::dataOf (f.part (3, 6)), untouched);
 
         f.undo->performRedo (6, 1, true);
-        EXPECT_EQ (UndoFixture::dataOf (f.part (5, 6)), UndoFixture::filled (0x55));
+        EXPECT_EQ (UndoFixture::dataOf (f.part (5, 6)), UndoFixture::filled (0x55, "After"));
         EXPECT_EQ (UndoFixture::dataOf (m), UndoFixture::filled (0x40, "Multi Now", 4));
     }
 }
@@ -250,4 +250,37 @@ TEST (UndoRecords, ValuesOfTheActiveMultiGoThroughTheQueue)
 
     f.undo->performUndo (0, 1, true);
     EXPECT_EQ (f.manager.takeBatches(), (Batches { { { partCutoff, 70, 4 }, { 0, 0, 13 }, { 0, 5, 14 } } }));
+}
+
+TEST (UndoRecords, MultiWideValuesAreQueuedForTheActiveMultiAndWrittenForAnother)
+{
+    UndoFixture f;
+    f.manager.editMode = 1;
+    const auto& controls = f.ifc().getControls();
+    int tempo = -1;
+
+    for (int i = 0; i < controls.getNumEntries() && tempo < 0; ++i)
+    {
+        juce::uint16 parameter = 0;
+        int page = 0, part = 0;
+        controls.decodeVstIndex (i, parameter, page, part);
+
+        if (page != 0 && parameter == 22)
+            tempo = i;
+    }
+
+    ASSERT_GE (tempo, 0);
+
+    f.manager.activeMulti = 1;
+    f.committedMove (1, tempo, 90, 80);
+    f.manager.takeBatches();
+    f.undo->performUndo (1, 1, true);
+    EXPECT_EQ (f.manager.takeBatches(), (Batches { { { tempo, 80, 4 }, { 0, 1, 13 } } }));
+
+    f.multi (2).setParameter (22, 80, 0);
+    f.committedMove (2, tempo, 90, 80);
+    f.multi (2).setParameter (22, 90, 0);
+    f.undo->performUndo (2, 1, true);
+    EXPECT_EQ (f.multi (2).getParameter (22, 0), 80) << "a Multi that is not active is written at once";
+    EXPECT_EQ (f.multi (2).getEditState(), 0);
 }
