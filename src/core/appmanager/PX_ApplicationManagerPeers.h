@@ -47,7 +47,6 @@ namespace lumoAppManagerPeers
     PX_APPMGR_PEER_CALL (processMultipartMidiInputSplitterEvent, NoResult{})
     PX_APPMGR_PEER_CALL (addMidiMessageSendJob, NoResult{})
     PX_APPMGR_PEER_CALL (startMidiMessageSendJobs, NoResult{})
-    PX_APPMGR_PEER_CALL (confirmExecution, NoResult{})
 
    #undef PX_APPMGR_PEER_CALL
 }
