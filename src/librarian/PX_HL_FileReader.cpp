@@ -217,6 +217,12 @@ void PX_HL_FileReader::cancelJobs()
         removeMessageListener (dialog);
 
     dialogHandler.closeDialog (fadeOutMs);
+    dropQueuedJobs();
+}
+
+void PX_HL_FileReader::dropQueuedJobs()
+{
+    ++staleAllJobsDoneReports;
     reset();
 }
 
@@ -229,14 +235,14 @@ void PX_HL_FileReader::startFileReadJobs (bool ask)
     }
 
     if (dialogHandler.showUserDialog ("Load files...", "Load selected files from disk?", questionStyle, listener, this) == nullptr)
-        reset();   // a load that needs the user's Ok never runs without it
+        dropQueuedJobs();   // a load that needs the user's Ok never runs without it
 }
 
 void PX_HL_FileReader::startSessionReadJob()
 {
     if (dialogHandler.showUserDialog ("Load Session file...", "Load Multiprograms from Session File?", sessionQuestionStyle,
                                       listener, this) == nullptr)
-        reset();
+        dropQueuedJobs();
 }
 
 void PX_HL_FileReader::startSettingsReadJob()    { startQueuedJobs (false); }
@@ -353,6 +359,12 @@ void PX_HL_FileReader::FileReaderListener::jobFailedMessageCallback (void*, PX_J
 
 void PX_HL_FileReader::FileReaderListener::allJobsDoneMessageCallback (void*)
 {
+    if (reader.staleAllJobsDoneReports > 0)
+    {
+        --reader.staleAllJobsDoneReports;
+        return;
+    }
+
     if (auto* dialog = getDialog())
     {
         reader.removeMessageListener (dialog);
