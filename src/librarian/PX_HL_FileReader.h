@@ -103,6 +103,9 @@ private:
     void startQueuedJobs (bool withDialog);
     /** Drops every queued job and the dialog. */
     void cancelJobs();
+    /** Drops every queued job. The thread's "all jobs done" report of the drop is passed
+        over when it arrives, so it can never close a dialog opened after it. */
+    void dropQueuedJobs();
     int getFirstSelectedPart() const;
     juce::String fileNameOf (PX_FileReadJob* job) const;
 
@@ -128,6 +131,8 @@ private:
     PX_DialogHandler& dialogHandler;
     FileReaderListener listener { *this };
     std::atomic<bool> loadMultis { true };
+    /** Reports of drops still on their way (message thread only). */
+    int staleAllJobsDoneReports = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_HL_FileReader)
 };

@@ -2,6 +2,7 @@
 
 #include "core/programs/PX_SettingsState.h"
 #include "services/HL_StringResources.h"
+#include "services/PX_Dialog.h"
 
 using namespace fileFixtures;
 
@@ -121,4 +122,55 @@ TEST_F (FileReaderTest, DefineablesFilesSetTheSettingsAndTheActiveProgram)
     Bytes cut;
     cut.i32 (500).i32 (1);
     EXPECT_TRUE (load (nullptr, { write ("cut.def", cut) }, 10).startsWith ("cut.def - "));
+}
+
+TEST_F (FileReaderTest, SysExLoadsAskFirstAndLoadOnlyOnOk)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
+    auto& dialogs = processor().getDialogHandler();
+    select (singles(), 8);
+    const auto d = dump (0x10, 4);
+    const auto before = dataOf (processor().getSingleProgram (8));
+
+    for (const bool ok : { false, true })
+    {
+        SCOPED_TRACE (ok ? "Ok" : "Cancel");
+        reader().createAndAddFileReadJob (&singles(), { write ("ask.syx", d) }, 12);
+        auto* dialog = reader().getListener().getDialog();
+        ASSERT_NE (nullptr, dialog);
+
+        // The first run only asks: the explanation and the file name show, nothing loads.
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            dialog = reader().getListener().getDialog();
+            return dialog != nullptr && dialog->getNameEditor().getText() == "ask.syx";
+        }));
+        EXPECT_TRUE (dialog->getInfoText().startsWith ("You've selected the Singleprogram manager as target!"));
+        EXPECT_EQ (before, dataOf (processor().getSingleProgram (8)));
+
+        reader().getListener().buttonClicked (ok ? dialog->getOkButton() : dialog->getCancelButton());
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning() && dialogs.getDialogState() == PX_DialogHandler::stateIdle; }));
+        EXPECT_EQ (ok ? dumpData (d) : before, dataOf (processor().getSingleProgram (8)));
+    }
+
+    processor().editorBeingDeleted (window.get());
+}
+
+TEST_F (FileReaderTest, TheSessionQuestionChoosesWhetherMultisLoad)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
+    juce::MemoryBlock binary;
+    processor().getApplicationManager().getSessionDataAsBinary (binary);
+    Bytes file;
+    file.i32 (500).u8 (0).raw (binary);
+    const auto f = write ("s.ssn", file);
+
+    reader().createAndAddFileReadJob (nullptr, { f }, 9);
+    reader().startSessionReadJob();
+    auto* dialog = reader().getListener().getDialog();
+    ASSERT_NE (nullptr, dialog);
+    reader().getListener().buttonClicked (dialog->getNoButton());
+    EXPECT_FALSE (reader().getLoadMultis());
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return processor().getApplicationManager().getActiveSessionName() == "s"; }));
+    EXPECT_TRUE (reader().getLoadMultis());   // a session of the current layout sets it back
+    processor().editorBeingDeleted (window.get());
 }
