@@ -136,7 +136,7 @@ TEST_F (FileReaderTest, HostileSysExAndMidiFilesAreRefusedOrIgnored)
 TEST_F (FileReaderTest, DumpMessagesHandedOverWholeAreAppliedToo)
 {
     select (singles(), 30);
-    const auto d = dump (0x10, 11, 524);
+    const auto d = dump (0x10, 5, 524);   // no zero inside the name field, which the program rewrites
     juce::Array<juce::MemoryBlock> messages { otherSysEx(), d };
     PX_FileReadJob job (&singles(), 12, false, 0);
     job.addFile (harness.folder().getChildFile ("given.syx"));
