@@ -120,7 +120,8 @@ namespace
         const auto textLength = (juce::int64) juce::ByteOrder::littleEndianInt (data + 4);
         const auto length = (int) juce::jmin ((juce::int64) size - 8, textLength);
 
-        if (textLength > maxSettingsElementText || length <= 0)
+        // The framework reads no further than the chunk, whatever the length field says.
+        if (length > maxSettingsElementText || length <= 0)
             return false;
 
         const auto* text = data + 8;
