@@ -294,6 +294,14 @@ juce::String PX_AudioProcessor::getVstParameterTextForValue (int vstIndex, float
 void PX_AudioProcessor::prepareToPlay (double, int)
 {
     appManager.getMidiKeyboardState().reset();
+
+    // A host that starts a new project gives no state, and some formats (LV2) never restore
+    // one on their own: without an activation the value queue would drop every automation
+    // move. The programs active now are activated as a restore would.
+    if (auto* queue = appManager.getValueQueue(); queue != nullptr && queue->getNumValues() == 0)
+        activateLastPrograms (juce::jmax (0, appManager.getActiveSingleProgramId()),
+                              juce::jmax (0, appManager.getActiveMultiProgramId()),
+                              juce::jlimit (1, juce::jmax (1, getNumMultiparts()), appManager.getOneBasedMultipart()));
 }
 
 void PX_AudioProcessor::releaseResources()
@@ -534,6 +542,12 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     appManager.outputMidiDefineableValues();
 
+    activateLastPrograms (activeSingle, activeMulti, activePart);
+    appManager.setSessionEditState (false);
+}
+
+void PX_AudioProcessor::activateLastPrograms (int activeSingle, int activeMulti, int activePart)
+{
     if (appManager.getEditMode() != 0)
     {
         activateRowOf (multiProgramManager, activeMulti, [this] (int row) { appManager.activateMultiProgram (row); });
@@ -544,8 +558,6 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     {
         activateRowOf (singleProgramManager, activeSingle, [this] (int row) { appManager.activateSingleProgram (row); });
     }
-
-    appManager.setSessionEditState (false);
 }
 
 void PX_AudioProcessor::restoreSettingsElement (const juce::XmlElement* element, int& activeSingle, int& activeMulti, int& activePart)
