@@ -375,16 +375,9 @@ void PX_ApplicationManager::setKeyboardTranspose (int transpose)
 {
     const int index = findVstIndex (66, 1, 114);
 
-    // From a host state or a message: kept inside the control's range before it is stored.
-    if (index >= 0)
-    {
-        const auto& entry = processor.getControls().get (index);
-        transpose = juce::jlimit (juce::jmax (0, entry.midiOffset), juce::jmin (127, juce::jmax (entry.midiOffset, entry.midiMaximum)), transpose);
-    }
-    else
-    {
-        transpose = juce::jlimit (0, 127, transpose);
-    }
+    // From a host state or a message: it goes out as a SysEx data byte, so it is kept
+    // inside 0 to 127 before it is stored.
+    transpose = juce::jlimit (0, 127, transpose);
 
     if (index >= 0)
         setParameterValue (PX_Parameter ((unsigned int) index, transpose, 18));

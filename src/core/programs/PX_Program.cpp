@@ -139,7 +139,9 @@ void PX_Program::replaceDataBlock (const juce::MemoryBlock& block, bool resetEdi
     if (resetEditState)
         setEditState (0);
 
-    setName (readNameField (data.getDataBlock()));
+    // The name shown comes from the bytes, which stay as they came: decoding a byte that is
+    // no name character must never change the program's data.
+    name = readNameField (data.getDataBlock());
     changeBroadcaster.sendChangeMessage();
     uiUpdater.sendChangeMessage();
 }
