@@ -313,16 +313,18 @@ void PX_AudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::Mid
 {
     // The audio is neither read nor written: the plug-in makes no sound.
     auto* head = getPlayHead();
-
-    if (head == nullptr)
-        return;
-
     const auto sampleRate = getSampleRate();
     const auto numSamples = audio.getNumSamples();
-    const auto position = head->getPosition();
+    const auto position = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
 
     if (! position.hasValue())
+    {
+        // A host that gives no position (LV2 hosts often send none) still exchanges MIDI with
+        // the plug-in: its input is handled and what waits for it (automation echoes, dumps)
+        // goes out. Only tempo, clock and time code need the position.
+        exchangeHostMidi (midi, numSamples);
         return;
+    }
 
     juce::AudioPlayHead::CurrentPositionInfo info;
 
@@ -352,12 +354,7 @@ void PX_AudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::Mid
         if (std::nearbyint (appManager.getTempo()) != std::nearbyint (*bpm))
             appManager.setTempo (*bpm, hostTempoEvent);
 
-    if (! midi.isEmpty())
-        if (auto* hostInput = midiDeviceManager.getHostInput())
-            hostInput->handleBlockOfMessagesFromHost (midi);
-
-    if (auto* hostOutput = midiDeviceManager.getHostOutput())
-        hostOutput->getMessagesForHost (midi, numSamples);
+    exchangeHostMidi (midi, numSamples);
 
     // The port ids are refreshed only when the settings lock is free: the audio thread
     // never waits for the message thread.
@@ -401,6 +398,16 @@ void PX_AudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::Mid
         if (keepAliveFlag.compare_exchange_strong (expected, 0))
             midi.addEvent (keepAliveMessage, 0);
     }
+}
+
+void PX_AudioProcessor::exchangeHostMidi (juce::MidiBuffer& midi, int numSamples)
+{
+    if (! midi.isEmpty())
+        if (auto* hostInput = midiDeviceManager.getHostInput())
+            hostInput->handleBlockOfMessagesFromHost (midi);
+
+    if (auto* hostOutput = midiDeviceManager.getHostOutput())
+        hostOutput->getMessagesForHost (midi, numSamples);
 }
 
 //==============================================================================
