@@ -51,6 +51,21 @@ void PX_Program::writeNameField (const juce::String& text)
     data.copySection (utf8.getAddress(), start, bytes);
 }
 
+void PX_Program::clearNameFieldTail()
+{
+    const auto start = getNameStartPos();
+    const auto length = getNameLen();
+    bool ended = false;
+
+    for (int i = 0; i < length; ++i)
+    {
+        // setByte and getByte ignore positions outside the block.
+        ended = ended || data.getByte (start + i) == 0;
+        if (ended)
+            data.setByte (start + i, 0);
+    }
+}
+
 juce::String PX_Program::readNameField (const juce::MemoryBlock& block) const
 {
     const auto start = getNameStartPos();

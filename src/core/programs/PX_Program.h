@@ -114,6 +114,8 @@ protected:
 
     /** Writes the name field of the block; the caller holds the mutex. */
     void writeNameField (const juce::String& text);
+    /** Zeroes the name field after its first zero byte; the name's own bytes stay as they are. */
+    void clearNameFieldTail();
     juce::String readNameField (const juce::MemoryBlock& block) const;
 
     mutable std::recursive_mutex mutex;
