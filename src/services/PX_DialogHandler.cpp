@@ -82,7 +82,34 @@ void PX_DialogHandler::showInfoDialog (const juce::String& text)
 
     // Queued whatever happens next: with no window or another dialog up the text waits.
     queue.texts.addIfNotAlreadyThere (text);
+    trimQueue();
     showInfoDialogInternal (text);
+}
+
+void PX_DialogHandler::trimQueue()
+{
+    // The most recent texts stay; the older ones are counted on one line at the front. The
+    // user's OK may have taken that line away with the texts it offered: count anew then.
+    const bool hasSummary = ! queue.texts.isEmpty() && queue.texts[0].endsWith (" earlier messages were not kept.");
+    if (! hasSummary)
+        droppedTexts = 0;
+
+    const int summaryLines = hasSummary ? 1 : 0;
+    const int excess = queue.texts.size() - summaryLines - maxQueuedTexts;
+
+    if (excess <= 0)
+        return;
+
+    queue.texts.removeRange (summaryLines, excess);
+    droppedTexts += excess;
+
+    const auto summary = juce::String (droppedTexts) + " earlier messages were not kept.";
+    if (summaryLines > 0)
+        queue.texts.set (0, summary);
+    else
+        queue.texts.insert (0, summary);
+
+    index = juce::jlimit (0, queue.texts.size() - 1, index);
 }
 
 void PX_DialogHandler::showInfoDialogInternal (const juce::String& text)
@@ -109,6 +136,7 @@ void PX_DialogHandler::checkForNewInfoMessages()
     const juce::ScopedLock sl (lock);
 
     processor.getSettings().getErrorMessages (queue.texts);
+    trimQueue();
 
     // Texts that waited while no window was open are offered as soon as one is.
     if (! queue.texts.isEmpty())

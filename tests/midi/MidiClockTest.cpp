@@ -274,3 +274,35 @@ TEST (MidiClock, UnusableInputSendsNothing)
     EXPECT_TRUE (transport.events.empty());
     EXPECT_TRUE (transport.buffer.isEmpty());
 }
+
+TEST (MidiClock, ASampleRateChangeWhilePlayingKeepsTheSpacingInTime)
+{
+    Transport transport (48000.0, 120.0); // a clock every 1/48 s: 1000 samples, then 2000
+    transport.info.isPlaying = true;
+
+    std::vector<double> seconds;
+    double blockStartSeconds = 0.0;
+
+    for (int b = 0; b < 400; ++b)
+    {
+        if (b == 200)
+            transport.sampleRate = 96000.0; // the host switches while the transport plays
+
+        const auto before = transport.events.size();
+        transport.block (512);
+
+        for (auto i = before; i < transport.events.size(); ++i)
+            if (transport.events[i].bytes == Bytes { 0xf8 })
+                seconds.push_back (blockStartSeconds + transport.events[i].blockSample / transport.sampleRate);
+
+        blockStartSeconds += 512.0 / transport.sampleRate;
+    }
+
+    // No burst and no gap, at the switch or anywhere: every spacing is 1/48 s within a sample.
+    ASSERT_GT (seconds.size(), 100u);
+    for (size_t k = 1; k < seconds.size(); ++k)
+        ASSERT_NEAR (seconds[k] - seconds[k - 1], 1.0 / 48.0, 1.0 / 48000.0) << "clock " << k;
+
+    const auto expected = (size_t) std::floor (24.0 * transport.info.ppqPosition - 1.0e-9) + 1;
+    EXPECT_NEAR ((double) seconds.size(), (double) expected, 1.0);
+}

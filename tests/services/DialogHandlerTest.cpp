@@ -8,6 +8,7 @@
 #include "services/PX_Dialog.h"
 #include "services/PX_DialogHandler.h"
 #include "services/PX_DialogParent.h"
+#include "core/programs/PX_SettingsState.h"
 #include "support/ProcessorHarness.h"
 
 namespace
@@ -489,4 +490,25 @@ TEST (DialogHandler, EscapeOnAnInfoBoxReadsItLikeItsOkButton)
     EXPECT_TRUE (f.dialogs().getQueuedMessages().isEmpty());
     f.pump();
     EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr) << "nothing left to offer";
+}
+
+TEST (DialogHandler, AFloodOfTextsKeepsTheMostRecentAndCountsTheRest)
+{
+    ProcessorHarness harness;
+    auto& dialogs = harness.processor().getDialogHandler();
+    auto& settings = harness.processor().getSettings();
+
+    for (int i = 0; i < 1000; ++i)
+        settings.addErrorMessage ("Damaged dump " + juce::String (i));
+    EXPECT_LE (settings.getNumErrorMessages(), PX_SettingsState::maxErrorMessages);
+
+    dialogs.checkForNewInfoMessages();
+    for (int i = 0; i < 1000; ++i)
+        dialogs.showInfoDialog ("Checksum error " + juce::String (i));
+
+    const auto queued = dialogs.getQueuedMessages();
+    ASSERT_EQ (queued.size(), PX_DialogHandler::maxQueuedTexts + 1);
+    EXPECT_EQ (queued[0], "1000 earlier messages were not kept.");
+    EXPECT_EQ (queued[1], "Checksum error 900");
+    EXPECT_EQ (queued[queued.size() - 1], "Checksum error 999");
 }

@@ -199,6 +199,10 @@ private:
     // Hands the settings record's clock and time-code choices to the two sync generators.
     void applySyncSettings();
     void restoreSettingsElement (const juce::XmlElement* element, int& activeSingle, int& activeMulti, int& activePart);
+    /** The host's MIDI input handled, then the messages queued for the host added. */
+    void exchangeHostMidi (juce::MidiBuffer& midi, int numSamples);
+    /** Activates the programs through their lists, as the end of a restore does. */
+    void activateLastPrograms (int activeSingle, int activeMulti, int activePart);
     int getInputDeviceIdFromXMLState (const juce::String& attribute, const juce::XmlElement& element);
     int getOutputDeviceIdFromXMLState (const juce::String& attribute, const juce::XmlElement& element);
 

@@ -106,6 +106,46 @@ namespace
         block.append (bytes, 4);
     }
 
+    /** The settings element is one element of attributes, well under 1 KB. A block far larger,
+        or nested deeper than a few levels, is refused before the parser sees it: a hostile
+        state nested thousands of levels deep would otherwise exhaust the stack. */
+    constexpr int maxSettingsElementText = 16 * 1024;
+    constexpr int maxSettingsElementDepth = 4;
+
+    bool isAcceptableSettingsElement (const juce::uint8* data, int size) noexcept
+    {
+        if (data == nullptr || size <= 8)
+            return false;
+
+        const auto textLength = (juce::int64) juce::ByteOrder::littleEndianInt (data + 4);
+        const auto length = (int) juce::jmin ((juce::int64) size - 8, textLength);
+
+        // The framework reads no further than the chunk, whatever the length field says.
+        if (length > maxSettingsElementText || length <= 0)
+            return false;
+
+        const auto* text = data + 8;
+        int depth = 0;
+
+        for (int i = 0; i < length; ++i)
+        {
+            if (text[i] == '<')
+            {
+                const auto next = i + 1 < length ? text[i + 1] : 0;
+                if (next == '/')
+                    --depth;
+                else if (next != '?' && next != '!' && ++depth > maxSettingsElementDepth)
+                    return false;
+            }
+            else if (text[i] == '/' && i + 1 < length && text[i + 1] == '>')
+            {
+                --depth;
+            }
+        }
+
+        return true;
+    }
+
     int readInt32 (const juce::uint8* p) noexcept
     {
         return (int) ((juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24));
@@ -236,6 +276,14 @@ juce::String PX_AudioProcessor::getVstParameterTextForValue (int vstIndex, float
 void PX_AudioProcessor::prepareToPlay (double, int)
 {
     appManager.getMidiKeyboardState().reset();
+
+    // A host that starts a new project gives no state, and some formats (LV2) never restore
+    // one on their own: without an activation the value queue would drop every automation
+    // move. The programs active now are activated as a restore would.
+    if (auto* queue = appManager.getValueQueue(); queue != nullptr && queue->getNumValues() == 0)
+        activateLastPrograms (juce::jmax (0, appManager.getActiveSingleProgramId()),
+                              juce::jmax (0, appManager.getActiveMultiProgramId()),
+                              juce::jlimit (1, juce::jmax (1, getNumMultiparts()), appManager.getOneBasedMultipart()));
 }
 
 void PX_AudioProcessor::releaseResources()
@@ -247,16 +295,18 @@ void PX_AudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::Mid
 {
     // The audio is neither read nor written: the plug-in makes no sound.
     auto* head = getPlayHead();
-
-    if (head == nullptr)
-        return;
-
     const auto sampleRate = getSampleRate();
     const auto numSamples = audio.getNumSamples();
-    const auto position = head->getPosition();
+    const auto position = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
 
     if (! position.hasValue())
+    {
+        // A host that gives no position (LV2 hosts often send none) still exchanges MIDI with
+        // the plug-in: its input is handled and what waits for it (automation echoes, dumps)
+        // goes out. Only tempo, clock and time code need the position.
+        exchangeHostMidi (midi, numSamples);
         return;
+    }
 
     juce::AudioPlayHead::CurrentPositionInfo info;
 
@@ -286,12 +336,7 @@ void PX_AudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::Mid
         if (std::nearbyint (appManager.getTempo()) != std::nearbyint (*bpm))
             appManager.setTempo (*bpm, hostTempoEvent);
 
-    if (! midi.isEmpty())
-        if (auto* hostInput = midiDeviceManager.getHostInput())
-            hostInput->handleBlockOfMessagesFromHost (midi);
-
-    if (auto* hostOutput = midiDeviceManager.getHostOutput())
-        hostOutput->getMessagesForHost (midi, numSamples);
+    exchangeHostMidi (midi, numSamples);
 
     // The port ids are refreshed only when the settings lock is free: the audio thread
     // never waits for the message thread.
@@ -335,6 +380,16 @@ void PX_AudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::Mid
         if (keepAliveFlag.compare_exchange_strong (expected, 0))
             midi.addEvent (keepAliveMessage, 0);
     }
+}
+
+void PX_AudioProcessor::exchangeHostMidi (juce::MidiBuffer& midi, int numSamples)
+{
+    if (! midi.isEmpty())
+        if (auto* hostInput = midiDeviceManager.getHostInput())
+            hostInput->handleBlockOfMessagesFromHost (midi);
+
+    if (auto* hostOutput = midiDeviceManager.getHostOutput())
+        hostOutput->getMessagesForHost (midi, numSamples);
 }
 
 //==============================================================================
@@ -447,7 +502,17 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     std::unique_ptr<juce::XmlElement> element;
 
     if (elementData != nullptr && elementSize > 8)
+    {
+        if (juce::ByteOrder::littleEndianInt (elementData) == 0x21324356
+             && ! isAcceptableSettingsElement (elementData, elementSize))
+        {
+            // A damaged or hostile state: nothing of it is applied, every program stays.
+            settings.addErrorMessage ("The plug-in state given by the host is damaged and was not loaded.");
+            return;
+        }
+
         element = getXmlFromBinary (elementData, elementSize);
+    }
 
     int activeSingle = 0, activeMulti = 0, activePart = 1;
 
@@ -466,6 +531,12 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     appManager.outputMidiDefineableValues();
 
+    activateLastPrograms (activeSingle, activeMulti, activePart);
+    appManager.setSessionEditState (false);
+}
+
+void PX_AudioProcessor::activateLastPrograms (int activeSingle, int activeMulti, int activePart)
+{
     if (appManager.getEditMode() != 0)
     {
         multiProgramManager.activateRow (activeMulti);
@@ -476,8 +547,6 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     {
         singleProgramManager.activateRow (activeSingle);
     }
-
-    appManager.setSessionEditState (false);
 }
 
 void PX_AudioProcessor::restoreSettingsElement (const juce::XmlElement* element, int& activeSingle, int& activeMulti, int& activePart)

@@ -62,7 +62,7 @@ PX_MultiProgram::PX_MultiProgram (const juce::MemoryBlock& block, int numParts)
 {
     const ScopedLock sl (mutex);
     name = block.getSize() > 14 ? readNameField (block) : juce::String();
-    writeNameField (name);
+    clearNameFieldTail();
 
     for (int i = 0; i < numParts; ++i)
         links.add (0);

@@ -5,7 +5,7 @@ PX_SingleProgram::PX_SingleProgram (const juce::MemoryBlock& block)
 {
     const ScopedLock sl (mutex);
     name = block.getSize() > 250 ? readNameField (block) : juce::String();
-    writeNameField (name);
+    clearNameFieldTail();
 }
 
 juce::uint8 PX_SingleProgram::getParameter (int parameterNumber) const

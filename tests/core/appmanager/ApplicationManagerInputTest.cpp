@@ -283,3 +283,33 @@ TEST (SynthInput, ADumpFromTheHostIsHandledOnTheMessageThreadNotTheAudioThread)
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return target.getName() == "From Host!"; }));
     EXPECT_EQ (target.getParameter (cutoff), 0x12);
 }
+
+TEST (SynthInput, ANameByteOutsideTheNameCharactersNeverReadsPastTheName)
+{
+    // The reproducers: one byte 0xF0 in the name field of a Single and of a Multi dump.
+    struct Case { const char* kind; juce::uint8 type; int nameOffset; juce::uint8 checksum; };
+    const Case cases[] = { { "Single", 0x10, 240, 0x01 }, { "Multi", 0x11, 4, 0x02 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kind);
+        InputFixture f;
+        std::vector<juce::uint8> bytes { 0xF0, 0x00, 0x20, 0x33, 0x01, 0x00, c.type, 0x01, 0x00 };
+        std::vector<juce::uint8> data (256, 0);
+        data[(size_t) c.nameOffset] = 0xF0;
+        bytes.insert (bytes.end(), data.begin(), data.end());
+        bytes.push_back (c.checksum);
+        bytes.push_back (0xF7);
+        ASSERT_EQ (bytes.size(), 267u);
+
+        PX_Program& target = c.type == 0x10 ? static_cast<PX_Program&> (f.ifc().getSingleProgram (0))
+                                            : static_cast<PX_Program&> (f.ifc().getMultiProgram (0));
+        const auto expected = juce::String::charToString ((juce::juce_wchar) 0xfffd);
+
+        f.manager().handleMidiInputMessages (f.ifc().getMidiDeviceManager().getHostInput(),
+                                             juce::MidiMessage (bytes.data(), (int) bytes.size()));
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return target.getName() == expected; }))
+            << target.getName();
+
+    }
+}

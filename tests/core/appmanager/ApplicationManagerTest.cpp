@@ -278,6 +278,12 @@ TEST (ApplicationManager, HostTempoBeyondTheRangeIsQueuedOnceNotOnEveryBlock)
 TEST (ApplicationManager, KeyboardTransposeIsStoredInTheSettings)
 {
     AppManagerFixture f;
+    f.manager().setKeyboardTranspose (70);
+    EXPECT_EQ (f.manager().getKeyboardTranspose(), 70);
+
+    // It goes out as a SysEx data byte: a value from outside its range is clamped first.
     f.manager().setKeyboardTranspose (-2);
-    EXPECT_EQ (f.manager().getKeyboardTranspose(), -2);
+    EXPECT_EQ (f.manager().getKeyboardTranspose(), 0);
+    f.manager().setKeyboardTranspose (2147483647);
+    EXPECT_EQ (f.manager().getKeyboardTranspose(), 127);
 }

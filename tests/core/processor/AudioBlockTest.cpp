@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "support/ProcessorHarness.h"
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ namespace
     }
 }
 
-TEST (AudioBlock, WithoutAPositionTheBlockPassesThroughUntouched)
+TEST (AudioBlock, WithoutAPositionMidiStillFlowsButNoClockOrTempo)
 {
     ProcessorHarness harness;
     auto& processor = harness.processor();
@@ -82,7 +83,12 @@ TEST (AudioBlock, WithoutAPositionTheBlockPassesThroughUntouched)
         block.audio.setSample (0, 3, 0.25f);
         block.run();
 
-        EXPECT_EQ (eventsOf (block.midi), (std::vector<Bytes> { { 0x90, 60, 100 } }));
+        // The host's note passes on and what waited for the host goes out with it (an
+        // automation echo must reach a host that sends no position); nothing needs the clock.
+        const auto events = eventsOf (block.midi);
+        EXPECT_NE (std::find (events.begin(), events.end(), Bytes { 0x90, 60, 100 }), events.end());
+        for (const auto& e : events)
+            EXPECT_NE (e.front(), 0xF8);
         EXPECT_EQ (block.audio.getSample (0, 3), 0.25f);
     }
 }

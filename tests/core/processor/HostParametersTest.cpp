@@ -91,3 +91,19 @@ TEST (HostParameters, DisplayTextCountsFromTheControlsMinimum)
         EXPECT_EQ (processor.getVstParameterTextForValue (index, hostValue), juce::String (c.text));
     }
 }
+
+TEST (HostParameters, AutomationWorksInAFreshInstanceThatNoStateWasGivenTo)
+{
+    // A new project: the host prepares the plug-in and automates it without restoring a state.
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    processor.prepareToPlay (48000.0, 512);
+
+    auto* shape = processor.getParameters()[0];
+    ASSERT_NE (shape, nullptr);
+    shape->setValue (0.25f);
+
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return harness.manager().getParameterValue (0) == 32; }, 5000));
+    EXPECT_NEAR (shape->getValue(), 32.0f / 127.0f, 0.5f / 127.0f);
+    processor.releaseResources();
+}

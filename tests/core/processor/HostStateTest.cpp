@@ -1,5 +1,10 @@
 #include "support/ProcessorHarness.h"
 #include "core/appmanager/PX_SessionBinary.h"
+#include "core/appmanager/PX_ApplicationManager.h"
+#include "core/programs/PX_SettingsState.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "midi/PX_SysexDumpManager.h"
+#include "support/VirtualMidi.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -359,4 +364,96 @@ TEST (HostState, DefineablesReachTheSynthesizerThroughThePortsJustRestored)
     };
 
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return sentDefineable (110, 5) && sentDefineable (115, 9); }, 5000));
+}
+
+TEST (HostState, AHostileSettingsElementIsRefusedAndTheProgramsStay)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    processor.getSingleProgram (5).setName ("Saved");
+    const auto saved = stateOf (processor);
+    processor.getSingleProgram (5).setName ("Current");
+
+    juce::String nested;
+    for (int i = 0; i < 30000; ++i)
+        nested << "<a>";
+
+    const auto sessionSize = (size_t) int32At (saved, 0);
+    struct Case { const char* name; juce::String text; };
+    const Case cases[] = {
+        { "nested 30,000 levels", nested },
+        { "far larger than the real element", "<HL_PLUGIN_SETTINGS sessionName=\"" + juce::String::repeatedString ("x", 100000) + "\"/>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (bool withSession : { true, false })
+        {
+            juce::MemoryBlock state;
+            if (withSession)
+                state.append (saved.getData(), 20 + sessionSize);
+            state.append (binaryXml (c.text).getData(), binaryXml (c.text).getSize());
+
+            restore (processor, state);
+            EXPECT_EQ (processor.getSingleProgram (5).getName(), "Current");
+            EXPECT_EQ (processor.getApplicationManager().getActiveSessionName(), "newSession");
+        }
+    }
+
+    EXPECT_GT (processor.getSettings().getNumErrorMessages(), 0) << "the user is told";
+
+    // The real element is still taken.
+    restore (processor, saved);
+    EXPECT_EQ (processor.getSingleProgram (5).getName(), "Saved");
+}
+
+TEST (HostState, ValuesOutsideTheirRangesAreClampedAndNoSysExByteExceeds7F)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    const auto element = juce::AudioProcessor::getXmlFromBinary (elementPartOf (stateOf (processor)).getData(),
+                                                                  (int) elementPartOf (stateOf (processor)).getSize());
+    ASSERT_NE (element, nullptr);
+
+    struct Case { const char* attribute; int value; };
+    const Case cases[] = { { "keyboardTranspose", -1 }, { "keyboardTranspose", 128 }, { "keyboardTranspose", 2147483647 },
+                           { "deviceId", 200 }, { "globalMidiChannel", -5 }, { "masterVolume", 300 }, { "def1Midi", 1000 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.attribute) + " " + juce::String (c.value));
+        harness.midi().clearSentMessages (ProcessorHarness::synthPortName);
+
+        auto hostile = *element;
+        hostile.setAttribute ("midiOutput", ProcessorHarness::synthPortName);
+        hostile.setAttribute (c.attribute, c.value);
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (hostile, state);
+        restore (processor, state);
+
+        auto& settings = processor.getSettings();
+        EXPECT_TRUE (juce::isPositiveAndNotGreaterThan (settings.getDeviceId(), 16));
+        EXPECT_TRUE (juce::isPositiveAndNotGreaterThan (settings.getGlobalMidiChannel(), 15));
+        EXPECT_TRUE (juce::isPositiveAndNotGreaterThan (settings.getkeyboardTranspose(), 127));
+        EXPECT_TRUE (juce::isPositiveAndNotGreaterThan (processor.getApplicationManager().getMasterVolume(), 127));
+
+        // What the restore sent (the setup messages leave through the job thread).
+        auto& jobs = processor.getSysexDumpManager().getJobThread();
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! jobs.isRunning() && jobs.getNumJobs() == 0; }, 10000));
+        ProcessorHarness::pump (50);
+
+        const auto sent = VirtualMidiRecorder::sentBytes (harness.midi(), ProcessorHarness::synthPortName);
+        EXPECT_FALSE (sent.empty());
+        for (const auto& message : sent)
+            if (! message.empty() && message.front() == 0xF0)
+                for (size_t i = 1; i + 1 < message.size(); ++i)
+                    ASSERT_LE (message[i], 0x7F) << "byte " << i << " of a SysEx message";
+    }
+
+    // The last line of defence: a data byte above 0x7F never enters a SysEx message.
+    const juce::uint8 body[] = { 0x72, 0x00, 0xFF };
+    const auto message = processor.getApplicationManager().createSysExMessage (juce::MemoryBlock (body, 3), 200, true);
+    for (int i = 1; i + 1 < message.getRawDataSize(); ++i)
+        EXPECT_LE (message.getRawData()[i], 0x7F);
 }

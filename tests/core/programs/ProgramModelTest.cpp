@@ -313,3 +313,29 @@ TEST (ProgramConcurrency, CopyingAndComparingTheSamePairFromTwoThreadsDoesNotDea
     t2.join();
     EXPECT_EQ (done.load(), 2);
 }
+
+TEST (ProgramName, BytesFromOutsideBecomeNameCharactersOrReplacementCharacters)
+{
+    const juce::String replacement = juce::String::charToString ((juce::juce_wchar) 0xfffd);
+    struct Case { std::vector<juce::uint8> bytes; juce::String expected; };
+    const Case cases[] = {
+        { { 'P', 'a', 'd', ' ', '1' }, "Pad 1" },
+        { { 'A', 'B', 0xF0 }, "AB" + replacement },                 // a lead byte at the very end
+        { { 0xF0, 0x9F, 0x98, 0x80 }, replacement + replacement + replacement + replacement },
+        { { 'X', 0, 'Y' }, "X" },                                     // the name ends at a zero byte
+        { { 0xC2, 0xA5, 0x7E, 0x27, 0x01 }, juce::String::charToString ((juce::juce_wchar) 0xa5) + replacement + replacement + replacement },
+        { { 0xC2 }, replacement },                                    // half of a two-byte character
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.expected);
+        // Exactly as large as the bytes, so a read beyond them shows under the sanitizers.
+        std::unique_ptr<juce::uint8[]> exact (new juce::uint8[c.bytes.size()]);
+        std::copy (c.bytes.begin(), c.bytes.end(), exact.get());
+        EXPECT_EQ (PX_Program::decodeNameBytes (exact.get(), (int) c.bytes.size()), c.expected);
+    }
+
+    EXPECT_EQ (PX_Program::decodeNameBytes (nullptr, 10), juce::String());
+    EXPECT_EQ (PX_Program::decodeNameBytes ("abc", 0), juce::String());
+}
