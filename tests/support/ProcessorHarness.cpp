@@ -1,4 +1,5 @@
 #include "support/ProcessorHarness.h"
+#include <atomic>
 
 ProcessorHarness::ProcessorHarness() : ProcessorHarness (Options()) {}
 
@@ -49,7 +50,19 @@ void ProcessorHarness::destroyProcessor()
 
 void ProcessorHarness::pump (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    // Everything posted before this call is delivered, however late this thread gets the
+    // processor: a marker posted now arrives after all of it (the queue is first in, first
+    // out). Only then does the time count, for what other threads post meanwhile.
+    auto* messageManager = juce::MessageManager::getInstance();
+    auto markerArrived = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([markerArrived] { markerArrived->store (true); });
+
+    const auto start = juce::Time::getMillisecondCounter();
+
+    while (! markerArrived->load() && juce::Time::getMillisecondCounter() - start < 60000)
+        messageManager->runDispatchLoopUntil (1);
+
+    messageManager->runDispatchLoopUntil (milliseconds);
 }
 
 bool ProcessorHarness::pumpUntil (const std::function<bool()>& condition, int timeoutMs)

@@ -3,7 +3,8 @@
 // program changes go to the active list, and received dumps replace programs.
 
 #include "core/appmanager/PX_ApplicationManager.h"
-#include "core/appmanager/PX_ApplicationManagerPeers.h"
+#include "core/programs/PX_BatchProcessor.h"
+#include "librarian/PX_MultipartManager.h"
 
 #include "catalogue/PX_HLControls.h"
 #include "core/processor/PX_Message.h"
@@ -350,7 +351,7 @@ void PX_ApplicationManager::handleSingleDump (const juce::MidiMessage& message)
     target->replaceDataBlock (data, true);
     target->setEditState (2);
 
-    lumoAppManagerPeers::confirmExecution (processor.getSysexDumpManager(), confirmation, (int) message.getRawData()[6], bank, program);
+    processor.getSysexDumpManager().confirmExecution (confirmation, (int) message.getRawData()[6], bank, program);
 }
 
 void PX_ApplicationManager::recordSingleDumpIntoPart (PX_MultipartProgram& part, const juce::MemoryBlock& data, const juce::String& name)
@@ -437,5 +438,5 @@ void PX_ApplicationManager::handleMultiDump (const juce::MidiMessage& message)
     }
 
     processor.getUndoCore().handleMultiProgramExchange (index, &collector);
-    lumoAppManagerPeers::confirmExecution (processor.getSysexDumpManager(), confirmation, (int) message.getRawData()[6], bank, program);
+    processor.getSysexDumpManager().confirmExecution (confirmation, (int) message.getRawData()[6], bank, program);
 }

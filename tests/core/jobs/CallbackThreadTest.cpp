@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "core/jobs/PX_CallbackThread.h"
+#include "support/ProcessorHarness.h"
 
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -86,7 +88,7 @@ namespace
         return true;
     }
 
-    void pumpFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+    void pumpFor (int ms) { ProcessorHarness::pump (ms); }
 }
 
 TEST (CallbackThreadConcurrency, StartWithoutJobsReportsAllDoneAndEnds)
@@ -339,12 +341,18 @@ TEST (CallbackThreadConcurrency, ResetNeverDeletesTheJobWhoseCallbackRuns)
     while (! inCallback.load())
         juce::Thread::sleep (1);
 
+    // The callback is released only after reset returns, or by this watchdog: a reset that
+    // waited for the callback would take the watchdog's 20 s instead of an instant.
+    std::thread watchdog ([&] { for (int i = 0; i < 2000 && ! release.load(); ++i) juce::Thread::sleep (10); release = true; });
     const auto start = juce::Time::getMillisecondCounter();
     thread.reset(); // the Cancel button: must not wait for the callback
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 100u);
+    const auto resetTook = juce::Time::getMillisecondCounter() - start;
+    const bool releasedByWatchdog = release.load();
+    release = true;
+    watchdog.join();
+    EXPECT_FALSE (releasedByWatchdog) << "reset waited for the callback (" << resetTook << " ms)";
     EXPECT_EQ (thread.getNumJobs(), 0);
 
-    release = true;
     ASSERT_TRUE (pumpUntil ([&] { return ! thread.isRunning(); }));
     pumpFor (30);
 
