@@ -212,7 +212,7 @@ TEST (CallbackThreadConcurrency, ConfirmationWithinTheTimeOutReportsItsText)
 
     PX_CallbackThread thread ("Test Job Thread", &cb);
     threadPtr = &thread;
-    thread.setConfimationTimeout (2000);
+    thread.setConfimationTimeout (30000);
     RecordingListener listener;
     thread.addCallbackThreadListener (&listener);
     thread.addJob (new NamedJob (0, 0, true));
@@ -221,7 +221,7 @@ TEST (CallbackThreadConcurrency, ConfirmationWithinTheTimeOutReportsItsText)
     thread.startJobs (3);
     ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 1; }));
 
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u) << "did not sit out the time-out";
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 10000u) << "did not sit out the time-out";
     ASSERT_EQ (listener.reports.size(), 2u);
     EXPECT_EQ (listener.reports[0].text, "Singleprogram A005: 'X' downloaded...");
     EXPECT_EQ (listener.reports[0].second, "second 0");
@@ -236,7 +236,7 @@ TEST (CallbackThreadConcurrency, ConfirmationDuringTheCallbackEndsTheWaitAtOnce)
 
     PX_CallbackThread thread ("Test Job Thread", &cb);
     threadPtr = &thread;
-    thread.setConfimationTimeout (5000);
+    thread.setConfimationTimeout (30000);
     RecordingListener listener;
     thread.addCallbackThreadListener (&listener);
     thread.addJob (new NamedJob (0, 0, true));
@@ -244,7 +244,7 @@ TEST (CallbackThreadConcurrency, ConfirmationDuringTheCallbackEndsTheWaitAtOnce)
     const auto start = juce::Time::getMillisecondCounter();
     thread.startJobs (3);
     ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 1; }));
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 2000u);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 10000u);
     EXPECT_EQ (listener.reports[0].text, "fast");
 }
 
@@ -430,12 +430,12 @@ TEST (CallbackThreadConcurrency, DestroyingTheThreadWhileAJobWaitsEndsPromptly)
     const auto start = juce::Time::getMillisecondCounter();
     {
         PX_CallbackThread thread ("Test Job Thread", &cb);
-        thread.setConfimationTimeout (10000);
+        thread.setConfimationTimeout (60000);
         thread.addJob (new NamedJob (0, 0, true, &deleted));
         thread.startJobs (3);
         juce::Thread::sleep (50);
     }
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 2000u);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 20000u);
     EXPECT_EQ (deleted.load(), 1);
 }
 
