@@ -3,7 +3,8 @@
 #   1. optimised: the plug-in formats, the benchmarks and the host tests, which load the
 #      built plug-ins as a host does;
 #   2. every unit test under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. the concurrency suites under ThreadSanitizer (only their test sources are built).
+#   3. the concurrency suites under ThreadSanitizer (only their test sources are built);
+#   4. a short fuzzing run of the file readers and the host state (clang, libFuzzer).
 # HOLVARIN_QUICK=1 stops after step 2. HOLVARIN_JOBS sets the build and test parallelism
 # (default: the number of cores).
 set -euo pipefail
@@ -45,3 +46,25 @@ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DHOLVARIN_SANITIZE=thread \
       -DHOLVARIN_BUILD_PLUGIN=OFF -DHOLVARIN_BUILD_BENCH=OFF -DHOLVARIN_TEST_SUITES="$tsan_tests"
 stage "tsan build" cmake --build build/tsan --target holvarin_tests -j "$jobs"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 stage "tsan tests" run_ctest build/tsan -R "$tsan_tests"
+
+# ---- Fuzz stage: every file reader and the host state, briefly, on the starting inputs the
+# ---- reader tests' byte builders write. The longer command is in the README.
+fuzz_runs="${HOLVARIN_FUZZ_RUNS:-3000}"
+cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DHOLVARIN_BUILD_FUZZ=ON -DHOLVARIN_SANITIZE=address,undefined \
+      -DHOLVARIN_BUILD_PLUGIN=OFF -DHOLVARIN_BUILD_TESTS=OFF -DHOLVARIN_BUILD_BENCH=OFF
+stage "fuzz build" cmake --build build/fuzz --target holvarin_fuzz -j "$jobs"
+rm -rf build/fuzz/corpus
+xvfb-run -a build/fuzz/fuzz/fuzz_make_corpus build/fuzz/corpus
+for target in session single multi collection block channelstrip settings defineables sysex midi hoststate; do
+    runs="$fuzz_runs"
+    [ "$target" = hoststate ] && runs=$((fuzz_runs / 10))
+    mkdir -p "build/fuzz/corpus/$target"
+    log="build/fuzz/fuzz_$target.log"
+    if ! UBSAN_OPTIONS=halt_on_error=1 xvfb-run -a "build/fuzz/fuzz/fuzz_$target" -runs="$runs" -timeout=20 \
+            -max_len=600000 -print_final_stats=1 -artifact_prefix=build/fuzz/ "build/fuzz/corpus/$target" > "$log" 2>&1; then
+        tail -n 60 "$log"
+        exit 1
+    fi
+    echo "fuzz_$target: $(grep -E 'stat::number_of_executed_units' "$log" | tr -s ' ')"
+done

@@ -12,6 +12,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev
     xvfb xauth lilv-utils
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -36,7 +36,9 @@ juce::SparseSet<int> PX_MultiProgramManager::partsOf (int multi) const
 juce::SparseSet<int> PX_MultiProgramManager::getSelectedItems()
 {
     const int active = manager.getActiveMultiProgramId();
-    return getSelectedItemsOrSelect (isRow (active) ? active : -1);
+    // Rows past the list (from a view of another size, say) never reach the jobs or the
+    // dump handling that act on the answer.
+    return PX_ListSelection::within (getSelectedItemsOrSelect (isRow (active) ? active : -1), getNumRows());
 }
 
 void PX_MultiProgramManager::sendUiUpdates (int multi, bool withParts)
@@ -124,7 +126,7 @@ void PX_MultiProgramManager::initializeSelectedPrograms()
 {
     auto& dumps = processor.getSysexDumpManager();
     auto& parts = processor.getMultipartManager();
-    const auto selection = PX_ListSelection::within (getSelectedItems(), getNumRows());
+    const auto selection = getSelectedItems();
 
     dumps.addProgramInitJobs (this, selection, false);
 

@@ -62,7 +62,9 @@ juce::SparseSet<int> PX_MultipartManager::selectedRowsInList() const
 juce::SparseSet<int> PX_MultipartManager::getSelectedItems()
 {
     const int activeRow = manager.getOneBasedMultipart() - 1;
-    return getSelectedItemsOrSelect (isRow (activeRow) ? activeRow : -1);
+    // Rows past the list (from a view of another size, say) never reach the jobs or the
+    // dump handling that act on the answer.
+    return PX_ListSelection::within (getSelectedItemsOrSelect (isRow (activeRow) ? activeRow : -1), getNumRows());
 }
 
 //==============================================================================

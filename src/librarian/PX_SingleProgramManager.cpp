@@ -35,7 +35,9 @@ juce::SparseSet<int> PX_SingleProgramManager::selectedRowsInList() const
 juce::SparseSet<int> PX_SingleProgramManager::getSelectedItems()
 {
     const int active = manager.getActiveSingleProgramId();
-    return getSelectedItemsOrSelect (isRow (active) ? active : -1);
+    // Rows past the list (from a view of another size, say) never reach the jobs or the
+    // dump handling that act on the answer.
+    return PX_ListSelection::within (getSelectedItemsOrSelect (isRow (active) ? active : -1), getNumRows());
 }
 
 //==============================================================================

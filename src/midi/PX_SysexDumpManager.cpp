@@ -49,11 +49,40 @@ PX_SysexDumpManager::PX_SysexDumpManager (IfcProcessor& p, IfcAppManager& m, PX_
 
 PX_SysexDumpManager::~PX_SysexDumpManager()
 {
+    questionWatcher.stopWatching();
     jobThread.removeAllCallbackThreadListeners();
     jobThread.reset();
-    jobThread.signalThreadShouldExit();
-    jobThread.notify();
-    jobThread.waitForThreadToExit (-1);
+    // The job thread's own destructor stops it, waiting at most 5000 ms.
+}
+
+//==============================================================================
+void PX_SysexDumpManager::QuestionWatcher::watch (juce::Component* dialog)
+{
+    stopWatching();
+    watched = dialog;
+    if (dialog != nullptr)
+        dialog->addComponentListener (this);
+}
+
+void PX_SysexDumpManager::QuestionWatcher::stopWatching()
+{
+    if (auto* dialog = watched.getComponent())
+        dialog->removeComponentListener (this);
+    watched = nullptr;
+}
+
+void PX_SysexDumpManager::QuestionWatcher::componentBeingDeleted (juce::Component& dialog)
+{
+    dialog.removeComponentListener (this);
+    watched = nullptr;
+    manager.releaseJobsAwaitingAnswer();
+}
+
+void PX_SysexDumpManager::releaseJobsAwaitingAnswer()
+{
+    // Never run later without the user's OK: the question is gone, so are its jobs.
+    const juce::ScopedLock sl (managerLock);
+    jobsAwaitingAnswer.clear();
 }
 
 //==============================================================================
@@ -153,8 +182,11 @@ void PX_SysexDumpManager::startJobs (bool ask, const juce::String& title, const 
     if (stagedJobs.isEmpty())
         return;
 
-    if (dialogHandler.showUserDialog (title, text, 3, listener, this) == nullptr)
+    auto* question = dialogHandler.showUserDialog (title, text, 3, listener, this);
+    if (question == nullptr)
         return; // no window or another dialog up: the jobs stay queued until the next start
+
+    questionWatcher.watch (question);
 
     while (stagedJobs.size() > 0)
         jobsAwaitingAnswer.add (stagedJobs.removeAndReturn (0));
@@ -395,7 +427,13 @@ int PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
 
     if (job.attemptsLeft < 1)
     {
-        job.attemptsLeft = 10;
+        // The thread drops the failed job and runs the independent ones behind it; what
+        // depends on this Single learns of the failure here.
+        if (dynamic_cast<PX_SingleProgramManager*> (job.list) != nullptr && ! job.editBuffer)
+        {
+            const juce::ScopedLock sl (managerLock);
+            failedDownloads.insert (index);
+        }
         return 1;
     }
 
@@ -437,13 +475,20 @@ int PX_SysexDumpManager::executeLinkedSinglesRequest (PX_LinkedSinglesRequestJob
             singles.insert (processor.getSingleProgramIndex (program.getLinkedProgramBank (part), program.getLinkedProgramId (part)));
     }
 
+    {
+        // A fresh attempt: earlier failures of these Singles no longer count.
+        const juce::ScopedLock sl (managerLock);
+        for (auto single : singles)
+            failedDownloads.erase (single);
+    }
+
     // Behind whatever the thread has queued already; the run takes them at its next pass.
     auto* singleList = &processor.getSingleProgramManager();
     for (auto single : singles)
         jobThread.addJob (new PX_ProgramRequestJob (singleList, false, single));
 
     for (int i = 0; i < job.multiSelection.size(); ++i)
-        jobThread.addJob (new PX_InitMultiFromSinglesJob (job.multiList, job.multiSelection[i]));
+        jobThread.addJob (new PX_InitMultiFromSinglesJob (job.multiList, job.multiSelection[i], true));
 
     return 0;
 }
@@ -574,6 +619,21 @@ int PX_SysexDumpManager::executeInitMultiFromSingles (PX_InitMultiFromSinglesJob
     auto& multi = processor.getMultiProgram (job.multiIndex);
     const int numParts = processor.getNumMultiparts();
 
+    if (job.dependsOnDownloads)
+    {
+        const juce::ScopedLock sl (managerLock);
+        for (int part = 0; part < numParts; ++part)
+        {
+            const int single = processor.getSingleProgramIndex (multi.getLinkedProgramBank (part), multi.getLinkedProgramId (part));
+            if (failedDownloads.count (single) != 0)
+            {
+                // Copying Singles that never arrived would overwrite the parts with stale data.
+                job.secondText = downloadFailedText;
+                return 1;
+            }
+        }
+    }
+
     for (int part = 0; part < numParts; ++part)
     {
         juce::MemoryBlock data;
@@ -686,7 +746,11 @@ void PX_SysexDumpManager::SysexDumpManagerListener::jobFailedMessageCallback (vo
 
 void PX_SysexDumpManager::SysexDumpManagerListener::allJobsDoneMessageCallback (void*)
 {
-    manager.dialogHandler.closeDialog (20);
+    // Only the dialog this manager opened, and only once no question of it is waiting: a
+    // run of setup messages ending must not take another owner's dialog or a question away.
+    if (getDialog() != nullptr && manager.getNumJobsAwaitingAnswer() == 0)
+        manager.dialogHandler.closeDialog (20);
+
     manager.sendDoubleValueMessage (0.0);
 
     for (const auto& text : failureTexts)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <set>
 
 #include "core/jobs/PX_CallbackThread.h"
 #include "core/bus/PX_MessageBroadcaster.h"
@@ -25,7 +26,10 @@ class PX_DialogHandler;
     A waiting request is confirmed only by the dump it asked for (kind, bank and program), so
     a late or unsolicited dump never completes another job's wait. A request that stays
     unanswered after its attempts is dropped with its failure text shown (queued while no
-    window is open) and the jobs behind it still run.
+    window is open) and the independent jobs behind it still run; a copy of linked Singles
+    into a Multi's parts that depends on a failed request fails too and overwrites nothing.
+
+    The manager closes only the dialog it opened, once its jobs are all done.
 
     Threads: add and start operations on the message thread (addMidiMessageSendJob and
     startMidiMessageSendJobs also on the application manager's threads), confirmExecution on
@@ -108,6 +112,22 @@ public:
     SysexDumpManagerListener& getDialogListener() noexcept { return listener; }
 
 private:
+    /** Hears the question dialog go away, however it closes (the window closing, another
+        close), so the jobs that waited for its answer are never stranded. */
+    struct QuestionWatcher : public juce::ComponentListener
+    {
+        explicit QuestionWatcher (PX_SysexDumpManager& owner) : manager (owner) {}
+        void componentBeingDeleted (juce::Component& dialog) override;
+        void watch (juce::Component* dialog);
+        void stopWatching();
+
+        PX_SysexDumpManager& manager;
+        juce::Component::SafePointer<juce::Component> watched;
+    };
+
+    /** The question closed without an answer: its jobs are discarded as by Cancel. */
+    void releaseJobsAwaitingAnswer();
+
     struct AwaitedDump
     {
         bool active = false;
@@ -139,9 +159,11 @@ private:
     PX_DialogHandler& dialogHandler;
     juce::CriticalSection managerLock;
     SysexDumpManagerListener listener;
+    QuestionWatcher questionWatcher { *this };
 
     juce::OwnedArray<PX_CallbackThreadJob> stagedJobs;          // under managerLock
     juce::OwnedArray<PX_CallbackThreadJob> jobsAwaitingAnswer;  // under managerLock
+    std::set<int> failedDownloads;   // Singles whose requests failed; under managerLock
     AwaitedDump awaited;                                        // under managerLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_SysexDumpManager)

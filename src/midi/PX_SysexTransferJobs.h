@@ -72,11 +72,13 @@ public:
 class PX_InitMultiFromSinglesJob : public PX_CallbackThreadJob
 {
 public:
-    PX_InitMultiFromSinglesJob (PX_MultiProgramManager* multis, int index)
-        : PX_CallbackThreadJob (10, false), multiList (multis), multiIndex (index) {}
+    PX_InitMultiFromSinglesJob (PX_MultiProgramManager* multis, int index, bool afterDownloads = false)
+        : PX_CallbackThreadJob (10, false), multiList (multis), multiIndex (index), dependsOnDownloads (afterDownloads) {}
 
     PX_MultiProgramManager* multiList;
     int multiIndex;
+    /** Queued behind the requests for the linked Singles: runs only when they all succeeded. */
+    bool dependsOnDownloads;
 };
 
 /** Sends one MIDI message (the synthesizer's global setup) in order with the others. */

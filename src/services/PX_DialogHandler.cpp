@@ -197,7 +197,7 @@ void PX_DialogHandler::takeOwnershipAndFadeInComponent (std::unique_ptr<juce::Co
     overlay->addKeyListener (this);
     juce::Desktop::getInstance().getAnimator().fadeIn (overlay.get(), 20);
 
-    if (dynamic_cast<PX_InfoBox*> (shown) != nullptr && queue.texts.size() > 1)
+    if (dialogState.load() == stateInfoBox && queue.texts.size() > 1)
         overlay->showMessageButtons (true, queue.texts.size() - 1);
 
     if (shown->isShowing())
@@ -207,7 +207,7 @@ void PX_DialogHandler::takeOwnershipAndFadeInComponent (std::unique_ptr<juce::Co
 void PX_DialogHandler::endDialog (int fadeMilliseconds, bool fade)
 {
     const juce::ScopedLock sl (lock);
-    dialogState.exchange (stateClosing);
+    const int endedKind = dialogState.exchange (stateClosing);
 
     if (overlay != nullptr)
     {
@@ -222,11 +222,6 @@ void PX_DialogHandler::endDialog (int fadeMilliseconds, bool fade)
             animator.cancelAllAnimations (true);
 
         overlay.reset();
-        emptyQueue();
-    }
-    else if (! fade)
-    {
-        emptyQueue();
     }
 
     // A panel still waiting for the message thread belongs to the dialog being ended.
@@ -234,6 +229,11 @@ void PX_DialogHandler::endDialog (int fadeMilliseconds, bool fade)
     jobBus = nullptr;
     jobBusState.reset();
     dialogState.exchange (stateIdle);
+
+    // Closing a dialog never drops queued info texts: only the user's OK on the info box
+    // does. Texts that came while another dialog was up are shown once it has closed.
+    if (fade && endedKind != stateInfoBox && ! queue.texts.isEmpty())
+        showInfoDialogInternal (queue.texts[juce::jlimit (0, queue.texts.size() - 1, index)]);
 }
 
 void PX_DialogHandler::closeDialog (int fadeMilliseconds)
@@ -294,7 +294,9 @@ void PX_DialogHandler::buttonClicked (juce::Button* button)
         return;
     }
 
+    if (dialogState.load() == stateInfoBox)
     {
+        // The user has read the texts: only this answer empties the queue.
         const juce::ScopedLock sl (lock);
         emptyQueue();
     }
@@ -314,7 +316,15 @@ bool PX_DialogHandler::keyPressed (const juce::KeyPress& key, juce::Component* o
     if (originating == overlay.get())
     {
         if (key.getKeyCode() == juce::KeyPress::escapeKey)
+        {
+            // Escape on the info box dismisses its texts as its OK does.
+            if (dialogState.load() == stateInfoBox)
+            {
+                const juce::ScopedLock sl (lock);
+                emptyQueue();
+            }
             closeDialog (20);
+        }
         return false;
     }
 

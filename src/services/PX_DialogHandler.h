@@ -49,8 +49,9 @@ public:
     lumoDialog::DialogComponent* showUserDialog (lumoDialog::DialogComponent* panel, DialogListener* listener);
     void showAboutDialog();
 
+    /** Closes whatever dialog is up; queued info texts stay (they are shown next). */
     void closeDialog (int fadeMilliseconds);
-    /** Ends any dialog at once and empties the queue. */
+    /** Ends any dialog at once (the window is closing); queued info texts stay queued. */
     void killDialog();
     /** The panel inside the overlay, null when there is none. */
     juce::Component* getDialogComponent() const;

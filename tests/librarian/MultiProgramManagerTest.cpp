@@ -162,3 +162,31 @@ TEST (MultiProgramManager, SearchesNamesOnlyAndFindsTheNextBookmark)
     f.multis().setSelectedItems (ProgramListFixture::rows ({ 100 }));
     EXPECT_EQ (f.multis().getNextBookmarkedItem(), 0);
 }
+
+TEST (MultiProgramManager, PaintsEveryRowOfTheListAndNothingPastIt)
+{
+    ProgramListFixture f;
+    auto& list = f.multis();
+    list.setFontColour (juce::Colours::white);
+    list.preRenderItemPath (300, 20);
+    f.ifc().getMultiProgram (127).lock (true);
+
+    auto inkOf = [&] (int row)
+    {
+        juce::Image image (juce::Image::ARGB, 300, 20, true);
+        {
+            juce::Graphics g (image);
+            list.paintListBoxItem (row, g, 300, 20, true);
+        }
+        double ink = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 300; ++x)
+                ink += image.getPixelAt (x, y).getFloatAlpha();
+        return ink;
+    };
+
+    EXPECT_GT (inkOf (0), 0.0);
+    EXPECT_GT (inkOf (127), 0.0);
+    EXPECT_EQ (inkOf (128), 0.0);
+    EXPECT_EQ (inkOf (-1), 0.0);
+}

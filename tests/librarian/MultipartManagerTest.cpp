@@ -207,3 +207,38 @@ TEST (MultipartManager, BlockCopyButtonTakesAnyMouseButton)
     parts.listBoxItemClicked (2, clickAt (button.getCentre(), juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ (parts.getBlockCopyRow(), -1);
 }
+
+TEST (MultipartManager, RowShowsTheSplitterMarkerOnlyForTargetsWithAMessageType)
+{
+    ProgramListFixture f;
+    auto& parts = f.parts();
+    f.app().setEditMode (1);
+    f.app().activateMultiProgram (0);
+    parts.setFontColour (juce::Colours::white);
+    parts.preRenderItemPath (400, 20);
+    const auto marker = parts.getRowGeometry().splitterMarker.toNearestInt();
+    ASSERT_FALSE (marker.isEmpty());
+
+    auto markerInk = [&] (int row)
+    {
+        juce::Image image (juce::Image::ARGB, 400, 20, true);
+        {
+            juce::Graphics g (image);
+            parts.paintListBoxItem (row, g, 400, 20, false);
+        }
+        double ink = 0;
+        for (int y = marker.getY(); y < marker.getBottom(); ++y)
+            for (int x = marker.getX(); x < marker.getRight(); ++x)
+                ink += image.getPixelAt (x, y).getFloatAlpha();
+        return ink;
+    };
+
+    // The neighbouring frames bleed a little into the square; the marker fills it.
+    const double empty = markerInk (3);
+    parts.setInputSplitterTargetParts ({ 2 });
+    EXPECT_NEAR (markerInk (2), empty, 0.5) << "a target without a message type shows no marker";
+
+    parts.setInputSplitterMessageType (1);
+    EXPECT_GT (markerInk (2), empty + 10.0);
+    EXPECT_NEAR (markerInk (3), empty, 0.5);
+}

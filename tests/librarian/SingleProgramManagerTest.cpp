@@ -318,3 +318,32 @@ TEST (SingleProgramManager, PaintsSelectedAndHiddenRowsAndNothingOutsideTheList)
     list.setItemTextToSearch ("no such name");
     EXPECT_LT (inkOf (1, false), plain * 0.5) << "hidden rows are faded";
 }
+
+TEST (SingleProgramManager, UndoAndRedoStepTheActiveSingle)
+{
+    ProgramListFixture f;
+    f.singles().activateRow (12);
+    ASSERT_TRUE (f.waitForJobs());
+
+    auto& single = f.ifc().getSingleProgram (12);
+    const auto before = ProgramListFixture::dataOf (single);
+
+    juce::MemoryBlock replaced;
+    single.getDataBlock (replaced);
+    static_cast<juce::uint8*> (replaced.getData())[30] = 99;
+    f.ifc().getUndoCore().recordSingleProgramExchange (12, replaced, "No Comment", "replaced");
+    single.replaceDataBlock (replaced, false);
+    const auto after = ProgramListFixture::dataOf (single);
+    ASSERT_NE (before, after);
+
+    auto& other = f.ifc().getSingleProgram (13);
+    other.setParameter (30, 55);
+    const auto otherData = ProgramListFixture::dataOf (other);
+
+    f.singles().performUndo();
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ProgramListFixture::dataOf (single) == before; }, 5000));
+
+    f.singles().performRedo();
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ProgramListFixture::dataOf (single) == after; }, 5000));
+    EXPECT_EQ (ProgramListFixture::dataOf (other), otherData) << "only the active Single steps";
+}

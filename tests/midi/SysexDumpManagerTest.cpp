@@ -409,3 +409,136 @@ TEST (SysexDumpManager, EndToEndDownloadWithTheRealTimeOut)
     ASSERT_EQ (f.reports.done.size(), 2u);
     EXPECT_TRUE (f.reports.done[1].getText().startsWith ("Multiprogram A003: "));
 }
+
+TEST (SysexDumpManager, ARunOfSetupMessagesNeverClosesAQuestionOrAnInfoBox)
+{
+    TransferFixture f;
+    auto& dialogs = f.ifc().getDialogHandler();
+    std::unique_ptr<juce::AudioProcessorEditor> window (f.harness.processor().createEditorIfNeeded());
+
+    auto runSetupMessages = [&]
+    {
+        f.reports = {};
+        f.dumps().addMidiMessageSendJob (juce::MidiMessage::controllerEvent (1, 7, 100));
+        f.dumps().startMidiMessageSendJobs();
+        ASSERT_TRUE (f.runUntilAllDone());
+        ProcessorHarness::pump (40);
+    };
+
+    {
+        SCOPED_TRACE ("a Download question waiting for its answer");
+        f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 5 }), false);
+        f.dumps().startProgramDownloadJobs (true);
+        ProcessorHarness::pump (30);
+        auto* question = dialogs.getDialogComponent();
+        ASSERT_NE (question, nullptr);
+
+        runSetupMessages();
+        EXPECT_EQ (dialogs.getDialogComponent(), question);
+        EXPECT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 1);
+
+        f.dumps().handleDialogAnswer (true);
+        ASSERT_TRUE (f.runUntilAllDone());
+        ProcessorHarness::pump (40);
+        EXPECT_EQ (f.synth.getRequests().size(), 1u);
+        EXPECT_EQ (dialogs.getDialogComponent(), nullptr) << "its own dialog closes when its jobs are done";
+    }
+
+    {
+        SCOPED_TRACE ("an info box with two queued texts");
+        dialogs.showInfoDialog ("first error");
+        dialogs.showInfoDialog ("second error");
+        ProcessorHarness::pump (30);
+        auto* box = dialogs.getDialogComponent();
+        ASSERT_NE (box, nullptr);
+
+        runSetupMessages();
+        EXPECT_EQ (dialogs.getDialogComponent(), box);
+        EXPECT_EQ (dialogs.getQueuedMessages(), juce::StringArray ({ "first error", "second error" }));
+    }
+
+    dialogs.killDialog();
+    window.reset();
+}
+
+TEST (SysexDumpManager, JobsOfAQuestionThatClosesWithoutAnAnswerNeverRun)
+{
+    TransferFixture f;
+    auto& dialogs = f.ifc().getDialogHandler();
+    std::unique_ptr<juce::AudioProcessorEditor> window (f.harness.processor().createEditorIfNeeded());
+
+    const std::vector<std::pair<const char*, std::function<void()>>> closes {
+        { "another close", [&] { dialogs.closeDialog (20); } },
+        { "the window closing", [&] { window.reset(); } },
+    };
+
+    for (const auto& [name, close] : closes)
+    {
+        SCOPED_TRACE (name);
+        if (window == nullptr)
+            window.reset (f.harness.processor().createEditorIfNeeded());
+
+        f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 5 }), false);
+        f.dumps().startProgramDownloadJobs (true);
+        ProcessorHarness::pump (30);
+        ASSERT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 1);
+
+        close();
+        ProcessorHarness::pump (30);
+        EXPECT_EQ (f.dumps().getNumQueuedJobs(), 0) << "released as by Cancel";
+
+        // Whatever starts later, the download never runs without the user's OK.
+        if (window == nullptr)
+            window.reset (f.harness.processor().createEditorIfNeeded());
+        f.reports = {};
+        f.dumps().addMidiMessageSendJob (juce::MidiMessage::controllerEvent (1, 7, 100));
+        f.dumps().startMidiMessageSendJobs();
+        f.dumps().startProgramDownloadJobs (false);
+        ASSERT_TRUE (f.runUntilAllDone());
+        EXPECT_TRUE (f.synth.getRequests().empty());
+    }
+
+    dialogs.killDialog();
+    window.reset();
+}
+
+TEST (SysexDumpManager, ACopyOfLinkedSinglesThatFailedToDownloadOverwritesNothing)
+{
+    TransferFixture f (20);
+    auto& multi = f.ifc().getMultiProgram (4);
+    for (int part = 0; part < f.ifc().getNumMultiparts(); ++part)
+    {
+        multi.setPartLinkedProgramBank (part, 0);
+        multi.setPartLinkedProgramId (part, 9); // every part names Single A009
+    }
+
+    // The parts hold something other than the Single they name.
+    for (int part = 0; part < f.ifc().getNumMultiparts(); ++part)
+        f.ifc().getMultipartProgram (part, 4).setName ("Part" + juce::String (part));
+    std::vector<Bytes> before;
+    for (int part = 0; part < f.ifc().getNumMultiparts(); ++part)
+        before.push_back (dataOf (f.ifc().getMultipartProgram (part, 4)));
+
+    f.synth.setAlwaysSilent (true);
+    f.dumps().addLinkedSinglesRequestJobs (&f.ifc().getMultiProgramManager(), rows ({ 4 }));
+    f.dumps().startInitMultiFromSinglesJobs (false);
+    ASSERT_TRUE (f.runUntilAllDone (30000));
+
+    EXPECT_EQ (f.synth.getRequests().size(), 10u);
+    for (int part = 0; part < f.ifc().getNumMultiparts(); ++part)
+        EXPECT_EQ (dataOf (f.ifc().getMultipartProgram (part, 4)), before[(size_t) part]) << "part " << part;
+
+    ASSERT_EQ (f.reports.failed.size(), 2u) << "the request and the copy that needed it";
+    EXPECT_EQ (f.reports.failed[1].getSecondText(), "Program download failed! Please check Midi input and Virus settings!");
+    EXPECT_TRUE (f.ifc().getDialogHandler().getQueuedMessages().contains (
+        "Program download failed! Please check Midi input and Virus settings!"));
+
+    // With the synthesizer answering, the same copy goes through.
+    f.synth.setAlwaysSilent (false);
+    f.reports = {};
+    f.dumps().addLinkedSinglesRequestJobs (&f.ifc().getMultiProgramManager(), rows ({ 4 }));
+    f.dumps().startInitMultiFromSinglesJobs (false);
+    ASSERT_TRUE (f.runUntilAllDone (30000));
+    EXPECT_TRUE (f.reports.failed.empty());
+    EXPECT_EQ (dataOf (f.ifc().getMultipartProgram (7, 4)), dataOf (f.ifc().getSingleProgram (9)));
+}

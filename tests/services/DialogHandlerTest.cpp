@@ -35,8 +35,8 @@ TEST (DialogHandler, WithoutAWindowNothingIsShownAndInfoTextsWaitOnce)
 
     dialogs.closeDialog (20);    // no overlay: the waiting texts stay
     EXPECT_EQ (dialogs.getQueuedMessages().size(), 2);
-    dialogs.killDialog();
-    EXPECT_TRUE (dialogs.getQueuedMessages().isEmpty());
+    dialogs.killDialog();        // nor does ending a dialog at once drop them
+    EXPECT_EQ (dialogs.getQueuedMessages().size(), 2);
 }
 
 TEST (DialogHandler, ErrorTextsOfTheSettingsRecordJoinTheQueue)
@@ -101,8 +101,14 @@ TEST (DialogHandler, WithAWindowOneDialogAtATimeWithQueuedTextsOffered)
 
     dialogs.showInfoDialog ("waits");
     dialogs.closeDialog (20);
-    EXPECT_TRUE (dialogs.getQueuedMessages().isEmpty());   // dropped with the job dialog
     EXPECT_EQ (owner.getDialog(), nullptr);
+    EXPECT_EQ (dialogs.getQueuedMessages(), juce::StringArray ({ "waits" })) << "no close drops a queued text";
+    ProcessorHarness::pump (30);
+    auto* shownNext = dynamic_cast<PX_InfoBox*> (dialogs.getDialogComponent());
+    ASSERT_NE (shownNext, nullptr) << "the text that waited is shown once the job dialog has gone";
+    EXPECT_EQ (shownNext->getInfoText(), juce::String ("waits"));
+    dialogs.buttonClicked (shownNext->getOkButton());
+    EXPECT_TRUE (dialogs.getQueuedMessages().isEmpty()) << "the user's OK empties the queue";
 
     window.reset();
     EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);

@@ -1,7 +1,5 @@
 #pragma once
 
-// Minimal form; the full class replaces this.
-
 #include <JuceHeader.h>
 #include "core/bus/PX_MessageBroadcaster.h"
 
@@ -9,37 +7,48 @@ class IfcProcessor;
 class IfcAppManager;
 class PX_SingleProgram;
 
-/** A/B compare of the edited Single with a reference Single. */
+/** A/B compare of the program being edited (the active Single or part) with a reference
+    (a Single, a part or a clipboard program). Both are held as pointers into stores that
+    live as long as the processor, never as copies.
+
+    Bool messages on the bus tell the edit pages whether to compare; the change message tells
+    the window to update its compare button and caption. Every operation runs under one
+    re-entrant lock: the lists call in on the message thread, the session loader on the file
+    reader's thread. */
 class PX_ProgramComparer : public PX_MessageBroadcaster,
                            public juce::ChangeBroadcaster
 {
 public:
-    PX_ProgramComparer (IfcProcessor& p, IfcAppManager& m) : processor (p), manager (m) {}
+    PX_ProgramComparer (IfcProcessor& p, IfcAppManager& m);
+    ~PX_ProgramComparer() override;
 
-    bool isComparing() const noexcept { return comparing; }
-    /** Null switches compare mode off; a program other than the one being edited becomes
-        the reference and switches it on. */
-    void setSingleCompareReference (PX_SingleProgram* program)
-    {
-        if (program == nullptr)
-            comparing = false;
-        else if (programToCompare != nullptr && (comparing || program != programToCompare))
-            reference = program, comparing = true;
-    }
-    /** The program being edited (the active Single or part). */
-    void setProgramToCompare (PX_SingleProgram* program)
-    {
-        programToCompare = program;
-        if (comparing && program == reference)
-            comparing = false;
-    }
+    bool isComparing();
+    /** The reference; null until one was set. It is never cleared once set. */
+    PX_SingleProgram* getCompareRefProgram() const;
+    /** Switches compare mode; refuses, with an info text, to compare a program with itself. */
+    void compare (bool on);
+    /** Sets the reference and turns compare mode on; null turns compare mode off and keeps
+        the reference. Ignored before any program was set to compare. */
+    void setSingleCompareReference (PX_SingleProgram* program);
+    void setProgramToCompare (PX_SingleProgram* program);
+    PX_SingleProgram* getProgramToCompare() const;
+    /** The reference's value of a program parameter (0 to 255), or -1 without a reference. */
+    int getSingleCompRefMidiValue (int parameter);
+    /** The caption shown beside the compare button ("Ref: Single A012 NAME"). */
+    juce::String getCurrentReferenceName();
+
+    static constexpr const char* selfCompareText = "You can't compare a Single patch with itself !";
 
 private:
+    void refuseSelfCompare();
+
     bool comparing = false;
-    PX_SingleProgram* reference = nullptr;
-    PX_SingleProgram* programToCompare = nullptr;
+    const juce::String captionTemplate { "Ref: TYPE NO NAME" };
     IfcProcessor& processor;
     IfcAppManager& manager;
+    PX_SingleProgram* reference = nullptr;
+    PX_SingleProgram* programToCompare = nullptr;
+    juce::CriticalSection lock;
 
     JUCE_DECLARE_NON_COPYABLE (PX_ProgramComparer)
 };

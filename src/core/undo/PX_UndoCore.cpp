@@ -147,7 +147,7 @@ void PX_UndoCore::addVstParameterValueChange (unsigned int programIndex, int vst
     if (! overflowing.load (std::memory_order_acquire)
         && eventRing.push ((juce::uint32) programIndex, (juce::int32) vstIndex, (juce::int32) newValue, (juce::int32) oldValue))
     {
-        notify();
+        wake();
         return;
     }
 
@@ -159,10 +159,16 @@ void PX_UndoCore::addVstParameterValueChange (unsigned int programIndex, int vst
         overflowing.store (true, std::memory_order_release);
     }
 
-    notify();
+    wake();
 }
 
-void PX_UndoCore::drainEvents()
+void PX_UndoCore::wake()
+{
+    if (! wakeRequested.exchange (true, std::memory_order_acq_rel))
+        notify();
+}
+
+bool PX_UndoCore::drainEvents()
 {
     std::vector<Event> events;
     Event e {};
@@ -173,27 +179,60 @@ void PX_UndoCore::drainEvents()
 
     if (overflowing.load (std::memory_order_acquire))
     {
-        const std::lock_guard<std::mutex> g (overflowMutex);
+        std::vector<Event> taken;
 
-        // While the overflow list is in use the producer adds nothing to the ring, so what
-        // the ring still holds is older than every move in the list.
-        while (eventRing.pop (e.programIndex, e.vstIndex, e.newValue, e.oldValue) > 0)
-            events.push_back (e);
+        {
+            const std::lock_guard<std::mutex> g (overflowMutex);
 
-        events.insert (events.end(), overflow.begin(), overflow.end());
-        overflow.clear();
-        overflowing.store (false, std::memory_order_release);
+            // While the overflow list is in use the producer adds nothing to the ring, so what
+            // the ring still holds is older than every move in the list.
+            while (eventRing.pop (e.programIndex, e.vstIndex, e.newValue, e.oldValue) > 0)
+                events.push_back (e);
+
+            taken.swap (overflow);
+            overflow.reserve (taken.size()); // the next burst of the same size allocates nothing on the producer's side
+            overflowing.store (false, std::memory_order_release);
+        }
+
+        events.insert (events.end(), taken.begin(), taken.end());
     }
 
-    for (const auto& ev : events)
-        createOrUpdateVstControllerSession (ev.programIndex, ev.vstIndex, ev.newValue, ev.oldValue);
+    if (events.empty())
+        return false;
+
+    const juce::ScopedLock sl (lock);
+
+    // A run of moves of one control merges like its first old value and its last new value.
+    for (size_t i = 0; i < events.size();)
+    {
+        size_t last = i;
+
+        while (last + 1 < events.size() && events[last + 1].programIndex == events[i].programIndex
+               && events[last + 1].vstIndex == events[i].vstIndex)
+            ++last;
+
+        createOrUpdateVstControllerSession (events[i].programIndex, events[i].vstIndex, events[last].newValue, events[i].oldValue);
+        i = last + 1;
+    }
+
+    return true;
 }
 
 void PX_UndoCore::run()
 {
     while (! threadShouldExit())
     {
-        drainEvents();
+        // The first move after a quiet pass wakes the thread, so a single move is merged at
+        // once. While moves keep coming (a sweep) the flag stays set and the producer wakes
+        // nobody: waking a thread for every move cost the parameter path more than the push
+        // itself. Those moves are merged at the next pass, at most 100 ms later; the overflow
+        // list keeps every one of them meanwhile.
+        if (! drainEvents())
+        {
+            wakeRequested.store (false, std::memory_order_seq_cst);
+            drainEvents(); // a move offered just before the flag was cleared
+        }
+
         processSingleUndoBuffer();
         processMultiUndoBuffer();
         wait (passIntervalMs);

@@ -164,7 +164,9 @@ private:
     };
 
     juce::uint32 now() const;
-    void drainEvents();
+    void wake();
+    /** False when there was nothing to merge. */
+    bool drainEvents();
     void processPendingEntries (std::vector<PX_UndoInfo>& pending);
     PX_UndoInfo makeEndOfList() const;
     std::vector<PX_UndoInfo>* listOf (int programIndex, bool isMulti);
@@ -187,6 +189,10 @@ private:
     std::mutex overflowMutex;
     std::vector<Event> overflow;
     std::atomic<bool> overflowing { false };
+
+    // Set by the producer when it has woken the thread; cleared by the thread only after a
+    // pass that found no move, so a sweep wakes the thread once, not once per move.
+    std::atomic<bool> wakeRequested { false };
 
     std::function<juce::uint32()> clock;
 

@@ -54,7 +54,8 @@ TEST (ProgramActivation, SwitchingSinglesWritesTheEditedOneBackAndLoadsTheNew)
     m.activateSingleProgram (3);
     f.set (cutoffVst (f), 33, 1);
     ASSERT_TRUE (f.waitForValue (cutoffVst (f), 33));
-    f.ifc().getSingleProgram (3).setEditState (1);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (3).getEditState() == 1; }, 5000))
+        << "the undo engine marks the edited Single";
     f.ifc().getSingleProgram (3).setParameter (cutoff, 0); // only the queue's copy still says 33
 
     EXPECT_EQ (m.activateSingleProgram (5), 3);
@@ -179,10 +180,11 @@ TEST (ProgramActivation, ShutdownWritesTheEditedActiveProgramsBack)
     f.set (cutoffVst (f), 21, 1);
     f.set (f.vstIndex (39, 3, 114), 22, 1);
     ASSERT_TRUE (f.waitForValue (f.vstIndex (39, 3, 114), 22));
+    // the undo engine marks both programs edited
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (4).getEditState() == 1
+                                                         && f.ifc().getMultiProgram (2).getEditState() == 1; }, 5000));
     f.ifc().getSingleProgram (4).setParameter (cutoff, 0);
-    f.ifc().getSingleProgram (4).setEditState (1);
     f.ifc().getMultiProgram (2).setParameter (39, 0, 2);
-    f.ifc().getMultiProgram (2).setEditState (1);
 
     m.prepareShutdown();
     EXPECT_EQ (f.ifc().getSingleProgram (4).getParameter (cutoff), 21);

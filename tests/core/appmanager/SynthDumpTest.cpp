@@ -182,3 +182,58 @@ TEST (SynthDump, ADownloadedEditBufferIsConfirmedAndStoredInTheSelectedSingle)
         << "the confirmation ends the job without retries";
     EXPECT_EQ (f.synth.getRequests().size(), 1u);
 }
+
+TEST (SynthDump, ReceivedDumpsAreUndoneAsOneStep)
+{
+    DumpFixture f;
+    auto& undo = f.ifc().getUndoCore();
+
+    // A Single (edit mode 0: the Single's own history).
+    const auto singleBefore = DumpFixture::dataOf (f.ifc().getSingleProgram (300));
+    f.receive (DumpFixture::dump (0x10, 3, 300 - 256, DumpFixture::block (false, "Undo Me!!!", 0x11)));
+    ASSERT_EQ (f.ifc().getSingleProgram (300).getName(), "Undo Me!!!");
+    EXPECT_TRUE (undo.getDescription (300, 0).contains ("Undo Me!!!"));
+    undo.performUndo (300, 1, true);
+    EXPECT_EQ (DumpFixture::dataOf (f.ifc().getSingleProgram (300)), singleBefore);
+
+    // A Multi with its refilled parts (Multi histories in edit modes 1 and 2).
+    f.manager().setEditMode (1);
+    const auto multiBefore = DumpFixture::dataOf (f.ifc().getMultiProgram (4));
+    const auto partBefore = DumpFixture::dataOf (f.ifc().getMultipartProgram (0, 4));
+    auto multiData = DumpFixture::block (true, "Undo Multi", 0x00);
+    multiData[32] = 2; // part 1 names bank C ...
+    multiData[48] = 9; // ... program 9
+    f.ifc().getSingleProgram (2 * 128 + 9).fillProgramDataBlock (0x44);
+    f.receive (DumpFixture::dump (0x11, 1, 4, multiData));
+    ASSERT_EQ (f.ifc().getMultiProgram (4).getName(), "Undo Multi");
+    ASSERT_EQ (f.ifc().getMultipartProgram (0, 4).getParameter (cutoff), 0x44);
+
+    undo.performUndo (4, 1, true);
+    EXPECT_EQ (DumpFixture::dataOf (f.ifc().getMultiProgram (4)), multiBefore);
+    EXPECT_EQ (DumpFixture::dataOf (f.ifc().getMultipartProgram (0, 4)), partBefore);
+}
+
+TEST (SynthDump, BankSelectAndProgramChangeFromTheSynthesizerActivateTheModesList)
+{
+    struct Case { int editMode, bank, number, single, multi; };
+    const Case cases[] = {
+        { 0, 2, 5,   261, 0 },
+        { 0, 9, 127, 1023, 0 }, // the bank is clamped by the store's index rule
+        { 1, 0, 5,   0, 5 },
+        { 2, 0, 77,  0, 77 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.editMode) + " " + juce::String (c.bank) + "/" + juce::String (c.number));
+        DumpFixture f;
+        f.manager().setEditMode (c.editMode);
+        f.receive (juce::MidiMessage::controllerEvent (1, 0, c.bank));
+        f.receive (juce::MidiMessage::programChange (1, c.number));
+
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&]
+        {
+            return f.manager().getActiveSingleProgramId() == c.single && f.manager().getActiveMultiProgramId() == c.multi;
+        }, 1000));
+    }
+}

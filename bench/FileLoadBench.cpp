@@ -1,0 +1,134 @@
+#include <JuceHeader.h>
+#include <benchmark/benchmark.h>
+
+#include "core/processor/PX_AudioProcessor.h"
+#include "librarian/PX_HL_FileReader.h"
+#include "librarian/PX_SingleProgramManager.h"
+#include "platform/PX_MidiBackend.h"
+#include "platform/PX_PlatformFolders.h"
+#include "platform/PX_VirtualMidiBackend.h"
+
+// Loading a file against reading the same file into memory: the load (parse, undo entries,
+// program updates) should stay within a few times the read.
+
+namespace
+{
+    struct LoadEnvironment
+    {
+        LoadEnvironment()
+            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-loadbench", "", false))
+        {
+            folder.createDirectory();
+            backend.addInputDevice ("Virtual Synth");
+            backend.addOutputDevice ("Virtual Synth");
+        }
+
+        ~LoadEnvironment() { folder.deleteRecursively(); }
+
+        juce::File folder;
+        PX_VirtualMidiBackend backend;
+        PX_MidiBackend::ScopedCurrent backendScope { backend };
+        PX_PlatformFolders::ScopedOverride foldersScope { folder };
+    };
+
+    /** 128 Single dumps of 267 bytes, as a bank saved by the synthesizer. */
+    juce::File writeBank (const juce::File& folder)
+    {
+        juce::MemoryOutputStream out;
+        for (int p = 0; p < 128; ++p)
+        {
+            const juce::uint8 head[] = { 0xf0, 0x00, 0x20, 0x33, 0x01, 0x10, 0x10, 0x01, (juce::uint8) p };
+            out.write (head, sizeof (head));
+            for (int i = 0; i < 256; ++i)
+                out.writeByte ((char) ((i + p) & 0x7f));
+            out.writeByte (0x00);
+            out.writeByte ((char) 0xf7);
+        }
+        auto f = folder.getChildFile ("bank.syx");
+        f.replaceWithData (out.getData(), out.getDataSize());
+        return f;
+    }
+
+    juce::File writeSession (const juce::File& folder, PX_AudioProcessor& processor)
+    {
+        juce::MemoryBlock binary;
+        processor.getApplicationManager().getSessionDataAsBinary (binary);
+        juce::MemoryOutputStream out;
+        out.writeInt (500);
+        out.writeByte (0);
+        out.write (binary.getData(), binary.getSize());
+        auto f = folder.getChildFile ("full.ssn");
+        f.replaceWithData (out.getData(), out.getDataSize());
+        return f;
+    }
+
+    void readIntoMemory (benchmark::State& state, const juce::File& file)
+    {
+        for (auto _ : state)
+        {
+            juce::MemoryBlock bytes;
+            file.loadFileAsData (bytes);
+            benchmark::DoNotOptimize (bytes.getData());
+        }
+        state.counters["fileBytes"] = (double) file.getSize();
+    }
+
+    void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (1); }
+}
+
+static void BM_ReadSysExBankIntoMemory (benchmark::State& state)
+{
+    LoadEnvironment environment;
+    readIntoMemory (state, writeBank (environment.folder));
+}
+BENCHMARK (BM_ReadSysExBankIntoMemory)->Unit (benchmark::kMicrosecond);
+
+/** The whole job of a 128-Single bank into the Single list: split, check, 128 undo entries. */
+static void BM_LoadSysExBankIntoSingles (benchmark::State& state)
+{
+    LoadEnvironment environment;
+    PX_AudioProcessor processor;
+    const auto bank = writeBank (environment.folder);
+    juce::SparseSet<int> firstRow;
+    firstRow.addRange ({ 0, 1 });
+    processor.getSingleProgramManager().setSelectedItems (firstRow);
+
+    for (auto _ : state)
+    {
+        PX_FileReadJob job (&processor.getSingleProgramManager(), 12, false, 0);
+        job.addFile (bank);
+        benchmark::DoNotOptimize (processor.getFileReader().executeJob (&job));
+    }
+    pump();
+}
+BENCHMARK (BM_LoadSysExBankIntoSingles)->Unit (benchmark::kMicrosecond);
+
+static void BM_ReadSessionIntoMemory (benchmark::State& state)
+{
+    LoadEnvironment environment;
+    juce::File session;
+    {
+        PX_AudioProcessor processor;
+        session = writeSession (environment.folder, processor);
+    }
+    pump();
+    readIntoMemory (state, session);
+}
+BENCHMARK (BM_ReadSessionIntoMemory)->Unit (benchmark::kMicrosecond);
+
+/** A full session file of the current layout: every Single, Multi and part restored. */
+static void BM_LoadSessionFile (benchmark::State& state)
+{
+    LoadEnvironment environment;
+    PX_AudioProcessor processor;
+    const auto session = writeSession (environment.folder, processor);
+
+    for (auto _ : state)
+    {
+        PX_FileReadJob job (nullptr, 9, false, 0);
+        job.addFile (session);
+        benchmark::DoNotOptimize (processor.getFileReader().executeJob (&job));
+    }
+    pump();
+}
+BENCHMARK (BM_LoadSessionFile)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,119 @@
+// Writes the starting inputs of every fuzz target into <folder>/<target>/: the same files
+// the reader tests build, in old and new layouts, plus one host state of a fresh instance.
+
+#include <JuceHeader.h>
+
+#include "core/processor/PX_AudioProcessor.h"
+#include "librarian/files/FileFixtures.h"
+#include "platform/PX_MidiBackend.h"
+#include "platform/PX_PlatformFolders.h"
+#include "platform/PX_VirtualMidiBackend.h"
+
+using namespace fileFixtures;
+
+namespace
+{
+    void put (const juce::File& root, const char* target, const juce::String& name, const juce::MemoryBlock& bytes)
+    {
+        auto folder = root.getChildFile (target);
+        folder.createDirectory();
+        folder.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize());
+    }
+
+    Bytes oldSession (int version, bool withParts)
+    {
+        Bytes b;
+        b.i32 (version).u8 (0);
+        for (int i = 0; i < 1024; ++i)
+            record (b, program (i), i == 3 ? "comment" : "", false).u8 (i & 1);
+        for (int m = 0; m < 128; ++m)
+        {
+            b.i32 (255).raw (program (m));
+            if (withParts)
+                for (int p = 0; p < 16; ++p)
+                    record (b, program (p), "", false).u8 (0);
+            b.i32 (-1).u8 (0);
+        }
+        return b;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf (stderr, "usage: fuzz_make_corpus <folder>\n");
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    root.createDirectory();
+
+    put (root, "single", "new.sng", singleFile (500, program (1), "Warm pad").block);
+    put (root, "single", "old.sng", singleFile (350, program (2), "old").block);
+    auto multi = multiFile (500, 3, "Split");
+    put (root, "multi", "plain.mul", multi.block);
+    multi.i32 (2).i32 (3).i32 (5).u8 (1);
+    put (root, "multi", "tail.mul", multi.block);
+    put (root, "multi", "old.mul", multiFile (300, 4, "").block);
+    put (root, "collection", "new.col", collectionFile (500, 3, 5).block);
+    put (root, "collection", "old.col", collectionFile (300, 2, 6).block);
+
+    Bytes oldBlock, newBlock, strip, settings, defineables;
+    oldBlock.i32 (300).u8 (0).u8 (3).i16 (10).u8 (64).i16 (11).u8 (0).i16 (250).u8 (1);
+    newBlock.i32 (500).u8 (0).i32 (2).i32 (30).u8 (5).i32 (31).u8 (6);
+    strip.i32 (500).u8 (0).i32 (2).i32 (0).u8 (100).i32 (1).u8 (64);
+    put (root, "block", "old.osc", oldBlock.block);
+    put (root, "block", "new.fil", newBlock.block);
+    put (root, "channelstrip", "strip.chs", strip.block);
+
+    settings.i32 (500);
+    for (int v : { 0, 0, 0, -1, -1, 20, 20, 20, 20, 20, 20, 2, 99, 0, 0, 0, 0, 0, 0, 16, 0, 0 })
+        settings.i32 (v);
+    settings.u8 (1).u8 (0).u8 (1).u8 (0).u8 (1).i32 (1).i32 (1).u8 (0);
+    put (root, "settings", "full.set", settings.block);
+    defineables.i32 (500);
+    for (int v : { 1, 40, 41, 100, 2, 50, 51, 60 })
+        defineables.i32 (v);
+    put (root, "defineables", "d.def", defineables.block);
+
+    juce::MemoryBlock bank;
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto d = dump (i == 0 ? 0x11 : 0x10, i, i == 2 ? 524 : 267);
+        bank.append (d.getData(), d.getSize());
+    }
+    bank.append (otherSysEx().getData(), otherSysEx().getSize());
+    put (root, "sysex", "bank.syx", bank);
+    put (root, "midi", "bank.mid", midiFile ({ dump (0x11, 1), dump (0x10, 2), otherSysEx(), dump (0x10, 3, 524) }));
+
+    put (root, "session", "old2011.ssn", oldSession (2011, true).block);
+    put (root, "session", "old2005.ssn", oldSession (2005, false).block);
+
+    {
+        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-corpus", "", false);
+        folder.createDirectory();
+        PX_VirtualMidiBackend backend;
+        backend.addInputDevice ("Virtual Synth");
+        backend.addOutputDevice ("Virtual Synth");
+        PX_MidiBackend::ScopedCurrent backendScope (backend);
+        PX_PlatformFolders::ScopedOverride foldersScope (folder);
+
+        juce::MemoryBlock state, binary;
+        {
+            PX_AudioProcessor processor ({});
+            processor.getStateInformation (state);
+            processor.getApplicationManager().getSessionDataAsBinary (binary);
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        put (root, "hoststate", "fresh.state", state);
+
+        Bytes session;
+        session.i32 (500).u8 (0).raw (binary);
+        put (root, "session", "new.ssn", session.block);
+        folder.deleteRecursively();
+    }
+
+    return 0;
+}

@@ -1,0 +1,146 @@
+#include "librarian/files/PX_SmallFileFormat.h"
+
+#include "librarian/files/PX_ByteCursor.h"
+#include "librarian/files/PX_ProgramFileFormat.h"
+
+namespace
+{
+    juce::String damaged (const juce::String& where)
+    {
+        return PX_ProgramFileFormat::damagedText + " (" + where + ").";
+    }
+
+    // The frame-rate choices the clock settings know; anything else follows the host.
+    int checkedFrameRate (int id) noexcept
+    {
+        constexpr int followHost = 99;
+        return (id >= 0 && id <= 5) ? id : followHost;
+    }
+}
+
+juce::String PX_SmallFileFormat::readBlockFile (const void* data, size_t size, BlockFile& result)
+{
+    PX_ByteCursor in (data, size);
+
+    if (! in.readInt32 (result.version) || ! in.skip (1))
+        return damaged ("no header");
+
+    const bool newLayout = PX_ProgramFileFormat::isNewLayout (result.version);
+    int count = 0;
+
+    if (! (newLayout ? in.readInt32 (count) : in.readInt8 (count)))
+        return damaged ("no parameter count");
+
+    result.pairs.clear();
+
+    if (count <= 0)
+        return {};
+
+    const size_t pairSize = newLayout ? 5 : 3;
+
+    if ((juce::uint64) count * pairSize > (juce::uint64) in.getRemaining())
+        return damaged ("the parameter count");
+
+    result.pairs.reserve ((size_t) count);
+
+    for (int i = 0; i < count; ++i)
+    {
+        Pair pair;
+        newLayout ? in.readInt32 (pair.parameter) : in.readInt16 (pair.parameter);
+        in.readByte (pair.value);
+        result.pairs.push_back (pair);
+    }
+
+    return {};
+}
+
+juce::String PX_SmallFileFormat::readSettingsFile (const void* data, size_t size, SettingsFile& result)
+{
+    PX_ByteCursor in (data, size);
+
+    if (! in.readInt32 (result.version))
+        return damaged ("no version");
+
+    result.hasFields = PX_ProgramFileFormat::isNewLayout (result.version);
+
+    if (! result.hasFields)
+        return {};
+
+    // Missing numbers would open ports and set channels to whatever zero means: refuse.
+    if (size < settingsBaseSize)
+        return damaged ("the settings end early");
+
+    auto& r = result;
+    int* ints[] = { &r.keyboardInput, &r.dataInput, &r.dataOutput, &r.clockOutput, &r.timecodeOutput,
+                    &r.singleRowHeight, &r.multiRowHeight, &r.multipartRowHeight, &r.clipboardRowHeight,
+                    &r.undoRowHeight, &r.fileRowHeight, &r.virusType, &r.frameRate,
+                    &r.hostInputFilter, &r.hostOutputFilter, &r.keyboardInputFilter, &r.dataInputFilter,
+                    &r.dataOutputFilter, &r.globalMidiChannel, &r.deviceId, &r.midiClockOffset,
+                    &r.midiTimecodeOffset };
+
+    for (auto* field : ints)
+        in.readInt32 (*field);
+
+    bool* flags[] = { &r.clockFollowsSong, &r.timecodeFollowsSong, &r.fileBrowserLinked,
+                      &r.reverseScrolling, &r.editPagesLinked };
+
+    for (auto* flag : flags)
+    {
+        juce::uint8 b = 0;
+        in.readByte (b);
+        *flag = b != 0;
+    }
+
+    if (! in.isAtEnd())
+    {
+        int panel = 0, local = 0;
+
+        if (! in.readInt32 (panel) || ! in.readInt32 (local))
+            return damaged ("the panel settings end early");
+
+        r.panelDestination = juce::jlimit (0, 2, panel);
+        r.keyboardLocal = juce::jlimit (0, 1, local);
+
+        juce::uint8 adjust = 0;
+
+        if (in.readByte (adjust))
+            r.adjustInputMidiChannel = adjust != 0;
+    }
+
+    // A device index below -1 names no device as -1 does; the port opening refuses the rest.
+    for (auto* port : { &r.keyboardInput, &r.dataInput, &r.dataOutput, &r.clockOutput, &r.timecodeOutput })
+        *port = juce::jmax (-1, *port);
+
+    r.virusType = juce::jlimit (0, 3, r.virusType);
+    r.frameRate = checkedFrameRate (r.frameRate);
+    r.globalMidiChannel = juce::jlimit (0, 15, r.globalMidiChannel);
+    r.deviceId = juce::jlimit (0, 16, r.deviceId);
+    r.midiClockOffset = juce::jlimit (-5000, 5000, r.midiClockOffset);
+    r.midiTimecodeOffset = juce::jlimit (-5000, 5000, r.midiTimecodeOffset);
+    return {};
+}
+
+juce::String PX_SmallFileFormat::readDefineablesFile (const void* data, size_t size, DefineablesFile& result)
+{
+    PX_ByteCursor in (data, size);
+
+    if (size < defineablesSize)
+        return damaged ("the Defineables end early");
+
+    auto& r = result;
+
+    for (auto* field : { &r.version, &r.def1Mode, &r.def1Value, &r.def1Global, &r.def1Midi,
+                         &r.def2Mode, &r.def2Value, &r.def2Global, &r.def2Midi })
+        in.readInt32 (*field);
+
+    // The ranges of the Defineables controls: mode 0..2, destinations 0..111, MIDI values 0..127.
+    r.def1Mode = juce::jlimit (0, 2, r.def1Mode);
+    r.def2Mode = juce::jlimit (0, 2, r.def2Mode);
+    r.def1Value = juce::jlimit (0, 111, r.def1Value);
+    r.def2Value = juce::jlimit (0, 111, r.def2Value);
+    r.def1Global = juce::jlimit (0, 111, r.def1Global);
+    r.def2Global = juce::jlimit (0, 111, r.def2Global);
+    r.def1Midi = juce::jlimit (0, 127, r.def1Midi);
+    r.def2Midi = juce::jlimit (0, 127, r.def2Midi);
+    return {};
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <vector>
+
+/** Program dumps of the synthesizer in SysEx files (a plain run of System Exclusive
+    messages) and standard MIDI files (SysEx events in their tracks), as the synthesizer
+    itself and other editors save them.
+
+    A dump is F0, 00 20 33 01 (checked by its bytes), device id, type (0x10 Single,
+    0x11 Multi), bank, program, the program data, checksum and F7. The checksum is not
+    checked: files from other tools often carry wrong ones, and the data is still good.
+    Longer dumps keep their first 256 data bytes, as the synthesizer input does; other
+    SysEx messages in the file (device inquiries, parameter messages) are passed over. */
+class PX_SysExFileFormat
+{
+public:
+    static constexpr int singleDumpType = 0x10;
+    static constexpr int multiDumpType = 0x11;
+    /** F0, header, device id, type, bank, program before the data; checksum and F7 after it. */
+    static constexpr size_t dumpFrameSize = 11;
+    static constexpr size_t dumpDataOffset = 9;
+    static constexpr size_t dumpDataSize = 256;
+    /** The dump lengths of the generations; a dump in a SysEx file is a whole multiple of one. */
+    static constexpr size_t shortDumpLength = 267, longDumpLength = 524;
+    /** Files above this are not program banks; refused before they are read whole. */
+    static constexpr juce::int64 maxFileSize = 16 * 1024 * 1024;
+
+    struct Dump
+    {
+        int type = 0;
+        /** dumpDataSize bytes. */
+        juce::MemoryBlock data;
+    };
+
+    /** True when the message starts F0 00 20 33 01 and is long enough to be a dump. */
+    static bool isDump (const juce::uint8* message, size_t size) noexcept;
+    /** The type byte of a dump; -1 for anything else. */
+    static int getDumpType (const juce::uint8* message, size_t size) noexcept;
+
+    /** Splits a SysEx file into its messages and keeps the dumps, in file order. */
+    static juce::String readSysExFile (const void* data, size_t size, std::vector<Dump>& dumps);
+    /** Reads a standard MIDI file and keeps the dumps of its SysEx events, track by track. */
+    static juce::String readMidiFile (const void* data, size_t size, std::vector<Dump>& dumps);
+
+    /** The failure of a file whose dumps are damaged. */
+    static const juce::String invalidDataText;
+
+private:
+    PX_SysExFileFormat() = delete;
+};

@@ -1,0 +1,320 @@
+#include "UndoFixture.h"
+
+#include "services/HL_StringResources.h"
+
+namespace
+{
+    constexpr int cutoff = 40;
+    constexpr int resonance = 42;
+}
+
+//==============================================================================
+TEST (UndoCore, FreshHistoriesHoldOnlyEndOfList)
+{
+    UndoFixture f;
+    EXPECT_EQ (f.entries (0), 1);
+    EXPECT_EQ (f.undo->getDescription (0, 0), "End of List");
+    EXPECT_EQ (f.single (0).getUndoLevel(), 1);
+
+    f.manager.editMode = 1;
+    EXPECT_EQ (f.entries (127), 1);
+    EXPECT_EQ (f.entries (128), 0) << "there are 128 Multis";
+    EXPECT_EQ (f.undo->getDescription (128, 0), "");
+
+    f.manager.editMode = 0;
+    EXPECT_EQ (f.entries (1023), 1);
+    EXPECT_EQ (f.entries (1024), 0);
+    EXPECT_EQ (f.entries (-1), 0);
+    EXPECT_EQ (f.undo->getDescription (0, 1), "") << "a row equal to the length";
+}
+
+TEST (UndoCore, MovesOfOneControlCoalesceIntoOneEntryPerPause)
+{
+    // Each case: moves (new, old) of the cutoff at the given times; the entries the
+    // history holds 500 ms and 501 ms after the last move; the values an undo and a redo of
+    // everything give back.
+    struct Move { juce::uint32 at; int newValue, oldValue; };
+    struct Case { const char* what; std::vector<Move> moves; int entriesAt500, entriesAt501; int valueAfterUndo, valueAfterRedo; };
+
+    const Case cases[] = {
+        { "10 -> 20 -> 30 within 400 ms: one entry 10 to 30", { { 0, 20, 10 }, { 400, 30, 20 } }, 0, 1, 10, 30 },
+        { "10 -> 20 -> 10: no entry",                         { { 0, 20, 10 }, { 200, 10, 20 } }, 0, 0, -1, -1 },
+        { "a move 700 ms later starts a new entry",           { { 0, 20, 10 }, { 700, 30, 20 } }, 1, 2, 10, 30 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        UndoFixture f;
+        const int v = f.vst (cutoff, 0, 0);
+        const auto start = f.clockMs.load();
+        f.single (5).setParameter (cutoff, (juce::uint8) c.moves.front().oldValue);
+
+        for (const auto& m : c.moves)
+        {
+            f.clockMs = start + m.at;
+            f.commitPass(); // the thread's pass before the move arrives
+            f.move (5, v, m.newValue, m.oldValue);
+            f.single (5).setParameter (cutoff, (juce::uint8) m.newValue);
+        }
+
+        f.advance (500);
+        f.commitPass();
+        EXPECT_EQ (f.entries (5), 1 + c.entriesAt500);
+
+        f.advance (1);
+        f.commitPass();
+        EXPECT_EQ (f.entries (5), 1 + c.entriesAt501);
+        EXPECT_EQ (f.single (5).getUndoLevel(), 1 + c.entriesAt501);
+
+        if (c.entriesAt501 > 0)
+        {
+            EXPECT_EQ (f.undo->getDescription (5, 0), "P-Change: " + f.displayName (v));
+            EXPECT_EQ (f.single (5).getEditState(), 1) << "recording marks the program edited";
+
+            f.undo->performUndo (5, c.entriesAt501, true);
+            EXPECT_EQ (f.single (5).getParameter (cutoff), c.valueAfterUndo);
+            EXPECT_EQ (f.single (5).getEditState(), 0);
+            f.undo->performRedo (5, c.entriesAt501, true);
+            EXPECT_EQ (f.single (5).getParameter (cutoff), c.valueAfterRedo);
+            EXPECT_EQ (f.single (5).getEditState(), 1);
+        }
+    }
+}
+
+TEST (UndoCore, TwoControlsGiveTwoEntriesInTheOrderTheyWereMade)
+{
+    UndoFixture f;
+    const int a = f.vst (cutoff, 0, 0), b = f.vst (resonance, 0, 0);
+
+    f.move (3, a, 20, 10);
+    f.advance (50);
+    f.move (3, b, 70, 60);
+    f.advance (200);
+    f.move (3, a, 21, 20);
+
+    f.advance (400); // a still 400 ms, b 600 ms
+    f.commitPass();
+    ASSERT_EQ (f.entries (3), 2);
+    EXPECT_EQ (f.undo->getDescription (3, 0), "P-Change: " + f.displayName (b));
+
+    f.advance (200);
+    f.commitPass();
+    ASSERT_EQ (f.entries (3), 3);
+    EXPECT_EQ (f.undo->getDescription (3, 0), "P-Change: " + f.displayName (a));
+    EXPECT_EQ (f.undo->getDescription (3, 1), "P-Change: " + f.displayName (b));
+}
+
+TEST (UndoCore, EntriesCommittedInOnePassKeepTheirOrder)
+{
+    UndoFixture f;
+    const int a = f.vst (cutoff, 0, 0), b = f.vst (resonance, 0, 0);
+
+    f.move (3, a, 20, 10);
+    f.move (3, b, 70, 60);
+    f.advance (600);
+    f.commitPass();
+
+    EXPECT_EQ (f.undo->getDescription (3, 0), "P-Change: " + f.displayName (b)) << "the later one is newest";
+    EXPECT_EQ (f.undo->getDescription (3, 1), "P-Change: " + f.displayName (a));
+}
+
+TEST (UndoCore, ANewEntryDiscardsTheUndoneOnes)
+{
+    UndoFixture f;
+    const int v = f.vst (cutoff, 0, 0);
+
+    for (int i = 0; i < 4; ++i)
+        f.committedMove (7, v, 20 + i, 19 + i);
+
+    ASSERT_EQ (f.entries (7), 5);
+    f.undo->performUndo (7, 2, false);
+    EXPECT_EQ (f.single (7).getUndoLevel(), 3);
+    EXPECT_EQ (f.entries (7), 5) << "undo moves only the level";
+
+    f.committedMove (7, v, 90, 21);
+    EXPECT_EQ (f.entries (7), 4);
+    EXPECT_EQ (f.single (7).getUndoLevel(), 4);
+
+    f.undo->clearUndo (7, false);
+    EXPECT_EQ (f.entries (7), 1);
+    EXPECT_EQ (f.undo->getDescription (7, 0), "End of List");
+    EXPECT_EQ (f.single (7).getUndoLevel(), 1);
+}
+
+TEST (UndoCore, DescriptionsNameTheControlAndThePart)
+{
+    UndoFixture f;
+    const auto& controls = f.ifc().getControls();
+
+    // A Multi parameter of part 3 and the Multi tempo, found in the catalogue.
+    int partMultiParam = -1, tempo = -1;
+
+    for (int i = 0; i < controls.getNumEntries(); ++i)
+    {
+        juce::uint16 parameter = 0;
+        int page = 0, part = 0;
+        controls.decodeVstIndex (i, parameter, page, part);
+
+        if (page != 0 && part == 3 && parameter != 22 && parameter != 144 && partMultiParam < 0)
+            partMultiParam = i;
+        if (page != 0 && parameter == 22 && tempo < 0)
+            tempo = i;
+    }
+
+    ASSERT_GE (partMultiParam, 0);
+    ASSERT_GE (tempo, 0);
+
+    // recorded in one edit mode, read in the mode that shows the entry's history
+    auto description = [&] (int program, int vstIndex, int mode, int readMode)
+    {
+        f.manager.editMode = mode;
+        f.committedMove (program, vstIndex, 9, 8);
+        f.manager.editMode = readMode;
+        return f.undo->getDescription (program, 0);
+    };
+
+    const int singleCutoff = f.vst (cutoff, 0, 0);
+    EXPECT_EQ (description (1, singleCutoff, 0, 0), "P-Change: " + f.displayName (singleCutoff));
+    EXPECT_EQ (description (2, singleCutoff, 1, 0), "P-Change Part 1: " + f.displayName (singleCutoff));
+
+    juce::uint16 parameter = 0;
+    int page = 0, part = 0;
+    controls.decodeVstIndex (partMultiParam, parameter, page, part);
+    EXPECT_EQ (description (4, partMultiParam, 1, 1), "Multi P-Change Part3: " + PX_MultiProgram::getParameterDescription (parameter));
+    EXPECT_EQ (description (5, tempo, 1, 1), "Multi P-Change: " + PX_MultiProgram::getParameterDescription (22));
+
+    const int partCutoff = f.vst (cutoff, 4, 0);
+    EXPECT_EQ (description (6, partCutoff, 2, 2), "P-Change Part 4: " + f.displayName (partCutoff));
+}
+
+TEST (UndoCore, APartParameterIsAnEntryOfItsMultiWithBothEditStates)
+{
+    UndoFixture f;
+    f.manager.editMode = 1;
+    const int partCutoff = f.vst (cutoff, 3, 0);
+    f.part (2, 9).setParameter (cutoff, 30);
+
+    f.committedMove (9, partCutoff, 40, 30);
+    EXPECT_EQ (f.entries (9), 2);
+    EXPECT_EQ (f.part (2, 9).getEditState(), 1);
+    EXPECT_EQ (f.multi (9).getEditState(), 1);
+
+    // Multi 9 is not active: the value is written straight into the part
+    f.undo->performUndo (9, 1, true);
+    EXPECT_EQ (f.part (2, 9).getParameter (cutoff), 30);
+    EXPECT_EQ (f.part (2, 9).getEditState(), 0);
+    EXPECT_EQ (f.multi (9).getEditState(), 0);
+
+    const auto batches = f.manager.takeBatches();
+    ASSERT_EQ (batches.size(), 1u);
+    EXPECT_EQ (batches[0], (std::vector<UndoFixture::Triple> { { 0, 9, 13 } })) << "the part was not touched through the queue";
+}
+
+//==============================================================================
+TEST (UndoCore, UndoOfTheActiveSingleQueuesWhatThePathNeeds)
+{
+    UndoFixture f;
+    f.manager.activeSingle = 2;
+    const int a = f.vst (cutoff, 0, 0), b = f.vst (resonance, 0, 0);
+
+    f.committedMove (2, a, 20, 10);
+    f.committedMove (2, b, 70, 60);
+    f.committedMove (2, a, 30, 20);
+    f.manager.takeBatches();
+
+    using T = std::vector<UndoFixture::Triple>;
+
+    f.undo->performUndo (2, 1, true);
+    EXPECT_EQ (f.manager.takeBatches(), (std::vector<T> { { { a, 20, 4 }, { 0, 2, 12 } } }));
+    EXPECT_EQ (f.single (2).getUndoLevel(), 3);
+
+    f.undo->performRedo (2, 1, true);
+    EXPECT_EQ (f.manager.takeBatches(), (std::vector<T> { { { a, 30, 4 }, { 0, 2, 12 } } }));
+
+    f.undo->performUndo (2, 3, true);
+    EXPECT_EQ (f.manager.takeBatches(), (std::vector<T> { { { a, 20, 5 }, { b, 60, 5 }, { a, 10, 5 }, { 0, 2, 9 }, { 0, 2, 12 } } }))
+        << "a multi-step undo stores the values and sends the program once";
+    EXPECT_EQ (f.single (2).getUndoLevel(), 1);
+
+    f.undo->performRedo (2, 3, true);
+    EXPECT_EQ (f.manager.takeBatches(), (std::vector<T> { { { a, 20, 5 }, { b, 70, 5 }, { a, 30, 5 }, { 0, 2, 9 }, { 0, 2, 12 } } }));
+    EXPECT_EQ (f.single (2).getUndoLevel(), 4);
+}
+
+TEST (UndoCore, StepCountsAreCutToTheHistory)
+{
+    UndoFixture f;
+    const int v = f.vst (cutoff, 0, 0);
+    f.single (8).setParameter (cutoff, 10);
+    f.committedMove (8, v, 20, 10);
+    f.single (8).setParameter (cutoff, 20);
+    f.committedMove (8, v, 30, 20);
+    f.single (8).setParameter (cutoff, 30);
+
+    f.undo->performUndo (8, 10, true);
+    EXPECT_EQ (f.single (8).getUndoLevel(), 1) << "never below End of List";
+    EXPECT_EQ (f.single (8).getParameter (cutoff), 10);
+
+    f.undo->performUndo (8, 1, true);
+    EXPECT_EQ (f.single (8).getUndoLevel(), 1);
+    EXPECT_TRUE (f.manager.sessionEdited.load()) << "still marks the session edited";
+
+    f.undo->performRedo (8, 10, true);
+    EXPECT_EQ (f.single (8).getUndoLevel(), 3) << "never past the newest entry";
+    EXPECT_EQ (f.single (8).getParameter (cutoff), 30);
+
+    f.manager.sessionEdited = false;
+    f.undo->performUndo (8, 0, true);
+    f.undo->performUndo (-1, 1, true);
+    EXPECT_FALSE (f.manager.sessionEdited.load()) << "a call with no steps or no program does nothing at all";
+    EXPECT_EQ (f.single (8).getUndoLevel(), 3);
+}
+
+TEST (UndoCore, ManyMovesInOnePassAreAllKept)
+{
+    // A batch edit over 200 marked Singles offers 200 moves in one pass of the queue
+    // thread, far more than the ring holds. The thread merges and commits them on the
+    // framework's clock; the test waits for the commits themselves.
+    UndoFixture f;
+    f.undo->setClock (nullptr);
+    const int v = f.vst (cutoff, 0, 0);
+
+    for (int i = 0; i < 200; ++i)
+        f.undo->addVstParameterValueChange ((unsigned int) (100 + i), v, 50, 40);
+
+    const bool allCommitted = ProcessorHarness::pumpUntil ([&]
+    {
+        for (int i = 0; i < 200; ++i)
+            if (f.entries (100 + i) != 2)
+                return false;
+
+        return true;
+    }, 10000);
+
+    EXPECT_TRUE (allCommitted);
+
+    for (int i : { 100, 150, 299 })
+    {
+        f.undo->performUndo (i, 1, true);
+        EXPECT_EQ (f.single (i).getParameter (cutoff), 40);
+    }
+}
+
+TEST (UndoCore, ASweepThroughTheRingBecomesOneEntry)
+{
+    UndoFixture f;
+    f.undo->setClock (nullptr);
+    const int v = f.vst (cutoff, 0, 0);
+
+    for (int value = 11; value <= 110; ++value)
+        f.undo->addVstParameterValueChange (12, v, value, value - 1);
+
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.entries (12) == 2; }, 10000));
+
+    f.single (12).setParameter (cutoff, 110);
+    f.undo->performUndo (12, 1, true);
+    EXPECT_EQ (f.single (12).getParameter (cutoff), 10) << "one entry for the whole sweep";
+    ProcessorHarness::pump (50);
+    EXPECT_EQ (f.entries (12), 2);
+}

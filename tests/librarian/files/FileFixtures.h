@@ -1,0 +1,120 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+/** Little-endian byte builders for the file-format tests: every fixture is written field
+    by field here, so a test shows exactly which bytes a file holds. */
+namespace fileFixtures
+{
+    struct Bytes
+    {
+        juce::MemoryBlock block;
+
+        Bytes& i32 (int v)
+        {
+            const juce::uint32 u = (juce::uint32) v;
+            const juce::uint8 b[] = { (juce::uint8) u, (juce::uint8) (u >> 8), (juce::uint8) (u >> 16), (juce::uint8) (u >> 24) };
+            block.append (b, 4);
+            return *this;
+        }
+        Bytes& i16 (int v)
+        {
+            const juce::uint8 b[] = { (juce::uint8) v, (juce::uint8) ((unsigned) v >> 8) };
+            block.append (b, 2);
+            return *this;
+        }
+        Bytes& u8 (int v)              { const auto b = (juce::uint8) v; block.append (&b, 1); return *this; }
+        Bytes& fill (size_t n, int v)  { for (size_t i = 0; i < n; ++i) u8 (v); return *this; }
+        Bytes& raw (const juce::MemoryBlock& m) { block.append (m.getData(), m.getSize()); return *this; }
+        Bytes& text (const juce::String& s)     { block.append (s.toRawUTF8(), s.getNumBytesAsUTF8()); return *this; }
+
+        const void* data() const { return block.getData(); }
+        size_t size() const      { return block.getSize(); }
+    };
+
+    inline int lengthField (int bytes, bool newLayout) { return newLayout ? bytes : bytes - 1; }
+
+    /** A 256-byte program of 7-bit bytes (i + offset) & 0x7f, as the synthesizer's are. */
+    inline juce::MemoryBlock program (int offset)
+    {
+        juce::MemoryBlock m (256);
+        for (int i = 0; i < 256; ++i)
+            m[i] = (char) (juce::uint8) ((i + offset) & 0x7f);
+        return m;
+    }
+
+    /** Data length, data, comment length, comment, as a program record stores them. */
+    inline Bytes& record (Bytes& b, const juce::MemoryBlock& data, const juce::String& comment, bool newLayout)
+    {
+        b.i32 (lengthField ((int) data.getSize(), newLayout)).raw (data);
+        b.i32 (lengthField ((int) comment.getNumBytesAsUTF8(), newLayout)).text (comment);
+        return b;
+    }
+
+    inline Bytes singleFile (int version, const juce::MemoryBlock& data, const juce::String& comment)
+    {
+        Bytes b;
+        b.i32 (version).u8 (0);
+        const bool newLayout = (version < 1000 ? version * 10 : version) > 3500;
+        return record (b, data, comment, newLayout), b;
+    }
+
+    inline Bytes multiFile (int version, int offset, const juce::String& comment)
+    {
+        Bytes b;
+        const bool newLayout = (version < 1000 ? version * 10 : version) > 3500;
+        b.i32 (version).u8 (0);
+        const auto multi = program (offset);
+        b.i32 (lengthField (256, newLayout)).raw (multi);
+        for (int p = 0; p < 16; ++p)
+            record (b, program (offset + 1 + p), "part " + juce::String (p + 1), newLayout);
+        b.i32 (lengthField ((int) comment.getNumBytesAsUTF8(), newLayout)).text (comment);
+        return b;
+    }
+
+    inline Bytes collectionFile (int version, int count, int offset)
+    {
+        Bytes b;
+        const bool newLayout = (version < 1000 ? version * 10 : version) > 3500;
+        b.i32 (version).u8 (0).i32 (count);
+        for (int i = 0; i < count; ++i)
+            record (b, program (offset + i), "c" + juce::String (i), newLayout);
+        return b;
+    }
+
+    /** A program dump: F0 header, device id, type, bank, program, data, checksum, F7;
+        length is the whole message (267 or 524 for the generations). */
+    inline juce::MemoryBlock dump (int type, int dataOffset, size_t length = 267, int bank = 0, int number = 0)
+    {
+        Bytes b;
+        b.u8 (0xf0).u8 (0x00).u8 (0x20).u8 (0x33).u8 (0x01).u8 (0x10).u8 (type).u8 (bank).u8 (number);
+        for (size_t i = 0; i + 11 < length; ++i)
+            b.u8 ((int) ((i + (size_t) dataOffset) & 0x7f));
+        b.u8 (0x55).u8 (0xf7);   // a wrong checksum: files load anyway
+        return b.block;
+    }
+
+    /** A SysEx message that is no dump (a universal device inquiry). */
+    inline juce::MemoryBlock otherSysEx()
+    {
+        Bytes b;
+        b.u8 (0xf0).u8 (0x7e).u8 (0x7f).u8 (0x06).u8 (0x01).u8 (0xf7);
+        return b.block;
+    }
+
+    /** A standard MIDI file of one track holding the messages as SysEx events. */
+    inline juce::MemoryBlock midiFile (const juce::Array<juce::MemoryBlock>& messages)
+    {
+        juce::MidiMessageSequence track;
+        double t = 0;
+        for (auto& m : messages)
+            track.addEvent (juce::MidiMessage (m.getData(), (int) m.getSize(), t++));
+        track.updateMatchedPairs();
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (96);
+        file.addTrack (track);
+        juce::MemoryOutputStream out;
+        file.writeTo (out);
+        return out.getMemoryBlock();
+    }
+}

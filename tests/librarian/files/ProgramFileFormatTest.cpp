@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include "librarian/files/PX_ProgramFileFormat.h"
+#include "librarian/files/FileFixtures.h"
+
+using namespace fileFixtures;
+using Format = PX_ProgramFileFormat;
+
+TEST (ProgramFileFormat, VersionRuleChoosesTheLayout)
+{
+    struct Case { int version; juce::int64 value; bool newLayout; };
+    const Case cases[] = { { 350, 3500, false }, { 351, 3510, true }, { 3501, 3501, true }, { 1000, 1000, false },
+                           { 500, 5000, true }, { -5, -50, false }, { 999, 9990, true }, { -1596500642, -15965006420LL, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.version);
+        EXPECT_EQ (c.value, Format::versionValue (c.version));
+        EXPECT_EQ (c.newLayout, Format::isNewLayout (c.version));
+    }
+}
+
+TEST (ProgramFileFormat, SingleFilesOfBothLayoutsRead)
+{
+    for (int version : { 350, 351, 3501, 1000, 500 })
+    {
+        SCOPED_TRACE (version);
+        const auto file = singleFile (version, program (3), "Warm pad");
+        Format::SingleFile result;
+        ASSERT_EQ (juce::String(), Format::readSingleFile (file.data(), file.size(), result));
+        EXPECT_EQ (program (3), result.single.data);
+        EXPECT_EQ (juce::String ("Warm pad"), result.single.comment);
+    }
+}
+
+TEST (ProgramFileFormat, OtherBlockSizesAreFittedToAProgram)
+{
+    Bytes longer;
+    juce::MemoryBlock big (300, true);
+    big[0] = 7;
+    big[299] = 9;
+    record (longer.i32 (500).u8 (0), big, "", true);
+
+    Bytes shorter;
+    juce::MemoryBlock small (10, true);
+    small[9] = 4;
+    record (shorter.i32 (500).u8 (0), small, "", true);
+
+    Format::SingleFile a, b;
+    ASSERT_EQ (juce::String(), Format::readSingleFile (longer.data(), longer.size(), a));
+    ASSERT_EQ (juce::String(), Format::readSingleFile (shorter.data(), shorter.size(), b));
+    EXPECT_EQ (256u, a.single.data.getSize());
+    EXPECT_EQ (7, a.single.data[0]);
+    EXPECT_EQ (256u, b.single.data.getSize());
+    EXPECT_EQ (4, b.single.data[9]);
+    EXPECT_EQ (0, b.single.data[255]);
+}
+
+TEST (ProgramFileFormat, DamagedFilesAreRefused)
+{
+    const auto good = singleFile (500, program (0), "comment");
+    Bytes truncated;
+    truncated.block = juce::MemoryBlock (good.data(), good.size() - 3);
+    Bytes negative;
+    negative.i32 (500).u8 (0).i32 (-4);
+    Bytes huge;
+    huge.i32 (500).u8 (0).i32 (0x7fffffff).fill (10, 1);
+    Bytes oldMinusTwo;
+    oldMinusTwo.i32 (300).u8 (0).i32 (-2);
+    Bytes empty;
+    Bytes noData;
+    noData.i32 (500).u8 (0).i32 (0).i32 (0);
+
+    const Bytes* cases[] = { &truncated, &negative, &huge, &oldMinusTwo, &empty, &noData };
+
+    for (auto* c : cases)
+    {
+        Format::SingleFile result;
+        EXPECT_NE (juce::String(), Format::readSingleFile (c->data(), c->size(), result));
+    }
+}
+
+TEST (ProgramFileFormat, MultiFileWithAndWithoutSplitterTail)
+{
+    auto file = multiFile (500, 20, "Split");
+    Format::MultiFile plain;
+    ASSERT_EQ (juce::String(), Format::readMultiFile (file.data(), file.size(), plain));
+    EXPECT_FALSE (plain.hasSplitter);
+    EXPECT_EQ (program (20), plain.multi.data);
+    ASSERT_EQ (16u, plain.parts.size());
+    EXPECT_EQ (program (36), plain.parts[15].data);
+    EXPECT_EQ (juce::String ("part 16"), plain.parts[15].comment);
+    EXPECT_EQ (juce::String ("Split"), plain.multi.comment);
+
+    file.i32 (2).i32 (3).i32 (5).u8 (3);
+    Format::MultiFile tail;
+    ASSERT_EQ (juce::String(), Format::readMultiFile (file.data(), file.size(), tail));
+    EXPECT_TRUE (tail.hasSplitter);
+    EXPECT_EQ (juce::Array<int> ({ 3, 5 }), tail.splitterTargets);
+    EXPECT_EQ (3, tail.splitterMessageType);
+
+    const auto old = multiFile (300, 1, "old");
+    Format::MultiFile oldResult;
+    ASSERT_EQ (juce::String(), Format::readMultiFile (old.data(), old.size(), oldResult));
+    EXPECT_EQ (program (2), oldResult.parts[0].data);
+}
+
+TEST (ProgramFileFormat, HostileSplitterTailsAreRefused)
+{
+    struct Case { const char* name; int count; int target; bool typeByte; };
+    const Case cases[] = { { "count past the parts", 17, 1, true }, { "target past the parts", 1, 16, true },
+                           { "negative target", 1, -1, true }, { "no type byte", 1, 2, false },
+                           { "count past the end", 1000000, 1, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto file = multiFile (500, 0, "");
+        file.i32 (c.count).i32 (c.target);
+        if (c.typeByte)
+            file.u8 (1);
+        Format::MultiFile result;
+        EXPECT_NE (juce::String(), Format::readMultiFile (file.data(), file.size(), result));
+    }
+}
+
+TEST (ProgramFileFormat, CollectionCountsAreCheckedAndCut)
+{
+    const auto file = collectionFile (500, 5, 10);
+    Format::CollectionFile all, cut;
+    ASSERT_EQ (juce::String(), Format::readCollectionFile (file.data(), file.size(), 1000, all));
+    EXPECT_EQ (5, all.storedCount);
+    ASSERT_EQ (5u, all.records.size());
+    EXPECT_EQ (program (14), all.records[4].data);
+    ASSERT_EQ (juce::String(), Format::readCollectionFile (file.data(), file.size(), 2, cut));
+    EXPECT_EQ (2u, cut.records.size());
+
+    for (int lie : { 6, 1 << 30, -1 })
+    {
+        SCOPED_TRACE (lie);
+        auto liar = collectionFile (500, 5, 10);
+        juce::uint8* count = static_cast<juce::uint8*> (liar.block.getData()) + 5;
+        count[0] = (juce::uint8) lie; count[1] = (juce::uint8) (lie >> 8);
+        count[2] = (juce::uint8) (lie >> 16); count[3] = (juce::uint8) (lie >> 24);
+        Format::CollectionFile result;
+        EXPECT_NE (juce::String(), Format::readCollectionFile (liar.data(), liar.size(), 1000, result));
+    }
+}
+
+namespace
+{
+    /** An old-layout session: 1024 Singles, then 128 Multis as version v stores them. */
+    Bytes oldSession (int version)
+    {
+        Bytes b;
+        b.i32 (version).u8 (0);
+        for (int i = 0; i < 1024; ++i)
+            record (b, program (i), "s" + juce::String (i), false).u8 (i % 2);
+        for (int m = 0; m < 128; ++m)
+        {
+            b.i32 (255).raw (program (m + 7));
+            if (version < 2000 || version > 2009)
+                for (int p = 0; p < 16; ++p)
+                {
+                    record (b, program (m + p), "", false);
+                    if (version >= 2011)
+                        b.u8 (1);
+                }
+            b.i32 (1).text ("mc");
+            if ((version < 1000 ? version * 10 : version) > 2000)
+                b.u8 (1);
+        }
+        return b;
+    }
+}
+
+TEST (ProgramFileFormat, OldSessionVersionsReadTheirOwnRecords)
+{
+    struct Case { int version; bool partsInitialised; bool partBookmarks; };
+    const Case cases[] = { { 2005, true, false }, { 2010, false, false }, { 2011, false, true },
+                           { 3000, false, true }, { 150, false, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.version);
+        const auto file = oldSession (c.version);
+        Format::SessionFile result;
+        ASSERT_EQ (juce::String(), Format::readSessionFile (file.data(), file.size(), true, result));
+        EXPECT_FALSE (result.newLayout);
+        EXPECT_EQ (program (1023), result.singles[1023].data);
+        EXPECT_TRUE (result.singles[1].bookmark);
+        EXPECT_EQ (c.partsInitialised, result.partsInitialised);
+        EXPECT_EQ (program (127 + 7), result.multis[127].data);
+        EXPECT_EQ (juce::String ("mc"), result.multis[127].comment);
+        if (! c.partsInitialised)
+            EXPECT_EQ (c.partBookmarks, result.parts[5].hasBookmark);
+    }
+}
+
+TEST (ProgramFileFormat, SessionWithoutMultisStopsAfterTheSingles)
+{
+    auto file = oldSession (2011);
+    file.block.setSize (file.size() - 100);   // damage the Multi section only
+    Format::SessionFile singlesOnly, all;
+    EXPECT_EQ (juce::String(), Format::readSessionFile (file.data(), file.size(), false, singlesOnly));
+    EXPECT_TRUE (singlesOnly.multis.empty());
+    EXPECT_NE (juce::String(), Format::readSessionFile (file.data(), file.size(), true, all));
+}
+
+TEST (ProgramFileFormat, SessionFailuresNameTheirPlace)
+{
+    Bytes minusOne;
+    minusOne.i32 (300).u8 (0);
+    record (minusOne, program (0), "", false).u8 (0);
+    minusOne.i32 (-1);
+    Format::SessionFile result;
+    EXPECT_EQ (juce::String ("Unexpected block length for Singleprogram 1"), Format::readSessionFile (minusOne.data(), minusOne.size(), true, result));
+
+    Bytes shortHeader;
+    shortHeader.i32 (500);
+    EXPECT_NE (juce::String(), Format::readSessionFile (shortHeader.data(), shortHeader.size(), true, result));
+
+    Bytes newLayout;
+    newLayout.i32 (500).u8 (0).fill (12, 3);
+    ASSERT_EQ (juce::String(), Format::readSessionFile (newLayout.data(), newLayout.size(), true, result));
+    EXPECT_TRUE (result.newLayout);
+    EXPECT_EQ (12u, result.binarySize);
+}
+
+TEST (ProgramFileFormat, CommentsDecodeSafely)
+{
+    struct Case { const char* bytes; size_t size; const wchar_t* text; };
+    const Case cases[] = {
+        { "Warm", 4, L"Warm" },
+        { "ab\0cd", 5, L"ab" },
+        { "\xef\xbb\xbfpad", 6, L"pad" },
+        { "\xc3\xa9t\xc3\xa9", 5, L"\u00e9t\u00e9" },
+        { "caf\xe9", 4, L"caf\u00e9" },       // 8-bit text of an older tool
+        { "\xc3", 1, L"\u00c3" },              // a sequence cut short
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.bytes);
+        EXPECT_EQ (juce::String (c.text), Format::decodeComment (c.bytes, c.size));
+    }
+}

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "librarian/files/PX_SmallFileFormat.h"
+#include "librarian/files/FileFixtures.h"
+
+using namespace fileFixtures;
+using Format = PX_SmallFileFormat;
+
+TEST (SmallFileFormat, BlockFilesOfBothLayouts)
+{
+    Bytes old;
+    old.i32 (300).u8 (0).u8 (3).i16 (10).u8 (64).i16 (11).u8 (0).i16 (250).u8 (1);
+    Format::BlockFile a;
+    ASSERT_EQ (juce::String(), Format::readBlockFile (old.data(), old.size(), a));
+    ASSERT_EQ (3u, a.pairs.size());
+    EXPECT_EQ (250, a.pairs[2].parameter);
+    EXPECT_EQ (1, a.pairs[2].value);
+
+    Bytes current;
+    current.i32 (500).u8 (0).i32 (2).i32 (300).u8 (5).i32 (-7).u8 (6);
+    Format::BlockFile b;
+    ASSERT_EQ (juce::String(), Format::readBlockFile (current.data(), current.size(), b));
+    ASSERT_EQ (2u, b.pairs.size());
+    EXPECT_EQ (-7, b.pairs[1].parameter);
+
+    Bytes none;
+    none.i32 (500).u8 (0).i32 (-3);
+    Format::BlockFile c;
+    EXPECT_EQ (juce::String(), Format::readBlockFile (none.data(), none.size(), c));
+    EXPECT_TRUE (c.pairs.empty());
+}
+
+TEST (SmallFileFormat, BlockCountsPastTheEndAreRefused)
+{
+    Bytes oldShort;
+    oldShort.i32 (300).u8 (0).u8 (4).i16 (1).u8 (1);
+    Bytes newShort;
+    newShort.i32 (500).u8 (0).i32 (0x7fffffff).i32 (1).u8 (1);
+    Bytes noCount;
+    noCount.i32 (500).u8 (0);
+
+    for (auto* b : { &oldShort, &newShort, &noCount })
+    {
+        Format::BlockFile result;
+        EXPECT_NE (juce::String(), Format::readBlockFile (b->data(), b->size(), result));
+    }
+}
+
+namespace
+{
+    Bytes settingsFile (int version, size_t totalSize, int virusType = 2, int channel = 4)
+    {
+        Bytes b;
+        b.i32 (version);
+        const int ints[] = { 1, 2, 3, -1, -1, 20, 21, 22, 23, 24, 25, virusType, 1, 7, 8, 9, 10, 11, channel, 16, 100, -100 };
+        for (int v : ints)
+            b.i32 (v);
+        b.u8 (1).u8 (0).u8 (1).u8 (0).u8 (1);
+        b.i32 (2).i32 (0).u8 (1);
+        b.block.setSize (totalSize);
+        return b;
+    }
+}
+
+TEST (SmallFileFormat, SettingsFileSizesDecideTheOptionalFields)
+{
+    struct Case { size_t size; bool panel; bool adjust; bool ok; };
+    const Case cases[] = { { 97, false, false, true }, { 105, true, false, true }, { 106, true, true, true },
+                           { 100, false, false, false }, { 96, false, false, false }, { 40, false, false, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((int) c.size);
+        const auto file = settingsFile (500, c.size);
+        Format::SettingsFile result;
+        const auto text = Format::readSettingsFile (file.data(), file.size(), result);
+        EXPECT_EQ (c.ok, text.isEmpty());
+        if (! c.ok)
+            continue;
+        EXPECT_EQ (c.panel, result.panelDestination.has_value());
+        EXPECT_EQ (c.adjust, result.adjustInputMidiChannel.has_value());
+        EXPECT_EQ (3, result.dataOutput);
+        EXPECT_EQ (16, result.deviceId);
+        EXPECT_TRUE (result.editPagesLinked);
+    }
+
+    const auto old = settingsFile (350, 8);
+    Format::SettingsFile oldResult;
+    EXPECT_EQ (juce::String(), Format::readSettingsFile (old.data(), old.size(), oldResult));
+    EXPECT_FALSE (oldResult.hasFields);
+}
+
+TEST (SmallFileFormat, SettingsChoicesAreBroughtIntoRange)
+{
+    const auto file = settingsFile (500, 106, 77, -3);
+    Format::SettingsFile result;
+    ASSERT_EQ (juce::String(), Format::readSettingsFile (file.data(), file.size(), result));
+    EXPECT_EQ (3, result.virusType);
+    EXPECT_EQ (0, result.globalMidiChannel);
+    EXPECT_EQ (0, result.keyboardLocal.value_or (-1));
+}
+
+TEST (SmallFileFormat, DefineablesFile)
+{
+    Bytes file;
+    file.i32 (500).i32 (1).i32 (40).i32 (41).i32 (100).i32 (9).i32 (500).i32 (-2).i32 (60);
+    Format::DefineablesFile result;
+    ASSERT_EQ (juce::String(), Format::readDefineablesFile (file.data(), file.size(), result));
+    EXPECT_EQ (40, result.def1Value);
+    EXPECT_EQ (2, result.def2Mode);
+    EXPECT_EQ (111, result.def2Value);
+    EXPECT_EQ (0, result.def2Global);
+    EXPECT_EQ (60, result.def2Midi);
+
+    EXPECT_NE (juce::String(), Format::readDefineablesFile (file.data(), 35, result));
+}

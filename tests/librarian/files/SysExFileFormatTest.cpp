@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "librarian/files/PX_SysExFileFormat.h"
+#include "librarian/files/FileFixtures.h"
+
+using namespace fileFixtures;
+using Format = PX_SysExFileFormat;
+
+namespace
+{
+    juce::MemoryBlock join (std::initializer_list<juce::MemoryBlock> parts)
+    {
+        juce::MemoryBlock all;
+        for (auto& p : parts)
+            all.append (p.getData(), p.getSize());
+        return all;
+    }
+
+    juce::MemoryBlock dataOf (const juce::MemoryBlock& dumpMessage)
+    {
+        return juce::MemoryBlock (static_cast<const char*> (dumpMessage.getData()) + 9, 256);
+    }
+}
+
+TEST (SysExFileFormat, DumpsOfBothLengthsWithOtherSysExBetween)
+{
+    const auto a = dump (0x10, 1);
+    const auto b = dump (0x11, 2, 524);
+    const auto c = dump (0x10, 3, 534);   // two short lengths, one message: still its first 256 bytes
+    const auto file = join ({ otherSysEx(), a, otherSysEx(), b, c });
+
+    std::vector<Format::Dump> dumps;
+    ASSERT_EQ (juce::String(), Format::readSysExFile (file.getData(), file.getSize(), dumps));
+    ASSERT_EQ (3u, dumps.size());
+    EXPECT_EQ (0x10, dumps[0].type);
+    EXPECT_EQ (dataOf (a), dumps[0].data);
+    EXPECT_EQ (0x11, dumps[1].type);
+    EXPECT_EQ (dataOf (b), dumps[1].data);
+    EXPECT_EQ (dataOf (c), dumps[2].data);
+
+    const auto midi = midiFile ({ a, otherSysEx(), b });
+    ASSERT_EQ (juce::String(), Format::readMidiFile (midi.getData(), midi.getSize(), dumps));
+    ASSERT_EQ (2u, dumps.size());
+    EXPECT_EQ (dataOf (b), dumps[1].data);
+}
+
+TEST (SysExFileFormat, ABankOf128Dumps)
+{
+    juce::MemoryBlock bank;
+    for (int i = 0; i < 128; ++i)
+    {
+        const auto d = dump (0x10, i, 267, 1, i);
+        bank.append (d.getData(), d.getSize());
+    }
+    std::vector<Format::Dump> dumps;
+    ASSERT_EQ (juce::String(), Format::readSysExFile (bank.getData(), bank.getSize(), dumps));
+    EXPECT_EQ (128u, dumps.size());
+}
+
+TEST (SysExFileFormat, WrongDumpLengthsFailTheWholeFile)
+{
+    const auto file = join ({ dump (0x10, 1), dump (0x10, 2, 268) });
+    std::vector<Format::Dump> dumps;
+    EXPECT_EQ (Format::invalidDataText, Format::readSysExFile (file.getData(), file.getSize(), dumps));
+    EXPECT_TRUE (dumps.empty() || dumps.size() == 1);
+
+    const auto shortMidi = midiFile ({ dump (0x10, 1, 100) });
+    EXPECT_EQ (Format::invalidDataText, Format::readMidiFile (shortMidi.getData(), shortMidi.getSize(), dumps));
+}
+
+TEST (SysExFileFormat, AMessageWithoutItsOwnF0IsMeasuredFromTheOneBefore)
+{
+    const auto first = dump (0x10, 1);
+    const auto second = dump (0x10, 2);
+    const auto* rest = static_cast<const char*> (second.getData()) + 1;
+
+    // Without its F0 the second message runs from the first F0: 267 + 266 bytes, no dump length.
+    juce::MemoryBlock odd (first);
+    odd.append (rest, second.getSize() - 1);
+    std::vector<Format::Dump> dumps;
+    EXPECT_EQ (Format::invalidDataText, Format::readSysExFile (odd.getData(), odd.getSize(), dumps));
+
+    // One byte more makes it 2 x 267: it loads, as the first dump's data again.
+    juce::MemoryBlock even (first);
+    even.append ("\x00", 1);
+    even.append (rest, second.getSize() - 1);
+    ASSERT_EQ (juce::String(), Format::readSysExFile (even.getData(), even.getSize(), dumps));
+    ASSERT_EQ (2u, dumps.size());
+    EXPECT_EQ (dumps[0].data, dumps[1].data);
+}
+
+TEST (SysExFileFormat, HostileInputsLoadNothingAndNeverReadPast)
+{
+    const juce::MemoryBlock cases[] = {
+        juce::MemoryBlock ("\xf0\xf7", 2),
+        juce::MemoryBlock ("\xf0\x00\x20\x33\x01\xf7", 6),
+        juce::MemoryBlock ("MThd", 4),
+        juce::MemoryBlock ("\xf0\x00\x20\x33", 4),
+        midiFile ({ juce::MemoryBlock ("\xf0\x00\x20\xf7", 4) }),
+        midiFile ({}),
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<Format::Dump> dumps;
+        EXPECT_EQ (juce::String(), Format::readSysExFile (c.getData(), c.getSize(), dumps));
+        EXPECT_TRUE (dumps.empty());
+        EXPECT_EQ (juce::String(), Format::readMidiFile (c.getData(), c.getSize(), dumps));
+        EXPECT_TRUE (dumps.empty());
+    }
+}
