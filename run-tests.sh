@@ -1,39 +1,51 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#   1. the plug-in formats, the benchmarks and the tests (optimised build),
-#   2. the tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-#   3. the concurrency tests under ThreadSanitizer.
-# HOLVARIN_QUICK=1 runs step 1 alone.
+#   1. optimised: the plug-in formats, the benchmarks and the host tests, which load the
+#      built plug-ins as a host does;
+#   2. every unit test under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   3. the concurrency suites under ThreadSanitizer (only their test sources are built);
+#   4. a short fuzzing run of the file readers and the host state (clang, libFuzzer).
+# HOLVARIN_QUICK=1 stops after step 2. HOLVARIN_JOBS sets the build and test parallelism
+# (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
-jobs=$(nproc)
+jobs=${HOLVARIN_JOBS:-$(nproc)}
 export CTEST_OUTPUT_ON_FAILURE=1
+
+# Runs one step and prints its wall and processor time, so the cost of each step shows in
+# every log (processor time over the core count estimates a smaller machine's wall time).
+stage() {
+    local TIMEFORMAT="[$1] %R s wall, %U s user, %S s sys"
+    shift
+    time "$@"
+}
 
 run_ctest() {
     # Tests that open a window need an X server; one virtual server serves the whole run.
     xvfb-run -a -s "-screen 0 1400x1000x24" ctest --test-dir "$1" -j "$jobs" --timeout 600 "${@:2}"
 }
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
-cmake --build build/release -j "$jobs"
-run_ctest build/release
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DHOLVARIN_BUILD_PLUGIN=ON \
+      -DHOLVARIN_BUILD_TESTS=ON -DHOLVARIN_BUILD_UNIT_TESTS=OFF -DHOLVARIN_BUILD_BENCH=ON
+stage "release build" cmake --build build/release -j "$jobs"
+stage "release tests" run_ctest build/release
+
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DHOLVARIN_SANITIZE=address,undefined \
+      -DHOLVARIN_BUILD_PLUGIN=OFF -DHOLVARIN_BUILD_BENCH=OFF
+stage "asan build" cmake --build build/asan --target holvarin_tests -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 stage "asan tests" run_ctest build/asan
 
 if [ "${HOLVARIN_QUICK:-0}" = "1" ]; then
     exit 0
 fi
 
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DHOLVARIN_SANITIZE=address,undefined \
-      -DHOLVARIN_BUILD_PLUGIN=OFF -DHOLVARIN_BUILD_BENCH=OFF
-cmake --build build/asan --target holvarin_tests -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest build/asan
-
-# Suites whose threads share data; their names are matched here.
+# Suites whose threads share data; their names select both the sources built and the tests run.
 tsan_tests="(RingBuffer|CycleMidiBuffer|ValueQueue|Activation|Concurrency)"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DHOLVARIN_SANITIZE=thread \
-      -DHOLVARIN_BUILD_PLUGIN=OFF -DHOLVARIN_BUILD_BENCH=OFF
-cmake --build build/tsan --target holvarin_tests -j "$jobs"
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest build/tsan -R "$tsan_tests"
+      -DHOLVARIN_BUILD_PLUGIN=OFF -DHOLVARIN_BUILD_BENCH=OFF -DHOLVARIN_TEST_SUITES="$tsan_tests"
+stage "tsan build" cmake --build build/tsan --target holvarin_tests -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 stage "tsan tests" run_ctest build/tsan -R "$tsan_tests"
 
 # ---- Fuzz stage: every file reader and the host state, briefly, on the starting inputs the
 # ---- reader tests' byte builders write. The longer command is in the README.
@@ -41,7 +53,7 @@ fuzz_runs="${HOLVARIN_FUZZ_RUNS:-3000}"
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DHOLVARIN_BUILD_FUZZ=ON -DHOLVARIN_SANITIZE=address,undefined \
       -DHOLVARIN_BUILD_PLUGIN=OFF -DHOLVARIN_BUILD_TESTS=OFF -DHOLVARIN_BUILD_BENCH=OFF
-cmake --build build/fuzz --target holvarin_fuzz -j "$jobs"
+stage "fuzz build" cmake --build build/fuzz --target holvarin_fuzz -j "$jobs"
 rm -rf build/fuzz/corpus
 xvfb-run -a build/fuzz/fuzz/fuzz_make_corpus build/fuzz/corpus
 for target in session single multi collection block channelstrip settings defineables sysex midi hoststate; do

@@ -8,6 +8,7 @@
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
+#include "../tests/support/MessagePump.h"
 
 // Loading a file against reading the same file into memory: the load (parse, undo entries,
 // program updates) should stay within a few times the read.
@@ -74,7 +75,7 @@ namespace
         state.counters["fileBytes"] = (double) file.getSize();
     }
 
-    void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (1); }
+    void pump() { runMessageLoopFor (1); }
 }
 
 static void BM_ReadSysExBankIntoMemory (benchmark::State& state)

@@ -26,8 +26,9 @@ namespace
     }
 }
 
+// An incomplete catalogue fails the test; it is never a reason to skip one.
 #define SKIP_UNTIL_COMPLETE() \
-    if (! catalogueComplete()) GTEST_SKIP() << "builders missing: " << sharedCatalogue().getNumEntries() << " entries"
+    ASSERT_TRUE (catalogueComplete()) << "builders missing: " << sharedCatalogue().getNumEntries() << " entries"
 
 TEST (Catalogue, HasItsEntriesCountsAndSubSets)
 {

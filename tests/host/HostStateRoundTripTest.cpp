@@ -85,15 +85,37 @@ TEST (HostStateRoundTrip, Lv2ToolsReadTheBundle)
     const auto bundleFolder = artefactsFolder.getChildFile ("LV2");
     ASSERT_TRUE (bundleFolder.getChildFile ("HolvarinVST.lv2").isDirectory());
 
-    if (! juce::File ("/usr/bin/lv2info").existsAsFile())
-        GTEST_SKIP() << "lv2info is not installed";
+    ASSERT_TRUE (juce::File ("/usr/bin/lv2info").existsAsFile()) << "lv2info is missing (setup.sh installs lilv-utils)";
 
     // lv2info finds bundles through LV2_PATH, which a child process inherits.
     setenv ("LV2_PATH", bundleFolder.getFullPathName().toRawUTF8(), 1);
 
     juce::ChildProcess lv2info;
     ASSERT_TRUE (lv2info.start (juce::StringArray { "/usr/bin/lv2info", "https://holvarin.invalid/plugins/HolvarinVST" }));
-    const auto output = lv2info.readAllProcessOutput();
+    // Read with a deadline: a tool that hangs must fail this test, not block it on the pipe.
+    juce::MemoryOutputStream collected;
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    char buffer[4096];
+
+    for (;;)
+    {
+        const int n = lv2info.readProcessOutput (buffer, (int) sizeof (buffer));
+
+        if (n > 0)
+            collected.write (buffer, (size_t) n);
+        else if (! lv2info.isRunning())
+            break;
+        else
+            juce::Thread::sleep (5);
+
+        if (juce::Time::getMillisecondCounter() > deadline)
+        {
+            lv2info.kill();
+            FAIL() << "lv2info did not finish within 60 s";
+        }
+    }
+
+    const auto output = collected.toString();
     ASSERT_TRUE (lv2info.waitForProcessToFinish (30000));
     EXPECT_EQ (lv2info.getExitCode(), 0u) << output;
     EXPECT_TRUE (output.contains ("HolvarinVST")) << output;

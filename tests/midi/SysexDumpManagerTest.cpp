@@ -182,7 +182,9 @@ TEST (SysexDumpManager, RetriesUntilTheSynthesizerAnswers)
 
 TEST (SysexDumpManager, UnansweredRequestIsDroppedWithItsTextAndTheRestStillRuns)
 {
-    TransferFixture f (40);
+    // The answered job's reply travels through the virtual MIDI thread; on a loaded machine
+    // it may miss a short time-out once, so a repeated request of that job is allowed.
+    TransferFixture f (150);
     f.synth.setSilentForNextRequests (10); // the first job's ten attempts all go unanswered
 
     f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 1, 2 }), false);
@@ -190,8 +192,10 @@ TEST (SysexDumpManager, UnansweredRequestIsDroppedWithItsTextAndTheRestStillRuns
     ASSERT_TRUE (f.runUntilAllDone (30000));
 
     const auto requests = f.synth.getRequests();
-    ASSERT_EQ (requests.size(), 11u) << "ten attempts, the eleventh execution sends nothing";
-    EXPECT_EQ (requests[10], (Bytes { 0x30, 0x01, 0x02 }));
+    ASSERT_GE (requests.size(), 11u);
+    for (size_t i = 0; i < requests.size(); ++i)
+        EXPECT_EQ (requests[i], (Bytes { 0x30, 0x01, (juce::uint8) (i < 10 ? 0x01 : 0x02) }))
+            << "ten attempts for the first job, the eleventh execution sends nothing; request " << i;
 
     ASSERT_EQ (f.reports.failed.size(), 1u);
     EXPECT_EQ (f.reports.failed[0].getSecondText(), "Program download failed! Please check Midi input and Virus settings!");

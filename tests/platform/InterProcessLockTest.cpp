@@ -89,19 +89,29 @@ TEST (InterProcessLock, ExcludesAnotherProcessUntilItLeaves)
     TemporaryFolders folders;
     PX_InterProcessLock lock ("SettingsFileProcessLock");
 
-    int ready[2];
+    // Two pipes: the child reports that it holds the lock; the parent tells it to leave.
+    // Each side closes the ends it does not use, so a side that dies ends the other's read
+    // (end of file) instead of blocking it.
+    int ready[2], release[2];
     ASSERT_EQ (::pipe (ready), 0);
+    ASSERT_EQ (::pipe (release), 0);
 
     const pid_t child = ::fork();
     ASSERT_GE (child, 0);
 
     if (child == 0)
     {
-        // The child holds the lock for a while, tells the parent, then leaves.
+        ::close (ready[0]);
+        ::close (release[1]);
         PX_InterProcessLock childLock ("SettingsFileProcessLock");
         const char ok = childLock.enter (2000) ? '1' : '0';
         [[maybe_unused]] auto written = ::write (ready[1], &ok, 1);
-        ::usleep (300 * 1000);
+
+        // Holds the lock until the parent says so (or dies), then a while longer, so the
+        // parent's wait below is measurable however the two are scheduled.
+        char go = 0;
+        [[maybe_unused]] auto got = ::read (release[0], &go, 1);
+        ::usleep (200 * 1000);
 
         if (ok == '1')
             childLock.exit();
@@ -109,21 +119,28 @@ TEST (InterProcessLock, ExcludesAnotherProcessUntilItLeaves)
         ::_exit (0);
     }
 
+    ::close (ready[1]);
+    ::close (release[0]);
+
     char childGotIt = 0;
-    ASSERT_EQ (::read (ready[0], &childGotIt, 1), 1);
+    const auto gotReport = ::read (ready[0], &childGotIt, 1);
+    EXPECT_EQ (gotReport, 1) << "the child ended without a report";
     EXPECT_EQ (childGotIt, '1');
 
-    EXPECT_FALSE (lock.enter (50)) << "entered while another process holds the lock";
+    if (gotReport == 1)
+        EXPECT_FALSE (lock.enter (50)) << "entered while another process holds the lock";
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    ASSERT_TRUE (lock.enter());   // waits for the child to leave
-    EXPECT_GT (juce::Time::getMillisecondCounterHiRes() - start, 100.0);
+    const char go = 'g';
+    [[maybe_unused]] auto written = ::write (release[1], &go, 1);
+    ::close (release[1]);
+    EXPECT_TRUE (lock.enter());   // waits for the child to leave
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 150.0);
     lock.exit();
 
     int status = 0;
     ::waitpid (child, &status, 0);
     ::close (ready[0]);
-    ::close (ready[1]);
 }
 
 TEST (InterProcessLock, FailsWhenItsFileCannotBeOpened)

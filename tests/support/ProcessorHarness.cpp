@@ -1,5 +1,6 @@
 #include "support/ProcessorHarness.h"
 #include "support/MessagePump.h"
+#include <atomic>
 
 ProcessorHarness::ProcessorHarness() : ProcessorHarness (Options()) {}
 
@@ -50,6 +51,17 @@ void ProcessorHarness::destroyProcessor()
 
 void ProcessorHarness::pump (int milliseconds)
 {
+    // Everything posted before this call is delivered, however late this thread gets the
+    // processor: a marker posted now arrives after all of it (the queue is first in, first
+    // out). Only then does the time count, for what other threads post meanwhile.
+    auto markerArrived = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([markerArrived] { markerArrived->store (true); });
+
+    const auto start = juce::Time::getMillisecondCounter();
+
+    while (! markerArrived->load() && juce::Time::getMillisecondCounter() - start < 60000)
+        runMessageLoopFor (1);
+
     runMessageLoopFor (milliseconds);
 }
 

@@ -46,7 +46,8 @@ public:
     void createProcessor();
     void destroyProcessor();
 
-    /** Runs the message loop for that long, delivering posted messages and timers. */
+    /** Delivers everything posted so far, then runs the message loop for that long
+        (posted messages and timers). */
     static void pump (int milliseconds = 20);
     /** Runs the message loop until the condition holds or the time is up. */
     static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000);

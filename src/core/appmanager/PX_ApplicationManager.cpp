@@ -1,6 +1,9 @@
 #include "core/appmanager/PX_ApplicationManager.h"
 #include "core/appmanager/lumoVirus.h"
-#include "core/appmanager/PX_ApplicationManagerPeers.h"
+#include "core/programs/PX_BatchProcessor.h"
+#include "editor/PX_Editor.h"
+#include "librarian/PX_ProgramManager.h"
+#include "midi/PX_SysexDumpManager.h"
 
 #include "catalogue/PX_HLControls.h"
 #include "controls/HL_LookAndFeel.h"

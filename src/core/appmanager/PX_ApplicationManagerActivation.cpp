@@ -2,7 +2,13 @@
 // refills when one of them changes by another road than the queue.
 
 #include "core/appmanager/PX_ApplicationManager.h"
-#include "core/appmanager/PX_ApplicationManagerPeers.h"
+#include "core/programs/PX_BatchProcessor.h"
+#include "editor/PX_Editor.h"
+#include "librarian/PX_MultiProgramManager.h"
+#include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_ProgramManager.h"
+#include "librarian/PX_SingleProgramManager.h"
+#include "midi/PX_SysexDumpManager.h"
 
 #include "catalogue/PX_HLControls.h"
 #include "core/queue/PX_LockFreeValueQueue.h"

@@ -3,6 +3,8 @@
 // program changes go to the active list, and received dumps replace programs.
 
 #include "core/appmanager/PX_ApplicationManager.h"
+#include "core/programs/PX_BatchProcessor.h"
+#include "librarian/PX_MultipartManager.h"
 
 #include "catalogue/PX_HLControls.h"
 #include "core/processor/PX_Message.h"

@@ -3,7 +3,12 @@
 
 #include "core/appmanager/PX_ApplicationManager.h"
 #include "core/appmanager/lumoVirus.h"
-#include "core/appmanager/PX_ApplicationManagerPeers.h"
+#include "core/programs/PX_BatchProcessor.h"
+#include "editor/PX_Editor.h"
+#include "librarian/PX_MultiProgramManager.h"
+#include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_ProgramManager.h"
+#include "librarian/PX_SingleProgramManager.h"
 
 #include "core/programs/PX_SettingsState.h"
 #include "midi/PX_MidiDeviceManager.h"
@@ -126,12 +131,12 @@ void PX_ApplicationManager::sendToHostAndData (const juce::MidiMessage& message,
 
 void PX_ApplicationManager::queueSendJob (const juce::MidiMessage& message)
 {
-    lumoAppManagerPeers::addMidiMessageSendJob (processor.getSysexDumpManager(), message);
+    processor.getSysexDumpManager().addMidiMessageSendJob (message);
 }
 
 void PX_ApplicationManager::startSendJobs()
 {
-    lumoAppManagerPeers::startMidiMessageSendJobs (processor.getSysexDumpManager());
+    processor.getSysexDumpManager().startMidiMessageSendJobs();
 }
 
 //==============================================================================

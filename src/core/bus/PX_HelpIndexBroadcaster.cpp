@@ -7,12 +7,12 @@ void PX_HelpIndexBroadcaster::sendHelpTextIndex()
 
 void PX_HelpIndexBroadcaster::sendHelpTextIndex (int index)
 {
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = getMillisecondCounter();
 
     // Unsigned arithmetic, so the first call after construction (last time 0) sends at once.
     if (now > (juce::uint32) (lastSendTime + 100u))
     {
         sendIntValueMessage (index);
-        lastSendTime = juce::Time::getMillisecondCounter();
+        lastSendTime = getMillisecondCounter();
     }
 }

@@ -22,6 +22,10 @@ public:
     void addHelpIndexListener (PX_MessageListener* listener) { addMessageListener (listener); }
     void removeHelpIndexListener (PX_MessageListener* listener) { removeMessageListener (listener); }
 
+protected:
+    /** The millisecond clock the rate limit reads; tests put a clock of their own here. */
+    virtual juce::uint32 getMillisecondCounter() const { return juce::Time::getMillisecondCounter(); }
+
 private:
     int helpIndex = 0;
     juce::uint32 lastSendTime = 0;

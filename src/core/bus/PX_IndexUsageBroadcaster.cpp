@@ -10,8 +10,8 @@ void PX_IndexUsageBroadcaster::recordIndexUsage (int parameter, int part, int pa
     const juce::ScopedLock sl (lock);
 
     // unsigned difference, so the counter wrapping around does not matter
-    if (juce::Time::getMillisecondCounter() - lastCallTime > interval)
+    if (getMillisecondCounter() - lastCallTime > interval)
         sendControllerMessage (parameter, part, pageCode);
 
-    lastCallTime = juce::Time::getMillisecondCounter();
+    lastCallTime = getMillisecondCounter();
 }

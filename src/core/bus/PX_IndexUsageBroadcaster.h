@@ -11,8 +11,13 @@ class PX_IndexUsageBroadcaster : public PX_MessageBroadcaster
 {
 public:
     explicit PX_IndexUsageBroadcaster (juce::uint32 intervalMs);
+    ~PX_IndexUsageBroadcaster() override = default;
 
     void recordIndexUsage (int parameter, int part, int pageCode);
+
+protected:
+    /** The millisecond clock the burst detection reads; tests put a clock of their own here. */
+    virtual juce::uint32 getMillisecondCounter() const { return juce::Time::getMillisecondCounter(); }
 
 private:
     juce::CriticalSection lock;

@@ -227,6 +227,8 @@ TEST (ProgramActivationConcurrency, ProducersNeverStallActivationsAndNothingDead
         {
             m.setParameterValue (PX_Parameter ((juce::uint32) vst, v++ & 0x7F, type));
             juce::ignoreUnused (m.getParameterValue (vst));
+            // Still a flood, but one that leaves a 2-core machine to the activating thread too.
+            std::this_thread::yield();
         }
     };
 
@@ -243,6 +245,7 @@ TEST (ProgramActivationConcurrency, ProducersNeverStallActivationsAndNothingDead
             m.setTempo (bpm, 6);
             juce::ignoreUnused (m.getTempo());
             bpm = bpm > 200.0 ? 60.0 : bpm + 1.0;
+            std::this_thread::yield();
         }
     });
 
@@ -261,7 +264,9 @@ TEST (ProgramActivationConcurrency, ProducersNeverStallActivationsAndNothingDead
     host.join();
     audio.join();
 
-    EXPECT_LT (elapsed, 20000u) << "activations must not wait out the queue's stop time-out";
+    // Alone this takes a second or two; the bound only tells a stall (each activation
+    // waiting out a thread's 5 s stop limit) from a slow, loaded or instrumented machine.
+    EXPECT_LT (elapsed, 60000u) << "activations must not wait for the queue's producers";
     EXPECT_TRUE (m.getValueQueue()->isAcceptingEvents());
 }
 

@@ -139,41 +139,51 @@ TEST (MessageBusConcurrency, SendsFromManyThreadsAllArrive)
 
 TEST (HelpIndexBroadcaster, SendsAtMostOncePer100Milliseconds)
 {
-    struct Control : PX_HelpIndexBroadcaster {} control;
+    struct Control : PX_HelpIndexBroadcaster
+    {
+        juce::uint32 now = 5000;
+        juce::uint32 getMillisecondCounter() const override { return now; }
+    } control;
     RecordingListener listener;
     control.addHelpIndexListener (&listener);
     control.setHelpIndex (37);
 
     control.sendHelpTextIndex();
-    juce::Thread::sleep (50);
-    control.sendHelpTextIndex (12);
-    ProcessorHarness::pump (10);
-    EXPECT_EQ (listener.received, juce::StringArray ({ "int 37" }));
+    control.now += 50;
+    control.sendHelpTextIndex (12); // within 100 ms of the last send: dropped
+    control.now += 50;
+    control.sendHelpTextIndex (13); // exactly 100 ms: still dropped
+    control.now += 51;
+    control.sendHelpTextIndex (14);
 
-    juce::Thread::sleep (150);
-    control.sendHelpTextIndex (12);
-    ProcessorHarness::pump (10);
-    EXPECT_EQ (listener.received, juce::StringArray ({ "int 37", "int 12" }));
+    // Posted messages arrive in order, so a dropped one would have come before the last.
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return listener.received.size() >= 2; }));
+    EXPECT_EQ (listener.received, juce::StringArray ({ "int 37", "int 14" }));
     control.removeHelpIndexListener (&listener);
 }
 
 TEST (IndexUsageBroadcaster, AnnouncesAContinuousMoveOnceAndAgainAfterAPause)
 {
-    PX_IndexUsageBroadcaster checker (150);
+    struct Checker : PX_IndexUsageBroadcaster
+    {
+        Checker() : PX_IndexUsageBroadcaster (150) {}
+        juce::uint32 now = 7000;
+        juce::uint32 getMillisecondCounter() const override { return now; }
+    } checker;
     RecordingListener listener;
     checker.addMessageListener (&listener);
 
+    // A move every 20 ms for 300 ms is one burst, however long the whole move lasts.
     for (int i = 0; i < 15; ++i)
     {
         checker.recordIndexUsage (10, 1, 114);
-        juce::Thread::sleep (20);
+        checker.now += 20;
     }
-    ProcessorHarness::pump (10);
-    EXPECT_EQ (listener.received.size(), 1);
 
-    juce::Thread::sleep (200);
+    checker.now += 200;
     checker.recordIndexUsage (11, 0, 0);
-    ProcessorHarness::pump (10);
+
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return listener.received.size() >= 2; }));
     EXPECT_EQ (listener.received, juce::StringArray ({ "controller 10 1 114", "controller 11 0 0" }));
     checker.removeMessageListener (&listener);
 }

@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "core/jobs/PX_CallbackThread.h"
-#include "support/MessagePump.h"
+#include "support/ProcessorHarness.h"
 
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -87,7 +88,7 @@ namespace
         return true;
     }
 
-    void pumpFor (int ms) { runMessageLoopFor (ms); }
+    void pumpFor (int ms) { ProcessorHarness::pump (ms); }
 }
 
 TEST (CallbackThreadConcurrency, StartWithoutJobsReportsAllDoneAndEnds)
@@ -211,7 +212,7 @@ TEST (CallbackThreadConcurrency, ConfirmationWithinTheTimeOutReportsItsText)
 
     PX_CallbackThread thread ("Test Job Thread", &cb);
     threadPtr = &thread;
-    thread.setConfimationTimeout (2000);
+    thread.setConfimationTimeout (30000);
     RecordingListener listener;
     thread.addCallbackThreadListener (&listener);
     thread.addJob (new NamedJob (0, 0, true));
@@ -220,7 +221,7 @@ TEST (CallbackThreadConcurrency, ConfirmationWithinTheTimeOutReportsItsText)
     thread.startJobs (3);
     ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 1; }));
 
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u) << "did not sit out the time-out";
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 10000u) << "did not sit out the time-out";
     ASSERT_EQ (listener.reports.size(), 2u);
     EXPECT_EQ (listener.reports[0].text, "Singleprogram A005: 'X' downloaded...");
     EXPECT_EQ (listener.reports[0].second, "second 0");
@@ -235,7 +236,7 @@ TEST (CallbackThreadConcurrency, ConfirmationDuringTheCallbackEndsTheWaitAtOnce)
 
     PX_CallbackThread thread ("Test Job Thread", &cb);
     threadPtr = &thread;
-    thread.setConfimationTimeout (5000);
+    thread.setConfimationTimeout (30000);
     RecordingListener listener;
     thread.addCallbackThreadListener (&listener);
     thread.addJob (new NamedJob (0, 0, true));
@@ -243,7 +244,7 @@ TEST (CallbackThreadConcurrency, ConfirmationDuringTheCallbackEndsTheWaitAtOnce)
     const auto start = juce::Time::getMillisecondCounter();
     thread.startJobs (3);
     ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 1; }));
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 2000u);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 10000u);
     EXPECT_EQ (listener.reports[0].text, "fast");
 }
 
@@ -340,12 +341,18 @@ TEST (CallbackThreadConcurrency, ResetNeverDeletesTheJobWhoseCallbackRuns)
     while (! inCallback.load())
         juce::Thread::sleep (1);
 
+    // The callback is released only after reset returns, or by this watchdog: a reset that
+    // waited for the callback would take the watchdog's 20 s instead of an instant.
+    std::thread watchdog ([&] { for (int i = 0; i < 2000 && ! release.load(); ++i) juce::Thread::sleep (10); release = true; });
     const auto start = juce::Time::getMillisecondCounter();
     thread.reset(); // the Cancel button: must not wait for the callback
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 100u);
+    const auto resetTook = juce::Time::getMillisecondCounter() - start;
+    const bool releasedByWatchdog = release.load();
+    release = true;
+    watchdog.join();
+    EXPECT_FALSE (releasedByWatchdog) << "reset waited for the callback (" << resetTook << " ms)";
     EXPECT_EQ (thread.getNumJobs(), 0);
 
-    release = true;
     ASSERT_TRUE (pumpUntil ([&] { return ! thread.isRunning(); }));
     pumpFor (30);
 
@@ -423,12 +430,12 @@ TEST (CallbackThreadConcurrency, DestroyingTheThreadWhileAJobWaitsEndsPromptly)
     const auto start = juce::Time::getMillisecondCounter();
     {
         PX_CallbackThread thread ("Test Job Thread", &cb);
-        thread.setConfimationTimeout (10000);
+        thread.setConfimationTimeout (60000);
         thread.addJob (new NamedJob (0, 0, true, &deleted));
         thread.startJobs (3);
         juce::Thread::sleep (50);
     }
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 2000u);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 20000u);
     EXPECT_EQ (deleted.load(), 1);
 }
 

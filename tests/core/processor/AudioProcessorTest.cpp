@@ -152,12 +152,10 @@ TEST (AudioProcessor, OnlyKindZeroBelowTheControlCountReachesTheHost)
     ProcessorHarness::pump (20);
     EXPECT_TRUE (host.events.isEmpty());
 
-    if (processor.getParameters().size() > 5)
-    {
-        processor.postMessageToProcessor (new PX_Message (0, 5, 0.25f));
-        ProcessorHarness::pump (20);
-        EXPECT_EQ (host.events, juce::StringArray ({ "begin 5", "change 5", "end 5" }));
-    }
+    ASSERT_GT (processor.getParameters().size(), 5);
+    processor.postMessageToProcessor (new PX_Message (0, 5, 0.25f));
+    ProcessorHarness::pump (20);
+    EXPECT_EQ (host.events, juce::StringArray ({ "begin 5", "change 5", "end 5" }));
 
     processor.removeListener (&host);
 }

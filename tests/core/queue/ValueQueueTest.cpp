@@ -323,11 +323,12 @@ TEST (ValueQueue, StopJoinsWithoutKillingAndRestartLeavesNothingBehind)
 {
     RecordingCallback cb;
     std::atomic<int> slow { 1 };
-    cb.onEvent = [&] (const Seen&) { if (slow.load()) std::this_thread::sleep_for (std::chrono::milliseconds (2)); };
+    cb.onEvent = [&] (const Seen&) { if (slow.load()) std::this_thread::sleep_for (std::chrono::milliseconds (20)); };
 
     PX_LockFreeValueQueue queue (6, &cb);
     queue.uploadData (makeValues(), false);
 
+    // 300 events take 6 s to handle, so the stop below comes long before the last one.
     for (int i = 0; i < 300; ++i)
         queue.setValue (1, i & 0x7f, 1, true);
 
