@@ -1,6 +1,7 @@
 #include "pages/HL_EditPage_Filter.h"
 
 #include "catalogue/PX_HLControls.h"
+#include "controls/HL_LookAndFeel.h"
 #include "controls/PX_Slider.h"
 #include "controls/PX_SliderCoupler.h"
 #include "core/appmanager/IfcAppManager.h"
@@ -31,6 +32,9 @@ HL_EditPage_Filter::HL_EditPage_Filter (IfcProcessor& p, IfcAppManager& m, HL_Lo
     filterEnvelope->addListener (this);
     vocoderEnvelope->addListener (this);
     vocoderEnvelope->setEnabled (false);
+    // The window sets these from its theme; until then the page shows the theme's own.
+    envelopeColour = lookAndFeel.findColour (29);
+    envelopeBackgroundColour = lookAndFeel.findColour (28);
 
     for (int i = 0; i < numCouplers; ++i)
         couplers[(size_t) i] = std::make_unique<PX_SliderCoupler> (p, m, couplerNames[i]);

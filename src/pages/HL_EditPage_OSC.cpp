@@ -1,5 +1,6 @@
 #include "pages/HL_EditPage_OSC.h"
 
+#include "controls/HL_LookAndFeel.h"
 #include "core/appmanager/IfcAppManager.h"
 #include "core/queue/PX_Parameter.h"
 #include "pages/HL_EnvelopeBackground.h"
@@ -18,6 +19,9 @@ HL_EditPage_OSC::HL_EditPage_OSC (IfcProcessor& p, IfcAppManager& m, HL_LookAndF
     envelope = std::make_unique<PX_5P_Env> (createEnvPointsArray(), juce::Range<int> (0, 127), juce::Range<int> (0, 127),
                                             firstEnvelopeControl, 12.0f);
     envelope->addListener (this);
+    // The window sets these from its theme; until then the page shows the theme's own.
+    envelopeColour = lookAndFeel.findColour (29);
+    envelopeBackgroundColour = lookAndFeel.findColour (28);
     addAndMakeVisible (envelope.get());
 }
 

@@ -1,0 +1,89 @@
+#include <JuceHeader.h>
+#include <benchmark/benchmark.h>
+
+#include "controls/HL_LookAndFeel.h"
+#include "core/appmanager/PX_ApplicationManager.h"
+#include "core/processor/PX_AudioProcessor.h"
+#include "pages/HL_EditPage_Filter.h"
+#include "pages/HL_EditPage_OSC.h"
+#include "pages/HL_PageImage.h"
+#include "platform/PX_MidiBackend.h"
+#include "platform/PX_PlatformFolders.h"
+#include "platform/PX_VirtualMidiBackend.h"
+
+namespace
+{
+    /** Keeps the instance away from the machine's MIDI ports and settings file. */
+    struct PagesEnvironment
+    {
+        PagesEnvironment()
+            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-pages-bench", "", false))
+        {
+            folder.createDirectory();
+            backend.addInputDevice ("Virtual Synth");
+            backend.addOutputDevice ("Virtual Synth");
+            processor = std::make_unique<PX_AudioProcessor>();
+            processor->getApplicationManager().activateSingleProgram (0);
+            background = lookAndFeel.findImage (lookAndFeel.windowBackgroundIndex).getClippedImage ({ 0, 0, 616, 540 }).createCopy();
+        }
+
+        ~PagesEnvironment()
+        {
+            processor.reset();
+            folder.deleteRecursively();
+        }
+
+        juce::File folder;
+        PX_VirtualMidiBackend backend;
+        PX_MidiBackend::ScopedCurrent backendScope { backend };
+        PX_PlatformFolders::ScopedOverride foldersScope { folder };
+        HL_LookAndFeel lookAndFeel;
+        std::unique_ptr<PX_AudioProcessor> processor;
+        juce::Image background;
+    };
+}
+
+/** Switching between the Osc and the Filter page as the window does it: the pages exist,
+    the one shown is laid out, given its picture, updated and painted for the first time. */
+static void BM_SwitchBetweenTwoEditPages (benchmark::State& state)
+{
+    PagesEnvironment env;
+    auto& manager = env.processor->getApplicationManager();
+    HL_EditPage_OSC osc (*env.processor, manager, env.lookAndFeel);
+    HL_EditPage_Filter filter (*env.processor, manager, env.lookAndFeel);
+    HL_EditPage* pages[] = { &osc, &filter };
+    juce::Image target (juce::Image::RGB, 616, 540, true);
+    int next = 0;
+
+    for (auto _ : state)
+    {
+        auto& page = *pages[next];
+        pages[1 - next]->setVisible (false);
+        page.setVisible (true);
+        page.setBounds (0, 0, 616, 540);
+        page.resized();
+        page.setImage (env.background);
+        page.update();
+        juce::Graphics g (target);
+        page.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (target.getPixelData());
+        next = 1 - next;
+    }
+}
+BENCHMARK (BM_SwitchBetweenTwoEditPages)->Unit (benchmark::kMicrosecond);
+
+/** The yardstick: painting one page's artwork alone over its background cut. */
+static void BM_PaintOnePageArtworkAlone (benchmark::State& state)
+{
+    PagesEnvironment env;
+    juce::Image target (juce::Image::RGB, 616, 540, true);
+
+    for (auto _ : state)
+    {
+        auto composed = HL_PageImage::compose (env.background, env.lookAndFeel, 11);
+        juce::Graphics g (target);
+        g.drawImageAt (composed, 0, 0);
+        benchmark::DoNotOptimize (target.getPixelData());
+    }
+}
+BENCHMARK (BM_PaintOnePageArtworkAlone)->Unit (benchmark::kMicrosecond);
