@@ -192,3 +192,48 @@ TEST (PlainPages, CompareModeUsesTheReferenceSingle)
     knob.setVisible (false);
     EXPECT_FALSE (page->getProgramCompareResult());
 }
+
+TEST (PlainPages, InMultiModeThePageEditsTheActivePart)
+{
+    PageFixture f;
+    auto page = makePlainPage (f, 5);
+    f.manager().activateMultiProgram (0);
+    f.manager().setEditMode (1);
+    f.manager().setOneBasedMultipart (3);
+    ASSERT_EQ (f.manager().getOneBasedMultipart(), 3);
+
+    auto& knob = *page->getControlMap().begin()->second;
+    const auto partVst = f.vstIndex (knob.getControlIndex(), 3, knob.getPageCode());
+    const auto singleVst = f.vstIndex (knob.getControlIndex(), 0, knob.getPageCode());
+    const auto singleBefore = f.manager().getParameterValue (singleVst);
+
+    f.set (partVst, 33, 0);
+    ASSERT_TRUE (f.waitForValue (partVst, 33));
+    page->update();
+    EXPECT_EQ (knob.getMidiValue(), 33);
+
+    knob.setValue (knob.convertToDoubleValue (34), juce::sendNotificationSync);
+    EXPECT_TRUE (f.waitForValue (partVst, 34));
+    EXPECT_EQ (f.manager().getParameterValue (singleVst), singleBefore);
+}
+
+TEST (PlainPages, ReplacingAControlKeepsItsValueDragStyleAndWheel)
+{
+    PageFixture f;
+    auto page = makePlainPage (f, 4);
+    auto& first = *page->getControlMap().begin()->second;
+    const auto index = first.getControlIndex();
+    const auto set = f.ifc().getControls().get (f.vstIndex (index, 0, first.getPageCode()));
+    first.setValue (first.convertToDoubleValue (first.getMidiOffset() + 5), juce::dontSendNotification);
+    page->setSliderDragStyle (2);
+    page->reverseControlScrolling (true);
+
+    EXPECT_EQ (page->replaceControl (999, set), page->getControlMap().end());
+    auto it = page->replaceControl (index, set);
+    ASSERT_NE (it, page->getControlMap().end());
+    auto& replaced = *it->second;
+    EXPECT_EQ (replaced.getMidiValue(), replaced.getMidiOffset() + 5);
+    EXPECT_EQ (replaced.getMouseDragStyle(), 2);
+    EXPECT_TRUE (replaced.isScrollingReversed());
+    EXPECT_TRUE (PageFixture::faceOf (replaced)->isVisible());
+}
