@@ -237,3 +237,41 @@ TEST (PlainPages, ReplacingAControlKeepsItsValueDragStyleAndWheel)
     EXPECT_TRUE (replaced.isScrollingReversed());
     EXPECT_TRUE (PageFixture::faceOf (replaced)->isVisible());
 }
+
+TEST (PlainPages, PressesThatMustOpenNoValueMenu)
+{
+    PageFixture f;
+    auto page = makePlainPage (f, 6);
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    auto press = [] (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &c, &c, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
+    };
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+
+    PX_Slider* field = nullptr;
+    PX_Slider* plainKnob = nullptr;
+    for (auto& [index, control] : page->getControlMap())
+    {
+        if (control->getSubControlType() == 2 && field == nullptr)
+            field = control.get();
+        if (control->getSubControlType() == 0 && control->getMenuItems().empty() && plainKnob == nullptr)
+            plainKnob = control.get();
+    }
+    ASSERT_NE (field, nullptr);
+    ASSERT_NE (plainKnob, nullptr);
+
+    // a disabled value-name field
+    field->setEnabled (false);
+    page->mouseDown (press (*field->getSubControl(), { 2.0f, 2.0f }, right));
+    // a knob without value names, on its value box
+    page->mouseDown (press (*plainKnob, plainKnob->getTextBoxBounds().getCentre().toFloat(), right));
+    // a knob outside its text box
+    page->mouseDown (press (*plainKnob, { (float) plainKnob->getWidth() - 1.0f, (float) plainKnob->getHeight() - 1.0f }, right));
+    // a press with no button and no control key
+    page->mouseDown (press (*plainKnob, plainKnob->getTextBoxBounds().getCentre().toFloat(), {}));
+
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+}
