@@ -6,7 +6,6 @@
 #include "core/processor/PX_AudioProcessor.h"
 #include "pages/HL_EditPage_Filter.h"
 #include "pages/HL_EditPage_OSC.h"
-#include "pages/HL_PageImage.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
@@ -43,8 +42,9 @@ namespace
     };
 }
 
-/** Switching between the Osc and the Filter page as the window does it: the pages exist,
-    the one shown is laid out, given its picture, updated and painted for the first time. */
+/** Switching between the Osc and the Filter page as the window does it: the pages exist
+    with their pictures (the window hands those over when it opens and on a theme change),
+    the one shown is laid out, updated and painted for the first time. */
 static void BM_SwitchBetweenTwoEditPages (benchmark::State& state)
 {
     PagesEnvironment env;
@@ -55,6 +55,9 @@ static void BM_SwitchBetweenTwoEditPages (benchmark::State& state)
     juce::Image target (juce::Image::RGB, 616, 540, true);
     int next = 0;
 
+    for (auto* page : pages)
+        page->setImage (env.background);
+
     for (auto _ : state)
     {
         auto& page = *pages[next];
@@ -62,7 +65,6 @@ static void BM_SwitchBetweenTwoEditPages (benchmark::State& state)
         page.setVisible (true);
         page.setBounds (0, 0, 616, 540);
         page.resized();
-        page.setImage (env.background);
         page.update();
         juce::Graphics g (target);
         page.paintEntireComponent (g, true);
@@ -77,12 +79,12 @@ static void BM_PaintOnePageArtworkAlone (benchmark::State& state)
 {
     PagesEnvironment env;
     juce::Image target (juce::Image::RGB, 616, 540, true);
+    const auto artwork = env.lookAndFeel.findImage (11);
 
     for (auto _ : state)
     {
-        auto composed = HL_PageImage::compose (env.background, env.lookAndFeel, 11);
         juce::Graphics g (target);
-        g.drawImageAt (composed, 0, 0);
+        g.drawImageAt (artwork, 0, 0);
         benchmark::DoNotOptimize (target.getPixelData());
     }
 }
