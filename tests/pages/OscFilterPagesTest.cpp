@@ -103,3 +103,18 @@ TEST (FilterPage, FilterSelectAtItsMaximumCouplesTheTwoFilters)
     EXPECT_FALSE (page->getCoupler (HL_EditPage_Filter::resonance).isCoupled());
     EXPECT_EQ (page->getShownImage(), HL_EditPage_Filter::filterImage);
 }
+
+TEST (OscPage, InMultiModeTheEnvelopeSendsForTheActivePart)
+{
+    PageFixture f;
+    auto page = f.makePage<HL_EditPage_OSC>();
+    f.manager().activateMultiProgram (0);
+    f.manager().setEditMode (1);
+    f.manager().setOneBasedMultipart (7);
+    ASSERT_EQ (f.manager().getOneBasedMultipart(), 7);
+
+    const auto partVst = f.vstIndex (61, 7, 0);
+    const auto target = f.manager().getParameterValue (partVst) == 40 ? 41 : 40;
+    page->envelopePointChanged (61, target);
+    EXPECT_TRUE (f.waitForValue (partVst, target));
+}

@@ -275,3 +275,30 @@ TEST (PlainPages, PressesThatMustOpenNoValueMenu)
 
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 }
+
+TEST (PlainPages, TheHelpIndexOfTheControlUnderTheMouseReachesTheListeners)
+{
+    struct HelpListener : PX_MessageListener
+    {
+        void intValueMessageCallback (int value) override { indexes.push_back (value); }
+        std::vector<int> indexes;
+    } listener;
+
+    PageFixture f;
+    auto page = makePlainPage (f, 4);
+    auto& control = *page->getControlMap().begin()->second;
+    auto* face = PageFixture::faceOf (control);
+    auto* broadcaster = dynamic_cast<PX_HelpIndexBroadcaster*> (face);
+    ASSERT_NE (broadcaster, nullptr);
+    broadcaster->setHelpIndex (42);
+    page->addHelpIndexListener (&listener);
+
+    const juce::MouseEvent move (juce::Desktop::getInstance().getMainMouseSource(), { 1.0f, 1.0f }, {}, 0.0f, 0.0f, 0.0f,
+                                 0.0f, 0.0f, face, face, juce::Time::getCurrentTime(), { 1.0f, 1.0f },
+                                 juce::Time::getCurrentTime(), 0, false);
+    page->mouseMove (move);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! listener.indexes.empty(); }));
+    EXPECT_EQ (listener.indexes.front(), 42);
+
+    page->removeHelpIndexListener (&listener);
+}
