@@ -65,6 +65,7 @@ public:
 
     //==============================================================================
     void reverseScrolling (bool reverse) noexcept { reverseWheel = reverse; }
+    bool isScrollingReversed() const noexcept { return reverseWheel; }
     void setMouseDragStyle (int style);
     int getMouseDragStyle() const;
 

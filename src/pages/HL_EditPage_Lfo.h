@@ -1,0 +1,15 @@
+#pragma once
+
+#include "pages/HL_EditPage.h"
+
+/** The page of the three LFOs: the catalogue's controls of edit page 6 over their artwork. */
+class HL_EditPage_Lfo : public HL_EditPage
+{
+public:
+    static constexpr int editPage = 6;
+    static constexpr int artworkIndex = 16;
+
+    HL_EditPage_Lfo (IfcProcessor& processor, IfcAppManager& appManager, HL_LookAndFeel& lookAndFeel);
+
+    void setImage (const juce::Image& image) override;
+};

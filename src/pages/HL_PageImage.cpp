@@ -1,0 +1,16 @@
+#include "pages/HL_PageImage.h"
+
+#include "controls/HL_LookAndFeel.h"
+
+juce::Image HL_PageImage::compose (const juce::Image& background, const HL_LookAndFeel& lookAndFeel, int artworkIndex)
+{
+    juce::Image image (juce::Image::RGB, width, height, true);
+    juce::Graphics g (image);
+    g.drawImageAt (background, 0, 0);
+
+    const auto& artwork = lookAndFeel.findImage (artworkIndex);
+    if (artwork.isValid())
+        g.drawImageAt (artwork, 0, 0);
+
+    return image;
+}

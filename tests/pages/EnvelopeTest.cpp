@@ -1,0 +1,166 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pages/PX_5P_Env.h"
+
+namespace
+{
+    juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &c, &c, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
+    }
+
+    struct Recorder : PX_EnvelopeListener
+    {
+        void envelopePointChanged (int controlIndex, int value) override { pairs.push_back ({ controlIndex, value }); }
+        std::vector<std::pair<int, int>> pairs;
+    };
+
+    /** An envelope of n points over a 298 x 97 display, with the program values set. */
+    struct EnvFixture
+    {
+        explicit EnvFixture (int n, int first = 59)
+        {
+            for (int i = 0; i < n; ++i)
+                points.add ({});
+            env = std::make_unique<PX_5P_Env> (points, juce::Range<int> (0, 127), juce::Range<int> (0, 127), first, 12.0f);
+            env->setBounds (0, 0, 298, 97);
+            env->setImage (juce::Image (juce::Image::RGB, 298, 97, true));
+            env->addListener (&recorder);
+        }
+
+        void set (std::initializer_list<juce::Point<int>> values)
+        {
+            int i = 0;
+            for (auto p : values)
+                points.set (i++, p);
+            env->update();
+        }
+
+        juce::Point<float> at (int k) const { return env->getDrawingPoints()[2 * k + 1]; }
+
+        void drag (int k, juce::Point<float> to)
+        {
+            env->mouseDown (mouseAt (*env, at (k)));
+            ASSERT_EQ (env->getDraggedPoint(), k);
+            env->mouseDrag (mouseAt (*env, to));
+            env->mouseUp (mouseAt (*env, to));
+        }
+
+        juce::Array<juce::Point<int>> points;
+        std::unique_ptr<PX_5P_Env> env;
+        Recorder recorder;
+    };
+}
+
+TEST (Envelope, DragsReportTimesAndLevelsAndStayInTheirSegment)
+{
+    EnvFixture f (5);
+    f.set ({ { 0, 0 }, { 20, 127 }, { 30, 80 }, { 40, 80 }, { 50, 0 } });
+    const auto segment = 298.0f / 4.0f;
+
+    f.drag (1, { 5000.0f, 50.0f }); // far right: one segment right of point 0, top edge
+    ASSERT_EQ (f.recorder.pairs.size(), 1u);
+    EXPECT_EQ (f.recorder.pairs[0], std::make_pair (59, 127));
+    EXPECT_FLOAT_EQ (f.at (1).x, segment);
+    EXPECT_FLOAT_EQ (f.at (1).y, 0.0f);
+
+    f.recorder.pairs.clear();
+    f.drag (2, { f.at (1).x + segment / 2.0f, -300.0f }); // above the top edge
+    ASSERT_EQ (f.recorder.pairs.size(), 2u);
+    EXPECT_EQ (f.recorder.pairs[0].first, 60);
+    EXPECT_EQ (f.recorder.pairs[1], std::make_pair (61, 127));
+    EXPECT_EQ (f.points[3].y, 127); // point 3 follows
+
+    f.recorder.pairs.clear();
+    f.drag (2, { f.at (2).x, 500.0f }); // below the bottom edge
+    EXPECT_EQ (f.recorder.pairs.back(), std::make_pair (61, 0));
+
+    f.recorder.pairs.clear();
+    f.drag (4, { 0.0f, 50.0f }); // left of point 3
+    ASSERT_EQ (f.recorder.pairs.size(), 1u);
+    EXPECT_EQ (f.recorder.pairs[0], std::make_pair (63, 0));
+}
+
+TEST (Envelope, AThreePointEnvelopeReportsTimesOnly)
+{
+    EnvFixture f (3, 54);
+    f.set ({ { 0, 0 }, { 20, 127 }, { 30, 0 } });
+    f.drag (2, { f.at (1).x + 40.0f, 10.0f });
+    ASSERT_EQ (f.recorder.pairs.size(), 1u);
+    EXPECT_EQ (f.recorder.pairs[0].first, 55);
+}
+
+TEST (Envelope, PointsStayInsideTheAreaAndInOrderWhateverTheValues)
+{
+    EnvFixture f (5);
+    const std::vector<std::vector<juce::Point<int>>> cases =
+    {
+        { { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 } },
+        { { 0, 0 }, { 127, 127 }, { 127, 127 }, { 127, 127 }, { 127, 0 } },
+        { { 0, 0 }, { 300, 999 }, { -40, -7 }, { 1000, 255 }, { 255, -128 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (int i = 0; i < 5; ++i)
+            f.points.set (i, c[(size_t) i]);
+        f.env->update();
+
+        float previousX = 0.0f;
+        for (int k = 0; k < 5; ++k)
+        {
+            const auto p = f.at (k);
+            EXPECT_GE (p.x, previousX);
+            EXPECT_LE (p.x, 298.0f);
+            EXPECT_GE (p.y, 0.0f);
+            EXPECT_LE (p.y, 97.0f);
+            previousX = p.x;
+        }
+    }
+
+    // every control at 0 still draws point 1 at the top edge
+    f.set ({ { 0, 0 }, { 0, 127 }, { 0, 0 }, { 0, 0 }, { 0, 0 } });
+    EXPECT_FLOAT_EQ (f.at (1).y, 0.0f);
+}
+
+TEST (Envelope, FollowsProgramValuesExceptWhileHeld)
+{
+    EnvFixture f (5);
+    f.set ({ { 0, 0 }, { 20, 127 }, { 30, 80 }, { 40, 80 }, { 50, 0 } });
+    const auto before = f.at (1);
+
+    f.env->mouseDown (mouseAt (*f.env, { 290.0f, 90.0f })); // the empty display
+    EXPECT_EQ (f.env->getDraggedPoint(), -1);
+    f.set ({ { 0, 0 }, { 90, 127 }, { 30, 80 }, { 40, 80 }, { 50, 0 } });
+    EXPECT_EQ (f.at (1), before); // held: not moved by program values
+    f.env->mouseDrag (mouseAt (*f.env, { 10.0f, 10.0f }));
+    EXPECT_TRUE (f.recorder.pairs.empty());
+
+    f.env->mouseUp (mouseAt (*f.env, { 10.0f, 10.0f }));
+    EXPECT_TRUE (f.env->isFollowing());
+    f.set ({ { 0, 0 }, { 100, 127 }, { 30, 80 }, { 40, 80 }, { 50, 0 } });
+    EXPECT_GT (f.at (1).x, before.x);
+}
+
+TEST (Envelope, HandleRingsShowOnlyWhileTheMouseIsOver)
+{
+    EnvFixture f (5);
+    f.set ({ { 0, 0 }, { 20, 127 }, { 30, 80 }, { 40, 80 }, { 50, 0 } });
+    f.env->setEnvelopeColour (juce::Colours::white);
+    f.env->setBackgroundColour (juce::Colours::black);
+    f.env->preRenderOutput();
+
+    // a point just right of point 2's handle centre, above the filled shape's edge there
+    const auto p2 = f.at (2);
+    const auto probe = juce::Point<int> ((int) p2.x + 1, (int) (p2.y - 5.5f));
+    const auto outside = f.env->getImage().getPixelAt (probe.x, probe.y);
+
+    f.env->mouseEnter (mouseAt (*f.env, {}));
+    const auto inside = f.env->getImage().getPixelAt (probe.x, probe.y);
+    EXPECT_NE (outside, inside);
+}

@@ -1,0 +1,120 @@
+#include "pages/PageFixture.h"
+
+#include "catalogue/PX_HLControls.h"
+#include "controls/PX_SliderCoupler.h"
+#include "pages/HL_EditPage_Filter.h"
+#include "pages/HL_EditPage_OSC.h"
+
+namespace
+{
+    void store (PageFixture& f, int control, int value)
+    {
+        const auto vst = f.vstIndex (control, 0, 0);
+        f.set (vst, value, 0);
+        ASSERT_TRUE (f.waitForValue (vst, value));
+    }
+
+    juce::String shownName (PageFixture& f, HL_EditPage& page, int control)
+    {
+        return f.ifc().getControls().ctrlProperties.getSubSet (f.vstIndex (control, 0, 0),
+                                                               page.getActiveSubSet ((unsigned short) control)).getDisplayName();
+    }
+}
+
+TEST (OscPage, TheEnvelopeShowsAndSendsTheAmplifierEnvelope)
+{
+    PageFixture f;
+    auto page = f.makePage<HL_EditPage_OSC>();
+    for (int c = 59; c <= 63; ++c)
+        store (f, c, 10 * (c - 58));
+    page->update();
+
+    const auto& drawn = page->getEnvelope().getDrawingPoints();
+    EXPECT_FLOAT_EQ (drawn[3].y, 0.0f);                       // point 1 at the top
+    EXPECT_NEAR (drawn[5].y, 97.0f - 30.0f * 97.0f / 127.0f, 1.0e-3f); // point 2 at the sustain level
+    EXPECT_EQ (page->findControl (59)->getMidiValue(), 10);
+
+    page->envelopePointChanged (60, 77);
+    EXPECT_TRUE (f.waitForValue (f.vstIndex (60, 0, 0), 77));
+}
+
+TEST (FilterPage, TheVocoderFaceReplacesTheFilterFaceOnThisPageOnly)
+{
+    PageFixture f;
+    auto page = f.makePage<HL_EditPage_Filter>();
+    auto other = f.makePage<HL_EditPage_Filter>();
+    store (f, 250, page->findControl (250)->getMidiOffset()); // filters apart
+    page->update();
+    ASSERT_FALSE (page->isVocoderFace());
+    EXPECT_EQ (page->getShownImage(), HL_EditPage_Filter::filterImage);
+
+    auto* vocoderMode = page->findControl (167);
+    ASSERT_NE (vocoderMode, nullptr);
+    store (f, 167, vocoderMode->getMidiOffset() + 1);
+    ASSERT_TRUE (f.manager().isVocoderActive());
+    page->update();
+
+    EXPECT_TRUE (page->isVocoderFace());
+    EXPECT_EQ (page->getShownImage(), HL_EditPage_Filter::vocoderImage);
+    for (int c : { 44, 45, 51, 52, 53, 56 })
+        EXPECT_FALSE (page->findControl ((unsigned short) c)->isSliderOrSubControlVisible()) << c;
+    EXPECT_EQ (shownName (f, *page, 40), "Vocoder Center Frequency");
+    EXPECT_EQ (shownName (f, *page, 58), "Vocoder Band Quantity");
+    EXPECT_TRUE (page->findControl (40)->isSliderOrSubControlVisible());
+    EXPECT_FALSE (page->getFilterEnvelope().isVisible());
+    EXPECT_TRUE (page->getVocoderEnvelope().isVisible());
+
+    // the catalogue and the other page keep the filter variants
+    EXPECT_EQ (f.ifc().getControls().getActivePropertySubSetIndex (f.vstIndex (40, 0, 0)), 0);
+    EXPECT_EQ (shownName (f, *other, 40), "Filter1 Cutoff");
+
+    store (f, 167, vocoderMode->getMidiOffset());
+    page->update();
+    EXPECT_FALSE (page->isVocoderFace());
+    EXPECT_EQ (shownName (f, *page, 40), "Filter1 Cutoff");
+    EXPECT_TRUE (page->findControl (44)->isSliderOrSubControlVisible());
+    EXPECT_TRUE (page->getFilterEnvelope().isVisible());
+}
+
+TEST (FilterPage, FilterSelectAtItsMaximumCouplesTheTwoFilters)
+{
+    PageFixture f;
+    auto page = f.makePage<HL_EditPage_Filter>();
+    auto* select = page->findControl (250);
+    ASSERT_NE (select, nullptr);
+    store (f, 250, select->getMidiOffset());
+    page->update();
+    EXPECT_FALSE (page->getCoupler (HL_EditPage_Filter::resonance).isCoupled());
+
+    store (f, 250, select->getMidiMaximum());
+    page->update();
+    EXPECT_EQ (page->getShownImage(), HL_EditPage_Filter::filterLinkedImage);
+    EXPECT_TRUE (page->getCoupler (HL_EditPage_Filter::resonance).isCoupled());
+
+    auto* res1 = page->findControl (42);
+    auto* res2 = page->findControl (43);
+    const auto target = res1->getMidiValue() == 66 ? 67 : 66;
+    res1->setValue (res1->convertToDoubleValue (target), juce::sendNotificationSync);
+    EXPECT_EQ (res2->getMidiValue(), target);
+    EXPECT_TRUE (f.waitForValue (f.vstIndex (43, 0, 0), target));
+
+    store (f, 250, select->getMidiOffset());
+    page->update();
+    EXPECT_FALSE (page->getCoupler (HL_EditPage_Filter::resonance).isCoupled());
+    EXPECT_EQ (page->getShownImage(), HL_EditPage_Filter::filterImage);
+}
+
+TEST (OscPage, InMultiModeTheEnvelopeSendsForTheActivePart)
+{
+    PageFixture f;
+    auto page = f.makePage<HL_EditPage_OSC>();
+    f.manager().activateMultiProgram (0);
+    f.manager().setEditMode (1);
+    f.manager().setOneBasedMultipart (7);
+    ASSERT_EQ (f.manager().getOneBasedMultipart(), 7);
+
+    const auto partVst = f.vstIndex (61, 7, 0);
+    const auto target = f.manager().getParameterValue (partVst) == 40 ? 41 : 40;
+    page->envelopePointChanged (61, target);
+    EXPECT_TRUE (f.waitForValue (partVst, target));
+}

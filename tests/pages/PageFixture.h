@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/appmanager/ApplicationManagerFixture.h"
+
+#include "controls/HL_LookAndFeel.h"
+#include "controls/PX_Slider.h"
+#include "core/programs/PX_SettingsState.h"
+#include "pages/HL_EditPage.h"
+
+/** An instance with Single 0 active and the synthesizer's output open and quiet, and a
+    look and feel for the pages under test. */
+struct PageFixture : AppManagerFixture
+{
+    HL_LookAndFeel lookAndFeel;
+
+    explicit PageFixture (int virusType = 3)
+    {
+        ifc().getSettings().setVirusType (virusType, false);
+        manager().activateSingleProgram (0);
+        openSynthOutput();
+        waitForSynth (6);
+        waitForSetupSent();
+        clearSentToSynth();
+        takeHostMessages();
+    }
+
+    /** What reached the synthesizer after the queue worked off everything offered. */
+    std::vector<Bytes> settledSynth()
+    {
+        settle();
+        ProcessorHarness::pump (20);
+        return sentToSynth();
+    }
+
+    /** A page laid out at the page size over a plain background. */
+    template <typename Page, typename... Args>
+    std::unique_ptr<Page> makePage (Args... args)
+    {
+        auto page = std::make_unique<Page> (ifc(), manager(), lookAndFeel, args...);
+        page->setBounds (0, 0, 616, 540);
+        juce::Image background (juce::Image::RGB, 616, 540, true);
+        background.clear (background.getBounds(), lookAndFeel.findColour (36));
+        page->setImage (background);
+        return page;
+    }
+
+    /** The visible face of a control: its sub-control or the slider itself. */
+    static juce::Component* faceOf (PX_Slider& control)
+    {
+        auto* sub = control.getSubControl();
+        return sub != nullptr ? sub : &control;
+    }
+};
