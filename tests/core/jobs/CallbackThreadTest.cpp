@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/jobs/PX_CallbackThread.h"
+#include "support/MessagePump.h"
 #include "support/ProcessorHarness.h"
 
 #include <atomic>
