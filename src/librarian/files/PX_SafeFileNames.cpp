@@ -33,12 +33,13 @@ juce::File PX_SafeFileNames::childFile (const juce::File& folder, const juce::St
 }
 
 juce::File PX_SafeFileNames::uniqueChildFile (const juce::File& folder, const juce::String& name,
-                                              const juce::String& extension, const juce::StringArray& alreadyUsed)
+                                              const juce::String& extension, const juce::StringArray& alreadyUsed,
+                                              bool avoidExisting)
 {
     const auto base = makeSafeName (name);
     auto candidate = folder.getChildFile (base + extension);
 
-    for (int n = 2; candidate.exists() || alreadyUsed.contains (candidate.getFullPathName()); ++n)
+    for (int n = 2; (avoidExisting && candidate.exists()) || alreadyUsed.contains (candidate.getFullPathName()); ++n)
         candidate = folder.getChildFile (base + " (" + juce::String (n) + ")" + extension);
 
     return candidate;

@@ -18,10 +18,11 @@ public:
         direct child of folder. */
     static juce::File childFile (const juce::File& folder, const juce::String& name, const juce::String& extension);
 
-    /** Like childFile, but when the name is taken (on disk or in alreadyUsed) " (2)",
-        " (3)", ... is added, so programs with equal names never share one file. */
-    static juce::File uniqueChildFile (const juce::File& folder, const juce::String& name,
-                                       const juce::String& extension, const juce::StringArray& alreadyUsed);
+    /** Like childFile, but when the name is taken (in alreadyUsed, and on disk when
+        avoidExisting) " (2)", " (3)", ... is added, so programs with equal names never
+        share one file. */
+    static juce::File uniqueChildFile (const juce::File& folder, const juce::String& name, const juce::String& extension,
+                                       const juce::StringArray& alreadyUsed, bool avoidExisting = true);
 
     /** Writes the bytes to a temporary file in the target's folder and renames it over the
         target, so the target holds either its old content or the whole new one. */
