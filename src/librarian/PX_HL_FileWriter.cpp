@@ -1,5 +1,6 @@
 #include "librarian/PX_HL_FileWriter.h"
 
+#include "catalogue/PX_HLControls.h"
 #include "core/appmanager/IfcAppManager.h"
 #include "core/processor/IfcProcessor.h"
 #include "core/programs/PX_MultiProgram.h"
@@ -235,9 +236,60 @@ bool PX_HL_FileWriter::addMultiProgramToSave (const juce::String& folder, const 
     return queued;
 }
 
-bool PX_HL_FileWriter::addBlockFileToSave (const juce::String&, PX_ProgramManager*, const juce::SparseSet<int>&)
+bool PX_HL_FileWriter::addBlockFileToSave (const juce::String& folder, PX_ProgramManager* list, const juce::SparseSet<int>& rows)
 {
-    return false;
+    const auto kind = getListKind (list);
+    const int fileFilterId = manager.getActiveFileFilterId();
+    const int editPage = manager.getEditPageIdForFileFilter (fileFilterId);
+    const auto& patterns = processor.getFileManager().getFileFilters();
+
+    if (kind == ListKind::none || editPage < 0 || ! juce::isPositiveAndBelow (fileFilterId, patterns.size()))
+        return false;
+
+    // The controls of the page, each once; a Multi's page is read for its active part.
+    const int oneBasedPart = kind == ListKind::singles ? 0 : juce::jmax (1, manager.getOneBasedMultipart());
+    juce::Array<PX_CtrlPropertySet> controls;
+    processor.getControls().getCtrlProperties (controls, editPage, oneBasedPart);
+    juce::Array<int> numbers;
+
+    for (auto& c : controls)
+        numbers.addIfNotAlreadyThere ((int) c.getIndex());
+
+    const auto extension = extensionOf (patterns, fileFilterId);
+    const int activeMulti = juce::jmax (0, manager.getActiveMultiProgramId());
+    juce::StringArray used;
+    bool queued = false;
+
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        const int row = rows[i];
+        std::vector<PX_SmallFileFormat::Pair> pairs;
+
+        auto addPairs = [&] (auto&& valueOf)
+        {
+            for (auto n : numbers)
+                pairs.push_back ({ n, valueOf (n) });
+        };
+
+        if (kind == ListKind::singles && juce::isPositiveAndBelow (row, (int) processor.getSingleProgs().size()))
+            addPairs ([&] (int n) { return processor.getSingleProgram (row).getParameter (n); });
+        else if (kind == ListKind::parts && juce::isPositiveAndBelow (row, processor.getNumMultiparts()))
+            addPairs ([&] (int n) { return processor.getMultipartProgram (row, activeMulti).getParameter (n); });
+        else if (kind == ListKind::multis && juce::isPositiveAndBelow (row, (int) processor.getMultiProgs().size()))
+            addPairs ([&] (int n) { return processor.getMultiProgram (row).getParameter (n, oneBasedPart - 1); });
+        else
+            continue;
+
+        const auto target = PX_SafeFileNames::uniqueChildFile (juce::File (folder), getProgramName (kind, row), extension, used, false);
+        used.add (target.getFullPathName());
+
+        auto job = std::make_unique<WriteJob> (WriteJob::save, target);
+        job->bytes = PX_FileWriteFormat::writeBlockFile (pairs);
+        addJob (job.release());
+        queued = true;
+    }
+
+    return queued;
 }
 
 void PX_HL_FileWriter::startSaveFileJob (bool ask, const juce::String& question)

@@ -72,7 +72,8 @@ public:
 
     bool addSingleProgramsToSave (const juce::String& folder, PX_ProgramManager* list, const juce::SparseSet<int>& rows);
     bool addMultiProgramToSave (const juce::String& folder, const juce::SparseSet<int>& rows);
-    /** Block files of the active file type; not written yet (nothing is queued). */
+    /** One block file of the active file type per row: every control of the type's edit
+        page with the row's value. */
     bool addBlockFileToSave (const juce::String& folder, PX_ProgramManager* list, const juce::SparseSet<int>& rows);
     void startSaveFileJob (bool ask, const juce::String& question);
     void addCollectionFileToSave (const juce::String& folder, PX_ProgramManager* list, const juce::SparseSet<int>& rows);

@@ -293,3 +293,33 @@ TEST_F (FileWriterTest, RenameFolderAndDeleteJobs)
     EXPECT_FALSE (renamed.exists());
     processor().editorBeingDeleted (window.get());
 }
+
+TEST_F (FileWriterTest, BlockFileCarriesThePageIntoAnotherSingle)
+{
+    constexpr int oscillatorBlock = 0;
+    harness.manager().setActiveFileFilterId (oscillatorBlock);
+    setSingle (20, 33, "Osc Src", {}, false);
+
+    ASSERT_TRUE (writer().addBlockFileToSave (folder(), &singles(), rows ({ 20 })));
+    writer().startSaveFileJob (false, {});
+    waitUntilIdle();
+
+    juce::Array<juce::File> written;
+    harness.folder().findChildFiles (written, juce::File::findFiles, false, "Osc Src*");
+    ASSERT_EQ (written.size(), 1);
+
+    juce::MemoryBlock bytes;
+    written[0].loadFileAsData (bytes);
+    PX_SmallFileFormat::BlockFile block;
+    ASSERT_EQ (PX_SmallFileFormat::readBlockFile (bytes.getData(), bytes.getSize(), block), "");
+    ASSERT_FALSE (block.pairs.empty());
+
+    // Loaded into the other instance's active Single, the page's bytes equal the source's.
+    auto& targetList = other.processor().getSingleProgramManager();
+    const int active = other.manager().getActiveSingleProgramId();
+    ASSERT_GE (active, 0);
+    ASSERT_EQ (loadInto (other, &targetList, written[0], oscillatorBlock), "");
+    for (auto& pair : block.pairs)
+        EXPECT_EQ (other.processor().getSingleProgram (active).getParameter (pair.parameter),
+                   processor().getSingleProgram (20).getParameter (pair.parameter)) << pair.parameter;
+}
