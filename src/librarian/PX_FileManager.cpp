@@ -86,7 +86,7 @@ void PX_FileManager::findVolumes (const juce::Array<juce::File>& mediaRoots, juc
 void PX_FileManager::getRoots (juce::StringArray& names, juce::StringArray& paths) const
 {
     names.addArray ({ "Home folder", "Documents", "Desktop", "" });
-    paths.addArray ({ juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName(),
+    paths.addArray ({ PX_UserFolders::getHomeFolder().getFullPathName(),
                       PX_UserFolders::getDocumentsFolder().getFullPathName(),
                       PX_UserFolders::getDesktopFolder().getFullPathName(), "" });
     findVolumes (PX_UserFolders::getRemovableMediaRoots(), names, paths);

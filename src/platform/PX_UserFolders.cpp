@@ -73,6 +73,7 @@ juce::File PX_UserFolders::parseUserDir (const juce::String& userDirsText, const
     return {};
 }
 
+juce::File PX_UserFolders::getHomeFolder()      { return home(); }
 juce::File PX_UserFolders::getDocumentsFolder() { return userDir ("DOCUMENTS", "Documents"); }
 juce::File PX_UserFolders::getDesktopFolder()   { return userDir ("DESKTOP", "Desktop"); }
 

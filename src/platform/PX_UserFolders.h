@@ -13,6 +13,8 @@ public:
         an empty File when the text has no such line or the line names no absolute path. */
     static juce::File parseUserDir (const juce::String& userDirsText, const juce::String& key, const juce::File& home);
 
+    static juce::File getHomeFolder();
+
     /** The user's Documents and Desktop: from $XDG_CONFIG_HOME/user-dirs.dirs (or
         ~/.config), else ~/Documents and ~/Desktop. */
     static juce::File getDocumentsFolder();
