@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/processor/PX_AudioProcessor.h"
+#include "core/undo/PX_UndoCore.h"
 #include "librarian/PX_HL_FileReader.h"
 #include "librarian/PX_SingleProgramManager.h"
 #include "platform/PX_MidiBackend.h"
@@ -83,6 +84,23 @@ static void BM_ReadSysExBankIntoMemory (benchmark::State& state)
 }
 BENCHMARK (BM_ReadSysExBankIntoMemory)->Unit (benchmark::kMicrosecond);
 
+/** The reader's own share of a bank load: read the file, split it and check every dump. */
+static void BM_ReadAndSplitSysExBank (benchmark::State& state)
+{
+    LoadEnvironment environment;
+    const auto bank = writeBank (environment.folder);
+
+    for (auto _ : state)
+    {
+        juce::MemoryBlock bytes;
+        PX_HL_FileReader::readWholeFile (bank, PX_SysExFileFormat::maxFileSize, bytes);
+        std::vector<PX_SysExFileFormat::Dump> dumps;
+        PX_SysExFileFormat::readSysExFile (bytes.getData(), bytes.getSize(), dumps);
+        benchmark::DoNotOptimize (dumps.data());
+    }
+}
+BENCHMARK (BM_ReadAndSplitSysExBank)->Unit (benchmark::kMicrosecond);
+
 /** The whole job of a 128-Single bank into the Single list: split, check, 128 undo entries. */
 static void BM_LoadSysExBankIntoSingles (benchmark::State& state)
 {
@@ -95,6 +113,12 @@ static void BM_LoadSysExBankIntoSingles (benchmark::State& state)
 
     for (auto _ : state)
     {
+        // Each load meets the histories a first load meets: one entry per Single.
+        state.PauseTiming();
+        for (int i = 0; i < 128; ++i)
+            processor.getUndoCore().clearUndo (i, false);
+        state.ResumeTiming();
+
         PX_FileReadJob job (&processor.getSingleProgramManager(), 12, false, 0);
         job.addFile (bank);
         benchmark::DoNotOptimize (processor.getFileReader().executeJob (&job));

@@ -75,8 +75,9 @@ public:
     juce::String loadDefineablesFile (PX_FileReadJob* job);
     juce::String loadSysExFile (PX_FileReadJob* job);
     juce::String loadMidiFile (PX_FileReadJob* job);
-    /** Applies the dumps (their data already cut to one program) to the job's target. */
-    juce::String replaceProgramsFromSysexDumps (std::vector<PX_SysExFileFormat::Dump>& dumps, PX_FileReadJob* job);
+    /** Applies the program dumps among the whole SysEx messages (F0 to F7) to the job's
+        target; a dump shorter than one program fails, other messages are passed over. */
+    juce::String replaceProgramsFromSysexDumps (juce::Array<juce::MemoryBlock>& messages, PX_FileReadJob* job);
 
     //==============================================================================
     TargetKind getTargetKind (PX_ProgramManager* target) const;
@@ -121,6 +122,8 @@ private:
     /** Replaces the rows of the Single list (one undo entry each) or of the active Multi's
         parts (one undo entry for all, described by the single-part text or, for several
         parts, by severalPartsText with # and FILENAME replaced). Nothing else. */
+    /** Applies the dumps (their data already cut to one program) to the job's target. */
+    juce::String applySysExDumps (const std::vector<PX_SysExFileFormat::Dump>& dumps, PX_FileReadJob* job);
     /** One new clipboard group of the programs, named from the count given. */
     void addSinglesToClipboard (int countInName, const std::vector<SingleLoad>& loads);
     void applySingleLoads (TargetKind kind, PX_ProgramManager* target, const std::vector<SingleLoad>& loads,

@@ -37,7 +37,7 @@ juce::String PX_HL_FileReader::loadSysExFile (PX_FileReadJob* job)
     if (auto error = Format::readSysExFile (bytes.getData(), bytes.getSize(), dumps); error.isNotEmpty())
         return error;
 
-    return replaceProgramsFromSysexDumps (dumps, job);
+    return applySysExDumps (dumps, job);
 }
 
 juce::String PX_HL_FileReader::loadMidiFile (PX_FileReadJob* job)
@@ -57,10 +57,31 @@ juce::String PX_HL_FileReader::loadMidiFile (PX_FileReadJob* job)
     if (auto error = Format::readMidiFile (bytes.getData(), bytes.getSize(), dumps); error.isNotEmpty())
         return error;
 
-    return replaceProgramsFromSysexDumps (dumps, job);
+    return applySysExDumps (dumps, job);
 }
 
-juce::String PX_HL_FileReader::replaceProgramsFromSysexDumps (std::vector<Format::Dump>& dumps, PX_FileReadJob* job)
+juce::String PX_HL_FileReader::replaceProgramsFromSysexDumps (juce::Array<juce::MemoryBlock>& messages, PX_FileReadJob* job)
+{
+    std::vector<Format::Dump> dumps;
+
+    for (auto& message : messages)
+    {
+        const auto* bytes = static_cast<const juce::uint8*> (message.getData());
+        const int type = Format::getDumpType (bytes, message.getSize());
+
+        if (type < 0)
+            continue;
+
+        if (message.getSize() < Format::dumpFrameSize + Format::dumpDataSize)
+            return Format::invalidDataText;
+
+        dumps.push_back ({ type, juce::MemoryBlock (bytes + Format::dumpDataOffset, Format::dumpDataSize) });
+    }
+
+    return applySysExDumps (dumps, job);
+}
+
+juce::String PX_HL_FileReader::applySysExDumps (const std::vector<Format::Dump>& dumps, PX_FileReadJob* job)
 {
     const auto kind = getTargetKind (job->target);
     const auto fileName = fileNameOf (job);
