@@ -1,24 +1,68 @@
 #pragma once
 
-// Minimal form; the full class replaces this.
-
 #include <JuceHeader.h>
+
+#include "core/jobs/PX_CallbackThreadListener.h"
 
 class IfcProcessor;
 class IfcAppManager;
 
-/** The file browser's model: the shown folder, its filters and the favourite folders. */
-class PX_FileManager : public juce::ChangeBroadcaster
+/** The file browser's model: the folder shown and its listing (read on its own thread),
+    which files and folders appear (the active file type and the name mask), the root
+    folders and the last ten folders visited. It lives as long as the instance, so the
+    shown folder and the visited folders outlast the window; they are saved nowhere.
+
+    Threads: isFileSuitable and isDirectorySuitable on "DirectoryList Read Thread";
+    everything else, the visited list included, on the message thread. */
+class PX_FileManager : public PX_CallbackThreadListener,
+                       public juce::ChangeListener,
+                       public juce::FileFilter
 {
 public:
+    static constexpr int maxVisitedFolders = 10;
+
     PX_FileManager (IfcProcessor& p, IfcAppManager& m);
+    ~PX_FileManager() override;
 
     /** The catalogue's file patterns, copied when the browser model is built. */
     const juce::StringArray& getFileFilters() const noexcept { return fileFilters; }
 
+    bool isFileSuitable (const juce::File& file) const override;
+    bool isDirectorySuitable (const juce::File& folder) const override;
+
+    /** Hands the mask to the application manager and lists the folder anew. */
+    void setFileNameMask (const juce::String& mask);
+    /** Shows the folder; a folder that does not exist is kept (the list stays empty) and
+        the user is told. */
+    void setRoot (const juce::File& folder);
+    /** Shows the entry at index of getCachedPaths; past the end or empty is ignored. */
+    void switchToRoot (int index);
+    /** Home, Documents, Desktop, an empty entry, then each mounted removable medium. */
+    void getRoots (juce::StringArray& names, juce::StringArray& paths) const;
+    /** The roots, one empty entry, then the visited folders (their full paths in both lists). */
+    void getCachedPaths (juce::StringArray& paths) const;
+    void getCachedPathNames (juce::StringArray& names) const;
+    const juce::StringArray& getVisitedFolders() const noexcept { return visitedFolders; }
+
+    /** The folder shown now: where the file writer saves, renames and creates folders. */
+    juce::File getCurrentFolder() const { return directoryList.getDirectory(); }
+    juce::DirectoryContentsList& getDirectoryList() noexcept { return directoryList; }
+
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void allJobsDoneMessageCallback (void* sender) override;
+
+    /** The folders directly inside the given media roots whose names do not start with ".". */
+    static void findVolumes (const juce::Array<juce::File>& mediaRoots, juce::StringArray& names, juce::StringArray& paths);
+
 private:
+    void refresh();
+    void recordVisited (const juce::String& path);
+
     IfcProcessor& processor;
     IfcAppManager& manager;
+    juce::TimeSliceThread readThread { "DirectoryList Read Thread" };
+    juce::DirectoryContentsList directoryList { this, readThread };
+    juce::StringArray visitedFolders;
     juce::StringArray fileFilters;
 
     JUCE_DECLARE_NON_COPYABLE (PX_FileManager)
