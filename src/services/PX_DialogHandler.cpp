@@ -59,7 +59,29 @@ void PX_DialogHandler::showInfoDialog (const juce::String& text)
         return;
 
     queue.texts.addIfNotAlreadyThere (text);
+    trimQueue();
     showInfoDialogInternal (text);
+}
+
+void PX_DialogHandler::trimQueue()
+{
+    // The most recent texts stay; the older ones are counted on one line at the front.
+    const int summaryLines = droppedTexts > 0 ? 1 : 0;
+    const int excess = queue.texts.size() - summaryLines - maxQueuedTexts;
+
+    if (excess <= 0)
+        return;
+
+    queue.texts.removeRange (summaryLines, excess);
+    droppedTexts += excess;
+
+    const auto summary = juce::String (droppedTexts) + " earlier messages were not kept.";
+    if (summaryLines > 0)
+        queue.texts.set (0, summary);
+    else
+        queue.texts.insert (0, summary);
+
+    index = juce::jlimit (0, queue.texts.size() - 1, index);
 }
 
 void PX_DialogHandler::showInfoDialogInternal (const juce::String& text)
@@ -78,7 +100,10 @@ void PX_DialogHandler::checkForNewInfoMessages()
     const juce::ScopedLock sl (lock);
 
     if (processor.getSettings().getErrorMessages (queue.texts) && ! queue.texts.isEmpty())
+    {
+        trimQueue();
         showInfoDialogInternal (queue.texts[0]);
+    }
 }
 
 PX_Dialog* PX_DialogHandler::showUserDialog (const juce::String& title, const juce::String& text, int dialogStyle)
@@ -249,6 +274,7 @@ void PX_DialogHandler::killDialog()
 void PX_DialogHandler::emptyQueue()
 {
     queue.texts.clear();
+    droppedTexts = 0;
     index = 0;
 }
 

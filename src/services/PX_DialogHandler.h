@@ -68,6 +68,9 @@ public:
     void actionMessageCallback (void* pointer, int value1, int value2) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 
+    /** At most this many texts wait, the most recent; a line in front counts the others. */
+    static constexpr int maxQueuedTexts = 100;
+
     /** The info-text queue: each text once, in the order of arrival. */
     struct PX_QueuedMessage
     {
@@ -83,6 +86,7 @@ private:
     void takeOwnershipAndFadeInComponent (std::unique_ptr<juce::Component> panel);
     void endDialog (int fadeMilliseconds, bool fade);
     void emptyQueue();
+    void trimQueue();
 
     IfcProcessor& processor;
     IfcAppManager& manager;
@@ -91,6 +95,7 @@ private:
     std::weak_ptr<PX_MessageBroadcaster::SharedState> jobBusState;
     PX_MessageBroadcaster* jobBus = nullptr;
     PX_QueuedMessage queue;
+    int droppedTexts = 0;   // texts let go by trimQueue since the queue was last emptied
     int index = 0;
     std::atomic<int> dialogState { stateIdle };
     std::unique_ptr<PX_DialogParent> overlay;

@@ -1,6 +1,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 // Loads the built plug-in bundles with the framework's hosting classes and checks what a
 // host sees of them: the name, MIDI in and out, and the automatable parameters.
 
@@ -59,6 +62,71 @@ namespace
     }
 
     void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    std::unique_ptr<juce::AudioPluginInstance> loadLv2 (juce::PluginDescription& description)
+    {
+        const auto bundle = artefacts.getChildFile ("LV2").getChildFile ("HolvarinVST.lv2");
+        juce::LV2PluginFormat format;
+        const auto uris = format.searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
+        for (auto& candidate : uris)
+            if (candidate.containsIgnoreCase ("HolvarinVST"))
+                return loadFirst (format, candidate, description);
+        return {};
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> loadVst3 (juce::PluginDescription& description)
+    {
+        juce::VST3PluginFormat format;
+        return loadFirst (format, artefacts.getChildFile ("VST3").getChildFile ("HolvarinVST.vst3").getFullPathName(), description);
+    }
+
+    /** Moves the first host parameter (Os1Shape) as host automation does and runs blocks until
+        the plug-in's controller for it comes out of its MIDI output; returns its value, -1 when
+        none came. */
+    int automateFirstParameterAndReadController (juce::AudioPluginInstance& plugin)
+    {
+        juce::AudioProcessorParameter* shape = nullptr;
+        for (auto* parameter : plugin.getParameters())
+            if (parameter->getName (64) == "Os1Shape")
+                shape = parameter;
+
+        if (shape == nullptr)
+            return -2;
+
+        plugin.prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> audio (juce::jmax (2, plugin.getTotalNumOutputChannels()), 512);
+        int found = -1;
+
+        auto runBlock = [&]
+        {
+            audio.clear();
+            juce::MidiBuffer midi;
+            plugin.processBlock (audio, midi);
+            for (const auto metadata : midi)
+            {
+                const auto message = metadata.getMessage();
+                if (message.isController() && message.getControllerNumber() == 17)
+                    found = message.getControllerValue();
+            }
+        };
+
+        for (int i = 0; i < 4; ++i)
+        {
+            runBlock();
+            pump (5);
+        }
+
+        shape->setValue (0.25f);
+
+        for (int i = 0; i < 400 && found < 0; ++i)
+        {
+            runBlock();
+            pump (5);
+        }
+
+        plugin.releaseResources();
+        return found;
+    }
 }
 
 TEST (HostLoad, Vst3BundleLoadsAsAnInstrumentWithMidiAndItsParameters)
@@ -105,6 +173,28 @@ TEST (HostLoad, Lv2BundleLoadsAsAnInstrumentWithMidiAndItsParameters)
 
     plugin.reset();
     pump (20);
+}
+
+TEST (HostLoad, AutomationReachesTheSynthesizerInBothFormats)
+{
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<juce::AudioPluginInstance> (juce::PluginDescription&)>>> formats {
+        { "VST3", loadVst3 },
+        { "LV2", loadLv2 },
+    };
+
+    for (const auto& [name, load] : formats)
+    {
+        SCOPED_TRACE (name);
+        juce::PluginDescription description;
+        auto plugin = load (description);
+        ASSERT_NE (plugin, nullptr);
+
+        // Os1Shape at a quarter of its range: controller 17, value 32, to the host's output.
+        EXPECT_EQ (automateFirstParameterAndReadController (*plugin), 32);
+
+        plugin.reset();
+        pump (20);
+    }
 }
 
 int main (int argc, char** argv)

@@ -297,6 +297,7 @@ int PX_ApplicationManager::getMasterVolume() { return masterVolume.load(); }
 
 void PX_ApplicationManager::setMasterVolume (int volume, bool send)
 {
+    volume = juce::jlimit (0, 127, volume); // it goes out as a SysEx data byte
     masterVolume.store (volume);
 
     if (send)
@@ -373,6 +374,17 @@ void PX_ApplicationManager::setTempo (double bpm, int parameterEventType)
 void PX_ApplicationManager::setKeyboardTranspose (int transpose)
 {
     const int index = findVstIndex (66, 1, 114);
+
+    // From a host state or a message: kept inside the control's range before it is stored.
+    if (index >= 0)
+    {
+        const auto& entry = processor.getControls().get (index);
+        transpose = juce::jlimit (juce::jmax (0, entry.midiOffset), juce::jmin (127, juce::jmax (entry.midiOffset, entry.midiMaximum)), transpose);
+    }
+    else
+    {
+        transpose = juce::jlimit (0, 127, transpose);
+    }
 
     if (index >= 0)
         setParameterValue (PX_Parameter ((unsigned int) index, transpose, 18));

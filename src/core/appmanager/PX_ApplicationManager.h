@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include <atomic>
+#include <mutex>
 #include <memory>
 
 #include "core/appmanager/IfcAppManager.h"
@@ -254,7 +255,39 @@ private:
     // waits only for producers already inside setValue (which never block), so nothing
     // that waits for the manager lock can ever hold up the stop of the "Queue Thread".
     std::atomic<int> producersInside { 0 };
-    std::atomic<bool> uploadInProgress { false };
+    std::atomic<bool> uploadInProgress { false };   // shutdown: nothing is offered any more
+
+    // While an activation or an upload rebuilds the queue, producers do not offer to it but
+    // park their events here (one slot each, reserved by an atomic count; never waiting).
+    // The outermost end of the hold replays them, in arrival order, into the rebuilt queue:
+    // a knob moved or an automation point played at that moment reaches the program being
+    // activated. Events beyond the slots are dropped.
+    struct HeldEvent
+    {
+        std::atomic<int> ready { 0 };
+        unsigned int index = 0;
+        int value = 0;
+        int type = 0;
+    };
+    static constexpr int maxHeldEvents = 1024;
+    std::unique_ptr<HeldEvent[]> heldEvents { new HeldEvent[maxHeldEvents] };
+    std::atomic<int> heldCount { 0 };
+    std::atomic<int> parkersInside { 0 };
+    std::atomic<int> holdDepth { 0 };
+    std::mutex holdLock;   // begin and end of a hold; never taken by producers
+
+    void beginHoldingEvents();
+    void endHoldingEvents();
+    void waitForProducersInside() const noexcept;
+    void waitForParkers() const noexcept;
+    void replayHeldEvents (int& next);
+
+    struct ScopedEventHold
+    {
+        explicit ScopedEventHold (PX_ApplicationManager& m) : manager (m) { manager.beginHoldingEvents(); }
+        ~ScopedEventHold() { manager.endHoldingEvents(); }
+        PX_ApplicationManager& manager;
+    };
 
     // The device each role holds one open of (-1 none); message thread only. The device
     // manager counts opens per device, so a role releases exactly the open it took, even when

@@ -52,15 +52,71 @@ void PX_ApplicationManager::uploadValues (const juce::MemoryBlock& block)
     if (q == nullptr)
         return;
 
-    // Close our producer gate and wait for the producers already inside; they never block,
-    // so this wait is short and cannot depend on anything the caller holds.
-    uploadInProgress.store (true);
+    // Producers park their events meanwhile; the hold's end replays them.
+    const ScopedEventHold hold (*this);
+    q->uploadData (block, true);
+}
 
+void PX_ApplicationManager::waitForProducersInside() const noexcept
+{
+    // Producers never block, so this wait is short and cannot depend on anything held here.
     while (producersInside.load() > 0)
         juce::Thread::yield();
+}
 
-    q->uploadData (block, true);
-    uploadInProgress.store (false);
+void PX_ApplicationManager::waitForParkers() const noexcept
+{
+    while (parkersInside.load() > 0)
+        juce::Thread::yield();
+}
+
+void PX_ApplicationManager::beginHoldingEvents()
+{
+    const std::lock_guard<std::mutex> sl (holdLock);
+
+    if (holdDepth.fetch_add (1) == 0)
+        waitForProducersInside(); // the ones already offering to the queue finish first
+}
+
+void PX_ApplicationManager::replayHeldEvents (int& next)
+{
+    auto* q = queuePointer.load();
+    const int count = juce::jmin (heldCount.load(), (int) maxHeldEvents);
+
+    // In slot order; a slot still being written ends this round (the next one takes it).
+    for (; next < count; ++next)
+    {
+        auto& held = heldEvents[(size_t) next];
+        if (held.ready.exchange (0) == 0)
+            break;
+        if (q != nullptr)
+            q->setValue (held.index, held.value, held.type, false);
+    }
+
+    if (q != nullptr)
+        q->notify();
+}
+
+void PX_ApplicationManager::endHoldingEvents()
+{
+    const std::lock_guard<std::mutex> sl (holdLock);
+
+    if (holdDepth.load() > 1)
+    {
+        holdDepth.fetch_sub (1);
+        return;
+    }
+
+    // Replay what was parked while the gate is still closed, so the held events come
+    // before the ones offered after it opens; then take the few that slipped in meanwhile.
+    int next = 0;
+    waitForParkers();
+    replayHeldEvents (next);
+
+    holdDepth.store (0);
+    waitForParkers();
+    replayHeldEvents (next);
+    heldCount.store (0);
 }
 
 void PX_ApplicationManager::stopQueueForSwitch()
@@ -94,6 +150,7 @@ int PX_ApplicationManager::activateSingleProgram (int index)
 {
     DeferredUndoClear undoClear (processor.getUndoCore(), false);
     const juce::ScopedLock sl (managerLock);
+    const ScopedEventHold hold (*this); // events offered meanwhile reach the new program
 
     stopQueueForSwitch();
 
@@ -150,6 +207,7 @@ int PX_ApplicationManager::activateMultiProgram (int index)
 {
     DeferredUndoClear undoClear (processor.getUndoCore(), true);
     const juce::ScopedLock sl (managerLock);
+    const ScopedEventHold hold (*this); // events offered meanwhile reach the new program
 
     stopQueueForSwitch();
 

@@ -39,7 +39,31 @@ void PX_ApplicationManager::setParameterValue (const PX_Parameter& parameter)
     // one of them), and an upload waits only for producers already inside, who never block.
     producersInside.fetch_add (1);
 
-    if (! uploadInProgress.load())
+    // Counted apart, so the end of a hold waits only for producers that are parking (a few
+    // stores each), never for the ones offering to the queue meanwhile.
+    parkersInside.fetch_add (1);
+    const bool park = holdDepth.load() > 0 && ! uploadInProgress.load() && queuePointer.load() != nullptr;
+
+    if (park)
+    {
+        // The queue is being rebuilt: park the events, the end of the rebuild replays them.
+        for (int i = 0; i < parameter.getNumParameter(); ++i)
+        {
+            const int slot = heldCount.fetch_add (1);
+            if (slot >= maxHeldEvents)
+                break;
+
+            auto& held = heldEvents[(size_t) slot];
+            parameter.getParameter (i, held.index, held.value, held.type);
+            if (isCommandType (held.type))
+                held.index = commandControlIndex;
+            held.ready.store (1);
+        }
+    }
+
+    parkersInside.fetch_sub (1);
+
+    if (! park && ! uploadInProgress.load())
     {
         if (auto* q = queuePointer.load())
         {

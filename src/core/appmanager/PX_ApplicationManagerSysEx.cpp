@@ -33,7 +33,7 @@ juce::MemoryBlock PX_ApplicationManager::bodyFromHex (const juce::String& hex, i
 juce::MidiMessage PX_ApplicationManager::createSysExMessage (const juce::MemoryBlock& body, int deviceId, bool checksum)
 {
     juce::MemoryBlock block;
-    block.loadFromHexString (juce::String (lumoVirus::gSysEx_AccessMusicHeader) + juce::String::toHexString (deviceId & 0xFF).paddedLeft ('0', 2));
+    block.loadFromHexString (juce::String (lumoVirus::gSysEx_AccessMusicHeader) + juce::String::toHexString (deviceId & 0x7F).paddedLeft ('0', 2));
 
     size_t bodyLength = body.getSize();
     const int generation = processor.getSettings().getVirusType();
@@ -42,7 +42,12 @@ juce::MidiMessage PX_ApplicationManager::createSysExMessage (const juce::MemoryB
     if (generation >= 0 && generation <= 2 && bodyLength > 267)
         bodyLength -= 257;
 
+    // No data byte above 0x7F ever goes out, whatever a damaged program or setting holds:
+    // such a byte would end or corrupt the message on the synthesizer's side.
+    const auto headerSize = block.getSize();
     block.append (body.getData(), bodyLength);
+    for (size_t i = headerSize; i < block.getSize(); ++i)
+        block[i] = (char) (block[i] & 0x7F);
 
     if (checksum)
     {

@@ -18,8 +18,21 @@ PX_CallbackThread::~PX_CallbackThread()
     notify();
     confirmationEvent.signal();
 
-    // Never killed: a callback in hand finishes, then the worker sees the request and ends.
-    waitForThreadToExit (-1);
+    // A callback in hand finishes, then the worker sees the request and ends; one that hangs
+    // must not hang the owner's destruction (the host unloading the plug-in) with it.
+    if (! waitForThreadToExit (stopTimeoutMs))
+    {
+        juce::String jobText;
+        {
+            const juce::ScopedLock al (activeLock);
+            if (jobInHand != nullptr)
+                jobText = " (job in hand: \"" + jobInHand->progressText + "\")";
+        }
+
+        juce::Logger::writeToLog ("PX_CallbackThread: \"" + getThreadName() + "\" did not end within "
+                                  + juce::String (stopTimeoutMs) + " ms" + jobText + "; it is left to the system");
+        stopThread (1);
+    }
 
     const juce::ScopedLock pl (pendingLock);
     const juce::ScopedLock al (activeLock);

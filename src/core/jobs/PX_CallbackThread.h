@@ -21,7 +21,8 @@
 
     Neither reset nor the destructor ever deletes a job while its callback runs: reset takes
     every job out of the lists at once and leaves the one in hand to the worker, which deletes
-    it, unreported, when the callback returns. No thread is ever killed.
+    it, unreported, when the callback returns. The destructor waits at most 5000 ms for a
+    callback in hand, then logs what it leaves behind.
 */
 class PX_CallbackThread : public juce::Thread,
                           public PX_CallbackThreadBroadcaster
@@ -60,6 +61,9 @@ public:
 
     /** True while a run is going on (jobs being worked off or waited for). */
     bool isRunning() const;
+
+    /** The destructor's longest wait for the worker to end. */
+    static constexpr int stopTimeoutMs = 5000;
 
 private:
     void run() override;

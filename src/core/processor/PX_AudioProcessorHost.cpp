@@ -106,6 +106,45 @@ namespace
         block.append (bytes, 4);
     }
 
+    /** The settings element is one element of attributes, well under 1 KB. A block far larger,
+        or nested deeper than a few levels, is refused before the parser sees it: a hostile
+        state nested thousands of levels deep would otherwise exhaust the stack. */
+    constexpr int maxSettingsElementText = 16 * 1024;
+    constexpr int maxSettingsElementDepth = 4;
+
+    bool isAcceptableSettingsElement (const juce::uint8* data, int size) noexcept
+    {
+        if (data == nullptr || size <= 8)
+            return false;
+
+        const auto textLength = (juce::int64) juce::ByteOrder::littleEndianInt (data + 4);
+        const auto length = (int) juce::jmin ((juce::int64) size - 8, textLength);
+
+        if (textLength > maxSettingsElementText || length <= 0)
+            return false;
+
+        const auto* text = data + 8;
+        int depth = 0;
+
+        for (int i = 0; i < length; ++i)
+        {
+            if (text[i] == '<')
+            {
+                const auto next = i + 1 < length ? text[i + 1] : 0;
+                if (next == '/')
+                    --depth;
+                else if (next != '?' && next != '!' && ++depth > maxSettingsElementDepth)
+                    return false;
+            }
+            else if (text[i] == '/' && i + 1 < length && text[i + 1] == '>')
+            {
+                --depth;
+            }
+        }
+
+        return true;
+    }
+
     int readInt32 (const juce::uint8* p) noexcept
     {
         return (int) ((juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24));
@@ -447,7 +486,17 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     std::unique_ptr<juce::XmlElement> element;
 
     if (elementData != nullptr && elementSize > 8)
+    {
+        if (juce::ByteOrder::littleEndianInt (elementData) == 0x21324356
+             && ! isAcceptableSettingsElement (elementData, elementSize))
+        {
+            // A damaged or hostile state: nothing of it is applied, every program stays.
+            settings.addErrorMessage ("The plug-in state given by the host is damaged and was not loaded.");
+            return;
+        }
+
         element = getXmlFromBinary (elementData, elementSize);
+    }
 
     int activeSingle = 0, activeMulti = 0, activePart = 1;
 

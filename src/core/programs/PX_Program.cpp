@@ -59,12 +59,53 @@ juce::String PX_Program::readNameField (const juce::MemoryBlock& block) const
     if ((juce::int64) start + length >= (juce::int64) block.getSize() || start < 0 || length <= 0)
         return {};
 
-    const auto* bytes = static_cast<const char*> (block.getData()) + start;
-    int used = 0;
-    while (used < length && bytes[used] != 0)
-        ++used;
+    return decodeNameBytes (static_cast<const char*> (block.getData()) + start, length);
+}
 
-    return juce::String::fromUTF8 (bytes, used);
+juce::String PX_Program::decodeNameBytes (const void* data, int numBytes)
+{
+    if (data == nullptr || numBytes < 1)
+        return {};
+
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    constexpr juce::juce_wchar replacement = 0xfffd;
+
+    // Names are written as UTF-8 of the name characters: three of them are two bytes long.
+    struct Pair { juce::uint8 first, second; juce::juce_wchar character; };
+    constexpr Pair twoByteCharacters[] = { { 0xc2, 0xb4, 0x00b4 }, { 0xc2, 0xa5, 0x00a5 }, { 0xcb, 0x86, 0x02c6 } };
+
+    juce::String text;
+    text.preallocateBytes ((size_t) numBytes * 3);
+
+    for (int i = 0; i < numBytes && bytes[i] != 0; ++i)
+    {
+        const auto b = bytes[i];
+
+        if (b >= 0x20 && b < 0x7f)
+        {
+            // The plain characters, but not the three that the synthesizer shows otherwise.
+            text += (b == '\'' || b == '^' || b == '~') ? replacement : (juce::juce_wchar) b;
+            continue;
+        }
+
+        juce::juce_wchar decoded = replacement;
+        if (i + 1 < numBytes)
+        {
+            for (const auto& pair : twoByteCharacters)
+            {
+                if (b == pair.first && bytes[i + 1] == pair.second)
+                {
+                    decoded = pair.character;
+                    ++i;
+                    break;
+                }
+            }
+        }
+
+        text += decoded;
+    }
+
+    return text;
 }
 
 void PX_Program::setName (const juce::String& newName)

@@ -22,6 +22,11 @@ class PX_Program : public PX_ChangeUpdaterSource,
 public:
     static constexpr int maxCommentLength = 512;
 
+    /** The one way name bytes from outside (a dump, a file, a host state) become text: up to
+        the first zero byte or numBytes, each of the 95 name characters kept and every other
+        byte shown as U+FFFD. Never reads beyond numBytes; null or a count below 1 gives "". */
+    static juce::String decodeNameBytes (const void* bytes, int numBytes);
+
     explicit PX_Program (const juce::MemoryBlock& block);
     /** Copies everything but the backup comment and the listeners; a locked copy takes its
         backup anew from its data. */

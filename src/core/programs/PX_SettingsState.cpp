@@ -29,6 +29,12 @@ int PX_SettingsState::getVirusType() const
 void PX_SettingsState::addErrorMessage (const juce::String& text)
 {
     const juce::ScopedLock sl (lock);
+
+    // A flood of damaged input must not grow the list without end: the presenter keeps the
+    // most recent texts and counts the rest, so the oldest ones are let go here already.
+    if (errorMessages.size() >= maxErrorMessages)
+        errorMessages.remove (0);
+
     errorMessages.add (text);
     errorTrigger.sendChangeMessage();
 }
@@ -69,7 +75,7 @@ void PX_SettingsState::removeErrorTriggerListener (juce::ChangeListener* listene
 void PX_SettingsState::setGlobalMidiChannel (int channel)
 {
     const juce::ScopedLock sl (lock);
-    globalMidiChannel = channel;
+    globalMidiChannel = juce::jlimit (0, 15, channel);
 }
 
 void PX_SettingsState::setSettingsName (const juce::String& v)

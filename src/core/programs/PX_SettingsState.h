@@ -37,7 +37,7 @@ public:
     static juce::String getVirusTypeChangedNotice();
 
     //==============================================================================
-    void setDeviceId (int v)                     { set (deviceId, v); }
+    void setDeviceId (int v)                     { set (deviceId, juce::jlimit (0, 16, v)); } // 16: "Omni"
     int getDeviceId() const                      { return get (deviceId); }
     void setDataMidiInputId (int v)              { set (dataMidiInputId, v); }
     int getDataMidiInputId() const               { return get (dataMidiInputId); }
@@ -77,24 +77,24 @@ public:
     void setColorThemeId (int v)                 { set (colorThemeId, v); }
     int getColorThemeId() const                  { return get (colorThemeId); }
 
-    void setDef1Mode (int v)                     { set (def1Mode, v); }
+    void setDef1Mode (int v)                     { set (def1Mode, dataByte (v)); }
     int getDef1Mode() const                      { return get (def1Mode); }
-    void setDef2Mode (int v)                     { set (def2Mode, v); }
+    void setDef2Mode (int v)                     { set (def2Mode, dataByte (v)); }
     int getDef2Mode() const                      { return get (def2Mode); }
-    void setDef1Global (int v)                   { set (def1Global, v); }
+    void setDef1Global (int v)                   { set (def1Global, dataByte (v)); }
     int getDef1Global() const                    { return get (def1Global); }
-    void setDef2Global (int v)                   { set (def2Global, v); }
+    void setDef2Global (int v)                   { set (def2Global, dataByte (v)); }
     int getDef2Global() const                    { return get (def2Global); }
-    void setDef1Midi (int v)                     { set (def1Midi, v); }
+    void setDef1Midi (int v)                     { set (def1Midi, dataByte (v)); }
     int getDef1Midi() const                      { return get (def1Midi); }
-    void setDef2Midi (int v)                     { set (def2Midi, v); }
+    void setDef2Midi (int v)                     { set (def2Midi, dataByte (v)); }
     int getDef2Midi() const                      { return get (def2Midi); }
 
-    void setPanelDestination (int v)             { set (panelDestination, v); }
+    void setPanelDestination (int v)             { set (panelDestination, dataByte (v)); }
     int getPanelDestination() const              { return get (panelDestination); }
-    void setKeybLocal (int v)                    { set (keybLocal, v); }
+    void setKeybLocal (int v)                    { set (keybLocal, dataByte (v)); }
     int getKeybLocal() const                     { return get (keybLocal); }
-    void setkeyboardTranspose (int v)            { set (keyboardTranspose, v); }
+    void setkeyboardTranspose (int v)            { set (keyboardTranspose, dataByte (v)); }
     int getkeyboardTranspose() const             { return get (keyboardTranspose); }
 
     void setAdjustInputMidiChannel (bool v)      { set (adjustInputMidiChannel, v); }
@@ -120,8 +120,13 @@ public:
 
     juce::CriticalSection& getLock() const noexcept { return lock; }
 
+    static constexpr int maxErrorMessages = 100;
+
 private:
     template <typename T> void set (T& field, T value)  { const juce::ScopedLock sl (lock); field = value; }
+    /** Values that go out as SysEx data bytes, whatever road they came by (a host state, a
+        settings file, a message), are kept inside 0 to 127. */
+    static int dataByte (int v) noexcept                { return juce::jlimit (0, 127, v); }
     template <typename T> T get (const T& field) const  { const juce::ScopedLock sl (lock); return field; }
 
     int deviceId = 0;
@@ -161,7 +166,7 @@ private:
     std::atomic<int> globalMidiChannel { 0 };
     mutable juce::CriticalSection lock;
     juce::String settingsName { "newSettings" };
-    juce::StringArray errorMessages;
+    juce::StringArray errorMessages;   // at most maxErrorMessages, the most recent
     juce::ChangeBroadcaster errorTrigger;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_SettingsState)

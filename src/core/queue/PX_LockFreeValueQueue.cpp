@@ -79,7 +79,8 @@ PX_LockFreeValueQueue::PX_LockFreeValueQueue (int lanesToUse, PX_ValueQueueCallb
 
 PX_LockFreeValueQueue::~PX_LockFreeValueQueue()
 {
-    stopQueue();
+    if (! stopQueue())
+        stopThread (1); // a callback stuck past the time-out must not hang the host's unloading
 }
 
 void PX_LockFreeValueQueue::setListenerCallLapTime (unsigned int milliseconds) noexcept
@@ -269,7 +270,7 @@ void PX_LockFreeValueQueue::storeValue (juce::uint32 gen, juce::uint32 controlIn
         c->values[controlIndex].exchange (value);
 }
 
-void PX_LockFreeValueQueue::stopQueue()
+bool PX_LockFreeValueQueue::stopQueue()
 {
     const juce::ScopedLock owner (ownerLock);
     closeGate();
@@ -277,15 +278,24 @@ void PX_LockFreeValueQueue::stopQueue()
     signalThreadShouldExit();
     notify();
 
-    // No time-out and no kill: the thread leaves its dispatch after the event in hand.
-    waitForThreadToExit (-1);
+    // The thread leaves its dispatch after the event in hand; a callback that hangs must not
+    // hang the caller (the host's message thread) with it.
+    const bool stopped = waitForThreadToExit (stopTimeoutMs);
+
+    if (! stopped)
+        juce::Logger::writeToLog ("PX_LockFreeValueQueue: \"" + getThreadName() + "\" is still inside a parameter callback after "
+                                  + juce::String (stopTimeoutMs) + " ms; it is left running and its queued events are discarded");
 
     const std::lock_guard<std::mutex> pass (passLock);
     generation.fetch_add (1);
     for (auto& lane : lanes)
         lane->clear();
     pendingCounter.store (0);
-    mergeBuffer.clear(); // the thread has ended, so its buffer is free to touch
+
+    if (stopped)
+        mergeBuffer.clear(); // the thread has ended, so its buffer is free to touch
+
+    return stopped;
 }
 
 void PX_LockFreeValueQueue::waitForProducersInLanes() const noexcept

@@ -98,9 +98,13 @@ public:
     bool isAcceptingEvents() const noexcept { return accepting.load() != 0; }
 
     /** Stops for good (until the next upload): closes the producer gate, asks the thread to end,
-        wakes it and joins it without killing. The dispatch ends after the event in hand, and
-        the events still queued are discarded. */
-    void stopQueue();
+        wakes it and waits for it at most 5000 ms. The dispatch ends after the event in hand, and
+        the events still queued are discarded. False (and a line in the log) when the thread is
+        still inside a callback after the time-out; it is then left running. */
+    bool stopQueue();
+
+    /** The longest wait for the thread to end. */
+    static constexpr int stopTimeoutMs = 5000;
 
     int getNumLanes() const noexcept { return numLanes; }
 

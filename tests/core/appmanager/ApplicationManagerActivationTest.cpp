@@ -264,3 +264,27 @@ TEST (ProgramActivationConcurrency, ProducersNeverStallActivationsAndNothingDead
     EXPECT_LT (elapsed, 20000u) << "activations must not wait out the queue's stop time-out";
     EXPECT_TRUE (m.getValueQueue()->isAcceptingEvents());
 }
+
+TEST (ProgramActivation, AnEventOfferedWhileTheQueueIsRebuiltReachesTheNewProgram)
+{
+    AppManagerFixture f;
+    auto& m = f.manager();
+    m.activateSingleProgram (6);
+    f.settle();
+
+    f.ifc().getSingleProgram (7).setParameter (cutoff, 3);
+    auto& queue = *m.getValueQueue();
+
+    // Hold the new Single's mutex so the activation stops inside its rebuild, queue stopped.
+    std::unique_lock<std::recursive_mutex> programLock (f.ifc().getSingleProgram (7).getMutex());
+    std::thread activation ([&] { m.activateSingleProgram (7); });
+
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! queue.isAcceptingEvents(); }, 5000));
+    f.set (cutoffVst (f), 99, 1); // a knob moved at that very moment
+    programLock.unlock();
+    activation.join();
+
+    f.settle();
+    EXPECT_EQ (m.getParameterValue (cutoffVst (f)), 99);
+    EXPECT_EQ (f.ifc().getSingleProgram (7).getParameter (cutoff), 99);
+}

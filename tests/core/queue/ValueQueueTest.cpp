@@ -519,3 +519,24 @@ TEST (ValueQueueConcurrency, AnEventOfferedAfterAnotherIsHandledAfterIt)
     EXPECT_EQ (expected, total);
     EXPECT_TRUE (ordered);
 }
+
+TEST (ValueQueue, StopGivesUpOnAStuckCallbackAfterItsTimeOut)
+{
+    RecordingCallback callback;
+    Gate gate;
+    gate.block();
+    callback.onEvent = [&] (const Seen&) { gate.pass(); };
+
+    PX_LockFreeValueQueue queue (6, &callback);
+    queue.uploadData (makeValues(), false);
+    ASSERT_TRUE (queue.setValue (10, 1, 1, true));
+    ASSERT_TRUE (gate.waitEntered());
+
+    // The caller (the host's message thread) comes back although the callback never returns.
+    EXPECT_FALSE (queue.stopQueue());
+    EXPECT_FALSE (queue.isAcceptingEvents());
+
+    gate.release();
+    ASSERT_TRUE (callback.waitForPreCount (1));
+    EXPECT_TRUE (queue.stopQueue()) << "once the callback has returned the thread ends";
+}
