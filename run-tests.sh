@@ -50,7 +50,7 @@ for target in session single multi collection block channelstrip settings define
     mkdir -p "build/fuzz/corpus/$target"
     log="build/fuzz/fuzz_$target.log"
     if ! UBSAN_OPTIONS=halt_on_error=1 xvfb-run -a "build/fuzz/fuzz/fuzz_$target" -runs="$runs" -timeout=20 \
-            -max_len=600000 -print_final_stats=1 "build/fuzz/corpus/$target" > "$log" 2>&1; then
+            -max_len=600000 -print_final_stats=1 -artifact_prefix=build/fuzz/ "build/fuzz/corpus/$target" > "$log" 2>&1; then
         tail -n 60 "$log"
         exit 1
     fi

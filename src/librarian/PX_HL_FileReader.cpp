@@ -13,7 +13,7 @@
 
 namespace
 {
-    namespace FileFilter
+    namespace FileFilterId
     {
         constexpr int single = 7, multi = 8, session = 9, defineables = 10, channelStrip = 11, sysEx = 12,
                       collection = 15, midi = 16, settings = 17, last = 17;
@@ -140,31 +140,31 @@ void PX_HL_FileReader::createAndAddFileReadJob (PX_ProgramManager* target, const
     bool ask = false;
     const auto id = fileFilterId;
 
-    if (id == FileFilter::single || id == FileFilter::collection)
+    if (id == FileFilterId::single || id == FileFilterId::collection)
     {
-        const bool isCollection = id == FileFilter::collection;
+        const bool isCollection = id == FileFilterId::collection;
         if (isSingle && firstRow < 0)                          refusal = isCollection ? 22 : 16;
         else if (isMulti)                                      refusal = isCollection ? 23 : 17;
         else if (isPart && (noActiveMulti || firstRow < 0))    refusal = isCollection ? 24 : 18;
     }
-    else if (id == FileFilter::multi)
+    else if (id == FileFilterId::multi)
     {
         if (isSingle)                                          refusal = 19;
         else if (isMulti && firstRow < 0)                      refusal = 20;
         else if (isPart)                                       refusal = 21;
     }
-    else if (FileFilter::isBlock (id) || id == FileFilter::defineables || id == FileFilter::channelStrip)
+    else if (FileFilterId::isBlock (id) || id == FileFilterId::defineables || id == FileFilterId::channelStrip)
     {
         const bool multiBlocked = noActiveMulti || getFirstSelectedPart() < 0;
 
-        if (isSingle && id == FileFilter::channelStrip)        refusal = 35;
+        if (isSingle && id == FileFilterId::channelStrip)        refusal = 35;
         else if (isSingle && manager.getEditMode() != 0)       refusal = 26;
         else if (isSingle && noActiveSingle)                   refusal = 25;
         else if ((isMulti || isPart) && multiBlocked)          refusal = 28;
     }
-    else if (id == FileFilter::sysEx || id == FileFilter::midi)
+    else if (id == FileFilterId::sysEx || id == FileFilterId::midi)
     {
-        const bool isMidi = id == FileFilter::midi;
+        const bool isMidi = id == FileFilterId::midi;
         if (isSingle && firstRow < 0)                          refusal = isMidi ? 30 : 29;
         else if (isMulti && firstRow < 0)                      refusal = isMidi ? 32 : 31;
         else if (isPart && (noActiveMulti || firstRow < 0))    refusal = isMidi ? 34 : 33;
@@ -190,7 +190,7 @@ void PX_HL_FileReader::createAndAddFileReadJob (PX_ProgramManager* target, const
         return;
     }
 
-    const bool isMidi = id == FileFilter::midi;
+    const bool isMidi = id == FileFilterId::midi;
     job->secondText = getExplanation (kind, isMidi ? "Midi" : "SysEx");
     job->jobState = PX_FileJob::askFirst;
 
@@ -259,15 +259,15 @@ int PX_HL_FileReader::executeJob (PX_CallbackThreadJob* baseJob)
     juce::String text;
     const int id = job->fileFilterId;
 
-    if (id == FileFilter::single)               text = loadSingleProgramFile (job);
-    else if (id == FileFilter::multi)           text = loadMultiProgramFile (job);
-    else if (id == FileFilter::session)         text = loadSessionFile (job);
-    else if (id == FileFilter::defineables)     text = loadDefineablesFile (job);
-    else if (id == FileFilter::sysEx)           text = loadSysExFile (job);
-    else if (id == FileFilter::collection)      text = loadSingleCollectionFile (job);
-    else if (id == FileFilter::midi)            text = loadMidiFile (job);
-    else if (id == FileFilter::settings)        text = loadSettingsFile (job);
-    else if (FileFilter::isBlock (id) || id == FileFilter::channelStrip)
+    if (id == FileFilterId::single)               text = loadSingleProgramFile (job);
+    else if (id == FileFilterId::multi)           text = loadMultiProgramFile (job);
+    else if (id == FileFilterId::session)         text = loadSessionFile (job);
+    else if (id == FileFilterId::defineables)     text = loadDefineablesFile (job);
+    else if (id == FileFilterId::sysEx)           text = loadSysExFile (job);
+    else if (id == FileFilterId::collection)      text = loadSingleCollectionFile (job);
+    else if (id == FileFilterId::midi)            text = loadMidiFile (job);
+    else if (id == FileFilterId::settings)        text = loadSettingsFile (job);
+    else if (FileFilterId::isBlock (id) || id == FileFilterId::channelStrip)
                                                 text = loadBlockFile (job);
 
     sendChangeMessage();

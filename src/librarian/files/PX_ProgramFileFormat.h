@@ -26,7 +26,7 @@ public:
     static constexpr int currentVersion = 500;
 
     /** Version numbers below 1000 are stored divided by ten. */
-    static int versionValue (int storedVersion) noexcept { return storedVersion < 1000 ? storedVersion * 10 : storedVersion; }
+    static juce::int64 versionValue (int storedVersion) noexcept { return storedVersion < 1000 ? (juce::int64) storedVersion * 10 : storedVersion; }
     static bool isNewLayout (int storedVersion) noexcept { return versionValue (storedVersion) > lastOldLayoutVersion; }
 
     /** One program as a file stores it. data is empty or exactly programSize bytes. */

@@ -8,9 +8,9 @@ using Format = PX_ProgramFileFormat;
 
 TEST (ProgramFileFormat, VersionRuleChoosesTheLayout)
 {
-    struct Case { int version; int value; bool newLayout; };
+    struct Case { int version; juce::int64 value; bool newLayout; };
     const Case cases[] = { { 350, 3500, false }, { 351, 3510, true }, { 3501, 3501, true }, { 1000, 1000, false },
-                           { 500, 5000, true }, { -5, -50, false }, { 999, 9990, true } };
+                           { 500, 5000, true }, { -5, -50, false }, { 999, 9990, true }, { -1596500642, -15965006420LL, false } };
 
     for (const auto& c : cases)
     {
