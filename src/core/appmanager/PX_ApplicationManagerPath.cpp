@@ -305,7 +305,7 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
     auto splitterCopies = [&]
     {
         if (d.part >= 1 && processor.getMultipartManager().isInputSplitterProcessingControllerMessages())
-            lumoAppManagerPeers::processMultipartMidiInputSplitterEvent (processor.getBatchProcessor(), (int) d.parameter, value, d.part, d.pageCode);
+            processor.getBatchProcessor().processMultipartMidiInputSplitterEvent ((int) d.parameter, value, d.part, d.pageCode);
     };
     auto meter = [&]
     {
@@ -322,7 +322,7 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
         case 1:
             hostNotice(); hostOut(); dataOutSend(); undoRecord();
             if (d.part == 0)
-                lumoAppManagerPeers::processSingleModeVstEvent (processor.getBatchProcessor(), vstIndex, (int) d.parameter, value, oldValue);
+                processor.getBatchProcessor().processSingleModeVstEvent (vstIndex, (int) d.parameter, value, oldValue);
             else
                 splitterCopies();
             meter();

@@ -8,7 +8,6 @@
 #include <JuceHeader.h>
 #include <utility>
 
-#include "core/programs/PX_BatchProcessor.h"
 #include "editor/PX_Editor.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_MultipartManager.h"
@@ -43,8 +42,6 @@ namespace lumoAppManagerPeers
 
     struct NoResult {};
 
-    PX_APPMGR_PEER_CALL (processSingleModeVstEvent, NoResult{})
-    PX_APPMGR_PEER_CALL (processMultipartMidiInputSplitterEvent, NoResult{})
     PX_APPMGR_PEER_CALL (addMidiMessageSendJob, NoResult{})
     PX_APPMGR_PEER_CALL (startMidiMessageSendJobs, NoResult{})
 

@@ -1,26 +1,44 @@
 #pragma once
 
-// Minimal form; the full class replaces this.
-
 #include <JuceHeader.h>
-
 
 class IfcProcessor;
 class IfcAppManager;
 
-/** Spreads a change to the batch-marked Singles or to the other input-splitter parts. */
+/** Spreads one edit over several programs: a change of the active Single to every other
+    batch-marked Single of the Single list, and a part change to the other target parts of
+    the active Multi's MIDI input splitter. Undo and redo of the active Single step the
+    batch-marked Singles too.
+
+    Keeps no state of its own: the marks are the Single list's batch rows, read as one
+    consistent copy under the list's lock at the start of every operation.
+
+    Threads: the two event operations run on the "Queue Thread", undo and redo on the
+    message thread. */
 class PX_BatchProcessor
 {
 public:
-    PX_BatchProcessor (IfcProcessor& p, IfcAppManager& m) : processor (p), manager (m) {}
+    PX_BatchProcessor (IfcProcessor& p, IfcAppManager& m);
+    virtual ~PX_BatchProcessor() = default;
 
-    /** Steps the batch-marked Singles back as the active Single was; batch edits are not
-        recorded yet, so there is nothing to step. */
-    void batchProcessUndo (int steps) { juce::ignoreUnused (steps); }
-    /** Steps the batch-marked Singles forward again; nothing to step yet. */
-    void batchProcessRedo (int steps) { juce::ignoreUnused (steps); }
+    /** A Single control edited in a view: every batch-marked Single but the active one gets
+        the new value, recorded for undo with its own value before the change (so undo
+        gives each Single back what it had, not the active Single's old value). Controls
+        of another page code than 0 are not spread. */
+    void processSingleModeVstEvent (int vstIndex, int parameterNumber, int newValue, int oldValue);
+
+    /** A part control changed: copies the value to the splitter's other target parts of the
+        active Multi as event type 15, which the parameter path does not copy again. */
+    void processMultipartMidiInputSplitterEvent (int parameterNumber, int value, int oneBasedPart, int pageCode);
+
+    /** In Single mode steps every batch-marked Single but the active one back by steps;
+        each stops at the ends of its own history. */
+    void batchProcessUndo (int steps);
+    void batchProcessRedo (int steps);
 
 private:
+    void stepBatch (int steps, bool forward);
+
     IfcProcessor& processor;
     IfcAppManager& manager;
 
