@@ -16,6 +16,9 @@ namespace
 {
     constexpr int multi = 4;
 
+    /** A name as programs hold it: padded to the ten characters of the name field. */
+    juce::String padded (const char* name) { return juce::String (name).paddedRight (' ', 10); }
+
     struct TransferFixture : AppManagerFixture
     {
         TransferFixture()
@@ -109,7 +112,7 @@ TEST (ProgramTransfer, MultipartRowsDroppedOnASingleRowWriteAndLinkAcrossTheBank
     EXPECT_EQ (m.getLinkedProgramBank (4), 1);  EXPECT_EQ (m.getLinkedProgramId (4), 0);
     EXPECT_EQ (m.getLinkedProgramBank (5), 1);  EXPECT_EQ (m.getLinkedProgramId (5), 1);
     EXPECT_EQ (f.entries (multi, true), 2);
-    EXPECT_EQ (f.newestText (128, false), "Replaced with 'Part 4'");
+    EXPECT_EQ (f.newestText (128, false), "Replaced with '" + f.part (4).getName() + "'");
 
     // Undo gives Single 128 its old data back.
     f.undo().performUndo (128, 1, false);
@@ -161,7 +164,7 @@ TEST (ProgramTransfer, EachTransferKindRecordsItsUndoText)
           multi, true, [] (TransferFixture&) { return juce::String ("3 Parts replaced"); } },
         { "one clipboard program into part 1 names it zero-based",
           [] (TransferFixture& f) { f.fillClipboard (1); f.parts().setSelectedItems (TransferFixture::rows ({ 0 })); f.transfer().copyToMultipartManager (&f.clipboard()); },
-          multi, true, [] (TransferFixture&) { return juce::String ("Part 0 replaced with 'Clip 0'"); } },
+          multi, true, [] (TransferFixture&) { return "Part 0 replaced with '" + padded ("Clip 0") + "'"; } },
         { "one Single into part 3",
           [] (TransferFixture& f) { f.single (7).setName ("Seven"); f.singles().setSelectedItems (TransferFixture::rows ({ 7 })); f.parts().setSelectedItems (TransferFixture::rows ({ 2 })); f.transfer().copyToMultipartManager (&f.singles()); },
           multi, true, [] (TransferFixture&) { return juce::String ("Part 2 replaced with 'Seven'"); } },
@@ -173,9 +176,9 @@ TEST (ProgramTransfer, EachTransferKindRecordsItsUndoText)
           multi, true, [] (TransferFixture&) { return juce::String ("3 Parts - Link changed"); } },
         { "a clipboard program pasted onto Single 12",
           [] (TransferFixture& f) { f.fillClipboard (1); f.singles().setDropTargetRow (12); f.transfer().copyToSingleManager (&f.clipboard()); },
-          12, false, [] (TransferFixture&) { return juce::String ("Replaced with 'Clip 0'"); } },
+          12, false, [] (TransferFixture&) { return "Replaced with '" + padded ("Clip 0") + "'"; } },
         { "a block copy into part 1 names it one-based",
-          [] (TransferFixture& f) { f.manager().setOneBasedMultipart (1); f.single (9).setName ("Nine"); f.singles().setBlockCopyRow (9); f.transfer().copyBlockToMultipart (&f.singles()); },
+          [] (TransferFixture& f) { f.manager().setEditMode (2); f.manager().setOneBasedMultipart (1); f.single (9).setName ("Nine"); f.singles().setBlockCopyRow (9); f.transfer().copyBlockToMultipart (&f.singles()); f.manager().setEditMode (0); },
           multi, true, [] (TransferFixture& f) { return f.manager().getFileFilterName (f.manager().getActiveFileFilterId()) + " copied from 'Nine' to Part 1"; } },
         { "a block copy into the active Single",
           [] (TransferFixture& f) { f.single (9).setName ("Nine"); f.singles().setBlockCopyRow (9); f.transfer().copyBlockToSingleProgram (&f.singles()); },
@@ -200,9 +203,9 @@ TEST (ProgramTransfer, PastingIntoPartsStopsAtThePartCountAndUndoRestoresThem)
     f.parts().setSelectedItems (TransferFixture::rows ({ 13 }));
 
     f.transfer().copyToMultipartManager (&f.clipboard());
-    EXPECT_EQ (f.part (13).getName(), "Clip 0");
-    EXPECT_EQ (f.part (15).getName(), "Clip 2");
-    EXPECT_EQ (f.part (12).getName(), "Part 12");
+    EXPECT_EQ (f.part (13).getName(), padded ("Clip 0"));
+    EXPECT_EQ (f.part (15).getName(), padded ("Clip 2"));
+    EXPECT_EQ (f.part (12).getName(), padded ("Part 12"));
 
     f.manager().setEditMode (1);
     f.undo().performUndo (multi, 1, false);

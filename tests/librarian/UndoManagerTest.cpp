@@ -96,6 +96,7 @@ TEST (UndoHistoryList, TheMultiModesShowTheActiveMultiAndNoActiveProgramShowsNot
     UndoListFixture f;
     f.rename (5, 1);
     f.app.editMode = 1;
+    f.manager().setEditMode (1); // the undo engine picks the history by the real mode
     auto& multi = f.ifc().getMultiProgram (2);
     multi.setName ("Multi A");
     f.undo().recordProgramNameChange (2, "Multi B", true);
@@ -108,6 +109,7 @@ TEST (UndoHistoryList, TheMultiModesShowTheActiveMultiAndNoActiveProgramShowsNot
     f.list.selectedRowsChanged (0); // nothing to step, and no crash
 
     f.app.editMode = 0;
+    f.manager().setEditMode (0);
     f.app.activeSingle = -1;
     EXPECT_EQ (f.list.getNumRows(), 0);
     EXPECT_EQ (f.list.getRowDescription (0), "");

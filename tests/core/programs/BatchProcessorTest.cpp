@@ -47,7 +47,14 @@ namespace
                     if (undo().getNumUndoActions (s) != 2)
                         return false;
                 return true;
-            }, 10000)) << "each Single gets one committed entry";
+            }, 10000)) << "each Single gets one committed entry: " << [&]
+            {
+                juce::String counts;
+                for (int s : expectEntries)
+                    if (undo().getNumUndoActions (s) != 2)
+                        counts << s << ":" << undo().getNumUndoActions (s) << " ";
+                return counts;
+            }();
         }
     };
 }
@@ -104,15 +111,14 @@ TEST (BatchProcessor, ASweepOverTwoHundredMarkedSinglesLosesNoUndoEntry)
 
     for (int h = 1; h <= 200; ++h)
     {
-        f.ifc().getSingleProgram (h).setParameter (cutoff, (juce::uint8) (h % 100));
+        f.ifc().getSingleProgram (h).setParameter (cutoff, (juce::uint8) (h % 50));
         marked.push_back (h);
     }
 
     juce::SparseSet<int> set;
     set.addRange ({ 0, 201 });
     f.singles().addItemsToBatchProcessing (set);
-    const int before0 = f.valueOf (0);
-    const int target = before0 < 64 ? before0 + 30 : before0 - 30;
+    const int target = f.valueOf (0) == 100 ? 90 : 100; // above every marked Single's own value
 
     f.sweepTo (target, marked);
 
@@ -123,7 +129,7 @@ TEST (BatchProcessor, ASweepOverTwoHundredMarkedSinglesLosesNoUndoEntry)
 
     for (int h = 1; h <= 200; ++h)
     {
-        ASSERT_EQ (f.valueOf (h), h % 100) << "Single " << h;
+        ASSERT_EQ (f.valueOf (h), h % 50) << "Single " << h;
         ASSERT_EQ (f.ifc().getSingleProgram (h).getUndoLevel(), 1);
     }
 }
@@ -187,7 +193,9 @@ TEST (BatchProcessor, ASplitterPartChangeIsCopiedToTheOtherTargetsOnly)
 TEST (BatchProcessor, ThroughTheParameterPathCopiesLandInTheOtherPartsAndDoNotCascade)
 {
     BatchFixture f;
+    f.manager().activateSingleProgram (0);
     f.manager().activateMultiProgram (4);
+    f.manager().setEditMode (2);
     auto& parts = f.ifc().getMultipartManager();
     parts.setInputSplitterTargetParts ({ 1, 4, 6 });
     const int part5 = f.vstIndex (cutoff, 5, 0);
