@@ -1,7 +1,7 @@
 #pragma once
 
 // The operations the application manager calls on its neighbours (list models,
-// batch processor, SysEx jobs, window), reached through one adapter each. A neighbour that
+// SysEx jobs, window), reached through one adapter each. A neighbour that
 // does not offer an operation yet is skipped with a neutral answer, so the manager keeps
 // building and working while those parts grow; once the operation exists it is called.
 
