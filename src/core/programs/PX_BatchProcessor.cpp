@@ -10,86 +10,101 @@
 #include "librarian/PX_MultipartManager.h"
 #include "librarian/PX_SingleProgramManager.h"
 
-namespace
-{
-    // Copies made for the splitter targets; the parameter path does not copy them again.
-    constexpr int splitterCopyEventType = 15;
-}
-
-juce::Array<int> PX_BatchProcessor::otherBatchSingles()
-{
-    const auto rows = processor.getSingleProgramManager().getBatchItems();
-    const int active = manager.getActiveSingleProgramId();
-    const int numSingles = (int) processor.getSingleProgs().size();
-    juce::Array<int> singles;
-
-    for (int i = 0; i < rows.size(); ++i)
-        if (const int row = rows[i]; row != active && juce::isPositiveAndBelow (row, numSingles))
-            singles.add (row);
-
-    return singles;
-}
+PX_BatchProcessor::PX_BatchProcessor (IfcProcessor& p, IfcAppManager& m) : processor (p), manager (m) {}
 
 void PX_BatchProcessor::processSingleModeVstEvent (int vstIndex, int parameterNumber, int newValue, int oldValue)
 {
-    if (processor.getControls().get (vstIndex).getPageCode() != 0)
+    juce::ignoreUnused (oldValue);
+    const auto& controls = processor.getControls();
+
+    if (! juce::isPositiveAndBelow (vstIndex, controls.getNumEntries())
+        || controls.get (vstIndex).getPageCode() != 0)
         return;
 
-    for (const int single : otherBatchSingles())
+    const auto marked = processor.getSingleProgramManager().getBatchItems();
+    const int active = manager.getActiveSingleProgramId();
+    const int numSingles = (int) processor.getSingleProgs().size();
+    auto& undo = processor.getUndoCore();
+    const auto value = (juce::uint8) (newValue & 0xFF);
+
+    for (int r = 0; r < marked.getNumRanges(); ++r)
     {
-        processor.getUndoCore().addVstParameterValueChange ((unsigned int) single, vstIndex, newValue, oldValue);
-        processor.getSingleProgram (single).setParameter (parameterNumber, (juce::uint8) newValue);
+        const auto range = marked.getRange (r);
+
+        for (int h = range.getStart(); h < range.getEnd(); ++h)
+        {
+            if (h == active || ! juce::isPositiveAndBelow (h, numSingles))
+                continue;
+
+            auto& single = processor.getSingleProgram (h);
+            // Each Single's own value before the change, so its undo restores what it had.
+            const int ownOld = single.getParameter (parameterNumber);
+            undo.addVstParameterValueChange ((unsigned int) h, vstIndex, newValue, ownOld);
+            single.setParameter (parameterNumber, value);
+        }
     }
 }
 
-void PX_BatchProcessor::processMultipartMidiInputSplitterEvent (int parameterNumber, int value, int part, int pageCode)
+void PX_BatchProcessor::processMultipartMidiInputSplitterEvent (int parameterNumber, int value, int oneBasedPart, int pageCode)
 {
     auto& parts = processor.getMultipartManager();
-    const int numTargets = parts.getNumInputSplitterTargets();
+    const int n = parts.getNumInputSplitterTargets();
 
-    if (numTargets == 0 || part < 1 || ! parts.inputSplitterContains (part - 1))
+    if (n <= 0 || ! parts.inputSplitterContains (oneBasedPart - 1))
         return;
 
     const auto& controls = processor.getControls();
     std::unique_ptr<PX_Parameter> batch;
 
-    for (int i = 0; i < numTargets; ++i)
+    for (int i = 0; i < n; ++i)
     {
-        const int target = parts.getInputSplitterTargetPart (i);
+        const int t = parts.getInputSplitterTargetPart (i);
 
-        if (target + 1 == part)
+        if (t + 1 == oneBasedPart)
             continue;
 
-        const auto encoded = PX_CtrlPropertySet::encodeCtrlIndex ((juce::uint16) parameterNumber, target + 1, pageCode);
-        const int position = controls.getVstIndexOfEncodedIndex (encoded);
+        const auto code = PX_CtrlPropertySet::encodeCtrlIndex ((juce::uint16) parameterNumber, t + 1, pageCode);
+        const int position = controls.getVstIndexOfEncodedIndex (code);
 
         if (position < 0)
             continue;
 
         if (batch == nullptr)
-            batch = std::make_unique<PX_Parameter> ((juce::uint32) position, value, splitterCopyEventType);
+            batch = std::make_unique<PX_Parameter> ((juce::uint32) position, value, 15);
         else
-            batch->addParameter ((juce::uint32) position, value, splitterCopyEventType);
+            batch->addParameter ((juce::uint32) position, value, 15);
     }
 
     if (batch != nullptr)
         manager.setParameterValue (*batch);
 }
 
-void PX_BatchProcessor::batchProcessUndo (int steps)
+void PX_BatchProcessor::batchProcessUndo (int steps) { stepBatch (steps, false); }
+void PX_BatchProcessor::batchProcessRedo (int steps) { stepBatch (steps, true); }
+
+void PX_BatchProcessor::stepBatch (int steps, bool forward)
 {
-    if (manager.getEditMode() != 0)
+    if (manager.getEditMode() != 0 || steps <= 0)
         return;
 
-    for (const int single : otherBatchSingles())
-        processor.getUndoCore().performUndo (single, steps, true);
-}
+    const auto marked = processor.getSingleProgramManager().getBatchItems();
+    const int active = manager.getActiveSingleProgramId();
+    const int numSingles = (int) processor.getSingleProgs().size();
+    auto& undo = processor.getUndoCore();
 
-void PX_BatchProcessor::batchProcessRedo (int steps)
-{
-    if (manager.getEditMode() != 0)
-        return;
+    for (int r = 0; r < marked.getNumRanges(); ++r)
+    {
+        const auto range = marked.getRange (r);
 
-    for (const int single : otherBatchSingles())
-        processor.getUndoCore().performRedo (single, steps, true);
+        for (int h = range.getStart(); h < range.getEnd(); ++h)
+        {
+            if (h == active || ! juce::isPositiveAndBelow (h, numSingles))
+                continue;
+
+            if (forward)
+                undo.performRedo (h, steps, true);
+            else
+                undo.performUndo (h, steps, true);
+        }
+    }
 }

@@ -5,38 +5,39 @@
 class IfcProcessor;
 class IfcAppManager;
 
-/** Spreads a change to the batch-marked Singles or to the other input-splitter parts.
+/** Spreads one edit over several programs: a change of the active Single to every other
+    batch-marked Single of the Single list, and a part change to the other target parts of
+    the active Multi's MIDI input splitter. Undo and redo of the active Single step the
+    batch-marked Singles too.
 
-    The batch-marked Singles are the Single list's batch rows; each operation copies that
-    set first and works on the copy in ascending order, leaving the active Single out.
-    processSingleModeVstEvent and processMultipartMidiInputSplitterEvent run on the
-    "Queue Thread", batchProcessUndo and batchProcessRedo on the message thread. The class
-    holds no lock of its own: the list, the undo engine, the programs and the application
-    manager lock themselves. */
+    Keeps no state of its own: the marks are the Single list's batch rows, read as one
+    consistent copy under the list's lock at the start of every operation.
+
+    Threads: the two event operations run on the "Queue Thread", undo and redo on the
+    message thread. */
 class PX_BatchProcessor
 {
 public:
-    PX_BatchProcessor (IfcProcessor& p, IfcAppManager& m) : processor (p), manager (m) {}
+    PX_BatchProcessor (IfcProcessor& p, IfcAppManager& m);
     virtual ~PX_BatchProcessor() = default;
 
-    /** A Single parameter (page code 0) edited in a view: each batch-marked Single but the
-        active one records the change for undo and takes the new value. Nothing is sent to
-        the synthesizer for them, as they are not active. */
+    /** A Single control edited in a view: every batch-marked Single but the active one gets
+        the new value, recorded for undo with its own value before the change (so undo
+        gives each Single back what it had, not the active Single's old value). Controls
+        of another page code than 0 are not spread. */
     void processSingleModeVstEvent (int vstIndex, int parameterNumber, int newValue, int oldValue);
 
-    /** A part parameter change (one-based part) copied to the other input-splitter target
-        parts of the active Multi, as one batch of event type 15, which the parameter path
-        never copies again. Nothing happens when the part is not itself a target. */
-    void processMultipartMidiInputSplitterEvent (int parameterNumber, int value, int part, int pageCode);
+    /** A part control changed: copies the value to the splitter's other target parts of the
+        active Multi as event type 15, which the parameter path does not copy again. */
+    void processMultipartMidiInputSplitterEvent (int parameterNumber, int value, int oneBasedPart, int pageCode);
 
-    /** In Single mode, steps each batch-marked Single but the active one back (forward)
-        by the same number of steps in its own history. */
+    /** In Single mode steps every batch-marked Single but the active one back by steps;
+        each stops at the ends of its own history. */
     void batchProcessUndo (int steps);
     void batchProcessRedo (int steps);
 
 private:
-    // The batch rows without the active Single, ascending.
-    juce::Array<int> otherBatchSingles();
+    void stepBatch (int steps, bool forward);
 
     IfcProcessor& processor;
     IfcAppManager& manager;
