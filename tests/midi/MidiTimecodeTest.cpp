@@ -302,3 +302,55 @@ TEST (MidiTimecode, UnusableInputSendsNothing)
     transport.block (0);
     EXPECT_TRUE (transport.events.empty());
 }
+
+TEST (MidiTimecode, ASampleRateChangeWhilePlayingKeepsTheSpacingInTime)
+{
+    struct Case { double from, to; int rateType; int fps; };
+    const Case cases[] = { { 48000.0, 96000.0, 3, 30 }, { 96000.0, 44100.0, 1, 25 } };
+
+    for (auto c : cases)
+    {
+        SCOPED_TRACE (c.fps);
+        Transport transport (c.from, 120.0, c.rateType);
+        transport.info.isPlaying = true;
+
+        std::vector<double> seconds;
+        std::vector<int> pieces;
+        double blockStartSeconds = 0.0;
+
+        for (int b = 0; b < 400; ++b)
+        {
+            if (b == 200)
+                transport.sampleRate = c.to;            // the host switches while the transport plays
+
+            const auto before = transport.events.size();
+            const auto blockStartSample = transport.hostSample;
+            transport.block (512);
+
+            for (auto i = before; i < transport.events.size(); ++i)
+            {
+                const auto& e = transport.events[i];
+                if (b > 0)
+                    EXPECT_FALSE (e.isFullFrame()) << "no relocation at block " << b;
+                if (e.isQuarterFrame())
+                {
+                    seconds.push_back (blockStartSeconds + (double) (e.songSample - blockStartSample) / transport.sampleRate);
+                    pieces.push_back (e.bytes[1] >> 4);
+                }
+            }
+
+            blockStartSeconds += 512.0 / transport.sampleRate;
+        }
+
+        // No burst and no gap, at the switch or anywhere: every spacing is a quarter frame within a sample.
+        ASSERT_GT (seconds.size(), 100u);
+        const auto spacing = 1.0 / (4.0 * c.fps);
+        for (size_t k = 1; k < seconds.size(); ++k)
+        {
+            ASSERT_NEAR (seconds[k] - seconds[k - 1], spacing, 1.0 / juce::jmin (c.from, c.to)) << "quarter frame " << k;
+            ASSERT_EQ (pieces[k], (pieces[k - 1] + 1) % 8) << "quarter frame " << k;
+        }
+
+        EXPECT_NEAR ((double) seconds.size(), blockStartSeconds / spacing, 1.0);
+    }
+}

@@ -457,3 +457,111 @@ TEST (HostState, ValuesOutsideTheirRangesAreClampedAndNoSysExByteExceeds7F)
     for (int i = 1; i + 1 < message.getRawDataSize(); ++i)
         EXPECT_LE (message.getRawData()[i], 0x7F);
 }
+
+TEST (HostState, TwoInstancesKeepTheirOwnStatePortsAndShareTheSettingsFile)
+{
+    ProcessorHarness::Options options;
+    options.createProcessor = false;
+    ProcessorHarness harness (options);
+    const juce::String secondPort ("Second Synth");
+    harness.midi().addOutputDevice (secondPort);
+    harness.createProcessor();
+
+    auto second = std::make_unique<PX_AudioProcessor> (juce::String());
+    second->setPlayHead (&harness.playHead());
+    auto& first = harness.processor();
+
+    const auto outputIndexOf = [&] (const juce::String& name)
+    {
+        const auto devices = harness.midi().getOutputDevices();
+        for (int i = 0; i < devices.size(); ++i)
+            if (devices[i].name == name)
+                return i;
+        return -1;
+    };
+
+    struct Values { juce::String port; int volume; juce::String session; int theme; int frameRate; juce::uint8 byte; juce::String comment; int mode; };
+    const Values values[] = { { ProcessorHarness::synthPortName, 90, "Verse", 5, 25, 99, "first pad", 3 },
+                              { secondPort, 40, "Chorus", 2, 30, 12, "second pad", 6 } };
+    PX_AudioProcessor* const instances[] = { &first, second.get() };
+
+    // Each instance's messages reach only its own device: restoring the ports with the
+    // Defineables sends those values through the port just opened.
+    for (const auto& v : values)
+        harness.midi().clearSentMessages (v.port);
+    for (int i = 0; i < 2; ++i)
+        restore (*instances[i], binaryXml ("<HL_PLUGIN_SETTINGS midiOutput=\"" + values[i].port
+                                           + "\" def1Mode=\"" + juce::String (values[i].mode) + "\"/>"));
+
+    const auto defineableModesSentTo = [&] (const juce::String& port)
+    {
+        std::vector<int> modes;
+        for (auto& sent : harness.midi().getSentMessages (port))
+        {
+            const auto* bytes = sent.message.getRawData();
+            const auto size = sent.message.getRawDataSize();
+            if (sent.message.isSysEx() && size >= 5 && bytes[size - 5] == 0x72 && bytes[size - 3] == 110)
+                modes.push_back (bytes[size - 2]);
+        }
+        return modes;
+    };
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! defineableModesSentTo (values[0].port).empty()
+                                                           && ! defineableModesSentTo (values[1].port).empty(); }, 5000));
+    ProcessorHarness::pump (50);                    // anything astray would have arrived by now
+    for (const auto& v : values)
+        EXPECT_EQ (defineableModesSentTo (v.port), std::vector<int> { v.mode }) << v.port;
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& p = *instances[i];
+        const auto& v = values[i];
+        p.getApplicationManager().setMasterVolume (v.volume, false);
+        p.getApplicationManager().setActiveSessionName (v.session);
+        p.getSettings().setColorThemeId (v.theme);
+        p.getSettings().setFrameRate (v.frameRate);
+        p.setFrameRate (v.frameRate);
+        auto data = dataOf (p.getSingleProgram (5));
+        data[17] = (char) v.byte;
+        p.getSingleProgram (5).replaceDataBlock (data, true);
+        p.getSingleProgram (5).setComment (v.comment);
+        p.getLocalSettings() = juce::MemoryBlock (v.comment.toRawUTF8(), v.comment.getNumBytesAsUTF8());
+    }
+
+    const juce::MemoryBlock states[] = { stateOf (first), stateOf (*second) };
+    EXPECT_NE (states[0], states[1]);
+
+    // Both write the settings file as they go; it still loads and holds an editor state of one of them.
+    ProcessorHarness::pump (5);
+    second.reset();
+    harness.destroyProcessor();
+    const auto file = PX_PlatformFolders::getSettingsFile ({});
+    ASSERT_TRUE (file.existsAsFile());
+    {
+        juce::PropertiesFile properties (file, {});
+        const auto stored = properties.getValue ("editorState");
+        juce::MemoryBlock decoded;
+        ASSERT_TRUE (decoded.fromBase64Encoding (stored)) << stored;
+        EXPECT_TRUE (decoded.toString() == values[0].comment || decoded.toString() == values[1].comment) << decoded.toString();
+    }
+
+    // Each state restored into a fresh instance brings back its own values, not the other's.
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE (i);
+        const auto& v = values[i];
+        harness.createProcessor();
+        auto& p = harness.processor();
+        restore (p, states[i]);
+
+        EXPECT_EQ (p.getSettings().getDataMidiOutputId(), outputIndexOf (v.port));
+        EXPECT_TRUE (harness.midi().isOutputOpen (v.port));
+        EXPECT_FALSE (harness.midi().isOutputOpen (values[1 - i].port));
+        EXPECT_EQ (harness.manager().getMasterVolume(), v.volume);
+        EXPECT_EQ (harness.manager().getActiveSessionName(), v.session);
+        EXPECT_EQ (p.getSettings().getColorThemeId(), v.theme);
+        EXPECT_EQ (p.getmFrameRate(), v.frameRate);
+        EXPECT_EQ ((juce::uint8) dataOf (p.getSingleProgram (5))[17], v.byte);
+        EXPECT_EQ (p.getSingleProgram (5).getComment(), v.comment);
+        harness.destroyProcessor();
+    }
+}
