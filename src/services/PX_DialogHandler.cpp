@@ -422,7 +422,7 @@ void PX_DialogHandler::refreshMessageButtons()
 void PX_DialogHandler::endDialog (int fadeMilliseconds, bool fade, bool offerWaitingTexts)
 {
     const juce::ScopedLock sl (lock);
-    const int endedKind = dialogState.exchange (stateClosing);
+    dialogState.exchange (stateClosing);
 
     if (overlay != nullptr)
     {
