@@ -129,7 +129,54 @@ void PX_Progressbar::paint (juce::Graphics& g)
     }
 
     if (auto* lf = dynamic_cast<HL_LookAndFeel*> (&getLookAndFeel()))
-        lf->drawProgressBar (g, outputPath, foregroundColour, 0, 0);
+        lf->drawProgressBar (g, outputPath, readableTextColour (*lf), 0, 0);
+}
+
+juce::Colour PX_Progressbar::getTextBackground() const
+{
+    const auto& image = getImage();
+    const auto area = textArea.toNearestInt().getIntersection (getLocalBounds());
+
+    if (! image.isValid() || area.isEmpty())
+        return backgroundColour.withAlpha (1.0f);
+
+    float r = 0.0f, gr = 0.0f, b = 0.0f;
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom() && y < image.getHeight(); y += 2)
+        for (int x = area.getX(); x < area.getRight() && x < image.getWidth(); x += 4)
+        {
+            const auto c = image.getPixelAt (x, y);
+            r += c.getFloatRed(); gr += c.getFloatGreen(); b += c.getFloatBlue();
+            ++n;
+        }
+
+    if (n == 0)
+        return backgroundColour.withAlpha (1.0f);
+    return juce::Colour::fromFloatRGBA (r / (float) n, gr / (float) n, b / (float) n, 1.0f);
+}
+
+juce::Colour PX_Progressbar::readableTextColour (const HL_LookAndFeel& lf) const
+{
+    // The line lies on the window's picture, which differs from theme to theme: a text colour
+    // that merges with it is swapped for the theme's text colour that stands out most.
+    const auto background = getTextBackground();
+    const auto contrast = [&background] (juce::Colour c)
+    {
+        return std::abs (background.getPerceivedBrightness() - background.overlaidWith (c).getPerceivedBrightness());
+    };
+
+    if (contrast (foregroundColour) >= 0.45f)
+        return foregroundColour;
+
+    auto best = foregroundColour;
+    for (const auto id : { 13, 12, 15, 1 })
+    {
+        const auto candidate = lf.findColour (id).withAlpha (1.0f);
+        if (contrast (candidate) > contrast (best))
+            best = candidate;
+    }
+
+    return contrast (best) >= 0.45f ? best : background.contrasting (1.0f);
 }
 
 void PX_Progressbar::startTicking()

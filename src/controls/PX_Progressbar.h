@@ -6,6 +6,8 @@
 #include "controls/PX_HorizontalMeter.h"
 #include "core/bus/PX_MessageListener.h"
 
+class HL_LookAndFeel;
+
 /** The status line: short texts that stay about five seconds, a progress value with its
     percentage and, optionally, the "MIDI IN" and "MIDI OUT" activity meters. */
 class PX_Progressbar : public juce::ImageComponent,
@@ -40,6 +42,11 @@ public:
 
     /** One 50 ms tick; the timer calls it. */
     void timerCallback() override;
+
+    /** The colour the text is drawn in: the foreground, unless it merges with what lies under the text. */
+    juce::Colour readableTextColour (const HL_LookAndFeel& lookAndFeel) const;
+    /** The average colour under the text area. */
+    juce::Colour getTextBackground() const;
 
 private:
     void startTicking();

@@ -18,8 +18,9 @@ namespace
         editor.setText ({}, false);
         // The rows are only about 16 pixels high: the framework's default indents would cut the text.
         editor.setBorder (juce::BorderSize<int> (0));
-        editor.setIndents (3, 0);
-        editor.setJustification (juce::Justification::centredLeft);
+        editor.setIndents (4, multiLine ? 2 : 0);
+        // The comment's first line sits level with its label, not in the middle of the box.
+        editor.setJustification (multiLine ? juce::Justification::topLeft : juce::Justification::centredLeft);
         editor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
         editor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::transparentBlack);
         editor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
@@ -48,9 +49,9 @@ PX_Dialog::PX_Dialog (IfcAppManager& m, const juce::String& title, const juce::S
     prepareEditor (commentEditor, 5, true);
     addAndMakeVisible (commentEditor);
 
-    prepareLabel (nameLabel, juce::Justification::topLeft);
+    prepareLabel (nameLabel, juce::Justification::centredLeft);
     addAndMakeVisible (nameLabel);
-    prepareLabel (commentLabel, juce::Justification::topLeft);
+    prepareLabel (commentLabel, juce::Justification::centredLeft);
     addAndMakeVisible (commentLabel);
 
     okButton.setVisible (true);
@@ -146,12 +147,19 @@ void PX_Dialog::setStyle (int newStyle)
 void PX_Dialog::setBackgroundColour (juce::Colour colour)
 {
     backgroundCopy = colour;
+
+    // The fields are a shade off the panel so that they read as places to type in.
+    const auto field = colour.getPerceivedBrightness() > 0.5f ? colour.darker (0.12f) : colour.brighter (0.35f);
+    for (auto* editor : { &nameEditor, &commentEditor })
+        editor->setColour (juce::TextEditor::backgroundColourId, field.withAlpha (1.0f));
+
     PX_InfoBox::setBackgroundColour (colour);
 }
 
 void PX_Dialog::setFrameColour (juce::Colour colour)
 {
     commentEditor.setColour (juce::ScrollBar::thumbColourId, colour);
+    fieldOutline = colour;
     PX_InfoBox::setFrameColour (colour);
 }
 
@@ -184,12 +192,27 @@ void PX_Dialog::setFont (const juce::Font& f)
 
 void PX_Dialog::applyFonts()
 {
-    nameLabel.setFont (adjustFontHeight (nameLabel, memberFontFactor, font));
-    nameEditor.applyFontToAllText (adjustFontHeight (nameLabel, memberFontFactor, font), true);
+    // The editors' text must keep its descenders inside the field: the font's full height
+    // (ascent and descent) stays a few pixels below the row height.
+    const auto rowFont = adjustFontHeight (nameLabel, memberFontFactor, font);
+    const auto editorFont = rowFont.withHeight (juce::jmax (1.0f, juce::jmin (rowFont.getHeight(), (float) nameEditor.getHeight() - 3.0f)));
+    nameLabel.setFont (rowFont);
+    nameEditor.applyFontToAllText (editorFont, true);
     commentLabel.setFont (adjustFontHeight (commentLabel, memberFontFactor, font));
-    commentEditor.applyFontToAllText (adjustFontHeight (commentLabel, memberFontFactor, font), true);
+    commentEditor.applyFontToAllText (editorFont, true);
     progressBar.setFont (adjustFontHeight (progressBar, memberFontFactor, font));
     actionLabel.setFont (adjustFontHeight (actionLabel, memberFontFactor, font));
+}
+
+void PX_Dialog::paint (juce::Graphics& g)
+{
+    PX_InfoBox::paint (g);
+
+    // A thin outline around each visible field, just outside it so the text keeps its room.
+    g.setColour (fieldOutline.withAlpha (0.9f));
+    for (auto* editor : { &nameEditor, &commentEditor })
+        if (editor->isVisible())
+            g.drawRect (editor->getBounds().expanded (1), 1);
 }
 
 void PX_Dialog::addKeyListener (juce::KeyListener* listener)
@@ -231,10 +254,12 @@ void PX_Dialog::resized()
                                        w * c.getWidth(), h * c.getHeight()).toNearestInt();
     };
 
+    // Each label sits on its editor's row, its text centred on the editor's first line.
     nameLabel.setBounds (place (0.1f, 0.1f, 0.3f, 0.05f));
     nameEditor.setBounds (place (0.4f, 0.1f, 0.5f, 0.05f));
-    commentLabel.setBounds (place (0.1f, 0.25f, 0.3f, 0.05f));
-    commentEditor.setBounds (place (0.4f, 0.24f, 0.5f, 0.6f));
+    const auto commentTop = place (0.1f, 0.2f, 0.3f, 0.05f).getY();
+    commentLabel.setBounds (nameLabel.getBounds().withY (commentTop));
+    commentEditor.setBounds (nameEditor.getBounds().withY (commentTop).withBottom (place (0.4f, 0.2f, 0.5f, 0.6f).getBottom()));
     progressBar.setBounds (place (0.1f, 0.7f, 0.8f, 0.06f));
     actionLabel.setBounds (place (0.1f, 0.9f, 0.9f, 0.05f));
 

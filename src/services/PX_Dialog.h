@@ -51,6 +51,7 @@ public:
     void actionMessageCallback (void* sender, int id, int value) override;
 
     void resized() override;
+    void paint (juce::Graphics& g) override;
 
     static constexpr int styleChangeMessageId = 100;
 
@@ -59,6 +60,7 @@ private:
 
     int style;
     juce::Colour backgroundCopy;
+    juce::Colour fieldOutline { 0xff808080 };
     lumoDialog::DialogProgressBar progressBar;
     juce::TextEditor nameEditor { "textName" };
     juce::TextEditor commentEditor { "textComment" };

@@ -2,6 +2,7 @@
 // (tests/gallery/ beside the test program), with the checks that pixels can make.
 
 #include <JuceHeader.h>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "catalogue/PX_HLControls.h"
@@ -290,6 +291,20 @@ TEST (Gallery, EveryControlInEveryThemeIsPaintedAndChecked)
         EXPECT_TRUE (sheet.status->getTextArea().expanded (0.5f).contains (
             sheet.status->getOutputPath().getBounds().getIntersection (sheet.status->getTextArea().expanded (0.5f))));
         EXPECT_LE (sheet.status->getOutputPath().getBounds().getRight(), sheet.status->getTextArea().getRight() + 0.5f);
+
+        // its text stands out from what lies under it: the text's pixels differ clearly in brightness
+        {
+            auto drawn = snapshot (*sheet.status);
+            const auto under = sheet.status->getTextBackground();
+            const auto& path = sheet.status->getOutputPath();
+            const auto area = path.getBounds().getIntersection (sheet.status->getTextArea()).toNearestInt();
+            float strongest = 0.0f;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    strongest = juce::jmax (strongest, std::abs (drawn.getPixelAt (x, y).getPerceivedBrightness()
+                                                                 - under.getPerceivedBrightness()));
+            EXPECT_GE (strongest, 0.4f) << "the status text merges with its background";
+        }
 
         // the value-name field shows its row's name, squeezed rather than cut
         {

@@ -98,6 +98,11 @@ TEST (DialogPanels, LayoutOfTheSixHundredByFourHundredPanels)
 
     PX_Dialog named (f.manager(), "Title", "Text", 5);
     EXPECT_EQ (named.getNameEditor().getBounds(), juce::Rectangle<int> (241, 72, 294, 16));
+    f.applyLook (named);
+    EXPECT_LE (named.getNameEditor().getFont().getHeight(), (float) named.getNameEditor().getHeight() - 2.0f)
+        << "descenders stay inside the name field";
+    EXPECT_EQ (named.getCommentEditor().getY(), named.getCommentLabel().getY()) << "the comment starts level with its label";
+    EXPECT_GT (named.getCommentEditor().getX(), named.getCommentLabel().getRight() - 1) << "the comment box lies beside its label";
     EXPECT_FALSE (named.getInfoLabel().getBounds().intersects (named.getCommentEditor().getBounds()))
         << "the message stays readable beside the editors";
 
