@@ -82,6 +82,19 @@ public:
             else
                 list.add (value);
         }
+
+        /** As above for data blocks: copy-assigning an empty block makes the framework hand
+            null to memcpy, so an empty one is set by clearing the slot instead. */
+        template <typename List>
+        static void setSlot (List& list, int slot, const juce::MemoryBlock& value)
+        {
+            if (! juce::isPositiveAndBelow (slot, list.size()))
+                list.add (value);
+            else if (value.isEmpty())
+                list.getReference (slot).reset();
+            else
+                list.getReference (slot) = value;
+        }
     };
 
     /** The undo types (the entry's type field). */

@@ -212,14 +212,23 @@ TEST (ParameterPath, PartChannelChangeRefreshesThatPartOnlyWhenTheByteChanges)
     const int channel7 = f.vstIndex (34, 7, 114);
     const int current = f.ifc().getMultiProgram (0).getParameter (34, 6);
 
+    auto& undo = f.ifc().getUndoCore();
+    const int entriesBefore = undo.getNumUndoActions (0);
+
     f.set (channel7, (current + 1) % 16, 1);
     f.settle();
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return counter.count == 1; }));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return counter.count >= 1; }));
+
+    // The undo engine commits the change after a pause and marks the part edited, which
+    // refreshes it once more: that refresh is not the one this test is about.
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return undo.getNumUndoActions (0) > entriesBefore; }, 10000));
+    ProcessorHarness::pump (50);
+    const int refreshes = counter.count;
 
     f.set (channel7, (current + 1) % 16, 1);
     f.settle();
     ProcessorHarness::pump (50);
-    EXPECT_EQ (counter.count, 1);
+    EXPECT_EQ (counter.count, refreshes);
 
     part7.removeUiUpdaterListener (&counter);
 }

@@ -36,8 +36,9 @@ namespace
         {
             Bytes b (256, fill);
             const int namePos = multi ? 4 : 240;
+            const auto nameLength = (int) std::strlen (name);
             for (int i = 0; i < 10; ++i)
-                b[(size_t) (namePos + i)] = name[i] != 0 ? (juce::uint8) name[i] : (juce::uint8) ' ';
+                b[(size_t) (namePos + i)] = i < nameLength ? (juce::uint8) name[i] : (juce::uint8) ' ';
             b.insert (b.end(), (size_t) extra, (juce::uint8) 0x7E);
             return b;
         }
