@@ -54,11 +54,6 @@ PX_MultipartProgram* PX_MultipartManager::partOfActiveMulti (int row)
     return &processor.getMultipartProgram (row, active);
 }
 
-juce::SparseSet<int> PX_MultipartManager::selectedRowsInList() const
-{
-    return PX_ListSelection::within (getSelectedSet(), getNumRows());
-}
-
 juce::SparseSet<int> PX_MultipartManager::getSelectedItems()
 {
     const int activeRow = manager.getOneBasedMultipart() - 1;

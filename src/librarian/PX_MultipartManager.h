@@ -90,7 +90,6 @@ private:
     /** Part row of the active Multi, or null without an active Multi or for a row outside
         the list. */
     PX_MultipartProgram* partOfActiveMulti (int row);
-    juce::SparseSet<int> selectedRowsInList() const;
 
     juce::Path preparedRowPath;
     const juce::String partLabelSample { "Part AA" };
