@@ -23,11 +23,6 @@ PX_MultiProgramManager::PX_MultiProgramManager (int rowCount, IfcProcessor& p, I
 
 PX_MultiProgramManager::~PX_MultiProgramManager() = default;
 
-juce::SparseSet<int> PX_MultiProgramManager::selectedRowsInList() const
-{
-    return PX_ListSelection::within (getSelectedSet(), getNumRows());
-}
-
 juce::SparseSet<int> PX_MultiProgramManager::partsOf (int multi) const
 {
     return PX_ListSelection::range (processor.getProgramIndexOfMultipart (0, multi), processor.getNumMultiparts());
@@ -166,44 +161,17 @@ void PX_MultiProgramManager::lockSelectedPrograms (bool locked)
     }
 }
 
-void PX_MultiProgramManager::selectionToggleBookmarks()
+PX_Program* PX_MultiProgramManager::getProgramOfRow (int row)
 {
-    const auto rows = selectedRowsInList();
+    if (row < 0 || row >= (int) processor.getMultiProgs().size())
+        return nullptr;
 
-    for (int i = 0; i < rows.size(); ++i)
-    {
-        auto& multi = processor.getMultiProgram (rows[i]);
-        multi.setBookmark (! multi.getBookmark());
-        multi.sendUiUpdateMessage();
-    }
-}
-
-void PX_MultiProgramManager::bookmarkSelection (bool set)
-{
-    const auto rows = selectedRowsInList();
-
-    for (int i = 0; i < rows.size(); ++i)
-    {
-        auto& multi = processor.getMultiProgram (rows[i]);
-        multi.setBookmark (set);
-        multi.sendUiUpdateMessage();
-    }
+    return &processor.getMultiProgram (row);
 }
 
 int PX_MultiProgramManager::getNextBookmarkedItem()
 {
-    const auto selection = getSelectedItems();
-
-    if (selection.isEmpty())
-        return 0;
-
-    const int numMultis = (int) processor.getMultiProgs().size();
-
-    for (int row = juce::jmax (0, selection[0] + 1); row < numMultis; ++row)
-        if (processor.getMultiProgram (row).getBookmark())
-            return row;
-
-    return 0;
+    return nextBookmarkedRowAfter (getSelectedItems());
 }
 
 void PX_MultiProgramManager::performUndo()

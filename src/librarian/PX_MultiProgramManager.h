@@ -43,8 +43,6 @@ public:
     void uploadSelectedPrograms() override;
     void lockSelectedPrograms (bool locked) override;
     void initializeSelectedPrograms() override;
-    void selectionToggleBookmarks() override;
-    void bookmarkSelection (bool set) override;
     void performUndo() override;
     void performRedo() override;
     int getNextBookmarkedItem() override;
@@ -70,7 +68,7 @@ public:
 
 private:
     bool isRow (int row) const noexcept { return row >= 0 && row < getNumRows(); }
-    juce::SparseSet<int> selectedRowsInList() const;
+    PX_Program* getProgramOfRow (int row) override;
     /** The flat Multipart indexes of every part of the Multi. */
     juce::SparseSet<int> partsOf (int multi) const;
     void sendUiUpdates (int multi, bool withParts);

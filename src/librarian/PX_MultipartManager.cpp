@@ -54,9 +54,9 @@ PX_MultipartProgram* PX_MultipartManager::partOfActiveMulti (int row)
     return &processor.getMultipartProgram (row, active);
 }
 
-juce::SparseSet<int> PX_MultipartManager::selectedRowsInList() const
+PX_Program* PX_MultipartManager::getProgramOfRow (int row)
 {
-    return PX_ListSelection::within (getSelectedSet(), getNumRows());
+    return partOfActiveMulti (row);
 }
 
 juce::SparseSet<int> PX_MultipartManager::getSelectedItems()
@@ -193,34 +193,6 @@ void PX_MultipartManager::initializeSelectedPrograms()
     dumps.startProgramInitJobs (false, {});
 
     processor.getUndoCore().handleMultipartDataBlockOperation (active, PX_UndoCore::partsInitialised, &collector);
-}
-
-void PX_MultipartManager::selectionToggleBookmarks()
-{
-    const auto rows = selectedRowsInList();
-
-    for (int i = 0; i < rows.size(); ++i)
-    {
-        if (auto* part = partOfActiveMulti (rows[i]))
-        {
-            part->setBookmark (! part->getBookmark());
-            part->sendUiUpdateMessage();
-        }
-    }
-}
-
-void PX_MultipartManager::bookmarkSelection (bool set)
-{
-    const auto rows = selectedRowsInList();
-
-    for (int i = 0; i < rows.size(); ++i)
-    {
-        if (auto* part = partOfActiveMulti (rows[i]))
-        {
-            part->setBookmark (set);
-            part->sendUiUpdateMessage();
-        }
-    }
 }
 
 bool PX_MultipartManager::shouldHideRow (int row)

@@ -54,8 +54,6 @@ public:
     void pasteFromClipboard() override;
     /** Resets the selected parts in memory and on the synthesizer, as one undo entry. */
     void initializeSelectedPrograms() override;
-    void selectionToggleBookmarks() override;
-    void bookmarkSelection (bool set) override;
     /** A disabled part is hidden; the search text plays no part. */
     bool shouldHideRow (int row) override;
     void updatedSelectedItemsFromConnectedListbox() override;
@@ -90,7 +88,7 @@ private:
     /** Part row of the active Multi, or null without an active Multi or for a row outside
         the list. */
     PX_MultipartProgram* partOfActiveMulti (int row);
-    juce::SparseSet<int> selectedRowsInList() const;
+    PX_Program* getProgramOfRow (int row) override;
 
     juce::Path preparedRowPath;
     const juce::String partLabelSample { "Part AA" };

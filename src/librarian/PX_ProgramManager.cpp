@@ -2,6 +2,8 @@
 
 #include "core/appmanager/IfcAppManager.h"
 #include "core/processor/IfcProcessor.h"
+#include "core/programs/PX_Program.h"
+#include "librarian/PX_ListSelection.h"
 #include "editor/PX_Editor.h"
 #include "resources/HL_Resources.h"
 
@@ -131,11 +133,62 @@ void PX_ProgramManager::lockSelectedPrograms (bool) {}
 void PX_ProgramManager::copySelectedProgramsToClipboard() {}
 void PX_ProgramManager::pasteFromClipboard() {}
 void PX_ProgramManager::initializeSelectedPrograms() {}
-void PX_ProgramManager::selectionToggleBookmarks() {}
-void PX_ProgramManager::bookmarkSelection (bool) {}
+
+void PX_ProgramManager::selectionToggleBookmarks()
+{
+    const auto rows = selectedRowsInList();
+
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        if (auto* program = getProgramOfRow (rows[i]))
+        {
+            program->setBookmark (! program->getBookmark());
+            program->sendUiUpdateMessage();
+        }
+    }
+}
+
+void PX_ProgramManager::bookmarkSelection (bool set)
+{
+    const auto rows = selectedRowsInList();
+
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        if (auto* program = getProgramOfRow (rows[i]))
+        {
+            program->setBookmark (set);
+            program->sendUiUpdateMessage();
+        }
+    }
+}
+
 void PX_ProgramManager::performUndo() {}
 void PX_ProgramManager::performRedo() {}
 int PX_ProgramManager::getNextBookmarkedItem() { return 0; }
+
+int PX_ProgramManager::nextBookmarkedRowAfter (const juce::SparseSet<int>& selection)
+{
+    if (selection.isEmpty())
+        return 0;
+
+    for (int row = juce::jmax (0, selection[0] + 1);; ++row)
+    {
+        auto* program = getProgramOfRow (row);
+
+        if (program == nullptr)
+            return 0;
+
+        if (program->getBookmark())
+            return row;
+    }
+}
+
+PX_Program* PX_ProgramManager::getProgramOfRow (int) { return nullptr; }
+
+juce::SparseSet<int> PX_ProgramManager::selectedRowsInList() const
+{
+    return PX_ListSelection::within (getSelectedSet(), getNumRows());
+}
 
 void PX_ProgramManager::searchRowsToHide()
 {

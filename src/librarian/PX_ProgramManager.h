@@ -9,6 +9,7 @@
 
 class IfcProcessor;
 class IfcAppManager;
+class PX_Program;
 
 /** Base of the program lists (Single, Multi, Multipart, clipboard, undo history): the list
     model that a list view shows and that commands, menus, drag and drop, the file reader
@@ -151,6 +152,14 @@ public:
     const juce::Path& getLockIcon() const noexcept { return lockIcon; }
 
 protected:
+    /** The program a row of this list shows, or null for a row outside the list; lists that
+        show no program store of their own have none. */
+    virtual PX_Program* getProgramOfRow (int row);
+    /** The rows of the selected set inside the list, without the empty-selection rule. */
+    juce::SparseSet<int> selectedRowsInList() const;
+    /** The first bookmarked row after the selection's first row, or 0 when there is none. */
+    int nextBookmarkedRowAfter (const juce::SparseSet<int>& selection);
+
     /** Whether the search text occurs in the name, ignoring case; empty is found anywhere. */
     bool nameMatchesSearch (const juce::String& programName) const;
 

@@ -27,11 +27,6 @@ PX_SingleProgramManager::PX_SingleProgramManager (int rowCount, IfcProcessor& p,
 
 PX_SingleProgramManager::~PX_SingleProgramManager() = default;
 
-juce::SparseSet<int> PX_SingleProgramManager::selectedRowsInList() const
-{
-    return PX_ListSelection::within (getSelectedSet(), getNumRows());
-}
-
 juce::SparseSet<int> PX_SingleProgramManager::getSelectedItems()
 {
     const int active = manager.getActiveSingleProgramId();
@@ -146,44 +141,17 @@ void PX_SingleProgramManager::lockSelectedPrograms (bool locked)
     }
 }
 
-void PX_SingleProgramManager::selectionToggleBookmarks()
+PX_Program* PX_SingleProgramManager::getProgramOfRow (int row)
 {
-    const auto rows = selectedRowsInList();
+    if (row < 0 || row >= (int) processor.getSingleProgs().size())
+        return nullptr;
 
-    for (int i = 0; i < rows.size(); ++i)
-    {
-        auto& single = processor.getSingleProgram (rows[i]);
-        single.setBookmark (! single.getBookmark());
-        single.sendUiUpdateMessage();
-    }
-}
-
-void PX_SingleProgramManager::bookmarkSelection (bool set)
-{
-    const auto rows = selectedRowsInList();
-
-    for (int i = 0; i < rows.size(); ++i)
-    {
-        auto& single = processor.getSingleProgram (rows[i]);
-        single.setBookmark (set);
-        single.sendUiUpdateMessage();
-    }
+    return &processor.getSingleProgram (row);
 }
 
 int PX_SingleProgramManager::getNextBookmarkedItem()
 {
-    const auto selection = getSelectedItems();
-
-    if (selection.isEmpty())
-        return 0;
-
-    const int numSingles = (int) processor.getSingleProgs().size();
-
-    for (int row = juce::jmax (0, selection[0] + 1); row < numSingles; ++row)
-        if (processor.getSingleProgram (row).getBookmark())
-            return row;
-
-    return 0;
+    return nextBookmarkedRowAfter (getSelectedItems());
 }
 
 //==============================================================================

@@ -50,8 +50,6 @@ public:
     void copySelectedProgramsToClipboard() override;
     void pasteFromClipboard() override;
     void initializeSelectedPrograms() override;
-    void selectionToggleBookmarks() override;
-    void bookmarkSelection (bool set) override;
     void performUndo() override;
     void performRedo() override;
     /** The first bookmarked Single after the first selected row, 0 when none follows. */
@@ -70,8 +68,7 @@ public:
 
 private:
     bool isRow (int row) const noexcept { return row >= 0 && row < getNumRows(); }
-    /** The rows of the selected set inside the list, without the empty-selection rule. */
-    juce::SparseSet<int> selectedRowsInList() const;
+    PX_Program* getProgramOfRow (int row) override;
 
     const juce::String idSample { "AAAA" };
     juce::Path preparedRowPath;
