@@ -20,6 +20,20 @@ public:
 
     int executeJob (PX_CallbackThreadJob* job) override = 0;
 
+protected:
+    /** Ends the worker; a derived handler calls this first in its destructor, because the
+        worker calls back into the derived handler's members. */
+    void stopWorker()
+    {
+        removeAllCallbackThreadListeners();
+        reset();
+        signalThreadShouldExit();
+        notify();
+        waitForThreadToExit (5000);
+        setCallback (nullptr);
+        waitForThreadToExit (-1);
+    }
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_FileHandler)
 };

@@ -64,16 +64,8 @@ PX_HL_FileWriter::PX_HL_FileWriter (IfcProcessor& p, IfcAppManager& m, PX_Dialog
 
 PX_HL_FileWriter::~PX_HL_FileWriter()
 {
-    removeAllCallbackThreadListeners();
     listener.setDialog (nullptr);
-
-    // The worker calls back into this object: it must be gone before the members are.
-    reset();
-    signalThreadShouldExit();
-    notify();
-    waitForThreadToExit (5000);
-    setCallback (nullptr);
-    waitForThreadToExit (-1);
+    stopWorker();
 }
 
 //==============================================================================
