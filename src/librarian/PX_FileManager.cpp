@@ -9,6 +9,7 @@
 PX_FileManager::PX_FileManager (IfcProcessor& p, IfcAppManager& m)
     : juce::FileFilter ("Holvarin Files"), processor (p), manager (m), fileFilters (p.getControls().fileFilters)
 {
+    currentFilter();
     directoryList.setDirectory (juce::File::getCurrentWorkingDirectory(), true, true);
     readThread.startThread (juce::Thread::Priority::low);
     directoryList.addChangeListener (this);
@@ -20,9 +21,22 @@ PX_FileManager::~PX_FileManager()
     readThread.stopThread (5000);
 }
 
+PX_FileManager::Filter PX_FileManager::currentFilter() const
+{
+    // The editing state belongs to the message thread; the directory list's thread sees the
+    // copy taken there last (the list is refreshed whenever the type or the mask changes).
+    const juce::ScopedLock sl (filterLock);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        filterCopy = { manager.getActiveFileFilterId(), manager.getFileNameMask() };
+
+    return filterCopy;
+}
+
 bool PX_FileManager::isFileSuitable (const juce::File& file) const
 {
-    const int id = manager.getActiveFileFilterId();
+    const auto filter = currentFilter();
+    const int id = filter.id;
 
     if (fileFilters.isEmpty() || ! juce::isPositiveAndBelow (id, fileFilters.size()))
         return false;
@@ -32,12 +46,12 @@ bool PX_FileManager::isFileSuitable (const juce::File& file) const
     if (pattern.isEmpty())
         return false;
 
-    return file.getFileName().matchesWildcard (manager.getFileNameMask() + pattern, true);
+    return file.getFileName().matchesWildcard (filter.mask + pattern, true);
 }
 
 bool PX_FileManager::isDirectorySuitable (const juce::File& folder) const
 {
-    return folder.getFileName().matchesWildcard (manager.getFileNameMask() + "*", true);
+    return folder.getFileName().matchesWildcard (currentFilter().mask + "*", true);
 }
 
 void PX_FileManager::setFileNameMask (const juce::String& mask)
@@ -134,5 +148,6 @@ void PX_FileManager::allJobsDoneMessageCallback (void*)
 
 void PX_FileManager::refresh()
 {
+    currentFilter();
     directoryList.refresh();
 }

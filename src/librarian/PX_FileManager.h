@@ -56,6 +56,12 @@ public:
 
 private:
     void refresh();
+
+    struct Filter { int id = -1; juce::String mask; };
+    /** The file type and name mask to filter by, safe to ask from the directory list's thread. */
+    Filter currentFilter() const;
+    mutable juce::CriticalSection filterLock;
+    mutable Filter filterCopy;
     void recordVisited (const juce::String& path);
 
     IfcProcessor& processor;
