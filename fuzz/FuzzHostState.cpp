@@ -8,6 +8,7 @@
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
+#include "../tests/support/MessagePump.h"
 
 namespace
 {
@@ -44,6 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& i = instance();
     i.processor->setStateInformation (data, (int) juce::jmin (size, (size_t) 1 << 24));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    runMessageLoopFor (1);
     return 0;
 }

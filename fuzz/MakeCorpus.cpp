@@ -8,6 +8,7 @@
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
+#include "../tests/support/MessagePump.h"
 
 using namespace fileFixtures;
 
@@ -106,7 +107,7 @@ int main (int argc, char** argv)
             processor.getStateInformation (state);
             processor.getApplicationManager().getSessionDataAsBinary (binary);
         }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        runMessageLoopFor (5);
         put (root, "hoststate", "fresh.state", state);
 
         Bytes session;
