@@ -574,10 +574,16 @@ bool PX_UndoCore::recordProgramNameChange (int programIndex, const juce::String&
         PX_UndoInfo::setSlot (entry.newEditStates, 0, 1);
     }
 
+    return addRecordedEntry (programIndex, entry, isMulti);
+}
+
+bool PX_UndoCore::addRecordedEntry (int programIndex, PX_UndoInfo& entry, bool isMulti)
+{
     entry.isMulti = isMulti;
     entry.pending = false;
     addToUndoList (programIndex, entry);
 
+    // The undo panel of the active program shows the new entry at once.
     if (programIndex == (isMulti ? appManager.getActiveMultiProgramId() : appManager.getActiveSingleProgramId()))
         sendChangeMessage();
 
@@ -616,14 +622,7 @@ bool PX_UndoCore::recordProgramCommentChange (int programIndex, const juce::Stri
         PX_UndoInfo::setSlot (entry.newEditStates, 0, 1);
     }
 
-    entry.isMulti = isMulti;
-    entry.pending = false;
-    addToUndoList (programIndex, entry);
-
-    if (programIndex == (isMulti ? appManager.getActiveMultiProgramId() : appManager.getActiveSingleProgramId()))
-        sendChangeMessage();
-
-    return true;
+    return addRecordedEntry (programIndex, entry, isMulti);
 }
 
 bool PX_UndoCore::recordMultipartNameChange (int part, const juce::String& newName, int multiIndex)

@@ -180,6 +180,8 @@ private:
     void wake();
     /** False when there was nothing to merge. */
     bool drainEvents();
+    /** Files a finished record as a committed entry of the program's history. */
+    bool addRecordedEntry (int programIndex, PX_UndoInfo& entry, bool isMulti);
     void processPendingEntries (std::vector<PX_UndoInfo>& pending);
     PX_UndoInfo makeEndOfList() const;
     std::vector<PX_UndoInfo>* listOf (int programIndex, bool isMulti);
