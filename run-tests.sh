@@ -2,11 +2,13 @@
 # Installs what is missing, builds everything and runs every test:
 #   1. optimised: the plug-in formats, the benchmarks and the host tests, which load the
 #      built plug-ins as a host does;
-#   2. every unit test under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   2. every unit test under AddressSanitizer and UndefinedBehaviorSanitizer, built with
+#      clang in the same tree as the libFuzzer targets, so the library compiles once for both;
 #   3. the concurrency suites under ThreadSanitizer (only their test sources are built);
-#   4. a short fuzzing run of the file readers and the host state (clang, libFuzzer).
-# HOLVARIN_QUICK=1 stops after step 2. HOLVARIN_JOBS sets the build and test parallelism
-# (default: the number of cores).
+#   4. a short fuzzing run of the file readers and the host state on step 2's targets.
+# The artwork program is built once, in step 1, and draws the pictures for every tree.
+# HOLVARIN_QUICK=1 stops after step 2's tests. HOLVARIN_JOBS sets the build and test
+# parallelism (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
@@ -31,9 +33,12 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DHOLVARIN_BUILD_PLUGIN=O
 stage "release build" cmake --build build/release -j "$jobs"
 stage "release tests" run_ctest build/release
 
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DHOLVARIN_SANITIZE=address,undefined \
+artwork="$PWD/build/release/tools/holvarin_artwork_artefacts/Release/holvarin_artwork"
+
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DHOLVARIN_SANITIZE=address,undefined -DHOLVARIN_BUILD_FUZZ=ON -DHOLVARIN_ARTWORK_PROGRAM="$artwork" \
       -DHOLVARIN_BUILD_PLUGIN=OFF -DHOLVARIN_BUILD_BENCH=OFF
-stage "asan build" cmake --build build/asan --target holvarin_tests -j "$jobs"
+stage "asan build" cmake --build build/asan --target holvarin_tests holvarin_fuzz -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 stage "asan tests" run_ctest build/asan
 
 if [ "${HOLVARIN_QUICK:-0}" = "1" ]; then
@@ -42,7 +47,7 @@ fi
 
 # Suites whose threads share data; their names select both the sources built and the tests run.
 tsan_tests="(RingBuffer|CycleMidiBuffer|ValueQueue|Activation|Concurrency)"
-cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DHOLVARIN_SANITIZE=thread \
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DHOLVARIN_SANITIZE=thread -DHOLVARIN_ARTWORK_PROGRAM="$artwork" \
       -DHOLVARIN_BUILD_PLUGIN=OFF -DHOLVARIN_BUILD_BENCH=OFF -DHOLVARIN_TEST_SUITES="$tsan_tests"
 stage "tsan build" cmake --build build/tsan --target holvarin_tests -j "$jobs"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 stage "tsan tests" run_ctest build/tsan -R "$tsan_tests"
@@ -50,21 +55,21 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 stage "tsan tests" run_ctes
 # ---- Fuzz stage: every file reader and the host state, briefly, on the starting inputs the
 # ---- reader tests' byte builders write. The longer command is in the README.
 fuzz_runs="${HOLVARIN_FUZZ_RUNS:-3000}"
-cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DHOLVARIN_BUILD_FUZZ=ON -DHOLVARIN_SANITIZE=address,undefined \
-      -DHOLVARIN_BUILD_PLUGIN=OFF -DHOLVARIN_BUILD_TESTS=OFF -DHOLVARIN_BUILD_BENCH=OFF
-stage "fuzz build" cmake --build build/fuzz --target holvarin_fuzz -j "$jobs"
-rm -rf build/fuzz/corpus
-xvfb-run -a build/fuzz/fuzz/fuzz_make_corpus build/fuzz/corpus
-for target in session single multi collection block channelstrip settings defineables sysex midi hoststate; do
-    runs="$fuzz_runs"
-    [ "$target" = hoststate ] && runs=$((fuzz_runs / 10))
-    mkdir -p "build/fuzz/corpus/$target"
-    log="build/fuzz/fuzz_$target.log"
-    if ! UBSAN_OPTIONS=halt_on_error=1 xvfb-run -a "build/fuzz/fuzz/fuzz_$target" -runs="$runs" -timeout=20 \
-            -max_len=600000 -print_final_stats=1 -artifact_prefix=build/fuzz/ "build/fuzz/corpus/$target" > "$log" 2>&1; then
-        tail -n 60 "$log"
-        exit 1
-    fi
-    echo "fuzz_$target: $(grep -E 'stat::number_of_executed_units' "$log" | tr -s ' ')"
-done
+fuzz=build/asan/fuzz
+fuzz_all() {
+    rm -rf "$fuzz/corpus"
+    xvfb-run -a "$fuzz/fuzz_make_corpus" "$fuzz/corpus"
+    for target in session single multi collection block channelstrip settings defineables sysex midi hoststate; do
+        runs="$fuzz_runs"
+        [ "$target" = hoststate ] && runs=$((fuzz_runs / 10))
+        mkdir -p "$fuzz/corpus/$target"
+        log="$fuzz/fuzz_$target.log"
+        if ! UBSAN_OPTIONS=halt_on_error=1 xvfb-run -a "$fuzz/fuzz_$target" -runs="$runs" -timeout=20 \
+                -max_len=600000 -print_final_stats=1 -artifact_prefix="$fuzz/" "$fuzz/corpus/$target" > "$log" 2>&1; then
+            tail -n 60 "$log"
+            exit 1
+        fi
+        echo "fuzz_$target: $(grep -E 'stat::number_of_executed_units' "$log" | tr -s ' ')"
+    done
+}
+stage "fuzz runs" fuzz_all
