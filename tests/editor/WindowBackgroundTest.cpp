@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/HL_LookAndFeel.h"
-#include "editor/PX_EditorBackground.h"
+#include "editor/PX_BackgroundComposer.h"
 
 namespace
 {
@@ -54,7 +54,7 @@ TEST_F (BackgroundTest, PlainThemesHideThePictureAndPictureThemesShowIt)
     {
         SCOPED_TRACE (theme);
         lf.setColourTheme (theme);
-        const auto image = PX_EditorBackground::composeWithKeyboard (lf);
+        const auto image = PX_BackgroundComposer::composeWithKeyboard (lf);
         ASSERT_EQ (image.getWidth(), 1200);
         ASSERT_EQ (image.getHeight(), 820);
 
@@ -75,14 +75,14 @@ TEST_F (BackgroundTest, PlainThemesHideThePictureAndPictureThemesShowIt)
 TEST_F (BackgroundTest, PanelsAreCoveredWithThemeColourOne)
 {
     lf.setColourTheme (0);   // colour 1 is opaque white: the panels are plain white
-    const auto image = PX_EditorBackground::composeWithKeyboard (lf);
+    const auto image = PX_BackgroundComposer::composeWithKeyboard (lf);
     for (auto p : { juce::Point<int> (100, 400), juce::Point<int> (1000, 400), juce::Point<int> (600, 100), juce::Point<int> (600, 735) })
         EXPECT_TRUE (near (image.getPixelAt (p.x, p.y), lf.findColour (1))) << p.toString();
 
     // In the picture themes colour 1 is clear: the display artwork shows under the panels.
     lf.setColourTheme (8);
     const auto lcd = lf.findImage (33).rescaled (277, 540, juce::Graphics::mediumResamplingQuality);
-    EXPECT_TRUE (near (PX_EditorBackground::composeWithKeyboard (lf).getPixelAt (100, 400), lcd.getPixelAt (92, 225), 4));
+    EXPECT_TRUE (near (PX_BackgroundComposer::composeWithKeyboard (lf).getPixelAt (100, 400), lcd.getPixelAt (92, 225), 4));
 
     lf.setColourTheme (0);
     // Below the panels (715) and above the bottom bar (723) the window colour shows.
@@ -92,8 +92,8 @@ TEST_F (BackgroundTest, PanelsAreCoveredWithThemeColourOne)
 TEST_F (BackgroundTest, WithoutKeyboardThePanelsAreLongerAndNoTitleIsDrawn)
 {
     lf.setColourTheme (0);
-    const auto withKeys = PX_EditorBackground::composeWithKeyboard (lf);
-    const auto noKeys = PX_EditorBackground::composeNoKeyboard (lf);
+    const auto withKeys = PX_BackgroundComposer::composeWithKeyboard (lf);
+    const auto noKeys = PX_BackgroundComposer::composeNoKeyboard (lf);
     const auto window = lf.findColour (36), panel = lf.findColour (1);
 
     EXPECT_TRUE (near (withKeys.getPixelAt (100, 770), window));
@@ -114,7 +114,7 @@ TEST_F (BackgroundTest, TheSmallWindowDropsRows520To619)
         for (int x = 0; x < 1200; x += 300)
             composed.setPixelAt (x, y, juce::Colour ((juce::uint8) (y & 0xff), (juce::uint8) (y >> 8), 7));
 
-    const auto fitted = PX_EditorBackground::fitToWindowHeight (composed, 720);
+    const auto fitted = PX_BackgroundComposer::fitToWindowHeight (composed, 720);
     ASSERT_EQ (fitted.getHeight(), 720);
     ASSERT_EQ (fitted.getWidth(), 1200);
 
@@ -124,15 +124,15 @@ TEST_F (BackgroundTest, TheSmallWindowDropsRows520To619)
         EXPECT_EQ (fitted.getPixelAt (300, y), composed.getPixelAt (300, y + 100)) << y;
 
     // Full height keeps the composed picture itself; an invalid one gives nothing.
-    EXPECT_EQ (PX_EditorBackground::fitToWindowHeight (composed, 820), composed);
-    EXPECT_FALSE (PX_EditorBackground::fitToWindowHeight ({}, 720).isValid());
+    EXPECT_EQ (PX_BackgroundComposer::fitToWindowHeight (composed, 820), composed);
+    EXPECT_FALSE (PX_BackgroundComposer::fitToWindowHeight ({}, 720).isValid());
 }
 
 TEST_F (BackgroundTest, TitleSitsBesideTheKeyboardAtTheSmallSize)
 {
     lf.setColourTheme (0);
-    const auto small = PX_EditorBackground::renderForSize (lf, 1);
-    const auto full = PX_EditorBackground::renderForSize (lf, 0);
+    const auto small = PX_BackgroundComposer::renderForSize (lf, 1);
+    const auto full = PX_BackgroundComposer::renderForSize (lf, 0);
     ASSERT_EQ (small.getHeight(), 720);
 
     for (int y = 0; y < 35; y += 5)
@@ -147,10 +147,10 @@ TEST_F (BackgroundTest, GroupFramesCutTheirCaptionsOutOfTheTitleBand)
     {
         SCOPED_TRACE (theme);
         lf.setColourTheme (theme);
-        auto image = PX_EditorBackground::composeWithKeyboard (lf);
+        auto image = PX_BackgroundComposer::composeWithKeyboard (lf);
         const auto before = image.createCopy();
-        PX_EditorBackground::drawGroupFrames (image, lf, PX_EditorBackground::defaultMultipartListBounds(),
-                                              PX_EditorBackground::defaultQuickTipsBounds());
+        PX_BackgroundComposer::drawGroupFrames (image, lf, PX_BackgroundComposer::defaultMultipartListBounds(),
+                                              PX_BackgroundComposer::defaultQuickTipsBounds());
         const auto frame = lf.findColour (0);
 
         // The 2-pixel side of the Multipart frame and the band ends are solid.
@@ -176,7 +176,7 @@ TEST_F (BackgroundTest, GroupFramesCutTheirCaptionsOutOfTheTitleBand)
     }
 
     juce::Image invalid;
-    PX_EditorBackground::drawGroupFrames (invalid, lf, {}, {});
+    PX_BackgroundComposer::drawGroupFrames (invalid, lf, {}, {});
     EXPECT_FALSE (invalid.isValid());
 }
 
@@ -191,7 +191,7 @@ TEST_F (BackgroundTest, GalleryOfEveryThemeAndSize)
             if (theme >= 6 && size > 0)
                 continue;
 
-            const auto image = PX_EditorBackground::renderForSize (lf, size);
+            const auto image = PX_BackgroundComposer::renderForSize (lf, size);
             EXPECT_EQ (image.getHeight(), size == 0 ? 820 : 720);
             writePicture (image, "background_theme" + juce::String (theme) + "_size" + juce::String (size));
         }

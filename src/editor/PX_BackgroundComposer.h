@@ -11,7 +11,7 @@ class HL_LookAndFeel;
     (clipped images share its pixels), so nothing is composed at paint time.
 
     Message thread only; the functions keep no state. */
-struct PX_EditorBackground
+struct PX_BackgroundComposer
 {
     static constexpr int width = 1200;
     static constexpr int composedHeight = 820;
