@@ -9,7 +9,7 @@ namespace
 {
     // Item ids of the Single list menu.
     constexpr int renameId = 1, initialiseId = 2, downloadId = 24, enableBatchId = 40, disableBatchId = 41,
-                  copyToPartsId = 39, saveId = 38, compareId = 33, bankAId = 8, bankCId = 10,
+                  copyToPartsId = 39, saveId = 38, compareId = 33, bankCId = 10,
                   selectLinkedId = 18, selectLockedId = 47, selectAllId = 16;
 }
 
@@ -77,13 +77,13 @@ TEST (ProgramListMenus, SelectEntriesKeepOrReplaceTheSelection)
     EXPECT_EQ (f.view.getSelectedRows().size(), 1024);
 
     // Keep only what passes, in ascending order; the drop target ends on the last kept.
-    f.ifc().getSingleProgram (10).addLinkedProgramId (0);
+    f.ifc().getSingleProgram (300).addLinkedProgramId (0);
     f.ifc().getSingleProgram (700).addLinkedProgramId (0);
     f.ifc().getSingleProgram (701).addLinkedProgramId (3);
-    f.view.singleManagerMenuItemChosen (bankAId, 0);
+    f.view.singleManagerMenuItemChosen (bankCId, 0);
     f.view.selectRow (700, true, false);
     f.view.singleManagerMenuItemChosen (selectLinkedId, 0);
-    EXPECT_EQ (ListViewFixture::selectionOf (f.view), std::vector<int> ({ 10, 700 }));
+    EXPECT_EQ (ListViewFixture::selectionOf (f.view), std::vector<int> ({ 300, 700 }));
     EXPECT_EQ (f.singles().getDropTargetRow(), 700);
 
     f.view.singleManagerMenuItemChosen (selectLockedId, 0);
@@ -144,6 +144,7 @@ TEST (ProgramListMenus, DownloadingThroughTheMenuAndItsQuestion)
     f.view.setModel (&f.singles());
 
     // Four rows keep the test short: each request waits for its answer and a pause.
+    f.view.deselectAllRows();
     f.view.selectRangeOfRows (0, 3, true);
     f.singles().setSelectedItems (f.view.getSelectedRows());
     f.view.singleManagerMenuItemChosen (downloadId, 0);
