@@ -19,9 +19,11 @@
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/undo/PX_UndoCore.h"
 #include "editor/HL_EditPageArray.h"
+#include "editor/PX_ClipboardComponent.h"
 #include "editor/PX_ComponentArray.h"
 #include "editor/PX_MultipartManagerListBox.h"
 #include "editor/PX_ProgramManagerContainer.h"
+#include "editor/PX_UndoManagerComponent.h"
 #include "librarian/PX_ClipboardManager.h"
 #include "librarian/PX_FileManager.h"
 #include "librarian/PX_HL_FileReader.h"
@@ -29,6 +31,7 @@
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_MultipartManager.h"
 #include "librarian/PX_SingleProgramManager.h"
+#include "librarian/PX_UndoManager.h"
 #include "midi/PX_MidiDeviceManager.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "pages/HL_EditPage_Assign.h"
@@ -317,8 +320,8 @@ void PX_Editor::buildPanels()
 {
     panelArea = std::make_unique<PX_ComponentArray> (this);
     // file browser (PX_FileManagerComponent, key 0): added when built
-    // Clipboard panel (PX_ClipboardComponent, key 2): added when built
-    // undo panel (PX_UndoManagerComponent (1000, ...), key 1): added when built
+    panelArea->addComponent (clipboardPanel, new PX_ClipboardComponent (processor, appManager));
+    panelArea->addComponent (undoPanel, new PX_UndoManagerComponent (1000, processor, appManager));
     panelArea->makeComponentVisible (fileBrowserPanel);
     addAndMakeVisible (*panelArea);
     panelArea->setWantsKeyboardFocus (false);
@@ -349,7 +352,8 @@ void PX_Editor::buildInfoArea()
     compareField->setIsDropTarget (0, true);
     compareField->addDropSourceComponent (0, programListBox);
     compareField->addDropSourceComponent (0, partListBox);
-    // Clipboard panel's list view: added as a drop source when built
+    if (auto* clipboard = getClipboardComponent())
+        compareField->addDropSourceComponent (0, &clipboard->getListBox());
     compareField->setLabelHelptextIndex (0, 45);
 
     for (PX_InfoControl* field : { sessionField.get(), programField.get(), tempoField.get(),
@@ -485,8 +489,8 @@ void PX_Editor::layOutRowHeights()
 
     // The program list view has no model yet; the edit mode applies its row height.
     partListBox->setRowHeight (rowHeightOf (settings.getMultipartManagerRowHeight()));
-    // Clipboard panel's list: row height set when built
-    // undo panel's list: row height set when built
+    setClipboardManagerRowHeight (settings.getClipboardManagerRowHeight());
+    setUndoManagerRowHeight (settings.getUndoManagerRowHeight());
     // file browser: row height set when built
 }
 
@@ -503,8 +507,7 @@ PX_MultipartManagerListBox* PX_Editor::getPartManagerListBox()
 
 PX_ClipboardComponent* PX_Editor::getClipboardComponent()
 {
-    // Clipboard panel: found in the panel area when built
-    return nullptr;
+    return panelArea != nullptr ? dynamic_cast<PX_ClipboardComponent*> (panelArea->findComponent (clipboardPanel)) : nullptr;
 }
 
 PX_FileManagerComponent* PX_Editor::getFileManagerComponent()
@@ -541,14 +544,22 @@ void PX_Editor::setMultipartManagerRowHeight (int setting)
     partListBox->setRowHeight (rowHeightOf (setting));
 }
 
-void PX_Editor::setClipboardManagerRowHeight (int)
+void PX_Editor::setClipboardManagerRowHeight (int setting)
 {
-    // Clipboard panel's list: row height set when built
+    if (auto* clipboard = getClipboardComponent())
+        clipboard->getListBox().setRowHeight (rowHeightOf (setting));
 }
 
-void PX_Editor::setUndoManagerRowHeight (int)
+void PX_Editor::setUndoManagerRowHeight (int setting)
 {
-    // undo panel's list: row height set when built
+    if (auto* list = undoList())
+        list->setRowHeight (rowHeightOf (setting));
+}
+
+PX_UndoManager* PX_Editor::undoList() const
+{
+    auto* panel = panelArea != nullptr ? dynamic_cast<PX_UndoManagerComponent*> (panelArea->findComponent (undoPanel)) : nullptr;
+    return panel != nullptr ? panel->getUndoManager() : nullptr;
 }
 
 void PX_Editor::setFileManagerRowHeight (int)
@@ -598,10 +609,13 @@ void PX_Editor::addUIListener()
     auto& undo = processor.getUndoCore();
     auto* queue = appManager.getValueQueue();
 
-    // undo list (panel 1's model): wired when the undo panel is built
+    auto* undoPanelList = undoList();
+    if (undoPanelList != nullptr)
+        undo.addChangeListener (undoPanelList);
     undo.addChangeListener (&singles);
     undo.addChangeListener (&multis);
-    // the window's change notice -> undo list: wired when the undo panel is built
+    if (undoPanelList != nullptr)
+        addChangeListener (undoPanelList);
     addChangeListener (&processor.getFileManager());
     processor.getFileWriter().addCallbackThreadListener (&processor.getFileManager());
     // file browser model -> file browser panel: wired when the panel is built
@@ -615,7 +629,8 @@ void PX_Editor::addUIListener()
     processor.getSysexDumpManager().addMessageListener (statusLine.get());
     processor.getMidiDeviceManager().addMessageListener (statusLine.get());
     // file browser panel -> status line: wired when the panel is built
-    // undo list -> status line: wired when the undo panel is built
+    if (undoPanelList != nullptr)
+        undoPanelList->addMessageListener (statusLine.get());
     addMessageListener (statusLine.get());
     if (queue != nullptr)
         queue->addChangeListener (keyboard.get());
@@ -638,7 +653,8 @@ void PX_Editor::addUIListener()
     pageArea->addChangeListener (this);
     programListBox->addHelpIndexListener (quickTips.get());
     partListBox->addHelpIndexListener (quickTips.get());
-    // Clipboard panel's list view -> quick tips: wired when the panel is built
+    if (auto* clipboardView = getClipboardComponent())
+        clipboardView->getListBox().addHelpIndexListener (quickTips.get());
     // file browser panel -> quick tips: wired when the panel is built
     appManager.addMessageListenerToAppManager (quickTips.get());
 
@@ -674,6 +690,16 @@ void PX_Editor::removeUIListener()
     auto& clipboard = processor.getClipboardManager();
     auto& undo = processor.getUndoCore();
     auto* queue = appManager.getValueQueue();
+
+    if (auto* undoPanelList = undoList())
+    {
+        undo.removeChangeListener (undoPanelList);
+        removeChangeListener (undoPanelList);
+        undoPanelList->removeMessageListener (statusLine.get());
+    }
+
+    if (auto* clipboardView = getClipboardComponent())
+        clipboardView->getListBox().removeHelpIndexListener (quickTips.get());
 
     undo.removeChangeListener (&singles);
     undo.removeChangeListener (&multis);
