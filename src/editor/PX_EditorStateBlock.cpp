@@ -113,10 +113,21 @@ void PX_EditorStateBlock::appendHotKeyRecords (juce::MemoryBlock& block, const j
 }
 
 //==============================================================================
-void PX_EditorStateBlock::loadDefaults (IfcProcessor& processor, std::array<juce::String, numFavourites>& favourites)
+namespace
+{
+    void setFavourites (juce::StringArray& favourites, const PX_EditorStateBlock::Values& v)
+    {
+        favourites.clearQuick();
+
+        for (auto& path : v.favourites)
+            favourites.add (path);
+    }
+}
+
+void PX_EditorStateBlock::loadDefaults (IfcProcessor& processor, juce::StringArray& favourites)
 {
     const auto v = defaults();
-    favourites = v.favourites;
+    setFavourites (favourites, v);
 
     auto& settings = processor.getSettings();
     settings.setFileBrowserLinked (v.fileBrowserLinked);
@@ -134,8 +145,7 @@ void PX_EditorStateBlock::loadDefaults (IfcProcessor& processor, std::array<juce
     settings.sendChangeMessage();
 }
 
-void PX_EditorStateBlock::load (IfcProcessor& processor, IfcAppManager& manager,
-                                std::array<juce::String, numFavourites>& favourites)
+void PX_EditorStateBlock::load (IfcProcessor& processor, IfcAppManager& manager, juce::StringArray& favourites)
 {
     auto& block = processor.getLocalSettings();
 
@@ -155,7 +165,7 @@ void PX_EditorStateBlock::load (IfcProcessor& processor, IfcAppManager& manager,
         return;
     }
 
-    favourites = v.favourites;
+    setFavourites (favourites, v);
     manager.setActiveFavouriteFolderId (v.activeFavourite);
 
     auto& settings = processor.getSettings();
@@ -182,14 +192,15 @@ void PX_EditorStateBlock::load (IfcProcessor& processor, IfcAppManager& manager,
     settings.sendChangeMessage();
 }
 
-void PX_EditorStateBlock::save (IfcProcessor& processor, IfcAppManager& manager,
-                                const std::array<juce::String, numFavourites>& favourites)
+void PX_EditorStateBlock::save (IfcProcessor& processor, IfcAppManager& manager, const juce::StringArray& favourites)
 {
     auto& block = processor.getLocalSettings();
     block.reset();
 
     Values v;
-    v.favourites = favourites;
+
+    for (int i = 0; i < numFavourites; ++i)
+        v.favourites[(size_t) i] = favourites[i];
     v.activeFavourite = manager.getActiveFavouriteFolderId();
 
     const auto& settings = processor.getSettings();

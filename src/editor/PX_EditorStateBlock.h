@@ -74,16 +74,16 @@ public:
     static juce::String resolveFavourite (const juce::String& path);
 
     //==============================================================================
+    // The favourites below are the window's list of ten paths.
+
     /** Reads the processor's block into the settings record, the application manager,
         the hot keys and favourites; defaults when the block is empty or unreadable.
         Sends the settings record's change notice. */
-    static void load (IfcProcessor& processor, IfcAppManager& manager,
-                      std::array<juce::String, numFavourites>& favourites);
+    static void load (IfcProcessor& processor, IfcAppManager& manager, juce::StringArray& favourites);
     /** Applies the defaults; theme and window size are left as they are. */
-    static void loadDefaults (IfcProcessor& processor, std::array<juce::String, numFavourites>& favourites);
+    static void loadDefaults (IfcProcessor& processor, juce::StringArray& favourites);
     /** Rewrites the processor's block from the current settings. */
-    static void save (IfcProcessor& processor, IfcAppManager& manager,
-                      const std::array<juce::String, numFavourites>& favourites);
+    static void save (IfcProcessor& processor, IfcAppManager& manager, const juce::StringArray& favourites);
 
 private:
     PX_EditorStateBlock() = delete;

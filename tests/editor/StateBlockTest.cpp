@@ -10,7 +10,7 @@
 namespace
 {
     using Block = PX_EditorStateBlock;
-    using Favourites = std::array<juce::String, Block::numFavourites>;
+    
 
     juce::String cwd() { return juce::File::getCurrentWorkingDirectory().getFullPathName(); }
 
@@ -176,7 +176,7 @@ class EditorStateLoadTest : public ::testing::Test
 {
 protected:
     ProcessorHarness harness;
-    Favourites favourites;
+    juce::StringArray favourites;
 
     PX_SettingsState& settings() { return harness.processor().getSettings(); }
 };
@@ -189,8 +189,8 @@ TEST_F (EditorStateLoadTest, SettingsPersistAcrossTwoOpeningsThroughTheSettingsF
     EXPECT_EQ (settings().getSliderDragStyle(), 0);
 
     // The user changes things while the window is open; closing saves the block.
-    favourites[3] = harness.folder().getFullPathName();
-    favourites[6] = {};
+    favourites.set (3, harness.folder().getFullPathName());
+    favourites.set (6, {});
     harness.manager().setActiveFavouriteFolderId (3);
     settings().setFileBrowserLinked (false);
     settings().reverseControlScrolling (true);
@@ -203,7 +203,7 @@ TEST_F (EditorStateLoadTest, SettingsPersistAcrossTwoOpeningsThroughTheSettingsF
     // A new instance reads the settings file written when the old one was destroyed.
     harness.createProcessor();
     EXPECT_GT (harness.processor().getLocalSettings().getSize(), 9u);
-    Favourites reopened;
+    juce::StringArray reopened;
     Block::load (harness.processor(), harness.manager(), reopened);
 
     EXPECT_EQ (reopened[3], harness.folder().getFullPathName());
@@ -234,7 +234,7 @@ TEST_F (EditorStateLoadTest, UnreadableBlocksGiveDefaultsButKeepThemeAndWindowSi
         settings().setAppSizeId (1);
         settings().setSliderDragStyle (2);
         settings().setUndoManagerRowHeight (6);
-        favourites.fill ("/somewhere");
+        favourites = juce::StringArray ("/somewhere", "/else");
 
         harness.processor().getLocalSettings() = *block;
         Block::load (harness.processor(), harness.manager(), favourites);
