@@ -447,7 +447,7 @@ bool PX_FileManagerComponent::keyPressed (const juce::KeyPress& key, juce::Compo
         btnClearSearch->setToggleState (true, juce::sendNotificationSync);
         btnClearSearch->setToggleState (false, juce::dontSendNotification);
 
-        if (auto* editor = findEditor())
+        if (auto* editor = findEditor(); editor != nullptr && editor->isShowing())
             editor->grabKeyboardFocus();
 
         return true;
@@ -472,7 +472,8 @@ void PX_FileManagerComponent::browserRootChanged (const juce::File&) {}
 //==============================================================================
 void PX_FileManagerComponent::mouseDown (const juce::MouseEvent& e)
 {
-    fileList->grabKeyboardFocus();
+    if (fileList->isShowing())
+        fileList->grabKeyboardFocus();
 
     auto* c = e.eventComponent;
 
