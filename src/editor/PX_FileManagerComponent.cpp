@@ -201,6 +201,11 @@ void PX_FileManagerComponent::setImage (const juce::Image& image)
     juce::ImageComponent::setImage (image, juce::RectanglePlacement::stretchToFit);
     auto& lf = manager.getHLLookAndFeel();
 
+    // Without a picture the buttons' letters show the panel's own fill, as the picture would.
+    for (auto* child : getChildren())
+        if (auto* b = dynamic_cast<PX_ShapeButton*> (child))
+            b->setBackgroundColor (lf.findColour (1).withAlpha (1.0f));
+
     if (image.isValid())
     {
         const auto area = image.getBounds();

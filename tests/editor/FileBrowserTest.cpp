@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 
+#include "controls/HL_LookAndFeel.h"
 #include "controls/PX_ShapeButton.h"
 #include "controls/PX_TextEditor.h"
 #include "core/processor/IfcProcessor.h"
@@ -437,4 +438,44 @@ TEST_F (FileBrowserTest, WhatIsDroppedOnWhichTypeReachesTheWriter)
     juce::Graphics g (image);
     list().paintListBoxItem (list().getNumRows() + 3, g, 100, 15, false);
     EXPECT_EQ (image.getPixelAt (50, 7).getAlpha(), 0);
+}
+
+//==============================================================================
+// Pictures of the panel, and of the whole window with it, in two themes.
+TEST_F (FileBrowserTest, GalleryPictures)
+{
+    const auto gallery = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
+    gallery.createDirectory();
+    auto& lf = harness.manager().getHLLookAndFeel();
+    selectFiles ({ "yankee.sng" });
+
+    for (int theme : { 0, 3 })
+    {
+        lf.setColourTheme (theme);
+        auto background = window->getBackgroundImage();
+
+        if (! background.isValid())
+            background = lf.findImage (lf.windowBackgroundIndex);
+
+        const auto area = panel->getParentComponent() != nullptr
+                              ? window->getLocalArea (panel->getParentComponent(), panel->getBounds())
+                              : juce::Rectangle<int> (912, 176, 280, 540);
+        panel->setImage (background.isValid() ? background.getClippedImage (area) : juce::Image());
+        window->repaint();
+
+        const auto write = [&] (const juce::Image& image, const juce::String& name)
+        {
+            ASSERT_TRUE (image.isValid());
+            auto file = gallery.getChildFile (name + "_theme" + juce::String (theme) + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk());
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        };
+
+        write (panel->createComponentSnapshot (panel->getLocalBounds()), "file_browser_panel");
+        write (window->createComponentSnapshot (window->getLocalBounds()), "window_with_file_browser");
+    }
+
+    lf.setColourTheme (0);
 }
