@@ -5,6 +5,7 @@
 #include "controls/HL_LookAndFeel.h"
 #include "controls/HL_SingleReferenceControl.h"
 #include "controls/PX_InfoControl.h"
+#include "controls/PX_MidiKeyboardComp.h"
 #include "controls/PX_Progressbar.h"
 #include "controls/PX_QuickTipsControl.h"
 #include "controls/PX_ShapeButton.h"
@@ -77,7 +78,14 @@ PX_Editor::PX_Editor (PX_AudioProcessor* p, IfcAppManager& m)
     searchField->setHelpIndex (42);
     addAndMakeVisible (*searchField);
 
-    // keyboard (PX_MidiKeyboardComp): added when built
+    keyboard = std::make_unique<PX_MidiKeyboardComp> (appManager.getMidiKeyboardState(),
+                                                      juce::MidiKeyboardComponent::horizontalKeyboard, processor, appManager);
+    keyboard->setVelocity (1.0f, true);
+    keyboard->setAvailableRange (0, 127);
+    keyboard->setScrollButtonsVisible (false);
+    keyboard->setMidiChannel (juce::jlimit (0, 15, processor.getSettings().getGlobalMidiChannel()) + 1);
+    keyboard->setWantsKeyboardFocus (true);
+    addAndMakeVisible (*keyboard);
 
     // program list container (PX_ProgramManagerContainer): added when built
     programListBox = std::make_unique<juce::ListBox> ("ProgramManagerListBox");
@@ -453,7 +461,9 @@ void PX_Editor::resized()
 
     keyboardBounds = { 290, h - 70, 900, keyboardHeight };
     keyboardShown = withKeyboard;
-    // keyboard: setBounds (keyboardBounds), key width 900 / 75, visible while keyboardShown
+    keyboard->setBounds (keyboardBounds);
+    keyboard->setKeyWidth ((float) (keyboardBounds.getWidth() / 75));
+    keyboard->setVisible (keyboardShown);
 
     const int knobWidth = transposeKnob->getWidth() > 0 ? transposeKnob->getWidth() : 30;
     const int knobHeight = transposeKnob->getHeight() > 0 ? transposeKnob->getHeight() : 45;
@@ -609,7 +619,10 @@ void PX_Editor::addUIListener()
         files->addMessageListener (statusLine.get());
     // undo list -> status line: wired when the undo panel is built
     addMessageListener (statusLine.get());
-    // value queue and settings record -> keyboard: wired when the keyboard is built
+    if (queue != nullptr)
+        queue->addChangeListener (keyboard.get());
+
+    processor.getSettings().addChangeListener (keyboard.get());
 
     if (queue != nullptr)
         queue->addChangeListener (pageArea.get());
@@ -684,6 +697,11 @@ void PX_Editor::removeUIListener()
     processor.getSysexDumpManager().removeMessageListener (statusLine.get());
     processor.getMidiDeviceManager().removeMessageListener (statusLine.get());
     removeMessageListener (statusLine.get());
+
+    if (queue != nullptr)
+        queue->removeChangeListener (keyboard.get());
+
+    processor.getSettings().removeChangeListener (keyboard.get());
 
     if (queue != nullptr)
         queue->removeChangeListener (pageArea.get());

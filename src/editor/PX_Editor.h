@@ -23,6 +23,7 @@ class HL_EditPageArray;
 class PX_MultipartManagerListBox;
 class PX_FileManagerComponent;
 class PX_ClipboardComponent;
+class PX_MidiKeyboardComp;
 
 /** Targets of the window's jumps in the program list: the active program, or the first
     row of a Single bank. */
@@ -171,6 +172,7 @@ public:
     HL_SingleReferenceControl& getCompareField() const noexcept { return *compareField; }
     PX_Slider& getVolumeKnob() const noexcept { return *volumeKnob; }
     PX_Slider& getTransposeKnob() const noexcept { return *transposeKnob; }
+    PX_MidiKeyboardComp& getKeyboard() const noexcept { return *keyboard; }
     /** Where the on-screen keyboard lies (it keeps these bounds while hidden). */
     juce::Rectangle<int> getKeyboardBounds() const noexcept { return keyboardBounds; }
     bool isKeyboardShown() const noexcept { return keyboardShown; }
@@ -229,7 +231,7 @@ private:
     std::unique_ptr<PX_ShapeButton> btnAbout;
 
     std::unique_ptr<PX_TextEditor> searchField;
-    // keyboard (PX_MidiKeyboardComp): added when built
+    std::unique_ptr<PX_MidiKeyboardComp> keyboard;
     juce::Rectangle<int> keyboardBounds;
     bool keyboardShown = true;
     std::unique_ptr<PX_Progressbar> statusLine;

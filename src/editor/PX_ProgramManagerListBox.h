@@ -119,8 +119,9 @@ protected:
     int rowUnderEvent (const juce::MouseEvent& event);
     /** Where the event lies in the row's own coordinates. */
     juce::Point<float> positionInRow (const juce::MouseEvent& event, int row);
-    /** A menu at the mouse, with the window's look and feel, acting through callback. */
-    void showMenu (const juce::PopupMenu& menu, std::function<void (int)> callback);
+    /** A menu at the mouse, with the window's look and feel, acting through callback
+        without a modal loop; nothing for an empty menu. */
+    virtual void showMenu (const juce::PopupMenu& menu, std::function<void (int)> callback);
     /** The selected rows of the list, in ascending order. */
     juce::SparseSet<int> selectedRows() const;
     /** Keeps the selected rows that pass the test, in ascending order, without scrolling. */
