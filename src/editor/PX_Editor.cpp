@@ -21,6 +21,7 @@
 #include "editor/HL_EditPageArray.h"
 #include "editor/PX_ComponentArray.h"
 #include "editor/PX_MultipartManagerListBox.h"
+#include "editor/PX_ProgramManagerContainer.h"
 #include "librarian/PX_ClipboardManager.h"
 #include "editor/PX_FileManagerComponent.h"
 #include "librarian/PX_FileManager.h"
@@ -87,14 +88,15 @@ PX_Editor::PX_Editor (PX_AudioProcessor* p, IfcAppManager& m)
     keyboard->setWantsKeyboardFocus (true);
     addAndMakeVisible (*keyboard);
 
-    // program list container (PX_ProgramManagerContainer): added when built
-    programListBox = std::make_unique<juce::ListBox> ("ProgramManagerListBox");
+    programListBox = new PX_ProgramManagerListBox (processor, appManager, "ProgramManagerListBox");
+    programListContainer = std::make_unique<PX_ProgramManagerContainer> ("ProgramManagerContainer", programListBox);
     programListBox->setWantsKeyboardFocus (false);
-    addAndMakeVisible (*programListBox);
-    // Multipart list container (PX_ProgramManagerContainer): added when built
-    partListBox = std::make_unique<PX_MultipartManagerListBox> (processor, appManager, "MultipartManagerListBox");
+    programListContainer->setWantsKeyboardFocus (false);
+    addAndMakeVisible (*programListContainer);
+    partListBox = new PX_MultipartManagerListBox (processor, appManager, "MultipartManagerListBox");
+    partListContainer = std::make_unique<PX_ProgramManagerContainer> ("MultipartManagerContainer", partListBox);
     partListBox->setWantsKeyboardFocus (false);
-    addAndMakeVisible (*partListBox);
+    addAndMakeVisible (*partListContainer);
 
     for (PX_ProgramManager* list : { (PX_ProgramManager*) &processor.getSingleProgramManager(),
                                      (PX_ProgramManager*) &processor.getMultiProgramManager(),
@@ -104,7 +106,7 @@ PX_Editor::PX_Editor (PX_AudioProcessor* p, IfcAppManager& m)
         list->setFontColour (themeColour (*lookAndFeel, 0));
     }
 
-    for (juce::ListBox* list : { programListBox.get(), (juce::ListBox*) partListBox.get() })
+    for (juce::ListBox* list : { (juce::ListBox*) programListBox, (juce::ListBox*) partListBox })
     {
         list->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentWhite);
         list->setMultipleSelectionEnabled (true);
@@ -203,8 +205,8 @@ PX_Editor::~PX_Editor()
     saveEditorState();
 
     // The children go first (the member order does it), the look and feel stays set until then.
-    partListBox.reset();
-    programListBox.reset();
+    partListContainer.reset();
+    programListContainer.reset();
     panelArea.reset();
     pageArea.reset();
     setLookAndFeel (nullptr);
@@ -347,8 +349,8 @@ void PX_Editor::buildInfoArea()
         row->addListener (this);
     compareField->setLabelText (0, processor.getProgramComparer().getCurrentReferenceName());
     compareField->setIsDropTarget (0, true);
-    compareField->addDropSourceComponent (0, programListBox.get());
-    compareField->addDropSourceComponent (0, partListBox.get());
+    compareField->addDropSourceComponent (0, programListBox);
+    compareField->addDropSourceComponent (0, partListBox);
     // Clipboard panel's list view: added as a drop source when built
     compareField->setLabelHelptextIndex (0, 45);
 
@@ -437,8 +439,8 @@ void PX_Editor::resized()
     volumeKnob->setBounds (234, 60, 30, 45);
     volumeKnob->setValueBoxVisible (true);
 
-    // Multipart list container (534, 33, 315, 122): the list view lies inside at (10, 0)
-    partListBox->setBounds (534 + 10, 33, 305, 122);
+    partListContainer->setBounds (534, 33, 315, 122);
+    partListContainer->setListBoxBounds (10, 0, 305, 122);
 
     statusLine->setBounds (13, v, 887, 18);
     btnShowAllKeyZones->setBounds (912, v, 110, 18);
@@ -449,8 +451,9 @@ void PX_Editor::resized()
 
     const int areaHeight = withKeyboard ? h - 280 : h - 214;
     panelArea->setBounds (912, 176, 280, areaHeight);
-    // program list container (10, 253, 274, ...): the list view fills it
-    programListBox->setBounds (10, 253, 274, withKeyboard ? h - 360 : h - 294);
+    const int listHeight = withKeyboard ? h - 360 : h - 294;
+    programListContainer->setBounds (10, 253, 274, listHeight);
+    programListContainer->setListBoxBounds (0, 0, 274, listHeight);
     pageArea->setBounds (290, 176, 616, areaHeight);
 
     for (int i = 0; i < pageArea->getNumComponents(); ++i)
@@ -491,14 +494,14 @@ void PX_Editor::layOutRowHeights()
 }
 
 //==============================================================================
-juce::ListBox* PX_Editor::getProgramManagerListBox()
+PX_ProgramManagerListBox* PX_Editor::getProgramManagerListBox()
 {
-    return programListBox.get();
+    return programListBox;
 }
 
 PX_MultipartManagerListBox* PX_Editor::getPartManagerListBox()
 {
-    return partListBox.get();
+    return partListBox;
 }
 
 PX_ClipboardComponent* PX_Editor::getClipboardComponent()
@@ -629,7 +632,8 @@ void PX_Editor::addUIListener()
 
     processor.getProgramComparer().addChangeListener (pageArea.get());
     appManager.getIndexChecker().addMessageListener (pageArea.get());
-    // Multipart manager and application manager -> Multipart list container: wired when built
+    parts.addChangeListener (partListContainer.get());
+    appManager.addMessageListenerToAppManager (partListContainer.get());
 
     if (queue != nullptr)
         queue->addChangeListener (this);
@@ -637,7 +641,9 @@ void PX_Editor::addUIListener()
     processor.getProgramComparer().addChangeListener (this);
     appManager.addChangeListenerToAppManager (this);
     pageArea->addChangeListener (this);
-    // program list view, Multipart list view, Clipboard list view -> quick tips: wired when the list views are built
+    programListBox->addHelpIndexListener (quickTips.get());
+    partListBox->addHelpIndexListener (quickTips.get());
+    // Clipboard panel's list view -> quick tips: wired when the panel is built
     if (auto* files = getFileManagerComponent())
         files->addHelpIndexListener (quickTips.get());
     appManager.addMessageListenerToAppManager (quickTips.get());
@@ -708,6 +714,8 @@ void PX_Editor::removeUIListener()
 
     processor.getProgramComparer().removeChangeListener (pageArea.get());
     appManager.getIndexChecker().removeMessageListener (pageArea.get());
+    parts.removeChangeListener (partListContainer.get());
+    appManager.removeMessageListenerFromAppManager (partListContainer.get());
 
     if (queue != nullptr)
         queue->removeChangeListener (this);
@@ -715,6 +723,8 @@ void PX_Editor::removeUIListener()
     processor.getProgramComparer().removeChangeListener (this);
     appManager.removeChangeListenerFromAppManager (this);
     pageArea->removeChangeListener (this);
+    programListBox->removeHelpIndexListener (quickTips.get());
+    partListBox->removeHelpIndexListener (quickTips.get());
     appManager.removeMessageListenerFromAppManager (quickTips.get());
 
     for (auto& button : fileTypeButtons)

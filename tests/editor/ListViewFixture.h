@@ -96,6 +96,12 @@ struct ListViewFixture : public ProgramListFixture
         ifc().getDialogHandler().killDialog();
         view.setModel (nullptr);
         partsView.setModel (nullptr);
+
+        if (window != nullptr)
+        {
+            harness.processor().editorBeingDeleted (window.get());
+            window.reset();
+        }
     }
 
     PX_ClipboardManager& clipboard() { return ifc().getClipboardManager(); }
