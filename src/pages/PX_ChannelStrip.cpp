@@ -8,6 +8,7 @@
 #include "core/appmanager/IfcAppManager.h"
 #include "core/processor/PX_Message.h"
 #include "core/processor/IfcProcessor.h"
+#include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/queue/PX_Parameter.h"
 #include "editor/PX_Editor.h"
 #include "editor/PX_MultipartManagerListBox.h"
@@ -32,8 +33,11 @@ PX_ChannelStrip::PX_ChannelStrip (IfcProcessor& p, IfcAppManager& m, HL_LookAndF
 PX_ChannelStrip::~PX_ChannelStrip()
 {
     // A key-zone keyboard still open reports to this strip no more.
-    if (keyboardPopup != nullptr)
+    if (auto* popup = dynamic_cast<KeyboardPopup*> (keyboardPopup.getComponent()))
+    {
+        popup->getKeyboard().removeListener (this);
         juce::PopupMenu::dismissAllActiveMenus();
+    }
 }
 
 //==============================================================================
@@ -246,10 +250,12 @@ void PX_ChannelStrip::keyZoneChanged (int edge, int note)
     // A dragged zone stays a zone: inside the keyboard, its lowest key never above its highest.
     note = juce::jlimit (0, 127, note);
 
+    // Sent at once: a page update arriving before a deferred notification would put the old
+    // key back into the control, and the deferred send would then lose the edit.
     if (edge == 1)
-        high->setValue (high->convertToDoubleValue (juce::jmax (note, low->getMidiValue())), juce::sendNotificationAsync);
+        high->setValue (high->convertToDoubleValue (juce::jmax (note, low->getMidiValue())), juce::sendNotificationSync);
     else
-        low->setValue (low->convertToDoubleValue (juce::jmin (note, high->getMidiValue())), juce::sendNotificationAsync);
+        low->setValue (low->convertToDoubleValue (juce::jmin (note, high->getMidiValue())), juce::sendNotificationSync);
 }
 
 //==============================================================================
@@ -398,12 +404,69 @@ bool PX_ChannelStrip::showMenuMidiKeyboard (PX_Slider& control, const juce::Mous
     if (control.getControlIndex() != lowKeyControl && control.getControlIndex() != highKeyControl)
         return false;
 
+    // Either label opens the same keyboard: where it is clicked decides which key moves.
     const auto down = e.getEventRelativeTo (this).getMouseDownPosition();
 
     if (labelBoundsOf (lowKeyControl).contains (down) || labelBoundsOf (highKeyControl).contains (down))
     {
-        // keyboard popup: added with the on-screen keyboard
+        auto menu = createKeyboardMenu();
+        const auto screen = e.getScreenPosition();
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ screen.x, screen.y, 0, 0 }));
     }
 
     return true;
+}
+
+juce::PopupMenu PX_ChannelStrip::createKeyboardMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&lookAndFeel);
+
+    auto* popup = new KeyboardPopup (*this);
+    keyboardPopup = popup;
+
+    juce::PopupMenu::Item item;
+    item.itemID = 1;
+    item.customComponent = popup;
+    menu.addItem (std::move (item));
+    return menu;
+}
+
+//==============================================================================
+PX_ChannelStrip::KeyboardPopup::KeyboardPopup (PX_ChannelStrip& strip)
+    : juce::PopupMenu::CustomComponent (false),
+      manager (strip.appManager),
+      keyboard (state, juce::MidiKeyboardComponent::horizontalKeyboard, strip.processor, strip.appManager)
+{
+    keyboard.setSize (width, height);
+    keyboard.setKeyWidth ((float) (width / 75));
+    keyboard.setAvailableRange (0, 127);
+    keyboard.setScrollButtonsVisible (false);
+    keyboard.addListener (&strip);
+    addAndMakeVisible (keyboard);
+    setSize (width, height);
+
+    // The zones show at once and follow every change while the popup is open.
+    if (auto* queue = manager.getValueQueue())
+    {
+        queue->addChangeListener (&keyboard);
+        queue->sendChangeMessage();
+    }
+}
+
+PX_ChannelStrip::KeyboardPopup::~KeyboardPopup()
+{
+    if (auto* queue = manager.getValueQueue())
+        queue->removeChangeListener (&keyboard);
+}
+
+void PX_ChannelStrip::KeyboardPopup::getIdealSize (int& idealWidth, int& idealHeight)
+{
+    idealWidth = width;
+    idealHeight = height;
+}
+
+void PX_ChannelStrip::KeyboardPopup::resized()
+{
+    keyboard.setBounds (getLocalBounds());
 }

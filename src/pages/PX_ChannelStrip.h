@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/PX_KeyZoneListener.h"
+#include "controls/PX_MidiKeyboardComp.h"
 #include "pages/HL_EditPage.h"
 
 /** The mixer column of one Multipart on the Multi page: an edit page of its own (edit page
@@ -9,15 +11,39 @@
     switching is a momentary state: it reaches the synthesizer as "Part On/Off" changes of
     parameter event type 18 and never changes the Multi's stored On/Off values. The key-zone
     labels open an on-screen keyboard on which the part's lowest and highest key are set. */
-class PX_ChannelStrip : public HL_EditPage
+class PX_ChannelStrip : public PX_KeyZoneListener,
+                        public HL_EditPage
 {
 public:
+    /** The key-zone keyboard's popup row: a keyboard of its own, 600 x 50, following the
+        value queue's change notice while it exists. */
+    class KeyboardPopup : public juce::PopupMenu::CustomComponent
+    {
+    public:
+        explicit KeyboardPopup (PX_ChannelStrip& strip);
+        ~KeyboardPopup() override;
+
+        void getIdealSize (int& idealWidth, int& idealHeight) override;
+        void resized() override;
+        PX_MidiKeyboardComp& getKeyboard() noexcept { return keyboard; }
+
+        static constexpr int width = 600;
+        static constexpr int height = 50;
+
+    private:
+        IfcAppManager& manager;
+        juce::MidiKeyboardState state;
+        PX_MidiKeyboardComp keyboard;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyboardPopup)
+    };
+
     PX_ChannelStrip (IfcProcessor& processor, IfcAppManager& appManager, HL_LookAndFeel& lookAndFeel, int part);
     ~PX_ChannelStrip() override;
 
     //==============================================================================
     /** From the popup keyboard: edge 0 sets the part's lowest key, 1 its highest. */
-    void keyZoneChanged (int edge, int note);
+    void keyZoneChanged (int edge, int note) override;
     void setImage (const juce::Image& image) override;
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
@@ -42,6 +68,9 @@ public:
     /** Opens the key-zone keyboard for a press on the Low Key or High Key label; false
         when the control is neither. */
     bool showMenuMidiKeyboard (PX_Slider& control, const juce::MouseEvent& e);
+    /** The key-zone popup menu: one row holding a fresh keyboard with this strip as its
+        key-zone listener. */
+    juce::PopupMenu createKeyboardMenu();
     /** The value menu of one control under the given row area. */
     void showMenu (PX_Slider& control, juce::Rectangle<int> rowArea, const juce::MouseEvent& e);
     /** The value menu's rows for the row area: item id = row + the control's menu return
@@ -67,8 +96,6 @@ public:
     static constexpr int soloPageCode = 116;
 
 private:
-    class KeyboardPopup;
-
     bool isSoloControl (const PX_Slider& control) const;
     bool insideEditor() const;
     int positionOf (const PX_Slider& control) const;

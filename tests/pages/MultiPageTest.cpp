@@ -311,9 +311,57 @@ TEST (MultiPage, KeyZoneEdgesSetThePartsLowestAndHighestKey)
     for (const auto& c : cases)
     {
         strip.keyZoneChanged (c.edge, c.note);
-        ProcessorHarness::pump (10);   // the change goes out asynchronously
         f.settle();
         EXPECT_EQ (f.stored (35, 4), c.low) << c.edge << " " << c.note;
         EXPECT_EQ (f.stored (36, 4), c.high) << c.edge << " " << c.note;
     }
+}
+
+TEST (MultiPage, TheStripAndItsPopupKeyboardAgreeOnThePartsKeyZone)
+{
+    MultiFixture f;
+    f.store (35, 6, 30);
+    f.store (36, 6, 90);
+    auto& strip = f.strip (6);
+    strip.channelStripTouched();
+    f.page->update();
+
+    auto menu = strip.createKeyboardMenu();
+    PX_ChannelStrip::KeyboardPopup* popup = nullptr;
+    int items = 0;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next(); ++items)
+        popup = dynamic_cast<PX_ChannelStrip::KeyboardPopup*> (it.getItem().customComponent.get());
+    ASSERT_EQ (items, 1);
+    ASSERT_NE (popup, nullptr);
+    EXPECT_TRUE (strip.isKeyboardPopupOpen());
+
+    auto& keyboard = popup->getKeyboard();
+    EXPECT_EQ (keyboard.getBounds(), juce::Rectangle<int> (0, 0, 600, 50));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return keyboard.getKeyZone (6) == std::make_pair (30, 90); }));
+
+    auto agree = [&] (int low, int high)
+    {
+        return ProcessorHarness::pumpUntil ([&]
+        {
+            f.page->update();
+            return keyboard.getKeyZone (6) == std::make_pair (low, high)
+                && strip.findControl (35)->getMidiValue() == low && strip.findControl (36)->getMidiValue() == high
+                && f.stored (35, 6) == low && f.stored (36, 6) == high;
+        });
+    };
+
+    // edges reported by the keyboard move the strip's controls and the part's stored zone
+    keyboard.sendKeyzoneChangeMessage (0, 48);
+    EXPECT_TRUE (agree (48, 90));
+    keyboard.sendKeyzoneChangeMessage (1, 72);
+    EXPECT_TRUE (agree (48, 72));
+
+    // a zone set on the strip shows on the keyboard
+    auto* high = strip.findControl (36);
+    PX_ChannelStrip::chooseMenuRow (high, 100 + 1);
+    EXPECT_TRUE (agree (48, 100));
+
+    // the popup going away leaves the strip alone
+    menu = juce::PopupMenu();
+    EXPECT_FALSE (strip.isKeyboardPopupOpen());
 }
