@@ -364,18 +364,40 @@ namespace
         return image;
     }
 
+    // The about box lays a frame over this picture: a dark band 20 pixels high at the top with
+    // the title cut out of it (the bright top rows show through the letters), 5-pixel bands
+    // at the sides and the bottom, the version line printed in black on the light plate at
+    // 40 % of the height, and a Close button in the lower right corner.
     juce::Image about()
     {
-        auto image = juce::Image (juce::Image::ARGB, 274, 540, true);
+        constexpr int w = 274, h = 540;
+        auto image = juce::Image (juce::Image::ARGB, w, h, true);
         juce::Graphics g (image);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2b2b30), 0, 0, juce::Colour (0xff101012), 0, 540, false));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2b2b30), 0, 0, juce::Colour (0xff101012), 0, (float) h, false));
         g.fillAll();
-        g.drawImageAt (logo(), 22, 40);
-        drawLitKnob (g, { 87.0f, 150.0f, 100.0f, 100.0f }, 0.7f);
+
+        // what the title letters show
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffffb347), 0, 0, juce::Colour (0xffff8a00), 0, 20, false));
+        g.fillRect (0, 0, w, 20);
+
+        g.drawImageAt (logo(), 22, 36);
+        drawLitKnob (g, { 97.0f, 92.0f, 80.0f, 80.0f }, 0.7f);
+
+        // the plate under the version line
+        const auto plate = juce::Rectangle<float> (20.0f, 0.4f * h - 12.0f, w - 40.0f, 40.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe4e4e4), 0, plate.getY(), juce::Colour (0xffc4c4c4), 0, plate.getBottom(), false));
+        g.fillRoundedRectangle (plate, 4.0f);
+        g.setColour (juce::Colour (0xffff9a1f));
+        g.fillRoundedRectangle (plate.getX() + 10.0f, plate.getBottom() - 6.0f, plate.getWidth() - 20.0f, 1.5f, 0.75f);
+
         g.setFont (face (13.0f));
         g.setColour (juce::Colour (0xffc8c8c8));
-        g.drawFittedText ("Editor and librarian\nfor the A, B, C and TI synthesizers\n\nVersion 5.0.0",
-                          20, 290, 234, 90, juce::Justification::centred, 5);
+        g.drawFittedText ("Editor and librarian\nfor the A, B, C and TI synthesizers",
+                          20, 270, w - 40, 40, juce::Justification::centred, 2);
+        g.setFont (face (11.0f));
+        g.setColour (juce::Colour (0xff8c8c8c));
+        g.drawFittedText ("Singles, Multis and Multiparts,\nedit pages, lists, files and sessions,\nMIDI clock and time code",
+                          20, 330, w - 40, 60, juce::Justification::centred, 3);
         return image;
     }
 
