@@ -42,7 +42,7 @@ PX_MidiKeyboardComp::~PX_MidiKeyboardComp()
 }
 
 //==============================================================================
-void PX_MidiKeyboardComp::handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity)
+void PX_MidiKeyboardComp::handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float noteVelocity)
 {
     // Notes reach the plug-in only from the message thread: the mouse plays there, while
     // notes that arrive from MIDI inputs on their own threads are already in the plug-in
@@ -50,7 +50,7 @@ void PX_MidiKeyboardComp::handleNoteOn (juce::MidiKeyboardState*, int midiChanne
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         if (auto* input = processor.getMidiDeviceManager().getKeyboardStateInput())
-            input->injectNoteOnFromOSKeyboard (midiChannel, midiNoteNumber, velocity);
+            input->injectNoteOnFromOSKeyboard (channel, note, noteVelocity);
 
         handleAsyncUpdate();
         return;
@@ -59,12 +59,12 @@ void PX_MidiKeyboardComp::handleNoteOn (juce::MidiKeyboardState*, int midiChanne
     triggerAsyncUpdate();
 }
 
-void PX_MidiKeyboardComp::handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float)
+void PX_MidiKeyboardComp::handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float)
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         if (auto* input = processor.getMidiDeviceManager().getKeyboardStateInput())
-            input->injectNoteOffFromOSKeyboard (midiChannel, midiNoteNumber);
+            input->injectNoteOffFromOSKeyboard (channel, note);
 
         handleAsyncUpdate();
         return;
