@@ -6,6 +6,8 @@
 #include "controls/PX_ControlSubButton.h"
 #include "controls/PX_ControlSubLabel.h"
 #include "controls/PX_MenuItemComp.h"
+#include "editor/PX_Editor.h"
+#include "editor/PX_MultipartManagerListBox.h"
 #include "pages/HL_EditPage_Multi.h"
 #include "pages/PX_ChannelStrip.h"
 
@@ -364,4 +366,39 @@ TEST (MultiPage, TheStripAndItsPopupKeyboardAgreeOnThePartsKeyZone)
     // the popup going away leaves the strip alone
     menu = juce::PopupMenu();
     EXPECT_FALSE (strip.isKeyboardPopupOpen());
+}
+
+TEST (MultiPage, InsideTheWindowATouchedStripSelectsItsRowInTheMultipartList)
+{
+    MultiFixture f;
+    std::unique_ptr<juce::AudioProcessorEditor> window (f.processor().createEditorIfNeeded());
+    auto* editor = dynamic_cast<PX_Editor*> (window.get());
+    ASSERT_NE (editor, nullptr);
+    auto* list = editor->getPartManagerListBox();
+    ASSERT_NE (list, nullptr);
+    f.manager().activateMultiProgram (0);
+    f.manager().setEditMode (1);
+    f.manager().setOneBasedMultipart (5);
+
+    editor->addAndMakeVisible (*f.page);
+    juce::Image background (juce::Image::RGB, 616, 540, true);
+    f.page->setImage (background);
+    ProcessorHarness::pump (20);
+    list->deselectAllRows();
+
+    // the Solo switch takes its red from the theme inside the window
+    auto* solo = f.strip (1).findControl (PX_ChannelStrip::soloControl);
+    EXPECT_EQ (dynamic_cast<PX_FilmStripControl*> (solo->getSubControl())->overlayColour, f.lookAndFeel.findColour (40));
+
+    // the active part's strip posts nothing
+    f.strip (5).channelStripTouched();
+    ProcessorHarness::pump (20);
+    EXPECT_EQ (list->getNumSelectedRows(), 0);
+
+    f.strip (7).channelStripTouched();
+    EXPECT_EQ (f.manager().getOneBasedMultipart(), 7);
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return list->getNumSelectedRows() == 1 && list->getSelectedRow() == 6; }));
+
+    editor->removeChildComponent (f.page.get());
+    f.processor().editorBeingDeleted (window.get());
 }
