@@ -442,6 +442,8 @@ PX_ChannelStrip::KeyboardPopup::KeyboardPopup (PX_ChannelStrip& strip)
     keyboard.setKeyWidth ((float) (width / 75));
     keyboard.setAvailableRange (0, 127);
     keyboard.setScrollButtonsVisible (false);
+    // All 128 keys fit the 600 pixels exactly; the framework would otherwise start at C3.
+    keyboard.setLowestVisibleKey (0);
     keyboard.addListener (&strip);
     addAndMakeVisible (keyboard);
     setSize (width, height);

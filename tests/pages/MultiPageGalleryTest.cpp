@@ -70,5 +70,26 @@ TEST (PagesGallery, TheMultiPageInTwoThemes)
         f.settledSynth();
     }
 
+    // the key-zone keyboard of part 3's strip, showing the part's zone
+    {
+        f.lookAndFeel.setColourTheme (0);
+        f.manager().setOneBasedMultipart (3);
+        HL_EditPage_Multi page (f.ifc(), f.manager(), f.lookAndFeel);
+        auto& strip = *page.getChannelStrip (3);
+        auto menu = strip.createKeyboardMenu();
+        PX_ChannelStrip::KeyboardPopup* popup = nullptr;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            popup = dynamic_cast<PX_ChannelStrip::KeyboardPopup*> (it.getItem().customComponent.get());
+        ASSERT_NE (popup, nullptr);
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return popup->getKeyboard().getKeyZone (3) == std::make_pair (12, 72); }));
+
+        const auto image = popup->getKeyboard().createComponentSnapshot (popup->getKeyboard().getLocalBounds(), true, 1.0f);
+        auto file = folder.getChildFile ("multi_keyzone_popup.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
     f.processor().editorBeingDeleted (window.get());
 }

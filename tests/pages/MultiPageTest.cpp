@@ -184,6 +184,20 @@ TEST (MultiPage, AStripEditsItsOwnPartAndMakesItActive)
     other.mouseDown (press (*label, { 3.0f, 3.0f }, juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier)));
     EXPECT_EQ (f.manager().getOneBasedMultipart(), 6);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+
+    // a left press on a value-name label opens its value menu, on a key label the keyboard
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    other.mouseDown (press (*label, { 3.0f, 3.0f }, left));
+    EXPECT_FALSE (other.isKeyboardPopupOpen());
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+
+    for (unsigned short key : { PX_ChannelStrip::lowKeyControl, PX_ChannelStrip::highKeyControl })
+    {
+        other.mouseDown (press (*other.findControl (key)->getSubControl(), { 3.0f, 3.0f }, left));
+        EXPECT_TRUE (other.isKeyboardPopupOpen()) << key;
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! other.isKeyboardPopupOpen(); }));
+    }
 }
 
 TEST (MultiPage, AValueMenuMarksTheCurrentRowAndSetsMinimumPlusRow)
