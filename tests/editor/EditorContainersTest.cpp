@@ -10,6 +10,8 @@
 #include "pages/HL_EditPage_DelRev_Multi.h"
 #include "pages/HL_EditPage_Filter.h"
 #include "pages/HL_EditPage_Lfo.h"
+#include "pages/HL_EditPage_Multi.h"
+#include "pages/PX_ChannelStrip.h"
 #include "pages/HL_EditPage_OSC.h"
 #include "support/ProcessorHarness.h"
 
@@ -167,6 +169,7 @@ namespace
             area.addComponent (6, new HL_EditPage_Lfo (ifc(), manager(), lookAndFeel));
             area.addComponent (8, new HL_EditPage_DelRev (ifc(), manager(), lookAndFeel, 8, 0));
             area.addComponent (9, new HL_EditPage_DelRev_Multi (ifc(), manager(), lookAndFeel, 9, 1));
+            area.addComponent (10, new HL_EditPage_Multi (ifc(), manager(), lookAndFeel));
             // A later page with the Filter page's controls: the first page in order of addition wins.
             area.addComponent (14, new HL_EditPage (ifc(), manager(), lookAndFeel, 3, 0));
         }
@@ -209,6 +212,20 @@ TEST (EditPageArray, AControlMovedOnTheSynthesizerShowsItsPage)
     ASSERT_GE (delRev, 0);
     f.area.controllerMessageCallback (delRev, 0, 115);
     EXPECT_EQ (f.area.getIndexOfVisibleEditPage(), 9);
+    f.area.controllerMessageCallback (delRev, 0, 0);
+    EXPECT_EQ (f.area.getIndexOfVisibleEditPage(), 8);
+
+    // A Multi controller for a part whose channel strip holds the control: the Multi page.
+    auto* strip = dynamic_cast<HL_EditPage_Multi&> (f.page (10)).getChannelStrip (3);
+    ASSERT_NE (strip, nullptr);
+    ASSERT_FALSE (strip->getControlMap().empty());
+    const int stripControl = strip->getControlMap().begin()->first;
+    f.area.controllerMessageCallback (stripControl, 0, 114);   // no part: nothing
+    EXPECT_EQ (f.area.getIndexOfVisibleEditPage(), 8);
+    f.area.controllerMessageCallback (stripControl, 3, 114);
+    EXPECT_EQ (f.area.getIndexOfVisibleEditPage(), 10);
+    f.area.controllerMessageCallback (stripControl, 17, 114);  // no such strip: stays
+    EXPECT_EQ (f.area.getIndexOfVisibleEditPage(), 10);
     f.area.controllerMessageCallback (delRev, 0, 0);
     EXPECT_EQ (f.area.getIndexOfVisibleEditPage(), 8);
 
