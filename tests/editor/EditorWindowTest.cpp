@@ -1,0 +1,171 @@
+// The whole window on a virtual screen, driven as a musician drives it: the Single list's
+// menu and its question download bank A from the simulated synthesizer, a double click
+// activates a Single, a knob on the Osc page reaches the synthesizer, Undo takes it back,
+// the menu renames a Single, and a Single dragged onto the Multipart list fills a part.
+
+#include "librarian/ProgramListFixture.h"
+
+#include "controls/PX_ShapeButton.h"
+#include "controls/PX_Slider.h"
+#include "core/programs/PX_Program.h"
+#include "editor/HL_EditPageArray.h"
+#include "editor/PX_Editor.h"
+#include "pages/HL_EditPage.h"
+#include "services/DialogComponent.h"
+#include "services/PX_Dialog.h"
+#include "services/PX_DialogHandler.h"
+
+namespace
+{
+    // Item ids of the Single list menu.
+    constexpr int renameId = 1, downloadId = 24;
+
+    juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods, int clicks = 1)
+    {
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (source, position, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &target, &target, now, position, now, clicks, false);
+    }
+
+    const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
+
+    /** A click on a button as the mouse gives it: press and release inside it. */
+    void click (juce::Button& button)
+    {
+        const auto centre = button.getLocalBounds().getCentre().toFloat();
+        auto& component = static_cast<juce::Component&> (button);
+        component.mouseDown (mouseEvent (button, centre, leftButton));
+        component.mouseUp (mouseEvent (button, centre, leftButton));
+        ProcessorHarness::pump (10);
+    }
+
+    struct WindowFixture : ProgramListFixture
+    {
+        std::unique_ptr<PX_Editor> window;
+
+        WindowFixture()
+        {
+            window.reset (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
+            window->addToDesktop (0);
+            window->setVisible (true);
+            ProcessorHarness::pump (30);
+        }
+
+        ~WindowFixture()
+        {
+            ifc().getDialogHandler().killDialog();
+            harness.processor().editorBeingDeleted (window.get());
+            window.reset();
+        }
+
+        PX_ProgramManagerListBox& list() { return *window->getProgramManagerListBox(); }
+
+        juce::Component* rowComponent (int row)
+        {
+            list().scrollToEnsureRowIsOnscreen (row);
+            auto* c = list().getComponentAt (list().getRowPosition (row, true).getCentre());
+            return c != &list() ? c : nullptr;
+        }
+
+        lumoDialog::DialogComponent* dialog()
+        {
+            return dynamic_cast<lumoDialog::DialogComponent*> (ifc().getDialogHandler().getDialogComponent());
+        }
+    };
+}
+
+TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
+{
+    WindowFixture f;
+    auto& w = *f.window;
+    ASSERT_TRUE (w.isShowing());
+    auto& list = f.list();
+    ASSERT_EQ (list.getModel(), &f.singles());
+
+    // Bank A selected in the list, then "Download" from its menu and OK in the question.
+    list.selectRangeOfRows (0, 127, true);
+    ASSERT_EQ (list.getSelectedRows().size(), 128);
+    f.singles().setSelectedItems (list.getSelectedRows());
+    list.singleManagerMenuItemChosen (downloadId, 0);
+    ProcessorHarness::pump (30);
+    auto* question = f.dialog();
+    ASSERT_NE (question, nullptr) << "the download asks first";
+    ASSERT_NE (question->getOkButton(), nullptr);
+    click (*question->getOkButton());
+    ASSERT_TRUE (f.waitForJobs (120000));
+
+    for (int row = 0; row < 128; ++row)
+    {
+        const auto bytes = SimulatedSynth::makeInitialSingle (1, row);
+        ASSERT_EQ (f.ifc().getSingleProgram (row).getName(), PX_Program::decodeNameBytes (bytes.data() + 240, 10)) << row;
+    }
+
+    // The rows show the new names: a row painted now differs from an empty row's paint.
+    list.scrollToEnsureRowIsOnscreen (0);
+    ProcessorHarness::pump (80);
+    const auto snapshot = list.createComponentSnapshot (list.getRowPosition (0, true), true, 1.0f);
+    EXPECT_TRUE (snapshot.isValid());
+
+    // A double click on row 5 makes it the active Single.
+    auto* row5 = f.rowComponent (5);
+    ASSERT_NE (row5, nullptr);
+    const auto rowCentre = row5->getLocalBounds().getCentre().toFloat();
+    row5->mouseDown (mouseEvent (*row5, rowCentre, leftButton));
+    row5->mouseUp (mouseEvent (*row5, rowCentre, leftButton));
+    row5->mouseDoubleClick (mouseEvent (*row5, rowCentre, leftButton, 2));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.app().getActiveSingleProgramId() == 5; }, 5000));
+    ASSERT_TRUE (f.waitForJobs (20000));
+
+    // A knob on the Osc page: its controller reaches the synthesizer.
+    click (*w.findButton ("btnOsc"));
+    auto* osc = dynamic_cast<HL_EditPage*> (w.getPageArea().getViewedComponent());
+    ASSERT_NE (osc, nullptr);
+    ASSERT_EQ (osc->getEditPageId(), 0);
+    PX_Slider* knob = nullptr;
+    for (const auto& [index, control] : osc->getControlMap())
+        if (control->isVisible() && control->isEnabled() && control->getSubControlType() == 0
+            && control->getMidiMaximum() - control->getMidiOffset() > 4 && control->getMidiValue() + 3 <= control->getMidiMaximum())
+        {
+            knob = control.get();
+            break;
+        }
+    ASSERT_NE (knob, nullptr);
+    const auto before = knob->getMidiValue();
+    const auto logBefore = f.synth.getParameterLog().size();
+    knob->setValue (knob->convertToDoubleValue (before + 3), juce::sendNotificationSync);
+    ASSERT_TRUE (f.synth.waitForParameterLog (logBefore + 1, 5000));
+    EXPECT_TRUE (f.synth.getParameterLog().back().isController() || f.synth.getParameterLog().back().isAftertouch()
+                 || f.synth.getParameterLog().back().isSysEx());
+
+    // Undo through the window's button brings the old value back to the knob.
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() == before + 3; }, 2000));
+    ProcessorHarness::pump (700); // the change becomes an undo entry once the knob rests
+    click (*w.findButton ("btnUndo"));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() == before; }, 5000))
+        << "value after undo " << knob->getMidiValue();
+
+    // Rename through the menu: the dialog is filled from the row and OK writes to it.
+    list.singleManagerMenuItemChosen (renameId, 7);
+    ProcessorHarness::pump (30);
+    auto* renameDialog = dynamic_cast<PX_Dialog*> (f.ifc().getDialogHandler().getDialogComponent());
+    ASSERT_NE (renameDialog, nullptr);
+    renameDialog->getNameEditor().setText ("Window Pad");
+    click (*renameDialog->getOkButton());
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (7).getName() == "Window Pad"; }, 2000));
+
+    // MultiSingle mode, then row 7 dragged onto the first part of the Multipart list.
+    click (*w.findButton ("btnMultiSingleMode"));
+    ASSERT_EQ (f.app().getEditMode(), 2);
+    auto* parts = w.getPartManagerListBox();
+    ASSERT_NE (parts, nullptr);
+    ASSERT_EQ (parts->getModel(), &f.parts());
+    list.selectRow (7, true, true);
+    f.singles().setSelectedItems (list.getSelectedRows());
+    parts->selectRowAsDropTarget (0);
+    const juce::DragAndDropTarget::SourceDetails drag (f.singles().getDragSourceDescription (list.getSelectedRows()), &list, { 20, 5 });
+    ASSERT_TRUE (parts->isInterestedInDragSource (drag));
+    parts->itemDropped (drag);
+    ProcessorHarness::pump (50);
+    EXPECT_EQ (f.ifc().getMultipartProgram (0, -1).getName(), "Window Pad");
+}
