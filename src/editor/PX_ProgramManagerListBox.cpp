@@ -37,9 +37,10 @@ namespace
 PX_ProgramManagerListBox::PX_ProgramManagerListBox (IfcProcessor& p, IfcAppManager& m, const juce::String& name)
     : PX_DragAndDropListBox (name, nullptr), processor (p), manager (m)
 {
-    // Rows are children of the viewport; as a deep listener the view hears their presses,
-    // moves and entries with the row as event component.
-    addMouseListener (this, true);
+    // Rows are children of the viewport; as its deep listener the view hears their presses,
+    // moves and entries with the row as event component. Listening to the viewport rather
+    // than to itself keeps the view's own events from arriving twice.
+    getViewport()->addMouseListener (this, true);
 }
 
 PX_ProgramManagerListBox::~PX_ProgramManagerListBox()
@@ -55,7 +56,7 @@ PX_ProgramManagerListBox::~PX_ProgramManagerListBox()
         listenedModel->removeChangeListener (this);
 
     stopListeningToPrograms();
-    removeMouseListener (this);
+    getViewport()->removeMouseListener (this);
 }
 
 //==============================================================================
