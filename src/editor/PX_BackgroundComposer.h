@@ -1,0 +1,46 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+class HL_LookAndFeel;
+
+/** The window's background picture: composed once per layout or colour theme change on a
+    1200 x 820 canvas (theme picture or colour, the display artwork under the panels, the
+    title), fitted to the window's height, then the group frames with their cut-out
+    captions drawn into it. The window and its children paint pieces of the result
+    (clipped images share its pixels), so nothing is composed at paint time.
+
+    Message thread only; the functions keep no state. */
+struct PX_BackgroundComposer
+{
+    static constexpr int width = 1200;
+    static constexpr int composedHeight = 820;
+    static constexpr int smallHeight = 720;
+    /** The on-screen keyboard's height: the layout without keyboard gives it to the panels. */
+    static constexpr int keyboardHeight = 66;
+
+    /** The layouts with keyboard (window size ids 0 and 1). */
+    static juce::Image composeWithKeyboard (const HL_LookAndFeel& lf);
+    /** The layout without keyboard (window size id 2): longer panels, no title picture. */
+    static juce::Image composeNoKeyboard (const HL_LookAndFeel& lf);
+
+    /** The composed picture made to fit a window of that height: at 720 pixels rows 520 to
+        619 are dropped, so the 820-pixel geometry lands where the small layouts put their
+        parts; at any other height the composed picture itself. Invalid in, invalid out. */
+    static juce::Image fitToWindowHeight (const juce::Image& composed, int windowHeight);
+
+    /** Draws the group frames (Multipart list, quick tips, info, compare) with their captions
+        cut out, in theme colour 0, straight into the picture. multipartList and quickTips are
+        the bounds of those two children; nothing when the picture is invalid. */
+    static void drawGroupFrames (juce::Image& background, const HL_LookAndFeel& lf,
+                                 juce::Rectangle<int> multipartList, juce::Rectangle<int> quickTips);
+
+    /** Where the fixed layout puts the two framed children of the top bar. */
+    static juce::Rectangle<int> defaultMultipartListBounds() { return { 534, 33, 315, 122 }; }
+    static juce::Rectangle<int> defaultQuickTipsBounds() { return { 855, 31, 234, 124 }; }
+
+    /** The full background of a window of that size id (0, 1 or 2) in the current theme:
+        composed, fitted and framed at the default positions. For views painted apart from
+        the window (gallery pictures, tests). */
+    static juce::Image renderForSize (const HL_LookAndFeel& lf, int sizeId);
+};
