@@ -9,8 +9,9 @@
 #include "core/programs/PX_SingleProgram.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/undo/PX_UndoCore.h"
+#include "editor/PX_FileListComponent.h"
+#include "editor/PX_FileManagerComponent.h"
 #include "librarian/PX_ClipboardManager.h"
-#include "librarian/PX_FileManager.h"
 #include "librarian/PX_HL_FileReader.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_MultipartManager.h"
@@ -23,7 +24,6 @@
 namespace
 {
     constexpr int repaintDelayMs = 50;
-    constexpr const char* fileListDescription = "FileBrowser";
 
     template <typename Store>
     void forEachProgram (Store& store, const std::function<void (PX_Program&)>& f)
@@ -522,10 +522,8 @@ juce::ListBoxModel* PX_ProgramManagerListBox::sourceModel (const SourceDetails& 
 
 bool PX_ProgramManagerListBox::isFileListSource (const SourceDetails& details)
 {
-    auto* listModel = sourceModel (details);
-    return listModel != nullptr
-        && dynamic_cast<PX_ProgramManager*> (listModel) == nullptr
-        && details.description.toString() == fileListDescription;
+    // The file list is its own model.
+    return dynamic_cast<PX_FileListComponent*> (sourceModel (details)) != nullptr;
 }
 
 bool PX_ProgramManagerListBox::isInterestedInDragSource (const SourceDetails& details)
@@ -621,19 +619,22 @@ void PX_ProgramManagerListBox::readDroppedFiles (const juce::Array<juce::File>& 
 
 juce::Array<juce::File> PX_ProgramManagerListBox::selectedBrowserFiles (const SourceDetails& details) const
 {
-    // The file list shows the file browser model's directory list, one entry a row.
     juce::Array<juce::File> files;
-    auto* list = dynamic_cast<const juce::ListBox*> (details.sourceComponent.get());
+    auto* list = dynamic_cast<PX_FileListComponent*> (sourceModel (details));
 
     if (list == nullptr)
         return files;
 
-    auto& entries = processor.getFileManager().getDirectoryList();
-    const auto rows = list->getSelectedRows();
+    // The file browser panel that holds the list knows its selection; a list outside a
+    // panel answers for itself.
+    if (auto* browser = list->findParentComponentOfClass<PX_FileManagerComponent>())
+    {
+        browser->getSelectedFiles (files);
+        return files;
+    }
 
-    for (int i = 0; i < rows.size(); ++i)
-        if (juce::isPositiveAndBelow (rows[i], entries.getNumFiles()))
-            files.add (entries.getFile (rows[i]));
+    for (int i = 0; i < list->getNumSelectedFiles(); ++i)
+        files.add (list->getSelectedFile (i));
 
     return files;
 }
