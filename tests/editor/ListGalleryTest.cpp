@@ -4,6 +4,7 @@
 #include "editor/ListViewFixture.h"
 
 #include "controls/HL_LookAndFeel.h"
+#include "editor/PX_Editor.h"
 #include "editor/PX_ProgramManagerContainer.h"
 
 namespace
@@ -74,20 +75,27 @@ TEST (ListGallery, SingleMultiAndMultipartListsInTwoThemes)
     f.parts().setInputSplitterTargetParts ({ 1, 2 });
     f.parts().setInputSplitterMessageType (3);
 
+    // The window cuts the pieces of its background that lie behind the two containers.
+    f.openWindow();
+    auto* window = dynamic_cast<PX_Editor*> (f.window.get());
+    ASSERT_NE (window, nullptr);
+
     for (int theme : { 0, 7 })
     {
         SCOPED_TRACE (theme);
         lf.setColourTheme (theme);
-        const auto& background = lf.findImage (lf.windowBackgroundIndex);
-        ASSERT_TRUE (background.isValid());
+        ProcessorHarness::pump (50);
+        const auto programListPiece = window->getProgramListContainer().getImage();
+        const auto partListPiece = window->getPartListContainer().getImage();
+        ASSERT_TRUE (programListPiece.isValid() && partListPiece.isValid());
 
         // The program list container at window size 1: (10, 253, 274, 360).
         {
             auto* list = new PX_ProgramManagerListBox (f.ifc(), f.app(), "ProgramManagerListBox");
             PX_ProgramManagerContainer container ("ProgramManagerContainer", list);
-            container.setBounds (0, 0, 274, 360);
-            container.setListBoxBounds (0, 0, 274, 360);
-            container.setImage (background.getClippedImage ({ 10, 253, 274, 360 }));
+            container.setBounds (0, 0, programListPiece.getWidth(), programListPiece.getHeight());
+            container.setListBoxBounds (0, 0, programListPiece.getWidth(), programListPiece.getHeight());
+            container.setImage (programListPiece);
             list->setMultipleSelectionEnabled (true);
 
             for (auto* model : { (PX_ProgramManager*) &f.singles(), (PX_ProgramManager*) &f.multis() })
@@ -123,7 +131,7 @@ TEST (ListGallery, SingleMultiAndMultipartListsInTwoThemes)
             list->setModel (&f.parts());
             list->setRowHeight (15);
             ProcessorHarness::pump (30);
-            container.setImage (background.getClippedImage ({ 534, 33, 315, 122 }));
+            container.setImage (partListPiece);
             list->selectRow (2, true, true);
             container.meterMessageCallback (0, 1.0f);
             container.meterMessageCallback (2, 0.5f);
