@@ -9,8 +9,9 @@
 #include "core/programs/PX_SingleProgram.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/undo/PX_UndoCore.h"
+#include "editor/PX_FileListComponent.h"
+#include "editor/PX_FileManagerComponent.h"
 #include "librarian/PX_ClipboardManager.h"
-#include "librarian/PX_FileManager.h"
 #include "librarian/PX_HL_FileReader.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_MultipartManager.h"
@@ -23,7 +24,6 @@
 namespace
 {
     constexpr int repaintDelayMs = 50;
-    constexpr const char* fileListDescription = "FileBrowser";
 
     template <typename Store>
     void forEachProgram (Store& store, const std::function<void (PX_Program&)>& f)
@@ -37,9 +37,10 @@ namespace
 PX_ProgramManagerListBox::PX_ProgramManagerListBox (IfcProcessor& p, IfcAppManager& m, const juce::String& name)
     : PX_DragAndDropListBox (name, nullptr), processor (p), manager (m)
 {
-    // Rows are children of the viewport; as a deep listener the view hears their presses,
-    // moves and entries with the row as event component.
-    addMouseListener (this, true);
+    // Rows are children of the viewport; as its deep listener the view hears their presses,
+    // moves and entries with the row as event component. Listening to the viewport rather
+    // than to itself keeps the view's own events from arriving twice.
+    getViewport()->addMouseListener (this, true);
 }
 
 PX_ProgramManagerListBox::~PX_ProgramManagerListBox()
@@ -55,7 +56,7 @@ PX_ProgramManagerListBox::~PX_ProgramManagerListBox()
         listenedModel->removeChangeListener (this);
 
     stopListeningToPrograms();
-    removeMouseListener (this);
+    getViewport()->removeMouseListener (this);
 }
 
 //==============================================================================
@@ -521,10 +522,8 @@ juce::ListBoxModel* PX_ProgramManagerListBox::sourceModel (const SourceDetails& 
 
 bool PX_ProgramManagerListBox::isFileListSource (const SourceDetails& details)
 {
-    auto* listModel = sourceModel (details);
-    return listModel != nullptr
-        && dynamic_cast<PX_ProgramManager*> (listModel) == nullptr
-        && details.description.toString() == fileListDescription;
+    // The file list is its own model.
+    return dynamic_cast<PX_FileListComponent*> (sourceModel (details)) != nullptr;
 }
 
 bool PX_ProgramManagerListBox::isInterestedInDragSource (const SourceDetails& details)
@@ -620,19 +619,22 @@ void PX_ProgramManagerListBox::readDroppedFiles (const juce::Array<juce::File>& 
 
 juce::Array<juce::File> PX_ProgramManagerListBox::selectedBrowserFiles (const SourceDetails& details) const
 {
-    // The file list shows the file browser model's directory list, one entry a row.
     juce::Array<juce::File> files;
-    auto* list = dynamic_cast<const juce::ListBox*> (details.sourceComponent.get());
+    auto* list = dynamic_cast<PX_FileListComponent*> (sourceModel (details));
 
     if (list == nullptr)
         return files;
 
-    auto& entries = processor.getFileManager().getDirectoryList();
-    const auto rows = list->getSelectedRows();
+    // The file browser panel that holds the list knows its selection; a list outside a
+    // panel answers for itself.
+    if (auto* browser = list->findParentComponentOfClass<PX_FileManagerComponent>())
+    {
+        browser->getSelectedFiles (files);
+        return files;
+    }
 
-    for (int i = 0; i < rows.size(); ++i)
-        if (juce::isPositiveAndBelow (rows[i], entries.getNumFiles()))
-            files.add (entries.getFile (rows[i]));
+    for (int i = 0; i < list->getNumSelectedFiles(); ++i)
+        files.add (list->getSelectedFile (i));
 
     return files;
 }

@@ -1,5 +1,10 @@
 #include "editor/ListViewFixture.h"
 
+#include "editor/PX_FileListComponent.h"
+#include "librarian/PX_FileManager.h"
+#include "librarian/PX_HL_FileReader.h"
+#include "librarian/files/FileFixtures.h"
+
 namespace
 {
     juce::DragAndDropTarget::SourceDetails dragFrom (juce::Component* source, juce::Point<int> at, const juce::String& description = {})
@@ -20,9 +25,9 @@ TEST (ListDragAndDrop, EachListAcceptsOnlyItsSources)
     f.app().setEditMode (1);
     f.app().activateMultiProgram (0);
 
-    FileListStandIn files;
+    PX_FileListComponent fileSource (f.ifc(), f.app(), f.ifc().getFileManager().getDirectoryList());
     juce::ListBox singleSource ("s", &f.singles()), multiSource ("m", &f.multis()),
-                  partSource ("p", &f.parts()), clipSource ("c", &f.clipboard()), fileSource ("f", &files);
+                  partSource ("p", &f.parts()), clipSource ("c", &f.clipboard());
     juce::Component notAList;
 
     ProgramListView singleView (f.ifc(), f.app(), "a"), multiView (f.ifc(), f.app(), "b"), clipView (f.ifc(), f.app(), "c");
@@ -61,8 +66,8 @@ TEST (ListDragAndDrop, DraggingMovesTheDropTargetByTheSourceAndFileType)
     ListViewFixture f;
     f.app().activateSingleProgram (50);
     f.view.setModel (&f.singles());
-    FileListStandIn files;
-    juce::ListBox fileSource ("f", &files), partSource ("p", &f.parts());
+    PX_FileListComponent fileSource (f.ifc(), f.app(), f.ifc().getFileManager().getDirectoryList());
+    juce::ListBox partSource ("p", &f.parts());
 
     f.app().setActiveFileFilterId (0);
     f.view.itemDragMove (dragFrom (&fileSource, pointOnRow (f.view, 3), "FileBrowser"));
@@ -123,4 +128,41 @@ TEST (ListDragAndDrop, PartsFillFromTheDropTargetOfTheSingleList)
     f.view.itemDragMove (drag);
     f.view.itemDropped (drag);
     EXPECT_EQ (f.ifc().getSingleProgram (40).getName(), "PartZero");
+}
+
+TEST (ListDragAndDrop, ASingleFileDroppedFromTheFileListIsReadIntoTheList)
+{
+    ListViewFixture f;
+    auto file = f.harness.folder().getChildFile ("dropped.sng");
+    const auto bytes = fileFixtures::singleFile (500, fileFixtures::program (77), "from disk");
+    file.replaceWithData (bytes.block.getData(), bytes.block.getSize());
+
+    f.app().setActiveFileFilterId (7);
+    auto& browser = f.ifc().getFileManager();
+    browser.setRoot (f.harness.folder());
+    browser.setFileNameMask ({}); // lists anew with the Single type
+    auto& entries = browser.getDirectoryList();
+    int row = -1;
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&]
+    {
+        for (int i = 0; i < entries.getNumFiles(); ++i)
+            if (entries.getFile (i) == file)
+                row = i;
+        return row >= 0;
+    }, 5000)) << entries.getNumFiles() << " " << entries.getDirectory().getFullPathName();
+
+    PX_FileListComponent fileList (f.ifc(), f.app(), entries);
+    fileList.updateContent();
+    fileList.selectRow (row, false, true);
+
+    f.view.setModel (&f.singles());
+    const auto drag = dragFrom (&fileList, pointOnRow (f.view, 30), "FileBrowser");
+    ASSERT_TRUE (f.view.isInterestedInDragSource (drag));
+    f.view.itemDragMove (drag);
+    EXPECT_EQ (ListViewFixture::selectionOf (f.view), std::vector<int> ({ 30 }));
+    f.singles().setSelectedItems (f.view.getSelectedRows());
+    f.view.itemDropped (drag);
+
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (30).getRawComment() == "from disk"; }, 5000));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! f.ifc().getFileReader().isRunning(); }));
 }

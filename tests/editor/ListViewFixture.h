@@ -147,11 +147,3 @@ struct ListViewFixture : public ProgramListFixture
     PartListView partsView { ifc(), app(), "MultipartManagerListBox" };
     std::unique_ptr<juce::AudioProcessorEditor> window;
 };
-
-/** A list whose rows are dragged as the file browser's rows are. */
-struct FileListStandIn : public juce::ListBoxModel
-{
-    int getNumRows() override { return 3; }
-    void paintListBoxItem (int, juce::Graphics&, int, int, bool) override {}
-    juce::var getDragSourceDescription (const juce::SparseSet<int>&) override { return "FileBrowser"; }
-};

@@ -209,3 +209,26 @@ TEST (ProgramManagerListBox, EnteringARowShowsItsComment)
 
     EXPECT_EQ (bus.texts, juce::StringArray ({ "warm pad" }));
 }
+
+TEST (ProgramManagerListBox, AModelNoticeDoesNotStartAnEndlessRoundOfNotices)
+{
+    // The view answers a notice by handing its selection back to the model, which must
+    // not announce a change again.
+    ListViewFixture f;
+    f.openWindow();
+    f.singles().activateRow (3);
+    f.view.setModel (&f.singles());
+    ProcessorHarness::pump (60);
+
+    struct Counter : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+        int count = 0;
+    } counter;
+
+    f.singles().addChangeListener (&counter);
+    f.singles().updateSearch();
+    ProcessorHarness::pump (300);
+    f.singles().removeChangeListener (&counter);
+    EXPECT_EQ (counter.count, 1);
+}
