@@ -23,6 +23,7 @@
 #include "editor/PX_MultipartManagerListBox.h"
 #include "editor/PX_ProgramManagerContainer.h"
 #include "librarian/PX_ClipboardManager.h"
+#include "editor/PX_FileManagerComponent.h"
 #include "librarian/PX_FileManager.h"
 #include "librarian/PX_HL_FileReader.h"
 #include "librarian/PX_HL_FileWriter.h"
@@ -173,7 +174,8 @@ PX_Editor::PX_Editor (PX_AudioProcessor* p, IfcAppManager& m)
     }
 
     processor.getFileManager().setRoot (juce::File (getFavouriteFolderPath (appManager.getActiveFavouriteFolderId())));
-    // file browser panel: switches to the active favourite when built
+    if (auto* files = getFileManagerComponent())
+        files->switchToFavourite (appManager.getActiveFavouriteFolderId(), juce::dontSendNotification);
 
     if (appManager.getEditMode() != 0)
         btnShowAllKeyZones->setToggleState (appManager.getShowAllKeyZones(), juce::sendNotification);
@@ -316,7 +318,7 @@ void PX_Editor::buildPages()
 void PX_Editor::buildPanels()
 {
     panelArea = std::make_unique<PX_ComponentArray> (this);
-    // file browser (PX_FileManagerComponent, key 0): added when built
+    panelArea->addComponent (fileBrowserPanel, new PX_FileManagerComponent (processor, appManager));
     // Clipboard panel (PX_ClipboardComponent, key 2): added when built
     // undo panel (PX_UndoManagerComponent (1000, ...), key 1): added when built
     panelArea->makeComponentVisible (fileBrowserPanel);
@@ -487,7 +489,8 @@ void PX_Editor::layOutRowHeights()
     partListBox->setRowHeight (rowHeightOf (settings.getMultipartManagerRowHeight()));
     // Clipboard panel's list: row height set when built
     // undo panel's list: row height set when built
-    // file browser: row height set when built
+    if (auto* files = getFileManagerComponent())
+        files->setRowHeight (rowHeightOf (settings.getFileManagerRowHeight()));
 }
 
 //==============================================================================
@@ -509,8 +512,7 @@ PX_ClipboardComponent* PX_Editor::getClipboardComponent()
 
 PX_FileManagerComponent* PX_Editor::getFileManagerComponent()
 {
-    // file browser panel: found in the panel area when built
-    return nullptr;
+    return dynamic_cast<PX_FileManagerComponent*> (panelArea != nullptr ? panelArea->findComponent (fileBrowserPanel) : nullptr);
 }
 
 PX_ShapeButton* PX_Editor::findButton (const juce::String& componentName) const
@@ -551,9 +553,10 @@ void PX_Editor::setUndoManagerRowHeight (int)
     // undo panel's list: row height set when built
 }
 
-void PX_Editor::setFileManagerRowHeight (int)
+void PX_Editor::setFileManagerRowHeight (int setting)
 {
-    // file browser: row height set when built
+    if (auto* files = getFileManagerComponent())
+        files->setRowHeight (rowHeightOf (setting));
 }
 
 void PX_Editor::reverseControlScrolling (bool reverse)
@@ -604,7 +607,8 @@ void PX_Editor::addUIListener()
     // the window's change notice -> undo list: wired when the undo panel is built
     addChangeListener (&processor.getFileManager());
     processor.getFileWriter().addCallbackThreadListener (&processor.getFileManager());
-    // file browser model -> file browser panel: wired when the panel is built
+    if (auto* files = getFileManagerComponent())
+        processor.getFileManager().getDirectoryList().addChangeListener (files);
     processor.getFileReader().addChangeListener (&singles);
     processor.getFileReader().addChangeListener (&multis);
     processor.getFileReader().addChangeListener (&clipboard);
@@ -614,7 +618,8 @@ void PX_Editor::addUIListener()
     clipboard.addMessageListener (statusLine.get());
     processor.getSysexDumpManager().addMessageListener (statusLine.get());
     processor.getMidiDeviceManager().addMessageListener (statusLine.get());
-    // file browser panel -> status line: wired when the panel is built
+    if (auto* files = getFileManagerComponent())
+        files->addMessageListener (statusLine.get());
     // undo list -> status line: wired when the undo panel is built
     addMessageListener (statusLine.get());
     if (queue != nullptr)
@@ -639,7 +644,8 @@ void PX_Editor::addUIListener()
     programListBox->addHelpIndexListener (quickTips.get());
     partListBox->addHelpIndexListener (quickTips.get());
     // Clipboard panel's list view -> quick tips: wired when the panel is built
-    // file browser panel -> quick tips: wired when the panel is built
+    if (auto* files = getFileManagerComponent())
+        files->addHelpIndexListener (quickTips.get());
     appManager.addMessageListenerToAppManager (quickTips.get());
 
     for (auto& button : fileTypeButtons)
@@ -678,6 +684,14 @@ void PX_Editor::removeUIListener()
     undo.removeChangeListener (&singles);
     undo.removeChangeListener (&multis);
     removeChangeListener (&processor.getFileManager());
+
+    if (auto* files = getFileManagerComponent())
+    {
+        processor.getFileManager().getDirectoryList().removeChangeListener (files);
+        files->removeMessageListener (statusLine.get());
+        files->removeHelpIndexListener (quickTips.get());
+    }
+
     processor.getFileWriter().removeCallbackThreadListener (&processor.getFileManager());
     processor.getFileReader().removeChangeListener (&singles);
     processor.getFileReader().removeChangeListener (&multis);

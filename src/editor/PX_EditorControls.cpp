@@ -25,12 +25,14 @@
 #include "editor/HL_EditPageArray.h"
 #include "editor/PX_ComponentArray.h"
 #include "editor/PX_ProgramManagerListBox.h"
+#include "editor/PX_FileManagerComponent.h"
 #include "librarian/PX_FileManager.h"
 #include "librarian/PX_HL_FileWriter.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_SingleProgramManager.h"
 #include "pages/HL_EditPage.h"
 #include "services/HL_StringResources.h"
+#include "services/ApplicationCommandManager.h"
 #include "services/PX_DialogHandler.h"
 
 namespace
@@ -195,17 +197,18 @@ void PX_Editor::searchPatch()
 
 void PX_Editor::searchFile()
 {
-    // file browser panel: PX_FileManagerComponent::searchFile once the panel is in the window
+    if (auto* files = getFileManagerComponent())
+        files->searchFile();
 }
 
 //==============================================================================
-bool PX_Editor::keyPressed (const juce::KeyPress&)
+bool PX_Editor::keyPressed (const juce::KeyPress& key)
 {
     // While a dialog is up its keys are its own; nothing reaches the commands.
     if (processor.getDialogHandler().getDialogComponent() != nullptr)
         return true;
 
-    // command dispatcher: lumoApplication::ApplicationCommandManager::handleHotKey once it exists
+    processor.getApplicationCommandManager().handleHotKey (key);
     return true;
 }
 
