@@ -192,7 +192,9 @@ void PX_Editor::textEditorTextChanged (juce::TextEditor& editor)
 void PX_Editor::searchPatch()
 {
     searchField->setEnabled (true);
-    searchField->grabKeyboardFocus();
+
+    if (searchField->isShowing())
+        searchField->grabKeyboardFocus();
 }
 
 void PX_Editor::searchFile()
@@ -218,7 +220,9 @@ bool PX_Editor::keyPressed (const juce::KeyPress& key, juce::Component* originat
     {
         btnClearSearch->setEnabled (true);
         btnClearSearch->setToggleState (true, juce::sendNotification);
-        grabKeyboardFocus();
+
+        if (isShowing())
+            grabKeyboardFocus();
         return true;
     }
 
@@ -283,7 +287,9 @@ void PX_Editor::mouseDown (const juce::MouseEvent& e)
     }
     else if (under == searchField.get())
     {
-        searchField->grabKeyboardFocus();
+        if (searchField->isShowing())
+            searchField->grabKeyboardFocus();
+
         searchField->setCaretVisible (true);
         btnClearSearch->setEnabled (true);
     }
@@ -292,6 +298,28 @@ void PX_Editor::mouseDown (const juce::MouseEvent& e)
 }
 
 void PX_Editor::showCategoryMenu (PX_ShapeButton& categoryButton)
+{
+    auto menu = createCategoryMenu (categoryButton);
+
+    const auto mouse = juce::Desktop::getMousePosition();
+    auto options = juce::PopupMenu::Options()
+                       .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 })
+                       .withItemThatMustBeVisible (1)
+                       .withMinimumWidth (0)
+                       .withMaximumNumColumns (0)
+                       .withStandardItemHeight (menuItemHeight);
+
+    juce::Component::SafePointer<PX_Editor> safe (this);
+    juce::Component::SafePointer<PX_ShapeButton> safeButton (&categoryButton);
+
+    menu.showMenuAsync (options, [safe, safeButton] (int result)
+    {
+        if (safe != nullptr && safeButton != nullptr)
+            safe->categoryMenuItemChosen (*safeButton, result);
+    });
+}
+
+juce::PopupMenu PX_Editor::createCategoryMenu (PX_ShapeButton& categoryButton)
 {
     auto& lf = *lookAndFeel;
     const auto& categories = processor.getControls().getValueNameList (categoryListNumber);
@@ -319,22 +347,7 @@ void PX_Editor::showCategoryMenu (PX_ShapeButton& categoryButton)
         menu.addCustomItem (i + 1, std::move (row), nullptr, categories.getReference (i).text);
     }
 
-    const auto mouse = juce::Desktop::getMousePosition();
-    auto options = juce::PopupMenu::Options()
-                       .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 })
-                       .withItemThatMustBeVisible (1)
-                       .withMinimumWidth (0)
-                       .withMaximumNumColumns (0)
-                       .withStandardItemHeight (menuItemHeight);
-
-    juce::Component::SafePointer<PX_Editor> safe (this);
-    juce::Component::SafePointer<PX_ShapeButton> safeButton (&categoryButton);
-
-    menu.showMenuAsync (options, [safe, safeButton] (int result)
-    {
-        if (safe != nullptr && safeButton != nullptr)
-            safe->categoryMenuItemChosen (*safeButton, result);
-    });
+    return menu;
 }
 
 void PX_Editor::categoryMenuItemChosen (PX_ShapeButton& categoryButton, int itemId)
