@@ -27,6 +27,7 @@ class PX_FileManagerComponent;
 class PX_ClipboardComponent;
 class PX_MidiKeyboardComp;
 class PX_ProgramManagerListBox;
+class PX_UndoManager;
 
 /** Targets of the window's jumps in the program list: the active program, or the first
     row of a Single bank. */
@@ -166,6 +167,8 @@ public:
     PX_ShapeButton* findButton (const juce::String& componentName) const;
     HL_EditPageArray& getPageArea() const noexcept { return *pageArea; }
     PX_ComponentArray& getPanelArea() const noexcept { return *panelArea; }
+    /** The undo panel's history list; null without the panel. */
+    PX_UndoManager* undoList() const;
     PX_TextEditor& getSearchField() const noexcept { return *searchField; }
     PX_Progressbar& getStatusLine() const noexcept { return *statusLine; }
     PX_InfoControl& getSessionField() const noexcept { return *sessionField; }
