@@ -246,3 +246,41 @@ TEST (WindowModes, TheValueQueueNoticeShowsTempoTransposeAndTheFilterCaption)
     EXPECT_TRUE (f.window().getTempoField().getLabelText (0).endsWith (" bpm"));
     EXPECT_FALSE (f.window().getTempoField().getLabelText (0).contains ("NO"));
 }
+
+TEST (WindowModes, Gallery)
+{
+    WindowFixture f;
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
+    folder.createDirectory();
+
+    auto& multi = f.ifc().getMultiProgram (0);
+
+    for (int part = 0; part < 16; ++part)
+    {
+        multi.setParameter (35, (juce::uint8) (24 + 4 * part), part);
+        multi.setParameter (36, (juce::uint8) (48 + 4 * part), part);
+    }
+
+    f.manager().activateMultiProgram (0);
+    f.manager().setShowAllKeyZones (true);
+    f.manager().setOneBasedMultipart (3);
+    f.settle();
+
+    const char* names[] { "single", "multi", "multisingle" };
+
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        f.window().setEditMode (mode);
+        f.window().getKeyboard().changeListenerCallback (nullptr);
+        ProcessorHarness::pump (60);
+
+        juce::Image image (juce::Image::RGB, f.window().getWidth(), f.window().getHeight(), true);
+        juce::Graphics g (image);
+        f.window().paintEntireComponent (g, false);
+
+        juce::FileOutputStream out (folder.getChildFile (juce::String ("window_mode_") + names[mode] + ".png"));
+        out.setPosition (0);
+        out.truncate();
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
+}
