@@ -284,3 +284,19 @@ TEST (WindowModes, Gallery)
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
     }
 }
+
+TEST (WindowModes, TheWindowsKeyboardFollowsTheActivePartsZoneAndChannel)
+{
+    WindowFixture f (1);
+    auto& keyboard = f.window().getKeyboard();
+    f.ifc().getMultiProgram (0).setParameter (34, 9, 3);   // part 4 on channel 10
+    f.manager().activateMultiProgram (0);
+    f.manager().setOneBasedMultipart (4);
+    f.set (f.vstIndex (35, 4, 114), 33, 1);
+    f.set (f.vstIndex (36, 4, 114), 66, 1);
+
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return keyboard.getKeyZone (4) == std::make_pair (33, 66); }));
+    EXPECT_EQ (keyboard.getMidiChannel(), 10);
+    EXPECT_EQ (keyboard.getKeyWidth(), 12.0f);
+    EXPECT_EQ (keyboard.getBounds(), f.window().getKeyboardBounds());
+}
