@@ -220,6 +220,11 @@ private:
     void setProgramListModel (juce::ListBoxModel* model);
     void setEditModeControls (int mode);
     // helpers of PX_EditorControls.cpp: declared below this line
+public:
+    /** The category menu of "btnProgramCat1" or "btnProgramCat2": the categories of the
+        configured synthesizer generation, item id = list index + 1. */
+    juce::PopupMenu createCategoryMenu (PX_ShapeButton& categoryButton);
+private:
     // helpers of PX_EditorMoreMenu.cpp: declared below this line
     // helpers of PX_EditorBackground.cpp: declared below this line
     // helpers of PX_EditorState.cpp: declared below this line

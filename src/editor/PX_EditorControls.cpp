@@ -25,12 +25,14 @@
 #include "editor/HL_EditPageArray.h"
 #include "editor/PX_ComponentArray.h"
 #include "editor/PX_ProgramManagerListBox.h"
+#include "editor/PX_FileManagerComponent.h"
 #include "librarian/PX_FileManager.h"
 #include "librarian/PX_HL_FileWriter.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_SingleProgramManager.h"
 #include "pages/HL_EditPage.h"
 #include "services/HL_StringResources.h"
+#include "services/ApplicationCommandManager.h"
 #include "services/PX_DialogHandler.h"
 
 namespace
@@ -190,22 +192,25 @@ void PX_Editor::textEditorTextChanged (juce::TextEditor& editor)
 void PX_Editor::searchPatch()
 {
     searchField->setEnabled (true);
-    searchField->grabKeyboardFocus();
+
+    if (searchField->isShowing())
+        searchField->grabKeyboardFocus();
 }
 
 void PX_Editor::searchFile()
 {
-    // file browser panel: PX_FileManagerComponent::searchFile once the panel is in the window
+    if (auto* files = getFileManagerComponent())
+        files->searchFile();
 }
 
 //==============================================================================
-bool PX_Editor::keyPressed (const juce::KeyPress&)
+bool PX_Editor::keyPressed (const juce::KeyPress& key)
 {
     // While a dialog is up its keys are its own; nothing reaches the commands.
     if (processor.getDialogHandler().getDialogComponent() != nullptr)
         return true;
 
-    // command dispatcher: lumoApplication::ApplicationCommandManager::handleHotKey once it exists
+    processor.getApplicationCommandManager().handleHotKey (key);
     return true;
 }
 
@@ -215,7 +220,9 @@ bool PX_Editor::keyPressed (const juce::KeyPress& key, juce::Component* originat
     {
         btnClearSearch->setEnabled (true);
         btnClearSearch->setToggleState (true, juce::sendNotification);
-        grabKeyboardFocus();
+
+        if (isShowing())
+            grabKeyboardFocus();
         return true;
     }
 
@@ -280,7 +287,9 @@ void PX_Editor::mouseDown (const juce::MouseEvent& e)
     }
     else if (under == searchField.get())
     {
-        searchField->grabKeyboardFocus();
+        if (searchField->isShowing())
+            searchField->grabKeyboardFocus();
+
         searchField->setCaretVisible (true);
         btnClearSearch->setEnabled (true);
     }
@@ -289,6 +298,28 @@ void PX_Editor::mouseDown (const juce::MouseEvent& e)
 }
 
 void PX_Editor::showCategoryMenu (PX_ShapeButton& categoryButton)
+{
+    auto menu = createCategoryMenu (categoryButton);
+
+    const auto mouse = juce::Desktop::getMousePosition();
+    auto options = juce::PopupMenu::Options()
+                       .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 })
+                       .withItemThatMustBeVisible (1)
+                       .withMinimumWidth (0)
+                       .withMaximumNumColumns (0)
+                       .withStandardItemHeight (menuItemHeight);
+
+    juce::Component::SafePointer<PX_Editor> safe (this);
+    juce::Component::SafePointer<PX_ShapeButton> safeButton (&categoryButton);
+
+    menu.showMenuAsync (options, [safe, safeButton] (int result)
+    {
+        if (safe != nullptr && safeButton != nullptr)
+            safe->categoryMenuItemChosen (*safeButton, result);
+    });
+}
+
+juce::PopupMenu PX_Editor::createCategoryMenu (PX_ShapeButton& categoryButton)
 {
     auto& lf = *lookAndFeel;
     const auto& categories = processor.getControls().getValueNameList (categoryListNumber);
@@ -316,22 +347,7 @@ void PX_Editor::showCategoryMenu (PX_ShapeButton& categoryButton)
         menu.addCustomItem (i + 1, std::move (row), nullptr, categories.getReference (i).text);
     }
 
-    const auto mouse = juce::Desktop::getMousePosition();
-    auto options = juce::PopupMenu::Options()
-                       .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 })
-                       .withItemThatMustBeVisible (1)
-                       .withMinimumWidth (0)
-                       .withMaximumNumColumns (0)
-                       .withStandardItemHeight (menuItemHeight);
-
-    juce::Component::SafePointer<PX_Editor> safe (this);
-    juce::Component::SafePointer<PX_ShapeButton> safeButton (&categoryButton);
-
-    menu.showMenuAsync (options, [safe, safeButton] (int result)
-    {
-        if (safe != nullptr && safeButton != nullptr)
-            safe->categoryMenuItemChosen (*safeButton, result);
-    });
+    return menu;
 }
 
 void PX_Editor::categoryMenuItemChosen (PX_ShapeButton& categoryButton, int itemId)

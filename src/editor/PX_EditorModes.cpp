@@ -67,15 +67,13 @@ namespace
 //==============================================================================
 PX_ProgramManagerListBox* PX_Editor::getProgramList()
 {
-    return dynamic_cast<PX_ProgramManagerListBox*> (getProgramManagerListBox());
+    return getProgramManagerListBox();
 }
 
 void PX_Editor::setProgramListModel (juce::ListBoxModel* model)
 {
     if (auto* list = getProgramList())
         list->setModel (model);
-    else if (auto* plain = getProgramManagerListBox())
-        plain->setModel (model);
 }
 
 int PX_Editor::getPageForMode (int page, int mode) const

@@ -5,6 +5,7 @@
 #include "pages/PageFixture.h"
 
 #include "controls/PX_ShapeButton.h"
+#include "editor/HL_EditPageArray.h"
 #include "editor/PX_Editor.h"
 
 /** An instance with its window open (built as the host builds it) and the synthesizer's

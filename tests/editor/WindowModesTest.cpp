@@ -246,3 +246,57 @@ TEST (WindowModes, TheValueQueueNoticeShowsTempoTransposeAndTheFilterCaption)
     EXPECT_TRUE (f.window().getTempoField().getLabelText (0).endsWith (" bpm"));
     EXPECT_FALSE (f.window().getTempoField().getLabelText (0).contains ("NO"));
 }
+
+TEST (WindowModes, Gallery)
+{
+    WindowFixture f;
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
+    folder.createDirectory();
+
+    auto& multi = f.ifc().getMultiProgram (0);
+
+    for (int part = 0; part < 16; ++part)
+    {
+        multi.setParameter (35, (juce::uint8) (24 + 4 * part), part);
+        multi.setParameter (36, (juce::uint8) (48 + 4 * part), part);
+    }
+
+    f.manager().activateMultiProgram (0);
+    f.manager().setShowAllKeyZones (true);
+    f.manager().setOneBasedMultipart (3);
+    f.settle();
+
+    const char* names[] { "single", "multi", "multisingle" };
+
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        f.window().setEditMode (mode);
+        f.window().getKeyboard().changeListenerCallback (nullptr);
+        ProcessorHarness::pump (60);
+
+        juce::Image image (juce::Image::RGB, f.window().getWidth(), f.window().getHeight(), true);
+        juce::Graphics g (image);
+        f.window().paintEntireComponent (g, false);
+
+        juce::FileOutputStream out (folder.getChildFile (juce::String ("window_mode_") + names[mode] + ".png"));
+        out.setPosition (0);
+        out.truncate();
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
+}
+
+TEST (WindowModes, TheWindowsKeyboardFollowsTheActivePartsZoneAndChannel)
+{
+    WindowFixture f (1);
+    auto& keyboard = f.window().getKeyboard();
+    f.ifc().getMultiProgram (0).setParameter (34, 9, 3);   // part 4 on channel 10
+    f.manager().activateMultiProgram (0);
+    f.manager().setOneBasedMultipart (4);
+    f.set (f.vstIndex (35, 4, 114), 33, 1);
+    f.set (f.vstIndex (36, 4, 114), 66, 1);
+
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return keyboard.getKeyZone (4) == std::make_pair (33, 66); }));
+    EXPECT_EQ (keyboard.getMidiChannel(), 10);
+    EXPECT_EQ (keyboard.getKeyWidth(), 12.0f);
+    EXPECT_EQ (keyboard.getBounds(), f.window().getKeyboardBounds());
+}
