@@ -62,10 +62,10 @@ void HL_EditPage_Globals::resized()
     HL_EditPage::resized();
 }
 
-void HL_EditPage_Globals::setImage (const juce::Image& image)
+void HL_EditPage_Globals::setImage (const juce::Image& background)
 {
-    if (image.isValid())
-        HL_EditPage::setImage (HL_PageImage::compose (image, lookAndFeel, artworkIndex));
+    if (background.isValid())
+        HL_EditPage::setImage (HL_PageImage::compose (background, lookAndFeel, artworkIndex));
 }
 
 void HL_EditPage_Globals::showControl (unsigned short number, bool visible)
@@ -149,14 +149,14 @@ void HL_EditPage_Globals::sliderValueChanged (juce::Slider* s)
         default: break;
     }
 
-    const int part = isSetting (number) ? 0 : appManager.getOneBasedMultipart();
+    const int partUsed = isSetting (number) ? 0 : appManager.getOneBasedMultipart();
     const int position = positionOf ((unsigned short) number);
 
     if (position >= 0)
         appManager.setParameterValue (PX_Parameter ((juce::uint32) position, midiValue,
                                                     isSetting (number) ? eventTypeSendAtOnce : eventTypeViewEdit));
 
-    if (part == 0)
+    if (partUsed == 0)
         updateSlider (*slider);
 }
 

@@ -114,10 +114,14 @@ void PX_Settings::resized()
         deviceLabels[(size_t) i]->setBounds (labelBounds[i]);
 }
 
-void PX_Settings::setImage (const juce::Image& image)
+void PX_Settings::setImage (const juce::Image& background)
 {
-    if (image.isValid())
-        HL_EditPage::setImage (HL_PageImage::compose (image, lookAndFeel, artworkIndex));
+    if (background.isValid())
+        HL_EditPage::setImage (HL_PageImage::compose (background, lookAndFeel, artworkIndex));
+
+    // The device names sit in the artwork's dark fields, which look the same in every theme.
+    for (auto& label : deviceLabels)
+        label->setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
 
     for (auto& [index, control] : controls)
         control->setButtonOverlayColour (juce::Colours::transparentBlack);
