@@ -1,32 +1,721 @@
 #include "editor/PX_Editor.h"
 
+#include "catalogue/PX_CtrlPropertySet.h"
+#include "catalogue/PX_HLControls.h"
 #include "controls/HL_LookAndFeel.h"
+#include "controls/HL_SingleReferenceControl.h"
+#include "controls/PX_InfoControl.h"
+#include "controls/PX_MidiKeyboardComp.h"
+#include "controls/PX_Progressbar.h"
+#include "controls/PX_QuickTipsControl.h"
+#include "controls/PX_ShapeButton.h"
+#include "controls/PX_Slider.h"
+#include "controls/PX_TextEditor.h"
 #include "core/appmanager/IfcAppManager.h"
+#include "core/bus/PX_IndexUsageBroadcaster.h"
 #include "core/processor/PX_AudioProcessor.h"
+#include "core/programs/PX_ProgramComparer.h"
+#include "core/programs/PX_SettingsState.h"
+#include "core/queue/PX_LockFreeValueQueue.h"
+#include "core/undo/PX_UndoCore.h"
+#include "editor/HL_EditPageArray.h"
+#include "editor/PX_ComponentArray.h"
+#include "editor/PX_MultipartManagerListBox.h"
+#include "librarian/PX_ClipboardManager.h"
+#include "librarian/PX_FileManager.h"
+#include "librarian/PX_HL_FileReader.h"
+#include "librarian/PX_HL_FileWriter.h"
+#include "librarian/PX_MultiProgramManager.h"
+#include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_SingleProgramManager.h"
+#include "midi/PX_MidiDeviceManager.h"
+#include "midi/PX_SysexDumpManager.h"
+#include "pages/HL_EditPage_Assign.h"
+#include "pages/HL_EditPage_Common.h"
+#include "pages/HL_EditPage_Ctrl.h"
+#include "pages/HL_EditPage_DelRev.h"
+#include "pages/HL_EditPage_DelRev_Multi.h"
+#include "pages/HL_EditPage_Eq.h"
+#include "pages/HL_EditPage_Filter.h"
+#include "pages/HL_EditPage_Lfo.h"
+#include "pages/HL_EditPage_OSC.h"
+#include "pages/HL_EditPage_SingleFX.h"
+#include "services/HL_StringResources.h"
 #include "services/PX_DialogHandler.h"
 
-PX_Editor::PX_Editor (PX_AudioProcessor* p, IfcAppManager& m)
-    : juce::AudioProcessorEditor (p), owner (*p), manager (m)
+namespace
 {
-    setLookAndFeel (&manager.getHLLookAndFeel());
-    setSize (windowWidth, windowHeight);
+    /** Theme colour ids of the program's colour table. */
+    juce::Colour themeColour (HL_LookAndFeel& lf, int id) { return lf.findColour (id); }
+
+    int rowHeightOf (int setting) { return setting + 15; }
+}
+
+//==============================================================================
+PX_Editor::PX_Editor (PX_AudioProcessor* p, IfcAppManager& m)
+    : juce::AudioProcessorEditor (p), processor (*p), appManager (m)
+{
+    lookAndFeel = &appManager.getHLLookAndFeel();
+    setLookAndFeel (lookAndFeel);
+    setWantsKeyboardFocus (true);
+    setOpaque (true);
+
+    for (int i = 0; i < 10; ++i)
+        favouriteFolders.add ({});
+
+    buildButtons();
+
+    searchField = std::make_unique<PX_TextEditor> ("txtSearch");
+    searchField->setMultiLine (false);
+    searchField->setReturnKeyStartsNewLine (false);
+    searchField->setScrollbarsShown (false);
+    searchField->setPopupMenuEnabled (true);
+    searchField->setText ({}, false);
+    searchField->addListener (this);
+    searchField->addMouseListener (this, false);
+    searchField->addKeyListener (this);
+    searchField->setHelpIndex (42);
+    addAndMakeVisible (*searchField);
+
+    keyboard = std::make_unique<PX_MidiKeyboardComp> (appManager.getMidiKeyboardState(),
+                                                      juce::MidiKeyboardComponent::horizontalKeyboard, processor, appManager);
+    keyboard->setVelocity (1.0f, true);
+    keyboard->setAvailableRange (0, 127);
+    keyboard->setScrollButtonsVisible (false);
+    keyboard->setMidiChannel (juce::jlimit (0, 15, processor.getSettings().getGlobalMidiChannel()) + 1);
+    keyboard->setWantsKeyboardFocus (true);
+    addAndMakeVisible (*keyboard);
+
+    // program list container (PX_ProgramManagerContainer): added when built
+    programListBox = std::make_unique<juce::ListBox> ("ProgramManagerListBox");
+    programListBox->setWantsKeyboardFocus (false);
+    addAndMakeVisible (*programListBox);
+    // Multipart list container (PX_ProgramManagerContainer): added when built
+    partListBox = std::make_unique<PX_MultipartManagerListBox> (processor, appManager, "MultipartManagerListBox");
+    partListBox->setWantsKeyboardFocus (false);
+    addAndMakeVisible (*partListBox);
+
+    for (PX_ProgramManager* list : { (PX_ProgramManager*) &processor.getSingleProgramManager(),
+                                     (PX_ProgramManager*) &processor.getMultiProgramManager(),
+                                     (PX_ProgramManager*) &processor.getMultipartManager() })
+    {
+        list->setFont (lookAndFeel->getFont (0));
+        list->setFontColour (themeColour (*lookAndFeel, 0));
+    }
+
+    for (juce::ListBox* list : { programListBox.get(), (juce::ListBox*) partListBox.get() })
+    {
+        list->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentWhite);
+        list->setMultipleSelectionEnabled (true);
+        list->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, themeColour (*lookAndFeel, 3));
+        list->getVerticalScrollBar().setColour (juce::ScrollBar::trackColourId, themeColour (*lookAndFeel, 4));
+        list->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, themeColour (*lookAndFeel, 5));
+        list->getViewport()->setScrollBarsShown (true, false);
+    }
+
+    statusLine = std::make_unique<PX_Progressbar> (0.1f, true);
+    statusLine->setBackgroundColour (themeColour (*lookAndFeel, 9));
+    statusLine->setForegroundColour (themeColour (*lookAndFeel, 10));
+    statusLine->setMeterColour (themeColour (*lookAndFeel, 10));
+    statusLine->setWantsKeyboardFocus (false);
+    addAndMakeVisible (*statusLine);
+
+    const auto& catalogue = processor.getControls();
+    auto entryOf = [&catalogue] (int control, int part, int pageCode) -> const PX_CtrlPropertySet&
+    {
+        const auto position = catalogue.getVstIndexOfEncodedIndex (PX_CtrlPropertySet::encodeCtrlIndex ((unsigned short) control, part, pageCode));
+        return position >= 0 ? catalogue.get (position) : catalogue.ctrlProperties.defaultPropertySet;
+    };
+    volumeKnob = std::make_unique<PX_Slider> (entryOf (127, 0, 114), *lookAndFeel, 0);
+    transposeKnob = std::make_unique<PX_Slider> (entryOf (66, 1, 114), *lookAndFeel, 0);
+
+    for (auto* knob : { volumeKnob.get(), transposeKnob.get() })
+    {
+        knob->addListener (this);
+        addAndMakeVisible (*knob);
+    }
+
+    buildPages();
+    buildPanels();
+    buildInfoArea();
+
+    lookAndFeel->setColourTheme (processor.getSettings().getColorThemeId());
+
+    windowSizeId = processor.getSettings().getAppSizeId();
+    setSize (windowWidth, windowSizeId != 0 ? smallHeight : fullHeight);
+
+    for (auto* child : getChildren())
+        if (auto* button = dynamic_cast<PX_ShapeButton*> (child))
+            button->setClickingTogglesState (button != btnMore.get());
+
+    for (auto* button : { btnClearSearch.get(), btnUndo.get(), btnRedo.get(), btnGoActive.get(), btnAbout.get() })
+        button->momentary = true;
+
+    for (auto& button : bankButtons)
+        button->momentary = true;
+
+    if (auto* row = dynamic_cast<PX_Button*> (sessionField->getRowButton (0)))
+        row->momentary = true;
+
+    layOutRowHeights();
+
+    addUIListener();
+    loadEditorState();
+
+    switch (appManager.getEditMode())
+    {
+        case 2: setEditMode (2); btnMultiSingleMode->setToggleState (true, juce::dontSendNotification); break;
+        case 1: setEditMode (1); btnMultiMode->setToggleState (true, juce::dontSendNotification); break;
+        case 0: setEditMode (0); btnSingleMode->setToggleState (true, juce::dontSendNotification); break;
+        default: break;
+    }
+
+    processor.getFileManager().setRoot (juce::File (getFavouriteFolderPath (appManager.getActiveFavouriteFolderId())));
+    // file browser panel: switches to the active favourite when built
+
+    if (appManager.getEditMode() != 0)
+        btnShowAllKeyZones->setToggleState (appManager.getShowAllKeyZones(), juce::sendNotification);
+
+    volumeKnob->setValue (appManager.getMasterVolume(), juce::dontSendNotification);
+
+    reverseControlScrolling (processor.getSettings().isControlScrollingReversed());
+    setSliderDragStyle (processor.getSettings().getSliderDragStyle());
+
+    updateFileFilterButtons();
+    updateInfoArea();
 
     // Info texts that arrived while no window was open are shown once this one is up.
     juce::MessageManager::callAsync ([window = juce::Component::SafePointer<PX_Editor> (this)]
     {
         if (window != nullptr)
-            window->owner.getDialogHandler().checkForNewInfoMessages();
+            window->processor.getDialogHandler().checkForNewInfoMessages();
     });
 }
 
 PX_Editor::~PX_Editor()
 {
     // A dialog that is up when the window closes can never be answered.
-    owner.getDialogHandler().killDialog();
+    processor.getDialogHandler().killDialog();
+
+    removeUIListener();
+    saveEditorState();
+
+    // The children go first (the member order does it), the look and feel stays set until then.
+    partListBox.reset();
+    programListBox.reset();
+    panelArea.reset();
+    pageArea.reset();
     setLookAndFeel (nullptr);
 }
 
+//==============================================================================
+PX_ShapeButton* PX_Editor::makeButton (const juce::String& name, const juce::String& caption, int radioGroup, int helpIndex)
+{
+    auto* button = new PX_ShapeButton (name, helpIndex);
+    button->setButtonText (caption);
+
+    if (radioGroup > 0)
+        button->setRadioGroupId (radioGroup);
+
+    button->addListener (this);
+    addAndMakeVisible (button);
+    return button;
+}
+
+void PX_Editor::buildButtons()
+{
+    btnPreferences.reset (makeButton ("Preferences", "Preferences", 2, 0));
+    btnDefineables.reset (makeButton ("btnDefineables", "Defineables", 2, 0));
+    btnMore.reset (makeButton ("btnMore", "More...", 2, 0));
+    btnOsc.reset (makeButton ("btnOsc", "Osc's", 2, 0));
+    btnCtrl.reset (makeButton ("btnCtrl", "Control", 2, 0));
+    btnAssign.reset (makeButton ("btnAssign", "Assign", 2, 0));
+    btnFilter.reset (makeButton ("btnFilter", "Filter", 2, 0));
+    btnCommon.reset (makeButton ("btnCommon", "Common", 2, 0));
+    btnEq.reset (makeButton ("btnEq", "Equalizer", 2, 0));
+    btnEq->setEnabled (processor.getSettings().getVirusType() >= 2);
+    btnLfo.reset (makeButton ("btnLfo", "Lfo's", 2, 0));
+    btnSingleFx.reset (makeButton ("btnSingleFx", "SingleFx", 2, 0));
+    btnDelRev.reset (makeButton ("btnDelRev", "Del/Rev", 2, 0));
+    btnMulti.reset (makeButton ("btnMulti", "Multi", 2, 0));
+
+    btnSingleMode.reset (makeButton ("btnSingleMode", "Single", 1, 0));
+    btnMultiMode.reset (makeButton ("btnMultiMode", "Multi", 1, 0));
+    btnMultiSingleMode.reset (makeButton ("btnMultiSingleMode", "MultiSingle", 1, 0));
+
+    for (auto* button : { btnSingleMode.get(), btnMultiMode.get(), btnMultiSingleMode.get() })
+        button->setFontHeightScalingFactor (0.35f);
+
+    btnClipboard.reset (makeButton ("btnClipboard", "Clipboard", 0, 0));
+    btnUndoList.reset (makeButton ("btnUndoList", "Undolist", 0, 0));
+    btnUndo.reset (makeButton ("btnUndo", "Undo", 0, 0));
+    btnRedo.reset (makeButton ("btnRedo", "Redo", 0, 0));
+
+    static const char* const fileTypeNames[] { "btnShowSession", "btnShowSingle", "btnShowMulti", "btnShowBlocks",
+                                               "btnShowCollection", "btnShowSysEx", "btnShowMidi" };
+    static const char* const fileTypeCaptions[] { "Show Session Files", "Show Single File", "Show Multi Files",
+                                                  "Show Block Files", "Show Collection Files", "Show SysEx Files",
+                                                  "Show Midi Files" };
+
+    for (int i = 0; i < 7; ++i)
+    {
+        fileTypeButtons[(size_t) i].reset (makeButton (fileTypeNames[i], fileTypeCaptions[i], 4, 9 + i));
+        fileTypeButtons[(size_t) i]->setFontHeightScalingFactor (0.5f);
+        fileTypeButtons[(size_t) i]->setJustificationType (juce::Justification::centred);
+    }
+
+    btnShowAllKeyZones.reset (makeButton ("btnShowAllKeyZones", "Show All Key Zones", 0, 0));
+    btnProgramCat1.reset (makeButton ("btnProgramCat1", "Cat1:Off", 0, 41));
+    btnProgramCat2.reset (makeButton ("btnProgramCat2", "Cat2:Off", 0, 41));
+    btnProgramCat1->addMouseListener (this, false);
+    btnProgramCat2->addMouseListener (this, false);
+    btnGoActive.reset (makeButton ("btnGoActive", "Show Active", 0, 0));
+
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto letter = juce::String::charToString ((juce::juce_wchar) ('A' + i));
+        bankButtons[(size_t) i].reset (makeButton ("btnJump2" + letter, letter, 0, 0));
+    }
+
+    btnClearSearch.reset (makeButton ("btnClearSearch", "X", 0, 0));
+    btnClearSearch->setEnabled (false);
+    btnAbout.reset (makeButton ("btnAbout", "About", 0, 0));
+}
+
+void PX_Editor::buildPages()
+{
+    pageArea = std::make_unique<HL_EditPageArray> (this);
+    addAndMakeVisible (*pageArea);
+
+    auto& lf = *lookAndFeel;
+    pageArea->addComponent (0, new HL_EditPage_OSC (processor, appManager, lf));
+    pageArea->addComponent (3, new HL_EditPage_Filter (processor, appManager, lf));
+    pageArea->addComponent (6, new HL_EditPage_Lfo (processor, appManager, lf));
+    pageArea->addComponent (1, new HL_EditPage_Ctrl (processor, appManager, lf));
+    pageArea->addComponent (4, new HL_EditPage_Common (processor, appManager, lf));
+    pageArea->addComponent (7, new HL_EditPage_SingleFX (processor, appManager, lf));
+    pageArea->addComponent (2, new HL_EditPage_Assign (processor, appManager, lf));
+    pageArea->addComponent (5, new HL_EditPage_Eq (processor, appManager, lf));
+    pageArea->addComponent (8, new HL_EditPage_DelRev (processor, appManager, lf, 8, 0));
+    pageArea->addComponent (9, new HL_EditPage_DelRev_Multi (processor, appManager, lf, 9, 1));
+    // Multi page (HL_EditPage_Multi, key 10): added when built
+    // Settings page (PX_Settings, key 12): added when built
+    // Defineables page (HL_EditPage_Globals, key 13): added when built
+
+    pageArea->setScrollBarsShown (true, false);
+    pageArea->setScrollBarThickness (9);
+    pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::trackColourId, themeColour (lf, 4));
+    pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, themeColour (lf, 5));
+    pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, juce::Colours::transparentWhite);
+    // The hover texts of the knobs come from the mouse events of every page and control.
+    pageArea->addMouseListener (this, true);
+}
+
+void PX_Editor::buildPanels()
+{
+    panelArea = std::make_unique<PX_ComponentArray> (this);
+    // file browser (PX_FileManagerComponent, key 0): added when built
+    // Clipboard panel (PX_ClipboardComponent, key 2): added when built
+    // undo panel (PX_UndoManagerComponent (1000, ...), key 1): added when built
+    panelArea->makeComponentVisible (fileBrowserPanel);
+    addAndMakeVisible (*panelArea);
+    panelArea->setWantsKeyboardFocus (false);
+}
+
+void PX_Editor::buildInfoArea()
+{
+    sessionField = std::make_unique<PX_InfoControl> (1);
+    sessionField->setRowButtonVisible (0, true);
+    sessionField->setButtonText (0, "Save Session");
+    if (auto* row = sessionField->getRowButton (0))
+        row->addListener (this);
+    sessionField->setLabelHelptextIndex (0, 46);
+
+    programField = std::make_unique<PX_InfoControl> (1);
+    programField->setLabelHelptextIndex (0, 47);
+
+    tempoField = std::make_unique<PX_InfoControl> (1);
+
+    quickTips = std::make_unique<PX_QuickTipsControl> (processor.getStringResources());
+
+    compareField = std::make_unique<HL_SingleReferenceControl> (processor, 1);
+    compareField->setRowButtonVisible (0, true);
+    compareField->setButtonText (0, "Compare");
+    if (auto* row = compareField->getRowButton (0))
+        row->addListener (this);
+    compareField->setLabelText (0, processor.getProgramComparer().getCurrentReferenceName());
+    compareField->setIsDropTarget (0, true);
+    compareField->addDropSourceComponent (0, programListBox.get());
+    compareField->addDropSourceComponent (0, partListBox.get());
+    // Clipboard panel's list view: added as a drop source when built
+    compareField->setLabelHelptextIndex (0, 45);
+
+    for (PX_InfoControl* field : { sessionField.get(), programField.get(), tempoField.get(),
+                                   (PX_InfoControl*) quickTips.get(), (PX_InfoControl*) compareField.get() })
+    {
+        field->setWantsKeyboardFocus (false);
+        addAndMakeVisible (*field);
+    }
+}
+
+//==============================================================================
 void PX_Editor::paint (juce::Graphics& g)
 {
-    g.fillAll (getLookAndFeel().findColour (36));
+    if (backgroundImage.isValid())
+        g.drawImageAt (backgroundImage, 0, 0);
+    else
+        g.fillAll (lookAndFeel->findColour (36));
+
+    if (transposeKnob->isVisible())
+    {
+        g.setColour (juce::Colours::grey.brighter (0.3f));
+        g.setFont (10.0f);
+        g.drawFittedText ("Transpose", transposeKnob->getX(), transposeKnob->getBottom(), transposeKnob->getWidth(), 10,
+                          juce::Justification::centred, 1);
+    }
+}
+
+void PX_Editor::resized()
+{
+    const int h = getHeight();
+    windowSizeId = processor.getSettings().getAppSizeId();
+    const bool small = h < fullHeight;
+    // The layout without keyboard exists only in the small window.
+    const bool withKeyboard = ! (small && windowSizeId == 2);
+    const int v = withKeyboard ? h - 94 : h - 28;
+
+    static constexpr int column[] { 290, 370, 450 };
+    btnOsc->setBounds (290, 17, 80, 20);
+    btnFilter->setBounds (290, 37, 80, 20);
+    btnLfo->setBounds (290, 57, 80, 20);
+    btnDefineables->setBounds (290, 77, 80, 20);
+    btnCtrl->setBounds (370, 17, 80, 20);
+    btnCommon->setBounds (370, 37, 80, 20);
+    btnSingleFx->setBounds (370, 57, 80, 20);
+    btnAssign->setBounds (450, 17, 80, 20);
+    btnEq->setBounds (450, 37, 80, 20);
+    btnDelRev->setBounds (450, 57, 80, 20);
+    btnMulti->setBounds (450, 77, 80, 20);
+    btnSingleMode->setBounds (column[0], 97, 80, 41);
+    btnMultiMode->setBounds (column[1], 97, 80, 41);
+    btnMultiSingleMode->setBounds (column[2], 97, 80, 41);
+    btnClipboard->setBounds (290, 139, 80, 20);
+    btnUndoList->setBounds (370, 139, 80, 20);
+    btnUndo->setBounds (450, 139, 40, 20);
+    btnRedo->setBounds (490, 139, 40, 20);
+
+    for (int i = 0; i < 7; ++i)
+    {
+        fileTypeButtons[(size_t) i]->setBounds (1092, 18 + 20 * i, 97, 20);
+        fileTypeButtons[(size_t) i]->setFont (lookAndFeel->getFont (3));
+    }
+
+    btnProgramCat1->setBounds (11, 202, 136, 20);
+    btnProgramCat2->setBounds (147, 202, 136, 20);
+    btnGoActive->setBounds (11, 226, 104, 20);
+
+    for (int i = 0; i < 8; ++i)
+        bankButtons[(size_t) i]->setBounds (116 + 21 * i, 226, 20, 20);
+
+    searchField->setBounds (11, 177, 248, 22);
+    btnClearSearch->setBounds (263, 178, 20, 20);
+
+    sessionField->setBounds (14, 37, 268, 20);
+    sessionField->setLabelFont (lookAndFeel->getFont (1), 0.8f);
+    programField->setBounds (14, 57, 205, 20);
+    programField->setLabelFont (lookAndFeel->getFont (1), 0.6f);
+    compareField->setBounds (14, 133, 268, 18);
+    compareField->setLabelFont (lookAndFeel->getFont (1), 0.6f);
+    tempoField->setBounds (45, 90, 165, 34);
+    tempoField->setLabelFont (lookAndFeel->getFont (3), 0.6f);
+    quickTips->setBounds (855, 31, 234, 124);
+    quickTips->setScrollbarThickness (9);
+    quickTips->setLabelFont (lookAndFeel->getFont (5), 0.09f);
+
+    volumeKnob->setBounds (234, 60, 30, 45);
+    volumeKnob->setValueBoxVisible (true);
+
+    // Multipart list container (534, 33, 315, 122): the list view lies inside at (10, 0)
+    partListBox->setBounds (534 + 10, 33, 305, 122);
+
+    statusLine->setBounds (13, v, 887, 18);
+    btnShowAllKeyZones->setBounds (912, v, 110, 18);
+    btnShowAllKeyZones->setVisible (withKeyboard);
+    btnPreferences->setBounds (1022, v, withKeyboard ? 56 : 55, 18);
+    btnMore->setBounds (1078, v, 56, 18);
+    btnAbout->setBounds (1134, v, withKeyboard ? 55 : 56, 18);
+
+    const int areaHeight = withKeyboard ? h - 280 : h - 214;
+    panelArea->setBounds (912, 176, 280, areaHeight);
+    // program list container (10, 253, 274, ...): the list view fills it
+    programListBox->setBounds (10, 253, 274, withKeyboard ? h - 360 : h - 294);
+    pageArea->setBounds (290, 176, 616, areaHeight);
+
+    for (int i = 0; i < pageArea->getNumComponents(); ++i)
+        pageArea->getComponent (i)->setBounds (0, 0, 616, pageHeight);
+
+    for (int i = 0; i < panelArea->getNumComponents(); ++i)
+        panelArea->getComponent (i)->setBounds (0, 0, panelArea->getWidth(), panelArea->getHeight());
+
+    keyboardBounds = { 290, h - 70, 900, keyboardHeight };
+    keyboardShown = withKeyboard;
+    keyboard->setBounds (keyboardBounds);
+    keyboard->setKeyWidth ((float) (keyboardBounds.getWidth() / 75));
+    keyboard->setVisible (keyboardShown);
+
+    const int knobWidth = transposeKnob->getWidth() > 0 ? transposeKnob->getWidth() : 30;
+    const int knobHeight = transposeKnob->getHeight() > 0 ? transposeKnob->getHeight() : 45;
+    transposeKnob->setBounds (keyboardBounds.getX() - (int) (knobWidth * 1.2),
+                              keyboardBounds.getY() + (keyboardBounds.getHeight() - knobHeight) / 3,
+                              knobWidth, knobHeight);
+    transposeKnob->setVisible (keyboardShown);
+
+    if (withKeyboard)
+        createBackgroundImage();
+    else
+        createBackgroundImageNoKeyboard();
+}
+
+void PX_Editor::layOutRowHeights()
+{
+    auto& settings = processor.getSettings();
+
+    // The program list view has no model yet; the edit mode applies its row height.
+    partListBox->setRowHeight (rowHeightOf (settings.getMultipartManagerRowHeight()));
+    // Clipboard panel's list: row height set when built
+    // undo panel's list: row height set when built
+    // file browser: row height set when built
+}
+
+//==============================================================================
+juce::ListBox* PX_Editor::getProgramManagerListBox()
+{
+    return programListBox.get();
+}
+
+PX_MultipartManagerListBox* PX_Editor::getPartManagerListBox()
+{
+    return partListBox.get();
+}
+
+PX_ClipboardComponent* PX_Editor::getClipboardComponent()
+{
+    // Clipboard panel: found in the panel area when built
+    return nullptr;
+}
+
+PX_FileManagerComponent* PX_Editor::getFileManagerComponent()
+{
+    // file browser panel: found in the panel area when built
+    return nullptr;
+}
+
+PX_ShapeButton* PX_Editor::findButton (const juce::String& componentName) const
+{
+    for (auto* child : getChildren())
+        if (auto* button = dynamic_cast<PX_ShapeButton*> (child))
+            if (button->getName() == componentName)
+                return button;
+
+    return nullptr;
+}
+
+//==============================================================================
+void PX_Editor::setSingleManagerRowHeight (int setting)
+{
+    if (programListBox->getModel() == &processor.getSingleProgramManager())
+        programListBox->setRowHeight (rowHeightOf (setting));
+}
+
+void PX_Editor::setMultiManagerRowHeight (int setting)
+{
+    if (programListBox->getModel() == &processor.getMultiProgramManager())
+        programListBox->setRowHeight (rowHeightOf (setting));
+}
+
+void PX_Editor::setMultipartManagerRowHeight (int setting)
+{
+    partListBox->setRowHeight (rowHeightOf (setting));
+}
+
+void PX_Editor::setClipboardManagerRowHeight (int)
+{
+    // Clipboard panel's list: row height set when built
+}
+
+void PX_Editor::setUndoManagerRowHeight (int)
+{
+    // undo panel's list: row height set when built
+}
+
+void PX_Editor::setFileManagerRowHeight (int)
+{
+    // file browser: row height set when built
+}
+
+void PX_Editor::reverseControlScrolling (bool reverse)
+{
+    pageArea->reverseControlScrolling (reverse);
+    volumeKnob->reverseScrolling (reverse);
+    transposeKnob->reverseScrolling (reverse);
+}
+
+void PX_Editor::setSliderDragStyle (int style)
+{
+    pageArea->setSliderDragStyle (style);
+    volumeKnob->setMouseDragStyle (style);
+    transposeKnob->setMouseDragStyle (style);
+}
+
+juce::String PX_Editor::getFavouriteFolderPath (int index) const
+{
+    if (juce::isPositiveAndBelow (index, 10) && favouriteFolders[index].isNotEmpty())
+        return favouriteFolders[index];
+
+    return juce::File::getCurrentWorkingDirectory().getFullPathName();
+}
+
+void PX_Editor::setFavouriteFolderPath (int index, const juce::String& path)
+{
+    if (juce::isPositiveAndBelow (index, 10))
+        favouriteFolders.set (index, path);
+}
+
+//==============================================================================
+void PX_Editor::addUIListener()
+{
+    if (listenersAdded)
+        return;
+
+    listenersAdded = true;
+    auto& singles = processor.getSingleProgramManager();
+    auto& multis = processor.getMultiProgramManager();
+    auto& parts = processor.getMultipartManager();
+    auto& clipboard = processor.getClipboardManager();
+    auto& undo = processor.getUndoCore();
+    auto* queue = appManager.getValueQueue();
+
+    // undo list (panel 1's model): wired when the undo panel is built
+    undo.addChangeListener (&singles);
+    undo.addChangeListener (&multis);
+    // the window's change notice -> undo list: wired when the undo panel is built
+    addChangeListener (&processor.getFileManager());
+    processor.getFileWriter().addCallbackThreadListener (&processor.getFileManager());
+    // file browser model -> file browser panel: wired when the panel is built
+    processor.getFileReader().addChangeListener (&singles);
+    processor.getFileReader().addChangeListener (&multis);
+    processor.getFileReader().addChangeListener (&clipboard);
+    singles.addMessageListener (statusLine.get());
+    multis.addMessageListener (statusLine.get());
+    parts.addMessageListener (statusLine.get());
+    clipboard.addMessageListener (statusLine.get());
+    processor.getSysexDumpManager().addMessageListener (statusLine.get());
+    processor.getMidiDeviceManager().addMessageListener (statusLine.get());
+    // file browser panel -> status line: wired when the panel is built
+    // undo list -> status line: wired when the undo panel is built
+    addMessageListener (statusLine.get());
+    if (queue != nullptr)
+        queue->addChangeListener (keyboard.get());
+
+    processor.getSettings().addChangeListener (keyboard.get());
+
+    if (queue != nullptr)
+        queue->addChangeListener (pageArea.get());
+
+    processor.getProgramComparer().addChangeListener (pageArea.get());
+    appManager.getIndexChecker().addMessageListener (pageArea.get());
+    // Multipart manager and application manager -> Multipart list container: wired when built
+
+    if (queue != nullptr)
+        queue->addChangeListener (this);
+
+    processor.getProgramComparer().addChangeListener (this);
+    appManager.addChangeListenerToAppManager (this);
+    pageArea->addChangeListener (this);
+    // program list view, Multipart list view, Clipboard list view -> quick tips: wired when the list views are built
+    // file browser panel -> quick tips: wired when the panel is built
+    appManager.addMessageListenerToAppManager (quickTips.get());
+
+    for (auto& button : fileTypeButtons)
+        button->addHelpIndexListener (quickTips.get());
+
+    compareField->addHelpIndexListener (quickTips.get());
+    btnProgramCat1->addHelpIndexListener (quickTips.get());
+    btnProgramCat2->addHelpIndexListener (quickTips.get());
+    searchField->addHelpIndexListener (quickTips.get());
+    programField->addHelpIndexListener (quickTips.get());
+    sessionField->addHelpIndexListener (quickTips.get());
+
+    for (int i = 0; i < pageArea->getNumComponents(); ++i)
+        if (auto* page = dynamic_cast<HL_EditPage*> (pageArea->getComponent (i)))
+        {
+            page->setHelpIndex (36);
+            page->addHelpIndexListener (quickTips.get());
+        }
+
+    processor.getSettings().addErrorTriggerListener (&processor.getDialogHandler());
+}
+
+void PX_Editor::removeUIListener()
+{
+    if (! listenersAdded)
+        return;
+
+    listenersAdded = false;
+    auto& singles = processor.getSingleProgramManager();
+    auto& multis = processor.getMultiProgramManager();
+    auto& parts = processor.getMultipartManager();
+    auto& clipboard = processor.getClipboardManager();
+    auto& undo = processor.getUndoCore();
+    auto* queue = appManager.getValueQueue();
+
+    undo.removeChangeListener (&singles);
+    undo.removeChangeListener (&multis);
+    removeChangeListener (&processor.getFileManager());
+    processor.getFileWriter().removeCallbackThreadListener (&processor.getFileManager());
+    processor.getFileReader().removeChangeListener (&singles);
+    processor.getFileReader().removeChangeListener (&multis);
+    processor.getFileReader().removeChangeListener (&clipboard);
+    singles.removeMessageListener (statusLine.get());
+    multis.removeMessageListener (statusLine.get());
+    parts.removeMessageListener (statusLine.get());
+    clipboard.removeMessageListener (statusLine.get());
+    processor.getSysexDumpManager().removeMessageListener (statusLine.get());
+    processor.getMidiDeviceManager().removeMessageListener (statusLine.get());
+    removeMessageListener (statusLine.get());
+
+    if (queue != nullptr)
+        queue->removeChangeListener (keyboard.get());
+
+    processor.getSettings().removeChangeListener (keyboard.get());
+
+    if (queue != nullptr)
+        queue->removeChangeListener (pageArea.get());
+
+    processor.getProgramComparer().removeChangeListener (pageArea.get());
+    appManager.getIndexChecker().removeMessageListener (pageArea.get());
+
+    if (queue != nullptr)
+        queue->removeChangeListener (this);
+
+    processor.getProgramComparer().removeChangeListener (this);
+    appManager.removeChangeListenerFromAppManager (this);
+    pageArea->removeChangeListener (this);
+    appManager.removeMessageListenerFromAppManager (quickTips.get());
+
+    for (auto& button : fileTypeButtons)
+        button->removeHelpIndexListener (quickTips.get());
+
+    compareField->removeHelpIndexListener (quickTips.get());
+    btnProgramCat1->removeHelpIndexListener (quickTips.get());
+    btnProgramCat2->removeHelpIndexListener (quickTips.get());
+    searchField->removeHelpIndexListener (quickTips.get());
+    programField->removeHelpIndexListener (quickTips.get());
+    sessionField->removeHelpIndexListener (quickTips.get());
+
+    for (int i = 0; i < pageArea->getNumComponents(); ++i)
+        if (auto* page = dynamic_cast<HL_EditPage*> (pageArea->getComponent (i)))
+            page->removeHelpIndexListener (quickTips.get());
+
+    processor.getSettings().removeErrorTriggerListener (&processor.getDialogHandler());
 }
