@@ -340,14 +340,34 @@ void PX_Settings::sliderValueChanged (juce::Slider* s)
     {
         const int height = (int) slider->getValue();
 
+        auto* window = processor.getActivePluginEditor();
+
         switch (number)
         {
-            case 1:  settings.setSingleManagerRowHeight (height); break;
-            case 2:  settings.setMultiManagerRowHeight (height); break;
-            case 3:  settings.setMultipartManagerRowHeight (height); break;
-            case 4:  settings.setClipboardManagerRowHeight (height); break;
-            case 5:  settings.setUndoManagerRowHeight (height); break;
-            default: settings.setFileManagerRowHeight (height); break;
+            case 1:
+                settings.setSingleManagerRowHeight (height);
+                if (window != nullptr) window->setSingleManagerRowHeight (settings.getSingleManagerRowHeight());
+                break;
+            case 2:
+                settings.setMultiManagerRowHeight (height);
+                if (window != nullptr) window->setMultiManagerRowHeight (settings.getMultiManagerRowHeight());
+                break;
+            case 3:
+                settings.setMultipartManagerRowHeight (height);
+                if (window != nullptr) window->setMultipartManagerRowHeight (settings.getMultipartManagerRowHeight());
+                break;
+            case 4:
+                settings.setClipboardManagerRowHeight (height);
+                if (window != nullptr) window->setClipboardManagerRowHeight (settings.getClipboardManagerRowHeight());
+                break;
+            case 5:
+                settings.setUndoManagerRowHeight (height);
+                if (window != nullptr) window->setUndoManagerRowHeight (settings.getUndoManagerRowHeight());
+                break;
+            default:
+                settings.setFileManagerRowHeight (height);
+                if (window != nullptr) window->setFileManagerRowHeight (settings.getFileManagerRowHeight());
+                break;
         }
     }
     else if (number == Ctrl::clockOffset)
@@ -378,6 +398,9 @@ void PX_Settings::sliderValueChanged (juce::Slider* s)
     {
         settings.setSliderDragStyle (midiValue);
         slider->updateFromMidiValue (midiValue);
+
+        if (auto* window = processor.getActivePluginEditor())
+            window->setSliderDragStyle (settings.getSliderDragStyle());
     }
     else if (number == Ctrl::panelDestination)
     {
@@ -430,6 +453,8 @@ void PX_Settings::buttonClicked (juce::Button* button)
 
         case Ctrl::reverseScrolling:
             settings.reverseControlScrolling (on);
+            if (auto* window = findEditor())
+                window->reverseControlScrolling (settings.isControlScrollingReversed());
             showSwitch (Ctrl::reverseScrolling, settings.isControlScrollingReversed());
             break;
 

@@ -6,6 +6,7 @@
 
 #include "controls/PX_Button.h"
 #include "controls/PX_ControlSubButton.h"
+#include "editor/PX_Editor.h"
 #include "librarian/files/PX_FileWriteFormat.h"
 #include "librarian/files/PX_SmallFileFormat.h"
 #include "midi/PX_MidiDeviceManager.h"
@@ -459,4 +460,28 @@ TEST (SettingsPage, APortNotOnThisMachineShowsDisabledAfterARestart)
     EXPECT_EQ (f.label (Role::clockOutput), "Disabled");
     EXPECT_EQ (f.label (Role::dataOutput), "Virtual Synth");
     EXPECT_FALSE (f.harness.midi().isOutputOpen ("Broken Out"));   // now at the clock box's old index
+}
+
+TEST (SettingsPage, AnOpenWindowFollowsWheelDragStyleAndRowHeights)
+{
+    SettingsPageFixture f;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (f.processor().createEditorIfNeeded());
+    auto* window = dynamic_cast<PX_Editor*> (editor.get());
+    ASSERT_NE (window, nullptr);
+    ASSERT_EQ (f.ifc().getActivePluginEditor(), window);
+    window->addChildComponent (f.page.get());   // the page finds its window among its ancestors
+
+    f.click (36, true);
+    EXPECT_TRUE (window->getVolumeKnob().isScrollingReversed());
+    f.click (36, false);
+    EXPECT_FALSE (window->getTransposeKnob().isScrollingReversed());
+
+    f.choose (37, 3);
+    EXPECT_EQ (window->getVolumeKnob().getMouseDragStyle(), 3);
+
+    // the stored setting stays -7 to 7; the window adds its 15 pixels itself
+    f.choose (6, 14);
+    EXPECT_EQ (f.settings().getFileManagerRowHeight(), 7);
+
+    window->removeChildComponent (f.page.get());
 }
