@@ -40,6 +40,9 @@ HL_EditPage_Globals::HL_EditPage_Globals (IfcProcessor& p, IfcAppManager& m, HL_
     addAndMakeVisible (btnExport.get());
 
     processor.getSettings().addChangeListener (this);
+
+    // The modes decide at once which controls show.
+    changeListenerCallback (&processor.getSettings());
 }
 
 HL_EditPage_Globals::~HL_EditPage_Globals()

@@ -94,6 +94,9 @@ PX_Settings::PX_Settings (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf,
             button->addListener (this);
 
     settings.addChangeListener (this);
+
+    // Filled at once, so a page shows the record before the window's first notice.
+    changeListenerCallback (&settings);
 }
 
 PX_Settings::~PX_Settings()
@@ -335,10 +338,16 @@ void PX_Settings::sliderValueChanged (juce::Slider* s)
 
     const int number = slider->getControlIndex();
     const int midiValue = slider->getMidiValue();
+    bool edited = true;
 
     if (number >= Ctrl::firstRowHeight && number <= Ctrl::lastRowHeight)
     {
         const int height = (int) slider->getValue();
+        const int stored[] = { settings.getSingleManagerRowHeight(), settings.getMultiManagerRowHeight(),
+                               settings.getMultipartManagerRowHeight(), settings.getClipboardManagerRowHeight(),
+                               settings.getUndoManagerRowHeight(), settings.getFileManagerRowHeight() };
+        // A knob that only caught up with the record (its change notice) is no edit.
+        edited = stored[number - Ctrl::firstRowHeight] != height;
 
         auto* window = processor.getActivePluginEditor();
 
@@ -372,11 +381,13 @@ void PX_Settings::sliderValueChanged (juce::Slider* s)
     }
     else if (number == Ctrl::clockOffset)
     {
+        edited = settings.getMidiClockOffset() != (int) slider->getValue();
         settings.setMidiClockOffset ((int) slider->getValue());
         processor.setMidiClockOffset (settings.getMidiClockOffset());
     }
     else if (number == Ctrl::timecodeOffset)
     {
+        edited = settings.getMidiTimecodeOffset() != (int) slider->getValue();
         settings.setMidiTimecodeOffset ((int) slider->getValue());
         processor.setMidiTimecodeOffset (settings.getMidiTimecodeOffset());
     }
@@ -419,7 +430,8 @@ void PX_Settings::sliderValueChanged (juce::Slider* s)
         setMidiFilter (slider);
     }
 
-    appManager.setSessionEditState (true);
+    if (edited)
+        appManager.setSessionEditState (true);
 }
 
 void PX_Settings::buttonClicked (juce::Button* button)

@@ -448,6 +448,7 @@ TEST (SettingsPage, APortNotOnThisMachineShowsDisabledAfterARestart)
         SettingsPageFixture f;
         f.page->deviceMenuItemChosen (Role::clockOutput, 2);
         f.page->deviceMenuItemChosen (Role::dataOutput, 1);
+        f.page->findControl (28)->setValue (-250, juce::sendNotificationSync);
         ASSERT_EQ (f.label (Role::clockOutput), "Clock Box");
         f.processor().getStateInformation (state);
     }
@@ -460,6 +461,50 @@ TEST (SettingsPage, APortNotOnThisMachineShowsDisabledAfterARestart)
     EXPECT_EQ (f.label (Role::clockOutput), "Disabled");
     EXPECT_EQ (f.label (Role::dataOutput), "Virtual Synth");
     EXPECT_FALSE (f.harness.midi().isOutputOpen ("Broken Out"));   // now at the clock box's old index
+
+    // the knobs catch up with the restored record without marking the session edited
+    ProcessorHarness::pump (20);
+    EXPECT_EQ (f.page->findControl (28)->getValue(), -250.0);
+    EXPECT_FALSE (f.manager().isSessionEdited());
+}
+
+TEST (SettingsPage, AnExportedFileLoadsBackIntoTheRecordAndThePage)
+{
+    SettingsPageFixture f;
+    f.page->deviceMenuItemChosen (Role::dataInput, 2);
+    f.click (22, true);                 // real-time filter of the data input
+    f.choose (35, 2);                   // 25 fps
+    f.choose (3, 7 + 6);                // Multipart rows +6
+    f.page->findControl (29)->setValue (120, juce::sendNotificationSync);
+    f.click (38, false);
+    const auto bytes = PX_FileWriteFormat::writeSettingsFile (f.page->collectSettingsFile());
+
+    // everything changed, then the file loaded through the reader
+    f.page->deviceMenuItemChosen (Role::dataInput, 4);
+    f.choose (35, 4);
+    f.choose (3, 7);
+    f.page->findControl (29)->setValue (0, juce::sendNotificationSync);
+    f.click (38, true);
+
+    const auto file = f.harness.folder().getChildFile ("studio.set");
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    auto& reader = f.ifc().getFileReader();
+    reader.createAndAddFileReadJob (nullptr, { file }, 17);
+    reader.startSettingsReadJob();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.settings().getSettingsName() == "studio"
+                                                         && f.settings().getDataMidiInputId() == 1; }));
+    ProcessorHarness::pump (20);
+
+    EXPECT_EQ (f.settings().getFrameRate(), 1);
+    EXPECT_EQ (f.settings().getMultipartManagerRowHeight(), 6);
+    EXPECT_EQ (f.settings().getMidiTimecodeOffset(), 120);
+    EXPECT_FALSE (f.settings().getEditPagesLinked());
+    EXPECT_EQ (f.devices().getInputDeviceFilter (1), 8);
+    EXPECT_EQ (f.label (Role::dataInput), "Keys");
+    EXPECT_EQ (f.page->findControl (35)->getMidiValue(), 2);
+    EXPECT_EQ (f.page->findControl (3)->getValue(), 6.0);
+    EXPECT_TRUE (f.shown (22));
+    EXPECT_EQ (PX_FileWriteFormat::writeSettingsFile (f.page->collectSettingsFile()), bytes);
 }
 
 TEST (SettingsPage, AnOpenWindowFollowsWheelDragStyleAndRowHeights)
