@@ -24,7 +24,8 @@ namespace
     // Control numbers of the page (catalogue entries of edit page 12).
     namespace Ctrl
     {
-        constexpr unsigned short firstRowHeight = 1, lastRowHeight = 6;
+        constexpr unsigned short singleRows = 1, multiRows = 2, multipartRows = 3, clipboardRows = 4, undoRows = 5,
+                                 fileRows = 6, firstRowHeight = singleRows, lastRowHeight = fileRows;
         constexpr unsigned short hostOutputFilters = 7, hostInputFilters = 11, dataOutputFilters = 15,
                                  dataInputFilters = 19, keyboardInputFilters = 23, lastFilter = 26;
         constexpr unsigned short linkFileBrowser = 27, clockOffset = 28, timecodeOffset = 29,
@@ -353,23 +354,23 @@ void PX_Settings::sliderValueChanged (juce::Slider* s)
 
         switch (number)
         {
-            case 1:
+            case Ctrl::singleRows:
                 settings.setSingleManagerRowHeight (height);
                 if (window != nullptr) window->setSingleManagerRowHeight (settings.getSingleManagerRowHeight());
                 break;
-            case 2:
+            case Ctrl::multiRows:
                 settings.setMultiManagerRowHeight (height);
                 if (window != nullptr) window->setMultiManagerRowHeight (settings.getMultiManagerRowHeight());
                 break;
-            case 3:
+            case Ctrl::multipartRows:
                 settings.setMultipartManagerRowHeight (height);
                 if (window != nullptr) window->setMultipartManagerRowHeight (settings.getMultipartManagerRowHeight());
                 break;
-            case 4:
+            case Ctrl::clipboardRows:
                 settings.setClipboardManagerRowHeight (height);
                 if (window != nullptr) window->setClipboardManagerRowHeight (settings.getClipboardManagerRowHeight());
                 break;
-            case 5:
+            case Ctrl::undoRows:
                 settings.setUndoManagerRowHeight (height);
                 if (window != nullptr) window->setUndoManagerRowHeight (settings.getUndoManagerRowHeight());
                 break;
@@ -631,7 +632,7 @@ void PX_Settings::mouseDown (const juce::MouseEvent& e)
 //==============================================================================
 PX_SmallFileFormat::SettingsFile PX_Settings::collectSettingsFile() const
 {
-    const auto& devices = const_cast<PX_Settings*> (this)->processor.getMidiDeviceManager();
+    const auto& devices = processor.getMidiDeviceManager();
     PX_SmallFileFormat::SettingsFile f;
     f.version = 500;
     f.hasFields = true;
