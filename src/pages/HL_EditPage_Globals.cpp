@@ -1,5 +1,6 @@
 #include "pages/HL_EditPage_Globals.h"
 
+#include "controls/HL_LookAndFeel.h"
 #include "controls/PX_Button.h"
 #include "controls/PX_Slider.h"
 #include "core/appmanager/IfcAppManager.h"
@@ -36,6 +37,7 @@ HL_EditPage_Globals::HL_EditPage_Globals (IfcProcessor& p, IfcAppManager& m, HL_
     btnExport->yOnParent = 505;
     btnExport->widthOnParent = 84;
     btnExport->heightOnParent = 16;
+    btnExport->controlFont = lookAndFeel.getFont (1).withHeight (11.0f);
     btnExport->addListener (this);
     addAndMakeVisible (btnExport.get());
 

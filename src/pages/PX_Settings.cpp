@@ -76,6 +76,7 @@ PX_Settings::PX_Settings (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf,
     btnExport->yOnParent = 505;
     btnExport->widthOnParent = 84;
     btnExport->heightOnParent = 16;
+    btnExport->controlFont = lookAndFeel.getFont (1).withHeight (11.0f);
     addAndMakeVisible (btnExport.get());
 
     for (int i = 0; i < numRoles; ++i)
