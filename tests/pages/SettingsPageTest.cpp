@@ -466,6 +466,19 @@ TEST (SettingsPage, APortNotOnThisMachineShowsDisabledAfterARestart)
     ProcessorHarness::pump (20);
     EXPECT_EQ (f.page->findControl (28)->getValue(), -250.0);
     EXPECT_FALSE (f.manager().isSessionEdited());
+
+    // a settings file from a machine with more ports names an index this one lacks
+    auto s = f.page->collectSettingsFile();
+    s.dataOutput = 9;
+    const auto bytes = PX_FileWriteFormat::writeSettingsFile (s);
+    const auto file = f.harness.folder().getChildFile ("elsewhere.set");
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    f.ifc().getFileReader().createAndAddFileReadJob (nullptr, { file }, 17);
+    f.ifc().getFileReader().startSettingsReadJob();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.settings().getSettingsName() == "elsewhere"; }));
+    ProcessorHarness::pump (20);
+    EXPECT_EQ (f.settings().getDataMidiOutputId(), -1);
+    EXPECT_EQ (f.label (Role::dataOutput), "Disabled");
 }
 
 TEST (SettingsPage, AnExportedFileLoadsBackIntoTheRecordAndThePage)
