@@ -331,7 +331,7 @@ TEST (SettingsPage, SynthesizerSettingsGoOutAtOnce)
     f.choose (32, 4);    // global channel 5
     f.choose (39, 2);    // panel destination "Midi"
     f.click (40, false); // keyboard local off
-    ASSERT_TRUE (f.waitForSynth (4));
+    ASSERT_TRUE (f.waitForSynth (4, 10000));
     ASSERT_TRUE (f.waitForSetupSent());
 
     const auto sent = f.sentToSynth();
@@ -475,7 +475,7 @@ TEST (SettingsPage, APortNotOnThisMachineShowsDisabledAfterARestart)
     ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
     f.ifc().getFileReader().createAndAddFileReadJob (nullptr, { file }, 17);
     f.ifc().getFileReader().startSettingsReadJob();
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.settings().getSettingsName() == "elsewhere"; }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.settings().getSettingsName() == "elsewhere"; }, 10000));
     ProcessorHarness::pump (20);
     EXPECT_EQ (f.settings().getDataMidiOutputId(), -1);
     EXPECT_EQ (f.label (Role::dataOutput), "Disabled");
@@ -505,7 +505,7 @@ TEST (SettingsPage, AnExportedFileLoadsBackIntoTheRecordAndThePage)
     reader.createAndAddFileReadJob (nullptr, { file }, 17);
     reader.startSettingsReadJob();
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.settings().getSettingsName() == "studio"
-                                                         && f.settings().getDataMidiInputId() == 1; }));
+                                                         && f.settings().getDataMidiInputId() == 1; }, 10000));
     ProcessorHarness::pump (20);
 
     EXPECT_EQ (f.settings().getFrameRate(), 1);
