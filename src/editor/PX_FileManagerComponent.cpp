@@ -163,6 +163,9 @@ PX_FileManagerComponent::PX_FileManagerComponent (IfcProcessor& p, IfcAppManager
 
 PX_FileManagerComponent::~PX_FileManagerComponent()
 {
+    // The window unregisters the panel when it closes; a panel removed some other way must
+    // not hear the model again either.
+    processor.getFileManager().getDirectoryList().removeChangeListener (this);
     fileList->removeListener (this);
     fileList->removeKeyListener (this);
     fileList->removeMouseListener (this);
