@@ -531,3 +531,35 @@ TEST_F (FileBrowserTest, FileListPassesClicksOnToItsListeners)
     list().removeListener (&recorder);
     list().addListener (panel);
 }
+
+TEST_F (FileBrowserTest, HoverTextsReachTheStatusLine)
+{
+    struct Texts : PX_MessageListener
+    {
+        void textMessageCallback (const juce::String& t) override { texts.add (t); }
+        juce::StringArray texts;
+    } status;
+
+    panel->addMessageListener (&status);
+    window->setFavouriteFolderPath (2, tree.getChildFile ("beta").getFullPathName());
+
+    auto enter = [&] (juce::Component& c)
+    {
+        panel->mouseEnter (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 2.0f, 2.0f }, {}, 0.0f, 0.0f,
+                                             0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), {},
+                                             juce::Time::getCurrentTime(), 0, false));
+    };
+
+    enter (panel->getPathLabel());
+    enter (panel->getFavouriteButton (2));
+    enter (panel->getFolderUpButton()); // another button: nothing
+    enter (list());                      // over the first row: its creation time
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return status.texts.size() >= 3; }));
+    ProcessorHarness::pump (50);
+
+    ASSERT_EQ (status.texts.size(), 3);
+    EXPECT_EQ (status.texts[0], tree.getFullPathName());
+    EXPECT_EQ (status.texts[1], tree.getChildFile ("beta").getFullPathName());
+    EXPECT_TRUE (status.texts[2].startsWith ("Created: ")) << status.texts[2];
+    panel->removeMessageListener (&status);
+}
