@@ -10,6 +10,8 @@
 class IfcProcessor;
 class IfcAppManager;
 class PX_ProgramManager;
+class PX_ProgramManagerListBox;
+class PX_Editor;
 
 namespace lumoApplication
 {
@@ -124,6 +126,9 @@ namespace lumoApplication
         PX_ProgramManager& managerOfEditMode();
         /** The lowest selected row, 0 when nothing is selected; the selection stays. */
         static int firstSelectedRowDirect (const PX_ProgramManager& list);
+
+        /** The program list view in Single and Multi mode, the Multipart list view else. */
+        PX_ProgramManagerListBox* listViewOfEditMode (PX_Editor& window);
 
         // Shapes of the handlers that need the window; each takes the window anew and
         // does nothing while it is closed.

@@ -4,26 +4,182 @@
 
 #include "core/appmanager/IfcAppManager.h"
 #include "core/processor/IfcProcessor.h"
+#include "core/programs/PX_MultipartProgram.h"
 #include "editor/PX_Editor.h"
+#include "editor/PX_FileManagerComponent.h"
+#include "editor/PX_MultipartManagerListBox.h"
+#include "editor/PX_ProgramManagerListBox.h"
+#include "controls/PX_ShapeButton.h"
+#include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_SingleProgramManager.h"
 #include "services/PX_Dialog.h"
 #include "services/PX_DialogHandler.h"
 
 namespace lumoApplication
 {
-    void ApplicationCommandManager::setEditModeOfWindow (int)        { processor.getActivePluginEditor(); }
-    void ApplicationCommandManager::switchFileFilterButtonOn (int)   { processor.getActivePluginEditor(); }
-    void ApplicationCommandManager::switchEditPageButtonOn (int)     { processor.getActivePluginEditor(); }
-    void ApplicationCommandManager::goToFavourite (int)              { processor.getActivePluginEditor(); }
-    void ApplicationCommandManager::jumpTo (int)                     { processor.getActivePluginEditor(); }
-    void ApplicationCommandManager::moveSelectionOfEditMode (bool)   { processor.getActivePluginEditor(); }
-    void ApplicationCommandManager::moveProgramListSelection (bool)  { processor.getActivePluginEditor(); }
+    namespace
+    {
+        /** Switches the button on as a click would; one that is missing, disabled or
+            already on does nothing. */
+        void switchOn (juce::Button* button)
+        {
+            if (button != nullptr && button->isEnabled() && ! button->getToggleState())
+                button->setToggleState (true, juce::sendNotification);
+        }
 
-    void ApplicationCommandManager::saveSession (const juce::KeyPress&)                    { processor.getActivePluginEditor(); }
-    void ApplicationCommandManager::performListBoxStandardKeypress (const juce::KeyPress&) { processor.getActivePluginEditor(); }
-    void ApplicationCommandManager::scrollToNextBookmark (const juce::KeyPress&)           { processor.getActivePluginEditor(); }
-    void ApplicationCommandManager::searchPatch (const juce::KeyPress&)                    { processor.getActivePluginEditor(); }
-    void ApplicationCommandManager::searchFile (const juce::KeyPress&)                     { processor.getActivePluginEditor(); }
+        PX_ProgramManagerListBox* programListView (PX_Editor& window)
+        {
+            return dynamic_cast<PX_ProgramManagerListBox*> (window.getProgramManagerListBox());
+        }
+    }
+
+    PX_ProgramManagerListBox* ApplicationCommandManager::listViewOfEditMode (PX_Editor& window)
+    {
+        if (manager.getEditMode() == editModeSingle || manager.getEditMode() == editModeMulti)
+            return programListView (window);
+
+        return window.getPartManagerListBox();
+    }
+
+    void ApplicationCommandManager::setEditModeOfWindow (int editMode)
+    {
+        if (auto* window = processor.getActivePluginEditor())
+            window->setEditMode (editMode);
+    }
+
+    void ApplicationCommandManager::switchFileFilterButtonOn (int fileFilterId)
+    {
+        if (auto* window = processor.getActivePluginEditor())
+            switchOn (window->getFileFilterButton (fileFilterId));
+    }
+
+    void ApplicationCommandManager::switchEditPageButtonOn (int editPageId)
+    {
+        if (auto* window = processor.getActivePluginEditor())
+            switchOn (window->getEditPageSelectButton (editPageId));
+    }
+
+    void ApplicationCommandManager::goToFavourite (int favourite)
+    {
+        auto* window = processor.getActivePluginEditor();
+        if (window == nullptr)
+            return;
+
+        window->turnOffClipboardAndUndoList();
+
+        if (auto* files = window->getFileManagerComponent())
+            files->switchToFavourite (favourite, juce::sendNotification);
+    }
+
+    void ApplicationCommandManager::jumpTo (int target)
+    {
+        if (auto* window = processor.getActivePluginEditor())
+            window->jumpTo ((EJumpTargetIds) target);
+    }
+
+    void ApplicationCommandManager::moveSelectionOfEditMode (bool down)
+    {
+        auto* window = processor.getActivePluginEditor();
+        if (window == nullptr)
+            return;
+
+        if (auto* list = listViewOfEditMode (*window))
+        {
+            if (down)
+                list->selectNextUpperRow();
+            else
+                list->selectNextLowerRow();
+        }
+    }
+
+    void ApplicationCommandManager::moveProgramListSelection (bool down)
+    {
+        auto* window = processor.getActivePluginEditor();
+        if (window == nullptr)
+            return;
+
+        if (auto* list = programListView (*window))
+        {
+            if (down)
+                list->selectNextUpperRow();
+            else
+                list->selectNextLowerRow();
+        }
+    }
+
+    void ApplicationCommandManager::saveSession (const juce::KeyPress&)
+    {
+        if (auto* window = processor.getActivePluginEditor())
+            window->saveSession (true);
+    }
+
+    void ApplicationCommandManager::performListBoxStandardKeypress (const juce::KeyPress& key)
+    {
+        auto* window = processor.getActivePluginEditor();
+        if (window == nullptr)
+            return;
+
+        if (auto* list = listViewOfEditMode (*window))
+            list->keyPressed (key);
+    }
+
+    void ApplicationCommandManager::scrollToNextBookmark (const juce::KeyPress&)
+    {
+        const int mode = manager.getEditMode();
+
+        if (mode == editModeSingle || mode == editModeMulti)
+        {
+            const int row = mode == editModeSingle ? processor.getSingleProgramManager().getNextBookmarkedItem()
+                                                   : processor.getMultiProgramManager().getNextBookmarkedItem();
+            auto* window = processor.getActivePluginEditor();
+            if (window == nullptr)
+                return;
+
+            // Scrolls the row into view and selects it alone, as the drop target too.
+            if (auto* list = programListView (*window))
+                list->scrollToItem (row);
+            return;
+        }
+
+        // MultiSingle mode: the bookmark key marks parts there, so the jump goes to the
+        // next bookmarked part of the active Multi in the Multipart list; a Multi row is
+        // never taken for a part.
+        if (manager.getActiveMultiProgramId() < 0)
+            return;
+
+        auto& parts = processor.getMultipartManager();
+        const int first = parts.getSelectedItems()[0];
+        int row = 0;
+
+        for (int part = first + 1; part < processor.getNumMultiparts(); ++part)
+        {
+            if (processor.getMultipartProgram (part, -1).getBookmark())
+            {
+                row = part;
+                break;
+            }
+        }
+
+        auto* window = processor.getActivePluginEditor();
+        if (window == nullptr)
+            return;
+
+        if (auto* list = window->getPartManagerListBox())
+            list->selectRow (row, false, true);
+    }
+
+    void ApplicationCommandManager::searchPatch (const juce::KeyPress&)
+    {
+        if (auto* window = processor.getActivePluginEditor())
+            window->searchPatch();
+    }
+
+    void ApplicationCommandManager::searchFile (const juce::KeyPress&)
+    {
+        if (auto* window = processor.getActivePluginEditor())
+            window->searchFile();
+    }
 
     void ApplicationCommandManager::showEditPageOscillator (const juce::KeyPress&)  { switchEditPageButtonOn (0); }
     void ApplicationCommandManager::showEditPageFilter (const juce::KeyPress&)      { switchEditPageButtonOn (3); }
