@@ -163,6 +163,9 @@ PX_FileManagerComponent::PX_FileManagerComponent (IfcProcessor& p, IfcAppManager
 
 PX_FileManagerComponent::~PX_FileManagerComponent()
 {
+    // The window unregisters the panel when it closes; a panel removed some other way must
+    // not hear the model again either.
+    processor.getFileManager().getDirectoryList().removeChangeListener (this);
     fileList->removeListener (this);
     fileList->removeKeyListener (this);
     fileList->removeMouseListener (this);
@@ -310,7 +313,7 @@ void PX_FileManagerComponent::paint (juce::Graphics& g)
     if (getImage().isValid())
         juce::ImageComponent::paint (g);
     else
-        g.fillAll (lf.findColour (1).withAlpha (1.0f));
+        g.fillAll (lf.findColour (36).withAlpha (1.0f)); // the window's own background colour
 
     g.setColour (lf.findColour (0));
     g.drawRoundedRectangle (lblCurrentPath->getBounds().toFloat(), 2.0f, 1.0f);
@@ -560,6 +563,7 @@ juce::PopupMenu PX_FileManagerComponent::createPathMenu()
     processor.getFileManager().getCachedPathNames (names);
     auto& lf = manager.getHLLookAndFeel();
     const auto nameFont = lf.getFont (0);
+    const auto rowFont = lf.getFont (4);
 
     juce::PopupMenu menu;
     menu.setLookAndFeel (&lf);
@@ -572,13 +576,15 @@ juce::PopupMenu PX_FileManagerComponent::createPathMenu()
             continue;
         }
 
-        auto row = std::make_unique<PX_MenuItemComp> (names[i], nameFont.getStringWidth (names[i]) + 3, 20, 1.0f);
+        // Wide enough for the row's own font too, so a long path is not squeezed.
+        const int width = juce::jmax (nameFont.getStringWidth (names[i]), rowFont.getStringWidth (names[i])) + 3;
+        auto row = std::make_unique<PX_MenuItemComp> (names[i], width, 20, 1.0f);
         row->setBackgroundColor (lf.findColour (juce::PopupMenu::backgroundColourId));
         row->setSelectedItemBkgColor (lf.findColour (22));
         row->setActiveItemBkgColor (lf.findColour (21));
         row->setTextColor (lf.findColour (24));
         row->setSelTextColor (lf.findColour (23));
-        row->setTextFont (lf.getFont (4));
+        row->setTextFont (rowFont);
 
         juce::PopupMenu::Item item (names[i]);
         item.itemID = i + 1;

@@ -479,3 +479,87 @@ TEST_F (FileBrowserTest, GalleryPictures)
 
     lf.setColourTheme (0);
 }
+
+TEST_F (FileBrowserTest, FileListPassesClicksOnToItsListeners)
+{
+    struct Recorder : juce::FileBrowserListener
+    {
+        void selectionChanged() override { ++selections; }
+        void fileClicked (const juce::File& f, const juce::MouseEvent&) override { clicked.add (f.getFileName()); }
+        void fileDoubleClicked (const juce::File& f) override { doubleClicked.add (f.getFileName()); }
+        void browserRootChanged (const juce::File&) override {}
+
+        int selections = 0;
+        juce::StringArray clicked, doubleClicked;
+    } recorder;
+
+    // The panel alone here would open menus and folders; the recorder hears the list.
+    list().removeListener (panel);
+    list().addListener (&recorder);
+    list().addListener (&recorder); // once only
+    list().addListener (nullptr);
+
+    auto event = [&] (juce::ModifierKeys mods)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &list(), &list(), juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
+    };
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+
+    selectFiles ({ "xray.sng", "yankee.sng", "ZULU.SNG" });
+    ASSERT_EQ (list().getNumSelectedFiles(), 3);
+    const int yankee = rowOf ("yankee.sng");
+
+    // A plain left click selects that row alone and tells nobody.
+    list().listBoxItemClicked (yankee, event (left));
+    EXPECT_EQ (list().getNumSelectedFiles(), 1);
+    EXPECT_EQ (list().getSelectedFile (0).getFileName(), "yankee.sng");
+    EXPECT_TRUE (recorder.clicked.isEmpty());
+    EXPECT_GT (recorder.selections, 0);
+
+    // Right clicks and shift clicks reach the listeners (once each).
+    list().listBoxItemClicked (yankee, event (juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    list().listBoxItemClicked (yankee, event (left.withFlags (juce::ModifierKeys::shiftModifier)));
+    EXPECT_EQ (recorder.clicked, juce::StringArray ({ "yankee.sng", "yankee.sng" }));
+
+    // Double click and Return both count as a double click.
+    const int beta = rowOf ("beta"), alpha = rowOf ("alpha");
+    list().listBoxItemDoubleClicked (beta, event (left));
+    list().returnKeyPressed (alpha);
+    EXPECT_EQ (recorder.doubleClicked, juce::StringArray ({ "beta", "alpha" }));
+
+    list().removeListener (&recorder);
+    list().addListener (panel);
+}
+
+TEST_F (FileBrowserTest, HoverTextsReachTheStatusLine)
+{
+    struct Texts : PX_MessageListener
+    {
+        void textMessageCallback (const juce::String& t) override { texts.add (t); }
+        juce::StringArray texts;
+    } status;
+
+    panel->addMessageListener (&status);
+    window->setFavouriteFolderPath (2, tree.getChildFile ("beta").getFullPathName());
+
+    auto enter = [&] (juce::Component& c)
+    {
+        panel->mouseEnter (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 2.0f, 2.0f }, {}, 0.0f, 0.0f,
+                                             0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), {},
+                                             juce::Time::getCurrentTime(), 0, false));
+    };
+
+    enter (panel->getPathLabel());
+    enter (panel->getFavouriteButton (2));
+    enter (panel->getFolderUpButton()); // another button: nothing
+    enter (list());                      // over the first row: its creation time
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return status.texts.size() >= 3; }));
+    ProcessorHarness::pump (50);
+
+    ASSERT_EQ (status.texts.size(), 3);
+    EXPECT_EQ (status.texts[0], tree.getFullPathName());
+    EXPECT_EQ (status.texts[1], tree.getChildFile ("beta").getFullPathName());
+    EXPECT_TRUE (status.texts[2].startsWith ("Created: ")) << status.texts[2];
+    panel->removeMessageListener (&status);
+}
