@@ -19,9 +19,11 @@
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/undo/PX_UndoCore.h"
 #include "editor/HL_EditPageArray.h"
+#include "editor/PX_ClipboardComponent.h"
 #include "editor/PX_ComponentArray.h"
 #include "editor/PX_MultipartManagerListBox.h"
 #include "editor/PX_ProgramManagerContainer.h"
+#include "editor/PX_UndoManagerComponent.h"
 #include "librarian/PX_ClipboardManager.h"
 #include "editor/PX_FileManagerComponent.h"
 #include "librarian/PX_FileManager.h"
@@ -30,6 +32,7 @@
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_MultipartManager.h"
 #include "librarian/PX_SingleProgramManager.h"
+#include "librarian/PX_UndoManager.h"
 #include "midi/PX_MidiDeviceManager.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "pages/HL_EditPage_Assign.h"
@@ -319,8 +322,8 @@ void PX_Editor::buildPanels()
 {
     panelArea = std::make_unique<PX_ComponentArray> (this);
     panelArea->addComponent (fileBrowserPanel, new PX_FileManagerComponent (processor, appManager));
-    // Clipboard panel (PX_ClipboardComponent, key 2): added when built
-    // undo panel (PX_UndoManagerComponent (1000, ...), key 1): added when built
+    panelArea->addComponent (clipboardPanel, new PX_ClipboardComponent (processor, appManager));
+    panelArea->addComponent (undoPanel, new PX_UndoManagerComponent (1000, processor, appManager));
     panelArea->makeComponentVisible (fileBrowserPanel);
     addAndMakeVisible (*panelArea);
     panelArea->setWantsKeyboardFocus (false);
@@ -351,7 +354,8 @@ void PX_Editor::buildInfoArea()
     compareField->setIsDropTarget (0, true);
     compareField->addDropSourceComponent (0, programListBox);
     compareField->addDropSourceComponent (0, partListBox);
-    // Clipboard panel's list view: added as a drop source when built
+    if (auto* clipboard = getClipboardComponent())
+        compareField->addDropSourceComponent (0, &clipboard->getListBox());
     compareField->setLabelHelptextIndex (0, 45);
 
     for (PX_InfoControl* field : { sessionField.get(), programField.get(), tempoField.get(),
@@ -487,10 +491,9 @@ void PX_Editor::layOutRowHeights()
 
     // The program list view has no model yet; the edit mode applies its row height.
     partListBox->setRowHeight (rowHeightOf (settings.getMultipartManagerRowHeight()));
-    // Clipboard panel's list: row height set when built
-    // undo panel's list: row height set when built
-    if (auto* files = getFileManagerComponent())
-        files->setRowHeight (rowHeightOf (settings.getFileManagerRowHeight()));
+    setClipboardManagerRowHeight (settings.getClipboardManagerRowHeight());
+    setUndoManagerRowHeight (settings.getUndoManagerRowHeight());
+    setFileManagerRowHeight (settings.getFileManagerRowHeight());
 }
 
 //==============================================================================
@@ -506,8 +509,7 @@ PX_MultipartManagerListBox* PX_Editor::getPartManagerListBox()
 
 PX_ClipboardComponent* PX_Editor::getClipboardComponent()
 {
-    // Clipboard panel: found in the panel area when built
-    return nullptr;
+    return panelArea != nullptr ? dynamic_cast<PX_ClipboardComponent*> (panelArea->findComponent (clipboardPanel)) : nullptr;
 }
 
 PX_FileManagerComponent* PX_Editor::getFileManagerComponent()
@@ -543,14 +545,22 @@ void PX_Editor::setMultipartManagerRowHeight (int setting)
     partListBox->setRowHeight (rowHeightOf (setting));
 }
 
-void PX_Editor::setClipboardManagerRowHeight (int)
+void PX_Editor::setClipboardManagerRowHeight (int setting)
 {
-    // Clipboard panel's list: row height set when built
+    if (auto* clipboard = getClipboardComponent())
+        clipboard->getListBox().setRowHeight (rowHeightOf (setting));
 }
 
-void PX_Editor::setUndoManagerRowHeight (int)
+void PX_Editor::setUndoManagerRowHeight (int setting)
 {
-    // undo panel's list: row height set when built
+    if (auto* list = undoList())
+        list->setRowHeight (rowHeightOf (setting));
+}
+
+PX_UndoManager* PX_Editor::undoList() const
+{
+    auto* panel = panelArea != nullptr ? dynamic_cast<PX_UndoManagerComponent*> (panelArea->findComponent (undoPanel)) : nullptr;
+    return panel != nullptr ? panel->getUndoManager() : nullptr;
 }
 
 void PX_Editor::setFileManagerRowHeight (int setting)
@@ -601,10 +611,13 @@ void PX_Editor::addUIListener()
     auto& undo = processor.getUndoCore();
     auto* queue = appManager.getValueQueue();
 
-    // undo list (panel 1's model): wired when the undo panel is built
+    auto* undoPanelList = undoList();
+    if (undoPanelList != nullptr)
+        undo.addChangeListener (undoPanelList);
     undo.addChangeListener (&singles);
     undo.addChangeListener (&multis);
-    // the window's change notice -> undo list: wired when the undo panel is built
+    if (undoPanelList != nullptr)
+        addChangeListener (undoPanelList);
     addChangeListener (&processor.getFileManager());
     processor.getFileWriter().addCallbackThreadListener (&processor.getFileManager());
     if (auto* files = getFileManagerComponent())
@@ -620,7 +633,8 @@ void PX_Editor::addUIListener()
     processor.getMidiDeviceManager().addMessageListener (statusLine.get());
     if (auto* files = getFileManagerComponent())
         files->addMessageListener (statusLine.get());
-    // undo list -> status line: wired when the undo panel is built
+    if (undoPanelList != nullptr)
+        undoPanelList->addMessageListener (statusLine.get());
     addMessageListener (statusLine.get());
     if (queue != nullptr)
         queue->addChangeListener (keyboard.get());
@@ -643,7 +657,8 @@ void PX_Editor::addUIListener()
     pageArea->addChangeListener (this);
     programListBox->addHelpIndexListener (quickTips.get());
     partListBox->addHelpIndexListener (quickTips.get());
-    // Clipboard panel's list view -> quick tips: wired when the panel is built
+    if (auto* clipboardView = getClipboardComponent())
+        clipboardView->getListBox().addHelpIndexListener (quickTips.get());
     if (auto* files = getFileManagerComponent())
         files->addHelpIndexListener (quickTips.get());
     appManager.addMessageListenerToAppManager (quickTips.get());
@@ -680,6 +695,16 @@ void PX_Editor::removeUIListener()
     auto& clipboard = processor.getClipboardManager();
     auto& undo = processor.getUndoCore();
     auto* queue = appManager.getValueQueue();
+
+    if (auto* undoPanelList = undoList())
+    {
+        undo.removeChangeListener (undoPanelList);
+        removeChangeListener (undoPanelList);
+        undoPanelList->removeMessageListener (statusLine.get());
+    }
+
+    if (auto* clipboardView = getClipboardComponent())
+        clipboardView->getListBox().removeHelpIndexListener (quickTips.get());
 
     undo.removeChangeListener (&singles);
     undo.removeChangeListener (&multis);

@@ -3,20 +3,40 @@
 #include "editor/PX_Editor.h"
 
 #include "controls/HL_LookAndFeel.h"
+#include "controls/HL_SingleReferenceControl.h"
+#include "controls/PX_InfoControl.h"
+#include "controls/PX_Progressbar.h"
+#include "controls/PX_QuickTipsControl.h"
+#include "controls/PX_ShapeButton.h"
+#include "controls/PX_Slider.h"
+#include "controls/PX_TextEditor.h"
+#include "core/processor/IfcProcessor.h"
+#include "editor/HL_EditPageArray.h"
+#include "editor/PX_BackgroundComposer.h"
+#include "editor/PX_ClipboardComponent.h"
+#include "editor/PX_ComponentArray.h"
+#include "editor/PX_MultipartManagerListBox.h"
+#include "editor/PX_ProgramManagerContainer.h"
+#include "editor/PX_UndoManagerComponent.h"
+#include "librarian/PX_MultiProgramManager.h"
+#include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_SingleProgramManager.h"
+#include "pages/HL_EditPage.h"
+#include "pages/HL_EditPage_Filter.h"
+#include "pages/HL_EditPage_OSC.h"
 
 void PX_Editor::createBackgroundImage()
 {
-    // Minimal form until the background is built: the theme's window colour.
-    juce::Image composed (juce::Image::RGB, windowWidth, fullHeight, true);
-    composed.clear (composed.getBounds(), lookAndFeel->findColour (36));
-    updateBackgroundGraphics (composed);
+    updateBackgroundGraphics (PX_BackgroundComposer::composeWithKeyboard (*lookAndFeel));
     preRenderBackground();
     repaint();
 }
 
 void PX_Editor::createBackgroundImageNoKeyboard()
 {
-    createBackgroundImage();
+    updateBackgroundGraphics (PX_BackgroundComposer::composeNoKeyboard (*lookAndFeel));
+    preRenderBackground();
+    repaint();
 }
 
 void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
@@ -24,9 +44,145 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
     if (! composed.isValid())
         return;
 
-    backgroundImage = composed.getClippedImage ({ 0, 0, windowWidth, juce::jmin (getHeight(), composed.getHeight()) });
+    auto& lf = *lookAndFeel;
+    auto colour = [&lf] (int id) { return lf.findColour (id); };
+
+    backgroundImage = PX_BackgroundComposer::fitToWindowHeight (composed, getHeight());
+    auto pieceUnder = [this] (juce::Rectangle<int> bounds)
+    {
+        return backgroundImage.getClippedImage (bounds.getIntersection (backgroundImage.getBounds()));
+    };
+
+    // The panels: each gets the piece under the panel area.
+    const auto panelPiece = pieceUnder (panelArea->getBounds());
+    for (int i = 0; i < panelArea->getNumComponents(); ++i)
+    {
+        auto* panel = panelArea->getComponent (i);
+
+        if (auto* undo = dynamic_cast<PX_UndoManagerComponent*> (panel))
+            undo->setImage (panelPiece);
+        else if (auto* clipboard = dynamic_cast<PX_ClipboardComponent*> (panel))
+            clipboard->setImage (panelPiece);
+        // file browser panel: handed panelPiece when built
+    }
+
+    // The list frames with their row meters.
+    for (auto* child : getChildren())
+        if (auto* container = dynamic_cast<PX_ProgramManagerContainer*> (child))
+        {
+            container->setImage (pieceUnder (container->getBounds()));
+            container->setMeterForegroundColour (colour (0));
+        }
+
+    for (auto* button : { btnOsc.get(), btnFilter.get(), btnLfo.get(), btnDefineables.get(), btnCtrl.get(),
+                          btnCommon.get(), btnSingleFx.get(), btnAssign.get(), btnEq.get(), btnDelRev.get() })
+        button->setNotificationColor (colour (34));
+
+    // The search field; a theme change clears a search, and the window hears it.
+    searchField->setBackgroundImage (pieceUnder (searchField->getBounds()));
+    searchField->setColour (juce::TextEditor::backgroundColourId, colour (15));
+    searchField->setColour (juce::TextEditor::textColourId, colour (12));
+    searchField->setColour (juce::CaretComponent::caretColourId, colour (12));
+    searchField->setColour (juce::TextEditor::highlightColourId, colour (14));
+    searchField->setColour (juce::TextEditor::highlightedTextColourId, colour (13));
+    searchField->setTextToShowWhenEmpty ("Search", colour (12).withMultipliedAlpha (0.5f));
+    searchField->applyColourToAllText (colour (12), true);
+    searchField->setText ({}, true);
+
+    for (PX_InfoControl* field : { sessionField.get(), programField.get(), (PX_InfoControl*) compareField.get(),
+                                   tempoField.get(), (PX_InfoControl*) quickTips.get() })
+    {
+        field->setBackgroundImage (pieceUnder (field->getBounds()));
+        field->setForegroundColour (colour (0));
+        field->setHighlightedColour (juce::Colours::transparentBlack, colour (0));
+        field->repaint();
+    }
+
+    for (auto* knob : { volumeKnob.get(), transposeKnob.get() })
+    {
+        knob->backgroundImage = pieceUnder (knob->getBounds());
+        knob->setLabelBackgroundColour (colour (25));
+        knob->setLabelTextColour (colour (knob == volumeKnob.get() ? 0 : 27));
+
+        if (auto* box = knob->getValueBox())
+        {
+            box->setColour (juce::TextEditor::textColourId, colour (12));
+            box->setColour (juce::TextEditor::highlightColourId, colour (14));
+            box->setColour (juce::TextEditor::highlightedTextColourId, colour (13));
+            box->setColour (juce::TextEditor::backgroundColourId, colour (15));
+            box->setColour (juce::TextEditor::outlineColourId, colour (16));
+        }
+
+        knob->repaint();
+    }
+
+    statusLine->setBackgroundColour (colour (9));
+    statusLine->setForegroundColour (colour (10));
+    statusLine->setMeterColour (colour (10));
+    statusLine->setImage (pieceUnder (statusLine->getBounds()));
+
+    for (PX_ProgramManager* list : { (PX_ProgramManager*) &processor.getSingleProgramManager(),
+                                     (PX_ProgramManager*) &processor.getMultiProgramManager(),
+                                     (PX_ProgramManager*) &processor.getMultipartManager() })
+        list->setFontColour (colour (0));
+
+    for (juce::ListBox* list : { (juce::ListBox*) getProgramManagerListBox(), (juce::ListBox*) getPartManagerListBox() })
+    {
+        if (list == nullptr)
+            continue;
+
+        auto& bar = list->getVerticalScrollBar();
+        bar.setColour (juce::ScrollBar::backgroundColourId, colour (3));
+        bar.setColour (juce::ScrollBar::trackColourId, colour (4));
+        bar.setColour (juce::ScrollBar::thumbColourId, colour (5));
+        list->repaint();
+    }
+
+    pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::trackColourId, colour (8));
+    pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, colour (8));
+
+    // Every page, shown or not, gets the piece of a full page height, so a page switched to
+    // later never shows the old theme.
+    const auto pagePiece = pieceUnder ({ pageArea->getX(), pageArea->getY(), pageArea->getWidth(), pageHeight });
+    for (int i = 0; i < pageArea->getNumComponents(); ++i)
+    {
+        auto* page = dynamic_cast<HL_EditPage*> (pageArea->getComponent (i));
+        if (page == nullptr)
+            continue;
+
+        if (auto* osc = dynamic_cast<HL_EditPage_OSC*> (page))
+        {
+            osc->envelopeBackgroundColour = colour (28);
+            osc->envelopeColour = colour (29);
+        }
+        else if (auto* filter = dynamic_cast<HL_EditPage_Filter*> (page))
+        {
+            filter->envelopeBackgroundColour = colour (28);
+            filter->envelopeColour = colour (29);
+        }
+
+        page->setImage (pagePiece);
+        page->repaint();
+    }
+
+    for (auto* child : getChildren())
+        if (auto* button = dynamic_cast<PX_ShapeButton*> (child))
+        {
+            button->setBackgroundImage (pieceUnder (button->getBounds()));
+            button->setShapeColor (colour (0));
+            button->setFont (lf.getFont (3).boldened());
+            button->repaint();
+        }
 }
 
 void PX_Editor::preRenderBackground()
 {
+    // The frame goes around the Multipart list's container, at its fixed place until the
+    // window holds one.
+    auto partList = PX_BackgroundComposer::defaultMultipartListBounds();
+    for (auto* child : getChildren())
+        if (dynamic_cast<PX_ProgramManagerContainer*> (child) != nullptr && child->getName() == "MultipartManagerContainer")
+            partList = child->getBounds();
+
+    PX_BackgroundComposer::drawGroupFrames (backgroundImage, *lookAndFeel, partList, quickTips->getBounds());
 }

@@ -2,10 +2,91 @@
 
 #include "editor/PX_Editor.h"
 
+#include "controls/HL_LookAndFeel.h"
+#include "controls/PX_ShapeButton.h"
+#include "core/processor/IfcProcessor.h"
+#include "core/programs/PX_SettingsState.h"
+#include "editor/PX_MoreMenu.h"
+#include "librarian/PX_MultipartManager.h"
+
 void PX_Editor::showMoreMenu()
 {
+    auto& settings = processor.getSettings();
+    auto menu = PX_MoreMenu::create (*lookAndFeel, settings.getColorThemeId(), settings.getAppSizeId());
+    juce::Component::SafePointer<PX_Editor> window (this);
+
+    menu.showMenuAsync (juce::PopupMenu::Options()
+                            .withTargetComponent (btnMore.get())
+                            .withItemThatMustBeVisible (1)
+                            .withMinimumWidth (0)
+                            .withMaximumNumColumns (0)
+                            .withStandardItemHeight (20),
+                        [window] (int result)
+                        {
+                            if (window != nullptr)
+                                window->moreMenuItemChosen (result);
+                        });
 }
 
-void PX_Editor::moreMenuItemChosen (int)
+void PX_Editor::moreMenuItemChosen (int itemId)
 {
+    if (itemId <= 0 || PX_MoreMenu::performTransfer (processor, itemId))
+        return;
+
+    auto& settings = processor.getSettings();
+    const int sizeId = PX_MoreMenu::windowSizeOfItem (itemId);
+    const int theme = PX_MoreMenu::colourThemeOfItem (itemId);
+
+    if (sizeId >= 0)
+    {
+        // The menu offers no small size in the themes that refuse it; keep it so here too.
+        if (sizeId != 0 && PX_MoreMenu::themeRefusesSmallSizes (settings.getColorThemeId()))
+            return;
+
+        settings.setAppSizeId (sizeId);
+        const int height = sizeId == 0 ? fullHeight : smallHeight;
+
+        // A change between the two small sizes keeps the size, so the layout (and with it
+        // the background) is made explicitly; otherwise setSize lays out once.
+        if (getHeight() != height)
+            setSize (windowWidth, height);
+        else
+            resized();
+
+        return;
+    }
+
+    if (theme >= 0)
+    {
+        // The theme is set before any size change, so the one layout that follows builds
+        // the background in the new theme and nothing is composed twice.
+        lookAndFeel->setColourTheme (theme);
+        settings.setColorThemeId (theme);
+
+        if (PX_MoreMenu::themeNeedsFullSize (theme) && (settings.getAppSizeId() != 0 || getHeight() != fullHeight))
+        {
+            settings.setAppSizeId (0);
+            if (getHeight() != fullHeight)
+                setSize (windowWidth, fullHeight);
+            else
+                resized();
+        }
+        else if (settings.getAppSizeId() == 2)
+        {
+            createBackgroundImageNoKeyboard();
+        }
+        else
+        {
+            createBackgroundImage();
+        }
+
+        processor.getMultipartManager().sendChangeMessage();
+        return;
+    }
+
+    if (itemId == PX_MoreMenu::hotKeys)
+    {
+        // hot-key editor (lumoHotKeys::HotKeysManagerComponent, shown through the dialog
+        // presenter; ctrl + option held restores the default hot keys first): added when built
+    }
 }

@@ -5,6 +5,9 @@
 #include "core/programs/PX_SettingsState.h"
 #include "services/HotKeyManager.h"
 
+static_assert (PX_EditorStateBlock::hotKeyRecordSize == lumoHotKeys::HotKeyManager::recordSize,
+               "the block carries the hot-key manager's records");
+
 namespace
 {
     const char* const rowHeightAttributes[PX_EditorStateBlock::numRowHeights] = {
@@ -182,12 +185,9 @@ void PX_EditorStateBlock::load (IfcProcessor& processor, IfcAppManager& manager,
 
     juce::MemoryBlock records;
 
+    // Records that do not lie wholly inside the block leave the hot keys as they are.
     if (extractHotKeyRecords (block, hotKeysRawDataSize, records))
-    {
-        // HOT-KEY GAP: handed to lumoHotKeys::HotKeyManager::restoreHotKeysFromRawData once
-        // the hot-key manager has it; until then the hot keys stay as they are.
-        juce::ignoreUnused (records);
-    }
+        processor.getHotKeyManager().restoreHotKeysFromRawData (std::move (records));
 
     settings.sendChangeMessage();
 }
@@ -212,11 +212,14 @@ void PX_EditorStateBlock::save (IfcProcessor& processor, IfcAppManager& manager,
                      settings.getMultipartManagerRowHeight(), settings.getClipboardManagerRowHeight(),
                      settings.getUndoManagerRowHeight(), settings.getFileManagerRowHeight() };
 
-    // HOT-KEY GAP: the records come from lumoHotKeys::HotKeyManager (createHotKeys when it
-    // holds none, getHotKeysRawDataSize, getHotKeysRawData) once it has them.
-    juce::MemoryBlock records;
+    // A saved block always carries a complete set of hot keys.
+    auto& hotKeys = processor.getHotKeyManager();
 
-    const auto element = createElement (v, (int) records.getSize());
+    if (hotKeys.getNumHotKeys() == 0)
+        hotKeys.createHotKeys();
+
+    const auto records = hotKeys.getHotKeysRawData();
+    const auto element = createElement (v, hotKeys.getHotKeysRawDataSize());
     processor.copyXmlDataToBinary (*element, block);
     appendHotKeyRecords (block, records);
 }

@@ -201,6 +201,11 @@ void PX_FileManagerComponent::setImage (const juce::Image& image)
     juce::ImageComponent::setImage (image, juce::RectanglePlacement::stretchToFit);
     auto& lf = manager.getHLLookAndFeel();
 
+    // Without a picture the buttons' letters show the panel's own fill, as the picture would.
+    for (auto* child : getChildren())
+        if (auto* b = dynamic_cast<PX_ShapeButton*> (child))
+            b->setBackgroundColor (lf.findColour (1).withAlpha (1.0f));
+
     if (image.isValid())
     {
         const auto area = image.getBounds();
@@ -447,7 +452,7 @@ bool PX_FileManagerComponent::keyPressed (const juce::KeyPress& key, juce::Compo
         btnClearSearch->setToggleState (true, juce::sendNotificationSync);
         btnClearSearch->setToggleState (false, juce::dontSendNotification);
 
-        if (auto* editor = findEditor())
+        if (auto* editor = findEditor(); editor != nullptr && editor->isShowing())
             editor->grabKeyboardFocus();
 
         return true;
@@ -472,7 +477,8 @@ void PX_FileManagerComponent::browserRootChanged (const juce::File&) {}
 //==============================================================================
 void PX_FileManagerComponent::mouseDown (const juce::MouseEvent& e)
 {
-    fileList->grabKeyboardFocus();
+    if (fileList->isShowing())
+        fileList->grabKeyboardFocus();
 
     auto* c = e.eventComponent;
 

@@ -27,9 +27,9 @@ PX_UndoManagerComponent::~PX_UndoManagerComponent()
     undoManager.reset();
 }
 
-void PX_UndoManagerComponent::setImage (const juce::Image& image)
+void PX_UndoManagerComponent::setImage (const juce::Image& newImage)
 {
-    juce::ImageComponent::setImage (image);
+    juce::ImageComponent::setImage (newImage);
 
     auto& lf = appManager.getHLLookAndFeel();
     undoManager->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentWhite);

@@ -18,7 +18,7 @@ public:
     ~PX_UndoManagerComponent() override;
 
     /** Takes the panel's cut of the window background and the theme's list colours. */
-    void setImage (const juce::Image& image);
+    void setImage (const juce::Image& newImage);
 
     void paint (juce::Graphics& g) override;
     void resized() override;

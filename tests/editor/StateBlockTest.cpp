@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "core/programs/PX_SettingsState.h"
+#include "controls/PX_ShapeButton.h"
+#include "editor/PX_Editor.h"
 #include "editor/PX_EditorStateBlock.h"
+#include "editor/PX_FileManagerComponent.h"
+#include "librarian/PX_FileManager.h"
+#include "services/HotKey.h"
+#include "services/HotKeyManager.h"
 #include "support/ProcessorHarness.h"
 
 namespace
@@ -247,4 +253,82 @@ TEST_F (EditorStateLoadTest, UnreadableBlocksGiveDefaultsButKeepThemeAndWindowSi
         EXPECT_EQ (settings().getColorThemeId(), 5);
         EXPECT_EQ (settings().getAppSizeId(), 1);
     }
+}
+
+TEST_F (EditorStateLoadTest, HotKeysTravelAsRecordsBehindTheElement)
+{
+    auto& hotKeys = harness.processor().getHotKeyManager();
+
+    // Saving while the manager holds none writes the default table, not zero records.
+    ASSERT_EQ (hotKeys.getNumHotKeys(), 0);
+    Block::save (harness.processor(), harness.manager(), favourites);
+    const auto& block = harness.processor().getLocalSettings();
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (block.getSize(), (size_t) (9 + int32At (block, 4) + 151 * 74));
+
+    // An edited key survives a save and a new instance, records in their stored order.
+    hotKeys.getHotKeys()[60].setKeyPress ("ctrl + shift + Q");
+    Block::save (harness.processor(), harness.manager(), favourites);
+    harness.createProcessor();
+    Block::load (harness.processor(), harness.manager(), favourites);
+    auto& restored = harness.processor().getHotKeyManager();
+    ASSERT_EQ (restored.getNumHotKeys(), 74);
+    EXPECT_EQ (restored.getHotKeys()[60].getKeyPress(), "ctrl + shift + Q");
+    EXPECT_EQ (restored.getHotKeys()[60].getId(), 60);
+    EXPECT_EQ (restored.getHotKeys()[73].getId(), 73);
+
+    // A block that says it carries no records, or more than it holds, leaves them as they are.
+    juce::XmlElement e (Block::tagName);
+    for (int size : { 0, 151 * 80 })
+    {
+        e.setAttribute ("hotKeysRawDataSize", size);
+        harness.processor().getLocalSettings() = makeBlock (e, makeRecords (3));
+        Block::load (harness.processor(), harness.manager(), favourites);
+        ASSERT_EQ (restored.getNumHotKeys(), 74) << size;
+        EXPECT_EQ (restored.getHotKeys()[60].getKeyPress(), "ctrl + shift + Q") << size;
+    }
+}
+
+TEST_F (EditorStateLoadTest, TheWindowRemembersItsSettingsFromOneOpeningToTheNext)
+{
+    const auto favourite = harness.folder().getChildFile ("fav four");
+    ASSERT_TRUE (favourite.createDirectory());
+
+    auto open = [&]
+    {
+        return std::unique_ptr<PX_Editor> (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
+    };
+    auto close = [&] (std::unique_ptr<PX_Editor>& w)
+    {
+        harness.processor().editorBeingDeleted (w.get());
+        w.reset();
+        ProcessorHarness::pump();
+    };
+
+    auto window = open();
+    ASSERT_NE (window, nullptr);
+    window->setFavouriteFolderPath (4, favourite.getFullPathName());
+    harness.manager().setActiveFavouriteFolderId (4);
+    settings().setSliderDragStyle (1);
+    settings().setEditPagesLinked (false);
+    settings().setUndoManagerRowHeight (5);
+    close (window);
+
+    // Meanwhile something else changes the record; the next opening restores the block.
+    settings().setSliderDragStyle (3);
+    settings().setUndoManagerRowHeight (0);
+
+    window = open();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getFavouriteFolderPath (4), favourite.getFullPathName());
+    EXPECT_EQ (harness.manager().getActiveFavouriteFolderId(), 4);
+    EXPECT_EQ (settings().getSliderDragStyle(), 1);
+    EXPECT_FALSE (settings().getEditPagesLinked());
+    EXPECT_EQ (settings().getUndoManagerRowHeight(), 5);
+
+    auto* panel = window->getFileManagerComponent();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (panel->getFavouriteButton (4).getToggleState());
+    EXPECT_EQ (harness.processor().getFileManager().getCurrentFolder(), favourite);
+    close (window);
 }
