@@ -3,6 +3,8 @@
 
 #include "controls/HL_LookAndFeel.h"
 #include "core/processor/PX_AudioProcessor.h"
+#include "editor/PX_Editor.h"
+#include "editor/PX_MoreMenu.h"
 #include "services/ApplicationCommandManager.h"
 #include "services/HotKeyManager.h"
 #include "services/HotKeysManagerComponent.h"
@@ -204,4 +206,34 @@ TEST (HotKeyEditor, Gallery)
     out.truncate();
     ASSERT_TRUE (out.openedOk());
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+}
+
+TEST (HotKeyEditor, TheMoreMenuOpensItAndWithCtrlAltRestoresTheDefaultsFirst)
+{
+    ProcessorHarness harness;
+    std::unique_ptr<juce::AudioProcessorEditor> window (harness.processor().createEditorIfNeeded());
+    ProcessorHarness::pump (10);
+    auto& editor = *dynamic_cast<PX_Editor*> (window.get());
+    auto& keys = harness.processor().getHotKeyManager();
+    auto& dialogs = harness.processor().getDialogHandler();
+
+    keys.getHotKeys()[11].setKeyPress ("ctrl + U");
+    editor.moreMenuItemChosen (PX_MoreMenu::hotKeys);
+    ProcessorHarness::pump (30);
+    ASSERT_NE (dynamic_cast<HotKeysManagerComponent*> (dialogs.getDialogComponent()), nullptr);
+    EXPECT_EQ (keys.getHotKeys()[11].getKeyPress(), "ctrl + U");
+
+    // Asked again while it is up, the presenter refuses and the window drops the panel.
+    editor.moreMenuItemChosen (PX_MoreMenu::hotKeys);
+    dialogs.killDialog();
+    ProcessorHarness::pump (30);
+
+    editor.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier));
+    editor.moreMenuItemChosen (PX_MoreMenu::hotKeys);
+    ProcessorHarness::pump (30);
+    EXPECT_NE (dynamic_cast<HotKeysManagerComponent*> (dialogs.getDialogComponent()), nullptr);
+    EXPECT_EQ (keys.getHotKeys()[11].getKeyPress(), "ctrl + Z");
+
+    dialogs.killDialog();
+    harness.processor().editorBeingDeleted (window.get());
 }
