@@ -1,5 +1,7 @@
 #include "services/PX_DialogHandler.h"
 
+#include "services/HotKeysManagerComponent.h"
+
 #include "catalogue/PX_HLControls.h"
 #include "controls/HL_LookAndFeel.h"
 #include "core/appmanager/IfcAppManager.h"
@@ -537,6 +539,11 @@ void PX_DialogHandler::buttonClicked (juce::Button* button)
     if (button->getParentComponent() != shown)
         return;
 
+    // The hot-key editor edits the hot keys in place: Cancel puts them back first.
+    if (auto* hotKeyEditor = dynamic_cast<lumoHotKeys::HotKeysManagerComponent*> (shown))
+        if (button == hotKeyEditor->getCancelButton())
+            hotKeyEditor->restoreFromBackup();
+
     // The info box's OK: the texts it offered are read; any that came after stay.
     if (isPlainInfoBox (shown))
         queue.texts.removeRange (0, juce::jmax (1, offeredTexts));
@@ -563,6 +570,16 @@ void PX_DialogHandler::answerEscape()
     if (panel == nullptr)
     {
         closeDialog (20);
+        return;
+    }
+
+    // Escape closes the hot-key editor keeping its keys, as OK does, and like OK only
+    // while no key is given to two commands.
+    if (auto* hotKeyEditor = dynamic_cast<lumoHotKeys::HotKeysManagerComponent*> (panel.getComponent()))
+    {
+        hotKeyEditor->getTable().checkForDoubles();
+        if (hotKeyEditor->getOkButton()->isEnabled())
+            hotKeyEditor->getOkButton()->clickFromKeyboard();
         return;
     }
 

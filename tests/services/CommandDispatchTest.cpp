@@ -208,3 +208,48 @@ TEST (CommandDispatch, WithoutAWindowTheDeleteKeyNeverInitialisesParts)
     ProcessorHarness::pump (30);
     EXPECT_EQ (part.getName(), "Keep me");
 }
+
+TEST (CommandDispatch, CopyToTheClipboardTakesSinglesOrPartsButNeverMultis)
+{
+    CommandFixture f;
+    f.app().activateMultiProgram (2);
+    const juce::KeyPress ctrlC ('c', juce::ModifierKeys::ctrlModifier, 0);
+    auto& clipboard = f.ifc().getClipboardManager();
+
+    struct Case { int mode; int groupsAdded; };
+    for (auto c : { Case { 0, 1 }, Case { 1, 0 }, Case { 2, 1 } })
+    {
+        SCOPED_TRACE (c.mode);
+        f.app().setEditMode (c.mode);
+        f.singles().setSelectedItems (f.rows ({ 1, 2 }));
+        f.multis().setSelectedItems (f.rows ({ 1 }));
+        f.parts().setSelectedItems (f.rows ({ 0 }));
+        const int before = clipboard.getNumContainers();
+        f.press (ctrlC);
+        ProcessorHarness::pump (20);
+        EXPECT_EQ (clipboard.getNumContainers(), before + c.groupsAdded);
+    }
+}
+
+TEST (CommandDispatch, MultiSingleCommandsActOnlyInMultiSingleMode)
+{
+    CommandFixture f;
+    f.app().activateMultiProgram (2);
+    f.ifc().getSingleProgram (7).setName ("Source");
+    f.singles().setSelectedItems (f.rows ({ 7 }));
+    f.parts().setDropTargetRow (5);
+    f.parts().setSelectedItems (f.rows ({ 5 }));
+    const juce::KeyPress copyToPart (juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier, 0);
+
+    for (int mode : { 0, 1 })
+    {
+        SCOPED_TRACE (mode);
+        f.app().setEditMode (mode);
+        f.press (copyToPart);
+        EXPECT_NE (f.ifc().getMultipartProgram (5, 2).getName(), "Source");
+    }
+
+    f.app().setEditMode (2);
+    f.press (copyToPart);
+    EXPECT_EQ (f.ifc().getMultipartProgram (5, 2).getName(), "Source");
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/PX_ShapeButton.h"
+#include "editor/PX_ComponentArray.h"
 #include "editor/PX_Editor.h"
 #include "editor/PX_MultipartManagerListBox.h"
 #include "editor/PX_ProgramManagerListBox.h"
@@ -161,4 +162,33 @@ TEST (CommandWindow, TheDeleteKeyAsksBeforeInitialisingInEveryMode)
     EXPECT_EQ (f.dialog()->getTitle(), lumoApplication::ApplicationCommandManager::initializePartsTitle);
     f.dialog()->getOkButton()->triggerClick();
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return part.getName() != "Keep part"; }));
+}
+
+TEST (CommandWindow, ButtonCommandsSwitchOnlyEnabledButtons)
+{
+    WindowCommands f;
+    f.mode (0);
+
+    // "Show Multi" has no page in Single mode: its button is disabled and stays off.
+    auto* multi = f.editor().getEditPageSelectButton (10);
+    ASSERT_NE (multi, nullptr);
+    ASSERT_FALSE (multi->isEnabled());
+    f.press (KeyPress ('m', alt, 0));
+    EXPECT_FALSE (multi->getToggleState());
+
+    auto* singleFiles = f.editor().getFileFilterButton (7);
+    ASSERT_NE (singleFiles, nullptr);
+    f.press (KeyPress (KeyPress::F5Key));
+    EXPECT_TRUE (singleFiles->getToggleState());
+    auto* midiFiles = f.editor().getFileFilterButton (16);
+    f.press (KeyPress (KeyPress::F10Key));
+    EXPECT_TRUE (midiFiles->getToggleState());
+    EXPECT_FALSE (singleFiles->getToggleState());
+
+    // A favourite key shows the file browser on that favourite.
+    f.press (KeyPress ('3'));
+    EXPECT_EQ (f.app().getActiveFavouriteFolderId(), 3);
+    auto* browser = f.editor().getPanelArea().findComponent (PX_Editor::fileBrowserPanel);
+    ASSERT_NE (browser, nullptr);
+    EXPECT_TRUE (browser->isVisible());
 }
