@@ -5,6 +5,7 @@
 #include "controls/HL_LookAndFeel.h"
 #include "controls/HL_SingleReferenceControl.h"
 #include "controls/PX_InfoControl.h"
+#include "controls/PX_MidiKeyboardComp.h"
 #include "controls/PX_Progressbar.h"
 #include "controls/PX_QuickTipsControl.h"
 #include "controls/PX_ShapeButton.h"
@@ -21,6 +22,7 @@
 #include "editor/PX_ClipboardComponent.h"
 #include "editor/PX_ComponentArray.h"
 #include "editor/PX_MultipartManagerListBox.h"
+#include "editor/PX_ProgramManagerContainer.h"
 #include "editor/PX_ProgramManagerListBox.h"
 #include "editor/PX_UndoManagerComponent.h"
 #include "librarian/PX_ClipboardManager.h"
@@ -80,16 +82,24 @@ PX_Editor::PX_Editor (PX_AudioProcessor* p, IfcAppManager& m)
     searchField->setHelpIndex (42);
     addAndMakeVisible (*searchField);
 
-    // keyboard (PX_MidiKeyboardComp): added when built
+    keyboard = std::make_unique<PX_MidiKeyboardComp> (appManager.getMidiKeyboardState(),
+                                                      juce::MidiKeyboardComponent::horizontalKeyboard, processor, appManager);
+    keyboard->setVelocity (1.0f, true);
+    keyboard->setAvailableRange (0, 127);
+    keyboard->setScrollButtonsVisible (false);
+    keyboard->setMidiChannel (juce::jlimit (0, 15, processor.getSettings().getGlobalMidiChannel()) + 1);
+    keyboard->setWantsKeyboardFocus (true);
+    addAndMakeVisible (*keyboard);
 
-    // program list container (PX_ProgramManagerContainer): added when built
-    programListBox = std::make_unique<juce::ListBox> ("ProgramManagerListBox");
+    programListBox = new PX_ProgramManagerListBox (processor, appManager, "ProgramManagerListBox");
+    programListContainer = std::make_unique<PX_ProgramManagerContainer> ("ProgramManagerContainer", programListBox);
     programListBox->setWantsKeyboardFocus (false);
-    addAndMakeVisible (*programListBox);
-    // Multipart list container (PX_ProgramManagerContainer): added when built
-    partListBox = std::make_unique<PX_MultipartManagerListBox> (processor, appManager, "MultipartManagerListBox");
+    programListContainer->setWantsKeyboardFocus (false);
+    addAndMakeVisible (*programListContainer);
+    partListBox = new PX_MultipartManagerListBox (processor, appManager, "MultipartManagerListBox");
+    partListContainer = std::make_unique<PX_ProgramManagerContainer> ("MultipartManagerContainer", partListBox);
     partListBox->setWantsKeyboardFocus (false);
-    addAndMakeVisible (*partListBox);
+    addAndMakeVisible (*partListContainer);
 
     for (PX_ProgramManager* list : { (PX_ProgramManager*) &processor.getSingleProgramManager(),
                                      (PX_ProgramManager*) &processor.getMultiProgramManager(),
@@ -99,7 +109,7 @@ PX_Editor::PX_Editor (PX_AudioProcessor* p, IfcAppManager& m)
         list->setFontColour (themeColour (*lookAndFeel, 0));
     }
 
-    for (juce::ListBox* list : { programListBox.get(), (juce::ListBox*) partListBox.get() })
+    for (juce::ListBox* list : { (juce::ListBox*) programListBox, (juce::ListBox*) partListBox })
     {
         list->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentWhite);
         list->setMultipleSelectionEnabled (true);
@@ -197,8 +207,8 @@ PX_Editor::~PX_Editor()
     saveEditorState();
 
     // The children go first (the member order does it), the look and feel stays set until then.
-    partListBox.reset();
-    programListBox.reset();
+    partListContainer.reset();
+    programListContainer.reset();
     panelArea.reset();
     pageArea.reset();
     setLookAndFeel (nullptr);
@@ -341,8 +351,8 @@ void PX_Editor::buildInfoArea()
         row->addListener (this);
     compareField->setLabelText (0, processor.getProgramComparer().getCurrentReferenceName());
     compareField->setIsDropTarget (0, true);
-    compareField->addDropSourceComponent (0, programListBox.get());
-    compareField->addDropSourceComponent (0, partListBox.get());
+    compareField->addDropSourceComponent (0, programListBox);
+    compareField->addDropSourceComponent (0, partListBox);
     if (auto* clipboard = getClipboardComponent())
         compareField->addDropSourceComponent (0, &clipboard->getListBox());
     compareField->setLabelHelptextIndex (0, 45);
@@ -432,8 +442,8 @@ void PX_Editor::resized()
     volumeKnob->setBounds (234, 60, 30, 45);
     volumeKnob->setValueBoxVisible (true);
 
-    // Multipart list container (534, 33, 315, 122): the list view lies inside at (10, 0)
-    partListBox->setBounds (534 + 10, 33, 305, 122);
+    partListContainer->setBounds (534, 33, 315, 122);
+    partListContainer->setListBoxBounds (10, 0, 305, 122);
 
     statusLine->setBounds (13, v, 887, 18);
     btnShowAllKeyZones->setBounds (912, v, 110, 18);
@@ -444,8 +454,9 @@ void PX_Editor::resized()
 
     const int areaHeight = withKeyboard ? h - 280 : h - 214;
     panelArea->setBounds (912, 176, 280, areaHeight);
-    // program list container (10, 253, 274, ...): the list view fills it
-    programListBox->setBounds (10, 253, 274, withKeyboard ? h - 360 : h - 294);
+    const int listHeight = withKeyboard ? h - 360 : h - 294;
+    programListContainer->setBounds (10, 253, 274, listHeight);
+    programListContainer->setListBoxBounds (0, 0, 274, listHeight);
     pageArea->setBounds (290, 176, 616, areaHeight);
 
     for (int i = 0; i < pageArea->getNumComponents(); ++i)
@@ -456,7 +467,9 @@ void PX_Editor::resized()
 
     keyboardBounds = { 290, h - 70, 900, keyboardHeight };
     keyboardShown = withKeyboard;
-    // keyboard: setBounds (keyboardBounds), key width 900 / 75, visible while keyboardShown
+    keyboard->setBounds (keyboardBounds);
+    keyboard->setKeyWidth ((float) (keyboardBounds.getWidth() / 75));
+    keyboard->setVisible (keyboardShown);
 
     const int knobWidth = transposeKnob->getWidth() > 0 ? transposeKnob->getWidth() : 30;
     const int knobHeight = transposeKnob->getHeight() > 0 ? transposeKnob->getHeight() : 45;
@@ -483,14 +496,14 @@ void PX_Editor::layOutRowHeights()
 }
 
 //==============================================================================
-juce::ListBox* PX_Editor::getProgramManagerListBox()
+PX_ProgramManagerListBox* PX_Editor::getProgramManagerListBox()
 {
-    return programListBox.get();
+    return programListBox;
 }
 
 PX_MultipartManagerListBox* PX_Editor::getPartManagerListBox()
 {
-    return partListBox.get();
+    return partListBox;
 }
 
 PX_ClipboardComponent* PX_Editor::getClipboardComponent()
@@ -620,14 +633,18 @@ void PX_Editor::addUIListener()
     if (undoPanelList != nullptr)
         undoPanelList->addMessageListener (statusLine.get());
     addMessageListener (statusLine.get());
-    // value queue and settings record -> keyboard: wired when the keyboard is built
+    if (queue != nullptr)
+        queue->addChangeListener (keyboard.get());
+
+    processor.getSettings().addChangeListener (keyboard.get());
 
     if (queue != nullptr)
         queue->addChangeListener (pageArea.get());
 
     processor.getProgramComparer().addChangeListener (pageArea.get());
     appManager.getIndexChecker().addMessageListener (pageArea.get());
-    // Multipart manager and application manager -> Multipart list container: wired when built
+    parts.addChangeListener (partListContainer.get());
+    appManager.addMessageListenerToAppManager (partListContainer.get());
 
     if (queue != nullptr)
         queue->addChangeListener (this);
@@ -635,7 +652,8 @@ void PX_Editor::addUIListener()
     processor.getProgramComparer().addChangeListener (this);
     appManager.addChangeListenerToAppManager (this);
     pageArea->addChangeListener (this);
-    // program list view, Multipart list view -> quick tips: wired when the list views are built
+    programListBox->addHelpIndexListener (quickTips.get());
+    partListBox->addHelpIndexListener (quickTips.get());
     if (auto* clipboardView = getClipboardComponent())
         clipboardView->getListBox().addHelpIndexListener (quickTips.get());
     // file browser panel -> quick tips: wired when the panel is built
@@ -700,10 +718,17 @@ void PX_Editor::removeUIListener()
     removeMessageListener (statusLine.get());
 
     if (queue != nullptr)
+        queue->removeChangeListener (keyboard.get());
+
+    processor.getSettings().removeChangeListener (keyboard.get());
+
+    if (queue != nullptr)
         queue->removeChangeListener (pageArea.get());
 
     processor.getProgramComparer().removeChangeListener (pageArea.get());
     appManager.getIndexChecker().removeMessageListener (pageArea.get());
+    parts.removeChangeListener (partListContainer.get());
+    appManager.removeMessageListenerFromAppManager (partListContainer.get());
 
     if (queue != nullptr)
         queue->removeChangeListener (this);
@@ -711,6 +736,8 @@ void PX_Editor::removeUIListener()
     processor.getProgramComparer().removeChangeListener (this);
     appManager.removeChangeListenerFromAppManager (this);
     pageArea->removeChangeListener (this);
+    programListBox->removeHelpIndexListener (quickTips.get());
+    partListBox->removeHelpIndexListener (quickTips.get());
     appManager.removeMessageListenerFromAppManager (quickTips.get());
 
     for (auto& button : fileTypeButtons)

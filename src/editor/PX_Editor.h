@@ -6,6 +6,8 @@
 
 #include "core/bus/PX_MessageBroadcaster.h"
 #include "core/bus/PX_MessageListener.h"
+#include "editor/PX_MultipartManagerListBox.h"
+#include "editor/PX_ProgramManagerListBox.h"
 
 class PX_AudioProcessor;
 class IfcProcessor;
@@ -20,10 +22,11 @@ class PX_QuickTipsControl;
 class HL_SingleReferenceControl;
 class PX_ComponentArray;
 class HL_EditPageArray;
-class PX_MultipartManagerListBox;
+class PX_ProgramManagerContainer;
 class PX_FileManagerComponent;
 class PX_ClipboardComponent;
 class PX_UndoManager;
+class PX_MidiKeyboardComp;
 
 /** Targets of the window's jumps in the program list: the active program, or the first
     row of a Single bank. */
@@ -86,7 +89,7 @@ public:
     //==============================================================================
     // Accessors used by other parts; each null when absent.
     /** The program list view (Single list in edit modes 0 and 2, Multi list in mode 1). */
-    juce::ListBox* getProgramManagerListBox();
+    PX_ProgramManagerListBox* getProgramManagerListBox();
     /** The Multipart list view. */
     PX_MultipartManagerListBox* getPartManagerListBox();
     /** Panel 2. */
@@ -174,6 +177,9 @@ public:
     HL_SingleReferenceControl& getCompareField() const noexcept { return *compareField; }
     PX_Slider& getVolumeKnob() const noexcept { return *volumeKnob; }
     PX_Slider& getTransposeKnob() const noexcept { return *transposeKnob; }
+    PX_MidiKeyboardComp& getKeyboard() const noexcept { return *keyboard; }
+    PX_ProgramManagerContainer& getProgramListContainer() const noexcept { return *programListContainer; }
+    PX_ProgramManagerContainer& getPartListContainer() const noexcept { return *partListContainer; }
     /** Where the on-screen keyboard lies (it keeps these bounds while hidden). */
     juce::Rectangle<int> getKeyboardBounds() const noexcept { return keyboardBounds; }
     bool isKeyboardShown() const noexcept { return keyboardShown; }
@@ -232,7 +238,7 @@ private:
     std::unique_ptr<PX_ShapeButton> btnAbout;
 
     std::unique_ptr<PX_TextEditor> searchField;
-    // keyboard (PX_MidiKeyboardComp): added when built
+    std::unique_ptr<PX_MidiKeyboardComp> keyboard;
     juce::Rectangle<int> keyboardBounds;
     bool keyboardShown = true;
     std::unique_ptr<PX_Progressbar> statusLine;
@@ -243,12 +249,12 @@ private:
     std::unique_ptr<HL_SingleReferenceControl> compareField;
     std::unique_ptr<HL_EditPageArray> pageArea;
     std::unique_ptr<PX_ComponentArray> panelArea;
-    // program list container (PX_ProgramManagerContainer "ProgramManagerContainer"): added when built;
-    // until then the window owns the list view itself.
-    std::unique_ptr<juce::ListBox> programListBox;
-    // Multipart list container (PX_ProgramManagerContainer "MultipartManagerContainer"): added when built;
-    // until then the window owns the list view itself.
-    std::unique_ptr<PX_MultipartManagerListBox> partListBox;
+    /** "ProgramManagerContainer", owner of the program list view. */
+    std::unique_ptr<PX_ProgramManagerContainer> programListContainer;
+    /** "MultipartManagerContainer", owner of the Multipart list view. */
+    std::unique_ptr<PX_ProgramManagerContainer> partListContainer;
+    PX_ProgramManagerListBox* programListBox = nullptr;
+    PX_MultipartManagerListBox* partListBox = nullptr;
 
     int windowSizeId = 0;
     bool listenersAdded = false;

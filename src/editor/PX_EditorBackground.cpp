@@ -126,7 +126,7 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
                                      (PX_ProgramManager*) &processor.getMultipartManager() })
         list->setFontColour (colour (0));
 
-    for (juce::ListBox* list : { getProgramManagerListBox(), (juce::ListBox*) getPartManagerListBox() })
+    for (juce::ListBox* list : { (juce::ListBox*) getProgramManagerListBox(), (juce::ListBox*) getPartManagerListBox() })
     {
         if (list == nullptr)
             continue;

@@ -276,6 +276,9 @@ TEST (ParameterPath, APartOnASharedChannelIsRefusedWithANoticeWhileTheWindowIsOp
 
     std::unique_ptr<juce::AudioProcessorEditor> window (f.processor().createEditorIfNeeded());
     ASSERT_NE (f.ifc().getActivePluginEditor(), nullptr);
+    // Opening the window enters the stored edit mode, which tells the synthesizer its play mode.
+    f.settledSynth();
+    f.clearSentToSynth();
 
     const auto before = f.ifc().getMultipartProgram (3, 0).getParameter (cutoff);
     const int partCutoff = f.vstIndex (cutoff, 4, 0);

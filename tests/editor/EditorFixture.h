@@ -1,0 +1,54 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "core/processor/PX_AudioProcessor.h"
+#include "core/programs/PX_SettingsState.h"
+#include "editor/PX_Editor.h"
+#include "support/ProcessorHarness.h"
+
+/** An instance with its window open the way a host opens it (createEditorIfNeeded) and
+    closed the way a host closes it (editorBeingDeleted, then deletion). */
+struct EditorFixture
+{
+    ProcessorHarness harness;
+    std::unique_ptr<PX_Editor> window;
+
+    explicit EditorFixture (int windowSizeId = 0, int theme = 0, int virusType = 3)
+    {
+        auto& settings = harness.processor().getSettings();
+        settings.setVirusType (virusType, false);
+        settings.setAppSizeId (windowSizeId);
+        settings.setColorThemeId (theme);
+        open();
+    }
+
+    ~EditorFixture() { close(); }
+
+    void open()
+    {
+        window.reset (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
+        ProcessorHarness::pump (10);
+    }
+
+    void close()
+    {
+        if (window == nullptr)
+            return;
+
+        harness.processor().editorBeingDeleted (window.get());
+        window.reset();
+    }
+
+    PX_Editor& editor() { return *window; }
+    IfcProcessor& ifc() { return harness.processor(); }
+
+    PX_ShapeButton& button (const juce::String& name)
+    {
+        auto* b = window->findButton (name);
+        EXPECT_NE (b, nullptr) << name;
+        return *b;
+    }
+};
