@@ -26,6 +26,7 @@
 #include "editor/PX_ProgramManagerListBox.h"
 #include "editor/PX_UndoManagerComponent.h"
 #include "librarian/PX_ClipboardManager.h"
+#include "editor/PX_FileManagerComponent.h"
 #include "librarian/PX_FileManager.h"
 #include "librarian/PX_HL_FileReader.h"
 #include "librarian/PX_HL_FileWriter.h"
@@ -177,7 +178,8 @@ PX_Editor::PX_Editor (PX_AudioProcessor* p, IfcAppManager& m)
     }
 
     processor.getFileManager().setRoot (juce::File (getFavouriteFolderPath (appManager.getActiveFavouriteFolderId())));
-    // file browser panel: switches to the active favourite when built
+    if (auto* files = getFileManagerComponent())
+        files->switchToFavourite (appManager.getActiveFavouriteFolderId(), juce::dontSendNotification);
 
     if (appManager.getEditMode() != 0)
         btnShowAllKeyZones->setToggleState (appManager.getShowAllKeyZones(), juce::sendNotification);
@@ -320,7 +322,7 @@ void PX_Editor::buildPages()
 void PX_Editor::buildPanels()
 {
     panelArea = std::make_unique<PX_ComponentArray> (this);
-    // file browser (PX_FileManagerComponent, key 0): added when built
+    panelArea->addComponent (fileBrowserPanel, new PX_FileManagerComponent (processor, appManager));
     panelArea->addComponent (clipboardPanel, new PX_ClipboardComponent (processor, appManager));
     panelArea->addComponent (undoPanel, new PX_UndoManagerComponent (1000, processor, appManager));
     panelArea->makeComponentVisible (fileBrowserPanel);
@@ -492,7 +494,7 @@ void PX_Editor::layOutRowHeights()
     partListBox->setRowHeight (rowHeightOf (settings.getMultipartManagerRowHeight()));
     setClipboardManagerRowHeight (settings.getClipboardManagerRowHeight());
     setUndoManagerRowHeight (settings.getUndoManagerRowHeight());
-    // file browser: row height set when built
+    setFileManagerRowHeight (settings.getFileManagerRowHeight());
 }
 
 //==============================================================================
@@ -513,8 +515,7 @@ PX_ClipboardComponent* PX_Editor::getClipboardComponent()
 
 PX_FileManagerComponent* PX_Editor::getFileManagerComponent()
 {
-    // file browser panel: found in the panel area when built
-    return nullptr;
+    return dynamic_cast<PX_FileManagerComponent*> (panelArea != nullptr ? panelArea->findComponent (fileBrowserPanel) : nullptr);
 }
 
 PX_ShapeButton* PX_Editor::findButton (const juce::String& componentName) const
@@ -563,9 +564,10 @@ PX_UndoManager* PX_Editor::undoList() const
     return panel != nullptr ? panel->getUndoManager() : nullptr;
 }
 
-void PX_Editor::setFileManagerRowHeight (int)
+void PX_Editor::setFileManagerRowHeight (int setting)
 {
-    // file browser: row height set when built
+    if (auto* files = getFileManagerComponent())
+        files->setRowHeight (rowHeightOf (setting));
 }
 
 void PX_Editor::reverseControlScrolling (bool reverse)
@@ -619,7 +621,8 @@ void PX_Editor::addUIListener()
         addChangeListener (undoPanelList);
     addChangeListener (&processor.getFileManager());
     processor.getFileWriter().addCallbackThreadListener (&processor.getFileManager());
-    // file browser model -> file browser panel: wired when the panel is built
+    if (auto* files = getFileManagerComponent())
+        processor.getFileManager().getDirectoryList().addChangeListener (files);
     processor.getFileReader().addChangeListener (&singles);
     processor.getFileReader().addChangeListener (&multis);
     processor.getFileReader().addChangeListener (&clipboard);
@@ -629,7 +632,8 @@ void PX_Editor::addUIListener()
     clipboard.addMessageListener (statusLine.get());
     processor.getSysexDumpManager().addMessageListener (statusLine.get());
     processor.getMidiDeviceManager().addMessageListener (statusLine.get());
-    // file browser panel -> status line: wired when the panel is built
+    if (auto* files = getFileManagerComponent())
+        files->addMessageListener (statusLine.get());
     if (undoPanelList != nullptr)
         undoPanelList->addMessageListener (statusLine.get());
     addMessageListener (statusLine.get());
@@ -656,7 +660,8 @@ void PX_Editor::addUIListener()
     partListBox->addHelpIndexListener (quickTips.get());
     if (auto* clipboardView = getClipboardComponent())
         clipboardView->getListBox().addHelpIndexListener (quickTips.get());
-    // file browser panel -> quick tips: wired when the panel is built
+    if (auto* files = getFileManagerComponent())
+        files->addHelpIndexListener (quickTips.get());
     appManager.addMessageListenerToAppManager (quickTips.get());
 
     for (auto& button : fileTypeButtons)
@@ -705,6 +710,14 @@ void PX_Editor::removeUIListener()
     undo.removeChangeListener (&singles);
     undo.removeChangeListener (&multis);
     removeChangeListener (&processor.getFileManager());
+
+    if (auto* files = getFileManagerComponent())
+    {
+        processor.getFileManager().getDirectoryList().removeChangeListener (files);
+        files->removeMessageListener (statusLine.get());
+        files->removeHelpIndexListener (quickTips.get());
+    }
+
     processor.getFileWriter().removeCallbackThreadListener (&processor.getFileManager());
     processor.getFileReader().removeChangeListener (&singles);
     processor.getFileReader().removeChangeListener (&multis);

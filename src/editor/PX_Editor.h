@@ -25,8 +25,9 @@ class HL_EditPageArray;
 class PX_ProgramManagerContainer;
 class PX_FileManagerComponent;
 class PX_ClipboardComponent;
-class PX_UndoManager;
 class PX_MidiKeyboardComp;
+class PX_ProgramManagerListBox;
+class PX_UndoManager;
 
 /** Targets of the window's jumps in the program list: the active program, or the first
     row of a Single bank. */
@@ -201,7 +202,29 @@ private:
     void layOutRowHeights();
 
     // helpers of PX_EditorModes.cpp: declared below this line
+    /** The page the mode shows for a stored page: a page that does not exist in the mode
+        (the Single's Delay/Reverb in the Multi modes, the Multi pages in Single mode, the
+        strips' id 11, a page the area does not hold) becomes the mode's counterpart. */
+    int getPageForMode (int editPageId, int mode) const;
+    /** Lights exactly the button of the page the page area shows (none for a page without one). */
+    void updateEditPageButtons();
+    void showPanel (int panelKey);
+    bool isFileBrowserShown() const;
+    /** The page, mode, panel and file-type buttons; false for any other button. */
+    bool handleSwitchingButton (juce::Button* button);
+    void editPageButtonClicked (PX_ShapeButton& button, int editPageId, int fileFilterId);
+    void fileTypeButtonClicked (int index);
+    /** The program list view as the list class that keeps its model's listeners; null until
+        the window holds one. */
+    PX_ProgramManagerListBox* getProgramList();
+    void setProgramListModel (juce::ListBoxModel* model);
+    void setEditModeControls (int mode);
     // helpers of PX_EditorControls.cpp: declared below this line
+public:
+    /** The category menu of "btnProgramCat1" or "btnProgramCat2": the categories of the
+        configured synthesizer generation, item id = list index + 1. */
+    juce::PopupMenu createCategoryMenu (PX_ShapeButton& categoryButton);
+private:
     // helpers of PX_EditorMoreMenu.cpp: declared below this line
     // helpers of PX_EditorBackground.cpp: declared below this line
     // helpers of PX_EditorState.cpp: declared below this line

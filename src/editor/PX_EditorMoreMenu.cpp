@@ -8,6 +8,9 @@
 #include "core/programs/PX_SettingsState.h"
 #include "editor/PX_MoreMenu.h"
 #include "librarian/PX_MultipartManager.h"
+#include "services/HotKeyManager.h"
+#include "services/HotKeysManagerComponent.h"
+#include "services/PX_DialogHandler.h"
 
 void PX_Editor::showMoreMenu()
 {
@@ -86,7 +89,16 @@ void PX_Editor::moreMenuItemChosen (int itemId)
 
     if (itemId == PX_MoreMenu::hotKeys)
     {
-        // hot-key editor (lumoHotKeys::HotKeysManagerComponent, shown through the dialog
-        // presenter; ctrl + option held restores the default hot keys first): added when built
+        auto& hotKeys = processor.getHotKeyManager();
+
+        // ctrl and alt held when the item was chosen: back to the default hot keys first.
+        if (modifierKeys.isCtrlDown() && modifierKeys.isAltDown())
+            hotKeys.createHotKeys();
+
+        auto panel = std::make_unique<lumoHotKeys::HotKeysManagerComponent> ("Hotkeys", appManager, hotKeys.getHotKeys());
+
+        // Shown, the presenter owns the panel; refused (another dialog is up), it goes here.
+        if (processor.getDialogHandler().showUserDialog (panel.get(), nullptr) != nullptr)
+            panel.release();
     }
 }

@@ -1,16 +1,20 @@
-// The editor settings that the window keeps from one opening to the next.
+// The editor settings that the window keeps from one opening to the next: read from the
+// processor's editor-state block when the window opens, written back when it closes.
 
 #include "editor/PX_Editor.h"
+#include "editor/PX_EditorStateBlock.h"
 
 void PX_Editor::loadEditorState()
 {
-    loadDefaultEditorState();
+    PX_EditorStateBlock::load (processor, appManager, favouriteFolders);
 }
 
 void PX_Editor::saveEditorState()
 {
+    PX_EditorStateBlock::save (processor, appManager, favouriteFolders);
 }
 
 void PX_Editor::loadDefaultEditorState()
 {
+    PX_EditorStateBlock::loadDefaults (processor, favouriteFolders);
 }

@@ -1,5 +1,7 @@
 #include "services/PX_DialogHandler.h"
 
+#include "services/HotKeysManagerComponent.h"
+
 #include "catalogue/PX_HLControls.h"
 #include "controls/HL_LookAndFeel.h"
 #include "core/appmanager/IfcAppManager.h"
@@ -7,6 +9,7 @@
 #include "core/programs/PX_SettingsState.h"
 #include "editor/PX_Editor.h"
 #include "services/DialogListener.h"
+#include "services/HL_About.h"
 #include "services/PX_Dialog.h"
 #include "services/PX_DialogParent.h"
 
@@ -18,6 +21,9 @@ namespace
     constexpr int programNameLength = 10;
     constexpr int fileNameLength = 256;
     constexpr int handOverPollMs = 50;
+    constexpr int aboutPictureIndex = 32;
+    constexpr int aboutWidth = 274;
+    constexpr int aboutHeight = 540;
 
     bool onMessageThread()
     {
@@ -301,8 +307,16 @@ void PX_DialogHandler::showAboutDialog()
     if (processor.getActivePluginEditor() == nullptr || ! onMessageThread() || ! tryEnterState (stateAboutBox))
         return;
 
-    auto box = std::make_unique<PX_InfoBox> (manager, "About Holvarin", "HolvarinVST " JucePlugin_VersionString);
-    applyLook (*box);
+    auto& lf = manager.getHLLookAndFeel();
+    const auto& picture = lf.findImage (aboutPictureIndex);
+    auto box = std::make_unique<HL_About> ("About Holvarin");
+    box->setBackgroundColour (juce::Colours::lightgrey);
+    box->setFrameColour (juce::Colours::darkgrey);
+    box->setFont (lf.getFont (dialogFontId));
+    // Without its picture the box keeps the picture's usual size, so Close stays reachable.
+    box->setSize (picture.isValid() ? picture.getWidth() : aboutWidth, picture.isValid() ? picture.getHeight() : aboutHeight);
+    box->setImage (picture);
+    box->setVersionText (juce::String ("Version ") + JucePlugin_VersionString);
     box->setButtonListener (this);
     ownerListens = false;
     pendingPanel = std::move (box);
@@ -525,6 +539,11 @@ void PX_DialogHandler::buttonClicked (juce::Button* button)
     if (button->getParentComponent() != shown)
         return;
 
+    // The hot-key editor edits the hot keys in place: Cancel puts them back first.
+    if (auto* hotKeyEditor = dynamic_cast<lumoHotKeys::HotKeysManagerComponent*> (shown))
+        if (button == hotKeyEditor->getCancelButton())
+            hotKeyEditor->restoreFromBackup();
+
     // The info box's OK: the texts it offered are read; any that came after stay.
     if (isPlainInfoBox (shown))
         queue.texts.removeRange (0, juce::jmax (1, offeredTexts));
@@ -551,6 +570,16 @@ void PX_DialogHandler::answerEscape()
     if (panel == nullptr)
     {
         closeDialog (20);
+        return;
+    }
+
+    // Escape closes the hot-key editor keeping its keys, as OK does, and like OK only
+    // while no key is given to two commands.
+    if (auto* hotKeyEditor = dynamic_cast<lumoHotKeys::HotKeysManagerComponent*> (panel.getComponent()))
+    {
+        hotKeyEditor->getTable().checkForDoubles();
+        if (hotKeyEditor->getOkButton()->isEnabled())
+            hotKeyEditor->getOkButton()->clickFromKeyboard();
         return;
     }
 

@@ -8,6 +8,7 @@
 
 #include "controls/PX_MidiKeyboardComp.h"
 #include "core/programs/PX_MultiProgram.h"
+#include "pages/PX_ChannelStrip.h"
 #include "pages/PageFixture.h"
 
 namespace
@@ -374,4 +375,54 @@ TEST (OnScreenKeyboard, Gallery)
     }
 
     f.manager().getMidiKeyboardState().allNotesOff (0);
+}
+
+TEST (OnScreenKeyboard, AZoneSetOnAStripAndOnTheKeyboardAgree)
+{
+    KeyboardFixture f ({ { 2, 40, 80 } }, 1, 2);
+    PX_ChannelStrip strip (f.ifc(), f.manager(), f.lookAndFeel, 2);
+    strip.update();
+
+    // The strip's popup keyboard: a state of its own, the strip as its listener.
+    juce::MidiKeyboardState popupState;
+    PX_MidiKeyboardComp popup (popupState, juce::MidiKeyboardComponent::horizontalKeyboard, f.ifc(), f.manager());
+    popup.setAvailableRange (0, 127);
+    popup.setScrollButtonsVisible (false);
+    popup.setSize (600, 50);
+    popup.setKeyWidth (8.0f);
+    popup.addListener (&strip);
+    popup.changeListenerCallback (nullptr);
+
+    const auto press = [&] (int note, int dragTo)
+    {
+        const auto at = popup.getRectangleForKey (note).getCentre();
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const juce::MouseEvent e (source, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                  &popup, &popup, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
+        popup.mouseDownOnKey (note, e);
+
+        if (dragTo >= 0)
+            popup.mouseDraggedToKey (dragTo, e);
+
+        f.settle();
+        f.keyboard->changeListenerCallback (nullptr);
+        strip.update();
+    };
+
+    press (45, 52);
+    EXPECT_EQ (f.keyboard->getKeyZone (2), std::make_pair (52, 80));
+    press (70, 100);
+    EXPECT_EQ (f.keyboard->getKeyZone (2), std::make_pair (52, 100));
+    press (90, 20);   // the highest key dragged below the lowest stops there
+    EXPECT_EQ (f.keyboard->getKeyZone (2), std::make_pair (52, 52));
+
+    // A zone typed on the strip's own controls is what the keyboard shows.
+    f.set (f.vstIndex (35, 2, 114), 30, 1);
+    f.set (f.vstIndex (36, 2, 114), 90, 1);
+    f.settle();
+    f.keyboard->changeListenerCallback (nullptr);
+    strip.update();
+    EXPECT_EQ (f.keyboard->getKeyZone (2), std::make_pair (30, 90));
+    EXPECT_EQ (strip.findControl (35)->getMidiValue(), 30);
+    EXPECT_EQ (strip.findControl (36)->getMidiValue(), 90);
 }

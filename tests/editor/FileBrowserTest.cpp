@@ -1,0 +1,481 @@
+// The file browser panel and its file list inside an open window, over a temporary folder
+// tree: file types and the name search, favourites, folder up, the path menu, the file
+// menu, rename, delete and trash (always asked first), loading by double click and by
+// drop on the program list, and saving programs dropped on the file list.
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+#include "controls/HL_LookAndFeel.h"
+#include "controls/PX_ShapeButton.h"
+#include "controls/PX_TextEditor.h"
+#include "core/processor/IfcProcessor.h"
+#include "editor/PX_Editor.h"
+#include "editor/PX_FileListComponent.h"
+#include "editor/PX_FileManagerComponent.h"
+#include "editor/PX_ProgramManagerListBox.h"
+#include "librarian/PX_ClipboardManager.h"
+#include "librarian/PX_FileManager.h"
+#include "librarian/PX_HL_FileReader.h"
+#include "librarian/PX_HL_FileWriter.h"
+#include "librarian/PX_SingleProgramManager.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "services/PX_Dialog.h"
+#include "support/ProcessorHarness.h"
+
+namespace
+{
+    constexpr int singleType = 7, multiType = 8, sessionType = 9;
+
+    /** A list box over a given model, standing in for a drag source. */
+    struct SourceList : juce::ListBox
+    {
+        explicit SourceList (juce::ListBoxModel* m) : juce::ListBox ({}, m) {}
+    };
+
+    /** Sets XDG_DATA_HOME for the test's lifetime, so the trash is inside the temporary tree. */
+    struct ScopedDataHome
+    {
+        explicit ScopedDataHome (const juce::File& folder)
+        {
+            if (const char* old = std::getenv ("XDG_DATA_HOME"))
+                previous = old;
+
+            hadPrevious = std::getenv ("XDG_DATA_HOME") != nullptr;
+            setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~ScopedDataHome()
+        {
+            if (hadPrevious)
+                setenv ("XDG_DATA_HOME", previous.toRawUTF8(), 1);
+            else
+                unsetenv ("XDG_DATA_HOME");
+        }
+
+        juce::String previous;
+        bool hadPrevious = false;
+    };
+}
+
+class FileBrowserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tree = harness.folder().getChildFile ("tree");
+        for (auto name : { "alpha", "beta", "Other" })
+            tree.getChildFile (name).createDirectory();
+        for (auto name : { "xray.sng", "yankee.sng", "ZULU.SNG", "multi.mul", "song.ssn", "notes.txt" })
+            tree.getChildFile (name).replaceWithText ("x");
+
+        harness.manager().setEditMode (0);
+        harness.manager().setActiveFileFilterId (singleType);
+        window.reset (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
+        ASSERT_NE (window, nullptr);
+        panel = window->getFileManagerComponent();
+        ASSERT_NE (panel, nullptr);
+        // The window picks the file type of its page on opening; the tests choose their own.
+        harness.manager().setActiveFileFilterId (singleType);
+        window->sendSynchronousChangeMessage();
+        show (tree);
+    }
+
+    void TearDown() override
+    {
+        if (window != nullptr)
+            harness.processor().editorBeingDeleted (window.get());
+
+        window.reset();
+        ProcessorHarness::pump();
+    }
+
+    IfcProcessor& ifc() { return harness.processor(); }
+    PX_FileManager& model() { return ifc().getFileManager(); }
+    PX_FileListComponent& list() { return panel->getFileList(); }
+
+    /** Waits until the list shows the folder, read to the end. */
+    void waitForFolder (const juce::File& folder)
+    {
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&]
+        {
+            return model().getCurrentFolder() == folder && ! model().getDirectoryList().isStillLoading()
+                && panel->getPathLabel().getText() == folder.getFullPathName()
+                && list().getNumRows() == model().getDirectoryList().getNumFiles();
+        }));
+        ProcessorHarness::pump();
+    }
+
+    void show (const juce::File& folder)
+    {
+        model().setRoot (folder);
+        waitForFolder (folder);
+    }
+
+    /** Relists after the file type or the mask changed, as the window's change notice does. */
+    void relist()
+    {
+        window->sendSynchronousChangeMessage();
+        ProcessorHarness::pump (50);
+        waitForFolder (model().getCurrentFolder());
+    }
+
+    juce::StringArray listedNames()
+    {
+        juce::StringArray names;
+        for (int i = 0; i < list().getNumRows(); ++i)
+        {
+            juce::DirectoryContentsList::FileInfo info;
+            if (model().getDirectoryList().getFileInfo (i, info))
+                names.add (info.filename);
+        }
+        names.sort (true);
+        return names;
+    }
+
+    /** A click as the button gets it: on (a radio button stays on) and its handling runs. */
+    void click (PX_ShapeButton& b)
+    {
+        if (b.getToggleState())
+            panel->buttonClicked (&b);
+        else
+            b.setToggleState (true, juce::sendNotificationSync);
+
+        if (b.momentary)
+            b.setToggleState (false, juce::dontSendNotification);
+    }
+
+    int rowOf (const juce::String& name)
+    {
+        for (int i = 0; i < list().getNumRows(); ++i)
+        {
+            juce::DirectoryContentsList::FileInfo info;
+            if (model().getDirectoryList().getFileInfo (i, info) && info.filename == name)
+                return i;
+        }
+        return -1;
+    }
+
+    void selectFiles (std::initializer_list<const char*> names)
+    {
+        list().deselectAllRows();
+        for (auto n : names)
+        {
+            const int row = rowOf (n);
+            ASSERT_GE (row, 0) << n;
+            list().selectRow (row, true, false);
+        }
+    }
+
+    juce::Array<int> menuIds (const juce::PopupMenu& menu)
+    {
+        juce::Array<int> ids;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (! it.getItem().isSeparator)
+                ids.add (it.getItem().itemID);
+        return ids;
+    }
+
+    void answerWriterOk()
+    {
+        auto* dialog = ifc().getFileWriter().getListener().getDialog();
+        ASSERT_NE (nullptr, dialog);
+        ifc().getFileWriter().getListener().buttonClicked (dialog->getOkButton());
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! ifc().getFileWriter().isRunning(); }));
+        ProcessorHarness::pump (50);
+    }
+
+    void waitForReader()
+    {
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! ifc().getFileReader().isRunning(); }));
+        ProcessorHarness::pump (50);
+    }
+
+    ProcessorHarness harness;
+    std::unique_ptr<PX_Editor> window;
+    PX_FileManagerComponent* panel = nullptr;
+    juce::File tree;
+};
+
+TEST_F (FileBrowserTest, ListsTheFileTypeAndFiltersByTheSearchTextUntilTheTypeChanges)
+{
+    EXPECT_EQ (listedNames().joinIntoString ("|"), "alpha|beta|Other|xray.sng|yankee.sng|ZULU.SNG");
+    EXPECT_FALSE (panel->getClearSearchButton().isEnabled());
+
+    // Names that begin with the text, ignoring case; folders too.
+    panel->getSearchBox().setText ("YAN", false);
+    panel->textEditorTextChanged (panel->getSearchBox());
+    waitForFolder (tree);
+    EXPECT_EQ (listedNames(), juce::StringArray ({ "yankee.sng" }));
+    EXPECT_TRUE (panel->getClearSearchButton().isEnabled());
+
+    // Escape in the box clears the search and lists everything again.
+    EXPECT_TRUE (panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), &panel->getSearchBox()));
+    waitForFolder (tree);
+    EXPECT_TRUE (panel->getSearchBox().isEmpty());
+    EXPECT_FALSE (panel->getClearSearchButton().isEnabled());
+    EXPECT_EQ (listedNames().size(), 6);
+
+    // A search, then another file type: the new type is listed without the old mask.
+    panel->getSearchBox().setText ("x", false);
+    panel->textEditorTextChanged (panel->getSearchBox());
+    waitForFolder (tree);
+    EXPECT_EQ (listedNames(), juce::StringArray ({ "xray.sng" }));
+
+    harness.manager().setActiveFileFilterId (multiType);
+    relist();
+    EXPECT_TRUE (panel->getSearchBox().isEmpty());
+    EXPECT_EQ (harness.manager().getFileNameMask(), "*");
+    EXPECT_EQ (listedNames(), juce::StringArray ({ "alpha", "beta", "multi.mul", "Other" }));
+}
+
+TEST_F (FileBrowserTest, FavouritesFolderUpAndSaveFavouritePath)
+{
+    // Favourite 0 follows the browser.
+    panel->switchToFavourite (0, juce::sendNotificationSync);
+    show (tree.getChildFile ("alpha"));
+    EXPECT_EQ (window->getFavouriteFolderPath (0), tree.getChildFile ("alpha").getFullPathName());
+    click (panel->getFolderUpButton());
+    waitForFolder (tree);
+    EXPECT_EQ (window->getFavouriteFolderPath (0), tree.getFullPathName());
+    EXPECT_FALSE (panel->getSetPathButton().isEnabled());
+
+    // Favourite 3: going up enables saving, which stores the folder and disables it again.
+    window->setFavouriteFolderPath (3, tree.getChildFile ("beta").getFullPathName());
+    click (panel->getFavouriteButton (3));
+    waitForFolder (tree.getChildFile ("beta"));
+    EXPECT_EQ (harness.manager().getActiveFavouriteFolderId(), 3);
+    EXPECT_FALSE (panel->getSetPathButton().isEnabled());
+
+    click (panel->getFolderUpButton());
+    waitForFolder (tree);
+    EXPECT_TRUE (panel->getSetPathButton().isEnabled());
+
+    // Clicking "3" again (still on) shows its stored folder again.
+    click (panel->getFavouriteButton (3));
+    waitForFolder (tree.getChildFile ("beta"));
+
+    click (panel->getFolderUpButton());
+    waitForFolder (tree);
+    click (panel->getSetPathButton());
+    EXPECT_EQ (window->getFavouriteFolderPath (3), tree.getFullPathName());
+    EXPECT_FALSE (panel->getSetPathButton().isEnabled());
+
+    // A path that differs only in letter case counts as the same folder.
+    window->setFavouriteFolderPath (3, tree.getFullPathName().toUpperCase());
+    show (tree.getChildFile ("Other"));
+    show (tree);
+    EXPECT_FALSE (panel->getSetPathButton().isEnabled());
+
+    // Folder Up in the root folder stays there.
+    show (juce::File ("/"));
+    click (panel->getFolderUpButton());
+    ProcessorHarness::pump (50);
+    EXPECT_EQ (model().getCurrentFolder(), juce::File ("/"));
+
+    // Out-of-range favourites change nothing.
+    panel->switchToFavourite (10, juce::sendNotificationSync);
+    panel->switchToFavourite (-1, juce::sendNotificationSync);
+    EXPECT_EQ (harness.manager().getActiveFavouriteFolderId(), 3);
+}
+
+TEST_F (FileBrowserTest, PathMenuListsRootsAndVisitedFolders)
+{
+    show (tree.getChildFile ("alpha"));
+    show (tree);
+
+    juce::StringArray names;
+    model().getCachedPathNames (names);
+    const auto menu = panel->createPathMenu();
+    const auto ids = menuIds (menu);
+    EXPECT_EQ (ids.getFirst(), 1);
+    EXPECT_EQ (ids.getLast(), names.size());
+
+    const int alpha = names.indexOf (tree.getChildFile ("alpha").getFullPathName());
+    ASSERT_GE (alpha, 0);
+    panel->pathMenuItemChosen (alpha + 1);
+    waitForFolder (tree.getChildFile ("alpha"));
+
+    panel->pathMenuItemChosen (0); // dismissed
+    ProcessorHarness::pump (50);
+    EXPECT_EQ (model().getCurrentFolder(), tree.getChildFile ("alpha"));
+}
+
+TEST_F (FileBrowserTest, FileMenuOffersTheLoadsOfTheTypeAndMode)
+{
+    struct Case { int fileType; int mode; juce::Array<int> loads; };
+    using I = PX_FileManagerComponent::FileMenuItems;
+    const Case cases[] = {
+        { 0, 0, { I::loadSingleItem } },         { 0, 1, { I::loadMultipartItem } },
+        { 6, 0, { I::loadSingleItem } },         { 6, 2, { I::loadMultiItem } },
+        { 7, 0, { I::loadSingleItem, I::loadClipboardItem } },
+        { 7, 2, { I::loadMultipartItem, I::loadSingleItem, I::loadClipboardItem } },
+        { 8, 0, {} },                            { 8, 1, { I::loadMultiItem } },
+        { 9, 1, { I::loadSessionItem } },        { 10, 2, { I::loadDefineablesItem } },
+        { 11, 0, { I::loadMultiItem } },         { 12, 1, { I::loadMultiItem, I::loadMultipartItem } },
+        { 16, 2, { I::loadMultipartItem, I::loadSingleItem } }, { 17, 0, { I::loadSettingsItem } },
+    };
+
+    for (const auto& c : cases)
+    {
+        harness.manager().setActiveFileFilterId (c.fileType);
+        harness.manager().setEditMode (c.mode);
+        juce::Array<int> expected { I::renameItem, I::deleteItem, I::trashItem };
+        expected.addArray (c.loads);
+        expected.add (I::selectAllItem);
+        EXPECT_EQ (menuIds (panel->createFileMenu()), expected) << c.fileType << " in mode " << c.mode;
+    }
+
+    harness.manager().setActiveFileFilterId (singleType);
+    harness.manager().setEditMode (0);
+    panel->fileMenuItemChosen (I::selectAllItem);
+    EXPECT_EQ (list().getNumSelectedFiles(), list().getNumRows());
+}
+
+TEST_F (FileBrowserTest, DeleteAndTrashAskFirstAndRenameAsksForTheName)
+{
+    const ScopedDataHome dataHome (harness.folder().getChildFile ("data"));
+    using I = PX_FileManagerComponent::FileMenuItems;
+
+    selectFiles ({ "xray.sng" });
+    panel->fileMenuItemChosen (I::deleteItem);
+    ASSERT_NE (ifc().getFileWriter().getListener().getDialog(), nullptr);
+    EXPECT_TRUE (tree.getChildFile ("xray.sng").existsAsFile()) << "nothing is deleted before the user's yes";
+    answerWriterOk();
+    EXPECT_FALSE (tree.getChildFile ("xray.sng").exists());
+    waitForFolder (tree);
+
+    selectFiles ({ "yankee.sng" });
+    panel->fileMenuItemChosen (I::trashItem);
+    ASSERT_NE (ifc().getFileWriter().getListener().getDialog(), nullptr);
+    EXPECT_TRUE (tree.getChildFile ("yankee.sng").existsAsFile());
+    answerWriterOk();
+    EXPECT_FALSE (tree.getChildFile ("yankee.sng").exists());
+    EXPECT_TRUE (harness.folder().getChildFile ("data/Trash/files/yankee.sng").existsAsFile());
+    EXPECT_TRUE (harness.folder().getChildFile ("data/Trash/info/yankee.sng.trashinfo").existsAsFile());
+
+    // Rename with nothing selected does nothing; with a file it asks for the new name.
+    list().deselectAllRows();
+    panel->fileMenuItemChosen (I::renameItem);
+    EXPECT_EQ (ifc().getFileWriter().getListener().getDialog(), nullptr);
+    waitForFolder (tree);
+    selectFiles ({ "ZULU.SNG" });
+    panel->fileMenuItemChosen (I::renameItem);
+    EXPECT_NE (ifc().getFileWriter().getListener().getDialog(), nullptr);
+}
+
+TEST_F (FileBrowserTest, SavesDroppedSinglesAndLoadsFilesByDoubleClickAndDrop)
+{
+    auto& singles = ifc().getSingleProgramManager();
+    ifc().getSingleProgram (5).setName ("Dropped");
+    juce::SparseSet<int> rows;
+    rows.addRange ({ 5, 6 });
+    singles.setSelectedItems (rows);
+
+    // Programs from the clipboard are refused while dragged over the list.
+    SourceList fromClipboard (&ifc().getClipboardManager());
+    EXPECT_FALSE (list().isInterestedInDragSource ({ "x", &fromClipboard, {} }));
+
+    SourceList fromSingles (&singles);
+    const juce::DragAndDropTarget::SourceDetails drop ({ "x", &fromSingles, {} });
+    ASSERT_TRUE (list().isInterestedInDragSource (drop));
+    list().itemDropped (drop);
+    auto* dialog = ifc().getFileWriter().getListener().getDialog();
+    ASSERT_NE (dialog, nullptr);
+    answerWriterOk();
+    const auto saved = tree.getChildFile ("Dropped.sng");
+    ASSERT_TRUE (saved.existsAsFile());
+    waitForFolder (tree);
+
+    // Double click on the file in Single mode loads it into the Single list.
+    ifc().getSingleProgram (9).setName ("Before");
+    {
+        juce::SparseSet<int> target;
+        target.addRange ({ 9, 10 });
+        singles.setSelectedItems (target);
+    }
+    selectFiles ({ "Dropped.sng" });
+    panel->fileDoubleClicked (saved);
+    waitForReader();
+    EXPECT_EQ (ifc().getSingleProgram (9).getName().trim(), "Dropped");
+
+    // Dropped on the program list view, the selected files load into the row under the
+    // mouse (here the first).
+    ifc().getSingleProgram (0).setName ("Before");
+    PX_ProgramManagerListBox programView (ifc(), harness.manager(), "ProgramManagerListBox");
+    programView.setModel (&singles);
+    auto* programList = &programView;
+    const juce::DragAndDropTarget::SourceDetails fileDrop ({ PX_FileListComponent::dragDescription, &list(), {} });
+    ASSERT_TRUE (programList->isInterestedInDragSource (fileDrop));
+    programList->itemDropped (fileDrop);
+    waitForReader();
+
+    EXPECT_EQ (ifc().getSingleProgram (0).getName().trim(), "Dropped");
+
+    // A double-clicked folder is shown.
+    panel->fileDoubleClicked (tree.getChildFile ("beta"));
+    waitForFolder (tree.getChildFile ("beta"));
+}
+
+TEST_F (FileBrowserTest, WhatIsDroppedOnWhichTypeReachesTheWriter)
+{
+    auto& singles = ifc().getSingleProgramManager();
+    juce::SparseSet<int> rows;
+    rows.addRange ({ 0, 1 });
+    singles.setSelectedItems (rows);
+    SourceList fromSingles (&singles);
+
+    // Singles while Multi or Session files are listed: nothing is saved or asked.
+    for (int type : { multiType, sessionType })
+    {
+        harness.manager().setActiveFileFilterId (type);
+        list().itemDropped ({ "x", &fromSingles, {} });
+        EXPECT_EQ (ifc().getFileWriter().getListener().getDialog(), nullptr) << type;
+    }
+
+    // A row past the end of the listing (while it is refilled) paints nothing.
+    juce::Image image (juce::Image::ARGB, 100, 15, true);
+    juce::Graphics g (image);
+    list().paintListBoxItem (list().getNumRows() + 3, g, 100, 15, false);
+    EXPECT_EQ (image.getPixelAt (50, 7).getAlpha(), 0);
+}
+
+//==============================================================================
+// Pictures of the panel, and of the whole window with it, in two themes.
+TEST_F (FileBrowserTest, GalleryPictures)
+{
+    const auto gallery = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
+    gallery.createDirectory();
+    auto& lf = harness.manager().getHLLookAndFeel();
+    selectFiles ({ "yankee.sng" });
+
+    for (int theme : { 0, 3 })
+    {
+        lf.setColourTheme (theme);
+        auto background = window->getBackgroundImage();
+
+        if (! background.isValid())
+            background = lf.findImage (lf.windowBackgroundIndex);
+
+        const auto area = panel->getParentComponent() != nullptr
+                              ? window->getLocalArea (panel->getParentComponent(), panel->getBounds())
+                              : juce::Rectangle<int> (912, 176, 280, 540);
+        panel->setImage (background.isValid() ? background.getClippedImage (area) : juce::Image());
+        window->repaint();
+
+        const auto write = [&] (const juce::Image& image, const juce::String& name)
+        {
+            ASSERT_TRUE (image.isValid());
+            auto file = gallery.getChildFile (name + "_theme" + juce::String (theme) + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk());
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        };
+
+        write (panel->createComponentSnapshot (panel->getLocalBounds()), "file_browser_panel");
+        write (window->createComponentSnapshot (window->getLocalBounds()), "window_with_file_browser");
+    }
+
+    lf.setColourTheme (0);
+}

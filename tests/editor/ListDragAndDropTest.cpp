@@ -1,0 +1,126 @@
+#include "editor/ListViewFixture.h"
+
+namespace
+{
+    juce::DragAndDropTarget::SourceDetails dragFrom (juce::Component* source, juce::Point<int> at, const juce::String& description = {})
+    {
+        return { description, source, at };
+    }
+
+    juce::Point<int> pointOnRow (PX_ProgramManagerListBox& list, int row)
+    {
+        list.scrollToEnsureRowIsOnscreen (row);
+        return list.getRowPosition (row, true).getCentre();
+    }
+}
+
+TEST (ListDragAndDrop, EachListAcceptsOnlyItsSources)
+{
+    ListViewFixture f;
+    f.app().setEditMode (1);
+    f.app().activateMultiProgram (0);
+
+    FileListStandIn files;
+    juce::ListBox singleSource ("s", &f.singles()), multiSource ("m", &f.multis()),
+                  partSource ("p", &f.parts()), clipSource ("c", &f.clipboard()), fileSource ("f", &files);
+    juce::Component notAList;
+
+    ProgramListView singleView (f.ifc(), f.app(), "a"), multiView (f.ifc(), f.app(), "b"), clipView (f.ifc(), f.app(), "c");
+    singleView.setModel (&f.singles());
+    multiView.setModel (&f.multis());
+    clipView.setModel (&f.clipboard());
+    f.partsView.setModel (&f.parts());
+
+    struct Case { juce::Component* source; const char* description; bool single, multi, clip, parts; const char* what; };
+    const Case cases[] = {
+        { &singleSource, "", false, false, true,  true,  "Single rows" },
+        { &multiSource,  "", false, false, false, false, "Multi rows" },
+        { &partSource,   "", true,  false, true,  false, "part rows" },
+        { &clipSource,   "", true,  false, false, true,  "clipboard rows" },
+        { &fileSource,   "FileBrowser", true, true, false, true, "files" },
+        { &notAList,     "FileBrowser", false, false, false, false, "not a list" },
+        { nullptr,       "", false, false, false, false, "no source" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto d = dragFrom (c.source, { 10, 10 }, c.description);
+        EXPECT_EQ (singleView.isInterestedInDragSource (d), c.single);
+        EXPECT_EQ (multiView.isInterestedInDragSource (d), c.multi);
+        EXPECT_EQ (clipView.isInterestedInDragSource (d), c.clip);
+        EXPECT_EQ (f.partsView.isInterestedInDragSource (d), c.parts);
+    }
+
+    for (auto* v : { &singleView, &multiView, &clipView })
+        v->setModel (nullptr);
+}
+
+TEST (ListDragAndDrop, DraggingMovesTheDropTargetByTheSourceAndFileType)
+{
+    ListViewFixture f;
+    f.app().activateSingleProgram (50);
+    f.view.setModel (&f.singles());
+    FileListStandIn files;
+    juce::ListBox fileSource ("f", &files), partSource ("p", &f.parts());
+
+    f.app().setActiveFileFilterId (0);
+    f.view.itemDragMove (dragFrom (&fileSource, pointOnRow (f.view, 3), "FileBrowser"));
+    EXPECT_EQ (ListViewFixture::selectionOf (f.view), std::vector<int> ({ 50 })) << "a block file goes to the active Single";
+
+    f.app().setActiveFileFilterId (7);
+    f.view.itemDragMove (dragFrom (&fileSource, pointOnRow (f.view, 60), "FileBrowser"));
+    EXPECT_EQ (ListViewFixture::selectionOf (f.view), std::vector<int> ({ 60 })) << "Single files land under the mouse";
+    EXPECT_EQ (f.singles().getDropTargetRow(), 60);
+
+    f.app().setActiveFileFilterId (8);
+    f.view.itemDragMove (dragFrom (&fileSource, pointOnRow (f.view, 62), "FileBrowser"));
+    EXPECT_EQ (ListViewFixture::selectionOf (f.view), std::vector<int> ({ 60 })) << "a Multi file changes nothing here";
+
+    f.view.itemDragMove (dragFrom (&partSource, pointOnRow (f.view, 61)));
+    EXPECT_EQ (f.singles().getDropTargetRow(), 61);
+
+    // Below the last row of a short list: the drop target stays where it was.
+    f.view.setModel (&f.multis());
+    f.view.setSize (300, 130 * ListViewFixture::rowHeight);
+    f.view.selectRow (5, false, true);
+    f.view.itemDragMove (dragFrom (&partSource, { 20, 129 * ListViewFixture::rowHeight }));
+    EXPECT_EQ (f.multis().getDropTargetRow(), 5);
+}
+
+TEST (ListDragAndDrop, SinglesDropOnTheClipboardAndNotOnThemselves)
+{
+    ListViewFixture f;
+    juce::ListBox singleSource ("s", &f.singles());
+    f.singles().setSelectedItems (ProgramListFixture::rows ({ 12 }));
+
+    f.view.setModel (&f.singles());
+    const auto onSelf = dragFrom (&singleSource, pointOnRow (f.view, 3));
+    EXPECT_FALSE (f.view.isInterestedInDragSource (onSelf));
+    f.view.itemDropped (onSelf);
+    EXPECT_EQ (f.clipboard().getNumContainers(), 0);
+
+    ProgramListView clipView (f.ifc(), f.app(), "ClipboardListBox");
+    clipView.setBounds (0, 0, 300, 200);
+    clipView.setModel (&f.clipboard());
+    clipView.itemDropped (dragFrom (&singleSource, { 10, 10 }));
+    ASSERT_EQ (f.clipboard().getNumContainers(), 1);
+    EXPECT_EQ (f.clipboard().getNumOjectsInContainer (0), 1);
+    clipView.setModel (nullptr);
+}
+
+TEST (ListDragAndDrop, PartsFillFromTheDropTargetOfTheSingleList)
+{
+    ListViewFixture f;
+    f.app().setEditMode (2);
+    f.app().activateMultiProgram (1);
+    f.ifc().getMultipartProgram (0, 1).setName ("PartZero");
+    f.parts().setSelectedItems (ProgramListFixture::rows ({ 0 }));
+    juce::ListBox partSource ("p", &f.parts());
+
+    f.view.setModel (&f.singles());
+    const auto drag = dragFrom (&partSource, pointOnRow (f.view, 40));
+    f.view.itemDragMove (drag);
+    f.view.itemDropped (drag);
+    EXPECT_EQ (f.ifc().getSingleProgram (40).getName(), "PartZero");
+}

@@ -1,0 +1,334 @@
+// The editor-state block: its byte layout, its defaults, damaged blocks, and the settings
+// surviving from one window opening to the next through the settings file on disk.
+
+#include <gtest/gtest.h>
+
+#include "core/programs/PX_SettingsState.h"
+#include "controls/PX_ShapeButton.h"
+#include "editor/PX_Editor.h"
+#include "editor/PX_EditorStateBlock.h"
+#include "editor/PX_FileManagerComponent.h"
+#include "librarian/PX_FileManager.h"
+#include "services/HotKey.h"
+#include "services/HotKeyManager.h"
+#include "support/ProcessorHarness.h"
+
+namespace
+{
+    using Block = PX_EditorStateBlock;
+    
+
+    juce::String cwd() { return juce::File::getCurrentWorkingDirectory().getFullPathName(); }
+
+    /** A block as the window writes it: the element's binary form, then the records. */
+    juce::MemoryBlock makeBlock (const juce::XmlElement& e, const juce::MemoryBlock& records)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (e, block);
+        Block::appendHotKeyRecords (block, records);
+        return block;
+    }
+
+    juce::MemoryBlock makeRecords (int count)
+    {
+        juce::MemoryBlock records ((size_t) (count * Block::hotKeyRecordSize), true);
+
+        for (int i = 0; i < count; ++i)
+            records[(size_t) (i * Block::hotKeyRecordSize + Block::hotKeyRecordSize - 1)] = (char) i;
+
+        return records;
+    }
+
+    juce::int32 int32At (const juce::MemoryBlock& b, size_t offset)
+    {
+        return (juce::int32) juce::ByteOrder::littleEndianInt (static_cast<const char*> (b.getData()) + offset);
+    }
+
+    void setLengthField (juce::MemoryBlock& b, juce::int32 value)
+    {
+        auto v = juce::ByteOrder::swapIfBigEndian ((juce::uint32) value);
+        b.copyFrom (&v, 4, 4);
+    }
+}
+
+TEST (EditorStateBlock, LayoutIsMagicLengthTextZeroThenRecords)
+{
+    Block::Values v;
+    v.favourites[2] = "/tmp/two";
+    const auto records = makeRecords (3);
+    const auto e = Block::createElement (v, (int) records.getSize());
+    const auto block = makeBlock (*e, records);
+
+    ASSERT_GE (block.getSize(), 9u);
+    EXPECT_EQ ((juce::uint32) int32At (block, 0), Block::magic);
+    const auto n = int32At (block, 4);
+    EXPECT_EQ (block.getSize(), (size_t) (9 + n) + records.getSize());
+    EXPECT_EQ (block[(size_t) (8 + n)], 0);
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, n);
+    EXPECT_TRUE (text.contains ("<HL_PLUGIN_EDITORSETTINGS "));
+    EXPECT_FALSE (text.containsChar ('\n'));
+    EXPECT_TRUE (text.contains ("favDir_2=\"/tmp/two\""));
+    // An empty favourite is written as the working directory's path.
+    EXPECT_TRUE (text.contains ("favDir_0=\"" + cwd() + "\""));
+    EXPECT_TRUE (text.contains ("hotKeysRawDataSize=\"453\""));
+
+    juce::MemoryBlock back;
+    ASSERT_TRUE (Block::extractHotKeyRecords (block, 453, back));
+    EXPECT_EQ (back, records);
+}
+
+TEST (EditorStateBlock, ElementRoundTripAndMissingAttributes)
+{
+    Block::Values v;
+    v.favourites[9] = "/x/nine";
+    v.activeFavourite = 7;
+    v.fileBrowserLinked = false;
+    v.editPagesLinked = false;
+    v.reverseScrolling = true;
+    v.sliderDragStyle = 1;
+    v.rowHeights = { -7, 1, 2, 3, 4, 7 };
+
+    Block::Values back;
+    int r = -1;
+    ASSERT_TRUE (Block::readElement (Block::createElement (v, 151).get(), back, r));
+    EXPECT_EQ (back.favourites[9], "/x/nine");
+    EXPECT_EQ (back.favourites[0], cwd());
+    EXPECT_EQ (back.activeFavourite, 7);
+    EXPECT_FALSE (back.fileBrowserLinked);
+    EXPECT_FALSE (back.editPagesLinked);
+    EXPECT_TRUE (back.reverseScrolling);
+    EXPECT_EQ (back.sliderDragStyle, 1);
+    EXPECT_EQ (back.rowHeights, v.rowHeights);
+    EXPECT_EQ (r, 151);
+
+    // An element without attributes: each takes its default; the drag style is 3 here,
+    // not the 0 that the defaults of an unreadable block give.
+    juce::XmlElement bare (Block::tagName);
+    ASSERT_TRUE (Block::readElement (&bare, back, r));
+    EXPECT_EQ (back.sliderDragStyle, 3);
+    EXPECT_TRUE (back.fileBrowserLinked);
+    EXPECT_EQ (back.favourites[4], cwd());
+    EXPECT_EQ (r, 0);
+    EXPECT_EQ (Block::defaults().sliderDragStyle, 0);
+
+    juce::XmlElement other ("SOMETHING_ELSE");
+    EXPECT_FALSE (Block::readElement (&other, back, r));
+    EXPECT_FALSE (Block::readElement (nullptr, back, r));
+}
+
+TEST (EditorStateBlock, OutOfRangeNumbersAreKeptInRange)
+{
+    struct Case { const char* attribute; int stored; int expected; };
+    const Case cases[] = {
+        { "lastActiveFavoriteId", 10, 0 }, { "lastActiveFavoriteId", -1, 0 }, { "lastActiveFavoriteId", 9, 9 },
+        { "sliderDragStyle", 4, 3 },       { "sliderDragStyle", -2, 3 },      { "sliderDragStyle", 2, 2 },
+        { "fileManRowHeight", 99, 7 },     { "fileManRowHeight", -99, -7 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::XmlElement e (Block::tagName);
+        e.setAttribute (c.attribute, c.stored);
+        Block::Values v;
+        int r = 0;
+        ASSERT_TRUE (Block::readElement (&e, v, r));
+        const int got = juce::String (c.attribute) == "lastActiveFavoriteId" ? v.activeFavourite
+                      : juce::String (c.attribute) == "sliderDragStyle"     ? v.sliderDragStyle
+                                                                            : v.rowHeights[Block::fileList];
+        EXPECT_EQ (got, c.expected) << c.attribute << " " << c.stored;
+    }
+}
+
+TEST (EditorStateBlock, RecordsOutsideTheBlockAreNeverRead)
+{
+    juce::XmlElement e (Block::tagName);
+    const auto good = makeBlock (e, makeRecords (2));
+    const int r = 2 * Block::hotKeyRecordSize;
+    juce::MemoryBlock records;
+
+    ASSERT_TRUE (Block::extractHotKeyRecords (good, r, records));
+
+    struct Case { const char* what; int size; bool patchLength; juce::int32 lengthField; size_t truncateTo; };
+    const Case cases[] = {
+        { "size zero", 0, false, 0, 0 },
+        { "negative size", -151, false, 0, 0 },
+        { "not whole records", r - 1, false, 0, 0 },
+        { "more records than the block holds", r + Block::hotKeyRecordSize, false, 0, 0 },
+        { "block cut inside the records", r, false, 0, good.getSize() - 10 },
+        { "length field negative", r, true, -5, 0 },
+        { "length field zero", r, true, 0, 0 },
+        { "length field past the end", r, true, 0x7fffffff, 0 },
+        { "block shorter than the header", r, false, 0, 5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto block = good;
+
+        if (c.patchLength)
+            setLengthField (block, c.lengthField);
+
+        if (c.truncateTo != 0)
+            block.setSize (c.truncateTo);
+
+        EXPECT_FALSE (Block::extractHotKeyRecords (block, c.size, records)) << c.what;
+        EXPECT_EQ (records.getSize(), 0u) << c.what;
+    }
+}
+
+//==============================================================================
+class EditorStateLoadTest : public ::testing::Test
+{
+protected:
+    ProcessorHarness harness;
+    juce::StringArray favourites;
+
+    PX_SettingsState& settings() { return harness.processor().getSettings(); }
+};
+
+TEST_F (EditorStateLoadTest, SettingsPersistAcrossTwoOpeningsThroughTheSettingsFile)
+{
+    // First opening: nothing stored, so the defaults apply.
+    Block::load (harness.processor(), harness.manager(), favourites);
+    EXPECT_EQ (favourites[5], cwd());
+    EXPECT_EQ (settings().getSliderDragStyle(), 0);
+
+    // The user changes things while the window is open; closing saves the block.
+    favourites.set (3, harness.folder().getFullPathName());
+    favourites.set (6, {});
+    harness.manager().setActiveFavouriteFolderId (3);
+    settings().setFileBrowserLinked (false);
+    settings().reverseControlScrolling (true);
+    settings().setSliderDragStyle (2);
+    settings().setSingleManagerRowHeight (4);
+    settings().setFileManagerRowHeight (-3);
+    Block::save (harness.processor(), harness.manager(), favourites);
+    EXPECT_GT (harness.processor().getLocalSettings().getSize(), 9u);
+
+    // A new instance reads the settings file written when the old one was destroyed.
+    harness.createProcessor();
+    EXPECT_GT (harness.processor().getLocalSettings().getSize(), 9u);
+    juce::StringArray reopened;
+    Block::load (harness.processor(), harness.manager(), reopened);
+
+    EXPECT_EQ (reopened[3], harness.folder().getFullPathName());
+    EXPECT_EQ (reopened[6], cwd());
+    EXPECT_EQ (harness.manager().getActiveFavouriteFolderId(), 3);
+    EXPECT_FALSE (settings().getFileBrowserLinked());
+    EXPECT_TRUE (settings().getEditPagesLinked());
+    EXPECT_TRUE (settings().isControlScrollingReversed());
+    EXPECT_EQ (settings().getSliderDragStyle(), 2);
+    EXPECT_EQ (settings().getSingleManagerRowHeight(), 4);
+    EXPECT_EQ (settings().getFileManagerRowHeight(), -3);
+}
+
+TEST_F (EditorStateLoadTest, UnreadableBlocksGiveDefaultsButKeepThemeAndWindowSize)
+{
+    juce::XmlElement other ("NOT_EDITOR_SETTINGS");
+    other.setAttribute ("sliderDragStyle", 2);
+    juce::MemoryBlock otherTag;
+    juce::AudioProcessor::copyXmlToBinary (other, otherTag);
+
+    juce::MemoryBlock wrongMagic = otherTag;
+    wrongMagic[0] = 0;
+
+    for (const auto* block : { &otherTag, &wrongMagic })
+    {
+        // What the host state applied before the window opened.
+        settings().setColorThemeId (5);
+        settings().setAppSizeId (1);
+        settings().setSliderDragStyle (2);
+        settings().setUndoManagerRowHeight (6);
+        favourites = juce::StringArray ("/somewhere", "/else");
+
+        harness.processor().getLocalSettings() = *block;
+        Block::load (harness.processor(), harness.manager(), favourites);
+
+        EXPECT_EQ (favourites[0], cwd());
+        EXPECT_EQ (favourites[9], cwd());
+        EXPECT_EQ (settings().getSliderDragStyle(), 0);
+        EXPECT_EQ (settings().getUndoManagerRowHeight(), 0);
+        EXPECT_TRUE (settings().getFileBrowserLinked());
+        EXPECT_EQ (settings().getColorThemeId(), 5);
+        EXPECT_EQ (settings().getAppSizeId(), 1);
+    }
+}
+
+TEST_F (EditorStateLoadTest, HotKeysTravelAsRecordsBehindTheElement)
+{
+    auto& hotKeys = harness.processor().getHotKeyManager();
+
+    // Saving while the manager holds none writes the default table, not zero records.
+    ASSERT_EQ (hotKeys.getNumHotKeys(), 0);
+    Block::save (harness.processor(), harness.manager(), favourites);
+    const auto& block = harness.processor().getLocalSettings();
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (block.getSize(), (size_t) (9 + int32At (block, 4) + 151 * 74));
+
+    // An edited key survives a save and a new instance, records in their stored order.
+    hotKeys.getHotKeys()[60].setKeyPress ("ctrl + shift + Q");
+    Block::save (harness.processor(), harness.manager(), favourites);
+    harness.createProcessor();
+    Block::load (harness.processor(), harness.manager(), favourites);
+    auto& restored = harness.processor().getHotKeyManager();
+    ASSERT_EQ (restored.getNumHotKeys(), 74);
+    EXPECT_EQ (restored.getHotKeys()[60].getKeyPress(), "ctrl + shift + Q");
+    EXPECT_EQ (restored.getHotKeys()[60].getId(), 60);
+    EXPECT_EQ (restored.getHotKeys()[73].getId(), 73);
+
+    // A block that says it carries no records, or more than it holds, leaves them as they are.
+    juce::XmlElement e (Block::tagName);
+    for (int size : { 0, 151 * 80 })
+    {
+        e.setAttribute ("hotKeysRawDataSize", size);
+        harness.processor().getLocalSettings() = makeBlock (e, makeRecords (3));
+        Block::load (harness.processor(), harness.manager(), favourites);
+        ASSERT_EQ (restored.getNumHotKeys(), 74) << size;
+        EXPECT_EQ (restored.getHotKeys()[60].getKeyPress(), "ctrl + shift + Q") << size;
+    }
+}
+
+TEST_F (EditorStateLoadTest, TheWindowRemembersItsSettingsFromOneOpeningToTheNext)
+{
+    const auto favourite = harness.folder().getChildFile ("fav four");
+    ASSERT_TRUE (favourite.createDirectory());
+
+    auto open = [&]
+    {
+        return std::unique_ptr<PX_Editor> (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
+    };
+    auto close = [&] (std::unique_ptr<PX_Editor>& w)
+    {
+        harness.processor().editorBeingDeleted (w.get());
+        w.reset();
+        ProcessorHarness::pump();
+    };
+
+    auto window = open();
+    ASSERT_NE (window, nullptr);
+    window->setFavouriteFolderPath (4, favourite.getFullPathName());
+    harness.manager().setActiveFavouriteFolderId (4);
+    settings().setSliderDragStyle (1);
+    settings().setEditPagesLinked (false);
+    settings().setUndoManagerRowHeight (5);
+    close (window);
+
+    // Meanwhile something else changes the record; the next opening restores the block.
+    settings().setSliderDragStyle (3);
+    settings().setUndoManagerRowHeight (0);
+
+    window = open();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getFavouriteFolderPath (4), favourite.getFullPathName());
+    EXPECT_EQ (harness.manager().getActiveFavouriteFolderId(), 4);
+    EXPECT_EQ (settings().getSliderDragStyle(), 1);
+    EXPECT_FALSE (settings().getEditPagesLinked());
+    EXPECT_EQ (settings().getUndoManagerRowHeight(), 5);
+
+    auto* panel = window->getFileManagerComponent();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (panel->getFavouriteButton (4).getToggleState());
+    EXPECT_EQ (harness.processor().getFileManager().getCurrentFolder(), favourite);
+    close (window);
+}

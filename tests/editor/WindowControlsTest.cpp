@@ -1,0 +1,262 @@
+// The window's own buttons, knobs, search field, category menus, keys, hover texts and
+// info area.
+
+#include <gtest/gtest.h>
+
+#include "catalogue/PX_HLControls.h"
+#include "controls/PX_InfoControl.h"
+#include "controls/PX_Slider.h"
+#include "controls/PX_TextEditor.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "core/undo/PX_UndoCore.h"
+#include "editor/PX_ProgramManagerListBox.h"
+#include "editor/WindowFixture.h"
+#include "librarian/PX_FileManager.h"
+#include "librarian/PX_MultiProgramManager.h"
+#include "librarian/PX_SingleProgramManager.h"
+#include "services/PX_DialogHandler.h"
+
+namespace
+{
+    struct TextRecorder : PX_MessageListener
+    {
+        juce::StringArray texts;
+        void textMessageCallback (const juce::String& text) override { texts.add (text); }
+    };
+
+    juce::MouseEvent mouseOn (juce::Component& target, juce::ModifierKeys mods = {})
+    {
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const auto now = juce::Time::getCurrentTime();
+        return { source, {}, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target, now, {}, now, 1, false };
+    }
+}
+
+TEST (WindowControls, KnobsSetVolumeAndTranspose)
+{
+    WindowFixture f;
+    auto& transpose = f.window().getTransposeKnob();
+
+    struct Case { double knob; int sent; };
+
+    for (auto c : { Case { -2, 40 }, Case { -1, 52 }, Case { 0, 64 }, Case { 1, 76 }, Case { 2, 88 } })
+    {
+        SCOPED_TRACE (c.knob);
+        transpose.setValue (c.knob, juce::dontSendNotification);
+        f.window().sliderValueChanged (&transpose);
+        EXPECT_EQ (f.manager().getKeyboardTranspose(), c.sent);
+    }
+
+    auto& volume = f.window().getVolumeKnob();
+    volume.setValue (99.0, juce::dontSendNotification);
+    f.window().sliderValueChanged (&volume);
+    EXPECT_EQ (f.manager().getMasterVolume(), 99);
+}
+
+TEST (WindowControls, SearchFiltersTheModesListAndEscapeClearsIt)
+{
+    struct Case { int mode; bool multiList; };
+
+    for (auto c : { Case { 0, false }, Case { 1, true }, Case { 2, false } })
+    {
+        SCOPED_TRACE ("mode " + juce::String (c.mode));
+        WindowFixture f (c.mode);
+        auto& search = f.window().getSearchField();
+        auto& singles = f.ifc().getSingleProgramManager();
+        auto& multis = f.ifc().getMultiProgramManager();
+
+        search.setText ("Pad", true);
+        ProcessorHarness::pump (10);
+        EXPECT_EQ ((c.multiList ? multis : (PX_ProgramManager&) singles).getItemTextToSearch(), "Pad");
+        EXPECT_EQ ((c.multiList ? (PX_ProgramManager&) singles : multis).getItemTextToSearch(), "");
+        EXPECT_TRUE (f.button ("btnClearSearch").isEnabled());
+
+        EXPECT_TRUE (f.window().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), &search));
+        EXPECT_TRUE (search.isEmpty());
+        EXPECT_FALSE (f.button ("btnClearSearch").isEnabled());
+        EXPECT_FALSE (f.button ("btnClearSearch").getToggleState());
+        EXPECT_EQ (singles.getItemTextToSearch(), "");
+        EXPECT_EQ (multis.getItemTextToSearch(), "");
+
+        EXPECT_FALSE (f.window().keyPressed (juce::KeyPress ('a'), &search)) << "other keys are the field's own";
+        search.setText ({}, true);
+        ProcessorHarness::pump (10);
+        EXPECT_FALSE (f.button ("btnClearSearch").isEnabled());
+    }
+}
+
+TEST (WindowControls, CategoryChoicesFilterTheSingleList)
+{
+    WindowFixture f;
+    auto& singles = f.ifc().getSingleProgramManager();
+    auto& cat1 = f.button ("btnProgramCat1");
+    const auto& categories = f.ifc().getControls().getValueNameList (0);
+
+    f.window().categoryMenuItemChosen (cat1, 3);
+    EXPECT_EQ (cat1.getButtonText(), "Cat1:" + categories.getReference (2).text);
+    EXPECT_EQ (singles.getCategory1(), 2);
+    EXPECT_TRUE (cat1.getToggleState());
+
+    f.click ("btnProgramCat1");   // off: the filter goes off, the caption stays
+    EXPECT_EQ (singles.getCategory1(), -1);
+    EXPECT_EQ (cat1.getButtonText(), "Cat1:" + categories.getReference (2).text);
+    f.click ("btnProgramCat1");   // on again: the remembered choice
+    EXPECT_EQ (singles.getCategory1(), 2);
+
+    // A menu closed without a choice changes nothing now, and the next click turns the filter off.
+    f.window().categoryMenuItemChosen (cat1, 0);
+    EXPECT_EQ (singles.getCategory1(), 2);
+    f.click ("btnProgramCat1");
+    EXPECT_EQ (singles.getCategory1(), -1);
+    f.click ("btnProgramCat1");
+    EXPECT_EQ (singles.getCategory1(), -1);
+
+    // A choice the menu cannot hold is no choice.
+    f.window().categoryMenuItemChosen (f.button ("btnProgramCat2"), 10000);
+    EXPECT_EQ (singles.getCategory2(), -1);
+    EXPECT_EQ (f.button ("btnProgramCat2").getButtonText(), "Cat2:Off");
+}
+
+TEST (WindowControls, CategoryMenusOfferTheCategoriesOfTheGenerationUnderTheirListIndexes)
+{
+    for (int virusType : { 0, 3 })
+    {
+        SCOPED_TRACE ("generation " + juce::String (virusType));
+        WindowFixture f (0, virusType);
+        const auto& categories = f.ifc().getControls().getValueNameList (0);
+        f.ifc().getSingleProgramManager().setCategory2 (4);
+        auto menu = f.window().createCategoryMenu (f.button ("btnProgramCat2"));
+
+        juce::Array<int> ids;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            ids.add (it.getItem().itemID);
+
+        juce::Array<int> expected;
+
+        for (int i = 0; i < categories.size(); ++i)
+            if (categories.getReference (i).minVirusType <= virusType)
+                expected.add (i + 1);
+
+        EXPECT_EQ (ids, expected);
+
+        if (virusType == 0)
+            EXPECT_LT (ids.size(), categories.size()) << "the first generation lacks some categories";
+    }
+}
+
+TEST (WindowControls, BankAndActiveButtonsScrollTheListExceptWhereTheModeForbids)
+{
+    WindowFixture f;
+    auto* list = f.window().getProgramManagerListBox();
+    ASSERT_NE (list, nullptr);
+    list->setBounds (0, 0, 274, 460);
+
+    f.click ("btnJump2D");
+    EXPECT_GT (list->getVerticalScrollBar().getCurrentRangeStart(), 0.0);
+    const int firstVisible = list->getRowContainingPosition (10, 1);
+    EXPECT_GE (firstVisible, 3 * 128 - 1);
+    EXPECT_LE (firstVisible, 3 * 128 + 1);
+
+    f.click ("btnJump2A");
+    EXPECT_LE (list->getRowContainingPosition (10, 1), 1);
+
+    f.window().setEditMode (1);
+    const auto before = list->getVerticalScrollBar().getCurrentRangeStart();
+    f.window().jumpTo (jumpToBankH);
+    EXPECT_EQ (list->getVerticalScrollBar().getCurrentRangeStart(), before) << "no Single banks in the Multi list";
+}
+
+TEST (WindowControls, UndoAndRedoStepTheActiveProgram)
+{
+    WindowFixture f;
+    auto& single = f.ifc().getSingleProgram (f.manager().getActiveSingleProgramId());
+    const auto original = single.getName();
+    ASSERT_TRUE (f.ifc().getUndoCore().recordProgramNameChange (f.manager().getActiveSingleProgramId(), "Renamed", false));
+    single.setName ("Renamed");
+    ProcessorHarness::pump (10);
+    ASSERT_EQ (single.getName(), "Renamed");
+
+    f.click ("btnUndo");
+    EXPECT_EQ (single.getName(), original);
+    f.click ("btnRedo");
+    EXPECT_EQ (single.getName(), "Renamed");
+
+    // With a dialog up the hot keys do nothing; the key is consumed either way.
+    const auto undoKey = juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0);
+    ASSERT_NE (f.ifc().getDialogHandler().showUserDialog ("Question", "Sure?", 3), nullptr);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getDialogHandler().getDialogComponent() != nullptr; }));
+    EXPECT_TRUE (f.window().keyPressed (undoKey));
+    EXPECT_EQ (single.getName(), "Renamed");
+    f.ifc().getDialogHandler().killDialog();
+    EXPECT_TRUE (f.window().keyPressed (undoKey));
+    EXPECT_EQ (single.getName(), original);
+}
+
+TEST (WindowControls, InfoAreaShowsSessionAndProgram)
+{
+    WindowFixture f;
+    f.manager().setActiveSessionName ("Live Set");
+    f.manager().setSessionEditState (true);
+    f.manager().activateSingleProgram (2 * 128 + 5);
+    f.ifc().getSingleProgram (2 * 128 + 5).setName ("Warm Pad");
+    f.window().updateInfoArea();
+    EXPECT_EQ (f.window().getSessionField().getLabelText (0), "Session: *Live Set");
+    EXPECT_EQ (f.window().getProgramField().getLabelText (0), "Singleprogram: C005 Warm Pad");
+
+    f.manager().setSessionEditState (false);
+    f.manager().activateMultiProgram (17);
+    f.ifc().getMultiProgram (17).setName ("Split Me");
+    f.window().setEditMode (1);
+    f.window().updateInfoArea();
+    EXPECT_EQ (f.window().getSessionField().getLabelText (0), "Session: Live Set");
+    EXPECT_EQ (f.window().getProgramField().getLabelText (0), "Multiprogram: 017 Split Me");
+}
+
+TEST (WindowControls, HoverOverAKnobNamesItsAutomationParameter)
+{
+    WindowFixture f;
+    TextRecorder status;
+    f.window().addMessageListener (&status);
+
+    PX_Slider* knob = nullptr;
+
+    for (auto* page : f.window().getPageArea().getViewedComponent()->getChildren())
+        if ((knob = dynamic_cast<PX_Slider*> (page)) != nullptr)
+            break;
+
+    ASSERT_NE (knob, nullptr);
+    f.window().mouseEnter (mouseOn (*knob));
+    ProcessorHarness::pumpUntil ([&] { return ! status.texts.isEmpty(); }, 1000);
+    ASSERT_EQ (status.texts.size(), 1);
+    EXPECT_TRUE (status.texts[0].startsWith ("Control VST-Name: "));
+    EXPECT_GT (status.texts[0].length(), juce::String ("Control VST-Name: ").length());
+
+    status.texts.clear();
+    f.window().mouseEnter (mouseOn (f.window().getSearchField()));
+    ProcessorHarness::pump (20);
+    EXPECT_TRUE (status.texts.isEmpty());
+    f.window().removeMessageListener (&status);
+}
+
+TEST (WindowControls, SavingTheSessionListsSessionFilesAndWritesIntoTheBrowsersFolder)
+{
+    WindowFixture f;
+    const auto folder = f.harness.folder().getChildFile ("sessions");
+    folder.createDirectory();
+    f.ifc().getFileManager().setRoot (folder);
+    ProcessorHarness::pumpUntil ([&] { return f.ifc().getFileManager().getCurrentFolder() == folder; });
+    f.click ("btnClipboard");
+
+    f.window().saveSession (false);   // the session row button: the user names the file first
+    EXPECT_EQ (f.manager().getActiveFileFilterId(), 9);
+    EXPECT_FALSE (f.button ("btnClipboard").getToggleState());
+    EXPECT_TRUE (f.button ("btnShowSession").getToggleState());
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getDialogHandler().getDialogComponent() != nullptr; }));
+    f.ifc().getDialogHandler().killDialog();
+    ProcessorHarness::pump (10);
+
+    f.window().saveSession (true);    // the save command writes at once
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return folder.findChildFiles (juce::File::findFiles, false, "*.ssn").size() == 1; }, 5000));
+}

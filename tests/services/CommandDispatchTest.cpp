@@ -1,0 +1,210 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "core/programs/PX_ProgramComparer.h"
+#include "services/ApplicationCommandManager.h"
+#include "services/HotKeyManager.h"
+#include "services/PX_Dialog.h"
+#include "services/PX_DialogHandler.h"
+#include "../librarian/ProgramListFixture.h"
+
+using ACM = lumoApplication::ApplicationCommandManager;
+
+namespace
+{
+    const juce::KeyPress altB ('b', juce::ModifierKeys::altModifier, 0);
+    const juce::KeyPress ctrlP ('p', juce::ModifierKeys::ctrlModifier, 0);
+    const juce::KeyPress deleteKey (juce::KeyPress::deleteKey);
+    const juce::KeyPress returnKey (juce::KeyPress::returnKey);
+    const juce::KeyPress f12 (juce::KeyPress::F12Key);
+
+    struct CommandFixture : ProgramListFixture
+    {
+        ACM& commands() { return ifc().getApplicationCommandManager(); }
+        lumoHotKeys::HotKeyManager& hotKeys() { return ifc().getHotKeyManager(); }
+        PX_ProgramComparer& comparer()        { return ifc().getProgramComparer(); }
+        void press (const juce::KeyPress& key) { commands().handleHotKey (key); }
+
+        juce::MemoryBlock record (const juce::String& key, int id)
+        {
+            lumoHotKeys::HotKey hotKey (80, 40, 30);
+            hotKey.setKeyPress (key);
+            hotKey.setId ((std::uint8_t) id);
+            return hotKey.getRawData();
+        }
+    };
+}
+
+TEST (CommandTable, EveryCommandIdHasAHandlerAndNoOtherIdHasOne)
+{
+    ProcessorHarness harness;
+    auto& table = harness.processor().getApplicationCommandManager().getCommandTable();
+
+    EXPECT_EQ (table.size(), 74);
+    for (int id = 0; id < 74; ++id)
+    {
+        SCOPED_TRACE (id);
+        auto* entry = table.find (id);
+        ASSERT_NE (entry, nullptr);
+        EXPECT_NE (entry->operation, nullptr);
+        EXPECT_EQ (entry->signature, std::type_index (typeid (ACM::HandlerSignature)));
+    }
+    for (int id : { -1, 74, 255 })
+        EXPECT_EQ (table.find (id), nullptr);
+
+    // The three standard list keys share one handler; the default hot key at position i
+    // names command i.
+    EXPECT_EQ (table.find (15)->operation, table.find (17)->operation);
+    EXPECT_NE (table.find (13)->operation, table.find (14)->operation);
+}
+
+TEST (CommandDispatch, TheBookmarkKeyActsOnTheListOfEachEditMode)
+{
+    CommandFixture f;
+    f.app().activateMultiProgram (2);
+
+    f.app().setEditMode (0);
+    f.singles().setSelectedItems (f.rows ({ 5 }));
+    f.press (altB);
+    EXPECT_TRUE (f.ifc().getSingleProgram (5).getBookmark());
+
+    f.app().setEditMode (1);
+    f.multis().setSelectedItems (f.rows ({ 3 }));
+    f.press (altB);
+    EXPECT_TRUE (f.ifc().getMultiProgram (3).getBookmark());
+    EXPECT_TRUE (f.ifc().getSingleProgram (5).getBookmark());
+
+    f.app().setEditMode (2);
+    f.parts().setSelectedItems (f.rows ({ 4 }));
+    f.press (altB);
+    EXPECT_TRUE (f.ifc().getMultipartProgram (4, 2).getBookmark());
+    EXPECT_TRUE (f.ifc().getMultiProgram (3).getBookmark());
+}
+
+TEST (CommandDispatch, CommandsFollowTheHotKeysInEffect)
+{
+    CommandFixture f;
+    f.app().setEditMode (0);
+    f.singles().setSelectedItems (f.rows ({ 9 }));
+    auto& keys = f.hotKeys().getHotKeys();
+
+    // A key without hot key runs nothing.
+    f.press (f12);
+    EXPECT_FALSE (f.ifc().getSingleProgram (9).getBookmark());
+
+    // Given another key, the command leaves its default key.
+    keys[25].setKeyPress ("F12");
+    f.press (altB);
+    EXPECT_FALSE (f.ifc().getSingleProgram (9).getBookmark());
+    f.press (f12);
+    EXPECT_TRUE (f.ifc().getSingleProgram (9).getBookmark());
+
+    // Two hot keys with one key: only the first in order runs ("Switch to Single mode",
+    // which needs the window).
+    keys[0].setKeyPress ("F12");
+    f.press (f12);
+    EXPECT_TRUE (f.ifc().getSingleProgram (9).getBookmark());
+}
+
+TEST (CommandDispatch, AStoredIdWithoutCommandStopsTheSearch)
+{
+    CommandFixture f;
+    f.app().setEditMode (0);
+    f.singles().setSelectedItems (f.rows ({ 9 }));
+
+    juce::MemoryBlock block;
+    block.append (f.record ("alt + B", 200).getData(), 151);
+    block.append (f.record ("alt + B", 25).getData(), 151);
+    f.hotKeys().restoreHotKeysFromRawData (block);
+
+    f.press (altB);
+    EXPECT_FALSE (f.ifc().getSingleProgram (9).getBookmark());
+}
+
+TEST (CommandDispatch, ReturnActivatesTheFirstSelectedRowOfTheMode)
+{
+    CommandFixture f;
+    f.app().activateMultiProgram (1);
+
+    f.app().setEditMode (0);
+    f.singles().setSelectedItems (f.rows ({ 7, 12 }));
+    f.press (returnKey);
+    EXPECT_EQ (f.app().getActiveSingleProgramId(), 7);
+
+    f.app().setEditMode (2);
+    f.parts().setSelectedItems (f.rows ({ 3 }));
+    f.press (returnKey);
+    EXPECT_EQ (f.app().getOneBasedMultipart(), 4);
+}
+
+TEST (CommandDispatch, SelectedProgramItemSelectsTheActiveSingleWhenNothingIsSelected)
+{
+    CommandFixture f;
+    f.app().setEditMode (0);
+    f.app().activateSingleProgram (130);
+    f.singles().setSelectedItems ({});
+
+    EXPECT_EQ (f.commands().getSelectedProgramItem(), 130);
+    EXPECT_TRUE (f.singles().getSelectedSet().contains (130));
+}
+
+TEST (CommandDispatch, PasteStartsAtTheFirstSelectedRow)
+{
+    CommandFixture f;
+    f.app().setEditMode (0);
+    f.singles().setDropTargetRow (0);
+    f.singles().setSelectedItems (f.rows ({ 40, 41 }));
+    f.press (juce::KeyPress ('v', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_EQ (f.singles().getDropTargetRow(), 40);
+}
+
+TEST (CommandDispatch, CompareUsesTheProgramKindOfTheMode)
+{
+    CommandFixture f;
+    f.singles().activateRow (0);
+    f.app().activateMultiProgram (2);
+
+    // Single mode: the selected Single becomes the reference; pressed again, compare ends.
+    f.app().setEditMode (0);
+    f.singles().setSelectedItems (f.rows ({ 6 }));
+    f.press (ctrlP);
+    EXPECT_TRUE (f.comparer().isComparing());
+    EXPECT_EQ (f.comparer().getCompareRefProgram(), &f.ifc().getSingleProgram (6));
+    f.press (ctrlP);
+    EXPECT_FALSE (f.comparer().isComparing());
+
+    // Multi mode: a Multi is never offered as a Single; a running compare still ends.
+    f.app().setEditMode (1);
+    f.multis().setSelectedItems (f.rows ({ 5 }));
+    f.press (ctrlP);
+    EXPECT_FALSE (f.comparer().isComparing());
+
+    f.app().setEditMode (0);
+    f.press (ctrlP);
+    ASSERT_TRUE (f.comparer().isComparing());
+    f.app().setEditMode (1);
+    f.press (ctrlP);
+    EXPECT_FALSE (f.comparer().isComparing());
+
+    // MultiSingle mode: the selected part of the active Multi.
+    f.app().setEditMode (2);
+    f.parts().activateRow (0);
+    f.parts().setSelectedItems (f.rows ({ 9 }));
+    f.press (ctrlP);
+    EXPECT_TRUE (f.comparer().isComparing());
+    EXPECT_EQ (f.comparer().getCompareRefProgram(), &f.ifc().getMultipartProgram (9, 2));
+}
+
+TEST (CommandDispatch, WithoutAWindowTheDeleteKeyNeverInitialisesParts)
+{
+    CommandFixture f;
+    f.app().activateMultiProgram (2);
+    f.app().setEditMode (2);
+    auto& part = f.ifc().getMultipartProgram (3, 2);
+    part.setName ("Keep me");
+    f.parts().setSelectedItems (f.rows ({ 3 }));
+
+    f.press (deleteKey);
+    ProcessorHarness::pump (30);
+    EXPECT_EQ (part.getName(), "Keep me");
+}

@@ -1,0 +1,239 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "controls/HL_LookAndFeel.h"
+#include "core/processor/PX_AudioProcessor.h"
+#include "editor/PX_Editor.h"
+#include "editor/PX_MoreMenu.h"
+#include "services/ApplicationCommandManager.h"
+#include "services/HotKeyManager.h"
+#include "services/HotKeysManagerComponent.h"
+#include "services/PX_DialogHandler.h"
+#include "services/PX_DialogParent.h"
+#include "support/ProcessorHarness.h"
+
+using namespace lumoHotKeys;
+
+namespace
+{
+    const juce::KeyPress ctrlS ('s', juce::ModifierKeys::ctrlModifier, 0);
+
+    struct EditorFixture
+    {
+        EditorFixture() : panel ("Hotkeys", harness.manager(), keys().getHotKeys()) {}
+
+        HotKeyManager& keys() { return harness.processor().getHotKeyManager(); }
+        HotKeyComponent& row (int i) { return *panel.getRow (i); }
+
+        /** A key pressed in a row's key cell takes the framework's way: the cell, then
+            its row, then the table, which ends it. */
+        void pressIn (int rowIndex, const juce::KeyPress& key)
+        {
+            auto& cell = row (rowIndex).getKeyCell();
+            if (! cell.keyPressed (key))
+                panel.getTable().keyPressed (key);
+        }
+
+        bool okEnabled() { return panel.getOkButton()->isEnabled(); }
+
+        ProcessorHarness harness;
+        HotKeysManagerComponent panel;
+    };
+}
+
+TEST (HotKeyEditor, LaysOutOneRowPerHotKey)
+{
+    EditorFixture f;
+    auto& p = f.panel;
+
+    EXPECT_EQ (p.getBounds(), juce::Rectangle<int> (0, 0, 800, 700));
+    EXPECT_EQ (p.getHeader().getBounds(), juce::Rectangle<int> (8, 70, 784, 40));
+    EXPECT_EQ (p.getViewport().getBounds(), juce::Rectangle<int> (8, 110, 784, 548));
+    EXPECT_EQ (p.getTable().getBounds(), juce::Rectangle<int> (0, 0, 800, 2960));
+    EXPECT_EQ (f.row (73).getBounds(), juce::Rectangle<int> (0, 2920, 790, 40));
+    EXPECT_EQ (p.getCancelButton()->getBounds(), juce::Rectangle<int> (544, 668, 120, 22));
+    EXPECT_EQ (p.getOkButton()->getBounds(), juce::Rectangle<int> (672, 668, 120, 22));
+    EXPECT_TRUE (p.getOkButton()->isVisible());
+    EXPECT_TRUE (p.getCancelButton()->isVisible());
+    EXPECT_FALSE (p.getNoButton()->isVisible());
+
+    EXPECT_EQ (f.row (11).getKeyCell().getText(), "ctrl + Z");
+    EXPECT_EQ (f.row (11).getNameCell().getText(), "Undo");
+    EXPECT_EQ (f.row (60).getModeCell().getText(), "Single\nMultiSingle");
+    EXPECT_EQ (p.getHeader().getKeyCell().getText(), "Key (use backspace to delete)");
+    EXPECT_FALSE (p.getHeader().getKeyCell().getWantsKeyboardFocus());
+    EXPECT_TRUE (f.row (0).getKeyCell().getWantsKeyboardFocus());
+    EXPECT_TRUE (f.okEnabled());
+}
+
+TEST (HotKeyEditor, AKeyUsedTwiceTintsBothRowsAndDisablesOk)
+{
+    EditorFixture f;
+    const auto clear = juce::Colours::transparentBlack;
+
+    f.pressIn (11, ctrlS);
+    EXPECT_EQ (f.keys().getHotKeys()[11].getKeyPress(), "ctrl + S") << "the change is live";
+    EXPECT_NE (f.row (11).getTint(), clear);
+    EXPECT_EQ (f.row (11).getTint(), f.row (10).getTint());
+    EXPECT_FALSE (f.okEnabled());
+
+    // A third row with the same key joins the group's tint.
+    f.pressIn (12, ctrlS);
+    EXPECT_EQ (f.row (12).getTint(), f.row (10).getTint());
+    EXPECT_FALSE (f.okEnabled());
+
+    // Backspace empties a key; an empty key never clashes.
+    f.pressIn (12, juce::KeyPress (juce::KeyPress::backspaceKey));
+    EXPECT_EQ (f.keys().getHotKeys()[12].getKeyPress(), "");
+    EXPECT_EQ (f.row (12).getTint(), clear);
+    f.pressIn (11, juce::KeyPress (juce::KeyPress::backspaceKey));
+    EXPECT_EQ (f.row (11).getTint(), clear);
+    EXPECT_EQ (f.row (10).getTint(), clear);
+    EXPECT_TRUE (f.okEnabled());
+
+    // Escape in a key cell is a key like any other; Tab only moves on.
+    f.pressIn (11, juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (f.keys().getHotKeys()[11].getKeyPress(), "escape");
+    f.pressIn (11, juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_EQ (f.keys().getHotKeys()[11].getKeyPress(), "escape");
+}
+
+TEST (HotKeyEditor, RestoreFromBackupBringsBackEveryKey)
+{
+    EditorFixture f;
+    f.pressIn (11, ctrlS);
+    f.pressIn (0, juce::KeyPress (juce::KeyPress::backspaceKey));
+
+    f.panel.restoreFromBackup();
+    EXPECT_EQ (f.keys().getHotKeys()[11].getKeyPress(), "ctrl + Z");
+    EXPECT_EQ (f.keys().getHotKeys()[0].getKeyPress(), "F1");
+    EXPECT_EQ (f.keys().getNumHotKeys(), 74);
+}
+
+namespace
+{
+    /** The editor shown by the dialog presenter in an open window. */
+    struct ShownEditor
+    {
+        ShownEditor() : window (harness.processor().createEditorIfNeeded())
+        {
+            ProcessorHarness::pump (10);
+            panel = new HotKeysManagerComponent ("Hotkeys", harness.manager(), harness.processor().getHotKeyManager().getHotKeys());
+            EXPECT_NE (dialogs().showUserDialog (panel, nullptr), nullptr);
+            ProcessorHarness::pump (30);
+        }
+
+        ~ShownEditor()
+        {
+            dialogs().killDialog();
+            harness.processor().editorBeingDeleted (window.get());
+            window.reset();
+        }
+
+        PX_DialogHandler& dialogs() { return harness.processor().getDialogHandler(); }
+        bool shown() { return dialogs().getDialogComponent() == panel; }
+        void escape()
+        {
+            dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), dialogs().getOverlay());
+            ProcessorHarness::pump (30);
+        }
+        void waitClosed() { ProcessorHarness::pumpUntil ([&] { return dialogs().getDialogComponent() == nullptr; }); }
+        void pressIn (int row, const juce::KeyPress& key)
+        {
+            if (! panel->getRow (row)->getKeyCell().keyPressed (key))
+                panel->getTable().keyPressed (key);
+        }
+
+        ProcessorHarness harness;
+        std::unique_ptr<juce::AudioProcessorEditor> window;
+        HotKeysManagerComponent* panel = nullptr;
+    };
+}
+
+TEST (HotKeyEditor, CancelRestoresTheKeysTheCommandsFollow)
+{
+    ShownEditor f;
+    ASSERT_TRUE (f.shown());
+    auto& keys = f.harness.processor().getHotKeyManager();
+
+    f.pressIn (25, juce::KeyPress (juce::KeyPress::F12Key));
+    EXPECT_EQ (keys.getHotKeys()[25].getKeyPress(), "F12");
+
+    f.panel->getCancelButton()->triggerClick();
+    f.waitClosed();
+    EXPECT_EQ (keys.getHotKeys()[25].getKeyPress(), "alt + B");
+}
+
+TEST (HotKeyEditor, EscapeKeepsTheKeysButNeverLeavesAKeyOnTwoCommands)
+{
+    ShownEditor f;
+    ASSERT_TRUE (f.shown());
+    auto& keys = f.harness.processor().getHotKeyManager();
+
+    // With a clash Escape is refused, as OK is.
+    f.pressIn (11, ctrlS);
+    f.escape();
+    EXPECT_TRUE (f.shown());
+    EXPECT_FALSE (f.panel->getOkButton()->isEnabled());
+
+    // Resolved, Escape closes and keeps the new key.
+    f.pressIn (11, juce::KeyPress ('u', juce::ModifierKeys::ctrlModifier, 0));
+    f.escape();
+    f.waitClosed();
+    EXPECT_EQ (keys.getHotKeys()[11].getKeyPress(), "ctrl + U");
+}
+
+// The editor with a clash, as the user sees it, beside the test program (gallery/).
+TEST (HotKeyEditor, Gallery)
+{
+    EditorFixture f;
+    f.pressIn (11, ctrlS);
+    f.pressIn (20, juce::KeyPress (juce::KeyPress::homeKey));
+    f.row (3).getKeyCell().grabKeyboardFocus();
+
+    auto& lf = f.harness.manager().getHLLookAndFeel();
+    f.panel.setBackgroundColour (lf.findColour (30));
+    f.panel.setFrameColour (lf.findColour (32));
+    f.panel.setFontColour (lf.findColour (31));
+    f.panel.setFont (lf.getFont (1));
+    f.panel.getViewport().setViewPosition (0, 8 * 40);
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto image = f.panel.createComponentSnapshot (f.panel.getLocalBounds(), true, 1.0f);
+    juce::FileOutputStream out (folder.getChildFile ("hotkey-editor.png"));
+    out.setPosition (0);
+    out.truncate();
+    ASSERT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+}
+
+TEST (HotKeyEditor, TheMoreMenuOpensItAndWithCtrlAltRestoresTheDefaultsFirst)
+{
+    ProcessorHarness harness;
+    std::unique_ptr<juce::AudioProcessorEditor> window (harness.processor().createEditorIfNeeded());
+    ProcessorHarness::pump (10);
+    auto& editor = *dynamic_cast<PX_Editor*> (window.get());
+    auto& keys = harness.processor().getHotKeyManager();
+    auto& dialogs = harness.processor().getDialogHandler();
+
+    keys.getHotKeys()[11].setKeyPress ("ctrl + U");
+    editor.moreMenuItemChosen (PX_MoreMenu::hotKeys);
+    ProcessorHarness::pump (30);
+    ASSERT_NE (dynamic_cast<HotKeysManagerComponent*> (dialogs.getDialogComponent()), nullptr);
+    EXPECT_EQ (keys.getHotKeys()[11].getKeyPress(), "ctrl + U");
+
+    // Asked again while it is up, the presenter refuses and the window drops the panel.
+    editor.moreMenuItemChosen (PX_MoreMenu::hotKeys);
+    dialogs.killDialog();
+    ProcessorHarness::pump (30);
+
+    editor.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier));
+    editor.moreMenuItemChosen (PX_MoreMenu::hotKeys);
+    ProcessorHarness::pump (30);
+    EXPECT_NE (dynamic_cast<HotKeysManagerComponent*> (dialogs.getDialogComponent()), nullptr);
+    EXPECT_EQ (keys.getHotKeys()[11].getKeyPress(), "ctrl + Z");
+
+    dialogs.killDialog();
+    harness.processor().editorBeingDeleted (window.get());
+}
