@@ -205,7 +205,7 @@ TEST (MoreMenu, AThemeChangeLeavesNothingInTheOldTheme)
 
     // Every panel and page holds its piece of the new background, shown or not.
     auto& panels = window.getPanelArea();
-    for (int key : { PX_Editor::undoPanel, PX_Editor::clipboardPanel })
+    for (int key : { PX_Editor::fileBrowserPanel, PX_Editor::undoPanel, PX_Editor::clipboardPanel })
     {
         auto* panel = dynamic_cast<juce::ImageComponent*> (panels.findComponent (key));
         ASSERT_NE (panel, nullptr) << key;
