@@ -98,7 +98,6 @@ TEST (ClipboardPanel, BuildsItsListAndButtonsAndLaysThemOut)
     EXPECT_TRUE (f.panel->isOpaque());
     EXPECT_EQ (list.getName(), "ClipboardManager");
     EXPECT_EQ (list.getModel(), &f.clipboard());
-    EXPECT_TRUE (list.getRowContainingPosition (5, 5) >= -1);
     EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (2, 30, 274, 506));
     EXPECT_EQ (f.panel->getCategoryButton1().getBounds(), juce::Rectangle<int> (3, 3, 135, 20));
     EXPECT_EQ (f.panel->getCategoryButton2().getBounds(), juce::Rectangle<int> (138, 3, 135, 20));
