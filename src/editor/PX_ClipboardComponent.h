@@ -37,8 +37,8 @@ public:
     /** The menu of the program categories the synthesizer generation offers, the current
         filter of that button marked; item id = category index + 1. */
     juce::PopupMenu createCategoryMenu (PX_ShapeButton& categoryButton);
-    /** Opens the category menu at the mouse (asynchronously). */
-    void showCategoryMenu (PX_ShapeButton& categoryButton);
+    /** Opens the category menu at the mouse (asynchronously); tests replace it. */
+    virtual void showCategoryMenu (PX_ShapeButton& categoryButton);
     /** Acts on a choice of a category menu; 0 means the menu closed without one. */
     void categoryMenuItemChosen (PX_ShapeButton& categoryButton, int itemId);
 

@@ -23,6 +23,7 @@
 #include "editor/PX_ComponentArray.h"
 #include "editor/PX_MultipartManagerListBox.h"
 #include "editor/PX_ProgramManagerContainer.h"
+#include "editor/PX_ProgramManagerListBox.h"
 #include "editor/PX_UndoManagerComponent.h"
 #include "librarian/PX_ClipboardManager.h"
 #include "editor/PX_FileManagerComponent.h"

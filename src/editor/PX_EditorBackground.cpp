@@ -15,6 +15,7 @@
 #include "editor/PX_BackgroundComposer.h"
 #include "editor/PX_ClipboardComponent.h"
 #include "editor/PX_ComponentArray.h"
+#include "editor/PX_FileManagerComponent.h"
 #include "editor/PX_MultipartManagerListBox.h"
 #include "editor/PX_ProgramManagerContainer.h"
 #include "editor/PX_UndoManagerComponent.h"
@@ -63,7 +64,8 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
             undo->setImage (panelPiece);
         else if (auto* clipboard = dynamic_cast<PX_ClipboardComponent*> (panel))
             clipboard->setImage (panelPiece);
-        // file browser panel: handed panelPiece when built
+        else if (auto* files = dynamic_cast<PX_FileManagerComponent*> (panel))
+            files->setImage (panelPiece);
     }
 
     // The list frames with their row meters.

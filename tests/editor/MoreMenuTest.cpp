@@ -1,0 +1,275 @@
+// The More menu: its entries by colour theme and window size, the transfers it queues, and
+// what a size or theme change does to the open window.
+
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+#include <map>
+
+#include "controls/HL_LookAndFeel.h"
+#include "controls/PX_InfoControl.h"
+#include "controls/PX_QuickTipsControl.h"
+#include "controls/PX_ShapeButton.h"
+#include "controls/PX_TextEditor.h"
+#include "core/programs/PX_SettingsState.h"
+#include "editor/EditorFixture.h"
+#include "editor/HL_EditPageArray.h"
+#include "editor/PX_BackgroundComposer.h"
+#include "editor/PX_ClipboardComponent.h"
+#include "editor/PX_ComponentArray.h"
+#include "editor/PX_MoreMenu.h"
+#include "editor/PX_UndoManagerComponent.h"
+#include "librarian/PX_SingleProgramManager.h"
+#include "midi/PX_MidiDeviceManager.h"
+#include "midi/PX_SysexDumpManager.h"
+#include "pages/HL_EditPage.h"
+#include "support/SimulatedSynth.h"
+
+namespace
+{
+    struct Entry
+    {
+        juce::String text;
+        bool enabled = false;
+    };
+
+    /** Every item of the menu and its submenus by id. */
+    std::map<int, Entry> entriesOf (const juce::PopupMenu& menu)
+    {
+        std::map<int, Entry> entries;
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            if (it.getItem().itemID != 0)
+                entries[it.getItem().itemID] = { it.getItem().text, it.getItem().isEnabled };
+        return entries;
+    }
+
+    juce::StringArray topLevel (const juce::PopupMenu& menu)
+    {
+        juce::StringArray names;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            names.add (it.getItem().text);
+        return names;
+    }
+
+    bool near (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2
+            && std::abs (a.getBlue() - b.getBlue()) <= 2;
+    }
+}
+
+TEST (MoreMenu, EntriesInEveryThemeAndSize)
+{
+    HL_LookAndFeel lf;
+    const auto full = PX_MoreMenu::create (lf, 0, 0);
+    EXPECT_EQ (topLevel (full), juce::StringArray ({ "Synchronization", "Download from hardware", "Upload to hardware",
+                                                     "Sizing", "Color Themes", "Hotkeys" }));
+
+    auto entries = entriesOf (full);
+    EXPECT_EQ (entries.size(), 31u);   // ids 2 to 32
+    EXPECT_EQ (entries[2].text, "Holvarin with Virus data");
+    EXPECT_EQ (entries[6].text, "Single Bank C");
+    EXPECT_EQ (entries[13].text, "Single Bank B");
+    EXPECT_EQ (entries[18].text, "All Multi patch arrangements");
+    EXPECT_EQ (entries[22].text, "Indigo");
+    EXPECT_EQ (entries[23].text, "Earl Grey");
+    EXPECT_EQ (entries[32].text, "Hotkeys");
+    for (auto& [id, e] : entries)
+        EXPECT_TRUE (e.enabled) << id;
+
+    struct Case { int theme, size; bool smallOffered, pictureThemesOffered; };
+    for (const auto c : { Case { 0, 1, true, false }, Case { 5, 2, true, false }, Case { 6, 0, false, true },
+                          Case { 7, 0, false, true }, Case { 8, 0, true, true }, Case { 9, 0, true, true } })
+    {
+        SCOPED_TRACE (juce::String (c.theme) + "/" + juce::String (c.size));
+        auto e = entriesOf (PX_MoreMenu::create (lf, c.theme, c.size));
+        EXPECT_EQ (e[20].enabled, c.smallOffered);
+        EXPECT_EQ (e[21].enabled, c.smallOffered);
+        EXPECT_EQ (e[20].text, c.smallOffered ? "Small Size with Keyboard"
+                                              : "Small Size with Keyboard (not available in current color theme)");
+        EXPECT_EQ (e[21].text, c.smallOffered ? "Small Size no Keyboard"
+                                              : "Small Size no Keyboard (not available in current color theme)");
+        EXPECT_TRUE (e[19].enabled);
+        for (int id = 28; id <= 31; ++id)
+            EXPECT_EQ (e[id].enabled, c.pictureThemesOffered) << id;
+        EXPECT_EQ (e[30].text, c.pictureThemesOffered ? "Dark Camouflage" : "Dark Camouflage (only available in full size)");
+        EXPECT_TRUE (e[27].enabled);
+    }
+
+    EXPECT_EQ (PX_MoreMenu::colourThemeOfItem (22), 1);
+    EXPECT_EQ (PX_MoreMenu::colourThemeOfItem (23), 0);
+    EXPECT_EQ (PX_MoreMenu::colourThemeOfItem (31), 9);
+    EXPECT_EQ (PX_MoreMenu::colourThemeOfItem (32), -1);
+    EXPECT_EQ (PX_MoreMenu::windowSizeOfItem (21), 2);
+    EXPECT_EQ (PX_MoreMenu::windowSizeOfItem (22), -1);
+}
+
+TEST (MoreMenu, TransfersQueueTheirJobsAndWaitForTheQuestion)
+{
+    struct Case { int id; int jobs; };
+    for (const auto c : { Case { 6, 128 }, Case { 12, 128 }, Case { 13, 128 }, Case { 14, 1024 }, Case { 15, 128 },
+                          Case { 16, 1024 }, Case { 17, 128 }, Case { 3, 1024 + 128 } })
+    {
+        SCOPED_TRACE (c.id);
+        ProcessorHarness harness;
+        EXPECT_TRUE (PX_MoreMenu::performTransfer (harness.processor(), c.id));
+        // No window: nobody can be asked, so the jobs wait.
+        EXPECT_EQ (harness.processor().getSysexDumpManager().getNumQueuedJobs(), c.jobs);
+    }
+
+    ProcessorHarness harness;
+    for (int id : { 0, 1, 19, 22, 32, 99 })
+        EXPECT_FALSE (PX_MoreMenu::performTransfer (harness.processor(), id)) << id;
+    EXPECT_EQ (harness.processor().getSysexDumpManager().getNumQueuedJobs(), 0);
+}
+
+TEST (MoreMenu, SingleBankCRequestsRows256To383)
+{
+    ProcessorHarness harness;
+    auto& ifc = harness.processor();
+    auto& dumps = ifc.getSysexDumpManager();
+    SimulatedSynth synth { harness.midi(), ProcessorHarness::synthPortName, ProcessorHarness::synthPortName, 0 };
+    auto& devices = ifc.getMidiDeviceManager();
+    ASSERT_TRUE (harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
+    ASSERT_TRUE (harness.manager().openDataMidiInput (devices.getInputId (ProcessorHarness::synthPortName), 0));
+    ProcessorHarness::pumpUntil ([&] { return ! dumps.getJobThread().isRunning(); }, 3000);
+
+    ASSERT_TRUE (PX_MoreMenu::performTransfer (ifc, PX_MoreMenu::downloadSingleBankA + 2));
+    EXPECT_EQ (dumps.getNumQueuedJobs(), 128);
+    dumps.startProgramDownloadJobs (false);
+
+    // The jobs run in row order, one request each (body: request, bank, program).
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return synth.getRequests().size() >= 3; }, 10000));
+    const auto requests = synth.getRequests();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (requests[(size_t) i], (SimulatedSynth::Bytes { 0x30, 0x03, (juce::uint8) i })) << i;
+
+    dumps.handleDialogAnswer (false);
+    ProcessorHarness::pumpUntil ([&] { return ! dumps.getJobThread().isRunning(); }, 10000);
+}
+
+TEST (MoreMenu, SizesLayTheWindowOutAgainInTheCurrentTheme)
+{
+    EditorFixture f (0, 0);
+    auto& settings = f.ifc().getSettings();
+
+    f.editor().moreMenuItemChosen (20);
+    EXPECT_EQ (settings.getAppSizeId(), 1);
+    EXPECT_EQ (f.editor().getHeight(), 720);
+    EXPECT_EQ (f.editor().getBackgroundImage().getHeight(), 720);
+    EXPECT_TRUE (f.editor().isKeyboardShown());
+
+    // Between the small sizes the height stays, but the layout and background change.
+    f.editor().moreMenuItemChosen (21);
+    EXPECT_EQ (settings.getAppSizeId(), 2);
+    EXPECT_EQ (f.editor().getHeight(), 720);
+    EXPECT_FALSE (f.editor().isKeyboardShown());
+    EXPECT_EQ (f.editor().findButton ("btnMore")->getY(), 692);
+    const auto panelColour = f.harness.manager().getHLLookAndFeel().findColour (1);
+    EXPECT_TRUE (near (f.editor().getBackgroundImage().getPixelAt (100, 670), panelColour)) << "panels run to 681";
+
+    f.editor().moreMenuItemChosen (19);
+    EXPECT_EQ (settings.getAppSizeId(), 0);
+    EXPECT_EQ (f.editor().getHeight(), 820);
+    EXPECT_EQ (f.editor().getBackgroundImage().getHeight(), 820);
+
+    // Themes 6 and 7 refuse the small sizes; 8 keeps them.
+    f.editor().moreMenuItemChosen (28);
+    f.editor().moreMenuItemChosen (20);
+    EXPECT_EQ (settings.getAppSizeId(), 0);
+    f.editor().moreMenuItemChosen (30);
+    f.editor().moreMenuItemChosen (21);
+    EXPECT_EQ (settings.getAppSizeId(), 2);
+    EXPECT_EQ (settings.getColorThemeId(), 8);
+}
+
+TEST (MoreMenu, AThemeChangeLeavesNothingInTheOldTheme)
+{
+    EditorFixture f (1, 0);
+    auto& lf = f.harness.manager().getHLLookAndFeel();
+    auto& settings = f.ifc().getSettings();
+    auto& window = f.editor();
+
+    window.getSearchField().setText ("pad", true);
+    window.findButton ("btnOsc")->showNotification (true);
+
+    window.moreMenuItemChosen (26);   // "Nightly"
+    EXPECT_EQ (settings.getColorThemeId(), 4);
+    EXPECT_EQ (window.getHeight(), 720) << "a plain theme keeps the small size";
+    EXPECT_TRUE (window.getSearchField().getText().isEmpty()) << "a theme change clears the search";
+
+    const auto& background = window.getBackgroundImage();
+    ASSERT_EQ (background.getHeight(), 720);
+    const auto expected = PX_BackgroundComposer::renderForSize (lf, 1);
+    for (auto p : { juce::Point<int> (600, 168), juce::Point<int> (100, 400), juce::Point<int> (533, 100), juce::Point<int> (40, 670) })
+        EXPECT_EQ (background.getPixelAt (p.x, p.y), expected.getPixelAt (p.x, p.y)) << p.toString();
+
+    // Every panel and page holds its piece of the new background, shown or not.
+    auto& panels = window.getPanelArea();
+    for (int key : { PX_Editor::fileBrowserPanel, PX_Editor::undoPanel, PX_Editor::clipboardPanel })
+    {
+        auto* panel = dynamic_cast<juce::ImageComponent*> (panels.findComponent (key));
+        ASSERT_NE (panel, nullptr) << key;
+        EXPECT_EQ (panel->getImage().getPixelAt (10, 10), expected.getPixelAt (912 + 10, 176 + 10)) << key;
+    }
+
+    auto& pages = window.getPageArea();
+    for (int i = 0; i < pages.getNumComponents(); ++i)
+        if (auto* page = dynamic_cast<HL_EditPage*> (pages.getComponent (i)))
+            EXPECT_TRUE (page->getImage().isValid()) << i;
+
+    // Notification squares take the new colour 34; shape buttons the new colour 0.
+    EXPECT_EQ (lf.findColour (34), juce::Colour (0xFFFFA500));
+    auto& osc = *window.findButton ("btnOsc");
+    const auto oscPicture = osc.createComponentSnapshot (osc.getLocalBounds());
+    int notificationPixels = 0;
+    for (int y = 0; y < oscPicture.getHeight(); ++y)
+        for (int x = 0; x < oscPicture.getWidth(); ++x)
+            notificationPixels += near (oscPicture.getPixelAt (x, y), lf.findColour (34)) ? 1 : 0;
+    EXPECT_GT (notificationPixels, 0);
+
+    // The whole window painted now shows the new theme where nothing covers the background.
+    const auto shot = window.createComponentSnapshot (window.getLocalBounds());
+    EXPECT_TRUE (near (shot.getPixelAt (600, 168), lf.findColour (36)));
+}
+
+TEST (MoreMenu, APictureThemeAtASmallSizeGoesToFullSizeAndComposesOnlyInTheNewTheme)
+{
+    EditorFixture f (2, 3);
+    auto& settings = f.ifc().getSettings();
+    auto& lf = f.harness.manager().getHLLookAndFeel();
+
+    f.editor().moreMenuItemChosen (29);   // "Red Wood"
+    EXPECT_EQ (settings.getColorThemeId(), 7);
+    EXPECT_EQ (settings.getAppSizeId(), 0);
+    EXPECT_EQ (f.editor().getHeight(), 820);
+    EXPECT_TRUE (f.editor().isKeyboardShown());
+    EXPECT_EQ (lf.windowBackgroundIndex, 37);
+
+    const auto expected = PX_BackgroundComposer::renderForSize (lf, 0);
+    EXPECT_EQ (f.editor().getBackgroundImage().getPixelAt (600, 168), expected.getPixelAt (600, 168));
+    EXPECT_EQ (f.editor().getBackgroundImage().getPixelAt (600, 800), expected.getPixelAt (600, 800));
+
+    // Dismissing the menu changes nothing.
+    f.editor().moreMenuItemChosen (0);
+    EXPECT_EQ (settings.getColorThemeId(), 7);
+}
+
+TEST (MoreMenu, GalleryOfTheWindowInEveryThemeAtItsSizes)
+{
+    EditorFixture f (0, 0);
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
+    ASSERT_TRUE (folder.createDirectory());
+
+    struct Shot { int themeItem, sizeItem; const char* name; };
+    for (const auto s : { Shot { 23, 19, "theme0_full" }, Shot { 22, 20, "theme1_small" }, Shot { 26, 21, "theme4_nokeys" },
+                          Shot { 25, 19, "theme3_full" }, Shot { 28, 19, "theme6_full" }, Shot { 31, 19, "theme9_full" } })
+    {
+        f.editor().moreMenuItemChosen (s.sizeItem);
+        f.editor().moreMenuItemChosen (s.themeItem);
+        const auto shot = f.editor().createComponentSnapshot (f.editor().getLocalBounds());
+        auto file = folder.getChildFile (juce::String ("window_more_") + s.name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (shot, out);
+    }
+}

@@ -1,0 +1,143 @@
+// The undo panel: its list box, layout, styling and stepping the program to an entry by
+// selecting its row; a gallery picture of a history.
+
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "controls/HL_LookAndFeel.h"
+#include "core/appmanager/PX_ApplicationManager.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "core/undo/PX_UndoCore.h"
+#include "editor/PX_BackgroundComposer.h"
+#include "editor/PX_UndoManagerComponent.h"
+#include "librarian/PX_UndoManager.h"
+#include "editor/EditorFixture.h"
+#include "editor/PX_ComponentArray.h"
+#include "support/ProcessorHarness.h"
+
+namespace
+{
+    struct UndoPanelFixture
+    {
+        UndoPanelFixture()
+        {
+            harness.manager().activateSingleProgram (5);
+            panel.setBounds (0, 0, 280, 540);
+            list().setRowHeight (15);
+        }
+
+        PX_UndoManager& list() { return *panel.getUndoManager(); }
+        PX_SingleProgram& single() { return harness.processor().getSingleProgram (5); }
+
+        /** Records count name changes of the active Single: "Name 1" .. "Name count". */
+        void rename (int count)
+        {
+            single().setName ("Name 0");
+            for (int i = 1; i <= count; ++i)
+            {
+                harness.processor().getUndoCore().recordProgramNameChange (5, "Name " + juce::String (i), false);
+                single().setName ("Name " + juce::String (i));
+            }
+            list().updateContent();
+        }
+
+        ProcessorHarness harness;
+        PX_UndoManagerComponent panel { 1000, harness.processor(), harness.manager() };
+    };
+}
+
+TEST (UndoPanel, ShowsTheHistoryListAsItsOnlyChild)
+{
+    UndoPanelFixture f;
+    EXPECT_EQ (f.panel.getName(), "UndoManagerComponent");
+    EXPECT_TRUE (f.panel.isOpaque());
+    ASSERT_EQ (f.panel.getNumChildComponents(), 1);
+    EXPECT_EQ (f.panel.getChildComponent (0), static_cast<juce::Component*> (&f.list()));
+    EXPECT_EQ (f.list().juce::Component::getName(), "UndoManagerListBox");
+    EXPECT_TRUE (f.list().isVisible());
+    EXPECT_EQ (f.list().getViewport()->getScrollBarThickness(), 9);
+    EXPECT_FALSE (f.list().getViewport()->isHorizontalScrollBarShown());
+    EXPECT_EQ (f.list().getBounds(), juce::Rectangle<int> (2, 2, 274, 534));
+
+    f.panel.setSize (280, 5);
+    EXPECT_EQ (f.list().getHeight(), 0);
+}
+
+TEST (UndoPanel, SelectingARowStepsTheProgramToThatEntry)
+{
+    UndoPanelFixture f;
+    f.rename (3);
+    ASSERT_EQ (f.list().getNumRows(), 4);   // newest first, "End of List" last
+
+    f.list().selectRow (3);
+    EXPECT_EQ (f.single().getName(), "Name 0");
+    EXPECT_FALSE (f.list().isRowDone (0));
+
+    f.list().selectRow (1);
+    EXPECT_EQ (f.single().getName(), "Name 2");
+    EXPECT_FALSE (f.list().isRowDone (0));
+    EXPECT_TRUE (f.list().isRowDone (1));
+
+    f.list().selectRow (0);
+    EXPECT_EQ (f.single().getName(), "Name 3");
+    EXPECT_TRUE (f.list().isRowDone (0));
+}
+
+TEST (UndoPanel, SetImageStylesTheList)
+{
+    UndoPanelFixture f;
+    auto& lf = f.harness.manager().getHLLookAndFeel();
+    lf.setColourTheme (4);
+    const auto background = PX_BackgroundComposer::renderForSize (lf, 0);
+    f.panel.setImage (background.getClippedImage ({ 912, 176, 280, 540 }));
+
+    auto& bar = f.list().getVerticalScrollBar();
+    EXPECT_EQ (bar.findColour (juce::ScrollBar::backgroundColourId), lf.findColour (3));
+    EXPECT_EQ (bar.findColour (juce::ScrollBar::trackColourId), lf.findColour (4));
+    EXPECT_EQ (bar.findColour (juce::ScrollBar::thumbColourId), lf.findColour (5));
+    EXPECT_EQ (f.list().findColour (juce::ListBox::backgroundColourId), juce::Colours::transparentWhite);
+
+    // Below the rows the panel shows its piece of the background.
+    const auto picture = f.panel.createComponentSnapshot (f.panel.getLocalBounds());
+    EXPECT_EQ (picture.getPixelAt (100, 530), background.getPixelAt (1012, 706));
+}
+
+TEST (UndoPanel, GalleryOfAHistoryInTheWindow)
+{
+    for (int theme : { 0, 4 })
+    {
+        EditorFixture f (0, theme);
+        f.harness.manager().activateSingleProgram (5);
+        auto& single = f.ifc().getSingleProgram (5);
+        single.setName ("Init");
+        const char* const names[] = { "Warm Pad", "Warm Pad 2", "Bright Pad", "Bright Pad 3", "Final Pad" };
+        for (auto* name : names)
+        {
+            f.ifc().getUndoCore().recordProgramNameChange (5, name, false);
+            single.setName (name);
+        }
+
+        auto* list = f.editor().undoList();
+        ASSERT_NE (list, nullptr);
+        f.editor().getPanelArea().makeComponentVisible (PX_Editor::undoPanel);
+        list->updateContent();
+        list->selectRow (2);
+        ProcessorHarness::pump (20);
+
+        auto& panel = *f.editor().getPanelArea().findComponent (PX_Editor::undoPanel);
+        ASSERT_GT (panel.getHeight(), 0);
+        const auto picture = panel.createComponentSnapshot (panel.getLocalBounds());
+        auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
+                        .getChildFile ("gallery").getChildFile ("undo_panel_theme" + juce::String (theme) + ".png");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (picture, out);
+
+        // Rows in effect are solid bars in theme colour 0; the undone ones are not.
+        const auto ink = f.harness.manager().getHLLookAndFeel().findColour (0);
+        const int h = list->getRowHeight();
+        EXPECT_EQ (picture.getPixelAt (list->getX() + 2, list->getY() + 4 * h + 1), ink) << "a done row";
+        EXPECT_NE (picture.getPixelAt (list->getX() + 2, list->getY() + 1), ink) << "an undone row";
+    }
+}
