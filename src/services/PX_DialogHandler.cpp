@@ -7,6 +7,7 @@
 #include "core/programs/PX_SettingsState.h"
 #include "editor/PX_Editor.h"
 #include "services/DialogListener.h"
+#include "services/HL_About.h"
 #include "services/PX_Dialog.h"
 #include "services/PX_DialogParent.h"
 
@@ -18,6 +19,9 @@ namespace
     constexpr int programNameLength = 10;
     constexpr int fileNameLength = 256;
     constexpr int handOverPollMs = 50;
+    constexpr int aboutPictureIndex = 32;
+    constexpr int aboutWidth = 274;
+    constexpr int aboutHeight = 540;
 
     bool onMessageThread()
     {
@@ -301,8 +305,16 @@ void PX_DialogHandler::showAboutDialog()
     if (processor.getActivePluginEditor() == nullptr || ! onMessageThread() || ! tryEnterState (stateAboutBox))
         return;
 
-    auto box = std::make_unique<PX_InfoBox> (manager, "About Holvarin", "HolvarinVST " JucePlugin_VersionString);
-    applyLook (*box);
+    auto& lf = manager.getHLLookAndFeel();
+    const auto& picture = lf.findImage (aboutPictureIndex);
+    auto box = std::make_unique<HL_About> ("About Holvarin");
+    box->setBackgroundColour (juce::Colours::lightgrey);
+    box->setFrameColour (juce::Colours::darkgrey);
+    box->setFont (lf.getFont (dialogFontId));
+    // Without its picture the box keeps the picture's usual size, so Close stays reachable.
+    box->setSize (picture.isValid() ? picture.getWidth() : aboutWidth, picture.isValid() ? picture.getHeight() : aboutHeight);
+    box->setImage (picture);
+    box->setVersionText (juce::String ("Version ") + JucePlugin_VersionString);
     box->setButtonListener (this);
     ownerListens = false;
     pendingPanel = std::move (box);

@@ -9,6 +9,7 @@
 #include "catalogue/PX_HLControls.h"
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -363,18 +364,40 @@ namespace
         return image;
     }
 
+    // The about box lays a frame over this picture: a dark band 20 pixels high at the top with
+    // the title cut out of it (the bright top rows show through the letters), 5-pixel bands
+    // at the sides and the bottom, the version line printed in black on the light plate at
+    // 40 % of the height, and a Close button in the lower right corner.
     juce::Image about()
     {
-        auto image = juce::Image (juce::Image::ARGB, 274, 540, true);
+        constexpr int w = 274, h = 540;
+        auto image = juce::Image (juce::Image::ARGB, w, h, true);
         juce::Graphics g (image);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2b2b30), 0, 0, juce::Colour (0xff101012), 0, 540, false));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2b2b30), 0, 0, juce::Colour (0xff101012), 0, (float) h, false));
         g.fillAll();
-        g.drawImageAt (logo(), 22, 40);
-        drawLitKnob (g, { 87.0f, 150.0f, 100.0f, 100.0f }, 0.7f);
+
+        // what the title letters show
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffffb347), 0, 0, juce::Colour (0xffff8a00), 0, 20, false));
+        g.fillRect (0, 0, w, 20);
+
+        g.drawImageAt (logo(), 22, 36);
+        drawLitKnob (g, { 97.0f, 92.0f, 80.0f, 80.0f }, 0.7f);
+
+        // the plate under the version line
+        const auto plate = juce::Rectangle<float> (20.0f, 0.4f * h - 12.0f, w - 40.0f, 40.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe4e4e4), 0, plate.getY(), juce::Colour (0xffc4c4c4), 0, plate.getBottom(), false));
+        g.fillRoundedRectangle (plate, 4.0f);
+        g.setColour (juce::Colour (0xffff9a1f));
+        g.fillRoundedRectangle (plate.getX() + 10.0f, plate.getBottom() - 6.0f, plate.getWidth() - 20.0f, 1.5f, 0.75f);
+
         g.setFont (face (13.0f));
         g.setColour (juce::Colour (0xffc8c8c8));
-        g.drawFittedText ("Editor and librarian\nfor the A, B, C and TI synthesizers\n\nVersion 5.0.0",
-                          20, 290, 234, 90, juce::Justification::centred, 5);
+        g.drawFittedText ("Editor and librarian\nfor the A, B, C and TI synthesizers",
+                          20, 270, w - 40, 40, juce::Justification::centred, 2);
+        g.setFont (face (11.0f));
+        g.setColour (juce::Colour (0xff8c8c8c));
+        g.drawFittedText ("Singles, Multis and Multiparts,\nedit pages, lists, files and sessions,\nMIDI clock and time code",
+                          20, 330, w - 40, 60, juce::Justification::centred, 3);
         return image;
     }
 
@@ -528,6 +551,103 @@ namespace
         return image;
     }
 
+    //==============================================================================
+    // The Multi page: sixteen strips side by side, one row per mixer parameter. The rows
+    // carry their captions on the left and a band across every strip, so a row can be
+    // followed from its caption to part 16; the part numbers stand under the strips.
+    juce::String stripCaption (const juce::String& displayName)
+    {
+        static const std::map<juce::String, juce::String> shortForms =
+        {
+            { "Channel Volume Init", "Init Volume" },
+            { "Receive Program Change", "Program Change" },
+            { "Receive Channel Volume", "Channel Volume" },
+            { "Note Steal Priority", "Note Priority" },
+            { "Keyboard to Midi", "Keys to MIDI" },
+            { "Midi Channel", "MIDI Channel" },
+        };
+
+        const auto name = displayName.startsWith ("Part ") ? displayName.substring (5) : displayName;
+        const auto it = shortForms.find (name);
+        return it != shortForms.end() ? it->second : name;
+    }
+
+    juce::Image multiPage (const PX_HLControls& controls, juce::Colour accent)
+    {
+        constexpr int stripX = 86, stripY = 29, stripW = 30, stripStep = 32, numStrips = 16;
+        constexpr int right = stripX + (numStrips - 1) * stripStep + stripW;
+
+        auto image = juce::Image (juce::Image::ARGB, 616, 552, true);
+        juce::Graphics g (image);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2e2e33), 0, 0, juce::Colour (0xff1b1b1e), 0, 552, false));
+        g.fillAll();
+        g.setColour (juce::Colour (0x22ffffff));
+        g.drawRect (0, 0, 616, 552);
+
+        // the strip columns
+        for (int i = 0; i < numStrips; ++i)
+        {
+            const auto column = juce::Rectangle<float> ((float) (stripX + i * stripStep), (float) stripY, (float) stripW, 540.0f - stripY - 2.0f);
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff393940), 0, column.getY(), juce::Colour (0xff27272c), 0, column.getBottom(), false));
+            g.fillRoundedRectangle (column, 3.0f);
+            g.setColour (juce::Colour (0x26ffffff));
+            g.drawRoundedRectangle (column.reduced (0.5f), 3.0f, 1.0f);
+        }
+
+        juce::Array<PX_CtrlPropertySet> strip;
+        controls.getCtrlProperties (strip, 11, 1);
+        std::sort (strip.begin(), strip.end(), [] (const auto& a, const auto& b) { return a.getBoundsOnParent().getY() < b.getBoundsOnParent().getY(); });
+
+        int row = 0;
+        for (const auto& e : strip)
+        {
+            const auto b = e.getBoundsOnParent().translated (0, stripY);
+            const bool knob = b.getHeight() > 30;
+
+            // a band across the strips, every other row, ties the row to its caption
+            const auto band = juce::Rectangle<float> (4.0f, (float) b.getY(), (float) (right - 4), (float) b.getHeight());
+            if (row++ % 2 == 0)
+            {
+                g.setColour (juce::Colour (0x12ffffff));
+                g.fillRoundedRectangle (band, 3.0f);
+            }
+
+            g.setColour (accent);
+            g.fillRoundedRectangle (6.0f, b.getCentreY() - 4.0f, 2.0f, 8.0f, 1.0f);
+            g.setFont (face (knob ? 10.5f : 9.5f));
+            g.setColour (juce::Colour (0xffd0d0d0));
+            g.drawFittedText (stripCaption (e.getDisplayName()), 11, b.getY(), stripX - 15, b.getHeight(),
+                              juce::Justification::centredLeft, 1, 0.8f);
+        }
+
+        // part numbers under the strips
+        g.setFont (face (10.0f, true));
+        for (int i = 0; i < numStrips; ++i)
+        {
+            g.setColour (juce::Colour (0xffdedede));
+            g.drawText (juce::String (i + 1), stripX + i * stripStep, 520, stripW, 14, juce::Justification::centred);
+        }
+        g.setFont (face (9.5f));
+        g.setColour (juce::Colour (0xffb8b8b8));
+        g.drawText ("Part", 11, 520, stripX - 15, 14, juce::Justification::centredLeft);
+
+        // the Multi's own control, captioned on its left
+        juce::Array<PX_CtrlPropertySet> own;
+        controls.getCtrlProperties (own, 10, 1);
+        for (const auto& e : own)
+        {
+            const auto b = e.getBoundsOnParent();
+            g.setFont (face (10.0f, true));
+            g.setColour (juce::Colour (0xffd0d0d0));
+            g.drawFittedText (e.getDisplayName(), 4, b.getY(), b.getX() - 10, b.getHeight(), juce::Justification::centredRight, 1, 0.8f);
+        }
+
+        g.setFont (face (12.0f, true));
+        g.setColour (juce::Colour (0x50ffffff));
+        g.drawText ("Multi", right - 100, 6, 100, 16, juce::Justification::centredRight);
+        return image;
+    }
+
     bool write (const juce::File& folder, const juce::String& name, const juce::Image& image)
     {
         auto file = folder.getChildFile (name + ".png");
@@ -581,7 +701,6 @@ int main (int argc, char* argv[])
         { "editpage_fx_rev_feedback", 8, 0, 2, "Reverb feedback", cyan },
         { "editpage_fx_rev_pattern", 8, 0, 3, "Pattern delay", green },
         { "editpage_globals", 13, 0, 0, "Defineables", orange },
-        { "editpage_multi", 10, 0, 0, "Multi", orange },
         { "editpage_settings_standalone", 12, 0, 0, "Settings", orange },
         { "editpage_settings_vst", 12, 0, 0, "Settings", orange },
     };
@@ -608,6 +727,8 @@ int main (int argc, char* argv[])
         { "background_green_camo", [] { return background (2); } },
         { "background_white_camo", [] { return background (3); } },
     };
+
+    jobs.push_back ({ "editpage_multi", [&controls, orange] { return multiPage (controls, orange); } });
 
     for (auto& p : pages)
         jobs.push_back ({ p.name, [&controls, p] { return editPage (controls, p.editPageId, p.part, p.subSet, p.title, p.accent); } });

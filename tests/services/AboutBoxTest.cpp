@@ -1,0 +1,135 @@
+// The about box: what the presenter builds, the ways it closes, its layout and its picture.
+
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "controls/HL_LookAndFeel.h"
+#include "controls/PX_ShapeButton.h"
+#include "services/HL_About.h"
+#include "services/PX_DialogHandler.h"
+#include "services/PX_DialogParent.h"
+#include "support/ProcessorHarness.h"
+
+namespace
+{
+    /** A headless instance with its window open. */
+    struct AboutFixture
+    {
+        AboutFixture() : window (harness.processor().createEditorIfNeeded()) { ProcessorHarness::pump (10); }
+
+        ~AboutFixture()
+        {
+            dialogs().killDialog();
+            harness.processor().editorBeingDeleted (window.get());
+        }
+
+        PX_DialogHandler& dialogs() { return harness.processor().getDialogHandler(); }
+        HL_About* about() { return dynamic_cast<HL_About*> (dialogs().getDialogComponent()); }
+
+        ProcessorHarness harness;
+        std::unique_ptr<juce::AudioProcessorEditor> window;
+    };
+}
+
+TEST (AboutBox, ThePresenterShowsItWithItsPictureVersionAndLook)
+{
+    AboutFixture f;
+    f.dialogs().showAboutDialog();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.about() != nullptr; }));
+    auto& box = *f.about();
+
+    EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateAboutBox);
+    EXPECT_EQ (box.getName(), "About Holvarin");
+    EXPECT_EQ (box.getVersionText(), "Version 5.0.0");
+    EXPECT_EQ (box.getBounds().getWidth(), 274);
+    EXPECT_EQ (box.getBounds().getHeight(), 540);
+    EXPECT_EQ (box.getCloseButton().getBounds(), juce::Rectangle<int> (174, 510, 80, 20));
+    EXPECT_EQ (box.getCloseButton().getName(), "btnClose");
+    EXPECT_TRUE (box.getCloseButton().getWantsKeyboardFocus());
+
+    // a second request while it is up shows nothing more
+    f.dialogs().showAboutDialog();
+    ProcessorHarness::pump (20);
+    EXPECT_EQ (f.about(), &box);
+}
+
+TEST (AboutBox, CloseReturnOnCloseAndEscapeEachCloseIt)
+{
+    const juce::StringArray ways { "click", "return", "escape" };
+
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way);
+        AboutFixture f;
+        f.dialogs().showAboutDialog();
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.about() != nullptr; }));
+        auto& close = f.about()->getCloseButton();
+
+        if (way == "click")
+            close.triggerClick();
+        else if (way == "return")
+            static_cast<juce::Component&> (close).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        else
+            f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), f.dialogs().getOverlay());
+
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.dialogs().getDialogComponent() == nullptr; }));
+        EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateIdle);
+
+        // and another dialog can follow
+        f.dialogs().showAboutDialog();
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.about() != nullptr; }));
+    }
+}
+
+TEST (AboutBox, TheCloseButtonFollowsTheLowerRightCorner)
+{
+    HL_About box ("About Holvarin");
+    for (auto size : { juce::Point<int> (274, 540), juce::Point<int> (400, 300) })
+    {
+        box.setSize (size.x, size.y);
+        EXPECT_EQ (box.getCloseButton().getBounds(), juce::Rectangle<int> (size.x - 100, size.y - 30, 80, 20));
+    }
+}
+
+TEST (AboutBox, GalleryTheTitleIsCutOutOfTheFrame)
+{
+    ProcessorHarness harness;
+    auto& lf = harness.manager().getHLLookAndFeel();
+    const auto& picture = lf.findImage (32);
+    ASSERT_TRUE (picture.isValid());
+
+    HL_About box ("About Holvarin");
+    box.setBackgroundColour (juce::Colours::lightgrey);
+    box.setFrameColour (juce::Colours::darkgrey);
+    box.setFont (lf.getFont (1));
+    box.setSize (picture.getWidth(), picture.getHeight());
+    box.setImage (picture);
+    box.setVersionText ("Version 5.0.0");
+
+    const auto image = box.createComponentSnapshot (box.getLocalBounds(), true, 1.0f);
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
+    ASSERT_TRUE (folder.createDirectory());
+    auto file = folder.getChildFile ("about_box.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    juce::PNGImageFormat().writeImageToStream (image, out);
+
+    // the top band is frame colour but where the title's letters let the picture through
+    int frame = 0, through = 0;
+    for (int y = 3; y < 17; ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            (image.getPixelAt (x, y) == juce::Colours::darkgrey ? frame : through) += 1;
+    EXPECT_GT (through, 100);
+    EXPECT_GT (frame, through);
+
+    // the side bands are frame colour; the version line is printed in black
+    EXPECT_EQ (image.getPixelAt (2, 270), juce::Colours::darkgrey);
+    EXPECT_EQ (image.getPixelAt (image.getWidth() - 3, 270), juce::Colours::darkgrey);
+    int black = 0;
+    for (int y = 216; y < 231; ++y)
+        for (int x = 41; x < 232; ++x)
+            if (image.getPixelAt (x, y).getBrightness() < 0.1f)
+                ++black;
+    EXPECT_GT (black, 30);
+}
