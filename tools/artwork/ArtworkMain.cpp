@@ -648,6 +648,214 @@ namespace
         return image;
     }
 
+    //==============================================================================
+    // The Settings and Defineables pages: their controls are few and of many kinds (device
+    // names, a grid of filter check boxes, value menus, knobs), so they get panels and
+    // captions of their own, placed against the controls' catalogue positions.
+    juce::Rectangle<int> boundsOf (const PX_HLControls& controls, int editPageId, int number)
+    {
+        juce::Array<PX_CtrlPropertySet> entries;
+        controls.getCtrlProperties (entries, editPageId, 0);
+        for (auto& e : entries)
+            if (e.getIndex() == number)
+                return e.getBoundsOnParent();
+        return {};
+    }
+
+    void pageBackground (juce::Graphics& g)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2e2e33), 0, 0, juce::Colour (0xff1b1b1e), 0, 552, false));
+        g.fillAll();
+        g.setColour (juce::Colour (0x22ffffff));
+        g.drawRect (0, 0, 616, 552);
+    }
+
+    void panel (juce::Graphics& g, juce::Rectangle<int> box, const juce::String& title, juce::Colour accent)
+    {
+        const auto area = box.toFloat().reduced (0.5f);
+        g.setColour (juce::Colour (0x40000000));
+        g.fillRoundedRectangle (area.translated (1.5f, 2.0f), 5.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3d3d43), 0, area.getY(), juce::Colour (0xff2a2a2f), 0, area.getBottom(), false));
+        g.fillRoundedRectangle (area, 5.0f);
+        g.setColour (juce::Colour (0x30ffffff));
+        g.drawRoundedRectangle (area, 5.0f, 1.0f);
+
+        if (title.isEmpty())
+            return;
+
+        g.setColour (accent);
+        g.fillRoundedRectangle (area.getX() + 8.0f, area.getY() + 16.0f, 24.0f, 1.5f, 0.75f);
+        g.setFont (face (10.5f, true));
+        g.setColour (juce::Colour (0xffdedede));
+        g.drawText (title.toUpperCase(), box.getX() + 8, box.getY() + 2, box.getWidth() - 16, 14, juce::Justification::centredLeft);
+    }
+
+    void caption (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Justification j,
+                  float height = 10.0f, juce::Colour colour = juce::Colour (0xffc4c4c4))
+    {
+        g.setFont (face (height));
+        g.setColour (colour);
+        g.drawFittedText (text, area, j, 2, 0.85f);
+    }
+
+    /** A sunken field behind a text the page draws over it (a device name). */
+    void field (juce::Graphics& g, juce::Rectangle<int> r)
+    {
+        const auto area = r.expanded (2, 1).toFloat();
+        g.setColour (juce::Colour (0xff17171a));
+        g.fillRoundedRectangle (area, 3.0f);
+        g.setColour (juce::Colour (0x40ffffff));
+        g.drawRoundedRectangle (area.reduced (0.5f), 3.0f, 1.0f);
+
+        // a small arrow: the field opens a menu
+        juce::Path arrow;
+        const float x = area.getRight() - 11.0f, y = area.getCentreY();
+        arrow.addTriangle (x, y - 2.5f, x + 7.0f, y - 2.5f, x + 3.5f, y + 2.5f);
+        g.setColour (juce::Colour (0xffa8a8a8));
+        g.fillPath (arrow);
+    }
+
+    juce::Image settingsPage (const PX_HLControls& controls, juce::Colour accent)
+    {
+        constexpr int page = 12;
+        auto image = juce::Image (juce::Image::ARGB, 616, 552, true);
+        juce::Graphics g (image);
+        pageBackground (g);
+        const auto at = [&controls] (int number) { return boundsOf (controls, page, number); };
+        const auto dim = juce::Colour (0xff8e8e8e);
+        const auto left = juce::Justification::centredLeft, right = juce::Justification::centredRight,
+                   centred = juce::Justification::centredTop;
+
+        g.setFont (face (18.0f, true));
+        g.setColour (juce::Colour (0x90ffffff));
+        g.drawText ("Settings", 336, 30, 264, 24, right);
+        caption (g, "Click a port's name to choose its device.\nClock and time code follow the host's transport.",
+                 { 336, 58, 264, 34 }, juce::Justification::topRight, 9.5f, dim);
+
+        // MIDI ports: the page draws the device names into these fields
+        panel (g, { 12, 28, 316, 98 }, "MIDI ports", accent);
+        const char* const ports[] = { "Keyboard input", "Data input", "Data output" };
+        for (int i = 0; i < 3; ++i)
+        {
+            const juce::Rectangle<int> name (138, 53 + 24 * i, 169, 17);
+            field (g, name);
+            caption (g, ports[i], { 20, name.getY(), 110, 17 }, right);
+        }
+
+        // message filters: a grid of check boxes, one column a port
+        const auto grid = at (7).getUnion (at (26));
+        panel (g, { 236, 130, 366, 152 }, "Message filters", accent);
+        const auto adjust = at (192);
+        caption (g, "Adjust MIDI channel", { 330, adjust.getY(), adjust.getX() - 336, adjust.getHeight() }, right);
+        const char* const columns[] = { "Host\nout", "Host\nin", "Data\nout", "Data\nin", "Keyb.\nin" };
+        for (int c = 0; c < 5; ++c)
+        {
+            const auto box = at (7 + 4 * c);
+            caption (g, columns[c], { box.getCentreX() - 13, 157, 26, 20 }, juce::Justification::centredBottom, 8.5f);
+        }
+        const char* const rows[] = { "Notes", "Controllers", "SysEx", "Realtime" };
+        for (int r = 0; r < 4; ++r)
+        {
+            const auto box = at (7 + r);
+            caption (g, rows[r], { 244, box.getY(), grid.getX() - 250, box.getHeight() }, right);
+            g.setColour (juce::Colour (0x14ffffff));
+            g.fillRect (grid.getX() - 4, box.getY() - 3, grid.getWidth() + 8, box.getHeight() + 6);
+        }
+        caption (g, "checked: these messages are dropped", { 244, grid.getBottom() + 2, 354, 12 }, juce::Justification::centredRight, 8.5f, dim);
+
+        // list row heights
+        const char* const lists[] = { "Singles", "Multis", "Parts", "Clipboard", "Undo", "Files" };
+        panel (g, { 40, 290, 282, 100 }, "List row heights", accent);
+        for (int i = 0; i < 6; ++i)
+        {
+            const auto knob = at (1 + i);
+            caption (g, lists[i], { knob.getCentreX() - 22, knob.getBottom() + 1, 44, 12 }, centred, 9.0f);
+        }
+
+        // the synthesizer
+        panel (g, { 332, 283, 270, 106 }, "Synthesizer", accent);
+        const std::pair<int, const char*> menus[] = { { 39, "Panel destination" }, { 34, "Generation" }, { 33, "Device ID" }, { 37, "Drag style" } };
+        for (auto& [number, text] : menus)
+        {
+            const auto menu = at (number);
+            caption (g, text, { 380, menu.getY(), menu.getX() - 384, menu.getHeight() }, right, 9.0f);
+        }
+        const auto channel = at (32);
+        caption (g, "Global channel", { channel.getCentreX() - 30, channel.getBottom() + 1, 60, 12 }, centred, 9.0f);
+
+        // editor options and keyboard local
+        panel (g, { 410, 393, 192, 96 }, {}, accent);
+        const std::pair<int, const char*> options[] = { { 27, "Link file browser" }, { 38, "Link pages to MIDI input" },
+                                                        { 36, "Reverse mouse wheel" }, { 40, "Keyboard local" } };
+        for (auto& [number, text] : options)
+        {
+            const auto box = at (number);
+            caption (g, text, { box.getRight() + 6, box.getY(), 596 - box.getRight() - 6, box.getHeight() }, left, 9.5f);
+        }
+
+        // clock and time code, one panel each
+        const auto clockOffset = at (28), timecodeOffset = at (29), frameRate = at (35);
+        for (int k = 0; k < 2; ++k)
+        {
+            const int x = k == 0 ? 42 : 226;
+            panel (g, { x, 414, 182, 120 }, k == 0 ? "MIDI clock output" : "MIDI time code output", accent);
+            field (g, { x + 8, 434, 169, 17 });
+            const auto follows = at (k == 0 ? 30 : 31);
+            caption (g, "follows song position", { follows.getRight() + 5, follows.getY(), 110, follows.getHeight() }, left, 9.0f);
+            const auto offset = k == 0 ? clockOffset : timecodeOffset;
+            caption (g, "Offset\n(samples)", { offset.getCentreX() - 26, offset.getBottom() + 1, 52, 22 }, centred, 8.5f);
+        }
+        caption (g, "Frame rate", { 236, frameRate.getY(), frameRate.getX() - 240, frameRate.getHeight() }, right, 9.5f);
+
+        return image;
+    }
+
+    juce::Image defineablesPage (const PX_HLControls& controls, juce::Colour accent)
+    {
+        constexpr int page = 13;
+        auto image = juce::Image (juce::Image::ARGB, 616, 552, true);
+        juce::Graphics g (image);
+        pageBackground (g);
+        const auto dim = juce::Colour (0xff8e8e8e);
+
+        g.setFont (face (18.0f, true));
+        g.setColour (juce::Colour (0x90ffffff));
+        g.drawText ("Defineables", 336, 30, 264, 24, juce::Justification::centredRight);
+        caption (g, "Each Definable controller of the synthesizer works in one of three modes:\n"
+                    "Single: its destination is stored in every program.   Global: one destination for every program.\n"
+                    "MidiControl: it sends the MIDI controller chosen here.",
+                 { 24, 62, 568, 46 }, juce::Justification::centredLeft, 9.5f, dim);
+
+        struct Row { int offset; const char* text; const char* hint; };
+        const Row rows[] = { { 0, "Mode", "" }, { 80, "Program destination", "used in Single mode" },
+                             { 2, "Global destination", "used in Single and Global modes" }, { 4, "MIDI controller", "used in MidiControl mode" } };
+
+        for (int d = 0; d < 2; ++d)
+        {
+            const auto mode = boundsOf (controls, page, 110 + d);
+            panel (g, { mode.getX() - 46, 122, mode.getWidth() + 92, 262 }, d == 0 ? "Definable 1" : "Definable 2", accent);
+
+            for (auto& row : rows)
+            {
+                const int number = row.offset == 80 ? 190 + d : 110 + row.offset + d;
+                const auto r = boundsOf (controls, page, number);
+                const juce::Rectangle<int> under (r.getCentreX() - 80, r.getBottom() + 1, 160, 11);
+                caption (g, row.text, under, juce::Justification::centredTop, 9.5f);
+                if (*row.hint != 0)
+                    caption (g, row.hint, under.translated (0, 11), juce::Justification::centredTop, 8.0f, dim);
+
+                // where a control hides in other modes, a faint outline keeps its place
+                if (row.offset != 0)
+                {
+                    g.setColour (juce::Colour (0x18ffffff));
+                    g.drawRoundedRectangle (r.toFloat().expanded (2.0f), 3.0f, 1.0f);
+                }
+            }
+        }
+
+        return image;
+    }
+
     bool write (const juce::File& folder, const juce::String& name, const juce::Image& image)
     {
         auto file = folder.getChildFile (name + ".png");
@@ -700,9 +908,6 @@ int main (int argc, char* argv[])
         { "editpage_fx_rev", 8, 0, 1, "Reverb", cyan },
         { "editpage_fx_rev_feedback", 8, 0, 2, "Reverb feedback", cyan },
         { "editpage_fx_rev_pattern", 8, 0, 3, "Pattern delay", green },
-        { "editpage_globals", 13, 0, 0, "Defineables", orange },
-        { "editpage_settings_standalone", 12, 0, 0, "Settings", orange },
-        { "editpage_settings_vst", 12, 0, 0, "Settings", orange },
     };
 
     std::vector<std::pair<juce::String, std::function<juce::Image()>>> jobs =
@@ -729,6 +934,9 @@ int main (int argc, char* argv[])
     };
 
     jobs.push_back ({ "editpage_multi", [&controls, orange] { return multiPage (controls, orange); } });
+    jobs.push_back ({ "editpage_globals", [&controls, orange] { return defineablesPage (controls, orange); } });
+    jobs.push_back ({ "editpage_settings_standalone", [&controls, orange] { return settingsPage (controls, orange); } });
+    jobs.push_back ({ "editpage_settings_vst", [&controls, orange] { return settingsPage (controls, orange); } });
 
     for (auto& p : pages)
         jobs.push_back ({ p.name, [&controls, p] { return editPage (controls, p.editPageId, p.part, p.subSet, p.title, p.accent); } });

@@ -125,6 +125,29 @@ juce::MemoryBlock PX_FileWriteFormat::writeDefineablesFile (const PX_SmallFileFo
     return out.result();
 }
 
+juce::MemoryBlock PX_FileWriteFormat::writeSettingsFile (const PX_SmallFileFormat::SettingsFile& s)
+{
+    Out out;
+    out.i32 (Format::currentVersion);
+
+    for (int v : { s.keyboardInput, s.dataInput, s.dataOutput, s.clockOutput, s.timecodeOutput,
+                   s.singleRowHeight, s.multiRowHeight, s.multipartRowHeight, s.clipboardRowHeight,
+                   s.undoRowHeight, s.fileRowHeight, s.virusType, s.frameRate,
+                   s.hostInputFilter, s.hostOutputFilter, s.keyboardInputFilter, s.dataInputFilter,
+                   s.dataOutputFilter, s.globalMidiChannel, s.deviceId, s.midiClockOffset,
+                   s.midiTimecodeOffset })
+        out.i32 (v);
+
+    for (bool flag : { s.clockFollowsSong, s.timecodeFollowsSong, s.fileBrowserLinked,
+                       s.reverseScrolling, s.editPagesLinked })
+        out.u8 (flag ? 1 : 0);
+
+    out.i32 (s.panelDestination.value_or (1));
+    out.i32 (s.keyboardLocal.value_or (1));
+    out.u8 (s.adjustInputMidiChannel.value_or (false) ? 1 : 0);
+    return out.result();
+}
+
 juce::MemoryBlock PX_FileWriteFormat::writeSysExFile (const juce::Array<juce::MidiMessage>& messages)
 {
     Out out;

@@ -24,6 +24,9 @@ public:
     static juce::MemoryBlock writeSessionFile (const juce::MemoryBlock& sessionBinary);
     static juce::MemoryBlock writeBlockFile (const std::vector<PX_SmallFileFormat::Pair>& pairs);
     static juce::MemoryBlock writeDefineablesFile (const PX_SmallFileFormat::DefineablesFile& defineables);
+    /** The whole settings file (settingsFullSize bytes) with the current version; the panel
+        fields missing from the record are written as their start values. */
+    static juce::MemoryBlock writeSettingsFile (const PX_SmallFileFormat::SettingsFile& settings);
 
     /** A run of whole SysEx messages, one after the other. */
     static juce::MemoryBlock writeSysExFile (const juce::Array<juce::MidiMessage>& messages);
