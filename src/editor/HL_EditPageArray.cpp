@@ -5,6 +5,8 @@
 #include "core/programs/PX_ProgramComparer.h"
 #include "editor/PX_Editor.h"
 #include "pages/HL_EditPage.h"
+#include "pages/HL_EditPage_Multi.h"
+#include "pages/PX_ChannelStrip.h"
 
 namespace
 {
@@ -106,9 +108,13 @@ void HL_EditPageArray::controllerMessageCallback (int controlIndex, int part, in
 
     if (pageCode == 114 && part >= 1)
     {
-        // Multi page (HL_EditPage_Multi): its channel strip of the part is searched too when built
-        if (auto* multiPage = dynamic_cast<HL_EditPage*> (findComponent (multiPageId)))
-            if (multiPage->findControl (control) != nullptr)
+        // The Multi's own controls sit on the page, the parts' mixer controls on its strips.
+        if (auto* multiPage = dynamic_cast<HL_EditPage_Multi*> (findComponent (multiPageId)))
+        {
+            auto* strip = multiPage->getChannelStrip (part);
+
+            if (multiPage->findControl (control) != nullptr || (strip != nullptr && strip->findControl (control) != nullptr))
                 showPage (multiPageId);
+        }
     }
 }
