@@ -196,3 +196,41 @@ TEST (WindowPages, TheSettingsRecordsTextsAreShownAsInfoBoxes)
     EXPECT_EQ (f.ifc().getSettings().getNumErrorMessages(), 0);
     EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateInfoBox);
 }
+
+TEST (WindowPages, GalleryOfTheMultiAndSettingsPagesReachedThroughTheirButtons)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
+    ASSERT_TRUE (folder.createDirectory());
+
+    WindowFixture f (1);
+
+    for (int theme : { 0, 3 })
+    {
+        f.ifc().getSettings().setColorThemeId (theme);
+        reopen (f);
+
+        for (auto [buttonName, key, name] : { std::tuple<const char*, int, const char*> { "btnMulti", 10, "multi" },
+                                              { "Preferences", 12, "settings" } })
+        {
+            SCOPED_TRACE (juce::String (name) + " theme " + juce::String (theme));
+            f.click (buttonName);
+            ASSERT_EQ (f.shownPage(), key);
+            ProcessorHarness::pump (5);
+
+            auto& w = f.window();
+            const auto image = w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f);
+            const auto file = folder.getChildFile ("window_" + juce::String (name) + "_page_theme" + juce::String (theme) + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk());
+            juce::PNGImageFormat().writeImageToStream (image, out);
+
+            // No gap at the joins: the page's own background reaches its area's corners.
+            const auto area = w.getPageArea().getBounds();
+            const auto pageBackground = image.getPixelAt (area.getX() + 2, area.getY() + 2);
+            EXPECT_NE (pageBackground, image.getPixelAt (area.getX() - 3, area.getY() + 2));
+            EXPECT_EQ (image.getPixelAt (area.getRight() - 12, area.getBottom() - 2).getBrightness() < 0.5f,
+                       pageBackground.getBrightness() < 0.5f);
+        }
+    }
+}
