@@ -125,6 +125,13 @@ TEST (WindowPages, APartsMixerControlMovedOnTheSynthesizerShowsTheMultiPage)
         area.controllerMessageCallback (c.control, c.part, c.pageCode);
         EXPECT_EQ (f.shownPage(), c.shown);
     }
+
+    // Single mode has no Multi page: the page on screen stays.
+    f.click ("btnSingleMode");
+    f.click ("btnOsc");
+    area.controllerMessageCallback (39, 5, stripPageCode);
+    EXPECT_EQ (f.shownPage(), 0);
+    EXPECT_EQ (f.litAmong ({ "btnOsc", "btnMulti" }), juce::StringArray ("btnOsc"));
 }
 
 TEST (WindowPages, PreferencesShowsTheSettingsPageWhichReachesTheRecordAndTheWindow)
