@@ -108,6 +108,13 @@ void HL_EditPageArray::controllerMessageCallback (int controlIndex, int part, in
 
     if (pageCode == 114 && part >= 1)
     {
+        // Single mode has no Multi page to show: a part's control moved on the synthesizer
+        // then leaves the page on screen alone rather than bringing up a page the mode lacks.
+        auto* window = dynamic_cast<PX_Editor*> (owner);
+        if (window != nullptr && window->getAppManager().getEditMode() == 0)
+            return;
+
+        // The Multi's own controls sit on the page, the parts' mixer controls on its strips.
         if (auto* multiPage = dynamic_cast<HL_EditPage_Multi*> (findComponent (multiPageId)))
         {
             auto* strip = multiPage->getChannelStrip (part);

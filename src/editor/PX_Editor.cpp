@@ -43,10 +43,12 @@
 #include "pages/HL_EditPage_DelRev_Multi.h"
 #include "pages/HL_EditPage_Eq.h"
 #include "pages/HL_EditPage_Filter.h"
+#include "pages/HL_EditPage_Globals.h"
 #include "pages/HL_EditPage_Lfo.h"
 #include "pages/HL_EditPage_Multi.h"
 #include "pages/HL_EditPage_OSC.h"
 #include "pages/HL_EditPage_SingleFX.h"
+#include "pages/PX_Settings.h"
 #include "services/HL_StringResources.h"
 #include "services/PX_DialogHandler.h"
 
@@ -308,8 +310,8 @@ void PX_Editor::buildPages()
     pageArea->addComponent (8, new HL_EditPage_DelRev (processor, appManager, lf, 8, 0));
     pageArea->addComponent (9, new HL_EditPage_DelRev_Multi (processor, appManager, lf, 9, 1));
     pageArea->addComponent (10, new HL_EditPage_Multi (processor, appManager, lf));
-    // Settings page (PX_Settings, key 12): added when built
-    // Defineables page (HL_EditPage_Globals, key 13): added when built
+    pageArea->addComponent (12, new PX_Settings (processor, appManager, lf, processor.getSettings()));
+    pageArea->addComponent (13, new HL_EditPage_Globals (processor, appManager, lf));
 
     pageArea->setScrollBarsShown (true, false);
     pageArea->setScrollBarThickness (9);

@@ -1,0 +1,243 @@
+// The Multi, Settings and Defineables pages inside the window: reached through the window's
+// own buttons, given the window's background and knob settings, editing the model from
+// there, and the settings record's texts shown as info boxes.
+
+#include <gtest/gtest.h>
+
+#include "controls/PX_ControlSubButton.h"
+#include "controls/PX_Slider.h"
+#include "core/programs/PX_SettingsState.h"
+#include "editor/HL_EditPageArray.h"
+#include "editor/WindowFixture.h"
+#include "pages/HL_EditPage_Globals.h"
+#include "pages/HL_EditPage_Multi.h"
+#include "pages/PX_ChannelStrip.h"
+#include "pages/PX_Settings.h"
+#include "services/PX_DialogHandler.h"
+#include "services/PX_InfoBox.h"
+
+namespace
+{
+    constexpr int stripPageCode = 114;
+
+    template <typename Page>
+    Page* pageOf (WindowFixture& f, int key)
+    {
+        return dynamic_cast<Page*> (f.window().getPageArea().findComponent (key));
+    }
+
+    void choose (PX_Slider& control, int midiValue)
+    {
+        control.setValue (control.convertToDoubleValue (midiValue), juce::sendNotificationSync);
+    }
+
+    /** Closes the window the way a host does and opens a new one. */
+    void reopen (WindowFixture& f)
+    {
+        f.processor().editorBeingDeleted (f.editor.get());
+        f.editor.reset();
+        ProcessorHarness::pump (10);
+        f.editor.reset (f.processor().createEditorIfNeeded());
+        ProcessorHarness::pump (20);
+    }
+
+    juce::String infoBoxText (IfcProcessor& processor)
+    {
+        auto* box = dynamic_cast<PX_InfoBox*> (processor.getDialogHandler().getDialogComponent());
+        return box != nullptr ? box->getInfoText() : juce::String();
+    }
+}
+
+TEST (WindowPages, EveryPageIsInTheWindowWithItsBackgroundAndKnobSettings)
+{
+    WindowFixture f (1);
+    auto& area = f.window().getPageArea();
+
+    ASSERT_NE (pageOf<HL_EditPage_Multi> (f, 10), nullptr);
+    ASSERT_NE (pageOf<PX_Settings> (f, 12), nullptr);
+    ASSERT_NE (pageOf<HL_EditPage_Globals> (f, 13), nullptr);
+
+    const int expectedKeys[] { 0, 3, 6, 1, 4, 7, 2, 5, 8, 9, 10, 12, 13 };
+    ASSERT_EQ (area.getNumComponents(), (int) std::size (expectedKeys));
+    for (int i = 0; i < area.getNumComponents(); ++i)
+        EXPECT_EQ (area.getKey (i), expectedKeys[i]);
+
+    f.window().reverseControlScrolling (true);
+    f.window().setSliderDragStyle (2);
+
+    for (int key : { 10, 12, 13 })
+    {
+        SCOPED_TRACE (key);
+        auto* page = dynamic_cast<HL_EditPage*> (area.findComponent (key));
+        ASSERT_NE (page, nullptr);
+        EXPECT_TRUE (page->getImage().isValid()) << "the page has the window's background";
+        EXPECT_EQ (page->getBounds(), juce::Rectangle<int> (0, 0, 616, 540));
+        EXPECT_EQ (page->getHelpIndex(), 36);
+
+        auto& [number, control] = *page->getControlMap().begin();
+        EXPECT_TRUE (control->isScrollingReversed()) << number;
+        EXPECT_EQ (control->getMouseDragStyle(), 2) << number;
+    }
+
+    // The strips sit inside the Multi page, and the window's settings reach them too.
+    auto* volume = pageOf<HL_EditPage_Multi> (f, 10)->getChannelStrip (16)->findControl (39);
+    ASSERT_NE (volume, nullptr);
+    EXPECT_TRUE (volume->isScrollingReversed());
+    EXPECT_EQ (volume->getMouseDragStyle(), 2);
+}
+
+TEST (WindowPages, TheMultiButtonShowsTheMultiPageWhoseStripsEditTheirParts)
+{
+    WindowFixture f (1);
+    f.click ("btnMulti");
+    ASSERT_EQ (f.shownPage(), 10);
+    auto* page = pageOf<HL_EditPage_Multi> (f, 10);
+    ASSERT_NE (page, nullptr);
+    EXPECT_TRUE (page->isVisible());
+
+    auto* volume = page->getChannelStrip (3)->findControl (39);
+    ASSERT_NE (volume, nullptr);
+    const int vst = f.vstIndex (39, 3, stripPageCode);
+    const int target = f.manager().getParameterValue (vst) == 90 ? 91 : 90;
+    choose (*volume, target);
+    EXPECT_TRUE (f.waitForValue (vst, target));
+}
+
+TEST (WindowPages, APartsMixerControlMovedOnTheSynthesizerShowsTheMultiPage)
+{
+    WindowFixture f (1);
+    auto& area = f.window().getPageArea();
+
+    struct Case { int control; int part; int pageCode; int shown; };
+    const Case cases[] {
+        { 39, 5, stripPageCode, 10 },                                   // a strip's volume
+        { HL_EditPage_Multi::delayOutputControl, 1, stripPageCode, 10 }, // the Multi's own control
+        { 39, 0, stripPageCode, 0 },                                    // no part: nothing
+        { 39, 17, stripPageCode, 0 },                                   // no strip for that part
+        { 9999, 5, stripPageCode, 0 },                                  // not on the page or the strip
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.control) + " part " + juce::String (c.part));
+        f.click ("btnOsc");
+        ASSERT_EQ (f.shownPage(), 0);
+        area.controllerMessageCallback (c.control, c.part, c.pageCode);
+        EXPECT_EQ (f.shownPage(), c.shown);
+    }
+
+    // Single mode has no Multi page: the page on screen stays.
+    f.click ("btnSingleMode");
+    f.click ("btnOsc");
+    area.controllerMessageCallback (39, 5, stripPageCode);
+    EXPECT_EQ (f.shownPage(), 0);
+    EXPECT_EQ (f.litAmong ({ "btnOsc", "btnMulti" }), juce::StringArray ("btnOsc"));
+}
+
+TEST (WindowPages, PreferencesShowsTheSettingsPageWhichReachesTheRecordAndTheWindow)
+{
+    WindowFixture f;
+    f.click ("Preferences");
+    ASSERT_EQ (f.shownPage(), 12);
+    EXPECT_EQ (f.litAmong ({ "Preferences", "btnDefineables", "btnOsc", "btnMulti" }), juce::StringArray ("Preferences"));
+
+    auto* page = pageOf<PX_Settings> (f, 12);
+    ASSERT_NE (page, nullptr);
+    EXPECT_TRUE (page->isVisible());
+
+    // The page finds the window among its ancestors: the drag style reaches the knobs.
+    auto* dragStyle = page->findControl (37);
+    ASSERT_NE (dragStyle, nullptr);
+    choose (*dragStyle, 3);
+    EXPECT_EQ (f.ifc().getSettings().getSliderDragStyle(), 3);
+    EXPECT_EQ (f.window().getVolumeKnob().getMouseDragStyle(), 3);
+    EXPECT_EQ (page->findControl (37)->getMidiValue(), 3);
+}
+
+TEST (WindowPages, ANewWindowsSettingsPageShowsTheRecord)
+{
+    WindowFixture f;
+    f.ifc().getSettings().setDeviceId (9);
+    reopen (f);
+
+    auto* page = pageOf<PX_Settings> (f, 12);
+    ASSERT_NE (page, nullptr);
+    EXPECT_EQ (page->findControl (33)->getMidiValue(), 9);
+}
+
+TEST (WindowPages, DefineablesShowsItsPageWhoseModeReachesTheRecord)
+{
+    WindowFixture f;
+    f.click ("btnDefineables");
+    ASSERT_EQ (f.shownPage(), 13);
+    EXPECT_EQ (f.litAmong ({ "Preferences", "btnDefineables", "btnOsc", "btnMulti" }), juce::StringArray ("btnDefineables"));
+
+    auto* page = pageOf<HL_EditPage_Globals> (f, 13);
+    ASSERT_NE (page, nullptr);
+    EXPECT_TRUE (page->isVisible());
+
+    auto* mode = page->findControl (110);
+    ASSERT_NE (mode, nullptr);
+    const int target = f.ifc().getSettings().getDef1Mode() == 1 ? 2 : 1;
+    choose (*mode, target);
+    EXPECT_EQ (f.ifc().getSettings().getDef1Mode(), target);
+}
+
+TEST (WindowPages, TheSettingsRecordsTextsAreShownAsInfoBoxes)
+{
+    WindowFixture f;
+    auto& dialogs = f.ifc().getDialogHandler();
+
+    // A text queued while no window was open is shown once one is.
+    f.processor().editorBeingDeleted (f.editor.get());
+    f.editor.reset();
+    ProcessorHarness::pump (10);
+    f.ifc().getSettings().addErrorMessage ("Error while opening MIDI output!");
+    f.editor.reset (f.processor().createEditorIfNeeded());
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return infoBoxText (f.ifc()) == "Error while opening MIDI output!"; }));
+
+    // One that arrives while the box is up joins it, offered through its Next button.
+    f.ifc().getSettings().addErrorMessage ("The synthesizer generation changed: open the window again.");
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getQueuedMessages().size() == 2; }));
+    EXPECT_EQ (dialogs.getQueuedMessages()[1], "The synthesizer generation changed: open the window again.");
+    EXPECT_EQ (f.ifc().getSettings().getNumErrorMessages(), 0);
+    EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateInfoBox);
+}
+
+TEST (WindowPages, GalleryOfTheMultiAndSettingsPagesReachedThroughTheirButtons)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
+    ASSERT_TRUE (folder.createDirectory());
+
+    WindowFixture f (1);
+
+    for (int theme : { 0, 3 })
+    {
+        f.ifc().getSettings().setColorThemeId (theme);
+        reopen (f);
+
+        for (auto [buttonName, key, name] : { std::tuple<const char*, int, const char*> { "btnMulti", 10, "multi" },
+                                              { "Preferences", 12, "settings" } })
+        {
+            SCOPED_TRACE (juce::String (name) + " theme " + juce::String (theme));
+            f.click (buttonName);
+            ASSERT_EQ (f.shownPage(), key);
+            ProcessorHarness::pump (5);
+
+            auto& w = f.window();
+            const auto image = w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f);
+            const auto file = folder.getChildFile ("window_" + juce::String (name) + "_page_theme" + juce::String (theme) + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk());
+            juce::PNGImageFormat().writeImageToStream (image, out);
+
+            // No gap at the joins: the page's own background reaches its area's corners.
+            const auto area = w.getPageArea().getBounds();
+            const auto pageBackground = image.getPixelAt (area.getX() + 2, area.getY() + 2);
+            EXPECT_NE (pageBackground, image.getPixelAt (area.getX() - 3, area.getY() + 2));
+            EXPECT_EQ (image.getPixelAt (area.getRight() - 12, area.getBottom() - 2).getBrightness() < 0.5f,
+                       pageBackground.getBrightness() < 0.5f);
+        }
+    }
+}
