@@ -211,7 +211,8 @@ PX_Editor::~PX_Editor()
     removeUIListener();
     saveEditorState();
 
-    // The children go first (the member order does it), the look and feel stays set until then.
+    // The lists, panels and pages go while the window's look and feel is still set; the
+    // other children follow in reverse order of their fields.
     partListContainer.reset();
     programListContainer.reset();
     panelArea.reset();

@@ -1,0 +1,128 @@
+#include <JuceHeader.h>
+#include <benchmark/benchmark.h>
+
+#include "core/appmanager/PX_ApplicationManager.h"
+#include "core/processor/PX_AudioProcessor.h"
+#include "editor/PX_Editor.h"
+#include "platform/PX_MidiBackend.h"
+#include "platform/PX_PlatformFolders.h"
+#include "platform/PX_VirtualMidiBackend.h"
+
+namespace
+{
+    /** An instance away from the machine's MIDI ports and settings file, with Single 0
+        active, as a host has it when it opens the plug-in's view. */
+    struct WindowEnvironment
+    {
+        WindowEnvironment()
+            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-window-bench", "", false))
+        {
+            folder.createDirectory();
+            backend.addInputDevice ("Virtual Synth");
+            backend.addOutputDevice ("Virtual Synth");
+            processor = std::make_unique<PX_AudioProcessor>();
+            processor->getApplicationManager().activateSingleProgram (0);
+        }
+
+        ~WindowEnvironment()
+        {
+            processor.reset();
+            folder.deleteRecursively();
+        }
+
+        std::unique_ptr<PX_Editor> open()
+        {
+            return std::unique_ptr<PX_Editor> (dynamic_cast<PX_Editor*> (processor->createEditorIfNeeded()));
+        }
+
+        void close (std::unique_ptr<PX_Editor>& window)
+        {
+            processor->editorBeingDeleted (window.get());
+            window.reset();
+        }
+
+        juce::File folder;
+        PX_VirtualMidiBackend backend;
+        PX_MidiBackend::ScopedCurrent backendScope { backend };
+        PX_PlatformFolders::ScopedOverride foldersScope { folder };
+        std::unique_ptr<PX_AudioProcessor> processor;
+    };
+
+    void paintWindow (PX_Editor& window, juce::Image& target)
+    {
+        juce::Graphics g (target);
+        window.paintEntireComponent (g, true);
+    }
+}
+
+/** Opening the window as a host does, after a first opening: the constructor (pages,
+    lists, panels, background) up to its first whole paint; closing is outside the time. */
+static void BM_OpenWindowToFirstPaint (benchmark::State& state)
+{
+    WindowEnvironment env;
+    juce::Image target (juce::Image::RGB, PX_Editor::windowWidth, PX_Editor::fullHeight, true);
+    {
+        auto first = env.open();
+        paintWindow (*first, target);
+        env.close (first);
+    }
+
+    for (auto _ : state)
+    {
+        auto window = env.open();
+        paintWindow (*window, target);
+
+        state.PauseTiming();
+        env.close (window);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (BM_OpenWindowToFirstPaint)->Unit (benchmark::kMillisecond);
+
+/** The yardstick of the two above and below: painting the window's prepared background
+    image alone, what every repaint of the whole window at least costs. */
+static void BM_PaintWindowBackgroundAlone (benchmark::State& state)
+{
+    WindowEnvironment env;
+    auto window = env.open();
+    juce::Image target (juce::Image::RGB, PX_Editor::windowWidth, PX_Editor::fullHeight, true);
+    const auto& background = window->getBackgroundImage();
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (target);
+        g.drawImageAt (background, 0, 0);
+        benchmark::DoNotOptimize (target.getPixelData());
+    }
+
+    env.close (window);
+}
+BENCHMARK (BM_PaintWindowBackgroundAlone)->Unit (benchmark::kMillisecond);
+
+/** Scrolling the Single list by one page and painting the list as the window shows it. */
+static void BM_ScrollSingleListByOnePage (benchmark::State& state)
+{
+    WindowEnvironment env;
+    auto window = env.open();
+    auto& list = *window->getProgramManagerListBox();
+    auto* container = list.getParentComponent();
+    juce::Image target (juce::Image::RGB, container->getWidth(), container->getHeight(), true);
+    auto& bar = list.getVerticalScrollBar();
+    const double page = bar.getCurrentRangeSize();
+    double start = 0.0;
+
+    for (auto _ : state)
+    {
+        start += page;
+        if (start + page > bar.getMaximumRangeLimit())
+            start = 0.0;
+
+        bar.setCurrentRangeStart (start, juce::sendNotificationSync);
+        juce::Graphics g (target);
+        container->paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (target.getPixelData());
+    }
+
+    env.close (window);
+}
+BENCHMARK (BM_ScrollSingleListByOnePage)->Unit (benchmark::kMillisecond);
