@@ -238,6 +238,9 @@ TEST (WindowModes, TheValueQueueNoticeShowsTempoTransposeAndTheFilterCaption)
     for (auto c : { Case { 52, -1.0 }, Case { 64, 0.0 }, Case { 88, 2.0 }, Case { 40, -2.0 } })
     {
         f.manager().setKeyboardTranspose (c.stored);
+        // The queue's thread stores the value again when it sends it on; wait for that, or
+        // an earlier case's store can land after this one's.
+        f.settle();
         f.window().changeListenerCallback (f.manager().getValueQueue());
         EXPECT_EQ (f.window().getTransposeKnob().getValue(), c.shown) << c.stored;
     }
