@@ -8,15 +8,15 @@ namespace hlColourThemeTable
     extern const int numRows;
 }
 
-namespace
+struct HL_LookAndFeel::ProgramFaces
 {
-    // The faces are made once per process and shared by every instance.
-    juce::Typeface::Ptr programTypeface (bool bold)
-    {
-        static juce::Typeface::Ptr plain = juce::Typeface::createSystemTypefaceFor (Resource::fontPlainData(), (size_t) Resource::fontPlainSize());
-        static juce::Typeface::Ptr boldFace = juce::Typeface::createSystemTypefaceFor (Resource::fontBoldData(), (size_t) Resource::fontBoldSize());
-        return bold ? boldFace : plain;
-    }
+    juce::Typeface::Ptr plain = juce::Typeface::createSystemTypefaceFor (Resource::fontPlainData(), (size_t) Resource::fontPlainSize());
+    juce::Typeface::Ptr bold = juce::Typeface::createSystemTypefaceFor (Resource::fontBoldData(), (size_t) Resource::fontBoldSize());
+};
+
+juce::Typeface::Ptr HL_LookAndFeel::programTypeface (bool bold) const
+{
+    return bold ? faces->bold : faces->plain;
 }
 
 HL_LookAndFeel::HL_LookAndFeel()

@@ -91,6 +91,12 @@ public:
     void handleAsyncUpdate() override;
 
 private:
+    /** The program's two faces, shared by every look and feel alive and freed with the last
+        one, so no face outlives the framework. */
+    struct ProgramFaces;
+    juce::SharedResourcePointer<ProgramFaces> faces;
+    juce::Typeface::Ptr programTypeface (bool bold) const;
+
     mutable std::mutex imageLock;
     mutable std::array<juce::Image, numImages> images;
     mutable std::array<bool, numImages> decoded {};

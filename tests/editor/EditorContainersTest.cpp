@@ -49,11 +49,12 @@ namespace
 
 TEST (ComponentArray, FilesChildrenUnderUniqueKeysAndShowsExactlyOne)
 {
-    PX_ComponentArray area (nullptr);
+    // The flags outlive the area, whose children set them when it deletes them.
+    bool firstDeleted = false, duplicateDeleted = false, secondDeleted = false;
     ChangeCounter changes;
+    PX_ComponentArray area (nullptr);
     area.addChangeListener (&changes);
 
-    bool firstDeleted = false, duplicateDeleted = false, secondDeleted = false;
     auto* first = new Probe (firstDeleted);
     auto* second = new Probe (secondDeleted);
     area.addComponent (4, first);

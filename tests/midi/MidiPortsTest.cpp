@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "midi/PX_HostMidiOutput.h"
@@ -175,8 +176,11 @@ TEST (MidiOutputPort, BlocksBypassTheFilterAndMessagesDoNot)
 
     ASSERT_TRUE (midi.backend.waitForSentMessages ("Clock Out", 3, 2000));
     juce::Thread::sleep (20);
-    EXPECT_EQ (sentBytes (midi.backend, "Clock Out"),
-               (std::vector<Bytes> { bytes ({ 0xF8 }), bytes ({ 0xF8 }), bytes ({ 0xB0, 1, 1 }) }));
+    // The block's second clock is due 100 samples later, the controller at once: which
+    // leaves first depends on the output thread's timing, what leaves does not.
+    auto sent = sentBytes (midi.backend, "Clock Out");
+    std::sort (sent.begin(), sent.end());
+    EXPECT_EQ (sent, (std::vector<Bytes> { bytes ({ 0xB0, 1, 1 }), bytes ({ 0xF8 }), bytes ({ 0xF8 }) }));
     EXPECT_EQ (statusOf (port), "Control Message: 1 | Channel: 1 | Value: 1");
 }
 

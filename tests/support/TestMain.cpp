@@ -18,6 +18,13 @@ namespace
     {
         WindowManagerAtoms()
         {
+            // The framework opens and closes these libraries itself. Kept loaded to the end,
+            // what they allocate for themselves and never free stays attributed to them, so
+            // the leak check of the sanitizer run can tell it from ours.
+            for (auto* name : { "libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXinerama.so.1",
+                                "libXrandr.so.2", "libXrender.so.1" })
+                dlopen (name, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+
             library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
 
             if (library == nullptr)
