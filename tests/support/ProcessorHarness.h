@@ -49,8 +49,10 @@ public:
     /** Delivers everything posted so far, then runs the message loop for that long
         (posted messages and timers). */
     static void pump (int milliseconds = 20);
-    /** Runs the message loop until the condition holds or the time is up. */
-    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
+    /** Runs the message loop until the condition holds or the time is up. The time only
+        bounds a failing test: a loaded machine may take seconds for what takes
+        milliseconds alone. */
+    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000);
 
     static constexpr const char* synthPortName = "Virtual Synth";
 

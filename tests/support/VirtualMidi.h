@@ -35,7 +35,7 @@ namespace VirtualMidiRecorder
     std::vector<Bytes> sentBytes (const PX_VirtualMidiBackend& backend, const juce::String& outputName);
 
     /** Runs the message loop until the condition holds or the time is up. */
-    bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
+    bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 20000);
 
     /** Runs the message loop for that long, so that posted messages arrive. */
     void pumpMessages (int milliseconds);

@@ -51,7 +51,7 @@ struct AppManagerFixture
     void clearSentToSynth() { harness.midi().clearSentMessages (ProcessorHarness::synthPortName); }
 
     /** Waits until the synthesizer's output received at least count messages. */
-    bool waitForSynth (size_t count, int timeoutMs = 2000)
+    bool waitForSynth (size_t count, int timeoutMs = 20000)
     {
         return harness.midi().waitForSentMessages (ProcessorHarness::synthPortName, count, timeoutMs);
     }
@@ -105,7 +105,7 @@ struct AppManagerFixture
     }
 
     /** Runs the message loop until the queue's value of the control reads value. */
-    bool waitForValue (int vst, int value, int timeoutMs = 2000)
+    bool waitForValue (int vst, int value, int timeoutMs = 20000)
     {
         return ProcessorHarness::pumpUntil ([&] { return (int) manager().getParameterValue (vst) == value; }, timeoutMs);
     }
