@@ -3,7 +3,9 @@
 #   1. optimised: the plug-in formats, the benchmarks and the host tests, which load the
 #      built plug-ins as a host does;
 #   2. every unit test under AddressSanitizer and UndefinedBehaviorSanitizer, built with
-#      clang in the same tree as the libFuzzer targets, so the library compiles once for both;
+#      clang in the same tree as the libFuzzer targets, so the library compiles once for both
+#      (the framework's own sources optimised, still instrumented: the window tests spend
+#      their time in its drawing);
 #   3. the concurrency suites under ThreadSanitizer (only their test sources are built);
 #   4. a short fuzzing run of the file readers and the host state on step 2's targets.
 # The artwork program is built once, in step 1, and draws the pictures for every tree.
@@ -36,7 +38,8 @@ stage "release tests" run_ctest build/release
 artwork="$PWD/build/release/tools/holvarin_artwork_artefacts/Release/holvarin_artwork"
 
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DHOLVARIN_SANITIZE=address,undefined -DHOLVARIN_BUILD_FUZZ=ON -DHOLVARIN_ARTWORK_PROGRAM="$artwork" \
+      -DHOLVARIN_SANITIZE=address,undefined -DHOLVARIN_BUILD_FUZZ=ON -DHOLVARIN_OPTIMISE_FRAMEWORK=ON \
+      -DHOLVARIN_ARTWORK_PROGRAM="$artwork" \
       -DHOLVARIN_BUILD_PLUGIN=OFF -DHOLVARIN_BUILD_BENCH=OFF
 stage "asan build" cmake --build build/asan --target holvarin_tests holvarin_fuzz -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 stage "asan tests" run_ctest build/asan
