@@ -547,7 +547,7 @@ namespace
 
         g.setFont (face (12.0f, true));
         g.setColour (juce::Colour (0x50ffffff));
-        g.drawText (title, 0, 534, 608, 16, juce::Justification::centredRight);
+        g.drawText (title, 0, 520, 604, 16, juce::Justification::centredRight);
         return image;
     }
 
