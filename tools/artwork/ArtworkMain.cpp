@@ -410,7 +410,8 @@ namespace
         return first.isEmpty() ? name : first;
     }
 
-    juce::Image editPage (const PX_HLControls& controls, int editPageId, int part, int subSet, const juce::String& title, juce::Colour accent)
+    juce::Image editPage (const PX_HLControls& controls, int editPageId, int part, int subSet, const juce::String& title, juce::Colour accent,
+                          const std::vector<int>& hiddenControls = {})
     {
         auto image = juce::Image (juce::Image::ARGB, 616, 552, true);
         juce::Graphics g (image);
@@ -438,6 +439,11 @@ namespace
                     const_cast<PX_HLControls&> (controls).activatePropertySubSet (i, 0);
                 }
             }
+
+        // A face shows only the controls its mode shows: a caption never stands without its control.
+        for (int i = entries.size(); --i >= 0;)
+            if (std::find (hiddenControls.begin(), hiddenControls.end(), (int) entries.getReference (i).getIndex()) != hiddenControls.end())
+                entries.remove (i);
 
         // Controls standing close together form a group: one panel, titled with the words
         // their names share; each caption is its control's name without those words.
@@ -542,7 +548,15 @@ namespace
             if (caption.isEmpty())
                 caption = e.getDisplayName();
             g.setColour (juce::Colour (0xffb8b8b8));
-            g.drawFittedText (caption, b.getX() - 6, b.getBottom() + 1, b.getWidth() + 12, 11, juce::Justification::centredTop, 1, 0.7f);
+            // A caption that another control would cover goes to the left of its own control.
+            const juce::Rectangle<int> under (b.getX() - 6, b.getBottom() + 1, b.getWidth() + 12, 11);
+            bool covered = false;
+            for (int j = 0; j < n; ++j)
+                covered = covered || (j != i && entries.getReference (j).getBoundsOnParent().intersects (under.reduced (6, 0)));
+            if (covered)
+                g.drawFittedText (caption, b.getX() - 84, b.getY(), 80, b.getHeight(), juce::Justification::centredRight, 1, 0.7f);
+            else
+                g.drawFittedText (caption, under, juce::Justification::centredTop, 1, 0.7f);
         }
 
         g.setFont (face (12.0f, true));
@@ -889,7 +903,7 @@ int main (int argc, char* argv[])
     PX_HLControls controls;
     const auto orange = juce::Colour (0xffff9a1f), cyan = juce::Colour (0xff4fc3f7), green = juce::Colour (0xff8bc34a);
 
-    struct Page { const char* name; int editPageId; int part; int subSet; const char* title; juce::Colour accent; };
+    struct Page { const char* name; int editPageId; int part; int subSet; const char* title; juce::Colour accent; std::vector<int> hidden = {}; };
     const Page pages[] =
     {
         { "editpage_osc", 0, 0, 0, "Oscillators", orange },
@@ -903,11 +917,13 @@ int main (int argc, char* argv[])
         { "editpage_singlefx", 7, 0, 0, "Single FX", orange },
         { "editpage_assign", 2, 0, 0, "Assign", orange },
         { "editpage_eq", 5, 0, 0, "Equalizer", orange },
-        { "editpage_fx_off", 8, 0, 0, "Delay/Reverb", orange },
+        // Each Delay/Reverb face carries the controls its effect mode shows, with the
+        // meanings the page gives them in that mode (the reverb modes use the second set).
+        { "editpage_fx_off", 8, 0, 0, "Delay/Reverb", orange, { 114, 115, 116, 117, 118, 119, 148 } },
         { "editpage_fx_del", 8, 0, 0, "Delay", orange },
-        { "editpage_fx_rev", 8, 0, 1, "Reverb", cyan },
-        { "editpage_fx_rev_feedback", 8, 0, 2, "Reverb feedback", cyan },
-        { "editpage_fx_rev_pattern", 8, 0, 3, "Pattern delay", green },
+        { "editpage_fx_rev", 8, 0, 1, "Reverb", cyan, { 115 } },
+        { "editpage_fx_rev_feedback", 8, 0, 1, "Reverb feedback", cyan },
+        { "editpage_fx_rev_pattern", 8, 0, 0, "Pattern delay", green, { 114, 148 } },
     };
 
     std::vector<std::pair<juce::String, std::function<juce::Image()>>> jobs =
@@ -939,7 +955,7 @@ int main (int argc, char* argv[])
     jobs.push_back ({ "editpage_settings_vst", [&controls, orange] { return settingsPage (controls, orange); } });
 
     for (auto& p : pages)
-        jobs.push_back ({ p.name, [&controls, p] { return editPage (controls, p.editPageId, p.part, p.subSet, p.title, p.accent); } });
+        jobs.push_back ({ p.name, [&controls, p] { return editPage (controls, p.editPageId, p.part, p.subSet, p.title, p.accent, p.hidden); } });
 
     for (auto& job : jobs)
         if (! write (folder, job.first, job.second()))
