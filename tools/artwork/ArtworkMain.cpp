@@ -552,7 +552,7 @@ namespace
             const juce::Rectangle<int> under (b.getX() - 6, b.getBottom() + 1, b.getWidth() + 12, 11);
             bool covered = false;
             for (int j = 0; j < n; ++j)
-                covered = covered || (j != i && entries.getReference (j).getBoundsOnParent().intersects (under.reduced (6, 0)));
+                covered = covered || (j != i && entries.getReference (j).getBoundsOnParent().intersects (under.reduced (6, 4)));
             if (covered)
                 g.drawFittedText (caption, b.getX() - 84, b.getY(), 80, b.getHeight(), juce::Justification::centredRight, 1, 0.7f);
             else
