@@ -554,9 +554,43 @@ namespace
             for (int j = 0; j < n; ++j)
                 covered = covered || (j != i && entries.getReference (j).getBoundsOnParent().intersects (under.reduced (6, 4)));
             if (covered)
+            {
                 g.drawFittedText (caption, b.getX() - 84, b.getY(), 80, b.getHeight(), juce::Justification::centredRight, 1, 0.7f);
-            else
-                g.drawFittedText (caption, under, juce::Justification::centredTop, 1, 0.7f);
+                continue;
+            }
+
+            // A long caption may spread into the free room beside it: up to half way to the
+            // next caption of its row, clear of other controls, and inside its own panel.
+            const int cx = b.getCentreX(), top = under.getY(), bottom = under.getBottom();
+            const int narrow = under.getWidth() / 2;
+            int left = 60, right = 60;
+            for (int j = 0; j < n; ++j)
+            {
+                if (j == i)
+                    continue;
+                const auto o = entries.getReference (j).getBoundsOnParent();
+                if (o.getY() < bottom && o.getBottom() > top)   // the control itself stands in the row
+                {
+                    if (o.getRight() <= cx)     left = juce::jmin (left, cx - o.getRight() - 2);
+                    else if (o.getX() >= cx)    right = juce::jmin (right, o.getX() - cx - 2);
+                    else                        left = right = narrow;
+                }
+                if (o.getBottom() + 1 < bottom && o.getBottom() + 12 > top)   // its caption shares the row
+                {
+                    const int way = std::abs (o.getCentreX() - cx) / 2 - 2;
+                    if (o.getCentreX() <= cx)   left = juce::jmin (left, way);
+                    if (o.getCentreX() >= cx)   right = juce::jmin (right, way);
+                }
+            }
+            if (members[root (i)] >= 2)
+            {
+                const auto& box = boxes[root (i)];
+                left = juce::jmin (left, cx - box.getX() - 3);
+                right = juce::jmin (right, box.getRight() - 3 - cx);
+            }
+            left = juce::jmax (left, narrow);
+            right = juce::jmax (right, narrow);
+            g.drawFittedText (caption, cx - left, top, left + right, under.getHeight(), juce::Justification::centredTop, 1, 0.7f);
         }
 
         g.setFont (face (12.0f, true));
