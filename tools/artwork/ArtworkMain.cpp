@@ -458,6 +458,41 @@ namespace
                 if (reach (i).intersects (reach (j)))
                     parent[(size_t) root (i)] = root (j);
 
+        // Two panels of one kind (the same most common first word) that would overlap become
+        // one, so crowded rows of a kind stand in one frame instead of stacked frames. A control
+        // standing alone keeps its whole name and no panel.
+        for (bool merged = true; merged;)
+        {
+            merged = false;
+            std::map<int, juce::Rectangle<int>> area;
+            std::map<int, std::map<juce::String, int>> words;
+            std::map<int, int> size;
+            for (int i = 0; i < n; ++i)
+            {
+                const auto r = root (i);
+                ++size[r];
+                const auto box = entries[i].getBoundsOnParent().withHeight (entries[i].getHeight() + 12).expanded (5, 2).withTrimmedTop (-15);
+                area[r] = area.count (r) == 0 ? box : area[r].getUnion (box);
+                ++words[r][entries[i].getDisplayName().upToFirstOccurrenceOf (" ", false, false)];
+            }
+            auto kind = [&words] (int r)
+            {
+                juce::String best;
+                int count = 0;
+                for (auto& [word, c] : words[r])
+                    if (c > count) { best = word; count = c; }
+                return best;
+            };
+            for (auto a = area.begin(); a != area.end() && ! merged; ++a)
+                for (auto b = std::next (a); b != area.end() && ! merged; ++b)
+                    if (a->second.intersects (b->second) && kind (a->first) == kind (b->first)
+                         && size[a->first] > 1 && size[b->first] > 1)
+                    {
+                        parent[(size_t) a->first] = b->first;
+                        merged = true;
+                    }
+        }
+
         std::map<int, int> members;
         for (int i = 0; i < n; ++i)
             ++members[root (i)];
