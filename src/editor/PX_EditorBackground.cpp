@@ -104,7 +104,13 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
     {
         knob->backgroundImage = pieceUnder (knob->getBounds());
         knob->setLabelBackgroundColour (colour (25));
-        knob->setLabelTextColour (colour (knob == volumeKnob.get() ? 0 : 27));
+        // The volume shows in the frame colour; where a theme gives that colour and the label's
+        // background nearly the same brightness (dark red or grey on black), it takes the
+        // control text colour instead, so the value stays readable.
+        auto text = colour (knob == volumeKnob.get() ? 0 : 27);
+        if (knob == volumeKnob.get() && std::abs (text.getPerceivedBrightness() - colour (25).getPerceivedBrightness()) < 0.3f)
+            text = colour (27);
+        knob->setLabelTextColour (text);
 
         if (auto* box = knob->getValueBox())
         {

@@ -47,7 +47,7 @@ private:
     bool linkTest();
     void showImage (int which);
 
-    juce::Rectangle<int> envelopeArea { 41, 348, 298, 97 };
+    juce::Rectangle<int> envelopeArea { 41, 332, 298, 97 };
     bool filterLinkShown = false;
     bool vocoderLinkShown = false;
     bool vocoderFace = false;

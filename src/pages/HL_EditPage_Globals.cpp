@@ -38,6 +38,9 @@ HL_EditPage_Globals::HL_EditPage_Globals (IfcProcessor& p, IfcAppManager& m, HL_
     btnExport->widthOnParent = 84;
     btnExport->heightOnParent = 16;
     btnExport->controlFont = lookAndFeel.getFont (1).withHeight (11.0f);
+    // Light letters on the dark face of the off picture, dark ones on the lit face.
+    btnExport->setColour (juce::TextButton::textColourOffId, juce::Colour (0xffe6e6e6));
+    btnExport->setColour (juce::TextButton::textColourOnId, juce::Colour (0xff1b1b1b));
     btnExport->addListener (this);
     addAndMakeVisible (btnExport.get());
 

@@ -10,7 +10,7 @@ namespace
 {
     constexpr int firstEnvelopeControl = 59;
     constexpr int oscArtwork = 11;
-    const juce::Rectangle<int> envelopeArea { 41, 348, 298, 97 };
+    const juce::Rectangle<int> envelopeArea { 41, 332, 298, 97 };
 }
 
 HL_EditPage_OSC::HL_EditPage_OSC (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf)

@@ -410,7 +410,8 @@ namespace
         return first.isEmpty() ? name : first;
     }
 
-    juce::Image editPage (const PX_HLControls& controls, int editPageId, int part, int subSet, const juce::String& title, juce::Colour accent)
+    juce::Image editPage (const PX_HLControls& controls, int editPageId, int part, int subSet, const juce::String& title, juce::Colour accent,
+                          const std::vector<int>& hiddenControls = {})
     {
         auto image = juce::Image (juce::Image::ARGB, 616, 552, true);
         juce::Graphics g (image);
@@ -439,6 +440,11 @@ namespace
                 }
             }
 
+        // A face shows only the controls its mode shows: a caption never stands without its control.
+        for (int i = entries.size(); --i >= 0;)
+            if (std::find (hiddenControls.begin(), hiddenControls.end(), (int) entries.getReference (i).getIndex()) != hiddenControls.end())
+                entries.remove (i);
+
         // Controls standing close together form a group: one panel, titled with the words
         // their names share; each caption is its control's name without those words.
         const int n = entries.size();
@@ -451,6 +457,41 @@ namespace
             for (int j = i + 1; j < n; ++j)
                 if (reach (i).intersects (reach (j)))
                     parent[(size_t) root (i)] = root (j);
+
+        // Two panels of one kind (the same most common first word) that would overlap become
+        // one, so crowded rows of a kind stand in one frame instead of stacked frames. A control
+        // standing alone keeps its whole name and no panel.
+        for (bool merged = true; merged;)
+        {
+            merged = false;
+            std::map<int, juce::Rectangle<int>> area;
+            std::map<int, std::map<juce::String, int>> words;
+            std::map<int, int> size;
+            for (int i = 0; i < n; ++i)
+            {
+                const auto r = root (i);
+                ++size[r];
+                const auto box = entries[i].getBoundsOnParent().withHeight (entries[i].getHeight() + 12).expanded (5, 2).withTrimmedTop (-15);
+                area[r] = area.count (r) == 0 ? box : area[r].getUnion (box);
+                ++words[r][entries[i].getDisplayName().upToFirstOccurrenceOf (" ", false, false)];
+            }
+            auto kind = [&words] (int r)
+            {
+                juce::String best;
+                int count = 0;
+                for (auto& [word, c] : words[r])
+                    if (c > count) { best = word; count = c; }
+                return best;
+            };
+            for (auto a = area.begin(); a != area.end() && ! merged; ++a)
+                for (auto b = std::next (a); b != area.end() && ! merged; ++b)
+                    if (a->second.intersects (b->second) && kind (a->first) == kind (b->first)
+                         && size[a->first] > 1 && size[b->first] > 1)
+                    {
+                        parent[(size_t) a->first] = b->first;
+                        merged = true;
+                    }
+        }
 
         std::map<int, int> members;
         for (int i = 0; i < n; ++i)
@@ -542,12 +583,54 @@ namespace
             if (caption.isEmpty())
                 caption = e.getDisplayName();
             g.setColour (juce::Colour (0xffb8b8b8));
-            g.drawFittedText (caption, b.getX() - 6, b.getBottom() + 1, b.getWidth() + 12, 11, juce::Justification::centredTop, 1, 0.7f);
+            // A caption that another control would cover goes to the left of its own control.
+            const juce::Rectangle<int> under (b.getX() - 6, b.getBottom() + 1, b.getWidth() + 12, 11);
+            bool covered = false;
+            for (int j = 0; j < n; ++j)
+                covered = covered || (j != i && entries.getReference (j).getBoundsOnParent().intersects (under.reduced (6, 4)));
+            if (covered)
+            {
+                g.drawFittedText (caption, b.getX() - 84, b.getY(), 80, b.getHeight(), juce::Justification::centredRight, 1, 0.7f);
+                continue;
+            }
+
+            // A long caption may spread into the free room beside it: up to half way to the
+            // next caption of its row, clear of other controls, and inside its own panel.
+            const int cx = b.getCentreX(), top = under.getY(), bottom = under.getBottom();
+            const int narrow = under.getWidth() / 2;
+            int left = 60, right = 60;
+            for (int j = 0; j < n; ++j)
+            {
+                if (j == i)
+                    continue;
+                const auto o = entries.getReference (j).getBoundsOnParent();
+                if (o.getY() < bottom && o.getBottom() > top)   // the control itself stands in the row
+                {
+                    if (o.getRight() <= cx)     left = juce::jmin (left, cx - o.getRight() - 2);
+                    else if (o.getX() >= cx)    right = juce::jmin (right, o.getX() - cx - 2);
+                    else                        left = right = narrow;
+                }
+                if (o.getBottom() + 1 < bottom && o.getBottom() + 12 > top)   // its caption shares the row
+                {
+                    const int way = std::abs (o.getCentreX() - cx) / 2 - 2;
+                    if (o.getCentreX() <= cx)   left = juce::jmin (left, way);
+                    if (o.getCentreX() >= cx)   right = juce::jmin (right, way);
+                }
+            }
+            if (members[root (i)] >= 2)
+            {
+                const auto& box = boxes[root (i)];
+                left = juce::jmin (left, cx - box.getX() - 3);
+                right = juce::jmin (right, box.getRight() - 3 - cx);
+            }
+            left = juce::jmax (left, narrow);
+            right = juce::jmax (right, narrow);
+            g.drawFittedText (caption, cx - left, top, left + right, under.getHeight(), juce::Justification::centredTop, 1, 0.7f);
         }
 
         g.setFont (face (12.0f, true));
         g.setColour (juce::Colour (0x50ffffff));
-        g.drawText (title, 0, 534, 608, 16, juce::Justification::centredRight);
+        g.drawText (title, 0, 520, 604, 16, juce::Justification::centredRight);
         return image;
     }
 
@@ -889,7 +972,7 @@ int main (int argc, char* argv[])
     PX_HLControls controls;
     const auto orange = juce::Colour (0xffff9a1f), cyan = juce::Colour (0xff4fc3f7), green = juce::Colour (0xff8bc34a);
 
-    struct Page { const char* name; int editPageId; int part; int subSet; const char* title; juce::Colour accent; };
+    struct Page { const char* name; int editPageId; int part; int subSet; const char* title; juce::Colour accent; std::vector<int> hidden = {}; };
     const Page pages[] =
     {
         { "editpage_osc", 0, 0, 0, "Oscillators", orange },
@@ -903,11 +986,13 @@ int main (int argc, char* argv[])
         { "editpage_singlefx", 7, 0, 0, "Single FX", orange },
         { "editpage_assign", 2, 0, 0, "Assign", orange },
         { "editpage_eq", 5, 0, 0, "Equalizer", orange },
-        { "editpage_fx_off", 8, 0, 0, "Delay/Reverb", orange },
+        // Each Delay/Reverb face carries the controls its effect mode shows, with the
+        // meanings the page gives them in that mode (the reverb modes use the second set).
+        { "editpage_fx_off", 8, 0, 0, "Delay/Reverb", orange, { 114, 115, 116, 117, 118, 119, 148 } },
         { "editpage_fx_del", 8, 0, 0, "Delay", orange },
-        { "editpage_fx_rev", 8, 0, 1, "Reverb", cyan },
-        { "editpage_fx_rev_feedback", 8, 0, 2, "Reverb feedback", cyan },
-        { "editpage_fx_rev_pattern", 8, 0, 3, "Pattern delay", green },
+        { "editpage_fx_rev", 8, 0, 1, "Reverb", cyan, { 115 } },
+        { "editpage_fx_rev_feedback", 8, 0, 1, "Reverb feedback", cyan },
+        { "editpage_fx_rev_pattern", 8, 0, 0, "Pattern delay", green, { 114, 148 } },
     };
 
     std::vector<std::pair<juce::String, std::function<juce::Image()>>> jobs =
@@ -939,7 +1024,7 @@ int main (int argc, char* argv[])
     jobs.push_back ({ "editpage_settings_vst", [&controls, orange] { return settingsPage (controls, orange); } });
 
     for (auto& p : pages)
-        jobs.push_back ({ p.name, [&controls, p] { return editPage (controls, p.editPageId, p.part, p.subSet, p.title, p.accent); } });
+        jobs.push_back ({ p.name, [&controls, p] { return editPage (controls, p.editPageId, p.part, p.subSet, p.title, p.accent, p.hidden); } });
 
     for (auto& job : jobs)
         if (! write (folder, job.first, job.second()))
