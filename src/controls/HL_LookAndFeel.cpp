@@ -1,4 +1,5 @@
 #include "controls/HL_LookAndFeel.h"
+#include "controls/HL_ComposedImageCache.h"
 #include "resources/HL_Resources.h"
 
 namespace hlColourThemeTable
@@ -20,6 +21,7 @@ juce::Typeface::Ptr HL_LookAndFeel::programTypeface (bool bold) const
 }
 
 HL_LookAndFeel::HL_LookAndFeel()
+    : composedImages (std::make_unique<HL_ComposedImageCache>())
 {
     // The table's slots exist from the start and keep their indexes; each picture is
     // decoded when first asked for (findImage).

@@ -6,6 +6,7 @@
 
 class PX_Slider;
 class PX_ControlSubLabel;
+class HL_ComposedImageCache;
 
 /** The one look and feel of the plug-in window: the image table of the program's
     pictures, the file-browser icons, the fonts and the ten colour themes over the
@@ -43,6 +44,9 @@ public:
     void setColourTheme (int themeId);
 
     static juce::String getColourThemeName (int themeId);
+
+    /** Window and page pictures composed by one window and reused by the next. */
+    HL_ComposedImageCache& getComposedImageCache() const noexcept { return *composedImages; }
 
     const juce::Path& getFolderIcon() const noexcept { return folderIcon; }
     const juce::Path& getFileIcon() const noexcept { return fileIcon; }
@@ -102,6 +106,7 @@ private:
     mutable std::array<bool, numImages> decoded {};
     juce::Path folderIcon;
     juce::Path fileIcon;
+    std::unique_ptr<HL_ComposedImageCache> composedImages;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HL_LookAndFeel)
 };

@@ -1,5 +1,6 @@
 #include "editor/PX_BackgroundComposer.h"
 
+#include "controls/HL_ComposedImageCache.h"
 #include "controls/HL_LookAndFeel.h"
 
 namespace
@@ -7,7 +8,7 @@ namespace
     constexpr int lcdImageIndex = 33;
     constexpr int titleImageIndex = 35;
 
-    juce::Image compose (const HL_LookAndFeel& lf, bool withKeyboard)
+    juce::Image composeFresh (const HL_LookAndFeel& lf, bool withKeyboard)
     {
         using BG = PX_BackgroundComposer;
 
@@ -53,6 +54,15 @@ namespace
             g.fillRoundedRectangle (r.toFloat(), 3.0f);
 
         return image;
+    }
+
+    /** The composition is made only of the theme's background picture, colours 36 and 1
+        and the layout, so the look and feel keeps it by those between windows. */
+    juce::Image compose (const HL_LookAndFeel& lf, bool withKeyboard)
+    {
+        const HL_ComposedImageCache::BackgroundKey key { lf.windowBackgroundIndex, lf.findColour (36).getARGB(),
+                                                         lf.findColour (1).getARGB(), withKeyboard };
+        return lf.getComposedImageCache().background (key, [&] { return composeFresh (lf, withKeyboard); });
     }
 
     /** The two rounded rectangles of a captioned group: the outer one from the title band's

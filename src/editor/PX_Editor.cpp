@@ -1,8 +1,12 @@
 #include "editor/PX_Editor.h"
 
+#include <set>
+
 #include "catalogue/PX_CtrlPropertySet.h"
 #include "catalogue/PX_HLControls.h"
+#include "controls/HL_ComposedImageCache.h"
 #include "controls/HL_LookAndFeel.h"
+#include "controls/PX_FilmStripControl.h"
 #include "controls/HL_SingleReferenceControl.h"
 #include "controls/PX_InfoControl.h"
 #include "controls/PX_MidiKeyboardComp.h"
@@ -58,6 +62,22 @@ namespace
     juce::Colour themeColour (HL_LookAndFeel& lf, int id) { return lf.findColour (id); }
 
     int rowHeightOf (int setting) { return setting + 15; }
+
+    void collectFilmStrips (juce::Component& parent, std::set<const void*>& seen, juce::Array<juce::Image>& strips)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* control = dynamic_cast<PX_FilmStripControl*> (child))
+            {
+                const auto& strip = control->getFilmStrip();
+
+                if (strip.isValid() && seen.insert (strip.getPixelData()).second)
+                    strips.add (strip);
+            }
+
+            collectFilmStrips (*child, seen, strips);
+        }
+    }
 }
 
 //==============================================================================
@@ -210,6 +230,14 @@ PX_Editor::~PX_Editor()
 
     removeUIListener();
     saveEditorState();
+
+    // The look and feel keeps this window's rescaled strips for the next one.
+    {
+        std::set<const void*> seen;
+        juce::Array<juce::Image> strips;
+        collectFilmStrips (*this, seen, strips);
+        lookAndFeel->getComposedImageCache().keepFilmStrips (std::move (strips));
+    }
 
     // The lists, panels and pages go while the window's look and feel is still set; the
     // other children follow in reverse order of their fields.

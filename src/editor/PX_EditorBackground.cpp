@@ -2,6 +2,7 @@
 
 #include "editor/PX_Editor.h"
 
+#include "controls/HL_ComposedImageCache.h"
 #include "controls/HL_LookAndFeel.h"
 #include "controls/HL_SingleReferenceControl.h"
 #include "controls/PX_InfoControl.h"
@@ -152,6 +153,7 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
     // Every page, shown or not, gets the piece of a full page height, so a page switched to
     // later never shows the old theme.
     const auto pagePiece = pieceUnder ({ pageArea->getX(), pageArea->getY(), pageArea->getWidth(), pageHeight });
+    const HL_ComposedImageCache::ScopedSharedPiece sharedPiece (lf.getComposedImageCache(), pagePiece);
     for (int i = 0; i < pageArea->getNumComponents(); ++i)
     {
         auto* page = dynamic_cast<HL_EditPage*> (pageArea->getComponent (i));
