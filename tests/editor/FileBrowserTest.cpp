@@ -120,6 +120,13 @@ protected:
         waitForFolder (model().getCurrentFolder());
     }
 
+    /** Waits for the listing itself: a relist the window posted earlier may still clear and
+        refill the list after the folder first looked settled. */
+    bool listsEventually (const juce::StringArray& expected)
+    {
+        return ProcessorHarness::pumpUntil ([&] { return listedNames() == expected && ! model().getDirectoryList().isStillLoading(); });
+    }
+
     juce::StringArray listedNames()
     {
         juce::StringArray names;
@@ -199,14 +206,15 @@ protected:
 
 TEST_F (FileBrowserTest, ListsTheFileTypeAndFiltersByTheSearchTextUntilTheTypeChanges)
 {
-    EXPECT_EQ (listedNames().joinIntoString ("|"), "alpha|beta|Other|xray.sng|yankee.sng|ZULU.SNG");
+    const juce::StringArray all ({ "alpha", "beta", "Other", "xray.sng", "yankee.sng", "ZULU.SNG" });
+    EXPECT_TRUE (listsEventually (all)) << listedNames().joinIntoString ("|");
     EXPECT_FALSE (panel->getClearSearchButton().isEnabled());
 
     // Names that begin with the text, ignoring case; folders too.
     panel->getSearchBox().setText ("YAN", false);
     panel->textEditorTextChanged (panel->getSearchBox());
     waitForFolder (tree);
-    EXPECT_EQ (listedNames(), juce::StringArray ({ "yankee.sng" }));
+    EXPECT_TRUE (listsEventually ({ "yankee.sng" })) << listedNames().joinIntoString ("|");
     EXPECT_TRUE (panel->getClearSearchButton().isEnabled());
 
     // Escape in the box clears the search and lists everything again.
@@ -214,19 +222,19 @@ TEST_F (FileBrowserTest, ListsTheFileTypeAndFiltersByTheSearchTextUntilTheTypeCh
     waitForFolder (tree);
     EXPECT_TRUE (panel->getSearchBox().isEmpty());
     EXPECT_FALSE (panel->getClearSearchButton().isEnabled());
-    EXPECT_EQ (listedNames().size(), 6);
+    EXPECT_TRUE (listsEventually (all)) << listedNames().joinIntoString ("|");
 
     // A search, then another file type: the new type is listed without the old mask.
     panel->getSearchBox().setText ("x", false);
     panel->textEditorTextChanged (panel->getSearchBox());
     waitForFolder (tree);
-    EXPECT_EQ (listedNames(), juce::StringArray ({ "xray.sng" }));
+    EXPECT_TRUE (listsEventually ({ "xray.sng" })) << listedNames().joinIntoString ("|");
 
     harness.manager().setActiveFileFilterId (multiType);
     relist();
     EXPECT_TRUE (panel->getSearchBox().isEmpty());
     EXPECT_EQ (harness.manager().getFileNameMask(), "*");
-    EXPECT_EQ (listedNames(), juce::StringArray ({ "alpha", "beta", "multi.mul", "Other" }));
+    EXPECT_TRUE (listsEventually ({ "alpha", "beta", "multi.mul", "Other" })) << listedNames().joinIntoString ("|");
 }
 
 TEST_F (FileBrowserTest, FavouritesFolderUpAndSaveFavouritePath)
