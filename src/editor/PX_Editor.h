@@ -194,6 +194,8 @@ public:
 private:
     void addUIListener();
     void removeUIListener();
+    /** Adds (connect) or removes every listener the window wires up, one list for both ways. */
+    void connectUIListeners (bool connect);
     void buildButtons();
     void buildPages();
     void buildPanels();
