@@ -154,7 +154,7 @@ juce::PopupMenu PX_ProgramManagerListBox::createSingleManagerPopupMenu (int row)
 
     if (manager.isFileFilterValidForSaving (singles))
     {
-        menu.addItem (save, "Save " + manager.getFileFilterName (manager.getActiveFileFilterId()) + " file");
+        menu.addItem (save, saveItemText());
         menu.addSeparator();
     }
 
@@ -186,7 +186,7 @@ void PX_ProgramManagerListBox::singleManagerMenuItemChosen (int itemId, int row)
     {
         case renameItem:
             if (auto* single = singleAt (row))
-                openRenameDialog (renameTitle, nameAndCommentStyle, single->getName(), single->getRawComment(), row);
+                openProgramRenameDialog (*single, row);
             break;
 
         case initialise:        singles->initializeSelectedPrograms(); break;
@@ -320,7 +320,7 @@ juce::PopupMenu PX_ProgramManagerListBox::createMultiManagerPopupMenu (int row)
     if (manager.isFileFilterValidForSaving (multis))
     {
         menu.addSeparator();
-        menu.addItem (save, "Save " + manager.getFileFilterName (manager.getActiveFileFilterId()) + " file");
+        menu.addItem (save, saveItemText());
     }
 
     return menu;
@@ -345,10 +345,7 @@ void PX_ProgramManagerListBox::multiManagerMenuItemChosen (int itemId, int row)
     {
         case renameItem:
             if (juce::isPositiveAndBelow (row, numRows))
-            {
-                auto& multi = processor.getMultiProgram (row);
-                openRenameDialog (renameTitle, nameAndCommentStyle, multi.getName(), multi.getRawComment(), row);
-            }
+                openProgramRenameDialog (processor.getMultiProgram (row), row);
             break;
 
         case initialise:       multis->initializeSelectedPrograms(); break;
@@ -492,6 +489,16 @@ void PX_ProgramManagerListBox::openRenameDialog (const juce::String& title, int 
     // The texts shown belong to this program: OK writes to it even when the selection,
     // the active program or the shown list changes while the user types.
     pendingRename = { getModel(), row, manager.getActiveMultiProgramId(), nullptr };
+}
+
+void PX_ProgramManagerListBox::openProgramRenameDialog (const PX_Program& program, int row)
+{
+    openRenameDialog (renameTitle, nameAndCommentStyle, program.getName(), program.getRawComment(), row);
+}
+
+juce::String PX_ProgramManagerListBox::saveItemText() const
+{
+    return "Save " + manager.getFileFilterName (manager.getActiveFileFilterId()) + " file";
 }
 
 void PX_ProgramManagerListBox::buttonClicked (juce::Button* button)
