@@ -211,6 +211,8 @@ private:
     /** Lights exactly the button of the page the page area shows (none for a page without one). */
     void updateEditPageButtons();
     void showPanel (int panelKey);
+    /** Shows the file browser with the file type given, the other panels' buttons off. */
+    void showFileBrowserFor (int fileFilterId);
     bool isFileBrowserShown() const;
     /** The page, mode, panel and file-type buttons; false for any other button. */
     bool handleSwitchingButton (juce::Button* button);

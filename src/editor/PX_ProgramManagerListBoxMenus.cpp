@@ -11,6 +11,7 @@
 #include "core/programs/PX_SingleProgram.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/undo/PX_UndoCore.h"
+#include "editor/SharedWidgets.h"
 #include "librarian/PX_ClipboardManager.h"
 #include "librarian/PX_FileManager.h"
 #include "librarian/PX_HL_FileWriter.h"
@@ -80,13 +81,7 @@ void PX_ProgramManagerListBox::showMenu (const juce::PopupMenu& menu, std::funct
     juce::PopupMenu shown (menu);
     shown.setLookAndFeel (&manager.getHLLookAndFeel());
 
-    const auto mouse = juce::Desktop::getMousePosition();
-    auto options = juce::PopupMenu::Options()
-                       .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 })
-                       .withItemThatMustBeVisible (1)
-                       .withMinimumWidth (0)
-                       .withMaximumNumColumns (0)
-                       .withStandardItemHeight (standardItemHeight);
+    auto options = SharedWidgets::menuOptionsAtMouse (standardItemHeight);
 
     juce::Component::SafePointer<PX_ProgramManagerListBox> safe (this);
 
