@@ -8,6 +8,7 @@
 #include "core/processor/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "editor/PX_ProgramManagerListBox.h"
+#include "editor/SharedWidgets.h"
 #include "librarian/PX_ClipboardManager.h"
 
 namespace
@@ -169,14 +170,7 @@ juce::PopupMenu PX_ClipboardComponent::createCategoryMenu (PX_ShapeButton& butto
         if (entry.minVirusType > virusType)
             continue;
 
-        auto row = std::make_unique<PX_MenuItemComp> (entry.text, button.getWidth(), button.getHeight(), 1.0f);
-        row->setBackgroundColor (lf.findColour (juce::PopupMenu::backgroundColourId));
-        row->setSelectedItemBkgColor (lf.findColour (22));
-        row->setActiveItemBkgColor (lf.findColour (21));
-        row->setTextColor (lf.findColour (24));
-        row->setSelTextColor (lf.findColour (23));
-        row->setTextFont (lf.getFont (4));
-        row->setMarker (i == current);
+        auto row = SharedWidgets::makeCategoryMenuRow (entry.text, button, lf, i == current);
 
         juce::PopupMenu::Item item;
         item.itemID = i + 1;

@@ -637,83 +637,7 @@ void PX_Editor::addUIListener()
         return;
 
     listenersAdded = true;
-    auto& singles = processor.getSingleProgramManager();
-    auto& multis = processor.getMultiProgramManager();
-    auto& parts = processor.getMultipartManager();
-    auto& clipboard = processor.getClipboardManager();
-    auto& undo = processor.getUndoCore();
-    auto* queue = appManager.getValueQueue();
-
-    auto* undoPanelList = undoList();
-    if (undoPanelList != nullptr)
-        undo.addChangeListener (undoPanelList);
-    undo.addChangeListener (&singles);
-    undo.addChangeListener (&multis);
-    if (undoPanelList != nullptr)
-        addChangeListener (undoPanelList);
-    addChangeListener (&processor.getFileManager());
-    processor.getFileWriter().addCallbackThreadListener (&processor.getFileManager());
-    if (auto* files = getFileManagerComponent())
-        processor.getFileManager().getDirectoryList().addChangeListener (files);
-    processor.getFileReader().addChangeListener (&singles);
-    processor.getFileReader().addChangeListener (&multis);
-    processor.getFileReader().addChangeListener (&clipboard);
-    singles.addMessageListener (statusLine.get());
-    multis.addMessageListener (statusLine.get());
-    parts.addMessageListener (statusLine.get());
-    clipboard.addMessageListener (statusLine.get());
-    processor.getSysexDumpManager().addMessageListener (statusLine.get());
-    processor.getMidiDeviceManager().addMessageListener (statusLine.get());
-    if (auto* files = getFileManagerComponent())
-        files->addMessageListener (statusLine.get());
-    if (undoPanelList != nullptr)
-        undoPanelList->addMessageListener (statusLine.get());
-    addMessageListener (statusLine.get());
-    if (queue != nullptr)
-        queue->addChangeListener (keyboard.get());
-
-    processor.getSettings().addChangeListener (keyboard.get());
-
-    if (queue != nullptr)
-        queue->addChangeListener (pageArea.get());
-
-    processor.getProgramComparer().addChangeListener (pageArea.get());
-    appManager.getIndexChecker().addMessageListener (pageArea.get());
-    parts.addChangeListener (partListContainer.get());
-    appManager.addMessageListenerToAppManager (partListContainer.get());
-
-    if (queue != nullptr)
-        queue->addChangeListener (this);
-
-    processor.getProgramComparer().addChangeListener (this);
-    appManager.addChangeListenerToAppManager (this);
-    pageArea->addChangeListener (this);
-    programListBox->addHelpIndexListener (quickTips.get());
-    partListBox->addHelpIndexListener (quickTips.get());
-    if (auto* clipboardView = getClipboardComponent())
-        clipboardView->getListBox().addHelpIndexListener (quickTips.get());
-    if (auto* files = getFileManagerComponent())
-        files->addHelpIndexListener (quickTips.get());
-    appManager.addMessageListenerToAppManager (quickTips.get());
-
-    for (auto& button : fileTypeButtons)
-        button->addHelpIndexListener (quickTips.get());
-
-    compareField->addHelpIndexListener (quickTips.get());
-    btnProgramCat1->addHelpIndexListener (quickTips.get());
-    btnProgramCat2->addHelpIndexListener (quickTips.get());
-    searchField->addHelpIndexListener (quickTips.get());
-    programField->addHelpIndexListener (quickTips.get());
-    sessionField->addHelpIndexListener (quickTips.get());
-
-    for (int i = 0; i < pageArea->getNumComponents(); ++i)
-        if (auto* page = dynamic_cast<HL_EditPage*> (pageArea->getComponent (i)))
-        {
-            page->setHelpIndex (36);
-            page->addHelpIndexListener (quickTips.get());
-        }
-
-    processor.getSettings().addErrorTriggerListener (&processor.getDialogHandler());
+    connectUIListeners (true);
 }
 
 void PX_Editor::removeUIListener()
@@ -722,82 +646,125 @@ void PX_Editor::removeUIListener()
         return;
 
     listenersAdded = false;
+    connectUIListeners (false);
+}
+
+void PX_Editor::connectUIListeners (bool connect)
+{
+    const auto change = [connect] (auto& broadcaster, auto* listener)
+    {
+        if (connect) broadcaster.addChangeListener (listener);
+        else         broadcaster.removeChangeListener (listener);
+    };
+    const auto message = [connect] (auto& broadcaster, PX_MessageListener* listener)
+    {
+        if (connect) broadcaster.addMessageListener (listener);
+        else         broadcaster.removeMessageListener (listener);
+    };
+    const auto helpIndex = [connect] (auto& broadcaster, PX_MessageListener* listener)
+    {
+        if (connect) broadcaster.addHelpIndexListener (listener);
+        else         broadcaster.removeHelpIndexListener (listener);
+    };
+    const auto appMessage = [this, connect] (PX_MessageListener* listener)
+    {
+        if (connect) appManager.addMessageListenerToAppManager (listener);
+        else         appManager.removeMessageListenerFromAppManager (listener);
+    };
+
     auto& singles = processor.getSingleProgramManager();
     auto& multis = processor.getMultiProgramManager();
     auto& parts = processor.getMultipartManager();
     auto& clipboard = processor.getClipboardManager();
     auto& undo = processor.getUndoCore();
+    auto& fileManager = processor.getFileManager();
+    auto& reader = processor.getFileReader();
     auto* queue = appManager.getValueQueue();
+    auto* status = statusLine.get();
+    auto* tips = quickTips.get();
 
-    if (auto* undoPanelList = undoList())
-    {
-        undo.removeChangeListener (undoPanelList);
-        removeChangeListener (undoPanelList);
-        undoPanelList->removeMessageListener (statusLine.get());
-    }
+    auto* undoPanelList = undoList();
+    if (undoPanelList != nullptr)
+        change (undo, undoPanelList);
+    change (undo, &singles);
+    change (undo, &multis);
+    if (undoPanelList != nullptr)
+        change (*this, undoPanelList);
+    change (*this, &fileManager);
 
-    if (auto* clipboardView = getClipboardComponent())
-        clipboardView->getListBox().removeHelpIndexListener (quickTips.get());
-
-    undo.removeChangeListener (&singles);
-    undo.removeChangeListener (&multis);
-    removeChangeListener (&processor.getFileManager());
+    if (connect)
+        processor.getFileWriter().addCallbackThreadListener (&fileManager);
+    else
+        processor.getFileWriter().removeCallbackThreadListener (&fileManager);
 
     if (auto* files = getFileManagerComponent())
-    {
-        processor.getFileManager().getDirectoryList().removeChangeListener (files);
-        files->removeMessageListener (statusLine.get());
-        files->removeHelpIndexListener (quickTips.get());
-    }
+        change (fileManager.getDirectoryList(), files);
+    change (reader, &singles);
+    change (reader, &multis);
+    change (reader, &clipboard);
+    message (singles, status);
+    message (multis, status);
+    message (parts, status);
+    message (clipboard, status);
+    message (processor.getSysexDumpManager(), status);
+    message (processor.getMidiDeviceManager(), status);
+    if (auto* files = getFileManagerComponent())
+        message (*files, status);
+    if (undoPanelList != nullptr)
+        message (*undoPanelList, status);
+    message (*this, status);
+    if (queue != nullptr)
+        change (*queue, keyboard.get());
 
-    processor.getFileWriter().removeCallbackThreadListener (&processor.getFileManager());
-    processor.getFileReader().removeChangeListener (&singles);
-    processor.getFileReader().removeChangeListener (&multis);
-    processor.getFileReader().removeChangeListener (&clipboard);
-    singles.removeMessageListener (statusLine.get());
-    multis.removeMessageListener (statusLine.get());
-    parts.removeMessageListener (statusLine.get());
-    clipboard.removeMessageListener (statusLine.get());
-    processor.getSysexDumpManager().removeMessageListener (statusLine.get());
-    processor.getMidiDeviceManager().removeMessageListener (statusLine.get());
-    removeMessageListener (statusLine.get());
+    change (processor.getSettings(), keyboard.get());
 
     if (queue != nullptr)
-        queue->removeChangeListener (keyboard.get());
+        change (*queue, pageArea.get());
 
-    processor.getSettings().removeChangeListener (keyboard.get());
-
-    if (queue != nullptr)
-        queue->removeChangeListener (pageArea.get());
-
-    processor.getProgramComparer().removeChangeListener (pageArea.get());
-    appManager.getIndexChecker().removeMessageListener (pageArea.get());
-    parts.removeChangeListener (partListContainer.get());
-    appManager.removeMessageListenerFromAppManager (partListContainer.get());
+    change (processor.getProgramComparer(), pageArea.get());
+    message (appManager.getIndexChecker(), pageArea.get());
+    change (parts, partListContainer.get());
+    appMessage (partListContainer.get());
 
     if (queue != nullptr)
-        queue->removeChangeListener (this);
+        change (*queue, this);
 
-    processor.getProgramComparer().removeChangeListener (this);
-    appManager.removeChangeListenerFromAppManager (this);
-    pageArea->removeChangeListener (this);
-    programListBox->removeHelpIndexListener (quickTips.get());
-    partListBox->removeHelpIndexListener (quickTips.get());
-    appManager.removeMessageListenerFromAppManager (quickTips.get());
+    change (processor.getProgramComparer(), this);
+
+    if (connect)
+        appManager.addChangeListenerToAppManager (this);
+    else
+        appManager.removeChangeListenerFromAppManager (this);
+
+    change (*pageArea, this);
+    helpIndex (*programListBox, tips);
+    helpIndex (*partListBox, tips);
+    if (auto* clipboardView = getClipboardComponent())
+        helpIndex (clipboardView->getListBox(), tips);
+    if (auto* files = getFileManagerComponent())
+        helpIndex (*files, tips);
+    appMessage (tips);
 
     for (auto& button : fileTypeButtons)
-        button->removeHelpIndexListener (quickTips.get());
+        helpIndex (*button, tips);
 
-    compareField->removeHelpIndexListener (quickTips.get());
-    btnProgramCat1->removeHelpIndexListener (quickTips.get());
-    btnProgramCat2->removeHelpIndexListener (quickTips.get());
-    searchField->removeHelpIndexListener (quickTips.get());
-    programField->removeHelpIndexListener (quickTips.get());
-    sessionField->removeHelpIndexListener (quickTips.get());
+    helpIndex (*compareField, tips);
+    helpIndex (*btnProgramCat1, tips);
+    helpIndex (*btnProgramCat2, tips);
+    helpIndex (*searchField, tips);
+    helpIndex (*programField, tips);
+    helpIndex (*sessionField, tips);
 
     for (int i = 0; i < pageArea->getNumComponents(); ++i)
         if (auto* page = dynamic_cast<HL_EditPage*> (pageArea->getComponent (i)))
-            page->removeHelpIndexListener (quickTips.get());
+        {
+            if (connect)
+                page->setHelpIndex (36);
+            helpIndex (*page, tips);
+        }
 
-    processor.getSettings().removeErrorTriggerListener (&processor.getDialogHandler());
+    if (connect)
+        processor.getSettings().addErrorTriggerListener (&processor.getDialogHandler());
+    else
+        processor.getSettings().removeErrorTriggerListener (&processor.getDialogHandler());
 }

@@ -194,6 +194,8 @@ public:
 private:
     void addUIListener();
     void removeUIListener();
+    /** Adds (connect) or removes every listener the window wires up, one list for both ways. */
+    void connectUIListeners (bool connect);
     void buildButtons();
     void buildPages();
     void buildPanels();
@@ -209,6 +211,8 @@ private:
     /** Lights exactly the button of the page the page area shows (none for a page without one). */
     void updateEditPageButtons();
     void showPanel (int panelKey);
+    /** Shows the file browser with the file type given, the other panels' buttons off. */
+    void showFileBrowserFor (int fileFilterId);
     bool isFileBrowserShown() const;
     /** The page, mode, panel and file-type buttons; false for any other button. */
     bool handleSwitchingButton (juce::Button* button);

@@ -26,6 +26,7 @@
 #include "editor/PX_ComponentArray.h"
 #include "editor/PX_ProgramManagerListBox.h"
 #include "editor/PX_FileManagerComponent.h"
+#include "editor/SharedWidgets.h"
 #include "librarian/PX_FileManager.h"
 #include "librarian/PX_HL_FileWriter.h"
 #include "librarian/PX_MultiProgramManager.h"
@@ -301,13 +302,7 @@ void PX_Editor::showCategoryMenu (PX_ShapeButton& categoryButton)
 {
     auto menu = createCategoryMenu (categoryButton);
 
-    const auto mouse = juce::Desktop::getMousePosition();
-    auto options = juce::PopupMenu::Options()
-                       .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 })
-                       .withItemThatMustBeVisible (1)
-                       .withMinimumWidth (0)
-                       .withMaximumNumColumns (0)
-                       .withStandardItemHeight (menuItemHeight);
+    auto options = SharedWidgets::menuOptionsAtMouse (menuItemHeight);
 
     juce::Component::SafePointer<PX_Editor> safe (this);
     juce::Component::SafePointer<PX_ShapeButton> safeButton (&categoryButton);
@@ -335,15 +330,7 @@ juce::PopupMenu PX_Editor::createCategoryMenu (PX_ShapeButton& categoryButton)
         if (categories.getReference (i).minVirusType > virusType)
             continue;
 
-        auto row = std::make_unique<PX_MenuItemComp> (categories.getReference (i).text, categoryButton.getWidth(),
-                                                      categoryButton.getHeight(), 1.0f);
-        row->setBackgroundColor (lf.findColour (juce::PopupMenu::backgroundColourId));
-        row->setSelectedItemBkgColor (lf.findColour (22));
-        row->setActiveItemBkgColor (lf.findColour (21));
-        row->setTextColor (lf.findColour (24));
-        row->setSelTextColor (lf.findColour (23));
-        row->setTextFont (lf.getFont (4));
-        row->setMarker (i == current);
+        auto row = SharedWidgets::makeCategoryMenuRow (categories.getReference (i).text, categoryButton, lf, i == current);
         menu.addCustomItem (i + 1, std::move (row), nullptr, categories.getReference (i).text);
     }
 
@@ -404,15 +391,7 @@ void PX_Editor::updateInfoArea()
 
 void PX_Editor::saveSession (bool flag)
 {
-    appManager.setActiveFileFilterId (sessionFileFilter);
-
-    if (! isFileBrowserShown())
-        showPanel (fileBrowserPanel);
-
-    btnClipboard->setToggleState (false, juce::dontSendNotification);
-    btnUndoList->setToggleState (false, juce::dontSendNotification);
-    sendChangeMessage();
-    updateFileFilterButtons();
+    showFileBrowserFor (sessionFileFilter);
 
     processor.getFileWriter().addSessionFileToSave (processor.getFileManager().getCurrentFolder().getFullPathName(), flag);
 }

@@ -457,15 +457,7 @@ void PX_Editor::editPageButtonClicked (PX_ShapeButton& button, int page, int fil
 
     if (processor.getSettings().getFileBrowserLinked())
     {
-        appManager.setActiveFileFilterId (fileFilter);
-
-        if (! isFileBrowserShown())
-            showPanel (fileBrowserPanel);
-
-        btnClipboard->setToggleState (false, juce::dontSendNotification);
-        btnUndoList->setToggleState (false, juce::dontSendNotification);
-        sendChangeMessage();
-        updateFileFilterButtons();
+        showFileBrowserFor (fileFilter);
     }
     else if (&button != btnMulti.get() && fileTypeButtons[blocksButtonIndex]->getToggleState())
     {
@@ -488,7 +480,12 @@ void PX_Editor::fileTypeButtonClicked (int index)
     if (filter < 0)
         filter = appManager.getFileFilterForEditPageId (appManager.getActiveEditPage (appManager.getEditMode()));
 
-    appManager.setActiveFileFilterId (filter);
+    showFileBrowserFor (filter);
+}
+
+void PX_Editor::showFileBrowserFor (int fileFilterId)
+{
+    appManager.setActiveFileFilterId (fileFilterId);
 
     if (! isFileBrowserShown())
         showPanel (fileBrowserPanel);

@@ -187,7 +187,7 @@ juce::PopupMenu PX_MultipartManagerListBox::createPopupMenu (int row)
 
     if (manager.isFileFilterValidForSaving (parts))
     {
-        menu.addItem (save, "Save " + manager.getFileFilterName (manager.getActiveFileFilterId()) + " file");
+        menu.addItem (save, saveItemText());
         menu.addSeparator();
     }
 
@@ -242,10 +242,7 @@ void PX_MultipartManagerListBox::popupMenuItemChosen (int itemId, int row)
     {
         case renameItem:
             if (juce::isPositiveAndBelow (row, parts->getNumRows()))
-            {
-                auto& part = processor.getMultipartProgram (row, activeMulti);
-                openRenameDialog ("Edit name or comment...", 5, part.getName(), part.getRawComment(), row);
-            }
+                openProgramRenameDialog (processor.getMultipartProgram (row, activeMulti), row);
             break;
 
         case initialise:        parts->initializeSelectedPrograms(); break;
@@ -364,8 +361,7 @@ void PX_MultipartManagerListBox::itemDragMove (const SourceDetails& details)
                 break;
             }
             case 7: case 12: case 15: case 16:
-                if (row >= 0)
-                    selectRow (row, false, true);
+                selectRowUnderDrag (row);
                 break;
             default:
                 break;
@@ -376,8 +372,8 @@ void PX_MultipartManagerListBox::itemDragMove (const SourceDetails& details)
 
     auto* source = sourceModel (details);
 
-    if ((source == &processor.getSingleProgramManager() || source == &processor.getClipboardManager()) && row >= 0)
-        selectRow (row, false, true);
+    if (source == &processor.getSingleProgramManager() || source == &processor.getClipboardManager())
+        selectRowUnderDrag (row);
 }
 
 void PX_MultipartManagerListBox::itemDropped (const SourceDetails& details)

@@ -566,8 +566,7 @@ void PX_ProgramManagerListBox::itemDragMove (const SourceDetails& details)
                     selectRow (manager.getActiveSingleProgramId(), false, true);
                     break;
                 case 7: case 12: case 15: case 16:
-                    if (row >= 0)
-                        selectRow (row, false, true);
+                    selectRowUnderDrag (row);
                     break;
                 default:
                     break;
@@ -578,8 +577,7 @@ void PX_ProgramManagerListBox::itemDragMove (const SourceDetails& details)
             switch (filter)
             {
                 case 8: case 12: case 16:
-                    if (row >= 0)
-                        selectRow (row, false, true);
+                    selectRowUnderDrag (row);
                     break;
                 case 6: case 11:
                     selectRow (manager.getActiveMultiProgramId(), false, true);
@@ -594,6 +592,11 @@ void PX_ProgramManagerListBox::itemDragMove (const SourceDetails& details)
 
     // Below the last row there is no row: the selection and the drop target stay where
     // the drag last pointed, so a drop never starts outside the list.
+    selectRowUnderDrag (row);
+}
+
+void PX_ProgramManagerListBox::selectRowUnderDrag (int row)
+{
     if (row >= 0)
         selectRow (row, false, true);
 }

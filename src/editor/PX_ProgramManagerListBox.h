@@ -6,6 +6,7 @@
 
 class IfcProcessor;
 class IfcAppManager;
+class PX_Program;
 class PX_ProgramManager;
 class PX_SingleProgramManager;
 class PX_MultiProgramManager;
@@ -134,10 +135,16 @@ protected:
     void readDroppedFiles (const juce::Array<juce::File>& files, PX_ProgramManager* target, int fileFilterId);
     /** Saves the selected rows as the file browser's active file type. */
     void saveSelection (PX_ProgramManager* listModel);
+    /** The menu text of the item that saves as the file browser's active file type. */
+    juce::String saveItemText() const;
+    /** Selects the row a drag points at, without scrolling; nothing below the last row. */
+    void selectRowUnderDrag (int row);
     /** Opens the name and comment dialog for a program; the row, the model and the Multi
         are remembered so OK writes to the program whose texts were shown. */
     void openRenameDialog (const juce::String& title, int style, const juce::String& name,
                            const juce::String& comment, int row);
+    /** The name and comment dialog for a program of a list. */
+    void openProgramRenameDialog (const PX_Program& program, int row);
 
     /** What the open rename dialog was opened for: the model shown then, its row and the
         active Multi (for parts); row -1 while no rename dialog is open. */

@@ -11,6 +11,7 @@
 #include "core/programs/PX_SingleProgram.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/undo/PX_UndoCore.h"
+#include "editor/SharedWidgets.h"
 #include "librarian/PX_ClipboardManager.h"
 #include "librarian/PX_FileManager.h"
 #include "librarian/PX_HL_FileWriter.h"
@@ -80,13 +81,7 @@ void PX_ProgramManagerListBox::showMenu (const juce::PopupMenu& menu, std::funct
     juce::PopupMenu shown (menu);
     shown.setLookAndFeel (&manager.getHLLookAndFeel());
 
-    const auto mouse = juce::Desktop::getMousePosition();
-    auto options = juce::PopupMenu::Options()
-                       .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 })
-                       .withItemThatMustBeVisible (1)
-                       .withMinimumWidth (0)
-                       .withMaximumNumColumns (0)
-                       .withStandardItemHeight (standardItemHeight);
+    auto options = SharedWidgets::menuOptionsAtMouse (standardItemHeight);
 
     juce::Component::SafePointer<PX_ProgramManagerListBox> safe (this);
 
@@ -154,7 +149,7 @@ juce::PopupMenu PX_ProgramManagerListBox::createSingleManagerPopupMenu (int row)
 
     if (manager.isFileFilterValidForSaving (singles))
     {
-        menu.addItem (save, "Save " + manager.getFileFilterName (manager.getActiveFileFilterId()) + " file");
+        menu.addItem (save, saveItemText());
         menu.addSeparator();
     }
 
@@ -186,7 +181,7 @@ void PX_ProgramManagerListBox::singleManagerMenuItemChosen (int itemId, int row)
     {
         case renameItem:
             if (auto* single = singleAt (row))
-                openRenameDialog (renameTitle, nameAndCommentStyle, single->getName(), single->getRawComment(), row);
+                openProgramRenameDialog (*single, row);
             break;
 
         case initialise:        singles->initializeSelectedPrograms(); break;
@@ -320,7 +315,7 @@ juce::PopupMenu PX_ProgramManagerListBox::createMultiManagerPopupMenu (int row)
     if (manager.isFileFilterValidForSaving (multis))
     {
         menu.addSeparator();
-        menu.addItem (save, "Save " + manager.getFileFilterName (manager.getActiveFileFilterId()) + " file");
+        menu.addItem (save, saveItemText());
     }
 
     return menu;
@@ -345,10 +340,7 @@ void PX_ProgramManagerListBox::multiManagerMenuItemChosen (int itemId, int row)
     {
         case renameItem:
             if (juce::isPositiveAndBelow (row, numRows))
-            {
-                auto& multi = processor.getMultiProgram (row);
-                openRenameDialog (renameTitle, nameAndCommentStyle, multi.getName(), multi.getRawComment(), row);
-            }
+                openProgramRenameDialog (processor.getMultiProgram (row), row);
             break;
 
         case initialise:       multis->initializeSelectedPrograms(); break;
@@ -492,6 +484,16 @@ void PX_ProgramManagerListBox::openRenameDialog (const juce::String& title, int 
     // The texts shown belong to this program: OK writes to it even when the selection,
     // the active program or the shown list changes while the user types.
     pendingRename = { getModel(), row, manager.getActiveMultiProgramId(), nullptr };
+}
+
+void PX_ProgramManagerListBox::openProgramRenameDialog (const PX_Program& program, int row)
+{
+    openRenameDialog (renameTitle, nameAndCommentStyle, program.getName(), program.getRawComment(), row);
+}
+
+juce::String PX_ProgramManagerListBox::saveItemText() const
+{
+    return "Save " + manager.getFileFilterName (manager.getActiveFileFilterId()) + " file";
 }
 
 void PX_ProgramManagerListBox::buttonClicked (juce::Button* button)

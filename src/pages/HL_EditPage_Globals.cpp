@@ -2,6 +2,7 @@
 
 #include "controls/HL_LookAndFeel.h"
 #include "controls/PX_Button.h"
+#include "editor/SharedWidgets.h"
 #include "controls/PX_Slider.h"
 #include "core/appmanager/IfcAppManager.h"
 #include "core/processor/IfcProcessor.h"
@@ -29,18 +30,7 @@ namespace
 HL_EditPage_Globals::HL_EditPage_Globals (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf)
     : HL_EditPage (p, m, lf, editPage, 0)
 {
-    btnExport = std::make_unique<PX_Button> ("Export Defineables", juce::Image());
-    btnExport->setName ("btnExport");
-    btnExport->setClickingTogglesState (true);
-    btnExport->momentary = true;
-    btnExport->xOnParent = 480;
-    btnExport->yOnParent = 505;
-    btnExport->widthOnParent = 84;
-    btnExport->heightOnParent = 16;
-    btnExport->controlFont = lookAndFeel.getFont (1).withHeight (11.0f);
-    // Light letters on the dark face of the off picture, dark ones on the lit face.
-    btnExport->setColour (juce::TextButton::textColourOffId, juce::Colour (0xffe6e6e6));
-    btnExport->setColour (juce::TextButton::textColourOnId, juce::Colour (0xff1b1b1b));
+    btnExport = SharedWidgets::makeExportButton ("Export Defineables", lookAndFeel);
     btnExport->addListener (this);
     addAndMakeVisible (btnExport.get());
 

@@ -5,6 +5,7 @@
 #include "controls/PX_Button.h"
 #include "controls/PX_ControlSubButton.h"
 #include "controls/PX_MenuItemComp.h"
+#include "editor/SharedWidgets.h"
 #include "controls/PX_Slider.h"
 #include "core/appmanager/IfcAppManager.h"
 #include "core/processor/IfcProcessor.h"
@@ -68,18 +69,7 @@ namespace
 PX_Settings::PX_Settings (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf, PX_SettingsState& s)
     : HL_EditPage (p, m, lf, editPage, 0), settings (s)
 {
-    btnExport = std::make_unique<PX_Button> ("Export Settings", juce::Image());
-    btnExport->setName ("btnExport");
-    btnExport->setClickingTogglesState (true);
-    btnExport->momentary = true;
-    btnExport->xOnParent = 480;
-    btnExport->yOnParent = 505;
-    btnExport->widthOnParent = 84;
-    btnExport->heightOnParent = 16;
-    btnExport->controlFont = lookAndFeel.getFont (1).withHeight (11.0f);
-    // Light letters on the dark face of the off picture, dark ones on the lit face.
-    btnExport->setColour (juce::TextButton::textColourOffId, juce::Colour (0xffe6e6e6));
-    btnExport->setColour (juce::TextButton::textColourOnId, juce::Colour (0xff1b1b1b));
+    btnExport = SharedWidgets::makeExportButton ("Export Settings", lookAndFeel);
     addAndMakeVisible (btnExport.get());
 
     for (int i = 0; i < numRoles; ++i)
