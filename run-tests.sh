@@ -49,11 +49,14 @@ if [ "${HOLVARIN_QUICK:-0}" = "1" ]; then
 fi
 
 # Suites whose threads share data; their names select both the sources built and the tests run.
-tsan_tests="(RingBuffer|CycleMidiBuffer|ValueQueue|Activation|Concurrency)"
+tsan_suites=(RingBuffer CycleMidiBuffer ValueQueue Activation Concurrency)
+tsan_tests="($(IFS='|'; echo "${tsan_suites[*]}"))"
+tsan_filter="$(printf '*%s*:' "${tsan_suites[@]}")"
+tsan_filter="${tsan_filter%:}"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DHOLVARIN_SANITIZE=thread -DHOLVARIN_ARTWORK_PROGRAM="$artwork" \
       -DHOLVARIN_BUILD_PLUGIN=OFF -DHOLVARIN_BUILD_BENCH=OFF -DHOLVARIN_TEST_SUITES="$tsan_tests"
 stage "tsan build" cmake --build build/tsan --target holvarin_tests -j "$jobs"
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 stage "tsan tests" run_ctest build/tsan -R "$tsan_tests"
+GTEST_FILTER="$tsan_filter" TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 stage "tsan tests" run_ctest build/tsan
 
 # ---- Fuzz stage: every file reader and the host state, briefly, on the starting inputs the
 # ---- reader tests' byte builders write. The longer command is in the README.

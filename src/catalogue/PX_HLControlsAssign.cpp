@@ -1,12 +1,14 @@
 #include "catalogue/PX_HLControls.h"
+#include "catalogue/PX_HLControlsTableCodes.h"
 
 namespace
 {
+    using namespace hlTableCodes;
+
     using Style = PX_CtrlPropertySet::ControlStyle;
 
     constexpr int assignEditPageId = 2;
     constexpr int modulationSourcesList = 34;
-    constexpr int modulationDestinationsList = 35;
 
     // The six modulation slots, slot by slot: the source, then each destination followed by
     // its amount. The control number is also the parameter's byte in the Single program data.

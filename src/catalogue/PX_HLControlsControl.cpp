@@ -1,15 +1,14 @@
 #include "catalogue/PX_HLControls.h"
+#include "catalogue/PX_HLControlsTableCodes.h"
 
 namespace
 {
+    using namespace hlTableCodes;
+
     using Style = PX_CtrlPropertySet::ControlStyle;
 
     constexpr int controlEditPageId = 1;
-    constexpr int singleParameterPageCode = 0;
 
-    constexpr int anyType = PX_HLControls::virusTypeA;
-
-    constexpr int noList = -1;
     constexpr int keyModesList = 21;
     constexpr int benderScalesList = 22;
     constexpr int smoothModesList = 23;

@@ -1,7 +1,10 @@
 #include "catalogue/PX_HLControls.h"
+#include "catalogue/PX_HLControlsTableCodes.h"
 
 namespace
 {
+    using namespace hlTableCodes;
+
     using Style = PX_CtrlPropertySet::ControlStyle;
 
     constexpr int defineablesEditPageId = 13;
@@ -11,7 +14,6 @@ namespace
     constexpr int defineablesDestinationsList = 53;
 
     // The Defineables are never host parameters, and every part shows the same text.
-    constexpr const char* notAutomatable = "Not available for automation!";
 
     // The destination each Single program carries (program bytes 190 and 191). The range stops
     // at 111 ("ArpHold"); the list's last six names lie beyond it.

@@ -1,11 +1,13 @@
 #include "catalogue/PX_HLControls.h"
+#include "catalogue/PX_HLControlsTableCodes.h"
 
 namespace
 {
+    using namespace hlTableCodes;
+
     using Style = PX_CtrlPropertySet::ControlStyle;
 
     constexpr int syncValuesList = 16;
-    constexpr int lfoShapesList = 18;
     constexpr int delayReverbModesList = 41;
     constexpr int delayTimesList = 42;
     constexpr int preDelays150List = 43;

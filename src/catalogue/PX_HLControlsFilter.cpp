@@ -1,16 +1,14 @@
 #include "catalogue/PX_HLControls.h"
+#include "catalogue/PX_HLControlsTableCodes.h"
 
 namespace
 {
+    using namespace hlTableCodes;
+
     using Style = PX_CtrlPropertySet::ControlStyle;
 
     constexpr int filterEditPageId = 3;
-    constexpr int singleParameterPageCode = 0;
 
-    constexpr int anyType = PX_HLControls::virusTypeA;
-
-    constexpr int noList = -1;
-    constexpr int notesList = 3;
     constexpr int filterRoutingsList = 10;
     constexpr int filterModesList = 11;
     constexpr int filter1ModesList = 12;

@@ -1,19 +1,17 @@
 #include "catalogue/PX_HLControls.h"
+#include "catalogue/PX_HLControlsTableCodes.h"
 
 namespace
 {
+    using namespace hlTableCodes;
+
     using Style = PX_CtrlPropertySet::ControlStyle;
 
     constexpr int lfoEditPageId = 6;
-    constexpr int singleParameterPageCode = 0;
 
-    constexpr int anyType = PX_HLControls::virusTypeA;
-
-    constexpr int noList = -1;
     constexpr int clockValuesList = 17;
     constexpr int lfoShapesAndWavesList = 19;
     constexpr int lfo3DestinationsList = 20;
-    constexpr int modulationDestinationsList = 35;
 
     // The order is the page's, not the parameter numbers': the position is the VST index.
     // The names are the synthesizer's own, quirks included: controls 208 and 210 share one

@@ -1,7 +1,10 @@
 #include "catalogue/PX_HLControls.h"
+#include "catalogue/PX_HLControlsTableCodes.h"
 
 namespace
 {
+    using namespace hlTableCodes;
+
     using Style = PX_CtrlPropertySet::ControlStyle;
 
     constexpr int helpIndex = 37;
@@ -18,7 +21,6 @@ namespace
     constexpr int channelStripEditPageId = 11;
 
     constexpr int outputsList = 2;
-    constexpr int notesList = 3;
     constexpr int midiChannelsList = 4;
     constexpr int lowHighList = 5;
     constexpr int panPositionsList = 55;
@@ -26,8 +28,6 @@ namespace
 
     // The Multi's one delay/reverb block is addressed by the first part, whose send it lays out.
     constexpr int multiDelRevPart = 1;
-
-    constexpr const char* notAutomatable = "Not available for automation!";
 
     /** A Multipart control with the one way some of them depart from their style. */
     struct MultipartRow

@@ -1,16 +1,14 @@
 #include "catalogue/PX_HLControls.h"
+#include "catalogue/PX_HLControlsTableCodes.h"
 
 namespace
 {
+    using namespace hlTableCodes;
+
     using Style = PX_CtrlPropertySet::ControlStyle;
 
     constexpr int oscEditPageId = 0;
-    constexpr int singleParameterPageCode = 0;
 
-    constexpr int anyType = PX_HLControls::virusTypeA;
-    constexpr int typeB = PX_HLControls::virusTypeB;
-
-    constexpr int noList = -1;
     constexpr int oscWavesList = 6;
     constexpr int osc3ModesList = 7;
     constexpr int fmModesList = 8;

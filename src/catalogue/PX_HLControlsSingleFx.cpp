@@ -1,17 +1,14 @@
 #include "catalogue/PX_HLControls.h"
+#include "catalogue/PX_HLControlsTableCodes.h"
 
 namespace
 {
+    using namespace hlTableCodes;
+
     using Style = PX_CtrlPropertySet::ControlStyle;
 
     constexpr int singleFxEditPageId = 7;
-    constexpr int singleParameterPageCode = 0;
 
-    constexpr int anyType = PX_HLControls::virusTypeA;
-    constexpr int typeB = PX_HLControls::virusTypeB;
-
-    constexpr int noList = -1;
-    constexpr int lfoShapesList = 18;
     constexpr int inputModesList = 28;
     constexpr int inputsList = 29;
     constexpr int followerInputsList = 30;

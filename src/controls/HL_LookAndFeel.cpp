@@ -1,13 +1,7 @@
 #include "controls/HL_LookAndFeel.h"
+#include "controls/HL_LookAndFeelThemeTable.h"
 #include "controls/HL_ComposedImageCache.h"
 #include "resources/HL_Resources.h"
-
-namespace hlColourThemeTable
-{
-    struct Row { int colourId; juce::uint32 argb[10]; };
-    extern const Row rows[];
-    extern const int numRows;
-}
 
 struct HL_LookAndFeel::ProgramFaces
 {

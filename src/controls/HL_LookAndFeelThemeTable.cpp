@@ -1,13 +1,7 @@
-#include "controls/HL_LookAndFeel.h"
+#include "controls/HL_LookAndFeelThemeTable.h"
 
-// The colour values of the ten themes, one row per theme colour id, one column per theme.
 namespace hlColourThemeTable
 {
-    struct Row { int colourId; juce::uint32 argb[10]; };
-
-    extern const Row rows[];
-    extern const int numRows;
-
     const Row rows[] =
     {
         {  0, { 0xFF383838, 0xFF00005C, 0xFF5C0000, 0xFF383838, 0xFFAAAAAA, 0xFF32117A, 0xFF383838, 0xFF383838, 0xFF383838, 0xFF383838 } },

@@ -39,8 +39,6 @@ namespace
     constexpr int fileTypeFilters[] { 9, 7, 8, -1, 15, 12, 16 };
     constexpr int blocksButtonIndex = 3;
 
-    int rowHeightOf (int setting) { return setting + 15; }
-
     /** Which lists show the block-copy icons of their rows for a page in a mode. */
     struct BlockIcons { bool singles, multis, parts; bool setSingles, setMultis, setParts; };
 

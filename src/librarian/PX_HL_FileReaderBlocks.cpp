@@ -16,7 +16,6 @@
 
 namespace
 {
-    constexpr int partsReplacedUndoType = 11;
     constexpr int editedState = 1;
 }
 
@@ -93,7 +92,7 @@ juce::String PX_HL_FileReader::loadBlockFile (PX_FileReadJob* job)
         collector.setMultipartUndoData (part, active);
         collector.setPartRedoEditState (part, editedState);
         collector.setPartRedoDataBlock (part, data);
-        undo.handleMultipartDataBlockOperation (multiIndex, partsReplacedUndoType, &collector);
+        undo.handleMultipartDataBlockOperation (multiIndex, PX_UndoCore::partsReplaced, &collector);
         active.replaceDataBlock (data, false);
         job->target->sendProgram (part);
         return {};

@@ -27,7 +27,6 @@ namespace
     using Format = PX_ProgramFileFormat;
 
     constexpr int singleFilter = 7, multiFilter = 8, sessionFilter = 9, collectionFilter = 15;
-    constexpr int partsReplacedUndoType = 11;
     constexpr int replacedEditState = 2;
 }
 
@@ -97,7 +96,7 @@ void PX_HL_FileReader::applySingleLoads (TargetKind kind, PX_ProgramManager* tar
         : severalPartsText.replace ("#", juce::String (numParts)).replace ("FILENAME", fileName));
     collector.setMultiProgramUndoData (processor.getMultiProgram (multi));
     collector.setMultiRedoEditFlag (1);
-    undo.handleMultipartDataBlockOperation (multi, partsReplacedUndoType, &collector);
+    undo.handleMultipartDataBlockOperation (multi, PX_UndoCore::partsReplaced, &collector);
 }
 
 //==============================================================================

@@ -16,7 +16,7 @@
 
 namespace
 {
-    using Format = PX_SysExFileFormat;
+    using SysExFormat = PX_SysExFileFormat;
     constexpr int sysExFilter = 12, midiFilter = 16;
 }
 
@@ -29,12 +29,12 @@ juce::String PX_HL_FileReader::loadSysExFile (PX_FileReadJob* job)
 
     juce::MemoryBlock bytes;
 
-    if (auto error = readWholeFile (*file, Format::maxFileSize, bytes); error.isNotEmpty())
+    if (auto error = readWholeFile (*file, SysExFormat::maxFileSize, bytes); error.isNotEmpty())
         return error;
 
-    std::vector<Format::Dump> dumps;
+    std::vector<SysExFormat::Dump> dumps;
 
-    if (auto error = Format::readSysExFile (bytes.getData(), bytes.getSize(), dumps); error.isNotEmpty())
+    if (auto error = SysExFormat::readSysExFile (bytes.getData(), bytes.getSize(), dumps); error.isNotEmpty())
         return error;
 
     return applySysExDumps (dumps, job);
@@ -49,12 +49,12 @@ juce::String PX_HL_FileReader::loadMidiFile (PX_FileReadJob* job)
 
     juce::MemoryBlock bytes;
 
-    if (auto error = readWholeFile (*file, Format::maxFileSize, bytes); error.isNotEmpty())
+    if (auto error = readWholeFile (*file, SysExFormat::maxFileSize, bytes); error.isNotEmpty())
         return error;
 
-    std::vector<Format::Dump> dumps;
+    std::vector<SysExFormat::Dump> dumps;
 
-    if (auto error = Format::readMidiFile (bytes.getData(), bytes.getSize(), dumps); error.isNotEmpty())
+    if (auto error = SysExFormat::readMidiFile (bytes.getData(), bytes.getSize(), dumps); error.isNotEmpty())
         return error;
 
     return applySysExDumps (dumps, job);
@@ -62,26 +62,26 @@ juce::String PX_HL_FileReader::loadMidiFile (PX_FileReadJob* job)
 
 juce::String PX_HL_FileReader::replaceProgramsFromSysexDumps (juce::Array<juce::MemoryBlock>& messages, PX_FileReadJob* job)
 {
-    std::vector<Format::Dump> dumps;
+    std::vector<SysExFormat::Dump> dumps;
 
     for (auto& message : messages)
     {
         const auto* bytes = static_cast<const juce::uint8*> (message.getData());
-        const int type = Format::getDumpType (bytes, message.getSize());
+        const int type = SysExFormat::getDumpType (bytes, message.getSize());
 
         if (type < 0)
             continue;
 
-        if (message.getSize() < Format::dumpFrameSize + Format::dumpDataSize)
-            return Format::invalidDataText;
+        if (message.getSize() < SysExFormat::dumpFrameSize + SysExFormat::dumpDataSize)
+            return SysExFormat::invalidDataText;
 
-        dumps.push_back ({ type, juce::MemoryBlock (bytes + Format::dumpDataOffset, Format::dumpDataSize) });
+        dumps.push_back ({ type, juce::MemoryBlock (bytes + SysExFormat::dumpDataOffset, SysExFormat::dumpDataSize) });
     }
 
     return applySysExDumps (dumps, job);
 }
 
-juce::String PX_HL_FileReader::applySysExDumps (const std::vector<Format::Dump>& dumps, PX_FileReadJob* job)
+juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::Dump>& dumps, PX_FileReadJob* job)
 {
     const auto kind = getTargetKind (job->target);
     const auto fileName = fileNameOf (job);
@@ -110,7 +110,7 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<Format::Dump>&
 
         for (const auto& dump : dumps)
         {
-            if (dump.type == Format::multiDumpType)
+            if (dump.type == SysExFormat::multiDumpType)
             {
                 lastMultiUsed = row < numRows;
 
@@ -145,7 +145,7 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<Format::Dump>&
                 ++row;
                 k = 0;
             }
-            else if (dump.type == Format::singleDumpType && lastMultiUsed && ! collected.empty() && k < parts)
+            else if (dump.type == SysExFormat::singleDumpType && lastMultiUsed && ! collected.empty() && k < parts)
             {
                 collected.back().collector->setPartRedoDataBlock (k, dump.data);
                 ++k;
@@ -195,7 +195,7 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<Format::Dump>&
 
     for (const auto& dump : dumps)
     {
-        if (dump.type != Format::singleDumpType)
+        if (dump.type != SysExFormat::singleDumpType)
             continue;
 
         if (! toClipboard && row >= job->target->getNumRows())

@@ -12,7 +12,6 @@
 
 namespace
 {
-    constexpr int programsPerBank = 128;
 }
 
 //==============================================================================
@@ -271,7 +270,7 @@ void PX_MultiProgramManager::paintListBoxItem (int row, juce::Graphics& g, int, 
     else if (isBatchItem (row))
         PX_ProgramRowPath::addText (path, "B", font, r.marker, juce::Justification::centredLeft);
 
-    PX_ProgramRowPath::addText (path, "Multi " + getProgramId (row, programsPerBank).substring (1), font, r.idText, juce::Justification::centredLeft);
+    PX_ProgramRowPath::addText (path, "Multi " + getProgramId (row, PX_ProgramManager::programsPerBank).substring (1), font, r.idText, juce::Justification::centredLeft);
 
     // A Multi whose parts differ from the Singles they name shows its name in italics.
     const bool invalidLinks = multi.containsInvalidLinks();

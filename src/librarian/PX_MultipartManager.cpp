@@ -22,7 +22,6 @@
 
 namespace
 {
-    constexpr int programsPerBank = 128;
     constexpr juce::uint8 splitterNotes = 1, splitterControllers = 2;
 }
 
@@ -365,7 +364,7 @@ void PX_MultipartManager::paintListBoxItem (int row, juce::Graphics& g, int, int
     const bool linked = part->getNumLinks() >= 1;
     const auto linkFont = PX_ProgramRowPath::rowFont (getFont(), H, linked, ! linked);
     const int single = processor.getSingleProgramIndex (multi->getLinkedProgramBank (row), multi->getLinkedProgramId (row));
-    PX_ProgramRowPath::addText (path, getProgramId (single, programsPerBank), linkFont, r.linkedIdText, juce::Justification::centred);
+    PX_ProgramRowPath::addText (path, getProgramId (single, PX_ProgramManager::programsPerBank), linkFont, r.linkedIdText, juce::Justification::centred);
     PX_ProgramRowPath::addText (path, part->getName(), linkFont, r.nameText, juce::Justification::centredLeft);
 
     const juce::Rectangle<float> editText { r.editBox.getX(), 0.0f, r.editBox.getWidth(), H };

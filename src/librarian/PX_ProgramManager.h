@@ -26,6 +26,9 @@ class PX_ProgramManager : public juce::ListBoxModel,
                           public juce::ChangeListener
 {
 public:
+    /** Programs in a bank of the synthesizer (A to H for the Singles). */
+    static constexpr int programsPerBank = 128;
+
     /** Kinds of the action messages the application manager sends on bank select and
         program change from MIDI. */
     enum ProgramChangeKind

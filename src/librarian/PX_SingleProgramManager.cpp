@@ -14,7 +14,6 @@
 
 namespace
 {
-    constexpr int programsPerBank = 128;
 
     juce::SparseSet<int> oneRow (int row) { return PX_ListSelection::one (row); }
 }
@@ -297,7 +296,7 @@ void PX_SingleProgramManager::paintListBoxItem (int row, juce::Graphics& g, int,
             PX_ProgramRowPath::addText (path, "B", font, r.marker, juce::Justification::centredLeft);
     }
 
-    PX_ProgramRowPath::addText (path, getProgramId (row, programsPerBank), font, r.idText, juce::Justification::centredLeft);
+    PX_ProgramRowPath::addText (path, getProgramId (row, PX_ProgramManager::programsPerBank), font, r.idText, juce::Justification::centredLeft);
     PX_ProgramRowPath::addText (path, single.getName(), font, r.nameText, juce::Justification::centredLeft);
 
     const juce::Rectangle<float> editText { r.editBox.getX(), 0.0f, r.editBox.getWidth(), H };

@@ -2,14 +2,9 @@
 
 #include <cmath>
 
-namespace
-{
-    // Positions beyond this many quarter notes cannot be counted in clock ticks without
-    // overflow; no host transport gets there.
-    constexpr double maxQuarterNotes = 1.0e12;
+#include "midi/PX_MidiTimeMath.h"
 
-    double roundHalfUp (double value) noexcept      { return std::floor (value + 0.5); }
-}
+using namespace midiTimeMath;
 
 PX_MidiClock::PX_MidiClock() = default;
 

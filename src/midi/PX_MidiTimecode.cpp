@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "midi/PX_MidiTimeMath.h"
+
 namespace
 {
-    constexpr double maxQuarterNotes = 1.0e12;
-
-    double roundHalfUp (double value) noexcept      { return std::floor (value + 0.5); }
+    using namespace midiTimeMath;
 
     struct Rate
     {

@@ -22,7 +22,6 @@
 
 namespace
 {
-    constexpr int programsPerBank = 128;
 
     /** The row id of a program index: bank letter ("?" beyond H) and three digits ("A005"). */
     juce::String programId (int index, int perBank)
@@ -313,15 +312,15 @@ void PX_SysexDumpManager::confirmExecution (const juce::String& text)
         if (awaited.type == 0x10 && kind == "Singleprogram")
         {
             if (awaited.bank >= 1)
-                matches = number == programId ((awaited.bank - 1) * programsPerBank + awaited.program, programsPerBank);
+                matches = number == programId ((awaited.bank - 1) * PX_ProgramManager::programsPerBank + awaited.program, PX_ProgramManager::programsPerBank);
             else if (awaited.program < 16)
-                matches = number == programId (awaited.program, programsPerBank);
+                matches = number == programId (awaited.program, PX_ProgramManager::programsPerBank);
             else
                 matches = true; // the edit buffer lands on the selected Single, whichever it is
         }
         else if (awaited.type == 0x11 && kind == "Multiprogram")
         {
-            matches = awaited.bank != 0 ? number == programId (awaited.program, programsPerBank) : true;
+            matches = awaited.bank != 0 ? number == programId (awaited.program, PX_ProgramManager::programsPerBank) : true;
         }
 
         if (! matches)
@@ -390,8 +389,8 @@ int PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
     if (dynamic_cast<PX_SingleProgramManager*> (job.list) != nullptr)
     {
         type = 0x30;
-        bank = job.editBuffer ? 0 : index / programsPerBank + 1;
-        program = job.editBuffer ? 0x40 : index % programsPerBank;
+        bank = job.editBuffer ? 0 : index / PX_ProgramManager::programsPerBank + 1;
+        program = job.editBuffer ? 0x40 : index % PX_ProgramManager::programsPerBank;
     }
     else if (dynamic_cast<PX_MultiProgramManager*> (job.list) != nullptr)
     {
@@ -511,9 +510,9 @@ int PX_SysexDumpManager::executeSend (PX_ProgramSendJob& job)
         single.getDataBlock (data);
         name = single.getName();
         type = 0x10;
-        bank = job.editBuffer ? 0 : index / programsPerBank + 1;
-        program = job.editBuffer ? 0x40 : index % programsPerBank;
-        number = programId (index, programsPerBank);
+        bank = job.editBuffer ? 0 : index / PX_ProgramManager::programsPerBank + 1;
+        program = job.editBuffer ? 0x40 : index % PX_ProgramManager::programsPerBank;
+        number = programId (index, PX_ProgramManager::programsPerBank);
         programType = "Singleprogram";
     }
     else if (dynamic_cast<PX_MultiProgramManager*> (job.list) != nullptr)
@@ -569,7 +568,7 @@ int PX_SysexDumpManager::executeInit (PX_ProgramInitJob& job)
         if (! juce::isPositiveAndBelow (index, (int) processor.getSingleProgs().size()))
             return 0;
         auto& single = processor.getSingleProgram (index);
-        job.progressText = templ.replace ("PROGRAMTYPE", "Singleprogram").replace ("NUMBER", programId (index, programsPerBank)).replace ("NAME", single.getName());
+        job.progressText = templ.replace ("PROGRAMTYPE", "Singleprogram").replace ("NUMBER", programId (index, PX_ProgramManager::programsPerBank)).replace ("NAME", single.getName());
         processor.getUndoCore().clearUndo (index, false);
         single.setUndoLevel (1);
         single.setComment (defaultComment);

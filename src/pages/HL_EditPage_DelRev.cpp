@@ -13,7 +13,7 @@ namespace
                              depthControl = 117, shapeControl = 118, colorControl = 119, clockControl = 148;
     constexpr unsigned short effectControls[] = { clockControl, colorControl, feedbackControl,
                                                   depthControl, rateControl, shapeControl };
-    constexpr int artwork[] = { 22, 23, 24, 25, 26 };
+    constexpr int delRevArtwork[] = { 22, 23, 24, 25, 26 };
 
     bool isDelayMode (int mode)   { return mode == 1 || (mode >= 5 && mode <= 8); }
     bool isReverbMode (int mode)  { return mode >= 2 && mode <= 4; }
@@ -42,7 +42,7 @@ void HL_EditPage_DelRev::setImage (const juce::Image& image)
         return;
 
     for (int i = 0; i < numImages; ++i)
-        pageImages[(size_t) i] = HL_PageImage::compose (image, lookAndFeel, artwork[i]);
+        pageImages[(size_t) i] = HL_PageImage::compose (image, lookAndFeel, delRevArtwork[i]);
 
     applyPresentation (effectMode);
 }

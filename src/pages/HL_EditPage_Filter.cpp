@@ -12,9 +12,9 @@
 
 namespace
 {
-    constexpr int firstEnvelopeControl = 54;
+    constexpr int firstFilterEnvelopeControl = 54;
     constexpr unsigned short filterSelect = 250;
-    constexpr int artwork[] = { 12, 14, 13, 15 };
+    constexpr int filterArtwork[] = { 12, 14, 13, 15 };
     const char* const couplerNames[] = { "Resonance", "EnvAmount", "KeyFollow", "QFactor", "Spread" };
 
     bool changesWithFace (int index) { return (index >= 40 && index <= 48) || (index >= 51 && index <= 58); }
@@ -24,9 +24,9 @@ HL_EditPage_Filter::HL_EditPage_Filter (IfcProcessor& p, IfcAppManager& m, HL_Lo
     : HL_EditPage (p, m, lf, 3, 0)
 {
     filterEnvelope = std::make_unique<PX_5P_Env> (createFilterEnvPointsArray(), juce::Range<int> (0, 127),
-                                                  juce::Range<int> (0, 127), firstEnvelopeControl, 12.0f);
+                                                  juce::Range<int> (0, 127), firstFilterEnvelopeControl, 12.0f);
     vocoderEnvelope = std::make_unique<PX_5P_Env> (createVocoderEnvPointsArray(), juce::Range<int> (0, 127),
-                                                   juce::Range<int> (0, 127), firstEnvelopeControl, 12.0f);
+                                                   juce::Range<int> (0, 127), firstFilterEnvelopeControl, 12.0f);
     addAndMakeVisible (filterEnvelope.get());
     addAndMakeVisible (vocoderEnvelope.get());
     filterEnvelope->addListener (this);
@@ -90,7 +90,7 @@ void HL_EditPage_Filter::setImage (const juce::Image& image)
         return;
 
     for (int i = 0; i < numImages; ++i)
-        pageImages[(size_t) i] = HL_PageImage::compose (image, lookAndFeel, artwork[i]);
+        pageImages[(size_t) i] = HL_PageImage::compose (image, lookAndFeel, filterArtwork[i]);
 
     setFiltermode (vocoderFace);
 
@@ -229,7 +229,7 @@ void HL_EditPage_Filter::update()
     const auto activePart = appManager.getOneBasedMultipart();
     auto value = [&] (int i)
     {
-        const auto position = findVstIndex ((unsigned short) (firstEnvelopeControl + i), activePart, 0);
+        const auto position = findVstIndex ((unsigned short) (firstFilterEnvelopeControl + i), activePart, 0);
         return position >= 0 ? (int) appManager.getParameterValue (position) : 0;
     };
 

@@ -8,7 +8,7 @@
 
 namespace
 {
-    constexpr int firstEnvelopeControl = 59;
+    constexpr int firstAmpEnvelopeControl = 59;
     constexpr int oscArtwork = 11;
     const juce::Rectangle<int> envelopeArea { 41, 332, 298, 97 };
 }
@@ -17,7 +17,7 @@ HL_EditPage_OSC::HL_EditPage_OSC (IfcProcessor& p, IfcAppManager& m, HL_LookAndF
     : HL_EditPage (p, m, lf, 0, 0)
 {
     envelope = std::make_unique<PX_5P_Env> (createEnvPointsArray(), juce::Range<int> (0, 127), juce::Range<int> (0, 127),
-                                            firstEnvelopeControl, 12.0f);
+                                            firstAmpEnvelopeControl, 12.0f);
     envelope->addListener (this);
     // The window sets these from its theme; until then the page shows the theme's own.
     envelopeColour = lookAndFeel.findColour (29);
@@ -61,7 +61,7 @@ void HL_EditPage_OSC::update()
 
     for (int i = 0; i < 5; ++i)
     {
-        const auto position = findVstIndex ((unsigned short) (firstEnvelopeControl + i), activePart, 0);
+        const auto position = findVstIndex ((unsigned short) (firstAmpEnvelopeControl + i), activePart, 0);
         v[i] = position >= 0 ? (int) appManager.getParameterValue (position) : 0;
     }
 

@@ -1,4 +1,5 @@
 #include "services/PX_DialogHandler.h"
+#include "services/DialogColours.h"
 
 #include "services/HotKeysManagerComponent.h"
 
@@ -15,7 +16,8 @@
 
 namespace
 {
-    enum ThemeColour { dialogBackground = 30, dialogFont = 31, dialogFrame = 32 };
+    using namespace dialogColours;
+
     constexpr int dialogFontId = 1;
     constexpr int fadeInMs = 20;
     constexpr int programNameLength = 10;

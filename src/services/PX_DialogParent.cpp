@@ -1,10 +1,12 @@
 #include "services/PX_DialogParent.h"
+#include "services/DialogColours.h"
 #include "controls/HL_LookAndFeel.h"
 #include "core/appmanager/IfcAppManager.h"
 
 namespace
 {
-    enum ThemeColour { dialogBackground = 30, dialogFont = 31, dialogFrame = 32, overlayVeil = 38 };
+    using namespace dialogColours;
+
     constexpr int countFontId = 1;
 }
 

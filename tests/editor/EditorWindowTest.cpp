@@ -1,5 +1,5 @@
 // The whole window on a virtual screen, driven as a musician drives it: the Single list's
-// menu and its question download bank A from the simulated synthesizer, a double click
+// menu and its question download the first Singles of bank A from the simulated synthesizer, a double click
 // activates a Single, a knob on the Osc page reaches the synthesizer, Undo takes it back,
 // the menu renames a Single, and a Single dragged onto the Multipart list fills a part.
 
@@ -83,9 +83,12 @@ TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
     auto& list = f.list();
     ASSERT_EQ (list.getModel(), &f.singles());
 
-    // Bank A selected in the list, then "Download" from its menu and OK in the question.
-    list.selectRangeOfRows (0, 127, true);
-    ASSERT_EQ (list.getSelectedRows().size(), 128);
+    // The first rows of bank A selected in the list, then "Download" from its menu and OK in
+    // the question. Each request waits out the synthesizer's pace, so a dozen rows show the
+    // path as well as the whole bank would, in a tenth of the time.
+    constexpr int downloaded = 12;
+    list.selectRangeOfRows (0, downloaded - 1, true);
+    ASSERT_EQ (list.getSelectedRows().size(), downloaded);
     f.singles().setSelectedItems (list.getSelectedRows());
     list.singleManagerMenuItemChosen (downloadId, 0);
     ProcessorHarness::pump (30);
@@ -95,7 +98,7 @@ TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
     click (*question->getOkButton());
     ASSERT_TRUE (f.waitForJobs (120000));
 
-    for (int row = 0; row < 128; ++row)
+    for (int row = 0; row < downloaded; ++row)
     {
         const auto bytes = SimulatedSynth::makeInitialSingle (1, row);
         ASSERT_EQ (f.ifc().getSingleProgram (row).getName(), PX_Program::decodeNameBytes (bytes.data() + 240, 10)) << row;

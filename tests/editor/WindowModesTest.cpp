@@ -80,10 +80,13 @@ TEST (WindowModes, APageTheModeLacksIsReplacedByItsCounterpart)
         { 1, 8, 9 }, { 1, 42, 0 }, { 2, 8, 9 }, { 2, 5, 5 },
     };
 
+    // One window for every case: each starts from another mode and switches into its own.
+    WindowFixture f;
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE ("mode " + juce::String (c.mode) + " stored page " + juce::String (c.stored));
-        WindowFixture f (c.mode == 0 ? 1 : 0);
+        f.window().setEditMode (c.mode == 0 ? 1 : 0);
         f.manager().setActiveEditPage (c.mode, c.stored);
         f.window().setEditMode (c.mode);
         EXPECT_EQ (f.shownPage(), c.shown);

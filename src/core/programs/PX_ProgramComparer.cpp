@@ -8,7 +8,6 @@
 
 namespace
 {
-    constexpr int programsPerBank = 128;
     constexpr int partsPerMulti = 16;
 
     /** The position of a program in a store found by its address, or -1. */
@@ -156,7 +155,7 @@ juce::String PX_ProgramComparer::getCurrentReferenceName()
 
         if (index >= 0)
             return captionTemplate.replace ("TYPE", "Single")
-                                  .replace ("NO", PX_ProgramManager::getProgramId (index, programsPerBank))
+                                  .replace ("NO", PX_ProgramManager::getProgramId (index, PX_ProgramManager::programsPerBank))
                                   .replace ("NAME", reference->getName());
 
         return captionTemplate.replace ("TYPE", "Clipboard").replace ("NO", "Single").replace ("NAME", reference->getName());

@@ -497,8 +497,13 @@ TEST (ValueQueueConcurrency, AnEventOfferedAfterAnotherIsHandledAfterIt)
         threads.emplace_back ([&]
         {
             while (! done.load())
+            {
                 if (queue.setValue (2, 0, 1, true))
                     ++noiseAccepted;
+                // Busy, but not so greedy that one or two cores never get round to the
+                // sequence threads and the queue between their hand-overs.
+                std::this_thread::yield();
+            }
         });
     }
 

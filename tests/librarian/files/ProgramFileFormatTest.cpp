@@ -149,27 +149,44 @@ TEST (ProgramFileFormat, CollectionCountsAreCheckedAndCut)
 
 namespace
 {
-    /** An old-layout session: 1024 Singles, then 128 Multis as version v stores them. */
+    /** An old-layout session: 1024 Singles, then 128 Multis as version v stores them.
+        Each record is built on its own and gathered in a stream that grows by halves:
+        appending nearly a megabyte a field at a time would copy it over and over. */
     Bytes oldSession (int version)
     {
-        Bytes b;
-        b.i32 (version).u8 (0);
+        juce::MemoryOutputStream out;
+        Bytes piece;
+        const auto gather = [&]
+        {
+            out.write (piece.data(), piece.size());
+            piece.block.reset();
+        };
+
+        piece.i32 (version).u8 (0);
+        gather();
         for (int i = 0; i < 1024; ++i)
-            record (b, program (i), "s" + juce::String (i), false).u8 (i % 2);
+        {
+            record (piece, program (i), "s" + juce::String (i), false).u8 (i % 2);
+            gather();
+        }
         for (int m = 0; m < 128; ++m)
         {
-            b.i32 (255).raw (program (m + 7));
+            piece.i32 (255).raw (program (m + 7));
             if (version < 2000 || version > 2009)
                 for (int p = 0; p < 16; ++p)
                 {
-                    record (b, program (m + p), "", false);
+                    record (piece, program (m + p), "", false);
                     if (version >= 2011)
-                        b.u8 (1);
+                        piece.u8 (1);
                 }
-            b.i32 (1).text ("mc");
+            piece.i32 (1).text ("mc");
             if ((version < 1000 ? version * 10 : version) > 2000)
-                b.u8 (1);
+                piece.u8 (1);
+            gather();
         }
+
+        Bytes b;
+        b.block = out.getMemoryBlock();
         return b;
     }
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "catalogue/PX_HLControls.h"
+
+/** Codes that several pages' control tables share: one definition, so that the tables
+    cannot drift apart and can be compiled together. */
+namespace hlTableCodes
+{
+    constexpr int singleParameterPageCode = 0;
+    constexpr int anyType = PX_HLControls::virusTypeA;
+    constexpr int typeB = PX_HLControls::virusTypeB;
+    constexpr int noList = -1;
+    constexpr int notesList = 3;
+    constexpr int lfoShapesList = 18;
+    constexpr int modulationDestinationsList = 35;
+    constexpr const char* notAutomatable = "Not available for automation!";
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+/** The colour values of the ten themes, one row per theme colour id, one column per theme. */
+namespace hlColourThemeTable
+{
+    struct Row { int colourId; juce::uint32 argb[10]; };
+    extern const Row rows[];
+    extern const int numRows;
+}
