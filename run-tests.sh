@@ -25,19 +25,27 @@ stage() {
     time "$@"
 }
 
+# A new tree uses Ninja, which starts a target's sources as soon as the headers they need
+# exist instead of waiting for every target it links; a tree already there keeps its own.
+configure() {
+    local generator=()
+    [ -f "$1/CMakeCache.txt" ] || generator=(-G Ninja)
+    cmake "${generator[@]}" -S . -B "$1" "${@:2}"
+}
+
 run_ctest() {
     # Tests that open a window need an X server; one virtual server serves the whole run.
     xvfb-run -a -s "-screen 0 1400x1000x24" ctest --test-dir "$1" -j "$jobs" --timeout 600 "${@:2}"
 }
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DHOLVARIN_BUILD_PLUGIN=ON \
+configure build/release -DCMAKE_BUILD_TYPE=Release -DHOLVARIN_BUILD_PLUGIN=ON \
       -DHOLVARIN_BUILD_TESTS=ON -DHOLVARIN_BUILD_UNIT_TESTS=OFF -DHOLVARIN_BUILD_BENCH=ON
 stage "release build" cmake --build build/release -j "$jobs"
 stage "release tests" run_ctest build/release
 
 artwork="$PWD/build/release/tools/holvarin_artwork_artefacts/Release/holvarin_artwork"
 
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DHOLVARIN_SANITIZE=address,undefined -DHOLVARIN_BUILD_FUZZ=ON -DHOLVARIN_OPTIMISE_FRAMEWORK=ON \
       -DHOLVARIN_ARTWORK_PROGRAM="$artwork" \
       -DHOLVARIN_BUILD_PLUGIN=OFF -DHOLVARIN_BUILD_BENCH=OFF
@@ -53,7 +61,7 @@ tsan_suites=(RingBuffer CycleMidiBuffer ValueQueue Activation Concurrency)
 tsan_tests="($(IFS='|'; echo "${tsan_suites[*]}"))"
 tsan_filter="$(printf '*%s*:' "${tsan_suites[@]}")"
 tsan_filter="${tsan_filter%:}"
-cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DHOLVARIN_SANITIZE=thread -DHOLVARIN_ARTWORK_PROGRAM="$artwork" \
+configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DHOLVARIN_SANITIZE=thread -DHOLVARIN_ARTWORK_PROGRAM="$artwork" \
       -DHOLVARIN_BUILD_PLUGIN=OFF -DHOLVARIN_BUILD_BENCH=OFF -DHOLVARIN_TEST_SUITES="$tsan_tests"
 stage "tsan build" cmake --build build/tsan --target holvarin_tests -j "$jobs"
 GTEST_FILTER="$tsan_filter" TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 stage "tsan tests" run_ctest build/tsan

@@ -3,6 +3,7 @@
 // a temporary folder, so a run touches nothing of the machine.
 
 #include <JuceHeader.h>
+#include <unistd.h>
 
 #include "core/processor/PX_AudioProcessor.h"
 #include "platform/PX_MidiBackend.h"
@@ -16,7 +17,7 @@ namespace
     {
         juce::ScopedJuceInitialiser_GUI gui;
         juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("holvarin-fuzz", "", false) };
+                                .getNonexistentChildFile ("holvarin-fuzz-" + juce::String ((int) ::getpid()), "", false) };
         PX_VirtualMidiBackend backend;
         std::unique_ptr<PX_MidiBackend::ScopedCurrent> backendScope;
         std::unique_ptr<PX_PlatformFolders::ScopedOverride> foldersScope;

@@ -2,6 +2,7 @@
 // the reader tests build, in old and new layouts, plus one host state of a fresh instance.
 
 #include <JuceHeader.h>
+#include <unistd.h>
 
 #include "core/processor/PX_AudioProcessor.h"
 #include "librarian/files/FileFixtures.h"
@@ -21,9 +22,9 @@ namespace
         folder.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize());
     }
 
-    Bytes oldSession (int version, bool withParts)
+    FileBytes oldSession (int version, bool withParts)
     {
-        Bytes b;
+        FileBytes b;
         b.i32 (version).u8 (0);
         for (int i = 0; i < 1024; ++i)
             record (b, program (i), i == 3 ? "comment" : "", false).u8 (i & 1);
@@ -61,7 +62,7 @@ int main (int argc, char** argv)
     put (root, "collection", "new.col", collectionFile (500, 3, 5).block);
     put (root, "collection", "old.col", collectionFile (300, 2, 6).block);
 
-    Bytes oldBlock, newBlock, strip, settings, defineables;
+    FileBytes oldBlock, newBlock, strip, settings, defineables;
     oldBlock.i32 (300).u8 (0).u8 (3).i16 (10).u8 (64).i16 (11).u8 (0).i16 (250).u8 (1);
     newBlock.i32 (500).u8 (0).i32 (2).i32 (30).u8 (5).i32 (31).u8 (6);
     strip.i32 (500).u8 (0).i32 (2).i32 (0).u8 (100).i32 (1).u8 (64);
@@ -93,7 +94,7 @@ int main (int argc, char** argv)
     put (root, "session", "old2005.ssn", oldSession (2005, false).block);
 
     {
-        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-corpus", "", false);
+        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-corpus-" + juce::String ((int) ::getpid()), "", false);
         folder.createDirectory();
         PX_VirtualMidiBackend backend;
         backend.addInputDevice ("Virtual Synth");
@@ -110,7 +111,7 @@ int main (int argc, char** argv)
         runMessageLoopFor (5);
         put (root, "hoststate", "fresh.state", state);
 
-        Bytes session;
+        FileBytes session;
         session.i32 (500).u8 (0).raw (binary);
         put (root, "session", "new.ssn", session.block);
         folder.deleteRecursively();

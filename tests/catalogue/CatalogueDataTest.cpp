@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 #include "catalogue/PX_HLControls.h"
+#include "catalogue/TestCatalogue.h"
 
 namespace
 {
-    const PX_HLControls& catalogue()
-    {
-        static const PX_HLControls controls;
-        return controls;
-    }
+    using testCatalogue::catalogue;
 
     juce::String bytesAsText (const juce::MemoryBlock& block, size_t start, size_t length)
     {

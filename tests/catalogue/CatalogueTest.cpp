@@ -1,20 +1,17 @@
 #include <gtest/gtest.h>
 #include <set>
 #include "catalogue/PX_HLControls.h"
+#include "catalogue/TestCatalogue.h"
 
 namespace
 {
-    const PX_HLControls& sharedCatalogue()
-    {
-        static const PX_HLControls controls;
-        return controls;
-    }
+    using testCatalogue::catalogue;
 
     constexpr int numEntries = 3452;
 
     bool catalogueComplete()
     {
-        return sharedCatalogue().getNumEntries() >= numEntries;
+        return catalogue().getNumEntries() >= numEntries;
     }
 
     int sumOfExtraSubSets (const PX_HLControls& c)
@@ -28,12 +25,12 @@ namespace
 
 // An incomplete catalogue fails the test; it is never a reason to skip one.
 #define SKIP_UNTIL_COMPLETE() \
-    ASSERT_TRUE (catalogueComplete()) << "builders missing: " << sharedCatalogue().getNumEntries() << " entries"
+    ASSERT_TRUE (catalogueComplete()) << "builders missing: " << catalogue().getNumEntries() << " entries"
 
 TEST (Catalogue, HasItsEntriesCountsAndSubSets)
 {
     SKIP_UNTIL_COMPLETE();
-    const auto& c = sharedCatalogue();
+    const auto& c = catalogue();
 
     EXPECT_EQ (c.getNumEntries(), numEntries);
     EXPECT_EQ (c.ctrlProperties.encodedIndexes.size(), numEntries);
@@ -52,7 +49,7 @@ TEST (Catalogue, HasItsEntriesCountsAndSubSets)
 TEST (Catalogue, SpotPositionsHoldTheirControls)
 {
     SKIP_UNTIL_COMPLETE();
-    const auto& c = sharedCatalogue();
+    const auto& c = catalogue();
 
     struct Case { int vstIndex; const char* displayName; int control; int part; int pageCode; double min; double max; };
     const Case cases[] =
@@ -111,7 +108,7 @@ TEST (Catalogue, SpotPositionsHoldTheirControls)
 
 TEST (Catalogue, LookupsOutsideGiveDefaults)
 {
-    const auto& c = sharedCatalogue();
+    const auto& c = catalogue();
     const auto* defaults = &c.ctrlProperties.defaultPropertySet;
 
     for (int index : { -1, numEntries, std::numeric_limits<int>::min() })
@@ -159,7 +156,7 @@ TEST (Catalogue, VstNamePrefixNamesParts)
 TEST (Catalogue, EncodedIndexesAreUnique)
 {
     SKIP_UNTIL_COMPLETE();
-    const auto& c = sharedCatalogue();
+    const auto& c = catalogue();
 
     std::set<juce::uint32> seen;
     for (int i = 0; i < numEntries; ++i)
@@ -180,7 +177,7 @@ TEST (Catalogue, EncodedIndexesAreUnique)
 TEST (Catalogue, MultipartBlocksTwinTheSingleBlock)
 {
     SKIP_UNTIL_COMPLETE();
-    const auto& c = sharedCatalogue();
+    const auto& c = catalogue();
 
     for (int part = 1; part <= 16; ++part)
     {
@@ -211,7 +208,7 @@ TEST (Catalogue, MultipartBlocksTwinTheSingleBlock)
 TEST (Catalogue, EditPagesGetTheirControls)
 {
     SKIP_UNTIL_COMPLETE();
-    const auto& c = sharedCatalogue();
+    const auto& c = catalogue();
 
     struct Case { int editPageId; int part; int expected; };
     const Case cases[] =
@@ -257,7 +254,7 @@ TEST (Catalogue, EditPagesGetTheirControls)
 TEST (Catalogue, ValidSingleControlsGrowWithTheGeneration)
 {
     SKIP_UNTIL_COMPLETE();
-    const auto& c = sharedCatalogue();
+    const auto& c = catalogue();
 
     const int expected[] = { 154, 174, 190, 190 };
     for (int type = 0; type < 4; ++type)
@@ -279,7 +276,7 @@ TEST (Catalogue, ValidSingleControlsGrowWithTheGeneration)
 TEST (Catalogue, DefaultSingleBytesLieInTheirMidiRanges)
 {
     SKIP_UNTIL_COMPLETE();
-    const auto& c = sharedCatalogue();
+    const auto& c = catalogue();
 
     for (int i = 0; i < c.numSingleControls; ++i)
     {

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 #include "catalogue/PX_HLControls.h"
 #include "PageControlsSpotCheck.h"
+#include "catalogue/TestCatalogue.h"
 
 namespace
 {
-    const PX_HLControls& catalogue() { return pageControlsSpotCheck::sharedCatalogue(); }
+    using testCatalogue::catalogue;
     using pageControlsSpotCheck::entryOf;
 
     struct MultiCase

@@ -6,17 +6,13 @@
 
 #include <gtest/gtest.h>
 #include "catalogue/PX_HLControls.h"
+#include "catalogue/TestCatalogue.h"
 
 namespace pageControlsSpotCheck
 {
     using Style = PX_CtrlPropertySet::ControlStyle;
 
-    /** One catalogue built for all reads of a test file; tests that switch sub-sets build their own. */
-    inline const PX_HLControls& sharedCatalogue()
-    {
-        static const PX_HLControls controls;
-        return controls;
-    }
+    inline const PX_HLControls& sharedCatalogue() { return testCatalogue::catalogue(); }
 
     /** The shared catalogue's entry of a control on a part and page. */
     inline const PX_CtrlPropertySet& entryOf (int control, int part, int pageCode)

@@ -16,6 +16,7 @@
 #include "controls/PX_ShapeButton.h"
 #include "controls/PX_Slider.h"
 #include "controls/PX_TextEditor.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
@@ -35,10 +36,7 @@ namespace
         return {};
     }
 
-    juce::File galleryFolder()
-    {
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
-    }
+    using testHelpers::galleryFolder;
 
     /** One sheet of every control kind over a cut of the theme's window background. */
     struct Sheet : juce::Component

@@ -11,14 +11,11 @@
 #include "controls/PX_SliderCoupler.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorHarness.h"
+#include "catalogue/TestCatalogue.h"
 
 namespace
 {
-    const PX_HLControls& catalogue()
-    {
-        static PX_HLControls controls;
-        return controls;
-    }
+    using testCatalogue::catalogue;
 
     int findEntry (const juce::String& name)
     {

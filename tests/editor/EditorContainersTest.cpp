@@ -14,14 +14,11 @@
 #include "pages/PX_ChannelStrip.h"
 #include "pages/HL_EditPage_OSC.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
-    struct ChangeCounter : juce::ChangeListener
-    {
-        int count = 0;
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    };
+    using testHelpers::ChangeCounter;
 
     /** A plain component that notes its deletion. */
     struct Probe : juce::Component

@@ -4,13 +4,11 @@
 #include "editor/EditorFixture.h"
 
 #include "editor/HL_EditPageArray.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
-    juce::File galleryFolder()
-    {
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
-    }
+    using testHelpers::galleryFolder;
 
     void writePng (const juce::Image& image, const juce::File& file)
     {

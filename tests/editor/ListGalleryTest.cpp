@@ -6,15 +6,11 @@
 #include "controls/HL_LookAndFeel.h"
 #include "editor/PX_Editor.h"
 #include "editor/PX_ProgramManagerContainer.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
-    juce::File galleryFolder()
-    {
-        auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
-        folder.createDirectory();
-        return folder;
-    }
+    using testHelpers::galleryFolder;
 
     void writePng (const juce::Image& image, const juce::String& name)
     {

@@ -10,7 +10,7 @@
 namespace
 {
     constexpr int splitNotesId = 21, resetSplitterId = 22, splitControllersId = 24,
-                  copyToSinglesId = 20, compareId = 33;
+                  copyToSinglesId = 20, partsCompareId = 33;
 
     std::vector<int> splitterTargets (PX_MultipartManager& parts)
     {
@@ -148,7 +148,7 @@ TEST (MultipartManagerListBox, CompareReferenceIsTheClickedPart)
     PartsFixture f;
     f.parts().activateRow (0);
     f.partsView.selectRow (1, true, true);
-    f.partsView.popupMenuItemChosen (compareId, 8);
+    f.partsView.popupMenuItemChosen (partsCompareId, 8);
     EXPECT_EQ (f.ifc().getProgramComparer().getCompareRefProgram(), &f.ifc().getMultipartProgram (8, 2));
 }
 

@@ -6,13 +6,11 @@
 
 #include "controls/HL_LookAndFeel.h"
 #include "editor/PX_BackgroundComposer.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
-    juce::File galleryFolder()
-    {
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
-    }
+    using testHelpers::galleryFolder;
 
     void writePicture (const juce::Image& image, const juce::String& name)
     {

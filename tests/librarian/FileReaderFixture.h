@@ -36,7 +36,7 @@ protected:
         f.replaceWithData (bytes.getData(), bytes.getSize());
         return f;
     }
-    juce::File write (const juce::String& name, const fileFixtures::Bytes& bytes) { return write (name, bytes.block); }
+    juce::File write (const juce::String& name, const fileFixtures::FileBytes& bytes) { return write (name, bytes.block); }
 
     /** Runs one read job of the files on this thread; the job's failure text, empty when done. */
     juce::String load (PX_ProgramManager* target, const juce::Array<juce::File>& files, int fileFilterId)

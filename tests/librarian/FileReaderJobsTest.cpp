@@ -80,7 +80,7 @@ TEST_F (FileReaderTest, AFailedLoadWithoutAWindowNeverBlocksTheNextOnes)
 TEST_F (FileReaderTest, SettingsFilesSetTheRecordAndRenameIt)
 {
     auto& settings = processor().getSettings();
-    Bytes b;
+    FileBytes b;
     b.i32 (500);
     const int ints[] = { -1, -1, -1, -1, -1, 21, 22, 23, 24, 25, 26, 1, 3, 0, 0, 0, 0, 0, 5, 9, 200, -300 };
     for (int v : ints)
@@ -102,7 +102,7 @@ TEST_F (FileReaderTest, SettingsFilesSetTheRecordAndRenameIt)
     ASSERT_EQ (juce::String(), load (nullptr, { write ("panel.set", b) }, 17));
     EXPECT_EQ (1, settings.getPanelDestination());
 
-    Bytes old;
+    FileBytes old;
     old.i32 (350).i32 (7);
     ASSERT_EQ (juce::String(), load (nullptr, { write ("older.set", old) }, 17));
     EXPECT_EQ (juce::String ("older"), settings.getSettingsName());
@@ -112,14 +112,14 @@ TEST_F (FileReaderTest, SettingsFilesSetTheRecordAndRenameIt)
 TEST_F (FileReaderTest, DefineablesFilesSetTheSettingsAndTheActiveProgram)
 {
     auto& settings = processor().getSettings();
-    Bytes b;
+    FileBytes b;
     b.i32 (500).i32 (1).i32 (40).i32 (41).i32 (100).i32 (2).i32 (50).i32 (51).i32 (60);
     ASSERT_EQ (juce::String(), load (nullptr, { write ("d.def", b) }, 10));
     EXPECT_EQ (1, settings.getDef1Mode());
     EXPECT_EQ (51, settings.getDef2Global());
     EXPECT_EQ (60, settings.getDef2Midi());
 
-    Bytes cut;
+    FileBytes cut;
     cut.i32 (500).i32 (1);
     EXPECT_TRUE (load (nullptr, { write ("cut.def", cut) }, 10).startsWith ("cut.def - "));
 }
@@ -160,7 +160,7 @@ TEST_F (FileReaderTest, TheSessionQuestionChoosesWhetherMultisLoad)
     std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
     juce::MemoryBlock binary;
     processor().getApplicationManager().getSessionDataAsBinary (binary);
-    Bytes file;
+    FileBytes file;
     file.i32 (500).u8 (0).raw (binary);
     const auto f = write ("s.ssn", file);
 

@@ -76,7 +76,7 @@ TEST_F (FileReaderTest, MultiFileReplacesMultiPartsAndAddsSplitterTargets)
 TEST_F (FileReaderTest, OldSessionVersionsLoadTheirMultis)
 {
     // Version 2005 stored no parts: every part is initialised.
-    Bytes b;
+    FileBytes b;
     b.i32 (2005).u8 (0);
     for (int i = 0; i < 1024; ++i)
         record (b, program (i), "", false).u8 (0);
@@ -95,7 +95,7 @@ TEST_F (FileReaderTest, OldSessionVersionsLoadTheirMultis)
 
     // Answered No: the Singles alone.
     reader().setLoadMultis (false);
-    Bytes singlesOnly;
+    FileBytes singlesOnly;
     singlesOnly.i32 (2005).u8 (0);
     for (int i = 0; i < 1024; ++i)
         record (singlesOnly, program (i + 1), "", false).u8 (0);
@@ -110,7 +110,7 @@ TEST_F (FileReaderTest, SessionOfTheNewLayoutRoundTrips)
     processor().getSingleProgram (12).setComment ("before save");
     juce::MemoryBlock binary;
     processor().getApplicationManager().getSessionDataAsBinary (binary);
-    Bytes file;
+    FileBytes file;
     file.i32 (500).u8 (0).raw (binary);
     const auto f = write ("new.ssn", file);
 
@@ -126,7 +126,7 @@ TEST_F (FileReaderTest, BlockFilesChangeTheActiveProgramAsOneStep)
     auto& m = processor().getApplicationManager();
     m.setEditMode (0);
     m.activateSingleProgram (40);
-    Bytes old;
+    FileBytes old;
     old.i32 (300).u8 (0).u8 (3).i16 (10).u8 (64).i16 (11).u8 (0).i16 (250).u8 (1);
     const auto f = write ("bright.osc", old);
 
@@ -139,7 +139,7 @@ TEST_F (FileReaderTest, BlockFilesChangeTheActiveProgramAsOneStep)
 
     // A channel strip through the Multi list in edit mode 0 has no part: the first stands in.
     m.activateMultiProgram (2);
-    Bytes strip;
+    FileBytes strip;
     strip.i32 (500).u8 (0).i32 (0);
     EXPECT_EQ (juce::String(), load (&multis(), { write ("s.chs", strip) }, 11));
 }
@@ -152,22 +152,22 @@ TEST_F (FileReaderTest, DamagedFilesChangeNothing)
 
     auto badTail = multiFile (500, 1, "");
     badTail.i32 (1).i32 (99).u8 (1);
-    Bytes truncatedSingle = singleFile (500, program (9), "long comment");
+    FileBytes truncatedSingle = singleFile (500, program (9), "long comment");
     truncatedSingle.block.setSize (truncatedSingle.size() - 4);
     auto liar = collectionFile (500, 2, 0);
     static_cast<juce::uint8*> (liar.block.getData())[5] = 200;
-    Bytes oldSession;
+    FileBytes oldSession;
     oldSession.i32 (300).u8 (0);
     for (int i = 0; i < 600; ++i)
         record (oldSession, program (i), "", false).u8 (0);
-    Bytes newSession;
+    FileBytes newSession;
     newSession.i32 (500).u8 (0).i32 (1024).fill (40, 1);
-    Bytes shortSettings;
+    FileBytes shortSettings;
     shortSettings.i32 (500).fill (50, 1);
-    Bytes blockLie;
+    FileBytes blockLie;
     blockLie.i32 (500).u8 (0).i32 (1 << 28).fill (10, 1);
 
-    struct Case { const char* name; PX_ProgramManager* target; int id; const Bytes* bytes; };
+    struct Case { const char* name; PX_ProgramManager* target; int id; const FileBytes* bytes; };
     const Case cases[] = {
         { "s.sng", &singles(), 7, &truncatedSingle },
         { "m.mul", &multis(), 8, &badTail },
@@ -217,7 +217,7 @@ TEST_F (FileReaderTest, SingleFilesAndDumpsGoToTheClipboardAsOneGroup)
 
     // A Multi file and a block file are accepted for the clipboard and load nothing.
     ASSERT_EQ (juce::String(), load (&clipboard, { write ("m.mul", multiFile (500, 0, "")) }, 8));
-    Bytes block;
+    FileBytes block;
     block.i32 (500).u8 (0).i32 (0);
     ASSERT_EQ (juce::String(), load (&clipboard, { write ("b.osc", block) }, 0));
     EXPECT_EQ (nullptr, clipboard.getContainer (2));

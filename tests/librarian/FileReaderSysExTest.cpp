@@ -109,7 +109,7 @@ TEST_F (FileReaderTest, HostileSysExAndMidiFilesAreRefusedOrIgnored)
 {
     select (singles(), 0);
     const auto before = snapshot();
-    Bytes huge;
+    FileBytes huge;
     huge.fill (1, 0xf0);
     auto big = write ("big.syx", huge);
     { juce::FileOutputStream out (big); out.setPosition (PX_SysExFileFormat::maxFileSize + 1); out.writeByte (0); }

@@ -3,16 +3,11 @@
 #include "librarian/ProgramListFixture.h"
 
 #include "core/undo/PX_UndoCore.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
-    juce::MouseEvent clickAt (juce::Point<float> position, juce::ModifierKeys mods)
-    {
-        auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (source, position, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 nullptr, nullptr, now, position, now, 1, false);
-    }
+    using testHelpers::clickAt;
 
     std::vector<int> targetsOf (PX_MultipartManager& parts)
     {

@@ -12,13 +12,11 @@
 #include "pages/HL_EditPage_Lfo.h"
 #include "pages/HL_EditPage_OSC.h"
 #include "pages/HL_EditPage_SingleFX.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
-    juce::File galleryFolder()
-    {
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
-    }
+    using testHelpers::galleryFolder;
 
     void storeSingle (PageFixture& f, int control, int value)
     {

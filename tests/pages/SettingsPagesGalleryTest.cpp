@@ -6,13 +6,11 @@
 #include "controls/PX_Button.h"
 #include "pages/HL_EditPage_Globals.h"
 #include "pages/PX_Settings.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
-    juce::File galleryFolder()
-    {
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
-    }
+    using testHelpers::galleryFolder;
 
     void paintInto (juce::Component& page, const juce::String& name)
     {

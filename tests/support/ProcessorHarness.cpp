@@ -1,13 +1,16 @@
 #include "support/ProcessorHarness.h"
 #include "support/MessagePump.h"
 #include <atomic>
+#include <unistd.h>
 
 ProcessorHarness::ProcessorHarness() : ProcessorHarness (Options()) {}
 
 ProcessorHarness::ProcessorHarness (Options o)
     : options (std::move (o)),
+      // The process id keeps test programs running side by side out of each other's
+      // folders: a free name alone is free for every one of them at the same moment.
       tempFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("holvarin-harness", "", false))
+                      .getNonexistentChildFile ("holvarin-harness-" + juce::String ((int) ::getpid()), "", false))
 {
     tempFolder.createDirectory();
     backend.addInputDevice (synthPortName);

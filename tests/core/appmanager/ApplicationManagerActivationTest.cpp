@@ -6,6 +6,7 @@
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "support/TestControls.h"
 
 namespace
 {
@@ -20,7 +21,7 @@ namespace
         int resets = 0;
     };
 
-    constexpr int cutoff = 40; // a Single parameter: page code 0, part 0
+    using testControls::cutoff;
 
     int cutoffVst (AppManagerFixture& f) { return f.vstIndex (cutoff, 0, 0); }
 }

@@ -7,11 +7,12 @@
 #include "midi/PX_MidiInput.h"
 
 #include <thread>
+#include "support/TestControls.h"
 
 namespace
 {
     using Bytes = AppManagerFixture::Bytes;
-    constexpr int cutoff = 40;
+    using testControls::cutoff;
 
     struct ActionRecorder : public PX_MessageListener
     {

@@ -6,6 +6,7 @@
 #include "core/programs/PX_SingleProgram.h"
 #include "midi/PX_MidiInput.h"
 #include "services/PX_DialogHandler.h"
+#include "support/TestControls.h"
 
 namespace
 {
@@ -53,7 +54,7 @@ namespace
         }
     };
 
-    constexpr int cutoff = 40;
+    using testControls::cutoff;
 }
 
 TEST (ParameterPath, KnobTurnReachesProgramSynthesizerAndHost)

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <vector>
+#include "support/TestHelpers.h"
 
 namespace
 {
@@ -79,12 +80,7 @@ namespace
         bool sessionEdited = true;
     };
 
-    juce::MemoryBlock dataOf (const PX_Program& program)
-    {
-        juce::MemoryBlock block;
-        program.getDataBlock (block);
-        return block;
-    }
+    using testHelpers::dataOf;
 
     void expectSamePrograms (const PX_Program& a, const PX_Program& b)
     {

@@ -10,11 +10,12 @@
 #include "librarian/PX_SingleProgramManager.h"
 #include "midi/PX_MidiInput.h"
 #include "support/SimulatedSynth.h"
+#include "support/TestControls.h"
 
 namespace
 {
     using Bytes = std::vector<juce::uint8>;
-    constexpr int cutoff = 40;
+    using testControls::cutoff;
 
     /** Single 0 and Multi 0 active; the simulated synthesizer sits on the data ports. */
     struct DumpFixture : AppManagerFixture

@@ -59,7 +59,7 @@ namespace
     };
 
     /** Collects the reports, which arrive on the message thread. */
-    struct RecordingListener : public PX_CallbackThreadListener
+    struct JobReportRecorder : public PX_CallbackThreadListener
     {
         void jobDoneMessageCallback (void* s, PX_JobInfo info) override   { sender = s; reports.push_back ({ Report::done, info.getProgress(), info.getText(), info.getSecondText() }); }
         void jobFailedMessageCallback (void* s, PX_JobInfo info) override { sender = s; reports.push_back ({ Report::failed, info.getProgress(), info.getText(), info.getSecondText() }); }
@@ -96,7 +96,7 @@ TEST (CallbackThreadConcurrency, StartWithoutJobsReportsAllDoneAndEnds)
 {
     ScriptedCallback cb;
     PX_CallbackThread thread ("Test Job Thread", &cb);
-    RecordingListener listener;
+    JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
 
     thread.startJobs (3);
@@ -109,7 +109,7 @@ TEST (CallbackThreadConcurrency, ReportsProgressForEachDoneJobThenAllDone)
 {
     ScriptedCallback cb;
     PX_CallbackThread thread ("Test Job Thread", &cb);
-    RecordingListener listener;
+    JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
 
     for (int i = 0; i < 4; ++i)
@@ -151,7 +151,7 @@ TEST (CallbackThreadConcurrency, ResultsDecideWhatHappensToTheQueue)
         cb.script = [&] (NamedJob& job, int) { return job.jobId == 0 ? c.firstResult : 0; };
 
         PX_CallbackThread thread ("Test Job Thread", &cb);
-        RecordingListener listener;
+        JobReportRecorder listener;
         thread.addCallbackThreadListener (&listener);
 
         for (int i = 0; i < 3; ++i)
@@ -182,7 +182,7 @@ TEST (CallbackThreadConcurrency, AFailedJobRunsAgainAtTheNextStart)
     cb.script = [] (NamedJob& job, int call) { return (job.jobId == 1 && call == 1) ? 1 : 0; };
 
     PX_CallbackThread thread ("Test Job Thread", &cb);
-    RecordingListener listener;
+    JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
     for (int i = 0; i < 3; ++i)
         thread.addJob (new NamedJob (i, 0, false));
@@ -214,7 +214,7 @@ TEST (CallbackThreadConcurrency, ConfirmationWithinTheTimeOutReportsItsText)
     PX_CallbackThread thread ("Test Job Thread", &cb);
     threadPtr = &thread;
     thread.setConfimationTimeout (30000);
-    RecordingListener listener;
+    JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
     thread.addJob (new NamedJob (0, 0, true));
 
@@ -238,7 +238,7 @@ TEST (CallbackThreadConcurrency, ConfirmationDuringTheCallbackEndsTheWaitAtOnce)
     PX_CallbackThread thread ("Test Job Thread", &cb);
     threadPtr = &thread;
     thread.setConfimationTimeout (30000);
-    RecordingListener listener;
+    JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
     thread.addJob (new NamedJob (0, 0, true));
 
@@ -254,7 +254,7 @@ TEST (CallbackThreadConcurrency, AConfirmationWithNoJobWaitingIsNotKeptForTheNex
     ScriptedCallback cb;
     PX_CallbackThread thread ("Test Job Thread", &cb);
     thread.setConfimationTimeout (100);
-    RecordingListener listener;
+    JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
 
     thread.confirmExecution ("unsolicited"); // nobody waits: must not confirm the job below
@@ -278,7 +278,7 @@ TEST (CallbackThreadConcurrency, TimedOutJobThatReturnedDoneEndsTheRunKeepingIts
     ScriptedCallback cb;
     PX_CallbackThread thread ("Test Job Thread", &cb);
     thread.setConfimationTimeout (50);
-    RecordingListener listener;
+    JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
     thread.addJob (new NamedJob (0, 0, true));
     thread.addJob (new NamedJob (1, 0, false));
@@ -297,7 +297,7 @@ TEST (CallbackThreadConcurrency, ResetOfAStoppedThreadEmptiesBothListsAndReports
     ScriptedCallback cb;
     cb.script = [] (NamedJob&, int) { return 1; };
     PX_CallbackThread thread ("Test Job Thread", &cb);
-    RecordingListener listener;
+    JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
 
     thread.addJob (new NamedJob (0, 0, false, &deleted));
@@ -334,7 +334,7 @@ TEST (CallbackThreadConcurrency, ResetNeverDeletesTheJobWhoseCallbackRuns)
 
     PX_CallbackThread thread ("Test Job Thread", &cb);
     thread.setConfimationTimeout (5000);
-    RecordingListener listener;
+    JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
     thread.addJob (new NamedJob (0, 300, true, &deleted));
     thread.addJob (new NamedJob (1, 0, false, &deleted));
@@ -367,7 +367,7 @@ TEST (CallbackThreadConcurrency, JobsAddedAfterTheRunEndedRunAtTheNextStart)
 {
     ScriptedCallback cb;
     PX_CallbackThread thread ("Test Job Thread", &cb);
-    RecordingListener listener;
+    JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
 
     for (int round = 0; round < 50; ++round)
@@ -386,7 +386,7 @@ TEST (CallbackThreadConcurrency, WaitsAfterEachJobAndIdlesWithoutACallback)
 {
     ScriptedCallback cb;
     PX_CallbackThread thread ("Test Job Thread", nullptr);
-    RecordingListener listener;
+    JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
     thread.addJob (new NamedJob (0, 100, false));
     thread.addJob (new NamedJob (1, 100, false));
@@ -406,7 +406,7 @@ TEST (CallbackThreadConcurrency, RemovedListenerGetsNoLateMessage)
 {
     ScriptedCallback cb;
     PX_CallbackThread thread ("Test Job Thread", &cb);
-    RecordingListener stays, leaves;
+    JobReportRecorder stays, leaves;
     thread.addCallbackThreadListener (&stays);
     thread.addCallbackThreadListener (&leaves);
     thread.addCallbackThreadListener (&leaves);
@@ -448,7 +448,7 @@ TEST (CallbackThreadConcurrency, AnOwnerCanLetTheRunGoOnPastAFailedJob)
 
     PX_CallbackThread thread ("Test Job Thread", &cb);
     thread.setContinueAfterFailure (true);
-    RecordingListener listener;
+    JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
     for (int i = 0; i < 3; ++i)
         thread.addJob (new NamedJob (i, 0, false, &deleted));

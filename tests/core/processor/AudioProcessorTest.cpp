@@ -9,15 +9,11 @@
 #include "core/processor/lumoUtils.h"
 #include "editor/PX_Editor.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
-    juce::MemoryBlock dataOf (const PX_Program& p)
-    {
-        juce::MemoryBlock block;
-        p.getDataBlock (block);
-        return block;
-    }
+    using testHelpers::dataOf;
 
     /** Records the host-side notifications of the processor's parameters. */
     struct HostRecorder : juce::AudioProcessorListener

@@ -4,6 +4,7 @@
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
 #include <gtest/gtest.h>
+#include "support/TestControls.h"
 
 // A project saved by this version must open in every later one. The fixture beside this file
 // is a host state written by this version (gzip-compressed), with programs, names and
@@ -16,7 +17,7 @@ namespace
     const juce::File fixtureFile = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                                        .getParentDirectory().getChildFile (__FILE__)
                                        .getSiblingFile ("HostStateFixture_5_0_0.bin.gz");
-    constexpr int cutoff = 40;
+    using testControls::cutoff;
 
     /** How the fixture was made (kept as its record): these changes, then getStateInformation. */
     [[maybe_unused]] void prepareFixtureInstance (PX_AudioProcessor& processor)

@@ -6,6 +6,7 @@
 #include "midi/PX_SysexDumpManager.h"
 #include "support/VirtualMidi.h"
 #include <gtest/gtest.h>
+#include "support/TestHelpers.h"
 
 namespace
 {
@@ -51,12 +52,7 @@ namespace
         return block;
     }
 
-    juce::MemoryBlock dataOf (const PX_Program& program)
-    {
-        juce::MemoryBlock block;
-        program.getDataBlock (block);
-        return block;
-    }
+    using testHelpers::dataOf;
 
     const char* const attributeOrder[] = {
         "pluginVersion", "virusType", "keyboardMidiInput", "midiInput", "midiOutput", "clockMidiOutput",

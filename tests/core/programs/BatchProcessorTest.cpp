@@ -7,10 +7,11 @@
 #include "core/undo/PX_UndoCore.h"
 #include "librarian/PX_MultipartManager.h"
 #include "librarian/PX_SingleProgramManager.h"
+#include "support/TestControls.h"
 
 namespace
 {
-    constexpr int cutoff = 40;
+    using testControls::cutoff;
 
     struct BatchFixture : AppManagerFixture
     {

@@ -4,10 +4,11 @@
 #include "core/programs/PX_SingleProgram.h"
 #include "librarian/PX_MultipartManager.h"
 #include "librarian/PX_SingleProgramManager.h"
+#include "support/TestControls.h"
 
 namespace
 {
-    constexpr int cutoff = 40; // page code 0: a Single parameter in part 0, a part parameter in parts 1..16
+    using testControls::cutoff;
 
     juce::SparseSet<int> rowsOf (std::initializer_list<int> rows)
     {

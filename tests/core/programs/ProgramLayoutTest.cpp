@@ -6,6 +6,7 @@
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
@@ -18,11 +19,7 @@ namespace
 
     juce::uint8 rawByte (const PX_Program& p, int position) { return p.PX_Program::getParameter (position); }
 
-    struct ChangeCounter : juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-        int count = 0;
-    };
+    using testHelpers::ChangeCounter;
 }
 
 TEST (SingleProgramLayout, FilterSelectLivesInTheLowBitsOfByte4)

@@ -6,6 +6,7 @@
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
@@ -33,11 +34,7 @@ namespace
     }
 
     /** Counts the change messages a broadcaster delivers. */
-    struct ChangeCounter : juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-        int count = 0;
-    };
+    using testHelpers::ChangeCounter;
 }
 
 TEST (ProgramData, ReadsAndWritesOnlyInsideTheBlock)

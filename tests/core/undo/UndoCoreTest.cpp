@@ -1,10 +1,11 @@
 #include "UndoFixture.h"
 
 #include "services/HL_StringResources.h"
+#include "support/TestControls.h"
 
 namespace
 {
-    constexpr int cutoff = 40;
+    using testControls::cutoff;
     constexpr int resonance = 42;
 }
 

@@ -7,10 +7,11 @@
 
 #include <atomic>
 #include <thread>
+#include "support/TestControls.h"
 
 namespace
 {
-    constexpr int cutoff = 40;
+    using testControls::cutoff;
 
     struct UndoAppFixture : AppManagerFixture
     {

@@ -1,10 +1,11 @@
 #include "UndoFixture.h"
+#include "support/TestControls.h"
 
 namespace
 {
     using T = std::vector<UndoFixture::Triple>;
     using Batches = std::vector<T>;
-    constexpr int cutoff = 40;
+    using testControls::cutoff;
 
     juce::SparseSet<int> partsOf (std::initializer_list<int> parts)
     {

@@ -6,27 +6,27 @@
     by field here, so a test shows exactly which bytes a file holds. */
 namespace fileFixtures
 {
-    struct Bytes
+    struct FileBytes
     {
         juce::MemoryBlock block;
 
-        Bytes& i32 (int v)
+        FileBytes& i32 (int v)
         {
             const juce::uint32 u = (juce::uint32) v;
             const juce::uint8 b[] = { (juce::uint8) u, (juce::uint8) (u >> 8), (juce::uint8) (u >> 16), (juce::uint8) (u >> 24) };
             block.append (b, 4);
             return *this;
         }
-        Bytes& i16 (int v)
+        FileBytes& i16 (int v)
         {
             const juce::uint8 b[] = { (juce::uint8) v, (juce::uint8) ((unsigned) v >> 8) };
             block.append (b, 2);
             return *this;
         }
-        Bytes& u8 (int v)              { const auto b = (juce::uint8) v; block.append (&b, 1); return *this; }
-        Bytes& fill (size_t n, int v)  { for (size_t i = 0; i < n; ++i) u8 (v); return *this; }
-        Bytes& raw (const juce::MemoryBlock& m) { block.append (m.getData(), m.getSize()); return *this; }
-        Bytes& text (const juce::String& s)     { block.append (s.toRawUTF8(), s.getNumBytesAsUTF8()); return *this; }
+        FileBytes& u8 (int v)              { const auto b = (juce::uint8) v; block.append (&b, 1); return *this; }
+        FileBytes& fill (size_t n, int v)  { for (size_t i = 0; i < n; ++i) u8 (v); return *this; }
+        FileBytes& raw (const juce::MemoryBlock& m) { block.append (m.getData(), m.getSize()); return *this; }
+        FileBytes& text (const juce::String& s)     { block.append (s.toRawUTF8(), s.getNumBytesAsUTF8()); return *this; }
 
         const void* data() const { return block.getData(); }
         size_t size() const      { return block.getSize(); }
@@ -44,24 +44,24 @@ namespace fileFixtures
     }
 
     /** Data length, data, comment length, comment, as a program record stores them. */
-    inline Bytes& record (Bytes& b, const juce::MemoryBlock& data, const juce::String& comment, bool newLayout)
+    inline FileBytes& record (FileBytes& b, const juce::MemoryBlock& data, const juce::String& comment, bool newLayout)
     {
         b.i32 (lengthField ((int) data.getSize(), newLayout)).raw (data);
         b.i32 (lengthField ((int) comment.getNumBytesAsUTF8(), newLayout)).text (comment);
         return b;
     }
 
-    inline Bytes singleFile (int version, const juce::MemoryBlock& data, const juce::String& comment)
+    inline FileBytes singleFile (int version, const juce::MemoryBlock& data, const juce::String& comment)
     {
-        Bytes b;
+        FileBytes b;
         b.i32 (version).u8 (0);
         const bool newLayout = (version < 1000 ? version * 10 : version) > 3500;
         return record (b, data, comment, newLayout), b;
     }
 
-    inline Bytes multiFile (int version, int offset, const juce::String& comment)
+    inline FileBytes multiFile (int version, int offset, const juce::String& comment)
     {
-        Bytes b;
+        FileBytes b;
         const bool newLayout = (version < 1000 ? version * 10 : version) > 3500;
         b.i32 (version).u8 (0);
         const auto multi = program (offset);
@@ -72,9 +72,9 @@ namespace fileFixtures
         return b;
     }
 
-    inline Bytes collectionFile (int version, int count, int offset)
+    inline FileBytes collectionFile (int version, int count, int offset)
     {
-        Bytes b;
+        FileBytes b;
         const bool newLayout = (version < 1000 ? version * 10 : version) > 3500;
         b.i32 (version).u8 (0).i32 (count);
         for (int i = 0; i < count; ++i)
@@ -86,7 +86,7 @@ namespace fileFixtures
         length is the whole message (267 or 524 for the generations). */
     inline juce::MemoryBlock dump (int type, int dataOffset, size_t length = 267, int bank = 0, int number = 0)
     {
-        Bytes b;
+        FileBytes b;
         b.u8 (0xf0).u8 (0x00).u8 (0x20).u8 (0x33).u8 (0x01).u8 (0x10).u8 (type).u8 (bank).u8 (number);
         for (size_t i = 0; i + 11 < length; ++i)
             b.u8 ((int) ((i + (size_t) dataOffset) & 0x7f));
@@ -97,7 +97,7 @@ namespace fileFixtures
     /** A SysEx message that is no dump (a universal device inquiry). */
     inline juce::MemoryBlock otherSysEx()
     {
-        Bytes b;
+        FileBytes b;
         b.u8 (0xf0).u8 (0x7e).u8 (0x7f).u8 (0x06).u8 (0x01).u8 (0xf7);
         return b.block;
     }

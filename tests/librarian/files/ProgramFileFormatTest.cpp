@@ -35,13 +35,13 @@ TEST (ProgramFileFormat, SingleFilesOfBothLayoutsRead)
 
 TEST (ProgramFileFormat, OtherBlockSizesAreFittedToAProgram)
 {
-    Bytes longer;
+    FileBytes longer;
     juce::MemoryBlock big (300, true);
     big[0] = 7;
     big[299] = 9;
     record (longer.i32 (500).u8 (0), big, "", true);
 
-    Bytes shorter;
+    FileBytes shorter;
     juce::MemoryBlock small (10, true);
     small[9] = 4;
     record (shorter.i32 (500).u8 (0), small, "", true);
@@ -59,19 +59,19 @@ TEST (ProgramFileFormat, OtherBlockSizesAreFittedToAProgram)
 TEST (ProgramFileFormat, DamagedFilesAreRefused)
 {
     const auto good = singleFile (500, program (0), "comment");
-    Bytes truncated;
+    FileBytes truncated;
     truncated.block = juce::MemoryBlock (good.data(), good.size() - 3);
-    Bytes negative;
+    FileBytes negative;
     negative.i32 (500).u8 (0).i32 (-4);
-    Bytes huge;
+    FileBytes huge;
     huge.i32 (500).u8 (0).i32 (0x7fffffff).fill (10, 1);
-    Bytes oldMinusTwo;
+    FileBytes oldMinusTwo;
     oldMinusTwo.i32 (300).u8 (0).i32 (-2);
-    Bytes empty;
-    Bytes noData;
+    FileBytes empty;
+    FileBytes noData;
     noData.i32 (500).u8 (0).i32 (0).i32 (0);
 
-    const Bytes* cases[] = { &truncated, &negative, &huge, &oldMinusTwo, &empty, &noData };
+    const FileBytes* cases[] = { &truncated, &negative, &huge, &oldMinusTwo, &empty, &noData };
 
     for (auto* c : cases)
     {
@@ -152,10 +152,10 @@ namespace
     /** An old-layout session: 1024 Singles, then 128 Multis as version v stores them.
         Each record is built on its own and gathered in a stream that grows by halves:
         appending nearly a megabyte a field at a time would copy it over and over. */
-    Bytes oldSession (int version)
+    FileBytes oldSession (int version)
     {
         juce::MemoryOutputStream out;
-        Bytes piece;
+        FileBytes piece;
         const auto gather = [&]
         {
             out.write (piece.data(), piece.size());
@@ -185,7 +185,7 @@ namespace
             gather();
         }
 
-        Bytes b;
+        FileBytes b;
         b.block = out.getMemoryBlock();
         return b;
     }
@@ -226,18 +226,18 @@ TEST (ProgramFileFormat, SessionWithoutMultisStopsAfterTheSingles)
 
 TEST (ProgramFileFormat, SessionFailuresNameTheirPlace)
 {
-    Bytes minusOne;
+    FileBytes minusOne;
     minusOne.i32 (300).u8 (0);
     record (minusOne, program (0), "", false).u8 (0);
     minusOne.i32 (-1);
     Format::SessionFile result;
     EXPECT_EQ (juce::String ("Unexpected block length for Singleprogram 1"), Format::readSessionFile (minusOne.data(), minusOne.size(), true, result));
 
-    Bytes shortHeader;
+    FileBytes shortHeader;
     shortHeader.i32 (500);
     EXPECT_NE (juce::String(), Format::readSessionFile (shortHeader.data(), shortHeader.size(), true, result));
 
-    Bytes newLayout;
+    FileBytes newLayout;
     newLayout.i32 (500).u8 (0).fill (12, 3);
     ASSERT_EQ (juce::String(), Format::readSessionFile (newLayout.data(), newLayout.size(), true, result));
     EXPECT_TRUE (result.newLayout);

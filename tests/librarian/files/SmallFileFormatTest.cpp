@@ -4,53 +4,53 @@
 #include "librarian/files/FileFixtures.h"
 
 using namespace fileFixtures;
-using Format = PX_SmallFileFormat;
+using SmallFormat = PX_SmallFileFormat;
 
 TEST (SmallFileFormat, BlockFilesOfBothLayouts)
 {
-    Bytes old;
+    FileBytes old;
     old.i32 (300).u8 (0).u8 (3).i16 (10).u8 (64).i16 (11).u8 (0).i16 (250).u8 (1);
-    Format::BlockFile a;
-    ASSERT_EQ (juce::String(), Format::readBlockFile (old.data(), old.size(), a));
+    SmallFormat::BlockFile a;
+    ASSERT_EQ (juce::String(), SmallFormat::readBlockFile (old.data(), old.size(), a));
     ASSERT_EQ (3u, a.pairs.size());
     EXPECT_EQ (250, a.pairs[2].parameter);
     EXPECT_EQ (1, a.pairs[2].value);
 
-    Bytes current;
+    FileBytes current;
     current.i32 (500).u8 (0).i32 (2).i32 (300).u8 (5).i32 (-7).u8 (6);
-    Format::BlockFile b;
-    ASSERT_EQ (juce::String(), Format::readBlockFile (current.data(), current.size(), b));
+    SmallFormat::BlockFile b;
+    ASSERT_EQ (juce::String(), SmallFormat::readBlockFile (current.data(), current.size(), b));
     ASSERT_EQ (2u, b.pairs.size());
     EXPECT_EQ (-7, b.pairs[1].parameter);
 
-    Bytes none;
+    FileBytes none;
     none.i32 (500).u8 (0).i32 (-3);
-    Format::BlockFile c;
-    EXPECT_EQ (juce::String(), Format::readBlockFile (none.data(), none.size(), c));
+    SmallFormat::BlockFile c;
+    EXPECT_EQ (juce::String(), SmallFormat::readBlockFile (none.data(), none.size(), c));
     EXPECT_TRUE (c.pairs.empty());
 }
 
 TEST (SmallFileFormat, BlockCountsPastTheEndAreRefused)
 {
-    Bytes oldShort;
+    FileBytes oldShort;
     oldShort.i32 (300).u8 (0).u8 (4).i16 (1).u8 (1);
-    Bytes newShort;
+    FileBytes newShort;
     newShort.i32 (500).u8 (0).i32 (0x7fffffff).i32 (1).u8 (1);
-    Bytes noCount;
+    FileBytes noCount;
     noCount.i32 (500).u8 (0);
 
     for (auto* b : { &oldShort, &newShort, &noCount })
     {
-        Format::BlockFile result;
-        EXPECT_NE (juce::String(), Format::readBlockFile (b->data(), b->size(), result));
+        SmallFormat::BlockFile result;
+        EXPECT_NE (juce::String(), SmallFormat::readBlockFile (b->data(), b->size(), result));
     }
 }
 
 namespace
 {
-    Bytes settingsFile (int version, size_t totalSize, int virusType = 2, int channel = 4)
+    FileBytes settingsFile (int version, size_t totalSize, int virusType = 2, int channel = 4)
     {
-        Bytes b;
+        FileBytes b;
         b.i32 (version);
         const int ints[] = { 1, 2, 3, -1, -1, 20, 21, 22, 23, 24, 25, virusType, 1, 7, 8, 9, 10, 11, channel, 16, 100, -100 };
         for (int v : ints)
@@ -72,8 +72,8 @@ TEST (SmallFileFormat, SettingsFileSizesDecideTheOptionalFields)
     {
         SCOPED_TRACE ((int) c.size);
         const auto file = settingsFile (500, c.size);
-        Format::SettingsFile result;
-        const auto text = Format::readSettingsFile (file.data(), file.size(), result);
+        SmallFormat::SettingsFile result;
+        const auto text = SmallFormat::readSettingsFile (file.data(), file.size(), result);
         EXPECT_EQ (c.ok, text.isEmpty());
         if (! c.ok)
             continue;
@@ -85,16 +85,16 @@ TEST (SmallFileFormat, SettingsFileSizesDecideTheOptionalFields)
     }
 
     const auto old = settingsFile (350, 8);
-    Format::SettingsFile oldResult;
-    EXPECT_EQ (juce::String(), Format::readSettingsFile (old.data(), old.size(), oldResult));
+    SmallFormat::SettingsFile oldResult;
+    EXPECT_EQ (juce::String(), SmallFormat::readSettingsFile (old.data(), old.size(), oldResult));
     EXPECT_FALSE (oldResult.hasFields);
 }
 
 TEST (SmallFileFormat, SettingsChoicesAreBroughtIntoRange)
 {
     const auto file = settingsFile (500, 106, 77, -3);
-    Format::SettingsFile result;
-    ASSERT_EQ (juce::String(), Format::readSettingsFile (file.data(), file.size(), result));
+    SmallFormat::SettingsFile result;
+    ASSERT_EQ (juce::String(), SmallFormat::readSettingsFile (file.data(), file.size(), result));
     EXPECT_EQ (3, result.virusType);
     EXPECT_EQ (0, result.globalMidiChannel);
     EXPECT_EQ (0, result.keyboardLocal.value_or (-1));
@@ -102,15 +102,15 @@ TEST (SmallFileFormat, SettingsChoicesAreBroughtIntoRange)
 
 TEST (SmallFileFormat, DefineablesFile)
 {
-    Bytes file;
+    FileBytes file;
     file.i32 (500).i32 (1).i32 (40).i32 (41).i32 (100).i32 (9).i32 (500).i32 (-2).i32 (60);
-    Format::DefineablesFile result;
-    ASSERT_EQ (juce::String(), Format::readDefineablesFile (file.data(), file.size(), result));
+    SmallFormat::DefineablesFile result;
+    ASSERT_EQ (juce::String(), SmallFormat::readDefineablesFile (file.data(), file.size(), result));
     EXPECT_EQ (40, result.def1Value);
     EXPECT_EQ (2, result.def2Mode);
     EXPECT_EQ (111, result.def2Value);
     EXPECT_EQ (0, result.def2Global);
     EXPECT_EQ (60, result.def2Midi);
 
-    EXPECT_NE (juce::String(), Format::readDefineablesFile (file.data(), 35, result));
+    EXPECT_NE (juce::String(), SmallFormat::readDefineablesFile (file.data(), 35, result));
 }

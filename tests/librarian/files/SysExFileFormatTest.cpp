@@ -4,7 +4,7 @@
 #include "librarian/files/FileFixtures.h"
 
 using namespace fileFixtures;
-using Format = PX_SysExFileFormat;
+using SysExFormat = PX_SysExFileFormat;
 
 namespace
 {
@@ -29,8 +29,8 @@ TEST (SysExFileFormat, DumpsOfBothLengthsWithOtherSysExBetween)
     const auto c = dump (0x10, 3, 534);   // two short lengths, one message: still its first 256 bytes
     const auto file = join ({ otherSysEx(), a, otherSysEx(), b, c });
 
-    std::vector<Format::Dump> dumps;
-    ASSERT_EQ (juce::String(), Format::readSysExFile (file.getData(), file.getSize(), dumps));
+    std::vector<SysExFormat::Dump> dumps;
+    ASSERT_EQ (juce::String(), SysExFormat::readSysExFile (file.getData(), file.getSize(), dumps));
     ASSERT_EQ (3u, dumps.size());
     EXPECT_EQ (0x10, dumps[0].type);
     EXPECT_EQ (dataOf (a), dumps[0].data);
@@ -39,7 +39,7 @@ TEST (SysExFileFormat, DumpsOfBothLengthsWithOtherSysExBetween)
     EXPECT_EQ (dataOf (c), dumps[2].data);
 
     const auto midi = midiFile ({ a, otherSysEx(), b });
-    ASSERT_EQ (juce::String(), Format::readMidiFile (midi.getData(), midi.getSize(), dumps));
+    ASSERT_EQ (juce::String(), SysExFormat::readMidiFile (midi.getData(), midi.getSize(), dumps));
     ASSERT_EQ (2u, dumps.size());
     EXPECT_EQ (dataOf (b), dumps[1].data);
 }
@@ -52,20 +52,20 @@ TEST (SysExFileFormat, ABankOf128Dumps)
         const auto d = dump (0x10, i, 267, 1, i);
         bank.append (d.getData(), d.getSize());
     }
-    std::vector<Format::Dump> dumps;
-    ASSERT_EQ (juce::String(), Format::readSysExFile (bank.getData(), bank.getSize(), dumps));
+    std::vector<SysExFormat::Dump> dumps;
+    ASSERT_EQ (juce::String(), SysExFormat::readSysExFile (bank.getData(), bank.getSize(), dumps));
     EXPECT_EQ (128u, dumps.size());
 }
 
 TEST (SysExFileFormat, WrongDumpLengthsFailTheWholeFile)
 {
     const auto file = join ({ dump (0x10, 1), dump (0x10, 2, 268) });
-    std::vector<Format::Dump> dumps;
-    EXPECT_EQ (Format::invalidDataText, Format::readSysExFile (file.getData(), file.getSize(), dumps));
+    std::vector<SysExFormat::Dump> dumps;
+    EXPECT_EQ (SysExFormat::invalidDataText, SysExFormat::readSysExFile (file.getData(), file.getSize(), dumps));
     EXPECT_TRUE (dumps.empty() || dumps.size() == 1);
 
     const auto shortMidi = midiFile ({ dump (0x10, 1, 100) });
-    EXPECT_EQ (Format::invalidDataText, Format::readMidiFile (shortMidi.getData(), shortMidi.getSize(), dumps));
+    EXPECT_EQ (SysExFormat::invalidDataText, SysExFormat::readMidiFile (shortMidi.getData(), shortMidi.getSize(), dumps));
 }
 
 TEST (SysExFileFormat, AMessageWithoutItsOwnF0IsMeasuredFromTheOneBefore)
@@ -77,14 +77,14 @@ TEST (SysExFileFormat, AMessageWithoutItsOwnF0IsMeasuredFromTheOneBefore)
     // Without its F0 the second message runs from the first F0: 267 + 266 bytes, no dump length.
     juce::MemoryBlock odd (first);
     odd.append (rest, second.getSize() - 1);
-    std::vector<Format::Dump> dumps;
-    EXPECT_EQ (Format::invalidDataText, Format::readSysExFile (odd.getData(), odd.getSize(), dumps));
+    std::vector<SysExFormat::Dump> dumps;
+    EXPECT_EQ (SysExFormat::invalidDataText, SysExFormat::readSysExFile (odd.getData(), odd.getSize(), dumps));
 
     // One byte more makes it 2 x 267: it loads, as the first dump's data again.
     juce::MemoryBlock even (first);
     even.append ("\x00", 1);
     even.append (rest, second.getSize() - 1);
-    ASSERT_EQ (juce::String(), Format::readSysExFile (even.getData(), even.getSize(), dumps));
+    ASSERT_EQ (juce::String(), SysExFormat::readSysExFile (even.getData(), even.getSize(), dumps));
     ASSERT_EQ (2u, dumps.size());
     EXPECT_EQ (dumps[0].data, dumps[1].data);
 }
@@ -102,10 +102,10 @@ TEST (SysExFileFormat, HostileInputsLoadNothingAndNeverReadPast)
 
     for (const auto& c : cases)
     {
-        std::vector<Format::Dump> dumps;
-        EXPECT_EQ (juce::String(), Format::readSysExFile (c.getData(), c.getSize(), dumps));
+        std::vector<SysExFormat::Dump> dumps;
+        EXPECT_EQ (juce::String(), SysExFormat::readSysExFile (c.getData(), c.getSize(), dumps));
         EXPECT_TRUE (dumps.empty());
-        EXPECT_EQ (juce::String(), Format::readMidiFile (c.getData(), c.getSize(), dumps));
+        EXPECT_EQ (juce::String(), SysExFormat::readMidiFile (c.getData(), c.getSize(), dumps));
         EXPECT_TRUE (dumps.empty());
     }
 }
