@@ -15,6 +15,7 @@
 #include "editor/PX_ProgramManagerListBox.h"
 #include "librarian/PX_ClipboardManager.h"
 #include "librarian/PX_ClipboardObjectContainer.h"
+#include "librarian/ClipboardGroups.h"
 #include "support/ProcessorHarness.h"
 
 namespace
@@ -34,17 +35,7 @@ namespace
         /** Adds a group of Singles named name0, name1... with those first categories. */
         void addGroup (const juce::String& name, std::vector<int> categories)
         {
-            auto container = std::make_unique<PX_ClipboardObjectContainer> (PX_ClipboardObjectContainer::singleProgramType, name);
-            for (size_t i = 0; i < categories.size(); ++i)
-            {
-                juce::MemoryBlock data;
-                data.setSize (256, true);
-                auto program = std::make_unique<PX_SingleProgram> (data);
-                program->setName (name + juce::String ((int) i));
-                program->setParameter (PX_SingleProgram::category1Byte, (juce::uint8) categories[i]);
-                container->addAndTakeOwnership (program.release());
-            }
-            ASSERT_TRUE (clipboard().addToClipboard (container.release()));
+            ASSERT_TRUE (clipboard().addToClipboard (clipboardGroups::singleGroup (name, categories)));
         }
 
         /** The hidden flag of every row, header rows marked "#". */

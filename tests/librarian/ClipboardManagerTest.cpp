@@ -9,6 +9,7 @@
 #include "core/programs/PX_SingleProgram.h"
 #include "librarian/PX_ClipboardManager.h"
 #include "librarian/PX_ClipboardObjectContainer.h"
+#include "librarian/ClipboardGroups.h"
 #include "support/ProcessorHarness.h"
 
 namespace
@@ -20,18 +21,7 @@ namespace
         /** A group of copies named name + index, each with its first category. */
         static PX_ClipboardObjectContainer* group (const juce::String& name, std::vector<int> categories)
         {
-            auto container = std::make_unique<PX_ClipboardObjectContainer> (PX_ClipboardObjectContainer::singleProgramType, name);
-            for (size_t i = 0; i < categories.size(); ++i)
-            {
-                juce::MemoryBlock data;
-                data.setSize (256, true);
-                auto program = std::make_unique<PX_SingleProgram> (data);
-                program->setName (name + juce::String ((int) i));
-                program->setParameter (PX_SingleProgram::category1Byte, (juce::uint8) categories[i]);
-                program->setComment ("comment " + name + juce::String ((int) i));
-                container->addAndTakeOwnership (program.release());
-            }
-            return container.release();
+            return clipboardGroups::singleGroup (name, categories);
         }
 
         juce::StringArray rowTexts()
