@@ -254,6 +254,12 @@ PX_Program* PX_ApplicationManager::getTargetSingleProgramFromSysExDump (int bank
     if (bank > numSingleBanks)
         return nullptr;
 
+    // Bank 0 addresses the edit buffers: the parts below the number of parts and the Single
+    // above it. The one program between them is no buffer at all, and clamping it onto a
+    // stored bank would overwrite a Single the dump was never meant for.
+    if (bank == 0 && program == numParts)
+        return nullptr;
+
     if (bank == 0 && program > numParts)
     {
         index = firstRowOf (processor.getSingleProgramManager().getSelectedItems());
@@ -331,6 +337,9 @@ void PX_ApplicationManager::handleSingleDump (const juce::MidiMessage& message)
         if (bank > numSingleBanks)
             processor.getSettings().addErrorMessage ("A Single dump for bank " + juce::String (bank)
                                                      + " arrived; there is no such bank (A to H), so it was ignored.");
+        else if (bank == 0 && program == processor.getNumMultiparts())
+            processor.getSettings().addErrorMessage ("A Single dump for bank 0, program " + juce::String (program)
+                                                     + " arrived; there is no such edit buffer, so it was ignored.");
         else if (bank == 0 && program < processor.getNumMultiparts())
             processor.getSettings().addErrorMessage ("A Single dump for a part arrived while no Multi is active and was ignored.");
         else

@@ -123,19 +123,29 @@ TEST (SynthDump, RefusedDumpsChangeNothingAndSayWhy)
         { "wrong checksum on a 524-byte dump", wrongSum, "checksum" },
         { "255 data bytes", VirtualMidiRecorder::bytesOf (DumpFixture::dump (0x10, 8, 127, Bytes (255, 4))), "incomplete" },
         { "Multi of 100 data bytes", VirtualMidiRecorder::bytesOf (DumpFixture::dump (0x11, 1, 5, Bytes (100, 4))), "incomplete" },
+        // Between the 16 part buffers and the Single edit buffer: no buffer, and not stored Single A016.
+        { "bank 0, program 16", VirtualMidiRecorder::bytesOf (DumpFixture::dump (0x10, 0, 16, DumpFixture::block (false, "Nowhere!!!", 5))), "no such edit buffer" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         DumpFixture f;
-        const auto lastSingle = DumpFixture::dataOf (f.ifc().getSingleProgram (1023));
+        const auto& singles = f.ifc().getSingleProgs();
+        std::vector<Bytes> singlesBefore;
+        for (size_t i = 0; i < singles.size(); ++i)
+            singlesBefore.push_back (DumpFixture::dataOf (f.ifc().getSingleProgram ((int) i)));
         const auto multi5 = DumpFixture::dataOf (f.ifc().getMultiProgram (5));
+        const auto undoSteps = f.ifc().getUndoCore().getNumUndoActions (16);
 
         f.receive (juce::MidiMessage (c.raw.data(), (int) c.raw.size()));
 
-        EXPECT_EQ (DumpFixture::dataOf (f.ifc().getSingleProgram (1023)), lastSingle);
-        EXPECT_EQ (f.ifc().getSingleProgram (1023).getEditState(), 0);
+        for (size_t i = 0; i < singles.size(); ++i)
+        {
+            EXPECT_EQ (DumpFixture::dataOf (f.ifc().getSingleProgram ((int) i)), singlesBefore[i]) << "Single " << i;
+            EXPECT_EQ (f.ifc().getSingleProgram ((int) i).getEditState(), 0) << "Single " << i;
+        }
+        EXPECT_EQ (f.ifc().getUndoCore().getNumUndoActions (16), undoSteps);
         EXPECT_EQ (DumpFixture::dataOf (f.ifc().getMultiProgram (5)), multi5);
         EXPECT_TRUE (f.errors().contains (c.error));
     }
