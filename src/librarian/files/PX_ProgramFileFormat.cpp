@@ -1,6 +1,9 @@
 #include "librarian/files/PX_ProgramFileFormat.h"
 
 #include "librarian/files/PX_ByteCursor.h"
+#include "core/programs/PX_Program.h"
+
+#include <limits>
 
 const juce::String PX_ProgramFileFormat::damagedText ("The file is damaged or incomplete");
 
@@ -84,9 +87,17 @@ juce::String PX_ProgramFileFormat::decodeComment (const void* data, size_t size)
     if (bytes == nullptr || size == 0)
         return {};
 
+    // A program keeps only its first characters; a file may announce megabytes of comment,
+    // so only what is kept is decoded, and in one pass.
+    constexpr auto maxCharacters = (size_t) PX_Program::maxCommentLength;
+
     // UTF-16 with its byte-order mark is decoded as such; everything else is UTF-8.
     if (size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff)))
-        return juce::String::createStringFromData (data, (int) juce::jmin (size, (size_t) 1 << 20));
+    {
+        // The mark, then one character for each 16-bit unit.
+        const auto needed = juce::jmin (size, 2 + 2 * maxCharacters);
+        return juce::String::createStringFromData (data, (int) needed).substring (0, (int) maxCharacters);
+    }
 
     if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
     {
@@ -101,17 +112,28 @@ juce::String PX_ProgramFileFormat::decodeComment (const void* data, size_t size)
 
     const auto* text = reinterpret_cast<const char*> (bytes);
 
-    if (juce::CharPointer_UTF8::isValidString (text, (int) length))
-        return juce::String::fromUTF8 (text, (int) length);
+    // The whole text decides the encoding, as it always has; the check is linear.
+    if (length <= (size_t) std::numeric_limits<int>::max()
+         && juce::CharPointer_UTF8::isValidString (text, (int) length))
+    {
+        // Valid, so every character lies wholly inside the text.
+        juce::CharPointer_UTF8 end (text);
+        const auto* limit = text + length;
+
+        for (size_t n = 0; n < maxCharacters && end.getAddress() < limit; ++n)
+            ++end;
+
+        return juce::String::fromUTF8 (text, (int) (end.getAddress() - text));
+    }
 
     // Not UTF-8 (an older tool's 8-bit text): each byte is its own character.
-    juce::String latin;
-    latin.preallocateBytes (length * 2);
+    const auto kept = juce::jmin (length, maxCharacters);
+    std::vector<juce::juce_wchar> characters (kept + 1, 0);
 
-    for (size_t i = 0; i < length; ++i)
-        latin += juce::String::charToString ((juce::juce_wchar) bytes[i]);
+    for (size_t i = 0; i < kept; ++i)
+        characters[i] = (juce::juce_wchar) bytes[i];
 
-    return latin;
+    return juce::String (juce::CharPointer_UTF32 (characters.data()));
 }
 
 juce::MemoryBlock PX_ProgramFileFormat::fitProgramBlock (const void* data, size_t size)

@@ -94,7 +94,8 @@ public:
 
     /** A stored comment as text: UTF-8 (a leading byte-order mark skipped) up to the first
         zero byte, UTF-16 after its byte-order mark, and bytes that are no valid UTF-8 taken
-        one character each, so no stored text can make the decoder misread. */
+        one character each, so no stored text can make the decoder misread. Only the
+        characters a program keeps (PX_Program::maxCommentLength) are decoded. */
     static juce::String decodeComment (const void* data, size_t size);
 
     static const juce::String damagedText;

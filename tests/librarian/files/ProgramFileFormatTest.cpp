@@ -262,3 +262,87 @@ TEST (ProgramFileFormat, CommentsDecodeSafely)
         EXPECT_EQ (juce::String (c.text), Format::decodeComment (c.bytes, c.size));
     }
 }
+
+TEST (ProgramFileFormat, LongCommentsKeepTheirFirst512CharactersInEveryEncoding)
+{
+    const size_t size = 256 * 1024;
+    juce::MemoryBlock eightBit (size), utf8, utf16;
+    eightBit.fillWith (0x80);
+    for (size_t i = 0; i < size / 2; ++i)
+        utf8.append ("\xc3\xa9", 2);
+    utf16.append ("\xff\xfe", 2);
+    for (size_t i = 0; i < size / 2; ++i)
+        utf16.append ("\x41\x00", 2);
+
+    struct Case { const char* name; const juce::MemoryBlock& bytes; juce::juce_wchar character; };
+    const Case cases[] = { { "8-bit", eightBit, 0x80 }, { "UTF-8", utf8, 0xe9 }, { "UTF-16", utf16, 'A' } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto text = Format::decodeComment (c.bytes.getData(), c.bytes.getSize());
+        EXPECT_EQ (text, juce::String::repeatedString (juce::String::charToString (c.character), 512));
+    }
+}
+
+TEST (ProgramFileFormat, EveryReaderDecodesOnlyTheKeptPartOfAHuge8BitComment)
+{
+    // A 256 KiB comment of bytes that are no UTF-8; the whole file must still read.
+    const size_t commentSize = 256 * 1024;
+    const auto expected = juce::String::repeatedString (juce::String::charToString (0x80), 512);
+    const auto hugeComment = [&] (FileBytes& b, bool newLayout) -> FileBytes&
+    {
+        return b.i32 (lengthField ((int) commentSize, newLayout)).fill (commentSize, 0x80);
+    };
+
+    {
+        SCOPED_TRACE ("Single");
+        FileBytes b;
+        b.i32 (500).u8 (0).i32 (256).raw (program (1));
+        hugeComment (b, true);
+        Format::SingleFile result;
+        ASSERT_EQ (juce::String(), Format::readSingleFile (b.data(), b.size(), result));
+        EXPECT_EQ (result.single.comment, expected);
+    }
+    {
+        SCOPED_TRACE ("Multi");
+        FileBytes b;
+        b.i32 (500).u8 (0).i32 (256).raw (program (1));
+        for (int p = 0; p < 16; ++p)
+            record (b, program (p), "part", true);
+        hugeComment (b, true);
+        Format::MultiFile result;
+        ASSERT_EQ (juce::String(), Format::readMultiFile (b.data(), b.size(), result));
+        EXPECT_EQ (result.multi.comment, expected);
+    }
+    {
+        SCOPED_TRACE ("collection");
+        FileBytes b;
+        b.i32 (500).u8 (0).i32 (2).i32 (256).raw (program (1));
+        hugeComment (b, true);
+        record (b, program (2), "second", true);
+        Format::CollectionFile result;
+        ASSERT_EQ (juce::String(), Format::readCollectionFile (b.data(), b.size(), 1024, result));
+        ASSERT_EQ (result.records.size(), 2u);
+        EXPECT_EQ (result.records[0].comment, expected);
+        EXPECT_EQ (result.records[1].comment, juce::String ("second"));
+    }
+    {
+        SCOPED_TRACE ("old session");
+        FileBytes b;
+        b.i32 (350).u8 (0);
+        for (int i = 0; i < 1024; ++i)
+        {
+            b.i32 (255).raw (program (i));
+            if (i == 0)
+                hugeComment (b, false);
+            else
+                b.i32 (0).text ("c");
+            b.u8 (0);
+        }
+        Format::SessionFile result;
+        ASSERT_EQ (juce::String(), Format::readSessionFile (b.data(), b.size(), false, result));
+        EXPECT_EQ (result.singles[0].comment, expected);
+        EXPECT_EQ (result.singles[1].comment, juce::String ("c"));
+    }
+}
