@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "core/programs/PX_SettingsState.h"
 #include <array>
 #include <memory>
 
@@ -28,8 +29,8 @@ public:
     static constexpr int numFavourites = 10;
     static constexpr int numRowHeights = 6;
     static constexpr int hotKeyRecordSize = 151;
-    static constexpr int minRowHeight = -7;
-    static constexpr int maxRowHeight = 7;
+    static constexpr int minRowHeight = PX_SettingsState::minRowHeight;
+    static constexpr int maxRowHeight = PX_SettingsState::maxRowHeight;
     static constexpr juce::uint32 magic = 0x21324356;
     static constexpr const char* tagName = "HL_PLUGIN_EDITORSETTINGS";
 

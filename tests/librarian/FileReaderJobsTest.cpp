@@ -82,7 +82,7 @@ TEST_F (FileReaderTest, SettingsFilesSetTheRecordAndRenameIt)
     auto& settings = processor().getSettings();
     FileBytes b;
     b.i32 (500);
-    const int ints[] = { -1, -1, -1, -1, -1, 21, 22, 23, 24, 25, 26, 1, 3, 0, 0, 0, 0, 0, 5, 9, 200, -300 };
+    const int ints[] = { -1, -1, -1, -1, -1, 2, 3, 4, 5, 6, -7, 1, 3, 0, 0, 0, 0, 0, 5, 9, 200, -300 };
     for (int v : ints)
         b.i32 (v);
     b.u8 (1).u8 (0).u8 (1).u8 (0).u8 (1);
@@ -94,7 +94,8 @@ TEST_F (FileReaderTest, SettingsFilesSetTheRecordAndRenameIt)
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return settings.getSettingsName() == "studio"; }));
     EXPECT_EQ (5, settings.getGlobalMidiChannel());
     EXPECT_EQ (9, settings.getDeviceId());
-    EXPECT_EQ (21, settings.getSingleManagerRowHeight());
+    EXPECT_EQ (2, settings.getSingleManagerRowHeight());
+    EXPECT_EQ (-7, settings.getFileManagerRowHeight());
     EXPECT_EQ (200, settings.getMidiClockOffset());
     EXPECT_EQ (2, settings.getPanelDestination());   // a 97-byte file leaves it alone
 

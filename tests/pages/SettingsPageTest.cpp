@@ -520,6 +520,47 @@ TEST (SettingsPage, AnExportedFileLoadsBackIntoTheRecordAndThePage)
     EXPECT_EQ (PX_FileWriteFormat::writeSettingsFile (f.page->collectSettingsFile()), bytes);
 }
 
+TEST (SettingsPage, RowHeightsOfALoadedFileStayInTheKnobsRange)
+{
+    SettingsPageFixture f;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (f.processor().createEditorIfNeeded());
+    auto* window = dynamic_cast<PX_Editor*> (editor.get());
+    ASSERT_NE (window, nullptr);
+
+    // An export edited by hand: the largest and smallest numbers the file can hold.
+    auto s = f.page->collectSettingsFile();
+    s.singleRowHeight = std::numeric_limits<int>::max();
+    s.multiRowHeight = 8;
+    s.multipartRowHeight = std::numeric_limits<int>::max();
+    s.clipboardRowHeight = -8;
+    s.undoRowHeight = std::numeric_limits<int>::min();
+    s.fileRowHeight = 1000;
+    const auto bytes = PX_FileWriteFormat::writeSettingsFile (s);
+    const auto file = f.harness.folder().getChildFile ("edited.set");
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    auto& reader = f.ifc().getFileReader();
+    reader.createAndAddFileReadJob (nullptr, { file }, 17);
+    reader.startSettingsReadJob();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.settings().getSettingsName() == "edited"; }, 10000));
+    ProcessorHarness::pump (20);
+
+    EXPECT_EQ (f.settings().getSingleManagerRowHeight(), 7);
+    EXPECT_EQ (f.settings().getMultiManagerRowHeight(), 7);
+    EXPECT_EQ (f.settings().getMultipartManagerRowHeight(), 7);
+    EXPECT_EQ (f.settings().getClipboardManagerRowHeight(), -7);
+    EXPECT_EQ (f.settings().getUndoManagerRowHeight(), -7);
+    EXPECT_EQ (f.settings().getFileManagerRowHeight(), 7);
+
+    // The lists get the tallest rows the knobs offer, and so does the next export.
+    EXPECT_EQ (window->getProgramManagerListBox()->getRowHeight(), 22);
+    EXPECT_EQ (window->getPartManagerListBox()->getRowHeight(), 22);
+    EXPECT_EQ (f.page->findControl (3)->getValue(), 7.0);
+    const auto next = f.page->collectSettingsFile();
+    EXPECT_EQ (next.singleRowHeight, 7);
+    EXPECT_EQ (next.undoRowHeight, -7);
+}
+
 TEST (SettingsPage, AnOpenWindowFollowsWheelDragStyleAndRowHeights)
 {
     SettingsPageFixture f;

@@ -50,6 +50,11 @@ public:
     void setMTCMidiOutputId (int v)              { set (mtcMidiOutputId, v); }
     int getMTCMidiOutputId() const               { return get (mtcMidiOutputId); }
 
+    /** The row-height settings count steps from a list's standard row height; the
+        Settings page offers this range, and values read from outside are kept in it. */
+    static constexpr int minRowHeight = -7;
+    static constexpr int maxRowHeight = 7;
+
     void setSingleManagerRowHeight (int v)       { set (singleManagerRowHeight, v); }
     int getSingleManagerRowHeight() const        { return get (singleManagerRowHeight); }
     void setMultiManagerRowHeight (int v)        { set (multiManagerRowHeight, v); }

@@ -2,6 +2,7 @@
 
 #include "librarian/files/PX_ByteCursor.h"
 #include "librarian/files/PX_ProgramFileFormat.h"
+#include "core/programs/PX_SettingsState.h"
 
 namespace
 {
@@ -110,6 +111,13 @@ juce::String PX_SmallFileFormat::readSettingsFile (const void* data, size_t size
     // A device index below -1 names no device as -1 does; the port opening refuses the rest.
     for (auto* port : { &r.keyboardInput, &r.dataInput, &r.dataOutput, &r.clockOutput, &r.timecodeOutput })
         *port = juce::jmax (-1, *port);
+
+    // The window adds the row heights to a pixel height and the Settings page shows them
+    // on its knobs: a number outside the knobs' range would overflow the one and stick
+    // on the other, and go on into the next export.
+    for (auto* height : { &r.singleRowHeight, &r.multiRowHeight, &r.multipartRowHeight,
+                          &r.clipboardRowHeight, &r.undoRowHeight, &r.fileRowHeight })
+        *height = juce::jlimit (PX_SettingsState::minRowHeight, PX_SettingsState::maxRowHeight, *height);
 
     r.virusType = juce::jlimit (0, 3, r.virusType);
     r.frameRate = checkedFrameRate (r.frameRate);

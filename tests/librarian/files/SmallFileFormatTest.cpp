@@ -100,6 +100,32 @@ TEST (SmallFileFormat, SettingsChoicesAreBroughtIntoRange)
     EXPECT_EQ (0, result.keyboardLocal.value_or (-1));
 }
 
+TEST (SmallFileFormat, RowHeightsAreKeptWithinTheSettingsRange)
+{
+    // The six row heights follow the five port ids; each takes the same stored number.
+    struct Case { int stored, read; };
+    const Case cases[] = { { 2147483647, 7 }, { -2147483647 - 1, -7 }, { 8, 7 }, { -8, -7 },
+                           { 7, 7 }, { -7, -7 }, { 0, 0 }, { 3, 3 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        auto file = settingsFile (500, 106);
+        for (int i = 0; i < 6; ++i)
+        {
+            const auto v = (juce::uint32) c.stored;
+            for (int b = 0; b < 4; ++b)
+                file.block[(size_t) (4 + 4 * (5 + i) + b)] = (char) (juce::uint8) (v >> (8 * b));
+        }
+
+        SmallFormat::SettingsFile result;
+        ASSERT_EQ (juce::String(), SmallFormat::readSettingsFile (file.data(), file.size(), result));
+        for (int height : { result.singleRowHeight, result.multiRowHeight, result.multipartRowHeight,
+                            result.clipboardRowHeight, result.undoRowHeight, result.fileRowHeight })
+            EXPECT_EQ (c.read, height);
+    }
+}
+
 TEST (SmallFileFormat, DefineablesFile)
 {
     FileBytes file;
