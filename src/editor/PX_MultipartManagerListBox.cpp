@@ -19,13 +19,17 @@
 
 namespace
 {
-    // Item ids of the Multipart menu.
-    enum PartMenu
+    // Item ids of the Multipart menu, in a namespace of their own: the Single and Multi
+    // list menus compiled in the same batch use the same names.
+    namespace PartMenu
     {
-        renameItem = 1, initialise = 2, copy = 4, paste = 5, bookmark = 6, deleteBookmark = 7,
-        copyToSingles = 20, splitNotes = 21, resetSplitter = 22, splitAll = 23, splitControllers = 24,
-        compareReference = 33, save = 34
-    };
+        enum
+        {
+            renameItem = 1, initialise = 2, copy = 4, paste = 5, bookmark = 6, deleteBookmark = 7,
+            copyToSingles = 20, splitNotes = 21, resetSplitter = 22, splitAll = 23, splitControllers = 24,
+            compareReference = 33, save = 34
+        };
+    }
 
     // Message-type bits of the MIDI input splitter.
     constexpr juce::uint8 splitterNotes = 1;
@@ -140,6 +144,8 @@ void PX_MultipartManagerListBox::handleMessage (const juce::Message& message)
 //==============================================================================
 juce::PopupMenu PX_MultipartManagerListBox::createPopupMenu (int row)
 {
+    using namespace PartMenu;
+
     juce::PopupMenu menu;
     auto* parts = multipartModel();
 
@@ -216,6 +222,8 @@ void PX_MultipartManagerListBox::setInputSplitter (const juce::Array<int>& targe
 
 void PX_MultipartManagerListBox::popupMenuItemChosen (int itemId, int row)
 {
+    using namespace PartMenu;
+
     auto* parts = multipartModel();
     const int activeMulti = manager.getActiveMultiProgramId();
 

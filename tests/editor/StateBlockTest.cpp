@@ -289,6 +289,48 @@ TEST_F (EditorStateLoadTest, HotKeysTravelAsRecordsBehindTheElement)
     }
 }
 
+TEST_F (EditorStateLoadTest, AHostileBlockOpensTheWindowOnItsDefaultsAndKeepsTheHotKeys)
+{
+    auto& hotKeys = harness.processor().getHotKeyManager();
+    hotKeys.createHotKeys();
+    hotKeys.getHotKeys()[5].setKeyPress ("ctrl + K");
+
+    // Element texts the XML reader cannot take safely, each followed by three records
+    // that the element claims as hot keys.
+    const auto withText = [] (const juce::MemoryBlock& text)
+    {
+        juce::MemoryBlock block;
+        const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian (Block::magic),
+                                        juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getSize()) };
+        block.append (header, sizeof (header));
+        block.append (text.getData(), text.getSize());
+        block.append ("", 1);
+        Block::appendHotKeyRecords (block, makeRecords (3));
+        return block;
+    };
+    const juce::String bomb ("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"&xa;\">]>"
+                             "<HL_PLUGIN_EDITORSETTINGS sliderDragStyle=\"&a;\" hotKeysRawDataSize=\"453\"/>");
+    juce::MemoryBlock unclosed ("<HL_PLUGIN_EDITORSETTINGS hotKeysRawDataSize=\"453\" a=\"\xff\x9d\xff\xff\xff", 59);
+
+    for (const auto& block : { withText ({ bomb.toRawUTF8(), bomb.getNumBytesAsUTF8() }), withText (unclosed) })
+    {
+        settings().setSliderDragStyle (2);
+        settings().setUndoManagerRowHeight (6);
+        harness.processor().getLocalSettings() = block;
+
+        std::unique_ptr<juce::AudioProcessorEditor> window (harness.processor().createEditorIfNeeded());
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (settings().getSliderDragStyle(), 0);
+        EXPECT_EQ (settings().getUndoManagerRowHeight(), 0);
+        ASSERT_EQ (hotKeys.getNumHotKeys(), 74);
+        EXPECT_EQ (hotKeys.getHotKeys()[5].getKeyPress(), "ctrl + K");
+
+        harness.processor().editorBeingDeleted (window.get());
+        window.reset();
+        ProcessorHarness::pump();
+    }
+}
+
 TEST_F (EditorStateLoadTest, TheWindowRemembersItsSettingsFromOneOpeningToTheNext)
 {
     const auto favourite = harness.folder().getChildFile ("fav four");

@@ -2,6 +2,7 @@
 
 #include "controls/PX_Slider.h"
 #include "core/processor/PX_Message.h"
+#include "core/processor/PX_XmlTextGuard.h"
 #include "editor/PX_Editor.h"
 #include "platform/PX_HostIdentity.h"
 
@@ -212,7 +213,9 @@ juce::XmlElement* PX_AudioProcessor::getXMLDataFromBinary (const void* data, int
     if (data == nullptr || sizeInBytes < 9)
         return nullptr;
 
-    return getXmlFromBinary (data, sizeInBytes).release();
+    // The block comes from the settings file on disk: its XML passes the same gate as the
+    // host state's.
+    return PX_XmlTextGuard::parseBinaryXml (data, (size_t) sizeInBytes).release();
 }
 
 void PX_AudioProcessor::copyXmlDataToBinary (const juce::XmlElement& element, juce::MemoryBlock& target)

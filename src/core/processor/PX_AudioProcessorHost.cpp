@@ -1,4 +1,5 @@
 #include "core/processor/PX_AudioProcessor.h"
+#include "core/processor/PX_XmlTextGuard.h"
 
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/queue/PX_Parameter.h"
@@ -106,44 +107,20 @@ namespace
         block.append (bytes, 4);
     }
 
-    /** The settings element is one element of attributes, well under 1 KB. A block far larger,
-        or nested deeper than a few levels, is refused before the parser sees it: a hostile
-        state nested thousands of levels deep would otherwise exhaust the stack. */
-    constexpr int maxSettingsElementText = 16 * 1024;
-    constexpr int maxSettingsElementDepth = 4;
+    /** The settings element is one element of attributes, well under 1 KB: a block far
+        larger is refused before anything reads it, and so is hostile text. True when the
+        block is in the binary XML form and is refused; text that is merely not well formed
+        is not parsed either, and reads as a state without a settings element. */
+    constexpr size_t maxSettingsElementText = 16 * 1024;
 
-    bool isAcceptableSettingsElement (const juce::uint8* data, int size) noexcept
+    bool isRefusedSettingsElement (const juce::uint8* data, int size) noexcept
     {
-        if (data == nullptr || size <= 8)
+        if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
             return false;
 
-        const auto textLength = (juce::int64) juce::ByteOrder::littleEndianInt (data + 4);
-        const auto length = (int) juce::jmin ((juce::int64) size - 8, textLength);
-
-        // The framework reads no further than the chunk, whatever the length field says.
-        if (length > maxSettingsElementText || length <= 0)
-            return false;
-
-        const auto* text = data + 8;
-        int depth = 0;
-
-        for (int i = 0; i < length; ++i)
-        {
-            if (text[i] == '<')
-            {
-                const auto next = i + 1 < length ? text[i + 1] : 0;
-                if (next == '/')
-                    --depth;
-                else if (next != '?' && next != '!' && ++depth > maxSettingsElementDepth)
-                    return false;
-            }
-            else if (text[i] == '/' && i + 1 < length && text[i + 1] == '>')
-            {
-                --depth;
-            }
-        }
-
-        return true;
+        const auto text = PX_XmlTextGuard::textOfBinaryXml (data, (size_t) size);
+        return text.data == nullptr || text.size > maxSettingsElementText
+                || PX_XmlTextGuard::check (text.data, text.size) == PX_XmlTextGuard::Verdict::hostile;
     }
 
     int readInt32 (const juce::uint8* p) noexcept
@@ -184,6 +161,68 @@ namespace
             return text.getIntValue();
 
         return -1;
+    }
+
+    /** The files the framework reads for the settings: the common one and the user's (one
+        and the same when the folder name is absolute, as ours is). */
+    juce::Array<juce::File> settingsFilesOf (const juce::ApplicationProperties& properties)
+    {
+        auto options = properties.getStorageParameters();
+        juce::Array<juce::File> files;
+
+        for (bool common : { true, false })
+        {
+            options.commonToAllUsers = common;
+            files.addIfNotAlreadyThere (options.getDefaultFile());
+        }
+
+        return files;
+    }
+
+    /** A settings file that cannot be read is renamed beside itself: nothing in it is lost,
+        the user can look at it, and no later instance trips over it again. False when it
+        cannot be renamed and so stays where the framework would read it. */
+    bool setAsideSettingsFile (const juce::File& file, PX_SettingsState& settings)
+    {
+        auto target = file.getSiblingFile (file.getFileName() + ".unreadable");
+
+        if (target.exists())
+            target = target.getNonexistentSibling (true);
+
+        if (file.moveFileTo (target))
+        {
+            settings.addErrorMessage ("The settings file \"" + file.getFullPathName() + "\" could not be read. It was renamed to \""
+                                      + target.getFileName() + "\" and the default settings are used.");
+            return true;
+        }
+
+        // Every instance of this process meets the same file: one notice is enough.
+        static std::atomic<bool> toldOnce { false };
+
+        if (! toldOnce.exchange (true))
+            settings.addErrorMessage ("The settings file \"" + file.getFullPathName() + "\" could not be read and could not be renamed. "
+                                      "The default settings are used and nothing is saved to it.");
+
+        return false;
+    }
+
+    /** Sets aside each settings file that cannot be read, before the framework opens it:
+        text the XML reader cannot take safely is never parsed, and a file the framework
+        cannot read would be overwritten on opening (it saves the common file at once to
+        learn whether it can be written). False when such a file stays in place: then the
+        settings file must not be opened at all. */
+    bool setAsideUnreadableSettingsFiles (const juce::ApplicationProperties& properties, PX_SettingsState& settings)
+    {
+        for (auto& file : settingsFilesOf (properties))
+        {
+            const bool readable = PX_XmlTextGuard::isSafeFile (file)
+                                   && juce::PropertiesFile (file, properties.getStorageParameters()).isValidFile();
+
+            if (! readable && ! setAsideSettingsFile (file, settings))
+                return false;
+        }
+
+        return true;
     }
 
     /** The framework's memory-block text form is "<byte count>.<characters>", six bits a
@@ -503,15 +542,14 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     if (elementData != nullptr && elementSize > 8)
     {
-        if (juce::ByteOrder::littleEndianInt (elementData) == 0x21324356
-             && ! isAcceptableSettingsElement (elementData, elementSize))
+        if (isRefusedSettingsElement (elementData, elementSize))
         {
             // A damaged or hostile state: nothing of it is applied, every program stays.
             settings.addErrorMessage ("The plug-in state given by the host is damaged and was not loaded.");
             return;
         }
 
-        element = getXmlFromBinary (elementData, elementSize);
+        element = PX_XmlTextGuard::parseBinaryXml (elementData, (size_t) elementSize);
     }
 
     int activeSingle = 0, activeMulti = 0, activePart = 1;
@@ -638,13 +676,32 @@ void PX_AudioProcessor::loadLocalSettings()
     if (! lock.isLocked())
         return;
 
+    if (! setAsideUnreadableSettingsFiles (settingsFile, settings))
+        return;
+
     if (auto* file = settingsFile.getCommonSettings (true))
     {
         const auto text = file->getValue (editorStateKey);
 
         // A damaged text leaves the block empty rather than half decoded.
         if (! isPlausibleMemoryBlockText (text) || ! localSettings.fromBase64Encoding (text))
+        {
             localSettings.reset();
+        }
+        else
+        {
+            // The block's XML goes to the same reader when the window opens: a hostile one
+            // makes the whole file unreadable, and the window starts from its defaults.
+            const auto xml = PX_XmlTextGuard::textOfBinaryXml (localSettings.getData(), localSettings.getSize());
+
+            if (xml.data != nullptr && ! PX_XmlTextGuard::isSafeText (xml.data, xml.size))
+            {
+                localSettings.reset();
+                const auto damaged = file->getFile();
+                settingsFile.closeFiles();
+                setAsideSettingsFile (damaged, settings);
+            }
+        }
     }
 }
 
@@ -654,6 +711,13 @@ void PX_AudioProcessor::saveLocalSettings()
 
     if (! lock.isLocked())
         return;
+
+    // Files closed since the load are read again on opening: they pass the gate first.
+    if (! setAsideUnreadableSettingsFiles (settingsFile, settings))
+    {
+        settingsFile.closeFiles();
+        return;
+    }
 
     if (auto* file = settingsFile.getCommonSettings (true))
     {

@@ -2,6 +2,8 @@
 #include "core/appmanager/PX_SessionBinary.h"
 #include "core/appmanager/PX_ApplicationManager.h"
 #include "core/programs/PX_SettingsState.h"
+#include "core/processor/PX_XmlTextGuard.h"
+#include "editor/PX_EditorStateBlock.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "support/VirtualMidi.h"
@@ -374,11 +376,19 @@ TEST (HostState, AHostileSettingsElementIsRefusedAndTheProgramsStay)
     for (int i = 0; i < 30000; ++i)
         nested << "<a>";
 
+    // An attribute of bytes that are no UTF-8, never closed, its length field claiming more.
+    juce::MemoryBlock unclosed;
+    appendInt32 (unclosed, 0x21324356);
+    appendInt32 (unclosed, 0x7fffffff);
+    unclosed.append ("<HL_PLUGIN_SETTINGS a=\"\xff\x9d\xff\xff\xff\0", 29);
+
     const auto sessionSize = (size_t) int32At (saved, 0);
-    struct Case { const char* name; juce::String text; };
+    struct Case { const char* name; juce::MemoryBlock element; };
     const Case cases[] = {
-        { "nested 30,000 levels", nested },
-        { "far larger than the real element", "<HL_PLUGIN_SETTINGS sessionName=\"" + juce::String::repeatedString ("x", 100000) + "\"/>" },
+        { "nested 30,000 levels", binaryXml (nested) },
+        { "far larger than the real element", binaryXml ("<HL_PLUGIN_SETTINGS sessionName=\"" + juce::String::repeatedString ("x", 100000) + "\"/>") },
+        { "entities expanding themselves", binaryXml ("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"&xa;\">]><HL_PLUGIN_SETTINGS sessionName=\"&a;\"/>") },
+        { "unclosed attribute of invalid UTF-8", unclosed },
     };
 
     for (const auto& c : cases)
@@ -389,7 +399,7 @@ TEST (HostState, AHostileSettingsElementIsRefusedAndTheProgramsStay)
             juce::MemoryBlock state;
             if (withSession)
                 state.append (saved.getData(), 20 + sessionSize);
-            state.append (binaryXml (c.text).getData(), binaryXml (c.text).getSize());
+            state.append (c.element.getData(), c.element.getSize());
 
             restore (processor, state);
             EXPECT_EQ (processor.getSingleProgram (5).getName(), "Current");
@@ -560,4 +570,243 @@ TEST (HostState, TwoInstancesKeepTheirOwnStatePortsAndShareTheSettingsFile)
         EXPECT_EQ (p.getSingleProgram (5).getComment(), v.comment);
         harness.destroyProcessor();
     }
+}
+
+//==============================================================================
+// XML from outside the plug-in: what the gate takes and refuses, and a settings file that
+// cannot be read being set aside while the instance starts from the defaults.
+
+namespace
+{
+    using Guard = PX_XmlTextGuard;
+
+    juce::MemoryBlock guardBytes (const char* text, size_t size) { return { text, size }; }
+    juce::MemoryBlock guardBytes (const juce::String& text)      { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+
+    /** The framework's binary XML form around the bytes, ended by a zero byte. */
+    juce::MemoryBlock guardBinaryXml (const juce::MemoryBlock& text)
+    {
+        juce::MemoryBlock block;
+        const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356),
+                                        juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getSize()) };
+        block.append (header, sizeof (header));
+        block.append (text.getData(), text.getSize());
+        block.append ("", 1);
+        return block;
+    }
+
+    juce::String guardNested (int levels)
+    {
+        juce::String text;
+        for (int i = 0; i < levels; ++i) text << "<a>";
+        for (int i = 0; i < levels; ++i) text << "</a>";
+        return text;
+    }
+
+    // The two inputs that brought the host down: entities that expand themselves without
+    // end, and an attribute of bytes that are no UTF-8, never closed.
+    const juce::String entityBomb ("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"&xa;\">]><HL_PLUGIN_SETTINGS sessionName=\"&a;\"/>");
+    const juce::MemoryBlock unclosedInvalidUtf8 = guardBytes ("<HL_PLUGIN_SETTINGS a=\"\xff\x9d\xff\xff\xff", 28);
+}
+
+TEST (XmlTextGuard, TextThePluginWritesIsTaken)
+{
+    // The elements as the framework writes them: host state, editor state, settings file.
+    juce::XmlElement settings ("HL_PLUGIN_SETTINGS");
+    settings.setAttribute ("sessionName", juce::String::fromUTF8 ("Caf\xc3\xa9 <\"live\"> & 'more'\n\ttabs\x01"));
+    settings.setAttribute ("midiOutput", "Virtual Synth");
+
+    const auto editorElement = PX_EditorStateBlock::createElement (PX_EditorStateBlock::defaults(), 151 * 3);
+
+    const auto folder = juce::File::createTempFile ("guard");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto propertiesFile = folder.getChildFile ("p.settings");
+    {
+        juce::PropertiesFile properties (propertiesFile, {});
+        properties.setValue ("editorState", juce::MemoryBlock ("\x01\xff<>&\"", 6).toBase64Encoding());
+        ASSERT_TRUE (properties.save());
+    }
+
+    struct Case { const char* name; juce::String text; };
+    const Case cases[] = {
+        { "host-state element", settings.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) },
+        { "editor-state element", editorElement->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) },
+        { "settings file", propertiesFile.loadFileAsString() },
+        { "comments, character data, references", "<?xml version=\"1.0\" encoding=\"utf-8\"?><!-- <!DOCTYPE --><r a='&#x41;&#10;'><![CDATA[<b>]]>&lt;&amp;</r>" },
+        { "16 levels", guardNested (16) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_TRUE (Guard::isSafeText (c.text.toRawUTF8(), c.text.getNumBytesAsUTF8()));
+        const auto binary = guardBinaryXml (guardBytes (c.text));
+        EXPECT_NE (Guard::parseBinaryXml (binary.getData(), binary.getSize()), nullptr);
+    }
+
+    EXPECT_TRUE (Guard::isSafeFile (propertiesFile));
+    EXPECT_TRUE (Guard::isSafeFile (folder.getChildFile ("missing.settings")));
+    folder.deleteRecursively();
+}
+
+TEST (XmlTextGuard, HostileTextIsRefusedBeforeTheReaderSeesIt)
+{
+    constexpr auto hostile = Guard::Verdict::hostile;
+    constexpr auto notWellFormed = Guard::Verdict::notWellFormed;
+
+    struct Case { const char* name; juce::MemoryBlock text; Guard::Verdict verdict; };
+    const Case cases[] = {
+        { "entities expanding themselves", guardBytes (entityBomb), hostile },
+        { "external entity", guardBytes ("<!DOCTYPE x SYSTEM \"/etc/passwd\"><r>&x;</r>"), hostile },
+        { "any other declaration", guardBytes ("<r><!ELEMENT r ANY></r>"), hostile },
+        { "unclosed attribute of invalid UTF-8", unclosedInvalidUtf8, hostile },
+        { "sequence cut short", guardBytes ("<r a=\"\xc3\"/>", 10), hostile },
+        { "overlong form", guardBytes ("<r a=\"\xc0\xaf\"/>", 11), hostile },
+        { "surrogate", guardBytes ("<r a=\"\xed\xa0\x80\"/>", 12), hostile },
+        { "zero byte inside", guardBytes ("<r a=\"x\0y\"/>", 12), hostile },
+        { "17 levels", guardBytes (guardNested (17)), hostile },
+        { "30,000 levels", guardBytes (guardNested (30000)), hostile },
+        { "another encoding", guardBytes ("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>"), hostile },
+        { "unknown entity", guardBytes ("<r a=\"&a;\"/>"), notWellFormed },
+        // The reader jumps from "&x" to the next ";", past the quote, and then nests.
+        { "entity jumping out of its value", guardBytes ("<r b=\"&x\" c=';\">" + guardNested (40) + "'/>"), notWellFormed },
+        { "quote that opens no value", guardBytes ("<r \"x><a><a><a>\"/>"), notWellFormed },
+        { "\"<\" inside a tag", guardBytes ("<r <!-- \" --> ><a>\"</r>"), notWellFormed },
+        { "unterminated comment", guardBytes ("<r/><!-- "), notWellFormed },
+        { "unterminated tag", guardBytes ("<r a=\"1\""), notWellFormed },
+        { "empty", juce::MemoryBlock(), notWellFormed },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (Guard::check (c.text.getData(), c.text.getSize()), c.verdict);
+        EXPECT_FALSE (Guard::isSafeText (c.text.getData(), c.text.getSize()));
+        const auto binary = guardBinaryXml (c.text);
+        EXPECT_EQ (Guard::parseBinaryXml (binary.getData(), binary.getSize()), nullptr);
+    }
+}
+
+TEST (XmlTextGuard, BinaryFormTextIsTakenAsTheFrameworkTakesIt)
+{
+    // The length field may claim more than the block holds, or count the closing zero.
+    const juce::String text ("<r a=\"1\"/>");
+    auto block = guardBinaryXml (guardBytes (text));
+
+    for (juce::uint32 announced : { 10u, 11u, 0x7fffffffu })
+    {
+        SCOPED_TRACE ((int) announced);
+        const auto field = juce::ByteOrder::swapIfBigEndian (announced);
+        block.copyFrom (&field, 4, 4);
+        const auto inside = Guard::textOfBinaryXml (block.getData(), block.getSize());
+        EXPECT_EQ (juce::String::fromUTF8 (inside.data, (int) inside.size), text);
+        EXPECT_NE (Guard::parseBinaryXml (block.getData(), block.getSize()), nullptr);
+    }
+
+    for (juce::uint32 announced : { 0u, 0x80000000u })
+    {
+        const auto field = juce::ByteOrder::swapIfBigEndian (announced);
+        block.copyFrom (&field, 4, 4);
+        EXPECT_EQ (Guard::textOfBinaryXml (block.getData(), block.getSize()).data, nullptr);
+    }
+
+    block[0] = 0;
+    EXPECT_EQ (Guard::parseBinaryXml (block.getData(), block.getSize()), nullptr);
+    EXPECT_EQ (Guard::parseBinaryXml (nullptr, 100), nullptr);
+}
+
+//==============================================================================
+TEST (SettingsFile, AFileThatCannotBeReadIsSetAsideAndTheDefaultsAreUsed)
+{
+    const auto hostileBlock = guardBinaryXml (guardBytes (entityBomb));
+
+    struct Case { const char* name; juce::MemoryBlock bytes; };
+    const Case cases[] = {
+        { "entities expanding themselves",
+          guardBytes ("<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY a \"&xa;\">]>\n"
+                      "<PROPERTIES><VALUE name=\"editorState\" val=\"&a;\"/></PROPERTIES>\n") },
+        { "unclosed attribute of invalid UTF-8",
+          [] { auto b = guardBytes ("<PROPERTIES><VALUE name=\"editorState\" val=\"");
+               b.append ("\xff\x9d\xff\xff\xff", 5);
+               return b; }() },
+        { "cut short", guardBytes ("<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"editorState\" val=\"12.abc\"/>") },
+        { "blank", guardBytes ("\n") },
+        { "a hostile editor-state block inside",
+          guardBytes ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"editorState\" val=\""
+                      + hostileBlock.toBase64Encoding() + "\"/></PROPERTIES>\n") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness::Options options;
+        options.createProcessor = false;
+        ProcessorHarness harness (options);
+
+        const auto file = PX_PlatformFolders::getSettingsFile ({});
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+
+        harness.createProcessor();
+        EXPECT_EQ (harness.processor().getLocalSettings().getSize(), 0u);
+
+        juce::StringArray errors;
+        harness.processor().getSettings().getErrorMessages (errors);
+        ASSERT_EQ (errors.size(), 1);
+        EXPECT_TRUE (errors[0].contains ("could not be read")) << errors[0];
+
+        // Beside itself under a new name, nothing of it lost.
+        const auto setAside = file.getSiblingFile (file.getFileName() + ".unreadable");
+        ASSERT_TRUE (setAside.existsAsFile());
+        if (file.exists())
+            EXPECT_EQ (juce::PropertiesFile (file, {}).getValue ("editorState"), juce::String());
+        if (juce::String (c.name) == "a hostile editor-state block inside")
+            EXPECT_EQ (juce::PropertiesFile (setAside, {}).getValue ("editorState"), hostileBlock.toBase64Encoding());
+        else
+        {
+            juce::MemoryBlock kept;
+            setAside.loadFileAsData (kept);
+            EXPECT_TRUE (kept == c.bytes);
+        }
+
+        // The window opens on its defaults, and closing writes a fresh file.
+        std::unique_ptr<juce::AudioProcessorEditor> window (harness.processor().createEditorIfNeeded());
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (harness.processor().getSettings().getSliderDragStyle(), 0);
+        harness.processor().editorBeingDeleted (window.get());
+        window.reset();
+        harness.destroyProcessor();
+        ASSERT_TRUE (file.existsAsFile());
+        EXPECT_TRUE (Guard::isSafeFile (file));
+
+        // The user was told once: the next instance reads the fresh file without a word.
+        harness.createProcessor();
+        EXPECT_EQ (harness.processor().getSettings().getNumErrorMessages(), 0);
+        EXPECT_GT (harness.processor().getLocalSettings().getSize(), 0u);
+        EXPECT_TRUE (setAside.existsAsFile());
+    }
+}
+
+TEST (SettingsFile, ASecondUnreadableFileDoesNotReplaceTheFirstSetAside)
+{
+    ProcessorHarness::Options options;
+    options.createProcessor = false;
+    ProcessorHarness harness (options);
+
+    const auto file = PX_PlatformFolders::getSettingsFile ({});
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+
+    for (const char* text : { "<first", "<second" })
+    {
+        ASSERT_TRUE (file.replaceWithText (text));
+        harness.createProcessor();
+        harness.destroyProcessor();
+    }
+
+    const auto folder = file.getParentDirectory();
+    juce::StringArray kept;
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*unreadable*"))
+        kept.add (f.loadFileAsString());
+    kept.sort (false);
+    EXPECT_EQ (kept, juce::StringArray ("<first", "<second"));
 }
