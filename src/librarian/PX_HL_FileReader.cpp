@@ -120,6 +120,8 @@ juce::String PX_HL_FileReader::getExplanation (TargetKind kind, const juce::Stri
 //==============================================================================
 void PX_HL_FileReader::createAndAddFileReadJob (PX_ProgramManager* target, const juce::Array<juce::File>& files, int fileFilterId)
 {
+    dropUnansweredQuestion();
+
     const auto kind = getTargetKind (target);
     const bool noActiveMulti = manager.getActiveMultiProgramId() < 0;
     const bool noActiveSingle = manager.getActiveSingleProgramId() < 0;
@@ -194,13 +196,31 @@ void PX_HL_FileReader::createAndAddFileReadJob (PX_ProgramManager* target, const
     }
 
     addJob (job.release());
+    questionUnanswered = true;
     startQueuedJobs (true);
 }
 
 void PX_HL_FileReader::startQueuedJobs (bool withDialog)
 {
+    // While the reader's own dialog is up, its buttons start the queue. The window's loads
+    // start it again right after asking; doing so without the dialog would turn the asking
+    // run into a plain failure, drop the question and close the dialog at once.
+    if (! withDialog && listener.getDialog() != nullptr)
+        return;
+
     setContinueAfterFailure (! withDialog);
     startJobs (jobPriority);
+}
+
+void PX_HL_FileReader::dropUnansweredQuestion()
+{
+    // A question whose dialog went away unanswered (the window was closed) never got its
+    // Ok: its job must not load at the next start.
+    if (! questionUnanswered || listener.getDialog() != nullptr)
+        return;
+
+    questionUnanswered = false;
+    dropQueuedJobs();
 }
 
 void PX_HL_FileReader::cancelJobs()
@@ -208,6 +228,7 @@ void PX_HL_FileReader::cancelJobs()
     if (auto* dialog = listener.getDialog())
         removeMessageListener (dialog);
 
+    questionUnanswered = false;
     dialogHandler.closeDialog (fadeOutMs);
     dropQueuedJobs();
 }
@@ -310,11 +331,13 @@ void PX_HL_FileReader::FileReaderListener::buttonClicked (juce::Button* button)
 
     if (button == dialog->getOkButton())
     {
+        reader.questionUnanswered = false;
         reader.setLoadMultis (true);
         reader.startQueuedJobs (true);
     }
     else if (button == dialog->getNoButton())
     {
+        reader.questionUnanswered = false;
         reader.setLoadMultis (false);
         reader.startQueuedJobs (true);
     }

@@ -100,8 +100,11 @@ public:
 
 private:
     /** Starts the queued jobs; without a dialog a failure is shown as an info text and the
-        run goes on, so one bad file never holds up the loads behind it. */
+        run goes on, so one bad file never holds up the loads behind it. A start without the
+        dialog does nothing while the reader's dialog is up: its answer starts the jobs. */
     void startQueuedJobs (bool withDialog);
+    /** Drops the queued jobs when a SysEx or MIDI question was closed without an answer. */
+    void dropUnansweredQuestion();
     /** Drops every queued job and the dialog. */
     void cancelJobs();
     /** Drops every queued job. The thread's "all jobs done" report of the drop is passed
@@ -122,6 +125,9 @@ private:
     /** Replaces the rows of the Single list (one undo entry each) or of the active Multi's
         parts (one undo entry for all, described by the single-part text or, for several
         parts, by severalPartsText with # and FILENAME replaced). Nothing else. */
+    /** A SysEx or MIDI file's dumps: fails with the invalid-data text when there are none,
+        else applies them. */
+    juce::String applyFileDumps (const std::vector<PX_SysExFileFormat::Dump>& dumps, PX_FileReadJob* job);
     /** Applies the dumps (their data already cut to one program) to the job's target. */
     juce::String applySysExDumps (const std::vector<PX_SysExFileFormat::Dump>& dumps, PX_FileReadJob* job);
     /** One new clipboard group of the programs, named from the count given. */
@@ -136,6 +142,8 @@ private:
     std::atomic<bool> loadMultis { true };
     /** Reports of drops still on their way (message thread only). */
     int staleAllJobsDoneReports = 0;
+    /** A SysEx or MIDI question was shown and not yet answered (message thread only). */
+    bool questionUnanswered = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_HL_FileReader)
 };

@@ -37,7 +37,7 @@ juce::String PX_HL_FileReader::loadSysExFile (PX_FileReadJob* job)
     if (auto error = SysExFormat::readSysExFile (bytes.getData(), bytes.getSize(), dumps); error.isNotEmpty())
         return error;
 
-    return applySysExDumps (dumps, job);
+    return applyFileDumps (dumps, job);
 }
 
 juce::String PX_HL_FileReader::loadMidiFile (PX_FileReadJob* job)
@@ -56,6 +56,16 @@ juce::String PX_HL_FileReader::loadMidiFile (PX_FileReadJob* job)
 
     if (auto error = SysExFormat::readMidiFile (bytes.getData(), bytes.getSize(), dumps); error.isNotEmpty())
         return error;
+
+    return applyFileDumps (dumps, job);
+}
+
+juce::String PX_HL_FileReader::applyFileDumps (const std::vector<SysExFormat::Dump>& dumps, PX_FileReadJob* job)
+{
+    // A file without one program dump (text, a lone device inquiry, a song) is no bank:
+    // saying nothing would look like a load that worked.
+    if (dumps.empty())
+        return SysExFormat::invalidDataText;
 
     return applySysExDumps (dumps, job);
 }

@@ -156,6 +156,29 @@ TEST_F (FileReaderTest, SysExLoadsAskFirstAndLoadOnlyOnOk)
     processor().editorBeingDeleted (window.get());
 }
 
+TEST_F (FileReaderTest, AQuestionClosedWithoutAnAnswerNeverLoadsLater)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
+    const auto before = dataOf (processor().getSingleProgram (31));
+    select (singles(), 30);
+    juce::MemoryBlock twoDumps (dump (0x10, 4));
+    twoDumps.append (dump (0x10, 5).getData(), 267);
+    reader().createAndAddFileReadJob (&singles(), { write ("unanswered.syx", twoDumps) }, 12);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+        auto* dialog = reader().getListener().getDialog();
+        return dialog != nullptr && dialog->getNameEditor().getText() == "unanswered.syx";
+    }));
+
+    // The dialog goes as it does when the window closes; the next load runs alone.
+    processor().getDialogHandler().killDialog();
+    reader().createAndAddFileReadJob (&singles(), { write ("next.sng", singleFile (500, program (77), "")) }, 7);
+    reader().startFileReadJobs (false);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dataOf (processor().getSingleProgram (30)) == program (77); }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning(); }));
+    EXPECT_EQ (before, dataOf (processor().getSingleProgram (31)));
+    processor().editorBeingDeleted (window.get());
+}
+
 TEST_F (FileReaderTest, TheSessionQuestionChoosesWhetherMultisLoad)
 {
     std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());

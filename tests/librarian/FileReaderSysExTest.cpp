@@ -117,9 +117,8 @@ TEST_F (FileReaderTest, HostileSysExAndMidiFilesAreRefusedOrIgnored)
     juce::MemoryBlock shortEvent ("\xf0\x00\x20\x33\x01\x00\x10\xf7", 8);
     struct Case { const char* name; juce::MemoryBlock bytes; int id; bool fails; };
     const Case cases[] = {
-        { "noise.mid", juce::MemoryBlock ("MThd\0\0\0\6\0\1\0\1\0\x60MTrk\xff\xff\xff\xff", 22), 16, false },
-        { "short.mid", midiFile ({ shortEvent }), 16, false },
-        { "none.mid", midiFile ({}), 16, false },
+        { "noise.mid", juce::MemoryBlock ("MThd\0\0\0\6\0\1\0\1\0\x60MTrk\xff\xff\xff\xff", 22), 16, true },
+        { "short.mid", midiFile ({ shortEvent }), 16, true },
         { "cut.mid", midiFile ({ dump (0x10, 1, 200) }), 16, true },
     };
 
@@ -145,4 +144,49 @@ TEST_F (FileReaderTest, DumpMessagesHandedOverWholeAreAppliedToo)
 
     juce::Array<juce::MemoryBlock> cut { dump (0x10, 1, 100) };
     EXPECT_EQ (PX_SysExFileFormat::invalidDataText, reader().replaceProgramsFromSysexDumps (cut, &job));
+}
+
+TEST_F (FileReaderTest, FilesWithoutAProgramDumpChangeNothingAndSayTheyAreCorrupt)
+{
+    select (singles(), 0);
+    const auto before = snapshot();
+
+    juce::MidiMessageSequence notes;
+    notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    notes.addEvent (juce::MidiMessage::noteOff (1, 60), 96);
+    juce::MidiFile song;
+    song.setTicksPerQuarterNote (96);
+    song.addTrack (notes);
+    juce::MemoryOutputStream songBytes;
+    song.writeTo (songBytes);
+
+    struct Case { const char* name; juce::MemoryBlock bytes; int id; };
+    const Case cases[] = {
+        { "notes.syx", juce::MemoryBlock ("just some text\n", 15), 12 },
+        { "inquiry.syx", otherSysEx(), 12 },
+        { "empty.syx", juce::MemoryBlock(), 12 },
+        { "none.mid", midiFile ({}), 16 },
+        { "inquiry.mid", midiFile ({ otherSysEx() }), 16 },
+        { "song.mid", songBytes.getMemoryBlock(), 16 },
+        { "text.mid", juce::MemoryBlock ("just some text\n", 15), 16 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto file = write (c.name, c.bytes);
+        ASSERT_TRUE (file.create());   // the empty one too
+        EXPECT_EQ (PX_SysExFileFormat::invalidDataText, load (&singles(), { file }, c.id));
+        EXPECT_EQ (before, snapshot());
+    }
+}
+
+TEST_F (FileReaderTest, AMidiFileWithTheEndOfTrackBehindItsTrackLoads)
+{
+    // As an emulator saves its dumps: the track ends after the last F7, FF 2F 00 follows it.
+    const auto a = dump (0x10, 11), b = dump (0x10, 12);
+    select (singles(), 50);
+    ASSERT_EQ (juce::String(), load (&singles(), { write ("emulator.mid", emulatorMidiFile ({ { a, b } })) }, 16));
+    EXPECT_EQ (dumpData (a), dataOf (processor().getSingleProgram (50)));
+    EXPECT_EQ (dumpData (b), dataOf (processor().getSingleProgram (51)));
 }

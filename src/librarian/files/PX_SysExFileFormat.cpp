@@ -83,8 +83,10 @@ juce::String PX_SysExFileFormat::readMidiFile (const void* data, size_t size, st
     juce::MemoryInputStream stream (data, size, false);
     juce::MidiFile file;
 
-    if (! file.readFrom (stream, false))
-        return {};
+    // The result is not what counts: the reader reports failure for bytes left after the
+    // last track (emulators write the end-of-track event behind the chunk) or a cut chunk,
+    // yet keeps every track whose chunk it read whole. Those are the ones used.
+    file.readFrom (stream, false);
 
     for (int t = 0; t < file.getNumTracks(); ++t)
     {

@@ -40,7 +40,8 @@ public:
 
     /** Splits a SysEx file into its messages and keeps the dumps, in file order. */
     static juce::String readSysExFile (const void* data, size_t size, std::vector<Dump>& dumps);
-    /** Reads a standard MIDI file and keeps the dumps of its SysEx events, track by track. */
+    /** Reads a standard MIDI file and keeps the dumps of its SysEx events, track by track;
+        every track whose chunk is whole counts, also when bytes follow the last one. */
     static juce::String readMidiFile (const void* data, size_t size, std::vector<Dump>& dumps);
 
     /** The failure of a file whose dumps are damaged. */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <vector>
 
 /** Little-endian byte builders for the file-format tests: every fixture is written field
     by field here, so a test shows exactly which bytes a file holds. */
@@ -116,5 +117,47 @@ namespace fileFixtures
         juce::MemoryOutputStream out;
         file.writeTo (out);
         return out.getMemoryBlock();
+    }
+
+    /** A standard MIDI file written byte by byte, as some emulators save their dumps: each
+        track holds the messages as SysEx events (delta 0, F0, length, the rest to F7) and
+        its chunk ends right after the last F7; the end-of-track event FF 2F 00 follows the
+        last chunk, without a delta time. With cutBy > 0 the last track's chunk claims that
+        many bytes more than the file holds. */
+    inline juce::MemoryBlock emulatorMidiFile (const std::vector<std::vector<juce::MemoryBlock>>& tracks, size_t cutBy = 0)
+    {
+        auto bigEndian = [] (FileBytes& b, juce::uint32 v, int bytes)
+        {
+            for (int i = bytes - 1; i >= 0; --i)
+                b.u8 ((int) ((v >> (8 * i)) & 0xff));
+        };
+
+        FileBytes file;
+        file.text ("MThd");
+        bigEndian (file, 6, 4);
+        bigEndian (file, tracks.size() > 1 ? 1 : 0, 2);
+        bigEndian (file, (juce::uint32) tracks.size(), 2);
+        bigEndian (file, 96, 2);
+
+        for (size_t t = 0; t < tracks.size(); ++t)
+        {
+            FileBytes track;
+            for (auto& m : tracks[t])
+            {
+                const auto length = (juce::uint32) m.getSize() - 1;
+                track.u8 (0).u8 (0xf0);
+                if (length >= 0x80)
+                    track.u8 ((int) (0x80 | (length >> 7)));
+                track.u8 ((int) (length & 0x7f));
+                track.block.append (static_cast<const char*> (m.getData()) + 1, length);
+            }
+
+            file.text ("MTrk");
+            bigEndian (file, (juce::uint32) (track.size() + (t == tracks.size() - 1 ? cutBy : 0)), 4);
+            file.raw (track.block);
+        }
+
+        file.u8 (0xff).u8 (0x2f).u8 (0x00);
+        return file.block;
     }
 }

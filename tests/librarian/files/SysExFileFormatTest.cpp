@@ -109,3 +109,27 @@ TEST (SysExFileFormat, HostileInputsLoadNothingAndNeverReadPast)
         EXPECT_TRUE (dumps.empty());
     }
 }
+
+TEST (SysExFileFormat, MidiFilesKeepTheDumpsOfEveryTrackReadWhole)
+{
+    const auto a = dump (0x10, 1), b = dump (0x10, 2), c = dump (0x11, 3);
+
+    struct Case { const char* name; juce::MemoryBlock file; std::vector<juce::MemoryBlock> expected; };
+    const Case cases[] = {
+        { "end of track behind the chunk", emulatorMidiFile ({ { a, b } }), { dataOf (a), dataOf (b) } },
+        { "two tracks", emulatorMidiFile ({ { a }, { otherSysEx(), c } }), { dataOf (a), dataOf (c) } },
+        { "the last track cut short", emulatorMidiFile ({ { a }, { b } }, 40), { dataOf (a) } },
+        { "the only track cut short", emulatorMidiFile ({ { a, b } }, 40), {} },
+    };
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.name);
+        std::vector<SysExFormat::Dump> dumps;
+        ASSERT_EQ (juce::String(), SysExFormat::readMidiFile (k.file.getData(), k.file.getSize(), dumps));
+        std::vector<juce::MemoryBlock> data;
+        for (auto& d : dumps)
+            data.push_back (d.data);
+        EXPECT_EQ (k.expected, data);
+    }
+}

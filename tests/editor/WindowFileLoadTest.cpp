@@ -1,0 +1,295 @@
+// SysEx banks and MIDI files loaded through the window as a musician loads them: the mouse
+// goes through the window's own peer (a double click on the file, a drag from the file
+// list onto a row of a program list), the file menu's item handler takes the chosen load,
+// and the question is answered with a click on the dialog's OK button. The rows then show
+// the loaded names.
+
+#include <gtest/gtest.h>
+
+#include "core/processor/IfcProcessor.h"
+#include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_Program.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "editor/PX_Editor.h"
+#include "editor/PX_FileListComponent.h"
+#include "editor/PX_FileManagerComponent.h"
+#include "editor/PX_MultipartManagerListBox.h"
+#include "editor/PX_ProgramManagerListBox.h"
+#include "librarian/PX_FileManager.h"
+#include "librarian/PX_HL_FileReader.h"
+#include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_SingleProgramManager.h"
+#include "librarian/files/FileFixtures.h"
+#include "services/PX_Dialog.h"
+#include "services/PX_DialogHandler.h"
+#include "support/ProcessorHarness.h"
+
+namespace
+{
+    constexpr int windowSysExFilter = 12, windowMidiFilter = 16;
+    constexpr int bankNameOffset = 240, bankNameLength = 10;
+
+    /** The ten name bytes of the index-th program of a bank whose names begin with prefix. */
+    juce::String bankName (const juce::String& prefix, int index)
+    {
+        return (prefix + " " + juce::String (index).paddedLeft ('0', 3)).paddedRight (' ', bankNameLength).substring (0, bankNameLength);
+    }
+
+    /** One Single dump of the bank, named by bankName. */
+    juce::MemoryBlock namedDump (const juce::String& prefix, int index)
+    {
+        auto d = fileFixtures::dump (0x10, index, 267, 1, index);
+        const auto name = bankName (prefix, index);
+        auto* data = static_cast<char*> (d.getData()) + 9;
+
+        for (int i = 0; i < bankNameLength; ++i)
+            data[bankNameOffset + i] = (char) name[i];
+
+        return d;
+    }
+
+    juce::Array<juce::MemoryBlock> bankDumps (const juce::String& prefix, int count)
+    {
+        juce::Array<juce::MemoryBlock> dumps;
+        for (int i = 0; i < count; ++i)
+            dumps.add (namedDump (prefix, i));
+        return dumps;
+    }
+
+    juce::MemoryBlock joinedBank (const juce::Array<juce::MemoryBlock>& parts)
+    {
+        juce::MemoryBlock all;
+        for (auto& p : parts)
+            all.append (p.getData(), p.getSize());
+        return all;
+    }
+
+    /** The name a program shows for the bank's index-th dump. */
+    juce::String bankShownName (const juce::String& prefix, int index)
+    {
+        const auto name = bankName (prefix, index);
+        return PX_Program::decodeNameBytes (name.toRawUTF8(), bankNameLength);
+    }
+
+    /** An instance with its window on the virtual screen and the file browser over a folder
+        of its own; the mouse reaches the window through its peer. */
+    struct LoadWindow
+    {
+        ProcessorHarness harness;
+        std::unique_ptr<PX_Editor> window;
+        juce::File folder;
+        juce::int64 clock = juce::Time::currentTimeMillis();
+
+        explicit LoadWindow (int editMode)
+        {
+            folder = harness.folder().getChildFile ("banks");
+            folder.createDirectory();
+            harness.manager().activateMultiProgram (0);
+            harness.manager().setEditMode (editMode);
+            window.reset (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
+            window->addToDesktop (0);
+            window->setVisible (true);
+            ProcessorHarness::pump (30);
+        }
+
+        ~LoadWindow()
+        {
+            juce::ModifierKeys::currentModifiers = {};
+            ifc().getDialogHandler().killDialog();
+            harness.processor().editorBeingDeleted (window.get());
+            window.reset();
+            ProcessorHarness::pump (10);
+        }
+
+        IfcProcessor& ifc() { return harness.processor(); }
+        PX_FileManagerComponent& browser() { return *window->getFileManagerComponent(); }
+        PX_FileListComponent& files() { return browser().getFileList(); }
+        PX_ProgramManagerListBox& singleList() { return *window->getProgramManagerListBox(); }
+        PX_HL_FileReader& reader() { return ifc().getFileReader(); }
+
+        juce::File write (const juce::String& name, const juce::MemoryBlock& bytes)
+        {
+            auto f = folder.getChildFile (name);
+            f.replaceWithData (bytes.getData(), bytes.getSize());
+            return f;
+        }
+
+        /** The browser lists the folder with the file type chosen. */
+        bool showFiles (int fileFilterId)
+        {
+            auto& model = ifc().getFileManager();
+            harness.manager().setActiveFileFilterId (fileFilterId);
+            window->sendSynchronousChangeMessage();
+            model.setRoot (folder);
+            return ProcessorHarness::pumpUntil ([&] {
+                return model.getCurrentFolder() == folder && ! model.getDirectoryList().isStillLoading()
+                    && files().getNumRows() == model.getDirectoryList().getNumFiles() && files().getNumRows() > 0;
+            });
+        }
+
+        int fileRow (const juce::String& name)
+        {
+            auto& list = ifc().getFileManager().getDirectoryList();
+            for (int i = 0; i < files().getNumRows(); ++i)
+            {
+                juce::DirectoryContentsList::FileInfo info;
+                if (list.getFileInfo (i, info) && info.filename == name)
+                    return i;
+            }
+            return -1;
+        }
+
+        /** The centre of a row of a list box, in the list's coordinates, scrolled into view. */
+        static juce::Point<int> rowCentre (juce::ListBox& list, int row)
+        {
+            list.scrollToEnsureRowIsOnscreen (row);
+            return list.getRowPosition (row, true).getCentre();
+        }
+
+        //==============================================================================
+        /** One mouse event as the window's peer gets it from the system. */
+        void mouse (juce::Component& on, juce::Point<int> at, bool buttonDown)
+        {
+            auto* peer = window->getPeer();
+            ASSERT_NE (peer, nullptr);
+            const auto mods = buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
+            juce::ModifierKeys::currentModifiers = mods;
+            const auto inPeer = peer->globalToLocal (on.localPointToGlobal (at.toFloat()));
+            clock += 15;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, mods,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, clock);
+        }
+
+        void click (juce::Component& on, juce::Point<int> at)
+        {
+            mouse (on, at, false);
+            mouse (on, at, true);
+            mouse (on, at, false);
+        }
+
+        void doubleClick (juce::Component& on, juce::Point<int> at)
+        {
+            click (on, at);
+            mouse (on, at, true);
+            mouse (on, at, false);
+        }
+
+        /** Press on the source, move across in steps, release over the target. */
+        void drag (juce::Component& from, juce::Point<int> start, juce::Component& to, juce::Point<int> end)
+        {
+            mouse (from, start, false);
+            mouse (from, start, true);
+            const auto a = from.localPointToGlobal (start).toFloat();
+            const auto b = to.localPointToGlobal (end).toFloat();
+
+            for (int i = 1; i <= 10; ++i)
+            {
+                const auto p = a + (b - a) * ((float) i / 10.0f);
+                mouse (*window, window->getLocalPoint (nullptr, p).roundToInt(), true);
+            }
+
+            mouse (to, end, false);
+        }
+
+        //==============================================================================
+        /** Waits for the reader's question about the file, checks it, and clicks its OK. */
+        void answerOk (const juce::String& fileName, const juce::String& explanationStart)
+        {
+            PX_Dialog* dialog = nullptr;
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+                dialog = reader().getListener().getDialog();
+                return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == fileName;
+            })) << "no question about " << fileName;
+            EXPECT_TRUE (dialog->getInfoText().startsWith (explanationStart)) << dialog->getInfoText();
+
+            auto& ok = *dialog->getOkButton();
+            click (ok, ok.getLocalBounds().getCentre());
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+                return ! reader().isRunning() && ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
+            }));
+            ProcessorHarness::pump (20);
+        }
+
+        /** The names of the Singles from row first on are the bank's, in order. */
+        void expectSingleNames (int first, const juce::String& prefix, int count)
+        {
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ (ifc().getSingleProgram (first + i).getName(), bankShownName (prefix, i)) << "row " << first + i;
+        }
+    };
+}
+
+TEST (WindowFileLoad, A128SingleBankLoadsByDoubleClickMenuAndDragAfterOneQuestion)
+{
+    LoadWindow w (0);
+    w.write ("click.syx", joinedBank (bankDumps ("Click", 128)));
+    w.write ("menu.syx", joinedBank (bankDumps ("Menu", 128)));
+    w.write ("drag.syx", joinedBank (bankDumps ("Drag", 128)));
+    ASSERT_TRUE (w.showFiles (windowSysExFilter));
+    ASSERT_TRUE (w.browser().isShowing());
+    ASSERT_TRUE (w.singleList().isShowing());
+    const juce::String singleQuestion ("You've selected the Singleprogram manager as target!");
+
+    // Row 0 of the Single list chosen with the mouse, then a double click on the bank.
+    auto& singles = w.singleList();
+    w.click (singles, LoadWindow::rowCentre (singles, 0));
+    ASSERT_EQ (w.ifc().getSingleProgramManager().getFirstSelectedRow (-1), 0);
+    const int clickRow = w.fileRow ("click.syx");
+    ASSERT_GE (clickRow, 0);
+    w.doubleClick (w.files(), LoadWindow::rowCentre (w.files(), clickRow));
+    w.answerOk ("click.syx", singleQuestion);
+    w.expectSingleNames (0, "Click", 128);
+
+    // The file menu's "Load to Single Manager" with the bank selected.
+    w.click (w.files(), LoadWindow::rowCentre (w.files(), w.fileRow ("menu.syx")));
+    ASSERT_EQ (w.files().getNumSelectedFiles(), 1);
+    ASSERT_EQ (w.files().getSelectedFile (0).getFileName(), "menu.syx");
+    bool offered = false;
+    const auto menu = w.browser().createFileMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        offered = offered || (it.getItem().itemID == PX_FileManagerComponent::loadSingleItem && it.getItem().text == "Load to Single Manager");
+    ASSERT_TRUE (offered);
+    w.browser().fileMenuItemChosen (PX_FileManagerComponent::loadSingleItem);
+    w.answerOk ("menu.syx", singleQuestion);
+    w.expectSingleNames (0, "Menu", 128);
+
+    // The bank dragged from the file list onto row 3 of the Single list.
+    const int dragRow = w.fileRow ("drag.syx");
+    w.click (w.files(), LoadWindow::rowCentre (w.files(), dragRow));
+    w.drag (w.files(), LoadWindow::rowCentre (w.files(), dragRow), singles, LoadWindow::rowCentre (singles, 3));
+    w.answerOk ("drag.syx", singleQuestion);
+    EXPECT_EQ (w.ifc().getSingleProgram (2).getName(), bankShownName ("Menu", 2));
+    w.expectSingleNames (3, "Drag", 128);
+}
+
+TEST (WindowFileLoad, AMidiBankLoadsIntoTheSinglesAndThePartsAfterOneQuestion)
+{
+    LoadWindow w (0);
+    w.write ("bank.mid", fileFixtures::midiFile (bankDumps ("Midi", 128)));
+    w.write ("parts.mid", fileFixtures::midiFile (bankDumps ("Part", 16)));
+    ASSERT_TRUE (w.showFiles (windowMidiFilter));
+
+    auto& singles = w.singleList();
+    w.click (singles, LoadWindow::rowCentre (singles, 0));
+    w.doubleClick (w.files(), LoadWindow::rowCentre (w.files(), w.fileRow ("bank.mid")));
+    w.answerOk ("bank.mid", "You've selected the Singleprogram manager as target!");
+    w.expectSingleNames (0, "Midi", 128);
+
+    // Multi mode from its button, then the parts' file dragged onto the first part.
+    auto& multiMode = *w.window->findButton ("btnMultiMode");
+    w.click (multiMode, multiMode.getLocalBounds().getCentre());
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.harness.manager().getEditMode() == 1; }));
+    auto* parts = w.window->getPartManagerListBox();
+    ASSERT_NE (parts, nullptr);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return parts->isShowing() && w.files().isShowing(); }));
+    ASSERT_TRUE (w.showFiles (windowMidiFilter));   // the new mode lists its folder anew
+    ProcessorHarness::pump (100);
+    const int partsRow = w.fileRow ("parts.mid");
+    w.click (w.files(), LoadWindow::rowCentre (w.files(), partsRow));
+    ASSERT_EQ (w.files().getNumSelectedFiles(), 1);
+    w.drag (w.files(), LoadWindow::rowCentre (w.files(), partsRow), *parts, LoadWindow::rowCentre (*parts, 0));
+    w.answerOk ("parts.mid", "You've selected the Multipart manager as target!");
+
+    for (int p = 0; p < 16; ++p)
+        EXPECT_EQ (w.ifc().getMultipartProgram (p, 0).getName(), bankShownName ("Part", p)) << "part " << p + 1;
+}
