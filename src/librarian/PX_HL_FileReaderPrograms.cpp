@@ -9,6 +9,7 @@
 #include "core/processor/IfcProcessor.h"
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_ProgramComparer.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/appmanager/PX_SessionBinary.h"
 #include "core/undo/PX_MultiUndoDataCollector.h"
@@ -367,5 +368,9 @@ juce::String PX_HL_FileReader::loadSessionFile (PX_FileReadJob* job)
     }
 
     manager.setActiveSessionName (file->getFileNameWithoutExtension());
+
+    // The session replaced the programs the reference pointed at: comparing with it now
+    // would show another program's values as the reference.
+    processor.getProgramComparer().setSingleCompareReference (nullptr);
     return {};
 }

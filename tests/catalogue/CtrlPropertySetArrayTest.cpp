@@ -1,6 +1,8 @@
+#include <JuceHeader.h>
 #include <gtest/gtest.h>
 #include <thread>
 #include "catalogue/PX_CtrlPropertySetArray.h"
+#include "support/FrameworkAssertions.h"
 
 namespace
 {
@@ -74,7 +76,13 @@ TEST (CtrlPropertySetArray, ActiveSubSetSelectsTheSet)
 TEST (CtrlPropertySetArray, SubSetWithoutEntryIsIgnored)
 {
     PX_CtrlPropertySetArray array;
-    array.addSubSet (makeSet (1, "orphan"));
+    {
+        ExpectedFrameworkAssertions expected;
+        array.addSubSet (makeSet (1, "orphan"));
+       #if JUCE_DEBUG
+        EXPECT_EQ (expected.getCount(), 1) << "the builder's mistake is told to the developer";
+       #endif
+    }
     EXPECT_EQ (array.size(), 0);
     EXPECT_EQ (&array.get (0), &array.defaultPropertySet);
 }

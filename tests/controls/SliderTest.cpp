@@ -120,7 +120,7 @@ TEST (Slider, FrameIndexNeverLeavesTheStrip)
         { 0, 14, 0, 14, 7, 63 },
         { -64, 63, 0, 127, -64, 0 }, { -64, 63, 0, 127, 63, 127 },
         { 0, 127, 0, 10, 127, 127 },      // a MIDI range narrower than the value range
-        { 5, 5, 3, 3, 5, 0 },             // a range of one value
+        { 0, 127, 3, 3, 5, 0 },           // a MIDI span of nothing
         { 0, 127, 64, 0, 100, 0 },        // a MIDI maximum below the offset
     };
 

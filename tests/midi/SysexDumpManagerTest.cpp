@@ -458,6 +458,7 @@ TEST (SysexDumpManager, ARunOfSetupMessagesNeverClosesAQuestionOrAnInfoBox)
     }
 
     dialogs.killDialog();
+    f.harness.processor().editorBeingDeleted (window.get());   // as a host does before deleting it
     window.reset();
 }
 
@@ -469,7 +470,7 @@ TEST (SysexDumpManager, JobsOfAQuestionThatClosesWithoutAnAnswerNeverRun)
 
     const std::vector<std::pair<const char*, std::function<void()>>> closes {
         { "another close", [&] { dialogs.closeDialog (20); } },
-        { "the window closing", [&] { window.reset(); } },
+        { "the window closing", [&] { f.harness.processor().editorBeingDeleted (window.get()); window.reset(); } },
     };
 
     for (const auto& [name, close] : closes)
@@ -499,6 +500,7 @@ TEST (SysexDumpManager, JobsOfAQuestionThatClosesWithoutAnAnswerNeverRun)
     }
 
     dialogs.killDialog();
+    f.harness.processor().editorBeingDeleted (window.get());   // as a host does before deleting it
     window.reset();
 }
 

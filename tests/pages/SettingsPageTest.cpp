@@ -583,4 +583,5 @@ TEST (SettingsPage, AnOpenWindowFollowsWheelDragStyleAndRowHeights)
     EXPECT_EQ (f.settings().getFileManagerRowHeight(), 7);
 
     window->removeChildComponent (f.page.get());
+    f.processor().editorBeingDeleted (window);   // as a host does before deleting it
 }

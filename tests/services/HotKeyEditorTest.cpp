@@ -189,7 +189,6 @@ TEST (HotKeyEditor, Gallery)
     EditorFixture f;
     f.pressIn (11, ctrlS);
     f.pressIn (20, juce::KeyPress (juce::KeyPress::homeKey));
-    f.row (3).getKeyCell().grabKeyboardFocus();
 
     auto& lf = f.harness.manager().getHLLookAndFeel();
     f.panel.setBackgroundColour (lf.findColour (30));

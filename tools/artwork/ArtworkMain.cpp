@@ -212,18 +212,48 @@ namespace
     }
 
     //==============================================================================
-    // Oscillator and LFO shapes: 71 pictures of 67 x 32.
+    // Oscillator and LFO shapes: 71 pictures of 67 x 32, numbered as the value menus number
+    // them: 0 "Off", 1 "Slave", 2 sine, 3 triangle, 4 saw, 5 pulse, 6 square, 7 S&H, 8 S&G,
+    // then 9 to 70 the waves 3 to 64. "Off" shows no wave.
+    enum WaveFrame { waveOff, waveSlave, waveSine, waveTriangle, waveSaw, wavePulse, waveSquare,
+                     waveSampleHold, waveSampleGlide, firstHarmonicWave, numWaveFrames = 71 };
+
+    /** The levels the two random shapes step (S&H) or glide (S&G) through, fixed so that
+        the picture never changes between builds. */
+    float randomLevel (int step)
+    {
+        static constexpr float levels[] = { 0.35f, -0.8f, 0.9f, -0.2f, 0.6f, -0.55f, 0.1f, -0.95f };
+        return levels[(size_t) step % std::size (levels)];
+    }
+
+    /** The shape's value, -1 to 1, at t from 0 to 1 over one picture. */
     float shapeValue (int n, float t)
     {
         const auto twoPi = juce::MathConstants<float>::twoPi;
         switch (n)
         {
-            case 0:  return std::sin (twoPi * t);
-            case 1:  return 1.0f - 4.0f * std::abs (t - 0.5f) * 1.0f - 0.0f;      // triangle
-            case 2:  return 1.0f - 2.0f * t;                                       // saw
-            case 3:  return t < 0.5f ? 1.0f : -1.0f;                               // square
-            case 4:  return t < 0.25f ? 1.0f : -1.0f;                              // pulse
-            case 5:  return std::sin (twoPi * t) > 0 ? std::sin (twoPi * t) : 0.0f;
+            case waveOff:      return 0.0f;
+            case waveSlave:
+            {
+                // Two cycles of the master oscillator, each restarting the faster slave saw
+                // part way through its second ramp: the shape of hard sync.
+                const auto master = std::fmod (t * 2.0f, 1.0f);
+                return 1.0f - 2.0f * std::fmod (master * 1.7f, 1.0f);
+            }
+            case waveSine:     return std::sin (twoPi * t);
+            case waveTriangle: return 1.0f - 4.0f * std::abs (t - 0.5f);
+            case waveSaw:      return 1.0f - 2.0f * t;
+            case wavePulse:    return t < 0.25f ? 1.0f : -1.0f;
+            case waveSquare:   return t < 0.5f ? 1.0f : -1.0f;
+            case waveSampleHold:
+                return randomLevel (juce::jmin (7, (int) (t * 8.0f)));
+            case waveSampleGlide:
+            {
+                const auto position = t * 8.0f;
+                const auto step = juce::jmin (7, (int) position);
+                const auto blend = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * (position - (float) step));
+                return randomLevel (step) + (randomLevel (step + 1) - randomLevel (step)) * blend;
+            }
             default: break;
         }
 
@@ -240,19 +270,25 @@ namespace
 
     juce::Image waveforms()
     {
-        auto image = canvas (67, 32 * 71);
+        auto image = canvas (67, 32 * numWaveFrames);
         juce::Graphics g (image);
 
-        for (int n = 0; n < 71; ++n)
+        for (int n = 0; n < numWaveFrames; ++n)
         {
             const float top = 32.0f * n;
             g.setColour (juce::Colour (0x30ffffff));
             g.drawHorizontalLine ((int) top + 16, 3.0f, 64.0f);
 
+            if (n == waveOff)
+                continue;
+
+            // Sampled finely enough that the jumps of the square, pulse, saw and S&H shapes
+            // stand upright.
             juce::Path p;
-            for (int i = 0; i <= 120; ++i)
+            constexpr int samples = 590;
+            for (int i = 0; i <= samples; ++i)
             {
-                const float t = (float) i / 120.0f;
+                const float t = (float) i / (float) samples;
                 const float x = 4.0f + t * 59.0f;
                 const float y = top + 16.0f - 11.0f * juce::jlimit (-1.0f, 1.0f, shapeValue (n, t));
                 if (i == 0) p.startNewSubPath (x, y); else p.lineTo (x, y);

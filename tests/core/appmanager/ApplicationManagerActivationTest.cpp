@@ -1,5 +1,8 @@
 #include "ApplicationManagerFixture.h"
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "core/bus/PX_MessageListener.h"
@@ -281,14 +284,29 @@ TEST (ProgramActivation, AnEventOfferedWhileTheQueueIsRebuiltReachesTheNewProgra
     f.ifc().getSingleProgram (7).setParameter (cutoff, 3);
     auto& queue = *m.getValueQueue();
 
-    // Hold the new Single's mutex so the activation stops inside its rebuild, queue stopped.
-    std::unique_lock<std::recursive_mutex> programLock (f.ifc().getSingleProgram (7).getMutex());
-    std::thread activation ([&] { m.activateSingleProgram (7); });
+    // The activation runs on the message thread, as the lists run it. Another thread holds
+    // the new Single's mutex, so the activation stops inside its rebuild, queue stopped, and
+    // moves a knob at that very moment before letting it go on.
+    const int vst = cutoffVst (f);
+    std::promise<void> locked;
+    std::atomic<bool> queueWasStopped { false };
+    std::thread knob ([&]
+    {
+        std::unique_lock<std::recursive_mutex> programLock (f.ifc().getSingleProgram (7).getMutex());
+        locked.set_value();
 
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! queue.isAcceptingEvents(); }, 5000));
-    f.set (cutoffVst (f), 99, 1); // a knob moved at that very moment
-    programLock.unlock();
-    activation.join();
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        while (queue.isAcceptingEvents() && juce::Time::getMillisecondCounter() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        queueWasStopped = ! queue.isAcceptingEvents();
+        f.set (vst, 99, 1);
+    });
+
+    locked.get_future().wait();
+    m.activateSingleProgram (7);
+    knob.join();
+    ASSERT_TRUE (queueWasStopped.load());
 
     f.settle();
     EXPECT_EQ (m.getParameterValue (cutoffVst (f)), 99);

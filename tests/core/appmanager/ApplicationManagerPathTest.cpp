@@ -293,5 +293,6 @@ TEST (ParameterPath, APartOnASharedChannelIsRefusedWithANoticeWhileTheWindowIsOp
         return shown.joinIntoString ("|").contains ("shares");
     }));
 
+    f.processor().editorBeingDeleted (window.get());   // as a host does before deleting it
     window.reset();
 }

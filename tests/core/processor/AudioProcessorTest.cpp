@@ -302,6 +302,7 @@ TEST (AudioProcessor, EditorIsTheActiveWindowWhileItExists)
     EXPECT_EQ (editor->getWidth(), 1200);
     EXPECT_EQ (editor->getHeight(), 820);
 
+    processor.editorBeingDeleted (editor.get());   // as a host does before deleting it
     editor.reset();
     EXPECT_EQ (processor.getActivePluginEditor(), nullptr);
 }
