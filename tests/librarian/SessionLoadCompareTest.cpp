@@ -6,6 +6,7 @@
 #include "controls/HL_SingleReferenceControl.h"
 #include "core/programs/PX_ProgramComparer.h"
 #include "editor/PX_Editor.h"
+#include "services/PX_Dialog.h"
 
 using namespace fileFixtures;
 
