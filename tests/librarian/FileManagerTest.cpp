@@ -8,7 +8,7 @@
 
 namespace
 {
-    constexpr int singleFilter = 7, sessionFilter = 9;
+    constexpr int browserSingleFilter = 7, browserSessionFilter = 9;
 }
 
 class FileManagerTest : public ::testing::Test
@@ -22,18 +22,18 @@ TEST_F (FileManagerTest, TypeAndMaskDecideWhatIsListed)
 {
     struct Case { int filter; const char* mask; const char* name; bool folder; bool listed; };
     const Case cases[] = {
-        { sessionFilter, "", "live.ssn", false, true },
-        { sessionFilter, "", "LIVE.SsN", false, true },
-        { sessionFilter, "", "live.sng", false, false },
-        { sessionFilter, "", "anyFolder", true, true },
-        { singleFilter, "bass", "BassLine.sng", false, true },
+        { browserSessionFilter, "", "live.ssn", false, true },
+        { browserSessionFilter, "", "LIVE.SsN", false, true },
+        { browserSessionFilter, "", "live.sng", false, false },
+        { browserSessionFilter, "", "anyFolder", true, true },
+        { browserSingleFilter, "bass", "BassLine.sng", false, true },
         // The manager keeps the mask behind a "*", so the search box finds the text anywhere.
-        { singleFilter, "bass", "deep bass.sng", false, true },
-        { singleFilter, "bass", "bas.sng", false, false },
-        { singleFilter, "bass", "bass.ssn", false, false },
-        { singleFilter, "bass", "BASSES", true, true },
-        { singleFilter, "bass", "old bass", true, true },
-        { singleFilter, "bass", "drums", true, false },
+        { browserSingleFilter, "bass", "deep bass.sng", false, true },
+        { browserSingleFilter, "bass", "bas.sng", false, false },
+        { browserSingleFilter, "bass", "bass.ssn", false, false },
+        { browserSingleFilter, "bass", "BASSES", true, true },
+        { browserSingleFilter, "bass", "old bass", true, true },
+        { browserSingleFilter, "bass", "drums", true, false },
     };
 
     for (auto& c : cases)
