@@ -227,6 +227,13 @@ bool PX_Editor::keyPressed (const juce::KeyPress& key, juce::Component* originat
         return true;
     }
 
+    // Alt with a character is a hot key (bank, page, bookmark keys), never text to search
+    // for: without this the field would swallow it as a typed letter. The field's own alt
+    // keys (word moves, word deletes) carry no character and stay the field's.
+    if (originatingComponent == searchField.get() && key.getModifiers().isAltDown()
+        && ! key.getModifiers().isCtrlDown() && key.getTextCharacter() > ' ')
+        return keyPressed (key);
+
     return false;
 }
 

@@ -50,7 +50,7 @@ namespace
         return names;
     }
 
-    bool near (juce::Colour a, juce::Colour b)
+    bool nearThemeColour (juce::Colour a, juce::Colour b)
     {
         return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2
             && std::abs (a.getBlue() - b.getBlue()) <= 2;
@@ -165,7 +165,7 @@ TEST (MoreMenu, SizesLayTheWindowOutAgainInTheCurrentTheme)
     EXPECT_FALSE (f.editor().isKeyboardShown());
     EXPECT_EQ (f.editor().findButton ("btnMore")->getY(), 692);
     const auto panelColour = f.harness.manager().getHLLookAndFeel().findColour (1);
-    EXPECT_TRUE (near (f.editor().getBackgroundImage().getPixelAt (100, 670), panelColour)) << "panels run to 681";
+    EXPECT_TRUE (nearThemeColour (f.editor().getBackgroundImage().getPixelAt (100, 670), panelColour)) << "panels run to 681";
 
     f.editor().moreMenuItemChosen (19);
     EXPECT_EQ (settings.getAppSizeId(), 0);
@@ -224,12 +224,12 @@ TEST (MoreMenu, AThemeChangeLeavesNothingInTheOldTheme)
     int notificationPixels = 0;
     for (int y = 0; y < oscPicture.getHeight(); ++y)
         for (int x = 0; x < oscPicture.getWidth(); ++x)
-            notificationPixels += near (oscPicture.getPixelAt (x, y), lf.findColour (34)) ? 1 : 0;
+            notificationPixels += nearThemeColour (oscPicture.getPixelAt (x, y), lf.findColour (34)) ? 1 : 0;
     EXPECT_GT (notificationPixels, 0);
 
     // The whole window painted now shows the new theme where nothing covers the background.
     const auto shot = window.createComponentSnapshot (window.getLocalBounds());
-    EXPECT_TRUE (near (shot.getPixelAt (600, 168), lf.findColour (36)));
+    EXPECT_TRUE (nearThemeColour (shot.getPixelAt (600, 168), lf.findColour (36)));
 }
 
 TEST (MoreMenu, APictureThemeAtASmallSizeGoesToFullSizeAndComposesOnlyInTheNewTheme)
