@@ -7,7 +7,9 @@
 #include "controls/PX_InfoControl.h"
 #include "controls/PX_Slider.h"
 #include "controls/PX_TextEditor.h"
+#include "controls/HL_SingleReferenceControl.h"
 #include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_ProgramComparer.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/undo/PX_UndoCore.h"
 #include "editor/PX_ProgramManagerListBox.h"
@@ -15,6 +17,7 @@
 #include "librarian/PX_FileManager.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_SingleProgramManager.h"
+#include "services/PX_Dialog.h"
 #include "services/PX_DialogHandler.h"
 
 namespace
@@ -24,6 +27,20 @@ namespace
         juce::StringArray texts;
         void textMessageCallback (const juce::String& text) override { texts.add (text); }
     };
+
+    /** The left mouse button pressed and released in the middle of the button. */
+    void pressAndReleaseOn (juce::Button& button)
+    {
+        const auto centre = button.getLocalBounds().getCentre().toFloat();
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent e (source, centre, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                  &button, &button, now, centre, now, 1, false);
+        auto& component = static_cast<juce::Component&> (button);
+        component.mouseDown (e);
+        component.mouseUp (e);
+        ProcessorHarness::pump (10);
+    }
 
     juce::MouseEvent mouseOn (juce::Component& target, juce::ModifierKeys mods = {})
     {
@@ -259,4 +276,79 @@ TEST (WindowControls, SavingTheSessionListsSessionFilesAndWritesIntoTheBrowsersF
 
     f.window().saveSession (true);    // the save command writes at once
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return folder.findChildFiles (juce::File::findFiles, false, "*.ssn").size() == 1; }, 5000));
+}
+
+TEST (WindowControls, TheSessionButtonAndTheSaveKeySaveAndTheFieldShowsTheSavedSession)
+{
+    WindowFixture f;
+    const auto folder = f.harness.folder().getChildFile ("named sessions");
+    folder.createDirectory();
+    f.ifc().getFileManager().setRoot (folder);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getFileManager().getCurrentFolder() == folder; }));
+    auto& dialogs = f.ifc().getDialogHandler();
+    const auto shown = [&] { return f.window().getSessionField().getLabelText (0); };
+    const auto saveKey = juce::KeyPress::createFromDescription ("ctrl + S");
+
+    f.manager().setSessionEditState (true);
+    f.window().updateInfoArea();
+    ASSERT_EQ (shown(), "Session: *newSession");
+
+    // "Save Session" asks for the name; OK writes the file under the typed name.
+    auto& saveButton = *f.window().getSessionField().getRowButton (0);
+    pressAndReleaseOn (saveButton);
+    EXPECT_FALSE (saveButton.getToggleState()) << "the button is off again after the click";
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent()) != nullptr; }));
+    auto* question = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent());
+    question->getNameEditor().setText ("MySession", true);
+    ProcessorHarness::pump (10);
+    pressAndReleaseOn (*question->getOkButton());
+
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return shown() == "Session: MySession"; }, 5000)) << shown();
+    EXPECT_TRUE (folder.getChildFile ("MySession.ssn").existsAsFile());
+    EXPECT_EQ (f.manager().getActiveSessionName(), "MySession");
+    EXPECT_FALSE (f.manager().isSessionEdited());
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() == nullptr; }, 5000));
+
+    // The save key writes the session again at once and clears the edited mark.
+    f.manager().setSessionEditState (true);
+    f.window().updateInfoArea();
+    ASSERT_EQ (shown(), "Session: *MySession");
+    EXPECT_TRUE (f.window().keyPressed (saveKey));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return shown() == "Session: MySession"; }, 5000)) << shown();
+    EXPECT_FALSE (f.manager().isSessionEdited());
+
+    // A save that fails (a folder holds the file's name) changes neither name nor mark.
+    ASSERT_TRUE (folder.getChildFile ("Blocked.ssn").createDirectory());
+    f.manager().setActiveSessionName ("Blocked");
+    f.manager().setSessionEditState (true);
+    EXPECT_TRUE (f.window().keyPressed (saveKey));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() != nullptr; }, 5000)) << "the failure is reported";
+    ProcessorHarness::pump (20);
+    f.window().updateInfoArea();
+    EXPECT_EQ (shown(), "Session: *Blocked");
+    EXPECT_EQ (f.manager().getActiveSessionName(), "Blocked");
+    EXPECT_TRUE (f.manager().isSessionEdited());
+    dialogs.killDialog();
+}
+
+TEST (WindowControls, TheCompareButtonSwitchesCompareModeOnAndOff)
+{
+    WindowFixture f;
+    auto& comparer = f.ifc().getProgramComparer();
+    const int active = f.manager().getActiveSingleProgramId();
+    comparer.setProgramToCompare (&f.ifc().getSingleProgram (active));
+    comparer.setSingleCompareReference (&f.ifc().getSingleProgram (active + 1));   // compare mode goes on
+    ProcessorHarness::pump (10);
+    auto& compareButton = *f.window().getCompareField().getRowButton (0);
+    ASSERT_TRUE (compareButton.isEnabled());
+    ASSERT_TRUE (comparer.isComparing());
+    ASSERT_TRUE (compareButton.getToggleState());
+
+    for (bool on : { false, true, false })
+    {
+        SCOPED_TRACE (on);
+        pressAndReleaseOn (compareButton);
+        EXPECT_EQ (comparer.isComparing(), on);
+        EXPECT_EQ (compareButton.getToggleState(), on) << "the button shows the mode";
+    }
 }
