@@ -9,11 +9,16 @@
 #include "controls/PX_TextEditor.h"
 #include "controls/HL_SingleReferenceControl.h"
 #include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_ProgramComparer.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/undo/PX_UndoCore.h"
+#include "editor/PX_ClipboardComponent.h"
+#include "editor/PX_MultipartManagerListBox.h"
 #include "editor/PX_ProgramManagerListBox.h"
 #include "editor/WindowFixture.h"
+#include "librarian/ClipboardGroups.h"
+#include "librarian/PX_ClipboardManager.h"
 #include "librarian/PX_FileManager.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_SingleProgramManager.h"
@@ -351,4 +356,75 @@ TEST (WindowControls, TheCompareButtonSwitchesCompareModeOnAndOff)
         EXPECT_EQ (comparer.isComparing(), on);
         EXPECT_EQ (compareButton.getToggleState(), on) << "the button shows the mode";
     }
+}
+
+TEST (WindowControls, TheClipboardProgramSelectedInItsPanelIsWhatPastesDropsOnAPartAndBecomesTheReference)
+{
+    WindowFixture f;
+    auto& clipboard = f.ifc().getClipboardManager();
+    ASSERT_TRUE (clipboard.addToClipboard (clipboardGroups::singleGroup ("Old", { 1, 2, 3 })));
+    ASSERT_TRUE (clipboard.addToClipboard (clipboardGroups::singleGroup ("New", { 4, 5 })));
+    clipboard.updateSearch();
+    f.click ("btnClipboard");
+    ProcessorHarness::pump (20);
+
+    // The user clicks the second program of the older group in the panel's list.
+    auto& clipList = f.window().getClipboardComponent()->getListBox();
+    int row = -1;
+    for (int r = 0; r < clipboard.getNumRows(); ++r)
+        if (clipboard.getItemText (r) == "comment Old1")
+            row = r;
+    ASSERT_GT (row, 2) << "the newer group comes first";
+    clipList.scrollToEnsureRowIsOnscreen (row);
+    auto* rowComponent = clipList.getComponentAt (clipList.getRowPosition (row, true).getCentre());
+    ASSERT_NE (rowComponent, nullptr);
+    ASSERT_NE (rowComponent, &clipList);
+    const auto centre = rowComponent->getLocalBounds().getCentre().toFloat();
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press (source, centre, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                  rowComponent, rowComponent, now, centre, now, 1, false);
+    rowComponent->mouseDown (press);
+    rowComponent->mouseUp (press);
+    ProcessorHarness::pump (10);
+    ASSERT_EQ (clipList.getSelectedRows().size(), 1);
+
+    juce::Array<PX_ClipboardObject*> chosen;
+    clipboard.getSelectedObjects (chosen);
+    ASSERT_EQ (chosen.size(), 1);
+    auto* old1 = dynamic_cast<PX_SingleProgram*> (chosen.getFirst());
+    ASSERT_NE (old1, nullptr);
+    EXPECT_EQ (old1->getName(), "Old1");
+
+    // Pasted onto Single 40, selected in the program list, with the paste key.
+    auto& programList = *f.window().getProgramManagerListBox();
+    static_cast<juce::ListBox&> (programList).selectRow (40);
+    ProcessorHarness::pump (10);
+    EXPECT_TRUE (f.window().keyPressed (juce::KeyPress::createFromDescription ("ctrl + V")));
+    ProcessorHarness::pump (10);
+    EXPECT_EQ (f.ifc().getSingleProgram (40).getName(), "Old1");
+    EXPECT_NE (f.ifc().getSingleProgram (41).getName(), "Old2") << "only the selected program arrives";
+
+    // Dropped on part 3 of the active Multi, in the mode that shows the parts.
+    f.click ("btnMultiSingleMode");
+    ProcessorHarness::pump (20);
+    ASSERT_EQ (clipList.getSelectedRows().size(), 1) << "the clipboard keeps the user's selection";
+    auto& partList = *f.window().getPartManagerListBox();
+    const juce::DragAndDropTarget::SourceDetails onPart { {}, &clipList, partList.getRowPosition (2, true).getCentre() };
+    ASSERT_TRUE (partList.isInterestedInDragSource (onPart));
+    partList.itemDragMove (onPart);
+    partList.itemDropped (onPart);
+    ProcessorHarness::pump (10);
+    EXPECT_EQ (f.ifc().getMultipartProgram (2, -1).getName(), "Old1");
+    EXPECT_NE (f.ifc().getMultipartProgram (3, -1).getName(), "Old2");
+
+    // Dropped on the compare field: that very copy becomes the reference.
+    auto& comparer = f.ifc().getProgramComparer();
+    comparer.setProgramToCompare (&f.ifc().getSingleProgram (f.manager().getActiveSingleProgramId()));
+    auto& field = *f.window().getCompareField().getRowEditor (0);
+    const juce::DragAndDropTarget::SourceDetails onField { {}, &clipList, field.getLocalBounds().getCentre() };
+    ASSERT_TRUE (field.isInterestedInDragSource (onField));
+    field.itemDropped (onField);
+    ProcessorHarness::pump (10);
+    EXPECT_EQ (comparer.getCompareRefProgram(), old1);
 }
