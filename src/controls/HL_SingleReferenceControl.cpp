@@ -3,8 +3,26 @@
 #include "core/processor/IfcProcessor.h"
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_ProgramComparer.h"
+#include "librarian/PX_ClipboardManager.h"
 #include "librarian/PX_MultipartManager.h"
 #include "librarian/PX_SingleProgramManager.h"
+
+namespace
+{
+    /** The clipboard's first selected program when it is a Single copy; a part copy or an
+        empty selection gives none. The clipboard keeps its copies as long as the
+        processor lives, so the comparer may point at it. */
+    PX_SingleProgram* firstSelectedSingleCopy (PX_ClipboardManager& clipboard)
+    {
+        juce::Array<PX_ClipboardObject*> selected;
+        clipboard.getSelectedObjects (selected);
+
+        if (selected.isEmpty() || dynamic_cast<PX_MultipartProgram*> (selected.getFirst()) != nullptr)
+            return nullptr;
+
+        return dynamic_cast<PX_SingleProgram*> (selected.getFirst());
+    }
+}
 
 HL_SingleReferenceControl::HL_SingleReferenceControl (IfcProcessor& p, int rows)
     : PX_InfoControl (rows), processor (p)
@@ -34,9 +52,9 @@ void HL_SingleReferenceControl::changeListenerCallback (juce::ChangeBroadcaster*
         reference = &processor.getSingleProgram (firstSelected);
     else if (dynamic_cast<PX_MultipartManager*> (model) != nullptr)
         reference = &processor.getMultipartProgram (firstSelected, -1);
+    else if (auto* clipboard = dynamic_cast<PX_ClipboardManager*> (model))
+        reference = firstSelectedSingleCopy (*clipboard);
 
-    // Clipboard copies become references once the clipboard hands out its selected
-    // objects; until then a drop from it changes nothing.
     if (reference != nullptr)
         processor.getProgramComparer().setSingleCompareReference (reference);
 }

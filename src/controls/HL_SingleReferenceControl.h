@@ -7,7 +7,8 @@
 class IfcProcessor;
 
 /** The compare-reference field: a Single or a Multipart row dropped on it from a
-    program list view becomes the compare reference. The window gives it the row button
+    program list view, or a Single copy dropped from the clipboard panel, becomes the
+    compare reference. The window gives it the row button
     "Compare" and shows the current reference's caption in its row. */
 class HL_SingleReferenceControl : public PX_InfoControl
 {

@@ -72,8 +72,9 @@ PX_InfoControl::PX_InfoControl (int rows)
         editor->addChangeListener (this);
         addAndMakeVisible (editor);
 
-        auto* button = rowButtons.add (new lumoDialog::DialogButton ({}));
-        button->setBackgroundColour (juce::Colours::transparentBlack);
+        auto* button = rowButtons.add (new PX_ShapeButton ({}, 0));
+        button->setClickingTogglesState (true);
+        button->setBackgroundColor (juce::Colours::transparentBlack);
         addChildComponent (button);
     }
 }
@@ -127,7 +128,10 @@ void PX_InfoControl::setForegroundColour (const juce::Colour& colour)
     foregroundColour = colour;
 
     for (auto* button : rowButtons)
-        button->setShapeColour (colour);
+    {
+        button->setShapeColor (colour);
+        button->repaint();
+    }
 
     for (auto* editor : rowEditors)
     {
@@ -179,7 +183,10 @@ void PX_InfoControl::setBackgroundImage (const juce::Image& image)
 
     if (image.isValid())
         for (auto* button : rowButtons)
+        {
             button->setBackgroundImage (image.getClippedImage (button->getBounds()));
+            button->repaint();
+        }
     repaint();
 }
 
@@ -213,7 +220,7 @@ void PX_InfoControl::setRowButtonVisible (int row, bool visible)
     repaint (0, editor->getY(), getWidth(), editor->getHeight());
 }
 
-juce::Button* PX_InfoControl::getRowButton (int row)
+PX_ShapeButton* PX_InfoControl::getRowButton (int row)
 {
     return isRow (row) ? rowButtons[row] : nullptr;
 }

@@ -4,7 +4,7 @@
 
 #include "core/bus/PX_HelpIndexBroadcaster.h"
 #include "core/bus/PX_MessageListener.h"
-#include "services/DialogButton.h"
+#include "controls/PX_ShapeButton.h"
 
 /** A panel of the window's info area: a column of read-only, word-wrapping text rows,
     each with an optional small button at its right end (the session name's "Save
@@ -65,8 +65,9 @@ public:
     void setButtonText (int row, const juce::String& text);
     /** A visible button narrows the row's text to 80 % of the panel's width. */
     void setRowButtonVisible (int row, bool visible);
-    /** Null for a row outside the panel. */
-    juce::Button* getRowButton (int row);
+    /** Null for a row outside the panel. Clicking toggles it; its owner decides whether
+        it is momentary. */
+    PX_ShapeButton* getRowButton (int row);
     void setIsDropTarget (int row, bool isTarget);
     void addDropSourceComponent (int row, juce::Component* source);
     void setLabelHelptextIndex (int row, int index);
@@ -85,7 +86,7 @@ protected:
     juce::Colour foregroundColour { juce::Colours::white };
     juce::Font font;
     juce::OwnedArray<RowEditor> rowEditors;
-    juce::OwnedArray<lumoDialog::DialogButton> rowButtons;
+    juce::OwnedArray<PX_ShapeButton> rowButtons;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_InfoControl)

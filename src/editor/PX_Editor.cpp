@@ -184,8 +184,8 @@ PX_Editor::PX_Editor (PX_AudioProcessor* p, IfcAppManager& m)
     for (auto& button : bankButtons)
         button->momentary = true;
 
-    if (auto* row = dynamic_cast<PX_Button*> (sessionField->getRowButton (0)))
-        row->momentary = true;
+    // Save Session acts once per click; Compare stays on while compare mode is on.
+    sessionField->getRowButton (0)->momentary = true;
 
     layOutRowHeights();
 

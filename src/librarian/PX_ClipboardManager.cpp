@@ -5,6 +5,9 @@
 #include "core/processor/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "editor/PX_ClipboardComponent.h"
+#include "editor/PX_Editor.h"
+#include "editor/PX_ProgramManagerListBox.h"
 
 namespace
 {
@@ -89,8 +92,11 @@ void PX_ClipboardManager::returnKeyPressed (int row)
 
 void PX_ClipboardManager::selectedRowsChanged (int)
 {
-    // The clipboard panel's list view hands its rows over with setSelectedItems; without
-    // a window there is nothing to copy.
+    // Paste, drags and the compare field take what the user selected in the clipboard
+    // panel; without a window there is no selection to take.
+    if (auto* editor = processor.getActivePluginEditor())
+        if (auto* panel = editor->getClipboardComponent())
+            setSelectedItems (panel->getListBox().getSelectedRows());
 }
 
 void PX_ClipboardManager::updateSearch()

@@ -364,6 +364,7 @@ void PX_HL_FileWriter::addSessionFileToSave (const juce::String& folder, bool qu
     auto job = std::make_unique<WriteJob> (WriteJob::save, proposed);
     job->bytes = PX_FileWriteFormat::writeSessionFile (binary);
     job->namedByUser = ! quickSave;
+    job->sessionFile = true;
     addJob (job.release());
 
     if (quickSave)
@@ -549,6 +550,14 @@ int PX_HL_FileWriter::runSaveJob (WriteJob& job)
     {
         job.secondText = withName (lumoHLStringDefs::gSaveFileError, job.file.getFileName());
         return JobResult::failed;
+    }
+
+    // Only a session that reached the disk takes the file's name and loses its edited
+    // mark; a skipped or failed save leaves both as they were.
+    if (job.sessionFile)
+    {
+        manager.setActiveSessionName (job.file.getFileNameWithoutExtension());
+        manager.setSessionEditState (false);
     }
 
     return JobResult::done;

@@ -62,6 +62,9 @@ public:
         bool namedByUser = false;
         /** Set when the file existed: the retry takes the name typed since. */
         bool failedOnce = false;
+        /** The session file: once written, the session goes by the file's name and counts
+            as saved. */
+        bool sessionFile = false;
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WriteJob)

@@ -35,6 +35,57 @@ namespace
     }
 }
 
+/** Hands the name editor the keyboard focus once. A window that is hidden, or not the
+    focused window of the desktop, cannot give focus away, and when it gets the focus back
+    it returns it to whatever had it before the dialog came up, behind the dialog. So the
+    editor asks again whenever it or its window changes visibility or the focus moves
+    outside the dialog, until it has had the focus once or the user put the focus
+    somewhere inside the dialog. Message thread only. */
+class PX_Dialog::NameFocus : private juce::ComponentMovementWatcher,
+                             private juce::FocusChangeListener
+{
+public:
+    NameFocus (juce::TextEditor& nameEditor, juce::Component& owner)
+        : juce::ComponentMovementWatcher (&nameEditor), editor (nameEditor), dialog (owner)
+    {
+        juce::Desktop::getInstance().addFocusChangeListener (this);
+        tryToFocus();
+    }
+
+    ~NameFocus() override
+    {
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
+    }
+
+private:
+    void tryToFocus()
+    {
+        if (finished)
+            return;
+
+        if (! editor.hasKeyboardFocus (false) && editor.isShowing() && editor.getWantsKeyboardFocus())
+            editor.grabKeyboardFocus();
+
+        finished = editor.hasKeyboardFocus (false);
+    }
+
+    void globalFocusChanged (juce::Component* focused) override
+    {
+        if (focused != nullptr && focused != &editor && dialog.isParentOf (focused))
+            finished = true;
+
+        tryToFocus();
+    }
+
+    void componentMovedOrResized (bool, bool) override {}
+    void componentPeerChanged() override       { tryToFocus(); }
+    void componentVisibilityChanged() override { tryToFocus(); }
+
+    juce::TextEditor& editor;
+    juce::Component& dialog;
+    bool finished = false;
+};
+
 PX_Dialog::PX_Dialog (IfcAppManager& m, const juce::String& title, const juce::String& text, int s)
     : PX_InfoBox (m, title, text), style (s)
 {
@@ -230,6 +281,11 @@ void PX_Dialog::updateProgressbar (double progress, const juce::String& text)
 void PX_Dialog::setInputRestrictions (int maximumLength, const juce::String& allowedCharacters)
 {
     nameEditor.setInputRestrictions (maximumLength, allowedCharacters);
+}
+
+void PX_Dialog::focusNameWhenShown()
+{
+    nameFocus = std::make_unique<NameFocus> (nameEditor, *this);
 }
 
 void PX_Dialog::setNameText (const juce::String& text)

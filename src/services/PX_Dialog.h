@@ -39,6 +39,9 @@ public:
     void setInputRestrictions (int maximumLength, const juce::String& allowedCharacters);
     /** Sets the name editor's text with change notification. */
     void setNameText (const juce::String& text);
+    /** Gives the name editor the keyboard focus now, or as soon as the window can give it
+        (once it is visible and has the focus itself), so typing goes to the name. */
+    void focusNameWhenShown();
 
     juce::TextEditor& getNameEditor() noexcept    { return nameEditor; }
     juce::TextEditor& getCommentEditor() noexcept { return commentEditor; }
@@ -67,6 +70,9 @@ private:
     juce::Label nameLabel { "lblName", "Name:" };
     juce::Label commentLabel { "lblComment", "Comment:" };
     juce::Label actionLabel { "lblAction", "Choose action" };
+
+    class NameFocus;
+    std::unique_ptr<NameFocus> nameFocus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_Dialog)
 };

@@ -210,12 +210,11 @@ PX_Dialog* PX_DialogHandler::handOverToMessageThread (const juce::String& title,
         post (putPanelOnScreen);
     }
 
-    // Wait without the lock, so the message thread can build the dialog; a thread asked
-    // to stop, or a message thread that stays busy, gets null instead of a hang.
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) handOverTimeoutMs;
-
+    // Wait without the lock, so the message thread can build the dialog. A busy message
+    // thread only delays the question: the caller waits for it however long that takes,
+    // unless its thread is asked to stop, which gives null.
     while (! request->served.wait (handOverPollMs))
-        if (juce::Thread::currentThreadShouldExit() || juce::Time::getMillisecondCounter() > deadline)
+        if (juce::Thread::currentThreadShouldExit())
             break;
 
     const juce::ScopedLock sl (lock);
@@ -412,13 +411,12 @@ void PX_DialogHandler::takeOwnershipAndFadeInComponent (std::unique_ptr<juce::Co
     offeredTexts = 0;
     refreshMessageButtons();
 
-    if (! shown->isShowing())
-        return;
-
+    // A dialog that asks for a name takes the focus for it as soon as the window can give
+    // it, so typing goes to the name without a click.
     auto* dialog = dynamic_cast<PX_Dialog*> (shown);
     if (dialog != nullptr && dialog->getNameEditor().isVisible() && ! dialog->getNameEditor().isReadOnly())
-        dialog->getNameEditor().grabKeyboardFocus();
-    else
+        dialog->focusNameWhenShown();
+    else if (shown->isShowing())
         overlay->grabKeyboardFocus();
 }
 

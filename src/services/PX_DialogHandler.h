@@ -39,7 +39,9 @@ public:
     /** Fetches the settings record's error texts into the queue and shows the first. */
     void checkForNewInfoMessages();
 
-    /** Null, and nothing shown, while no window is open or another dialog is up. */
+    /** Null, and nothing shown, while no window is open or another dialog is up. Called on
+        another thread it waits until the message thread has built the dialog, however busy
+        that thread is; only a calling thread asked to stop gets null instead. */
     PX_Dialog* showUserDialog (const juce::String& title, const juce::String& text, int dialogStyle);
     /** As above, and binds the listener to the dialog's buttons, name editor and action
         label; while the dialog is up it is taken off jobBus again when it closes. */
@@ -65,9 +67,6 @@ public:
     int getDialogState() const noexcept { return dialogState.load(); }
     juce::StringArray getQueuedMessages() const;
     int getMessageIndex() const;
-    /** How long a show operation on another thread waits for the message thread to
-        build its dialog before it gives up and returns null. */
-    static constexpr int handOverTimeoutMs = 3000;
     PX_DialogParent* getOverlay() const noexcept { return overlay.get(); }
 
     //==============================================================================

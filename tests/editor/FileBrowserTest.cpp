@@ -571,3 +571,28 @@ TEST_F (FileBrowserTest, HoverTextsReachTheStatusLine)
     EXPECT_TRUE (status.texts[2].startsWith ("Created: ")) << status.texts[2];
     panel->removeMessageListener (&status);
 }
+
+TEST_F (FileBrowserTest, TheRenameDialogsNameTakesTheKeyboardFocusAsSoonAsTheWindowShowsIt)
+{
+    // The window is on the desktop but hidden when the question comes up, as when the
+    // host's window is not ready to give the focus yet.
+    window->setVisible (false);
+    window->addToDesktop (0);
+    selectFiles ({ "ZULU.SNG" });
+    panel->fileMenuItemChosen (PX_FileManagerComponent::FileMenuItems::renameItem);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ifc().getDialogHandler().getDialogComponent() != nullptr; }));
+    auto* dialog = dynamic_cast<PX_Dialog*> (ifc().getDialogHandler().getDialogComponent());
+    ASSERT_NE (dialog, nullptr);
+    auto& name = dialog->getNameEditor();
+    EXPECT_FALSE (name.hasKeyboardFocus (false));
+
+    window->setVisible (true);
+    ProcessorHarness::pump (20);
+    EXPECT_TRUE (name.hasKeyboardFocus (false)) << "typing goes to the name without a click";
+
+    // Once it had the focus the user is free to move it: the dialog does not take it back.
+    dialog->getOkButton()->grabKeyboardFocus();
+    ProcessorHarness::pump (20);
+    EXPECT_FALSE (name.hasKeyboardFocus (false));
+    ifc().getDialogHandler().killDialog();
+}

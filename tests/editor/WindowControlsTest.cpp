@@ -7,14 +7,22 @@
 #include "controls/PX_InfoControl.h"
 #include "controls/PX_Slider.h"
 #include "controls/PX_TextEditor.h"
+#include "controls/HL_SingleReferenceControl.h"
 #include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_ProgramComparer.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/undo/PX_UndoCore.h"
+#include "editor/PX_ClipboardComponent.h"
+#include "editor/PX_MultipartManagerListBox.h"
 #include "editor/PX_ProgramManagerListBox.h"
 #include "editor/WindowFixture.h"
+#include "librarian/ClipboardGroups.h"
+#include "librarian/PX_ClipboardManager.h"
 #include "librarian/PX_FileManager.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_SingleProgramManager.h"
+#include "services/PX_Dialog.h"
 #include "services/PX_DialogHandler.h"
 
 namespace
@@ -24,6 +32,20 @@ namespace
         juce::StringArray texts;
         void textMessageCallback (const juce::String& text) override { texts.add (text); }
     };
+
+    /** The left mouse button pressed and released in the middle of the button. */
+    void pressAndReleaseOn (juce::Button& button)
+    {
+        const auto centre = button.getLocalBounds().getCentre().toFloat();
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent e (source, centre, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                  &button, &button, now, centre, now, 1, false);
+        auto& component = static_cast<juce::Component&> (button);
+        component.mouseDown (e);
+        component.mouseUp (e);
+        ProcessorHarness::pump (10);
+    }
 
     juce::MouseEvent mouseOn (juce::Component& target, juce::ModifierKeys mods = {})
     {
@@ -259,4 +281,150 @@ TEST (WindowControls, SavingTheSessionListsSessionFilesAndWritesIntoTheBrowsersF
 
     f.window().saveSession (true);    // the save command writes at once
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return folder.findChildFiles (juce::File::findFiles, false, "*.ssn").size() == 1; }, 5000));
+}
+
+TEST (WindowControls, TheSessionButtonAndTheSaveKeySaveAndTheFieldShowsTheSavedSession)
+{
+    WindowFixture f;
+    const auto folder = f.harness.folder().getChildFile ("named sessions");
+    folder.createDirectory();
+    f.ifc().getFileManager().setRoot (folder);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getFileManager().getCurrentFolder() == folder; }));
+    auto& dialogs = f.ifc().getDialogHandler();
+    const auto shown = [&] { return f.window().getSessionField().getLabelText (0); };
+    const auto saveKey = juce::KeyPress::createFromDescription ("ctrl + S");
+
+    f.manager().setSessionEditState (true);
+    f.window().updateInfoArea();
+    ASSERT_EQ (shown(), "Session: *newSession");
+
+    // "Save Session" asks for the name; OK writes the file under the typed name.
+    auto& saveButton = *f.window().getSessionField().getRowButton (0);
+    pressAndReleaseOn (saveButton);
+    EXPECT_FALSE (saveButton.getToggleState()) << "the button is off again after the click";
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent()) != nullptr; }));
+    auto* question = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent());
+    question->getNameEditor().setText ("MySession", true);
+    ProcessorHarness::pump (10);
+    pressAndReleaseOn (*question->getOkButton());
+
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return shown() == "Session: MySession"; }, 5000)) << shown();
+    EXPECT_TRUE (folder.getChildFile ("MySession.ssn").existsAsFile());
+    EXPECT_EQ (f.manager().getActiveSessionName(), "MySession");
+    EXPECT_FALSE (f.manager().isSessionEdited());
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() == nullptr; }, 5000));
+
+    // The save key writes the session again at once and clears the edited mark.
+    f.manager().setSessionEditState (true);
+    f.window().updateInfoArea();
+    ASSERT_EQ (shown(), "Session: *MySession");
+    EXPECT_TRUE (f.window().keyPressed (saveKey));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return shown() == "Session: MySession"; }, 5000)) << shown();
+    EXPECT_FALSE (f.manager().isSessionEdited());
+
+    // A save that fails (a folder holds the file's name) changes neither name nor mark.
+    ASSERT_TRUE (folder.getChildFile ("Blocked.ssn").createDirectory());
+    f.manager().setActiveSessionName ("Blocked");
+    f.manager().setSessionEditState (true);
+    EXPECT_TRUE (f.window().keyPressed (saveKey));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() != nullptr; }, 5000)) << "the failure is reported";
+    ProcessorHarness::pump (20);
+    f.window().updateInfoArea();
+    EXPECT_EQ (shown(), "Session: *Blocked");
+    EXPECT_EQ (f.manager().getActiveSessionName(), "Blocked");
+    EXPECT_TRUE (f.manager().isSessionEdited());
+    dialogs.killDialog();
+}
+
+TEST (WindowControls, TheCompareButtonSwitchesCompareModeOnAndOff)
+{
+    WindowFixture f;
+    auto& comparer = f.ifc().getProgramComparer();
+    const int active = f.manager().getActiveSingleProgramId();
+    comparer.setProgramToCompare (&f.ifc().getSingleProgram (active));
+    comparer.setSingleCompareReference (&f.ifc().getSingleProgram (active + 1));   // compare mode goes on
+    ProcessorHarness::pump (10);
+    auto& compareButton = *f.window().getCompareField().getRowButton (0);
+    ASSERT_TRUE (compareButton.isEnabled());
+    ASSERT_TRUE (comparer.isComparing());
+    ASSERT_TRUE (compareButton.getToggleState());
+
+    for (bool on : { false, true, false })
+    {
+        SCOPED_TRACE (on);
+        pressAndReleaseOn (compareButton);
+        EXPECT_EQ (comparer.isComparing(), on);
+        EXPECT_EQ (compareButton.getToggleState(), on) << "the button shows the mode";
+    }
+}
+
+TEST (WindowControls, TheClipboardProgramSelectedInItsPanelIsWhatPastesDropsOnAPartAndBecomesTheReference)
+{
+    WindowFixture f;
+    auto& clipboard = f.ifc().getClipboardManager();
+    ASSERT_TRUE (clipboard.addToClipboard (clipboardGroups::singleGroup ("Old", { 1, 2, 3 })));
+    ASSERT_TRUE (clipboard.addToClipboard (clipboardGroups::singleGroup ("New", { 4, 5 })));
+    clipboard.updateSearch();
+    f.click ("btnClipboard");
+    ProcessorHarness::pump (20);
+
+    // The user clicks the second program of the older group in the panel's list.
+    auto& clipList = f.window().getClipboardComponent()->getListBox();
+    int row = -1;
+    for (int r = 0; r < clipboard.getNumRows(); ++r)
+        if (clipboard.getItemText (r) == "comment Old1")
+            row = r;
+    ASSERT_GT (row, 2) << "the newer group comes first";
+    clipList.scrollToEnsureRowIsOnscreen (row);
+    auto* rowComponent = clipList.getComponentAt (clipList.getRowPosition (row, true).getCentre());
+    ASSERT_NE (rowComponent, nullptr);
+    ASSERT_NE (rowComponent, &clipList);
+    const auto centre = rowComponent->getLocalBounds().getCentre().toFloat();
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press (source, centre, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                  rowComponent, rowComponent, now, centre, now, 1, false);
+    rowComponent->mouseDown (press);
+    rowComponent->mouseUp (press);
+    ProcessorHarness::pump (10);
+    ASSERT_EQ (clipList.getSelectedRows().size(), 1);
+
+    juce::Array<PX_ClipboardObject*> chosen;
+    clipboard.getSelectedObjects (chosen);
+    ASSERT_EQ (chosen.size(), 1);
+    auto* old1 = dynamic_cast<PX_SingleProgram*> (chosen.getFirst());
+    ASSERT_NE (old1, nullptr);
+    EXPECT_EQ (old1->getName(), "Old1");
+
+    // Pasted onto Single 40, selected in the program list, with the paste key.
+    auto& programList = *f.window().getProgramManagerListBox();
+    static_cast<juce::ListBox&> (programList).selectRow (40);
+    ProcessorHarness::pump (10);
+    EXPECT_TRUE (f.window().keyPressed (juce::KeyPress::createFromDescription ("ctrl + V")));
+    ProcessorHarness::pump (10);
+    EXPECT_EQ (f.ifc().getSingleProgram (40).getName(), "Old1");
+    EXPECT_NE (f.ifc().getSingleProgram (41).getName(), "Old2") << "only the selected program arrives";
+
+    // Dropped on part 3 of the active Multi, in the mode that shows the parts.
+    f.click ("btnMultiSingleMode");
+    ProcessorHarness::pump (20);
+    ASSERT_EQ (clipList.getSelectedRows().size(), 1) << "the clipboard keeps the user's selection";
+    auto& partList = *f.window().getPartManagerListBox();
+    const juce::DragAndDropTarget::SourceDetails onPart { {}, &clipList, partList.getRowPosition (2, true).getCentre() };
+    ASSERT_TRUE (partList.isInterestedInDragSource (onPart));
+    partList.itemDragMove (onPart);
+    partList.itemDropped (onPart);
+    ProcessorHarness::pump (10);
+    EXPECT_EQ (f.ifc().getMultipartProgram (2, -1).getName(), "Old1");
+    EXPECT_NE (f.ifc().getMultipartProgram (3, -1).getName(), "Old2");
+
+    // Dropped on the compare field: that very copy becomes the reference.
+    auto& comparer = f.ifc().getProgramComparer();
+    comparer.setProgramToCompare (&f.ifc().getSingleProgram (f.manager().getActiveSingleProgramId()));
+    auto& field = *f.window().getCompareField().getRowEditor (0);
+    const juce::DragAndDropTarget::SourceDetails onField { {}, &clipList, field.getLocalBounds().getCentre() };
+    ASSERT_TRUE (field.isInterestedInDragSource (onField));
+    field.itemDropped (onField);
+    ProcessorHarness::pump (10);
+    EXPECT_EQ (comparer.getCompareRefProgram(), old1);
 }

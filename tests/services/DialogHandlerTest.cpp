@@ -512,3 +512,41 @@ TEST (DialogHandler, AFloodOfTextsKeepsTheMostRecentAndCountsTheRest)
     EXPECT_EQ (queued[1], "Checksum error 900");
     EXPECT_EQ (queued[queued.size() - 1], "Checksum error 999");
 }
+
+TEST (DialogHandler, AJobThreadWaitsForItsQuestionHoweverLongTheMessageThreadIsBusy)
+{
+    WindowFixture f;
+    Owner owner;
+    PX_MessageBroadcaster jobBus;
+    std::atomic<PX_Dialog*> result { nullptr };
+    std::atomic<bool> returned { false };
+
+    struct QuestionAsker : juce::Thread
+    {
+        QuestionAsker (std::function<void()> f) : juce::Thread ("question asker"), work (std::move (f)) {}
+        void run() override { work(); }
+        std::function<void()> work;
+    };
+
+    QuestionAsker asker ([&]
+    {
+        result = f.dialogs().showUserDialog ("Download", "asked while the message thread is busy", 3, owner, &jobBus);
+        returned = true;
+    });
+    asker.startThread();
+
+    // The message thread (this test) stays busy well past any patience a timeout would
+    // allow: the question must still be waiting, not given up.
+    const auto busyUntil = juce::Time::getMillisecondCounter() + 4500;
+    while (juce::Time::getMillisecondCounter() < busyUntil && ! returned)
+        juce::Thread::sleep (20);
+    EXPECT_FALSE (returned.load()) << "the job gave up on its question";
+
+    // Once the message thread is free the question comes up and the job gets it.
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return returned.load(); }, 5000));
+    EXPECT_NE (result.load(), nullptr);
+    ProcessorHarness::pump (30);
+    EXPECT_EQ (f.dialogs().getDialogComponent(), result.load());
+    asker.stopThread (1000);
+    f.dialogs().closeDialog (20, owner.getDialog());
+}
