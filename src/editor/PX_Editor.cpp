@@ -689,7 +689,12 @@ void PX_Editor::connectUIListeners (bool connect)
     change (undo, &singles);
     change (undo, &multis);
     if (undoPanelList != nullptr)
+    {
+        // The panel shows the history of the active program: the lists announce a new one.
+        change (singles, undoPanelList);
+        change (multis, undoPanelList);
         change (*this, undoPanelList);
+    }
     change (*this, &fileManager);
 
     if (connect)

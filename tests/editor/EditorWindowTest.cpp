@@ -13,6 +13,8 @@
 #include "pages/HL_EditPage.h"
 #include "services/DialogComponent.h"
 #include "services/PX_Dialog.h"
+#include "core/undo/PX_UndoCore.h"
+#include "support/TestControls.h"
 #include "services/PX_DialogHandler.h"
 
 namespace
@@ -171,4 +173,51 @@ TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
     parts->itemDropped (drag);
     ProcessorHarness::pump (50);
     EXPECT_EQ (f.ifc().getMultipartProgram (0, -1).getName(), "Window Pad");
+}
+
+// A first start: no state given and never prepared for audio (a Standalone without an audio
+// device shows the window so). The window shows the active Single's real values and the
+// first knob turn reaches the synthesizer and the undo history.
+TEST (FirstStart, TheWindowShowsRealValuesAndTheFirstWheelTurnIsSentAndUndoable)
+{
+    WindowFixture f;
+    using testControls::cutoff;
+    const int fresh = f.ifc().getSingleProgram (0).getParameter (cutoff);
+    ASSERT_GT (fresh, 10) << "a fresh Single's cutoff leaves room to show a wrong 0";
+
+    // The Filter page shows Single 0's cutoff from its first paint.
+    click (*f.window->findButton ("btnFilter"));
+    auto* filter = dynamic_cast<HL_EditPage*> (f.window->getPageArea().getViewedComponent());
+    ASSERT_NE (filter, nullptr);
+    ASSERT_EQ (filter->getEditPageId(), 3);
+    auto* knob = filter->findControl ((unsigned short) cutoff);
+    ASSERT_NE (knob, nullptr);
+    EXPECT_EQ (knob->getMidiValue(), fresh);
+
+    // Ten wheel notches down over the knob, at a hand's pace: each one lands before the next.
+    auto& undo = f.ifc().getUndoCore();
+    const auto entriesBefore = undo.getNumUndoActions (0);
+    const auto logBefore = f.synth.getParameterLog().size();
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = -0.1f;
+    for (int notch = 0; notch < 10; ++notch)
+    {
+        knob->mouseWheelMove (mouseEvent (*knob, knob->getLocalBounds().getCentre().toFloat(), {}), wheel);
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (0).getParameter (cutoff) == fresh - notch - 1; }, 5000))
+            << "notch " << notch << " lands in the active Single; it holds " << (int) f.ifc().getSingleProgram (0).getParameter (cutoff);
+    }
+
+    EXPECT_EQ (knob->getMidiValue(), fresh - 10);
+    ASSERT_TRUE (f.synth.waitForParameterLog (logBefore + 1, 5000)) << "the turn reaches the synthesizer";
+    EXPECT_TRUE (f.synth.getParameterLog().back().isController());
+
+    // The turn is in the undo history: the window's Undo brings the fresh value back.
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return undo.getNumUndoActions (0) > entriesBefore; }, 5000));
+    ProcessorHarness::pump (700); // notches close together become one entry once the knob rests
+    const auto added = undo.getNumUndoActions (0) - entriesBefore;
+    for (int i = 0; i < added; ++i)
+        click (*f.window->findButton ("btnUndo"));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() == fresh; }, 5000))
+        << "value after undo " << knob->getMidiValue();
+    EXPECT_EQ (f.ifc().getSingleProgram (0).getParameter (cutoff), fresh);
 }

@@ -13,6 +13,7 @@
 #include "librarian/PX_UndoManager.h"
 #include "editor/EditorFixture.h"
 #include "editor/PX_ComponentArray.h"
+#include "editor/PX_ProgramManagerListBox.h"
 #include "support/ProcessorHarness.h"
 
 namespace
@@ -140,4 +141,52 @@ TEST (UndoPanel, GalleryOfAHistoryInTheWindow)
         EXPECT_EQ (picture.getPixelAt (list->getX() + 2, list->getY() + 4 * h + 1), ink) << "a done row";
         EXPECT_NE (picture.getPixelAt (list->getX() + 2, list->getY() + 1), ink) << "an undone row";
     }
+}
+
+TEST (UndoPanel, FollowsTheSingleDoubleClickedInTheList)
+{
+    EditorFixture f;
+    auto& window = f.editor();
+    auto& undo = f.ifc().getUndoCore();
+
+    // A long history for Single 0, the one active from the start.
+    auto& first = f.ifc().getSingleProgram (0);
+    first.setName ("Name 0");
+    for (int i = 1; i <= 60; ++i)
+    {
+        undo.recordProgramNameChange (0, "Name " + juce::String (i), false);
+        first.setName ("Name " + juce::String (i));
+    }
+
+    f.button ("btnUndoList").triggerClick();
+    ProcessorHarness::pump (20);
+    auto* history = window.undoList();
+    ASSERT_NE (history, nullptr);
+    ASSERT_TRUE (window.getPanelArea().findComponent (PX_Editor::undoPanel)->isVisible()) << "the button shows the panel";
+
+    // The rows the list box lays out, as the user sees them scroll.
+    const auto rowsShown = [&] { return history->getViewport()->getViewedComponent()->getHeight() / history->getRowHeight(); };
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return rowsShown() == history->getNumRows(); }, 5000));
+    const auto longHistory = rowsShown();
+    ASSERT_GT (longHistory, 60);
+
+    // A double click on Single 3 in the list: the panel shows Single 3's empty history.
+    auto& list = *window.getProgramManagerListBox();
+    list.scrollToEnsureRowIsOnscreen (3);
+    auto* row = list.getComponentAt (list.getRowPosition (3, true).getCentre());
+    ASSERT_NE (row, nullptr);
+    ASSERT_NE (row, static_cast<juce::Component*> (&list));
+    const auto centre = row->getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent doubleClick (juce::Desktop::getInstance().getMainMouseSource(), centre,
+                                        juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                        row, row, now, centre, now, 2, false);
+    row->mouseDown (doubleClick);
+    row->mouseUp (doubleClick);
+    row->mouseDoubleClick (doubleClick);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.harness.manager().getActiveSingleProgramId() == 3; }, 5000));
+
+    EXPECT_LT (history->getNumRows(), longHistory);
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return rowsShown() == history->getNumRows(); }, 5000))
+        << rowsShown() << " rows laid out for a history of " << history->getNumRows();
 }

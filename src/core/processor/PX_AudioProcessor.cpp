@@ -3,6 +3,7 @@
 #include "controls/PX_Slider.h"
 #include "core/processor/PX_Message.h"
 #include "core/processor/PX_XmlTextGuard.h"
+#include "core/queue/PX_LockFreeValueQueue.h"
 #include "editor/PX_Editor.h"
 #include "platform/PX_HostIdentity.h"
 
@@ -26,7 +27,20 @@ PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName)
     setDefaultSettings();
     fillProgramStores();
 
-    // The value queue is not started here: the first program activation starts it.
+    // The instance mirrors its active Single and Multi from the start, whether or not a host
+    // ever prepares it for audio (a Standalone without an audio device never does) or gives
+    // it a state: the window shows the programs' real values and the first knob turn is
+    // queued, recorded for undo and sent. Only the values are loaded: no port is open yet,
+    // so there is nothing to send, and the session stays unedited.
+    appManager.activateSingleProgram (juce::jmax (0, appManager.getActiveSingleProgramId()));
+    appManager.activateMultiProgram (juce::jmax (0, appManager.getActiveMultiProgramId()));
+
+    // A host reads the parameters itself when it inserts the plug-in; after that, the
+    // queue's change notice tells it where they went.
+    rememberHostParameterValues();
+
+    if (auto* queue = appManager.getValueQueue())
+        queue->addChangeListener (this);
 
     if (PX_HostIdentity::isAbletonLive())
         startTimer (keepAliveIntervalMs);
@@ -35,6 +49,10 @@ PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName)
 PX_AudioProcessor::~PX_AudioProcessor()
 {
     stopTimer();
+
+    if (auto* queue = appManager.getValueQueue())
+        queue->removeChangeListener (this);
+
     saveLocalSettings();
     appManager.prepareShutdown();
 
@@ -290,11 +308,44 @@ void PX_AudioProcessor::handleMessage (const juce::Message& message)
     const float value = coalesced ? slot.value.load() : m->getValue();
 
     // The host knows only its own parameters; a change of any other control reaches no one.
-    if (auto* parameter = getParameters()[m->getIndex()])
+    tellHostParameterChanged (m->getIndex(), value);
+}
+
+void PX_AudioProcessor::tellHostParameterChanged (int vstIndex, float hostValue)
+{
+    auto* parameter = getParameters()[vstIndex];
+
+    if (parameter == nullptr)
+        return;
+
+    parameter->beginChangeGesture();
+    parameter->sendValueChangedMessageToListeners (hostValue);
+    parameter->endChangeGesture();
+}
+
+void PX_AudioProcessor::rememberHostParameterValues()
+{
+    auto* queue = appManager.getValueQueue();
+
+    for (int i = 0; i < numHostParameters; ++i)
+        hostKnownValues[(size_t) i].store (queue != nullptr ? queue->getInputCacheValue ((juce::uint32) i) : 0);
+}
+
+void PX_AudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    auto* queue = appManager.getValueQueue();
+
+    if (queue == nullptr)
+        return;
+
+    // The input cache is what the host reads back (getVstParameter), so the host is told
+    // exactly what it would read.
+    for (int i = 0; i < numHostParameters; ++i)
     {
-        parameter->beginChangeGesture();
-        parameter->sendValueChangedMessageToListeners (value);
-        parameter->endChangeGesture();
+        const auto midi = queue->getInputCacheValue ((juce::uint32) i);
+
+        if (hostKnownValues[(size_t) i].exchange (midi) != midi)
+            tellHostParameterChanged (i, appManager.midiToVstValue (i, midi));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -44,6 +45,7 @@ class PX_Editor;
 class PX_AudioProcessor : public juce::AudioProcessor,
                           public IfcProcessor,
                           public juce::MessageListener,
+                          private juce::ChangeListener,
                           private juce::Timer
 {
 public:
@@ -203,6 +205,15 @@ private:
     void exchangeHostMidi (juce::MidiBuffer& midi, int numSamples);
     /** Activates the programs through their lists, as the end of a restore does. */
     void activateLastPrograms (int activeSingle, int activeMulti, int activePart);
+    /** Tells the host one of its parameters changed inside the plug-in: begin gesture,
+        change, end gesture. Message thread only. */
+    void tellHostParameterChanged (int vstIndex, float hostValue);
+    /** Takes the host parameters' current values as the ones the host knows. */
+    void rememberHostParameterValues();
+    /** The value queue's change notice (message thread): every host parameter whose value
+        moved away from what the host knows, by an activation, a restored state, an undo
+        or a received dump, is reported to the host. */
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
     int getInputDeviceIdFromXMLState (const juce::String& attribute, const juce::XmlElement& element);
     int getOutputDeviceIdFromXMLState (const juce::String& attribute, const juce::XmlElement& element);
 
@@ -278,6 +289,12 @@ private:
     const juce::MidiMessage keepAliveMessage { makeKeepAliveMessage() };  // 33: F0 F7
     int sendFlags = 0;                                          // 34: bit 0 time code, bit 1 clock
     int frameRateSetting = 99;                                  // 35: 99 takes the host's frame rate
+
+    // The MIDI value of each host parameter as the host last saw it: set by the host's own
+    // changes (any thread, the audio thread too) and by the queue change notice's reports
+    // (message thread). The notice reports only the parameters that differ, so the host's
+    // own automation is never echoed back to it.
+    std::array<std::atomic<int>, (size_t) numHostParameters> hostKnownValues {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_AudioProcessor)
 };

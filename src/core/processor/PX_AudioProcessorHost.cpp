@@ -279,10 +279,13 @@ void PX_AudioProcessor::setVstParameter (int vstIndex, float hostValue)
     const auto midi = appManager.vstToMidiValue (vstIndex, hostValue);
     auto* queue = appManager.getValueQueue();
 
-    if (queue != nullptr && queue->getInputCacheValue ((juce::uint32) vstIndex) == midi)
-        return;
+    if (queue == nullptr || queue->getInputCacheValue ((juce::uint32) vstIndex) != midi)
+        appManager.setParameterValue (PX_Parameter ((juce::uint32) vstIndex, midi, hostAutomationEvent));
 
-    appManager.setParameterValue (PX_Parameter ((juce::uint32) vstIndex, midi, hostAutomationEvent));
+    // Only once the value is offered: a change notice in between then finds the host's own
+    // value in the input cache and echoes nothing back to it.
+    if (vstIndex < numHostParameters)
+        hostKnownValues[(size_t) vstIndex].store (midi);
 }
 
 juce::String PX_AudioProcessor::getVstParameterName (int vstIndex)
@@ -314,15 +317,8 @@ juce::String PX_AudioProcessor::getVstParameterTextForValue (int vstIndex, float
 //==============================================================================
 void PX_AudioProcessor::prepareToPlay (double, int)
 {
+    // The programs are active from construction on, audio or not.
     appManager.getMidiKeyboardState().reset();
-
-    // A host that starts a new project gives no state, and some formats (LV2) never restore
-    // one on their own: without an activation the value queue would drop every automation
-    // move. The programs active now are activated as a restore would.
-    if (auto* queue = appManager.getValueQueue(); queue != nullptr && queue->getNumValues() == 0)
-        activateLastPrograms (juce::jmax (0, appManager.getActiveSingleProgramId()),
-                              juce::jmax (0, appManager.getActiveMultiProgramId()),
-                              juce::jlimit (1, juce::jmax (1, getNumMultiparts()), appManager.getOneBasedMultipart()));
 }
 
 void PX_AudioProcessor::releaseResources()

@@ -29,24 +29,26 @@ namespace
     int cutoffVst (AppManagerFixture& f) { return f.vstIndex (cutoff, 0, 0); }
 }
 
-TEST (ProgramActivation, FirstActivationLoadsTheSingleAndStartsTheQueue)
+TEST (ProgramActivation, AnInstanceMirrorsSingleZeroFromTheStartAndAnActivationLoadsAnother)
 {
     AppManagerFixture f;
     auto& m = f.manager();
-    f.ifc().getSingleProgram (0).setParameter (cutoff, 77);
 
-    f.set (cutoffVst (f), 12, 1);
-    ProcessorHarness::pump (30);
-    EXPECT_EQ (m.getParameterValue (cutoffVst (f)), 0) << "a knob turned before the first activation is dropped";
-    EXPECT_EQ (m.getValueQueue()->getInputCacheValue ((juce::uint32) cutoffVst (f)), 0);
-
-    EXPECT_EQ (m.activateSingleProgram (0), 0);
+    // Nothing activated by hand: the queue already holds Single 0 and takes a knob turn.
     EXPECT_EQ (m.getValueQueue()->getNumValues(), f.ifc().getControls().numQueuedControls);
-    EXPECT_EQ (m.getParameterValue (cutoffVst (f)), 77);
-
+    EXPECT_EQ (m.getActiveSingleProgramId(), 0);
+    EXPECT_EQ (m.getParameterValue (cutoffVst (f)), f.ifc().getSingleProgram (0).getParameter (cutoff));
     f.set (cutoffVst (f), 12, 1);
     ASSERT_TRUE (f.waitForValue (cutoffVst (f), 12));
     EXPECT_EQ (f.ifc().getSingleProgram (0).getParameter (cutoff), 12);
+
+    f.ifc().getSingleProgram (3).setParameter (cutoff, 77);
+    EXPECT_EQ (m.activateSingleProgram (3), 0);
+    EXPECT_EQ (m.getParameterValue (cutoffVst (f)), 77);
+
+    f.set (cutoffVst (f), 13, 1);
+    ASSERT_TRUE (f.waitForValue (cutoffVst (f), 13));
+    EXPECT_EQ (f.ifc().getSingleProgram (3).getParameter (cutoff), 13);
 }
 
 TEST (ProgramActivation, SwitchingSinglesWritesTheEditedOneBackAndLoadsTheNew)
@@ -152,17 +154,22 @@ TEST (ProgramActivation, NoEventQueuedForTheOldSingleLandsInTheNewOne)
     }
 }
 
-TEST (ProgramActivation, AShareNeverLoadedIsNeverWrittenBack)
+TEST (ProgramActivation, AProgramChangedByAnotherRoadKeepsItsValuesWhenAnotherIsActivated)
 {
     AppManagerFixture f;
     auto& m = f.manager();
+
+    // Multi 0, mirrored from the start, and its first part are changed as a file load
+    // changes them: the bytes, the change notice, the edit mark.
     auto& multi = f.ifc().getMultiProgram (0);
     auto& part = f.ifc().getMultipartProgram (0, 0);
     multi.setParameter (39, 120, 0);
+    multi.getChangeBroadcaster().sendChangeMessage();
     part.setParameter (cutoff, 44);
-    multi.setEditState (1); // edited by a file load, say: never through the queue
+    part.getChangeBroadcaster().sendChangeMessage();
+    multi.setEditState (1);
+    ProcessorHarness::pump (30);
 
-    m.activateSingleProgram (0);
     m.activateMultiProgram (1);
     EXPECT_EQ (multi.getParameter (39, 0), 120);
     EXPECT_EQ (part.getParameter (cutoff), 44);

@@ -5,7 +5,9 @@
 #include "controls/PX_Slider.h"
 #include "core/processor/PX_AudioProcessor.h"
 #include "core/processor/PX_Message.h"
+#include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/queue/PX_Parameter.h"
+#include "core/queue/PX_ValueQueueManager.h"
 #include "core/processor/lumoUtils.h"
 #include "editor/PX_Editor.h"
 #include "support/ProcessorHarness.h"
@@ -339,4 +341,40 @@ TEST (AudioProcessor, DestructionStopsTheThreadsThatActivationStarted)
     harness.destroyProcessor();   // must return: every member stops its thread on the way
     SUCCEED();
     juce::ignoreUnused (processor);
+}
+
+TEST (FirstStart, AnInstanceNeverPreparedMirrorsItsActiveSingleAndMultiAndTellsTheHost)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    auto& manager = harness.manager();
+    auto* queue = manager.getValueQueue();
+    ASSERT_NE (queue, nullptr);
+
+    // Every queued control holds the value of Single 0 or of Multi 0 with its parts: the
+    // block the activations would build, not a block of zeros.
+    const auto n = processor.getControls().numQueuedControls;
+    ASSERT_EQ (queue->getNumValues(), n);
+    juce::MemoryBlock expected ((size_t) n, true);
+    PX_ValueQueueManager mirror (processor, manager);
+    mirror.fillQueueFromSingleProgram (expected, 0);
+    mirror.fillQueueFromMultiProgram (expected, 0, juce::Range<int> (1, processor.getNumMultiparts() + 1));
+    juce::MemoryBlock held;
+    ASSERT_EQ (queue->downloadData (held), n);
+    EXPECT_TRUE (held == expected);
+    EXPECT_FALSE (expected.matches (juce::MemoryBlock ((size_t) n, true).getData(), (size_t) n)) << "the programs are not all zero";
+
+    // The host reads the active Single: at insert each parameter stands at its declared
+    // default, which is the value a fresh Single holds (Os1Shape 64 of 127).
+    auto& parameters = processor.getParameters();
+    ASSERT_EQ (parameters.size(), PX_AudioProcessor::numHostParameters);
+    for (auto* parameter : parameters)
+    {
+        SCOPED_TRACE (parameter->getName (32));
+        EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue());
+    }
+    EXPECT_NEAR (parameters[0]->getValue(), 64.0f / 127.0f, 1.0e-6f);
+
+    // Nothing was edited by starting.
+    EXPECT_EQ (processor.getSingleProgram (0).getEditState(), 0);
 }

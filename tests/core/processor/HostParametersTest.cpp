@@ -1,5 +1,7 @@
 #include "support/ProcessorHarness.h"
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 TEST (HostParameters, TheHostSeesTheTenOscillatorParameters)
 {
@@ -94,10 +96,10 @@ TEST (HostParameters, DisplayTextCountsFromTheControlsMinimum)
 
 TEST (HostParameters, AutomationWorksInAFreshInstanceThatNoStateWasGivenTo)
 {
-    // A new project: the host prepares the plug-in and automates it without restoring a state.
+    // A new project: the host automates the plug-in without restoring a state, and before
+    // it ever prepared it for audio.
     ProcessorHarness harness;
     auto& processor = harness.processor();
-    processor.prepareToPlay (48000.0, 512);
 
     auto* shape = processor.getParameters()[0];
     ASSERT_NE (shape, nullptr);
@@ -105,5 +107,63 @@ TEST (HostParameters, AutomationWorksInAFreshInstanceThatNoStateWasGivenTo)
 
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return harness.manager().getParameterValue (0) == 32; }, 5000));
     EXPECT_NEAR (shape->getValue(), 32.0f / 127.0f, 0.5f / 127.0f);
-    processor.releaseResources();
+}
+
+TEST (HostParameters, TheHostFollowsEachActivationAndARestoredStateButHearsNoEchoOfItsOwnMoves)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    auto& manager = harness.manager();
+    auto* shape = processor.getParameters()[0];
+    ASSERT_NE (shape, nullptr);
+
+    // Single 5 holds another Os1Shape than a fresh Single.
+    const auto shapeParameter = (int) processor.getControls().get (0).getIndex();
+    processor.getSingleProgram (5).setParameter (shapeParameter, (juce::uint8) 32);
+    const auto fresh = manager.midiToVstValue (0, 64);
+    const auto edited = manager.midiToVstValue (0, 32);
+
+    struct HostView : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { changes.push_back ({ index, value }); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::vector<std::pair<int, float>> changes;
+    } host;
+    processor.addListener (&host);
+
+    const auto hostSees = [&] (float value)
+    {
+        return ProcessorHarness::pumpUntil ([&] { return ! host.changes.empty() && host.changes.back() == std::make_pair (0, value); }, 5000);
+    };
+
+    // An activation through the Single list, and back.
+    processor.getSingleProgramManager().activateRow (5);
+    EXPECT_TRUE (hostSees (edited));
+    EXPECT_FLOAT_EQ (shape->getValue(), edited);
+    processor.getSingleProgramManager().activateRow (0);
+    EXPECT_TRUE (hostSees (fresh));
+
+    // Only the parameter that moved is reported.
+    for (const auto& change : host.changes)
+        EXPECT_EQ (change.first, 0);
+
+    // A restored state whose active Single is 5.
+    processor.getSingleProgramManager().activateRow (5);
+    ASSERT_TRUE (hostSees (edited));
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    processor.getSingleProgramManager().activateRow (0);
+    ASSERT_TRUE (hostSees (fresh));
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_TRUE (hostSees (edited));
+
+    // The host's own automation goes in without coming back to it.
+    host.changes.clear();
+    shape->setValue (0.75f);
+    const auto automated = manager.vstToMidiValue (0, 0.75f);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (int) manager.getParameterValue (0) == automated; }, 5000));
+    ProcessorHarness::pump (50);
+    EXPECT_TRUE (host.changes.empty());
+
+    processor.removeListener (&host);
 }
