@@ -71,21 +71,23 @@ GTEST_FILTER="$tsan_filter" TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 # ---- stored blocks, briefly, on the starting inputs the reader tests' byte builders and a
 # ---- fresh instance write. The longer command is in the README.
 fuzz_runs="${HOLVARIN_FUZZ_RUNS:-3000}"
+# Each target's run stops at its runs or after this many seconds, whichever comes first.
+fuzz_seconds="${HOLVARIN_FUZZ_SECONDS:-20}"
 fuzz=build/asan/fuzz
 fuzz_all() {
     rm -rf "$fuzz/corpus"
     xvfb-run -a "$fuzz/fuzz_make_corpus" "$fuzz/corpus"
     # The same list as fuzz/CMakeLists.txt. Each input is applied to a headless instance and
-    # checked, so a run costs more than a parse; the costliest targets run fewer inputs.
+    # checked, so an input costs far more than a parse: the time bound keeps the stage short.
     for target in session single multi collection block channelstrip settings defineables sysex midi \
                   hoststate synthinput editorstate hotkeys; do
         runs="$fuzz_runs"
-        case "$target" in
-            session|hoststate|sysex|midi) runs=$((fuzz_runs / 10)) ;;
-        esac
         mkdir -p "$fuzz/corpus/$target"
         log="$fuzz/fuzz_$target.log"
-        if ! UBSAN_OPTIONS=halt_on_error=1 xvfb-run -a "$fuzz/fuzz_$target" -runs="$runs" -timeout=20 \
+        # The instance keeps its caches and undo memory from input to input, which libFuzzer's
+        # leak heuristic would rerun every input for; leaks are the unit tests' to find.
+        if ! UBSAN_OPTIONS=halt_on_error=1 ASAN_OPTIONS=max_malloc_fill_size=0 xvfb-run -a "$fuzz/fuzz_$target" \
+                -runs="$runs" -max_total_time="$fuzz_seconds" -timeout=20 -detect_leaks=0 \
                 -max_len=600000 -print_final_stats=1 -artifact_prefix="$fuzz/" "$fuzz/corpus/$target" > "$log" 2>&1; then
             tail -n 60 "$log"
             exit 1

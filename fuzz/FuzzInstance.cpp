@@ -67,7 +67,7 @@ namespace fuzzInstance
         instance = std::make_unique<PX_AudioProcessor> (juce::String());
         drainMessages();
         manager().getSessionDataAsBinary (freshBinary);
-        dirty = true;
+        freshPrograms = snapshot();
         reset();
     }
 
@@ -102,11 +102,12 @@ namespace fuzzInstance
     {
         auto& m = manager();
 
-        if (dirty)
+        if (dirty && snapshot() != freshPrograms)
         {
             m.restoreSessionFromBinary (static_cast<const juce::uint8*> (freshBinary.getData()), (int) freshBinary.getSize(), true, true);
-            dirty = false;
         }
+
+        dirty = false;
 
         if (m.getEditMode() != 0)
             m.setEditMode (0);

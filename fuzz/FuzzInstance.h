@@ -44,7 +44,8 @@ namespace fuzzInstance
         Snapshot snapshot();
 
         /** Back to a fresh instance's programs (no undo history), Single 0 and Multi 0
-            active, edit mode 0, no selection; cheap when nothing changed since. */
+            active, edit mode 0, no selection. Cheap when nothing changed since: the
+            programs are restored only when they differ from a fresh instance's. */
         void reset();
         /** Marks the programs changed, so the next reset restores them. */
         void touch() noexcept { dirty = true; }
@@ -76,6 +77,7 @@ namespace fuzzInstance
         std::unique_ptr<PX_PlatformFolders::ScopedOverride> foldersScope;
         std::unique_ptr<PX_AudioProcessor> instance;
         juce::MemoryBlock freshBinary;
+        Snapshot freshPrograms;
         bool dirty = false;
     };
 

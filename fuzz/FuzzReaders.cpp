@@ -64,9 +64,8 @@ namespace fuzzReaders
         }
 
         /** A refused load must leave every program as it was. */
-        void expectUnchanged (const Snapshot& before, Instance& i, const juce::String& what)
+        void expectUnchanged (const Snapshot& before, const Snapshot& after, const juce::String& what)
         {
-            const auto after = i.snapshot();
             const auto changed = fuzzInstance::changedEntries (before, after);
 
             if (changed.empty())
@@ -85,14 +84,32 @@ namespace fuzzReaders
                                               + ": " + tail (a) + " became " + tail (b));
         }
 
-        /** Loading the writer's file of what was just loaded must change nothing. */
-        void expectRoundTrip (Instance& i, PX_ProgramManager* list, const juce::String& name,
-                              const juce::MemoryBlock& written, int filter, const juce::String& what)
+        void expectUnchanged (const Snapshot& before, Instance& i, const juce::String& what)
         {
-            const auto before = i.snapshot();
+            expectUnchanged (before, i.snapshot(), what);
+        }
+
+        /** The snapshot with each program's data bytes taken to 7 bits. */
+        Snapshot sevenBit (Snapshot s)
+        {
+            for (auto& entry : s)
+                for (size_t k = 0; k < juce::jmin (entry.size(), (size_t) Format::programSize); ++k)
+                    entry[k] = (char) (entry[k] & 0x7f);
+
+            return s;
+        }
+
+        /** Loading the writer's file of what was just loaded must change nothing. Dumps carry
+            7-bit data bytes only (the writer clears the top bit, as every byte sent to the
+            synthesizer), so there the programs are compared as 7-bit data. */
+        void expectRoundTrip (Instance& i, PX_ProgramManager* list, const juce::String& name,
+                              const juce::MemoryBlock& written, int filter, const juce::String& what,
+                              bool dataAsSevenBit = false)
+        {
+            const auto before = dataAsSevenBit ? sevenBit (i.snapshot()) : i.snapshot();
             const auto error = i.load (list, name, written, filter);
             FUZZ_EXPECT (error.isEmpty(), what + ": the writer's file was refused: " + error);
-            expectUnchanged (before, i, what + ": the writer's file changed programs");
+            expectUnchanged (before, dataAsSevenBit ? sevenBit (i.snapshot()) : i.snapshot(), what + ": the writer's file changed programs");
         }
 
         /** The programs of the list's rows, through the writer's collection of records. */
@@ -141,7 +158,7 @@ namespace fuzzReaders
             the writer's file of the rows it replaced (written by write). */
         template <typename CountLoaded, typename Write>
         void loadIntoSingleTargets (const uint8_t* data, size_t size, const char* fileName, int filter,
-                                    CountLoaded countLoaded, Write write, const char* writtenName)
+                                    CountLoaded countLoaded, Write write, const char* writtenName, bool dataAsSevenBit = false)
         {
             auto& i = fuzzInstance::get();
 
@@ -170,7 +187,7 @@ namespace fuzzReaders
                 const int count = juce::jmin (countLoaded(), list->getNumRows() - t.row);
 
                 if (count > 0)
-                    expectRoundTrip (i, list, writtenName, write (i, list, t.row, count), filter, what);
+                    expectRoundTrip (i, list, writtenName, write (i, list, t.row, count), filter, what, dataAsSevenBit);
             }
         }
 
@@ -201,7 +218,7 @@ namespace fuzzReaders
                 [&] (Instance& i, PX_ProgramManager* list, int start, int count)
                 {
                     return write (i.processor().getFileWriter().collectDumps (list, rowsFrom (start, count)));
-                }, fileName);
+                }, fileName, true);
 
             auto& i = fuzzInstance::get();
             auto* multis = &i.processor().getMultiProgramManager();
@@ -224,7 +241,7 @@ namespace fuzzReaders
 
                 if (count > 0)
                     expectRoundTrip (i, multis, fileName, write (i.processor().getFileWriter().collectDumps (multis, rowsFrom (row, count))),
-                                     filter, what);
+                                     filter, what, true);
             }
         }
 
