@@ -856,7 +856,17 @@ namespace fuzzReaders
         PX_EditorStateBlock::load (p, i.manager(), again);
         PX_EditorStateBlock::save (p, i.manager(), again);
         FUZZ_EXPECT (p.getLocalSettings() == saved, "the editor-state block the window saves does not load as itself");
-        FUZZ_EXPECT (again == favourites, "the favourites changed on their way through the saved block");
+        // An empty favourite stands for the working directory, and is saved as its path.
+        const auto resolved = [] (const juce::StringArray& paths)
+        {
+            juce::StringArray r;
+
+            for (auto& path : paths)
+                r.add (PX_EditorStateBlock::resolveFavourite (path));
+
+            return r;
+        };
+        FUZZ_EXPECT (resolved (again) == resolved (favourites), "the favourites changed on their way through the saved block");
         return 0;
     }
 
