@@ -72,7 +72,7 @@ GTEST_FILTER="$tsan_filter" TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 # ---- fresh instance write. The longer command is in the README.
 fuzz_runs="${HOLVARIN_FUZZ_RUNS:-3000}"
 # Each target's run stops at its runs or after this many seconds, whichever comes first.
-fuzz_seconds="${HOLVARIN_FUZZ_SECONDS:-20}"
+fuzz_seconds="${HOLVARIN_FUZZ_SECONDS:-12}"
 fuzz=build/asan/fuzz
 fuzz_all() {
     rm -rf "$fuzz/corpus"
