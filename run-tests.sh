@@ -7,7 +7,8 @@
 #      (the framework's own sources optimised, still instrumented: the window tests spend
 #      their time in its drawing);
 #   3. the concurrency suites under ThreadSanitizer (only their test sources are built);
-#   4. a short fuzzing run of the file readers and the host state on step 2's targets.
+#   4. a short fuzzing run of every fuzz target (file readers, host state, synthesizer input,
+#      editor-state and hot-key blocks) on step 2's targets.
 # The artwork program is built once, in step 1, and draws the pictures for every tree.
 # HOLVARIN_QUICK=1 stops after step 2's tests. HOLVARIN_JOBS sets the build and test
 # parallelism (default: the number of cores).
@@ -66,19 +67,27 @@ configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DHOLVARIN_SANITIZE=thread -DHOLVA
 stage "tsan build" cmake --build build/tsan --target holvarin_tests -j "$jobs"
 GTEST_FILTER="$tsan_filter" TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 stage "tsan tests" run_ctest build/tsan
 
-# ---- Fuzz stage: every file reader and the host state, briefly, on the starting inputs the
-# ---- reader tests' byte builders write. The longer command is in the README.
+# ---- Fuzz stage: every file reader, the host state, the synthesizer's input and the window's
+# ---- stored blocks, briefly, on the starting inputs the reader tests' byte builders and a
+# ---- fresh instance write. The longer command is in the README.
 fuzz_runs="${HOLVARIN_FUZZ_RUNS:-3000}"
+# Each target's run stops at its runs or after this many seconds, whichever comes first.
+fuzz_seconds="${HOLVARIN_FUZZ_SECONDS:-12}"
 fuzz=build/asan/fuzz
 fuzz_all() {
     rm -rf "$fuzz/corpus"
     xvfb-run -a "$fuzz/fuzz_make_corpus" "$fuzz/corpus"
-    for target in session single multi collection block channelstrip settings defineables sysex midi hoststate; do
+    # The same list as fuzz/CMakeLists.txt. Each input is applied to a headless instance and
+    # checked, so an input costs far more than a parse: the time bound keeps the stage short.
+    for target in session single multi collection block channelstrip settings defineables sysex midi \
+                  hoststate synthinput editorstate hotkeys; do
         runs="$fuzz_runs"
-        [ "$target" = hoststate ] && runs=$((fuzz_runs / 10))
         mkdir -p "$fuzz/corpus/$target"
         log="$fuzz/fuzz_$target.log"
-        if ! UBSAN_OPTIONS=halt_on_error=1 xvfb-run -a "$fuzz/fuzz_$target" -runs="$runs" -timeout=20 \
+        # The instance keeps its caches and undo memory from input to input, which libFuzzer's
+        # leak heuristic would rerun every input for; leaks are the unit tests' to find.
+        if ! UBSAN_OPTIONS=halt_on_error=1 ASAN_OPTIONS=max_malloc_fill_size=0 xvfb-run -a "$fuzz/fuzz_$target" \
+                -runs="$runs" -max_total_time="$fuzz_seconds" -timeout=20 -detect_leaks=0 \
                 -max_len=600000 -print_final_stats=1 -artifact_prefix="$fuzz/" "$fuzz/corpus/$target" > "$log" 2>&1; then
             tail -n 60 "$log"
             exit 1

@@ -1,9 +1,9 @@
-// The entry point of one reader's fuzz target; the build names the reader.
+// The entry point of one fuzz target; the build names the target's function.
 
 #include "FuzzReaders.h"
 
 #ifndef HOLVARIN_FUZZ_READER
- #error "No reader chosen"
+ #error "No target chosen"
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);

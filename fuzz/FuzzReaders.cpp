@@ -1,83 +1,902 @@
-// Every file reader must reject or accept any bytes without reading or writing outside the
-// input. The readers are compiled once here; each fuzz target's entry calls one of them.
+// Every target applies its input to the one headless instance through the same path a
+// user's load takes (a read job of a file, the host's state, a message from the
+// synthesizer's port, the window's stored block) and then checks what must hold:
+//   - a refused input changes no program (and no setting, where the input is settings);
+//   - an accepted one survives the writer: what the instance now holds, written in the
+//     file's format and read back, changes nothing;
+//   - the session binary is whole and survives the host's get/set state.
 
 #include <JuceHeader.h>
+#include <limits>
 
+#include "FuzzInstance.h"
 #include "FuzzReaders.h"
+#include "core/appmanager/PX_SessionBinary.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_SettingsState.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "editor/PX_EditorStateBlock.h"
+#include "librarian/PX_ClipboardManager.h"
+#include "librarian/PX_HL_FileReader.h"
+#include "librarian/PX_HL_FileWriter.h"
+#include "librarian/PX_MultiProgramManager.h"
+#include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_SingleProgramManager.h"
+#include "librarian/files/PX_FileWriteFormat.h"
 #include "librarian/files/PX_ProgramFileFormat.h"
 #include "librarian/files/PX_SmallFileFormat.h"
 #include "librarian/files/PX_SysExFileFormat.h"
+#include "services/HotKeyManager.h"
 
 namespace fuzzReaders
 {
+    namespace
+    {
+        using fuzzInstance::Instance;
+        using fuzzInstance::Snapshot;
+        using Format = PX_ProgramFileFormat;
+
+        namespace Filter
+        {
+            constexpr int oscBlock = 0, single = 7, multi = 8, session = 9, defineables = 10, channelStrip = 11,
+                          sysEx = 12, collection = 15, midi = 16, settings = 17;
+        }
+
+        juce::SparseSet<int> rowsFrom (int start, int count)
+        {
+            juce::SparseSet<int> rows;
+
+            if (count > 0)
+                rows.addRange ({ start, start + count });
+
+            return rows;
+        }
+
+        juce::String describe (const std::vector<int>& entries)
+        {
+            juce::StringArray s;
+
+            for (size_t i = 0; i < juce::jmin ((size_t) 8, entries.size()); ++i)
+                s.add (juce::String (entries[i]));
+
+            return "changed entries " + s.joinIntoString (", ") + (entries.size() > 8 ? ", ..." : "");
+        }
+
+        /** A refused load must leave every program as it was. */
+        void expectUnchanged (const Snapshot& before, const Snapshot& after, const juce::String& what)
+        {
+            const auto changed = fuzzInstance::changedEntries (before, after);
+
+            if (changed.empty())
+                return;
+
+            // Where the first changed entry differs: data bytes, then comment, bookmark and lock.
+            const auto& a = before[(size_t) changed[0]];
+            const auto& b = after[(size_t) changed[0]];
+            size_t k = 0;
+
+            while (k < a.size() && k < b.size() && a[k] == b[k])
+                ++k;
+
+            const auto tail = [k] (const std::string& e) { return juce::String (e.substr (k, 24)).quoted(); };
+            FUZZ_EXPECT (changed.empty(), what + ": " + describe (changed) + "; the first differs from byte " + juce::String ((int) k)
+                                              + ": " + tail (a) + " became " + tail (b));
+        }
+
+        void expectUnchanged (const Snapshot& before, Instance& i, const juce::String& what)
+        {
+            expectUnchanged (before, i.snapshot(), what);
+        }
+
+        /** The snapshot with each program's data bytes taken to 7 bits. */
+        Snapshot sevenBit (Snapshot s)
+        {
+            for (auto& entry : s)
+                for (size_t k = 0; k < juce::jmin (entry.size(), (size_t) Format::programSize); ++k)
+                    entry[k] = (char) (entry[k] & 0x7f);
+
+            return s;
+        }
+
+        /** Loading the writer's file of what was just loaded must change nothing. Dumps carry
+            7-bit data bytes only (the writer clears the top bit, as every byte sent to the
+            synthesizer), so there the programs are compared as 7-bit data. */
+        void expectRoundTrip (Instance& i, PX_ProgramManager* list, const juce::String& name,
+                              const juce::MemoryBlock& written, int filter, const juce::String& what,
+                              bool dataAsSevenBit = false)
+        {
+            const auto before = dataAsSevenBit ? sevenBit (i.snapshot()) : i.snapshot();
+            const auto error = i.load (list, name, written, filter);
+            FUZZ_EXPECT (error.isEmpty(), what + ": the writer's file was refused: " + error);
+            expectUnchanged (before, dataAsSevenBit ? sevenBit (i.snapshot()) : i.snapshot(), what + ": the writer's file changed programs");
+        }
+
+        /** The programs of the list's rows, through the writer's collection of records. */
+        std::vector<PX_FileWriteFormat::Record> recordsOf (Instance& i, PX_ProgramManager* list, int start, int count)
+        {
+            return i.processor().getFileWriter().collectRecords (list, rowsFrom (start, count));
+        }
+
+        int clipboardGroups (Instance& i)
+        {
+            return i.processor().getClipboardManager().getNumContainers();
+        }
+
+        /** The lists a Single file, collection or dump run may go to, with a start row. */
+        struct SingleTarget { const char* name; int list; int row; };
+        constexpr int singleList = 0, partList = 1, clipboard = 2;
+        constexpr SingleTarget singleTargets[] = {
+            { "Single list row 5", singleList, 5 },
+            { "Single list row 1022", singleList, 1022 },
+            { "part list row 14", partList, 14 },
+            { "clipboard", clipboard, 0 },
+        };
+
+        PX_ProgramManager* prepare (Instance& i, const SingleTarget& t)
+        {
+            i.reset();
+            auto& p = i.processor();
+
+            if (t.list == singleList)
+            {
+                i.select (p.getSingleProgramManager(), t.row);
+                return &p.getSingleProgramManager();
+            }
+
+            if (t.list == partList)
+            {
+                i.manager().setEditMode (1);
+                i.select (p.getMultipartManager(), t.row);
+                return &p.getMultipartManager();
+            }
+
+            return &p.getClipboardManager();
+        }
+
+        /** Loads the file into each list; a refusal changes nothing, an acceptance survives
+            the writer's file of the rows it replaced (written by write). */
+        template <typename CountLoaded, typename Write>
+        void loadIntoSingleTargets (const uint8_t* data, size_t size, const char* fileName, int filter,
+                                    CountLoaded countLoaded, Write write, const char* writtenName, bool dataAsSevenBit = false)
+        {
+            auto& i = fuzzInstance::get();
+
+            for (const auto& t : singleTargets)
+            {
+                auto* list = prepare (i, t);
+                const auto before = i.snapshot();
+                const int groups = clipboardGroups (i);
+                const auto error = i.load (list, fileName, data, size, filter);
+                const juce::String what = juce::String (fileName) + " into the " + t.name;
+
+                if (error.isNotEmpty())
+                {
+                    expectUnchanged (before, i, what + " was refused (" + error + ") but");
+                    FUZZ_EXPECT (clipboardGroups (i) == groups, what + " was refused but the clipboard grew");
+                    continue;
+                }
+
+                if (t.list == clipboard)
+                {
+                    expectUnchanged (before, i, what + " changed programs");
+                    FUZZ_EXPECT (clipboardGroups (i) <= groups + 1, what + " added more than one clipboard group");
+                    continue;
+                }
+
+                const int count = juce::jmin (countLoaded(), list->getNumRows() - t.row);
+
+                if (count > 0)
+                    expectRoundTrip (i, list, writtenName, write (i, list, t.row, count), filter, what, dataAsSevenBit);
+            }
+        }
+
+        int countSingleDumps (const std::vector<PX_SysExFileFormat::Dump>& dumps)
+        {
+            int n = 0;
+
+            for (const auto& d : dumps)
+                n += d.type == PX_SysExFileFormat::singleDumpType ? 1 : 0;
+
+            return n;
+        }
+
+        int countMultiDumps (const std::vector<PX_SysExFileFormat::Dump>& dumps)
+        {
+            return (int) dumps.size() - countSingleDumps (dumps);
+        }
+
+        /** SysEx and MIDI files: into every list, and Multi dumps into the Multi list. */
+        template <typename Read, typename Write>
+        void dumpFile (const uint8_t* data, size_t size, const char* fileName, int filter, Read read, Write write)
+        {
+            std::vector<PX_SysExFileFormat::Dump> dumps;
+            const bool readable = read (data, size, dumps).isEmpty();
+
+            loadIntoSingleTargets (data, size, fileName, filter,
+                [&] { return readable ? countSingleDumps (dumps) : 0; },
+                [&] (Instance& i, PX_ProgramManager* list, int start, int count)
+                {
+                    return write (i.processor().getFileWriter().collectDumps (list, rowsFrom (start, count)));
+                }, fileName, true);
+
+            auto& i = fuzzInstance::get();
+            auto* multis = &i.processor().getMultiProgramManager();
+
+            for (const int row : { 0, 126 })
+            {
+                i.reset();
+                i.select (*multis, row);
+                const auto before = i.snapshot();
+                const auto error = i.load (multis, fileName, data, size, filter);
+                const auto what = juce::String (fileName) + " into the Multi list at row " + juce::String (row);
+
+                if (error.isNotEmpty())
+                {
+                    expectUnchanged (before, i, what + " was refused (" + error + ") but");
+                    continue;
+                }
+
+                const int count = juce::jmin (readable ? countMultiDumps (dumps) : 0, i.numMultis() - row);
+
+                if (count > 0)
+                    expectRoundTrip (i, multis, fileName, write (i.processor().getFileWriter().collectDumps (multis, rowsFrom (row, count))),
+                                     filter, what, true);
+            }
+        }
+
+        /** A Multi file of the Multi as the writer saves it. */
+        juce::MemoryBlock writeMultiOf (Instance& i, int row)
+        {
+            auto& p = i.processor();
+            Format::MultiFile file;
+            const auto& multi = p.getMultiProgram (row);
+            multi.getDataBlock (file.multi.data);
+            file.multi.comment = multi.getRawComment();
+            file.multi.hasBookmark = true;
+            file.multi.bookmark = multi.getBookmark();
+
+            for (const auto& part : p.getFileWriter().collectRecords (&p.getMultipartManager(), rowsFrom (0, i.numParts())))
+                file.parts.push_back (part);
+
+            const auto& splitter = multi.getMidiChannelSplitter();
+
+            for (int t = 0; t < splitter.getNumTargetParts(); ++t)
+                file.splitterTargets.add ((int) splitter.getTargetPart (t));
+
+            file.hasSplitter = ! file.splitterTargets.isEmpty();
+            file.splitterMessageType = splitter.getMessageType();
+            return PX_FileWriteFormat::writeMultiFile (file);
+        }
+
+        /** The settings a settings file sets, as one comparable text. */
+        juce::String settingsText (Instance& i)
+        {
+            const auto& s = i.processor().getSettings();
+            juce::StringArray f;
+
+            for (int v : { s.getDeviceId(), s.getGlobalMidiChannel(), s.getVirusType(), s.getFrameRate(),
+                           s.getMidiClockOffset(), s.getMidiTimecodeOffset(), s.getPanelDestination(), s.getKeybLocal(),
+                           s.getSingleManagerRowHeight(), s.getMultiManagerRowHeight(), s.getMultipartManagerRowHeight(),
+                           s.getClipboardManagerRowHeight(), s.getUndoManagerRowHeight(), s.getFileManagerRowHeight(),
+                           (int) s.getAdjustInputMidiChannel(), (int) s.getFileBrowserLinked(), (int) s.getEditPagesLinked(),
+                           (int) s.getMidiClockFollowsSong(), (int) s.getMidiTimecodeFollowsSong(), (int) s.isControlScrollingReversed(),
+                           s.getSliderDragStyle() })
+                f.add (juce::String (v));
+
+            return f.joinIntoString (" ") + " " + s.getSettingsName();
+        }
+
+        void expectRowHeightsInRange (Instance& i, const juce::String& what)
+        {
+            const auto& s = i.processor().getSettings();
+
+            for (int h : { s.getSingleManagerRowHeight(), s.getMultiManagerRowHeight(), s.getMultipartManagerRowHeight(),
+                           s.getClipboardManagerRowHeight(), s.getUndoManagerRowHeight(), s.getFileManagerRowHeight() })
+                FUZZ_EXPECT (h >= PX_EditorStateBlock::minRowHeight && h <= PX_EditorStateBlock::maxRowHeight,
+                             what + ": a list row height of " + juce::String (h) + " was taken");
+        }
+
+        /** The host state round trip: the binary is whole, and the state the instance gives
+            sets it to itself. */
+        void expectSessionSurvivesState (Instance& i, const juce::String& what)
+        {
+            juce::MemoryBlock binary;
+            i.manager().getSessionDataAsBinary (binary);
+            FUZZ_EXPECT (PX_SessionBinary::isComplete (static_cast<const juce::uint8*> (binary.getData()), (int) binary.getSize(),
+                                                       i.numSingles(), i.numMultis(), i.numParts()),
+                         what + ": the session binary the instance writes is not whole");
+
+            const auto before = i.snapshot();
+            juce::MemoryBlock state;
+            i.processor().getStateInformation (state);
+            i.processor().setStateInformation (state.getData(), (int) state.getSize());
+            Instance::drainMessages();
+            expectUnchanged (before, i, what + ": the instance's own host state");
+        }
+    }
+
+    //==============================================================================
     int session (const uint8_t* data, size_t size)
     {
-        PX_ProgramFileFormat::SessionFile withMultis, singlesOnly;
-        PX_ProgramFileFormat::readSessionFile (data, size, true, withMultis);
-        PX_ProgramFileFormat::readSessionFile (data, size, false, singlesOnly);
+        auto& i = fuzzInstance::get();
+
+        for (const bool withMultis : { false, true })
+        {
+            i.reset();
+            i.processor().getFileReader().setLoadMultis (withMultis);
+            const auto before = i.snapshot();
+            const auto error = i.load (nullptr, "in.ssn", data, size, Filter::session);
+            const juce::String what = withMultis ? "a session with its Multis" : "a session's Singles";
+
+            if (error.isNotEmpty())
+            {
+                expectUnchanged (before, i, what + " was refused (" + error + ") but");
+                continue;
+            }
+
+            expectSessionSurvivesState (i, what);
+
+            juce::MemoryBlock binary;
+            i.manager().getSessionDataAsBinary (binary);
+            i.processor().getFileReader().setLoadMultis (true);
+            expectRoundTrip (i, nullptr, "out.ssn", PX_FileWriteFormat::writeSessionFile (binary), Filter::session, what);
+        }
+
         return 0;
     }
 
     int single (const uint8_t* data, size_t size)
     {
-        PX_ProgramFileFormat::SingleFile single;
-        PX_ProgramFileFormat::readSingleFile (data, size, single);
-        return 0;
-    }
-
-    int multi (const uint8_t* data, size_t size)
-    {
-        PX_ProgramFileFormat::MultiFile multi;
-        PX_ProgramFileFormat::readMultiFile (data, size, multi);
+        loadIntoSingleTargets (data, size, "in.sng", Filter::single,
+            [] { return 1; },
+            [] (Instance& i, PX_ProgramManager* list, int start, int)
+            {
+                return PX_FileWriteFormat::writeSingleFile (recordsOf (i, list, start, 1).at (0));
+            }, "out.sng");
         return 0;
     }
 
     int collection (const uint8_t* data, size_t size)
     {
-        PX_ProgramFileFormat::CollectionFile all, cut;
-        PX_ProgramFileFormat::readCollectionFile (data, size, 1 << 30, all);
-        PX_ProgramFileFormat::readCollectionFile (data, size, 3, cut);
+        Format::CollectionFile file;
+        const bool readable = Format::readCollectionFile (data, size, std::numeric_limits<int>::max(), file).isEmpty();
+
+        loadIntoSingleTargets (data, size, "in.col", Filter::collection,
+            [&] { return readable ? (int) file.records.size() : 0; },
+            [] (Instance& i, PX_ProgramManager* list, int start, int count)
+            {
+                return PX_FileWriteFormat::writeCollectionFile (recordsOf (i, list, start, count));
+            }, "out.col");
         return 0;
+    }
+
+    int multi (const uint8_t* data, size_t size)
+    {
+        auto& i = fuzzInstance::get();
+        auto* list = &i.processor().getMultiProgramManager();
+
+        for (const int row : { 0, 127 })
+        {
+            i.reset();
+            i.select (*list, row);
+            const auto before = i.snapshot();
+            const auto error = i.load (list, "in.mul", data, size, Filter::multi);
+            const auto what = "a Multi file at row " + juce::String (row);
+
+            if (error.isNotEmpty())
+            {
+                expectUnchanged (before, i, what + " was refused (" + error + ") but");
+                continue;
+            }
+
+            // The parts the writer collects are the active Multi's.
+            i.manager().activateMultiProgram (row);
+            Instance::drainMessages();
+            expectRoundTrip (i, list, "out.mul", writeMultiOf (i, row), Filter::multi, what);
+        }
+
+        return 0;
+    }
+
+    namespace
+    {
+        /** A block or channel-strip file: only the active program (or the active Multi) may
+            change, and the writer's file of the pairs read gives the same program again. */
+        void blockFile (const uint8_t* data, size_t size, const char* fileName, int filter, bool channelStrip)
+        {
+            auto& i = fuzzInstance::get();
+            auto& p = i.processor();
+            PX_SmallFileFormat::BlockFile file;
+            const bool readable = PX_SmallFileFormat::readBlockFile (data, size, file).isEmpty();
+
+            struct Target { const char* name; PX_ProgramManager* list; int editMode; };
+            const std::vector<Target> targets = channelStrip
+                ? std::vector<Target> { { "the active Multi", &p.getMultiProgramManager(), 1 } }
+                : std::vector<Target> { { "the active Single", &p.getSingleProgramManager(), 0 },
+                                        { "the active part", &p.getMultipartManager(), 2 } };
+
+            for (const auto& t : targets)
+            {
+                i.reset();
+
+                if (t.editMode != 0)
+                    i.manager().setEditMode (t.editMode);
+
+                Instance::drainMessages();
+                const auto before = i.snapshot();
+                const auto error = i.load (t.list, fileName, data, size, filter);
+                const auto what = juce::String (fileName) + " into " + t.name;
+
+                if (error.isNotEmpty())
+                {
+                    expectUnchanged (before, i, what + " was refused (" + error + ") but");
+                    continue;
+                }
+
+                FUZZ_EXPECT (readable, what + " was taken though its bytes do not read");
+
+                // The one program the file is for: the active Single, the active part (the
+                // first one where no part is active) or the active Multi's channel strip.
+                auto& m = i.manager();
+                const int allowed = t.list == &p.getSingleProgramManager()
+                    ? fuzzInstance::singleEntry (m.getActiveSingleProgramId())
+                    : (t.list == &p.getMultiProgramManager()
+                          ? fuzzInstance::multiEntry (m.getActiveMultiProgramId())
+                          : fuzzInstance::partEntry (m.getActiveMultiProgramId(),
+                                                     juce::jlimit (0, i.numParts() - 1, m.getOneBasedMultipart() - 1)));
+
+                for (int entry : fuzzInstance::changedEntries (before, i.snapshot()))
+                    FUZZ_EXPECT (entry == allowed, what + " changed another program: " + describe ({ entry }));
+
+                const auto written = PX_FileWriteFormat::writeBlockFile (file.pairs);
+                PX_SmallFileFormat::BlockFile again;
+                FUZZ_EXPECT (PX_SmallFileFormat::readBlockFile (written.getData(), written.getSize(), again).isEmpty()
+                                 && again.pairs.size() == file.pairs.size(),
+                             what + ": the writer's block file does not read back");
+
+                for (size_t k = 0; k < again.pairs.size(); ++k)
+                    FUZZ_EXPECT (again.pairs[k].parameter == file.pairs[k].parameter && again.pairs[k].value == file.pairs[k].value,
+                                 what + ": pair " + juce::String ((int) k) + " differs after the writer");
+
+                expectRoundTrip (i, t.list, juce::String ("out") + juce::String (fileName).fromLastOccurrenceOf (".", true, false),
+                                 written, filter, what);
+            }
+        }
     }
 
     int block (const uint8_t* data, size_t size)
     {
-        PX_SmallFileFormat::BlockFile block;
-        PX_SmallFileFormat::readBlockFile (data, size, block);
+        blockFile (data, size, "in.osc", Filter::oscBlock, false);
         return 0;
     }
 
-    // Channel strips are stored in the block file layout; the target keeps its own corpus.
     int channelstrip (const uint8_t* data, size_t size)
     {
-        return block (data, size);
+        blockFile (data, size, "in.chs", Filter::channelStrip, true);
+        return 0;
     }
 
     int settings (const uint8_t* data, size_t size)
     {
-        PX_SmallFileFormat::SettingsFile settings;
-        PX_SmallFileFormat::readSettingsFile (data, size, settings);
+        auto& i = fuzzInstance::get();
+        i.reset();
+        const auto before = i.snapshot();
+        const auto settingsBefore = settingsText (i);
+        const auto error = i.load (nullptr, "in.set", data, size, Filter::settings);
+
+        if (error.isNotEmpty())
+        {
+            expectUnchanged (before, i, "a refused settings file (" + error + ")");
+            FUZZ_EXPECT (settingsText (i) == settingsBefore, "a refused settings file (" + error + ") changed settings");
+            return 0;
+        }
+
+        expectUnchanged (before, i, "a settings file changed programs");
+        expectRowHeightsInRange (i, "a settings file");
+
+        PX_SmallFileFormat::SettingsFile file;
+        FUZZ_EXPECT (PX_SmallFileFormat::readSettingsFile (data, size, file).isEmpty(), "a settings file was taken though it does not read");
+        const auto written = PX_FileWriteFormat::writeSettingsFile (file);
+        PX_SmallFileFormat::SettingsFile again;
+        FUZZ_EXPECT (PX_SmallFileFormat::readSettingsFile (written.getData(), written.getSize(), again).isEmpty()
+                         && PX_FileWriteFormat::writeSettingsFile (again) == written,
+                     "the writer's settings file does not read back as the same settings");
+
+        // Loading the writer's file of what was read sets the same settings again. An old
+        // file carries only its name; the writer's would carry every field.
+        if (! file.hasFields)
+            return 0;
+
+        const auto applied = settingsText (i);
+        FUZZ_EXPECT (i.load (nullptr, "in.set", written, Filter::settings).isEmpty(), "the writer's settings file was refused");
+        FUZZ_EXPECT (settingsText (i) == applied, "the writer's settings file set other settings: " + applied + " / " + settingsText (i));
         return 0;
     }
 
     int defineables (const uint8_t* data, size_t size)
     {
-        PX_SmallFileFormat::DefineablesFile defineables;
-        PX_SmallFileFormat::readDefineablesFile (data, size, defineables);
+        auto& i = fuzzInstance::get();
+        i.reset();
+        const auto before = i.snapshot();
+        const auto error = i.load (nullptr, "in.def", data, size, Filter::defineables);
+
+        if (error.isNotEmpty())
+        {
+            expectUnchanged (before, i, "a refused Defineables file (" + error + ")");
+            return 0;
+        }
+
+        // Only the active Single's two Defineable values may change.
+        for (int entry : fuzzInstance::changedEntries (before, i.snapshot()))
+            FUZZ_EXPECT (entry == fuzzInstance::singleEntry (0), "a Defineables file changed another program: " + describe ({ entry }));
+
+        PX_SmallFileFormat::DefineablesFile file, again;
+        FUZZ_EXPECT (PX_SmallFileFormat::readDefineablesFile (data, size, file).isEmpty(), "a Defineables file was taken though it does not read");
+        const auto written = PX_FileWriteFormat::writeDefineablesFile (file);
+        FUZZ_EXPECT (PX_SmallFileFormat::readDefineablesFile (written.getData(), written.getSize(), again).isEmpty()
+                         && PX_FileWriteFormat::writeDefineablesFile (again) == written,
+                     "the writer's Defineables file does not read back as the same values");
+
+        const auto applied = i.snapshot();
+        FUZZ_EXPECT (i.load (nullptr, "in.def", written, Filter::defineables).isEmpty(), "the writer's Defineables file was refused");
+        expectUnchanged (applied, i, "the writer's Defineables file");
         return 0;
     }
 
     int sysex (const uint8_t* data, size_t size)
     {
-        std::vector<PX_SysExFileFormat::Dump> dumps;
-        PX_SysExFileFormat::readSysExFile (data, size, dumps);
+        dumpFile (data, size, "in.syx", Filter::sysEx,
+                  [] (const void* d, size_t n, std::vector<PX_SysExFileFormat::Dump>& out) { return PX_SysExFileFormat::readSysExFile (d, n, out); },
+                  [] (const juce::Array<juce::MidiMessage>& m) { return PX_FileWriteFormat::writeSysExFile (m); });
         return 0;
     }
 
     int midi (const uint8_t* data, size_t size)
     {
-        std::vector<PX_SysExFileFormat::Dump> dumps;
-        PX_SysExFileFormat::readMidiFile (data, size, dumps);
+        dumpFile (data, size, "in.mid", Filter::midi,
+                  [] (const void* d, size_t n, std::vector<PX_SysExFileFormat::Dump>& out) { return PX_SysExFileFormat::readMidiFile (d, n, out); },
+                  [] (const juce::Array<juce::MidiMessage>& m) { return PX_FileWriteFormat::writeMidiFile (m); });
+        return 0;
+    }
+
+    //==============================================================================
+    int hoststate (const uint8_t* data, size_t size)
+    {
+        auto& i = fuzzInstance::get();
+        i.reset();
+        i.touch();
+        i.processor().setStateInformation (data, (int) juce::jmin (size, (size_t) 1 << 24));
+        Instance::drainMessages();
+        expectSessionSurvivesState (i, "after a host state");
+        return 0;
+    }
+
+    //==============================================================================
+    namespace
+    {
+        /** Reads the synthesizer-input operations (see synthOps). */
+        class OpReader
+        {
+        public:
+            OpReader (const uint8_t* d, size_t n) : data (d), size (n) {}
+
+            bool atEnd() const noexcept { return pos >= size; }
+            int next() noexcept { return pos < size ? data[pos++] : 0; }
+            int next7() noexcept { return next() & 0x7f; }
+
+        private:
+            const uint8_t* data;
+            size_t size, pos = 0;
+        };
+
+        /** What a message may change: the active programs (a value change lands there, also
+            one that was still queued) and, for a whole program dump with a right checksum,
+            the program its bank and program bytes name. expected is set when the dump's
+            target must then hold its data. */
+        struct Allowed
+        {
+            std::vector<int> entries;
+            int expected = -1;
+            juce::MemoryBlock expectedData;
+        };
+
+        void addActive (Instance& i, Allowed& a)
+        {
+            const int single = i.manager().getActiveSingleProgramId();
+            const int multi = i.manager().getActiveMultiProgramId();
+
+            if (single >= 0)
+                a.entries.push_back (fuzzInstance::singleEntry (single));
+
+            if (multi >= 0)
+            {
+                a.entries.push_back (fuzzInstance::multiEntry (multi));
+
+                for (int p = 0; p < i.numParts(); ++p)
+                    a.entries.push_back (fuzzInstance::partEntry (multi, p));
+            }
+        }
+
+        template <typename List>
+        int firstSelected (List& list)
+        {
+            const auto rows = list.getSelectedItems();
+            return rows.isEmpty() ? -1 : rows[0];
+        }
+
+        bool isWholeDump (const juce::MidiMessage& m, bool& single, int& bank, int& program)
+        {
+            const auto* raw = m.getRawData();
+            const int n = m.getRawDataSize();
+
+            if (! m.isSysEx() || n < 11 + 256 || raw[1] != 0x00 || raw[2] != 0x20 || raw[3] != 0x33 || raw[4] != 0x01
+                || (raw[6] != 0x10 && raw[6] != 0x11))
+                return false;
+
+            juce::uint8 sum = 0;
+
+            for (int k = 5; k + 2 < n; ++k)
+                sum = (juce::uint8) (sum + raw[k]);
+
+            if ((sum & 0x7f) != raw[n - 2])
+                return false;
+
+            single = raw[6] == 0x10;
+            bank = raw[7];
+            program = raw[8];
+            return true;
+        }
+
+        void addDumpTarget (Instance& i, const juce::MidiMessage& m, Allowed& a)
+        {
+            bool single = false;
+            int bank = 0, program = 0;
+
+            if (! isWholeDump (m, single, bank, program))
+                return;
+
+            const juce::MemoryBlock data (m.getRawData() + 9, 256);
+            auto& p = i.processor();
+
+            if (single)
+            {
+                constexpr int numBanks = 8;
+                int entry = -1;
+
+                // Bank 0 addresses the edit buffers: programs 0 to 15 the parts of the active
+                // Multi, 17 and above the selected Single; program 16 is no edit buffer.
+                if (bank == 0 && program < i.numParts())
+                {
+                    if (i.manager().getActiveMultiProgramId() >= 0)
+                        entry = fuzzInstance::partEntry (i.manager().getActiveMultiProgramId(), program);
+                }
+                else if (bank == 0 && program > i.numParts())
+                {
+                    const int row = firstSelected (p.getSingleProgramManager());
+                    entry = row >= 0 ? fuzzInstance::singleEntry (row) : -1;
+                }
+                else if (bank >= 1 && bank <= numBanks)
+                {
+                    entry = fuzzInstance::singleEntry ((bank - 1) * 128 + program);
+                }
+
+                if (entry >= 0)
+                {
+                    a.entries.push_back (entry);
+                    a.expected = entry;
+                    a.expectedData = data;
+                }
+
+                return;
+            }
+
+            const int multi = bank != 0 ? juce::jlimit (0, i.numMultis() - 1, program) : firstSelected (p.getMultiProgramManager());
+
+            if (multi < 0)
+                return;
+
+            a.entries.push_back (fuzzInstance::multiEntry (multi));
+
+            for (int k = 0; k < i.numParts(); ++k)
+                a.entries.push_back (fuzzInstance::partEntry (multi, k));
+        }
+
+        juce::MidiMessage frame (int deviceId, const std::vector<juce::uint8>& body, bool rightChecksum)
+        {
+            std::vector<juce::uint8> raw { 0xf0, 0x00, 0x20, 0x33, 0x01, (juce::uint8) (deviceId & 0x7f) };
+            raw.insert (raw.end(), body.begin(), body.end());
+            juce::uint8 sum = 0;
+
+            for (size_t k = 5; k < raw.size(); ++k)
+                sum = (juce::uint8) (sum + raw[k]);
+
+            raw.push_back ((juce::uint8) ((sum + (rightChecksum ? 0 : 1)) & 0x7f));
+            raw.push_back (0xf7);
+            return juce::MidiMessage (raw.data(), (int) raw.size());
+        }
+
+        juce::String hexOf (const juce::MidiMessage& m)
+        {
+            return juce::String::toHexString (m.getRawData(), juce::jmin (12, m.getRawDataSize())) + " ("
+                 + juce::String (m.getRawDataSize()) + " bytes)";
+        }
+    }
+
+    int synthinput (const uint8_t* data, size_t size)
+    {
+        auto& i = fuzzInstance::get();
+        i.reset();
+        i.touch();
+        OpReader in (data, size);
+        juce::MidiMessage last (0xb0, 7, 100);
+        int messages = 0;
+
+        const auto receive = [&] (const juce::MidiMessage& m, int times)
+        {
+            Allowed allowed;
+            addActive (i, allowed);
+            addDumpTarget (i, m, allowed);
+            const auto before = i.snapshot();
+
+            for (int k = 0; k < times; ++k)
+                i.manager().handleMidiInputMessages (nullptr, m);
+
+            Instance::drainMessages();
+            addActive (i, allowed);
+            const auto after = i.snapshot();
+
+            for (int entry : fuzzInstance::changedEntries (before, after))
+                FUZZ_EXPECT (std::find (allowed.entries.begin(), allowed.entries.end(), entry) != allowed.entries.end(),
+                             "the synthesizer's message " + hexOf (m) + " changed a program it does not name: " + describe ({ entry }));
+
+            if (allowed.expected >= 0)
+                FUZZ_EXPECT (after[(size_t) allowed.expected].compare (0, 256, static_cast<const char*> (allowed.expectedData.getData()), 256) == 0,
+                             "the dump " + hexOf (m) + " did not replace its program with its first 256 data bytes");
+
+            last = m;
+            messages += times;
+        };
+
+        while (! in.atEnd() && messages < 4096)
+        {
+            switch (in.next() % synthOps::numOps)
+            {
+                case synthOps::dump:
+                {
+                    const int typeByte = in.next();
+                    const int type = (typeByte & 0x80) != 0 ? (typeByte & 0x7f) : ((typeByte & 1) != 0 ? 0x11 : 0x10);
+                    const int bank = in.next7(), program = in.next7();
+                    const int length = (in.next() | (in.next() << 8)) % 700;
+                    const int flags = in.next();
+                    std::vector<juce::uint8> body { (juce::uint8) type, (juce::uint8) bank, (juce::uint8) program };
+
+                    for (int k = 0; k < length; ++k)
+                        body.push_back ((juce::uint8) (in.atEnd() ? (k & 0x7f) : in.next7()));
+
+                    receive (frame (flags >> 2, body, (flags & 1) == 0), 1);
+                    break;
+                }
+
+                case synthOps::parameter:
+                {
+                    const int kind = 0x70 + in.next() % 3;
+                    const int part = in.next7(), number = in.next7(), value = in.next7();
+                    receive (frame (0, { (juce::uint8) kind, (juce::uint8) part, (juce::uint8) number, (juce::uint8) value }, true), 1);
+                    break;
+                }
+
+                case synthOps::sysex:
+                {
+                    std::vector<juce::uint8> raw { 0xf0 };
+
+                    for (int k = in.next(); k > 0; --k)
+                        raw.push_back ((juce::uint8) in.next7());
+
+                    raw.push_back (0xf7);
+                    receive (juce::MidiMessage (raw.data(), (int) raw.size()), 1);
+                    break;
+                }
+
+                case synthOps::shortMessage:
+                {
+                    const int status = 0x80 | (in.next() % 0x70);
+                    const int d1 = in.next7(), d2 = in.next7();
+                    receive (juce::MidiMessage (status, d1, d2), 1);
+                    break;
+                }
+
+                case synthOps::flood:
+                    receive (last, (in.next() + 1) * 8);
+                    break;
+
+                case synthOps::state:
+                {
+                    const int what = in.next() % 4, value = in.next();
+                    auto& p = i.processor();
+
+                    if (what == 0)      i.select (p.getSingleProgramManager(), value * 4 % i.numSingles());
+                    else if (what == 1) i.select (p.getMultiProgramManager(), value % i.numMultis());
+                    else if (what == 2) i.manager().activateMultiProgram (value % i.numMultis());
+                    else                i.manager().setEditMode (value % 3);
+
+                    Instance::drainMessages();
+                    break;
+                }
+
+                default:
+                    break;
+            }
+        }
+
+        return 0;
+    }
+
+    //==============================================================================
+    int editorstate (const uint8_t* data, size_t size)
+    {
+        auto& i = fuzzInstance::get();
+        auto& p = i.processor();
+        i.reset();
+        const auto before = i.snapshot();
+
+        p.getLocalSettings().replaceAll (data, size);
+        juce::StringArray favourites;
+        PX_EditorStateBlock::load (p, i.manager(), favourites);
+        Instance::drainMessages();
+
+        expectUnchanged (before, i, "an editor-state block");
+        expectRowHeightsInRange (i, "an editor-state block");
+        const auto& s = p.getSettings();
+        FUZZ_EXPECT (s.getSliderDragStyle() >= 0 && s.getSliderDragStyle() <= 3, "an editor-state block set drag style " + juce::String (s.getSliderDragStyle()));
+        FUZZ_EXPECT (juce::isPositiveAndBelow (i.manager().getActiveFavouriteFolderId(), PX_EditorStateBlock::numFavourites),
+                     "an editor-state block chose favourite " + juce::String (i.manager().getActiveFavouriteFolderId()));
+        FUZZ_EXPECT (favourites.size() <= PX_EditorStateBlock::numFavourites, "an editor-state block gave more favourites than there are");
+
+        // What the window saves of it loads as the same block again.
+        PX_EditorStateBlock::save (p, i.manager(), favourites);
+        const auto saved = p.getLocalSettings();
+        juce::StringArray again;
+        PX_EditorStateBlock::load (p, i.manager(), again);
+        PX_EditorStateBlock::save (p, i.manager(), again);
+        FUZZ_EXPECT (p.getLocalSettings() == saved, "the editor-state block the window saves does not load as itself");
+        // An empty favourite stands for the working directory, and is saved as its path.
+        const auto resolved = [] (const juce::StringArray& paths)
+        {
+            juce::StringArray r;
+
+            for (auto& path : paths)
+                r.add (PX_EditorStateBlock::resolveFavourite (path));
+
+            return r;
+        };
+        FUZZ_EXPECT (resolved (again) == resolved (favourites), "the favourites changed on their way through the saved block");
+        return 0;
+    }
+
+    int hotkeys (const uint8_t* data, size_t size)
+    {
+        auto& i = fuzzInstance::get();
+        auto& hotKeys = i.processor().getHotKeyManager();
+        hotKeys.createHotKeys();
+        const auto defaults = hotKeys.getHotKeysRawData();
+
+        hotKeys.restoreHotKeysFromRawData (juce::MemoryBlock (data, size));
+        const auto taken = hotKeys.getHotKeysRawData();
+
+        if (size % (size_t) lumoHotKeys::HotKeyManager::recordSize != 0)
+            FUZZ_EXPECT (taken == defaults, "a damaged hot-key block changed the hot keys");
+
+        FUZZ_EXPECT (hotKeys.getHotKeysRawDataSize() == (int) taken.getSize(), "the hot keys' stated size differs from their records");
+
+        // Every hot key is usable: its key text is this system's, whatever was stored.
+        for (auto& key : hotKeys.getHotKeys())
+            juce::ignoreUnused (juce::KeyPress::createFromDescription (key.getKeyPress()));
+
+        // The records the window saves restore the same hot keys.
+        const auto saved = hotKeys.getHotKeysRawData();
+        hotKeys.restoreHotKeysFromRawData (saved);
+        FUZZ_EXPECT (hotKeys.getHotKeysRawData() == saved, "the hot keys' saved records do not restore as themselves");
         return 0;
     }
 }

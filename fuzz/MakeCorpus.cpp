@@ -4,11 +4,15 @@
 #include <JuceHeader.h>
 #include <unistd.h>
 
+#include "FuzzReaders.h"
 #include "core/processor/PX_AudioProcessor.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "editor/PX_EditorStateBlock.h"
 #include "librarian/files/FileFixtures.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
+#include "services/HotKeyManager.h"
 #include "../tests/support/MessagePump.h"
 
 using namespace fileFixtures;
@@ -38,6 +42,29 @@ namespace
         }
         return b;
     }
+
+    /** Operations of the synthesizer-input target (see fuzzReaders::synthOps). */
+    struct SynthOps
+    {
+        juce::MemoryBlock bytes;
+
+        SynthOps& op (std::initializer_list<int> values)
+        {
+            for (int v : values)
+            {
+                const auto byte = (juce::uint8) v;
+                bytes.append (&byte, 1);
+            }
+            return *this;
+        }
+
+        SynthOps& dump (int typeByte, int bank, int program, int length, int flags, const juce::MemoryBlock& data)
+        {
+            op ({ fuzzReaders::synthOps::dump, typeByte, bank, program, length & 0xff, length >> 8, flags });
+            bytes.append (data.getData(), (size_t) juce::jmin (length, (int) data.getSize()));
+            return *this;
+        }
+    };
 }
 
 int main (int argc, char** argv)
@@ -102,11 +129,18 @@ int main (int argc, char** argv)
         PX_MidiBackend::ScopedCurrent backendScope (backend);
         PX_PlatformFolders::ScopedOverride foldersScope (folder);
 
-        juce::MemoryBlock state, binary;
+        juce::MemoryBlock state, binary, editorState, hotKeys, singleData;
         {
             PX_AudioProcessor processor ({});
             processor.getStateInformation (state);
             processor.getApplicationManager().getSessionDataAsBinary (binary);
+            juce::StringArray favourites;
+            PX_EditorStateBlock::load (processor, processor.getApplicationManager(), favourites);
+            PX_EditorStateBlock::save (processor, processor.getApplicationManager(), favourites);
+            editorState = processor.getLocalSettings();
+            processor.getHotKeyManager().getHotKeys();
+            hotKeys = processor.getHotKeyManager().getHotKeysRawData();
+            processor.getSingleProgram (0).getDataBlock (singleData);
         }
         runMessageLoopFor (5);
         put (root, "hoststate", "fresh.state", state);
@@ -114,6 +148,28 @@ int main (int argc, char** argv)
         FileBytes session;
         session.i32 (500).u8 (0).raw (binary);
         put (root, "session", "new.ssn", session.block);
+        put (root, "editorstate", "fresh.state", editorState);
+        put (root, "hotkeys", "fresh.keys", hotKeys);
+
+        // What a synthesizer sends: dumps of each kind and length (one with a wrong
+        // checksum, one cut short), parameter messages, a program change, a flood.
+        using namespace fuzzReaders;
+        SynthOps synth;
+        synth.dump (0, 1, 5, 256, 0, singleData)
+             .dump (1, 2, 3, 256, 0, singleData)
+             .dump (0, 0, 3, 256, 0, singleData)
+             .op ({ synthOps::state, 0, 10 })
+             .dump (0, 0, 40, 513, 0, singleData)
+             .dump (0, 8, 127, 256, 1, singleData)
+             .dump (0, 3, 9, 200, 0, singleData)
+             .op ({ synthOps::parameter, 0, 0, 40, 64 })
+             .op ({ synthOps::parameter, 2, 0, 10, 99 })
+             .op ({ synthOps::shortMessage, 0x30, 74, 20 })
+             .op ({ synthOps::shortMessage, 0x40, 12, 0 })
+             .op ({ synthOps::state, 3, 1 })
+             .op ({ synthOps::shortMessage, 0x20, 7, 127 })
+             .op ({ synthOps::flood, 3 });
+        put (root, "synthinput", "session.ops", synth.bytes);
         folder.deleteRecursively();
     }
 
