@@ -587,8 +587,8 @@ TEST_F (FileBrowserTest, TheRenameDialogsNameTakesTheKeyboardFocusAsSoonAsTheWin
     EXPECT_FALSE (name.hasKeyboardFocus (false));
 
     window->setVisible (true);
-    ProcessorHarness::pump (20);
-    EXPECT_TRUE (name.hasKeyboardFocus (false)) << "typing goes to the name without a click";
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return name.hasKeyboardFocus (false); }))
+        << "typing goes to the name without a click";
 
     // Once it had the focus the user is free to move it: the dialog does not take it back.
     dialog->getOkButton()->grabKeyboardFocus();

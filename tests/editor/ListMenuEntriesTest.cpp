@@ -276,6 +276,7 @@ TEST (ListMenuEntries, FileMenuRenamesWithTheTypedNameAndSelectsAll)
     };
     model.getDirectoryList().refresh();
     ASSERT_TRUE (relisted (2));
+    files.updateContent();   // the list box may not yet have heard of the new listing
 
     panel->fileMenuItemChosen (PX_FileManagerComponent::selectAllItem);
     EXPECT_EQ (files.getNumSelectedFiles(), 2);

@@ -282,7 +282,9 @@ TEST (MultiPage, ActivatingAnotherMultiClearsEverySoloSilently)
 {
     MultiFixture f;
     f.clickSolo (2);
-    f.onOffMessages();
+    // a first solo switches all 16 parts; wait for every one so none arrives after the activation
+    size_t soloMessages = 0;
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { soloMessages += f.onOffMessages().size(); return soloMessages >= 16; }));
     ASSERT_TRUE (f.strip (2).isSoloed());
 
     f.manager().activateMultiProgram (1);
