@@ -123,7 +123,7 @@ public:
     juce::String getMenuItemText (int value) const;
 
     /** True when the control exists on the given synthesizer generation. */
-    bool getIsValidForVirusType (int virusType) const noexcept { return minVirusType <= virusType; }
+    bool getIsValidForSynthType (int synthType) const noexcept { return minSynthType <= synthType; }
 
     //==============================================================================
     static juce::uint32 encodeCtrlIndex (juce::uint16 ctrlIndex, int part, int pageCode) noexcept;
@@ -138,7 +138,7 @@ public:
     int labelTextColourId = 0;
     int labelBackgroundColourId = 0;
     int buttonOverlayColourId = 0;
-    int minVirusType = 0;
+    int minSynthType = 0;
     int midiOffset = 0;
     int midiMaximum = 127;
     juce::String automationName;

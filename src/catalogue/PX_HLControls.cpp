@@ -127,13 +127,13 @@ int PX_HLControls::getNumPropertySubSets (int vstIndex) const noexcept
     return ctrlProperties.getNumSubSets (vstIndex);
 }
 
-void PX_HLControls::getValidSingleControlIndexes (int virusType, juce::Array<int>& indexes) const
+void PX_HLControls::getValidSingleControlIndexes (int synthType, juce::Array<int>& indexes) const
 {
     for (int i = 0; i < numSingleControls; ++i)
     {
         const auto& set = ctrlProperties.get (i);
 
-        if (set.getIsValidForVirusType (virusType))
+        if (set.getIsValidForSynthType (synthType))
             indexes.add ((int) set.getIndex());
     }
 }
@@ -198,7 +198,7 @@ PX_CtrlPropertySet PX_HLControls::makeCtrlProperties (const CtrlTableRow& row, i
 
     set.setIndex ((juce::uint16) row.control, part, pageCode);
     set.editPageId = editPageId;
-    set.minVirusType = row.minVirusType;
+    set.minSynthType = row.minSynthType;
 
     const juce::String shortName (juce::CharPointer_UTF8 (row.shortName != nullptr ? row.shortName : ""));
     if (shortName.isNotEmpty())

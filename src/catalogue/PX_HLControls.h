@@ -23,12 +23,12 @@ class PX_HLControls
 {
 public:
     /** The synthesizer generations; an item or control with a minimum type exists from that generation on. */
-    enum VirusTypes
+    enum SynthTypes
     {
-        virusTypeA  = 0,    // "A, Rack Classic"
-        virusTypeB  = 1,    // "B, KB, Classic, Indigo"
-        virusTypeC  = 2,    // "C, KC, Rack XL, IndigoII"
-        virusTypeTI = 3     // "TI"
+        synthTypeA  = 0,    // "Generation A"
+        synthTypeB  = 1,    // "Generation B"
+        synthTypeC  = 2,    // "Generation C"
+        synthTypeTI = 3     // "Generation TI"
     };
 
     static constexpr int numValueNameLists = 57;
@@ -55,7 +55,7 @@ public:
 
     /** Appends the control index of every Single-program entry valid for the generation.
         The list is not emptied first. */
-    void getValidSingleControlIndexes (int virusType, juce::Array<int>& indexes) const;
+    void getValidSingleControlIndexes (int synthType, juce::Array<int>& indexes) const;
 
     /** Appends a copy of the active set of every entry on the given edit page and part, in
         catalogue order; the list is not emptied first. Returns the list's length. */
@@ -123,7 +123,7 @@ public:
         double maximum;
         int midiOffset;
         int midiMaximum;
-        int minVirusType;
+        int minSynthType;
         int x, y, width, height;
     };
 

@@ -5,7 +5,7 @@ namespace
     using Style = PX_CtrlPropertySet::ControlStyle;
 
     constexpr int eqEditPageId = 5;
-    constexpr int eqMinVirusType = PX_HLControls::virusTypeC;
+    constexpr int eqMinSynthType = PX_HLControls::synthTypeC;
 
     constexpr int eqGainsList = 36;
     constexpr int eqLowFrequenciesList = 37;
@@ -20,13 +20,13 @@ namespace
     constexpr PX_HLControls::CtrlTableRow eqRows[] =
     {
         // display name         short name  ctrl  style        list                   min  max  midi    type            x    y    w   h
-        { "EQ Low Frequency",  "EQLoFreq", 173, Style::knob, eqLowFrequenciesList,  0, 127, 0, 127, eqMinVirusType, 217, 138, 40, 60 },
-        { "EQ High Frequency", "EQHiFreq", 174, Style::knob, eqHighFrequenciesList, 0, 127, 0, 127, eqMinVirusType, 217, 346, 40, 60 },
-        { "EQ Mid Gain",       "EQMiGain", 220, Style::knob, eqGainsList,           0, 127, 0, 127, eqMinVirusType, 281, 242, 40, 60 },
-        { "EQ Mid Frequency",  "EQMiFreq", 221, Style::knob, eqMidFrequenciesList,  0, 127, 0, 127, eqMinVirusType, 217, 242, 40, 60 },
-        { "EQ Mid Q-Factor",   "EQMidQ",   222, Style::knob, eqQFactorsList,        0, 127, 0, 127, eqMinVirusType, 345, 242, 40, 60 },
-        { "EQ Low Gain",       "EQLoGain", 223, Style::knob, eqGainsList,           0, 127, 0, 127, eqMinVirusType, 281, 138, 40, 60 },
-        { "EQ High Gain",      "EQHiGain", 224, Style::knob, eqGainsList,           0, 127, 0, 127, eqMinVirusType, 281, 346, 40, 60 },
+        { "EQ Low Frequency",  "EQLoFreq", 173, Style::knob, eqLowFrequenciesList,  0, 127, 0, 127, eqMinSynthType, 217, 138, 40, 60 },
+        { "EQ High Frequency", "EQHiFreq", 174, Style::knob, eqHighFrequenciesList, 0, 127, 0, 127, eqMinSynthType, 217, 346, 40, 60 },
+        { "EQ Mid Gain",       "EQMiGain", 220, Style::knob, eqGainsList,           0, 127, 0, 127, eqMinSynthType, 281, 242, 40, 60 },
+        { "EQ Mid Frequency",  "EQMiFreq", 221, Style::knob, eqMidFrequenciesList,  0, 127, 0, 127, eqMinSynthType, 217, 242, 40, 60 },
+        { "EQ Mid Q-Factor",   "EQMidQ",   222, Style::knob, eqQFactorsList,        0, 127, 0, 127, eqMinSynthType, 345, 242, 40, 60 },
+        { "EQ Low Gain",       "EQLoGain", 223, Style::knob, eqGainsList,           0, 127, 0, 127, eqMinSynthType, 281, 138, 40, 60 },
+        { "EQ High Gain",      "EQHiGain", 224, Style::knob, eqGainsList,           0, 127, 0, 127, eqMinSynthType, 281, 346, 40, 60 },
     };
 }
 

@@ -31,22 +31,22 @@ namespace
         return { utf8 (text), waveformImageId, 0, frame, waveformFrameHeight };
     }
 
-    void addTexts (PX_MenuItemList& list, lumoMenuTexts::TextTable table, int minVirusType = 0)
+    void addTexts (PX_MenuItemList& list, lumoMenuTexts::TextTable table, int minSynthType = 0)
     {
         for (int i = 0; i < table.size; ++i)
-            list.add ({ utf8 (table.texts[i]), 0, minVirusType });
+            list.add ({ utf8 (table.texts[i]), 0, minSynthType });
     }
 
-    void addListTexts (PX_MenuItemList& list, int listNumber, int minVirusType = 0)
+    void addListTexts (PX_MenuItemList& list, int listNumber, int minSynthType = 0)
     {
-        addTexts (list, lumoMenuTexts::getListTexts (listNumber), minVirusType);
+        addTexts (list, lumoMenuTexts::getListTexts (listNumber), minSynthType);
     }
 
     /** Raises the minimum generation of the items from position first to position last. */
-    void raiseMinVirusType (PX_MenuItemList& list, int first, int last, int minVirusType)
+    void raiseMinSynthType (PX_MenuItemList& list, int first, int last, int minSynthType)
     {
         for (int i = juce::jmax (0, first); i <= last && i < list.size(); ++i)
-            list.getReference (i).minVirusType = minVirusType;
+            list.getReference (i).minSynthType = minSynthType;
     }
 
     /** Arpeggiator swing in per cent, 50 + 25 p / 127 to the nearest tenth, computed in
@@ -86,7 +86,7 @@ void PX_HLControls::createMenues()
 
     // 0 categories: the last five exist from the third generation on.
     addListTexts (lists[0], 0);
-    raiseMinVirusType (lists[0], 17, 21, virusTypeC);
+    raiseMinSynthType (lists[0], 17, 21, synthTypeC);
 
     // 1 waves 3 to 64, "Wave  3" with two blanks so the numbers line up.
     for (int wave = 3; wave <= 64; ++wave)
@@ -98,7 +98,7 @@ void PX_HLControls::createMenues()
     // 34 modulation sources, 35 modulation destinations.
     addListTexts (lists[34], 34);
     addListTexts (lists[35], 35);
-    raiseMinVirusType (lists[35], 117, 122, virusTypeC);
+    raiseMinSynthType (lists[35], 117, 122, synthTypeC);
 
     // 6 OSC waves.
     lists[6].add (picture ("Sinus", frameSine));
@@ -123,7 +123,7 @@ void PX_HLControls::createMenues()
     addListTexts (lists[13], 13);
     addListTexts (lists[11], 11);
     appendList (12, 11);
-    addTexts (lists[12], getAnalogFilterModes(), virusTypeC);
+    addTexts (lists[12], getAnalogFilterModes(), synthTypeC);
     addListTexts (lists[14], 14);
     addListTexts (lists[10], 10);
 
@@ -171,19 +171,19 @@ void PX_HLControls::createMenues()
     addListTexts (lists[29], 29);
 
     // 30 follower inputs: "Off" and the inputs, all from the second generation on.
-    lists[30].add ({ "Off", 0, virusTypeB });
+    lists[30].add ({ "Off", 0, synthTypeB });
     for (const auto& input : lists[29])
-        lists[30].add ({ input.text, 0, virusTypeB });
+        lists[30].add ({ input.text, 0, synthTypeB });
 
     // 31 input ring modulator.
-    lists[31].add ({ "Off", 0, virusTypeB });
+    lists[31].add ({ "Off", 0, synthTypeB });
     for (int p = 1; p < 127; ++p)
-        lists[31].add ({ p == 64 ? juce::String ("RingMod") : juce::String (p), 0, virusTypeB });
-    lists[31].add ({ "Input", 0, virusTypeB });
+        lists[31].add ({ p == 64 ? juce::String ("RingMod") : juce::String (p), 0, synthTypeB });
+    lists[31].add ({ "Input", 0, synthTypeB });
 
     // 32 vocoder modes, 33 distortion curves.
     addListTexts (lists[32], 32);
-    addListTexts (lists[33], 33, virusTypeB);
+    addListTexts (lists[33], 33, synthTypeB);
 
     // 2 outputs, 5 Low/High.
     addListTexts (lists[2], 2);
@@ -205,11 +205,11 @@ void PX_HLControls::createMenues()
     for (int p = 0; p < 128; ++p)
     {
         if (p == 64)
-            lists[36].add ({ "Off", 0, virusTypeC });
+            lists[36].add ({ "Off", 0, synthTypeC });
         else if (p == 127)
-            lists[36].add ({ "16.00", 0, virusTypeC });
+            lists[36].add ({ "16.00", 0, synthTypeC });
         else
-            lists[36].add ({ eqGainText (p), 0, virusTypeC });
+            lists[36].add ({ eqGainText (p), 0, synthTypeC });
     }
 
     // 37 EQ low frequencies: every text stands at two positions.
@@ -217,26 +217,26 @@ void PX_HLControls::createMenues()
         const auto texts = getListTexts (37);
         for (int i = 0; i < texts.size; ++i)
             for (int twice = 0; twice < 2; ++twice)
-                lists[37].add ({ utf8 (texts.texts[i]), 0, virusTypeC });
+                lists[37].add ({ utf8 (texts.texts[i]), 0, synthTypeC });
     }
 
     // 38 EQ mid frequencies.
-    addListTexts (lists[38], 38, virusTypeC);
+    addListTexts (lists[38], 38, synthTypeC);
 
     // 39 EQ high frequencies: every text stands at two positions.
     {
         const auto texts = getListTexts (39);
         for (int i = 0; i < texts.size; ++i)
             for (int twice = 0; twice < 2; ++twice)
-                lists[39].add ({ utf8 (texts.texts[i]), 0, virusTypeC });
+                lists[39].add ({ utf8 (texts.texts[i]), 0, synthTypeC });
     }
 
     // 40 EQ Q factors.
-    addListTexts (lists[40], 40, virusTypeC);
+    addListTexts (lists[40], 40, synthTypeC);
 
     // 41 delay/reverb modes: the reverb modes exist from the second generation on.
     addListTexts (lists[41], 41);
-    raiseMinVirusType (lists[41], 2, 25, virusTypeB);
+    raiseMinSynthType (lists[41], 2, 25, synthTypeB);
 
     // 42 delay times.
     addListTexts (lists[42], 42);
@@ -282,14 +282,14 @@ void PX_HLControls::createMenues()
     addListTexts (lists[51], 51);
     addListTexts (lists[52], 52);
     addListTexts (lists[53], 53);
-    raiseMinVirusType (lists[53], 100, 117, virusTypeC);
+    raiseMinSynthType (lists[53], 100, 117, synthTypeC);
     addListTexts (lists[54], 54);
 
     // 55 pan positions: "Off", -63 to -1, "Cnt", 1 to 63; all from the second generation on.
     for (int p = 0; p < 128; ++p)
     {
         const auto text = p == 0 ? juce::String ("Off") : p == 64 ? juce::String ("Cnt") : juce::String (p - 64);
-        lists[55].add ({ text, 0, virusTypeB });
+        lists[55].add ({ text, 0, synthTypeB });
     }
 
     // 56 "Off", then 1 to 127.

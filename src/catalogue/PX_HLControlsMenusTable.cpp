@@ -270,7 +270,7 @@ namespace
     // synthesizer generations
     constexpr const char* list50[] =
     {
-        "A, Rack Classic", "B, KB, Classic, Indigo", "C, KC, Rack XL, IndigoII", "TI",
+        "Generation A", "Generation B", "Generation C", "Generation TI",
     };
 
     // drag styles

@@ -134,7 +134,7 @@ void PX_HLControls::createAdditionalQueueCtrlProperties()
     // Shown nowhere: only its identity and range matter, every display field keeps its default.
     PX_CtrlPropertySet multiTempo (helpIndex, "Multi Tempo");
     multiTempo.setIndex ((juce::uint16) tempoControl, 0, multiTempoPageCode);
-    multiTempo.minVirusType = 0;
+    multiTempo.minSynthType = 0;
     multiTempo.midiOffset = 0;
     multiTempo.midiMaximum = 127;
     multiTempo.setRange (tempoMinimum, tempoMaximum, 1.0);

@@ -9,7 +9,7 @@ namespace
 
     constexpr int deviceIdsList = 48;
     constexpr int frameRatesList = 49;
-    constexpr int virusTypesList = 50;
+    constexpr int synthTypesList = 50;
     constexpr int dragStylesList = 51;
     constexpr int panelDestinationsList = 54;
 
@@ -62,7 +62,7 @@ namespace
         { { "Midi Timecode follows Song",        "",  31, Style::checkBox,  -1,                        0,     1, 0,    1, 0, 234, 494, 16, 16 },  1.0, false, 0 },
         { { "Global Midi Channel",               "",  32, Style::knob,      -1,                        1,    16, 0,   15, 0, 362, 322, 35, 52 },  1.0, true,  0 },
         { { "Device ID",                         "",  33, Style::valueMenu, deviceIdsList,             1,    17, 0,   16, 0, 478, 346, 89, 17 },  1.0, true,  1 },
-        { { "Virus Type",                        "",  34, Style::valueMenu, virusTypesList,            0,     2, 0,    2, 0, 478, 322, 89, 17 },  1.0, true,  0 },
+        { { "Synth Type",                        "",  34, Style::valueMenu, synthTypesList,            0,     2, 0,    2, 0, 478, 322, 89, 17 },  1.0, true,  0 },
         { { "Frame Rate",                        "",  35, Style::valueMenu, frameRatesList,            1,     5, 1,    5, 0, 306, 461, 50, 14 },  1.0, true,  1 },
         { { "Reverse Scolling Controls",         "",  36, Style::checkBox,  -1,                        0,     1, 0,    1, 0, 418, 443, 16, 16 },  1.0, false, 0 },
         { { "Mouse Drag Style",                  "",  37, Style::valueMenu, dragStylesList,            0,     3, 0,    3, 0, 478, 371, 89, 17 },  1.0, true,  0 },

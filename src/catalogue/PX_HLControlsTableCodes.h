@@ -7,8 +7,8 @@
 namespace hlTableCodes
 {
     constexpr int singleParameterPageCode = 0;
-    constexpr int anyType = PX_HLControls::virusTypeA;
-    constexpr int typeB = PX_HLControls::virusTypeB;
+    constexpr int anyType = PX_HLControls::synthTypeA;
+    constexpr int typeB = PX_HLControls::synthTypeB;
     constexpr int noList = -1;
     constexpr int notesList = 3;
     constexpr int lfoShapesList = 18;

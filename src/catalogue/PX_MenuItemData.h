@@ -8,23 +8,23 @@
 
     A text item has imageId, subImage and frameHeight all 0. A picture item has an
     imageId above 0; its picture is the image's full width from y = subImage * frameHeight,
-    frameHeight pixels high. Items whose minVirusType is above the current synthesizer
+    frameHeight pixels high. Items whose minSynthType is above the current synthesizer
     generation stay in every menu and are only drawn dimmed.
 */
 struct PX_MenuItemData
 {
     PX_MenuItemData() = default;
 
-    PX_MenuItemData (const juce::String& itemText, int itemImageId = 0, int itemMinVirusType = 0,
+    PX_MenuItemData (const juce::String& itemText, int itemImageId = 0, int itemMinSynthType = 0,
                      int itemSubImage = 0, int itemFrameHeight = 0)
-        : text (itemText), imageId (itemImageId), minVirusType (itemMinVirusType),
+        : text (itemText), imageId (itemImageId), minSynthType (itemMinSynthType),
           subImage (itemSubImage), frameHeight (itemFrameHeight)
     {
     }
 
     bool operator== (const PX_MenuItemData& other) const noexcept
     {
-        return text == other.text && imageId == other.imageId && minVirusType == other.minVirusType
+        return text == other.text && imageId == other.imageId && minSynthType == other.minSynthType
             && subImage == other.subImage && frameHeight == other.frameHeight;
     }
 
@@ -32,7 +32,7 @@ struct PX_MenuItemData
 
     juce::String text;
     int imageId = 0;
-    int minVirusType = 0;
+    int minSynthType = 0;
     int subImage = 0;
     int frameHeight = 0;
 };

@@ -15,14 +15,14 @@ juce::Component* PX_ControlCreator::createSubControl (HL_LookAndFeel& lookAndFee
 }
 
 void PX_ControlCreator::createMenuItems (HL_LookAndFeel& lookAndFeel, const PX_MenuItemList& items,
-                                         int currentVirusType, PX_Slider& slider)
+                                         int currentSynthType, PX_Slider& slider)
 {
     std::vector<PX_MenuItem> rows;
     rows.reserve ((size_t) items.size());
 
     for (const auto& item : items)
     {
-        const float opacity = item.minVirusType > currentVirusType ? 0.5f : 1.0f;
+        const float opacity = item.minSynthType > currentSynthType ? 0.5f : 1.0f;
 
         if (item.imageId > 0)
         {

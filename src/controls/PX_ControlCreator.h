@@ -20,7 +20,7 @@ public:
     static juce::Component* createSubControl (HL_LookAndFeel& lookAndFeel, PX_Slider& slider);
 
     static void createMenuItems (HL_LookAndFeel& lookAndFeel, const PX_MenuItemList& items,
-                                 int currentVirusType, PX_Slider& slider);
+                                 int currentSynthType, PX_Slider& slider);
 
     static void addImageMenuItem (HL_LookAndFeel& lookAndFeel, const PX_MenuItemData& item,
                                   std::vector<PX_MenuItem>& rows, const juce::String& text, float opacity);

@@ -19,7 +19,7 @@ namespace
     }
 }
 
-PX_Slider::PX_Slider (const PX_CtrlPropertySet& entry, HL_LookAndFeel& lf, int currentVirusType)
+PX_Slider::PX_Slider (const PX_CtrlPropertySet& entry, HL_LookAndFeel& lf, int currentSynthType)
     : juce::Slider (entry.getDisplayName()),
       PX_FilmStripControl (lf.findImage (entry.getFilmStripIndex())),
       lookAndFeel (lf)
@@ -55,7 +55,7 @@ PX_Slider::PX_Slider (const PX_CtrlPropertySet& entry, HL_LookAndFeel& lf, int c
     controlFont = entry.isBold() ? lf.getFont (1) : lf.getFont (entry.getFontId());
 
     if (! entry.getMenuItems().isEmpty())
-        PX_ControlCreator::createMenuItems (lf, entry.getMenuItems(), currentVirusType, *this);
+        PX_ControlCreator::createMenuItems (lf, entry.getMenuItems(), currentSynthType, *this);
 
     setRepaintsOnMouseActivity (false);
     setDoubleClickReturnValue (true, 0.0);

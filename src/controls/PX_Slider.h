@@ -20,7 +20,7 @@ class PX_Slider : public juce::Slider,
                   public PX_FilmStripControl
 {
 public:
-    PX_Slider (const PX_CtrlPropertySet& entry, HL_LookAndFeel& lookAndFeel, int currentVirusType);
+    PX_Slider (const PX_CtrlPropertySet& entry, HL_LookAndFeel& lookAndFeel, int currentSynthType);
     ~PX_Slider() override;
 
     //==============================================================================

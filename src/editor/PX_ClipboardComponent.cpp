@@ -159,7 +159,7 @@ juce::PopupMenu PX_ClipboardComponent::createCategoryMenu (PX_ShapeButton& butto
     juce::PopupMenu menu;
     menu.setLookAndFeel (&lf);
 
-    const int virusType = processor.getSettings().getVirusType();
+    const int synthType = processor.getSettings().getSynthType();
     const int current = currentCategory (button);
     const auto& categories = processor.getControls().getValueNameList (categoryList);
 
@@ -167,7 +167,7 @@ juce::PopupMenu PX_ClipboardComponent::createCategoryMenu (PX_ShapeButton& butto
     {
         const auto& entry = categories.getReference (i);
 
-        if (entry.minVirusType > virusType)
+        if (entry.minSynthType > synthType)
             continue;
 
         auto row = SharedWidgets::makeCategoryMenuRow (entry.text, button, lf, i == current);

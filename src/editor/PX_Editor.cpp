@@ -273,7 +273,7 @@ void PX_Editor::buildButtons()
     btnFilter.reset (makeButton ("btnFilter", "Filter", 2, 0));
     btnCommon.reset (makeButton ("btnCommon", "Common", 2, 0));
     btnEq.reset (makeButton ("btnEq", "Equalizer", 2, 0));
-    btnEq->setEnabled (processor.getSettings().getVirusType() >= 2);
+    btnEq->setEnabled (processor.getSettings().getSynthType() >= 2);
     btnLfo.reset (makeButton ("btnLfo", "Lfo's", 2, 0));
     btnSingleFx.reset (makeButton ("btnSingleFx", "SingleFx", 2, 0));
     btnDelRev.reset (makeButton ("btnDelRev", "Del/Rev", 2, 0));

@@ -325,7 +325,7 @@ juce::PopupMenu PX_Editor::createCategoryMenu (PX_ShapeButton& categoryButton)
 {
     auto& lf = *lookAndFeel;
     const auto& categories = processor.getControls().getValueNameList (categoryListNumber);
-    const int virusType = processor.getSettings().getVirusType();
+    const int synthType = processor.getSettings().getSynthType();
     auto& singles = processor.getSingleProgramManager();
     const int current = &categoryButton == btnProgramCat1.get() ? singles.getCategory1() : singles.getCategory2();
 
@@ -334,7 +334,7 @@ juce::PopupMenu PX_Editor::createCategoryMenu (PX_ShapeButton& categoryButton)
 
     for (int i = 0; i < categories.size(); ++i)
     {
-        if (categories.getReference (i).minVirusType > virusType)
+        if (categories.getReference (i).minSynthType > synthType)
             continue;
 
         auto row = SharedWidgets::makeCategoryMenuRow (categories.getReference (i).text, categoryButton, lf, i == current);

@@ -63,8 +63,8 @@ juce::PopupMenu PX_MoreMenu::create (juce::LookAndFeel& lookAndFeel, int colourT
     for (auto* m : { &main, &sync, &download, &upload, &sizing, &themes })
         m->setLookAndFeel (&lookAndFeel);
 
-    sync.addItem (syncFromHardware, "Holvarin with Virus data");
-    sync.addItem (syncToHardware, "Virus with Holvarin data");
+    sync.addItem (syncFromHardware, "Holvarin with synthesizer data");
+    sync.addItem (syncToHardware, "Synthesizer with Holvarin data");
 
     for (int bank = 0; bank < 8; ++bank)
         download.addItem (downloadSingleBankA + bank, "Single Bank " + juce::String::charToString ((juce::juce_wchar) ('A' + bank)));

@@ -67,7 +67,7 @@ juce::String PX_HL_FileReader::loadSettingsFile (PX_FileReadJob* job)
         settings.setMidiTimecodeOffset (s.midiTimecodeOffset);
         settings.setMidiClockFollowsSong (s.clockFollowsSong);
         settings.setMidiTimecodeFollowsSong (s.timecodeFollowsSong);
-        settings.setVirusType (s.virusType, true);
+        settings.setSynthType (s.synthType, true);
         settings.setFrameRate (s.frameRate);
         settings.setFileBrowserLinked (s.fileBrowserLinked);
         settings.setEditPagesLinked (s.editPagesLinked);

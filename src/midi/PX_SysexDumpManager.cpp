@@ -200,8 +200,8 @@ void PX_SysexDumpManager::startProgramDownloadJobs (bool ask, const juce::String
 void PX_SysexDumpManager::startProgramUploadJobs (bool ask, const juce::String& title)
 {
     startJobs (ask, title.isNotEmpty() ? title : juce::String ("Upload"),
-               "This will overwrite program memory in your Virus! \r\rNOTE: NO Undo available for this action!!!\r\r"
-               "***When uploading Single programs***\rAny program above B127 will probably\rbe ignored by the Virus hardware.");
+               "This will overwrite program memory in your synthesizer! \r\rNOTE: NO Undo available for this action!!!\r\r"
+               "***When uploading Single programs***\rAny program above B127 will probably\rbe ignored by the synthesizer hardware.");
 }
 
 void PX_SysexDumpManager::startProgramInitJobs (bool ask, const juce::String& title)
@@ -212,7 +212,7 @@ void PX_SysexDumpManager::startProgramInitJobs (bool ask, const juce::String& ti
 
 void PX_SysexDumpManager::startSyncSoftwareJobs (bool ask)
 {
-    startJobs (ask, "Sync Holvarin with data from Virus...",
+    startJobs (ask, "Sync Holvarin with data from synthesizer...",
                "This will overwrite all program memories in Holvarin!\r\rNOTE: NO Undo available for this action!!!");
 }
 
@@ -228,7 +228,7 @@ void PX_SysexDumpManager::startFindSingleDoublesJobs (bool ask)
 {
     startJobs (ask, "Find Single Doubles",
                "This will try to find and bookmark Single program doubles.\r\r"
-               "To find them it will compare the following properties:\rParameter (based on Virus type), Program name,\r"
+               "To find them it will compare the following properties:\rParameter (based on synth type), Program name,\r"
                "Program comment\r");
 }
 
@@ -667,7 +667,7 @@ int PX_SysexDumpManager::executeFindDoubles (PX_FindDoubleSinglesJob& job)
         return 0;
 
     juce::Array<int> validIndexes;
-    processor.getControls().getValidSingleControlIndexes (processor.getSettings().getVirusType(), validIndexes);
+    processor.getControls().getValidSingleControlIndexes (processor.getSettings().getSynthType(), validIndexes);
 
     auto& reference = processor.getSingleProgram (job.singleIndex);
     const auto referenceComment = reference.getComment();

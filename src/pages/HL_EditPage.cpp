@@ -56,7 +56,7 @@ HL_EditPage::HL_EditPage (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf,
 
     if (editPageId >= 0)
     {
-        const auto virusType = getVirusType();
+        const auto synthType = getSynthType();
         const auto& catalogue = processor.getControls();
         juce::Array<PX_CtrlPropertySet> sets;
         catalogue.getCtrlProperties (sets, editPageId, part);
@@ -68,9 +68,9 @@ HL_EditPage::HL_EditPage (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf,
             // Always the variant 0: which variant shows is this page's own state.
             const auto& entry = position >= 0 ? catalogue.ctrlProperties.getSubSet (position, 0)
                                               : catalogue.ctrlProperties.defaultPropertySet;
-            auto slider = std::make_unique<PX_Slider> (entry, lookAndFeel, virusType);
+            auto slider = std::make_unique<PX_Slider> (entry, lookAndFeel, synthType);
 
-            if (! entry.getIsValidForVirusType (virusType))
+            if (! entry.getIsValidForSynthType (synthType))
                 slider->setEnabled (false);
 
             auto* raw = slider.get();
@@ -95,11 +95,11 @@ HL_EditPage::~HL_EditPage()
 }
 
 //==============================================================================
-int HL_EditPage::getVirusType() const
+int HL_EditPage::getSynthType() const
 {
     auto& settings = processor.getSettings();
     const juce::ScopedLock sl (settings.getLock());
-    return juce::jlimit (0, 3, settings.getVirusType());
+    return juce::jlimit (0, 3, settings.getSynthType());
 }
 
 int HL_EditPage::findVstIndex (unsigned short controlIndex, int forPart, int pageCode) const
@@ -344,10 +344,10 @@ HL_EditPage::ControlMap::iterator HL_EditPage::replaceControl (unsigned short co
         removeChildComponent (sub);
     controls.erase (it);
 
-    const auto virusType = getVirusType();
-    auto slider = std::make_unique<PX_Slider> (set, lookAndFeel, virusType);
+    const auto synthType = getSynthType();
+    auto slider = std::make_unique<PX_Slider> (set, lookAndFeel, synthType);
 
-    if (! set.getIsValidForVirusType (virusType))
+    if (! set.getIsValidForSynthType (synthType))
         slider->setEnabled (false);
 
     auto* raw = slider.get();

@@ -82,7 +82,7 @@ public:
     int readControlValue (PX_Slider& control, int forPart);
 
 protected:
-    int getVirusType() const;
+    int getSynthType() const;
     void applyPageImageTo (PX_Slider& control);
 
     IfcProcessor& processor;

@@ -129,7 +129,7 @@ void HL_EditPage_DelRev::setFxMode()
     }
 
     configure_Time_PreDelayControl (effectMode);
-    enableControlsByVirusType (effectMode);
+    enableControlsBySynthType (effectMode);
 }
 
 void HL_EditPage_DelRev::configure_Time_PreDelayControl (int mode)
@@ -152,9 +152,9 @@ void HL_EditPage_DelRev::configure_Time_PreDelayControl (int mode)
         activateSubSet (timeControl, part, juce::jmin (reverbType + 1, n - 1)); // a type beyond the sets takes the last
 }
 
-void HL_EditPage_DelRev::enableControlsByVirusType (int mode)
+void HL_EditPage_DelRev::enableControlsBySynthType (int mode)
 {
-    if (getVirusType() != 0)
+    if (getSynthType() != 0)
         return;
 
     for (auto c : { clockControl, colorControl, feedbackControl, depthControl, rateControl, shapeControl, timeControl })

@@ -27,7 +27,7 @@ public:
     void setFxMode_RevFeedback();
     void setFxMode_Pattern();
     void configure_Time_PreDelayControl (int mode);
-    void enableControlsByVirusType (int mode);
+    void enableControlsBySynthType (int mode);
     void setProperty_DelayRate();
     void setProperty_DelayDepth();
     void setProperty_DelayShape();

@@ -290,7 +290,7 @@ void PX_ChannelStrip::mouseDown (const juce::MouseEvent& e)
     auto* slider = dynamic_cast<PX_Slider*> (e.eventComponent);
 
     if (slider == nullptr || findControl (slider->getControlIndex()) != slider
-        || ! processor.isControlValidForCurrentVirusType (*slider, stripPart))
+        || ! processor.isControlValidForCurrentSynthType (*slider, stripPart))
         return;
 
     const auto box = slider->getTextBoxBounds();

@@ -31,7 +31,7 @@ namespace
                                  dataInputFilters = 19, keyboardInputFilters = 23, lastFilter = 26;
         constexpr unsigned short linkFileBrowser = 27, clockOffset = 28, timecodeOffset = 29,
                                  clockFollowsSong = 30, timecodeFollowsSong = 31, globalChannel = 32,
-                                 deviceId = 33, virusType = 34, frameRate = 35, reverseScrolling = 36,
+                                 deviceId = 33, synthType = 34, frameRate = 35, reverseScrolling = 36,
                                  dragStyle = 37, linkEditPages = 38, panelDestination = 39,
                                  keyboardLocal = 40, adjustMidiChannel = 192;
     }
@@ -165,7 +165,7 @@ void PX_Settings::changeListenerCallback (juce::ChangeBroadcaster* source)
         if (auto* knob = findControl (i))
             knob->setValue (rowHeights[i - Ctrl::firstRowHeight], juce::sendNotificationAsync);
 
-    showMidiValue (Ctrl::virusType, settings.getVirusType());
+    showMidiValue (Ctrl::synthType, settings.getSynthType());
     showMidiValue (Ctrl::dragStyle, settings.getSliderDragStyle());
     showMidiValue (Ctrl::frameRate, midiValueOfFrameRateId (settings.getFrameRate()));
 
@@ -395,9 +395,9 @@ void PX_Settings::sliderValueChanged (juce::Slider* s)
     {
         sendSetting (Ctrl::deviceId, midiValue);
     }
-    else if (number == Ctrl::virusType)
+    else if (number == Ctrl::synthType)
     {
-        settings.setVirusType (midiValue, true);
+        settings.setSynthType (midiValue, true);
         slider->updateFromMidiValue (midiValue);
     }
     else if (number == Ctrl::dragStyle)
@@ -641,7 +641,7 @@ PX_SmallFileFormat::SettingsFile PX_Settings::collectSettingsFile() const
     f.clipboardRowHeight = settings.getClipboardManagerRowHeight();
     f.undoRowHeight = settings.getUndoManagerRowHeight();
     f.fileRowHeight = settings.getFileManagerRowHeight();
-    f.virusType = settings.getVirusType();
+    f.synthType = settings.getSynthType();
     f.frameRate = settings.getFrameRate();
     f.hostInputFilter = devices.getHostInputFilter();
     f.hostOutputFilter = devices.getHostOutputFilter();

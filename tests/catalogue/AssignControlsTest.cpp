@@ -16,7 +16,7 @@ namespace
         int x, y, width, height;
         double minimum, maximum;
         int midiOffset, midiMaximum;
-        int listSize, minVirusType, subControlType;
+        int listSize, minSynthType, subControlType;
     };
 }
 
@@ -49,7 +49,7 @@ TEST (AssignControls, EntriesCarryTheirTableFields)
         EXPECT_EQ (e.midiOffset, c.midiOffset);
         EXPECT_EQ (e.midiMaximum, c.midiMaximum);
         EXPECT_EQ (e.getMenuItems().size(), c.listSize);
-        EXPECT_EQ (e.minVirusType, c.minVirusType);
+        EXPECT_EQ (e.minSynthType, c.minSynthType);
         EXPECT_EQ (e.getSubControlType(), c.subControlType);
         EXPECT_EQ (e.buttonOverlayColourId, 39);
         EXPECT_EQ (e.getFontId(), c.subControlType == 2 ? 1 : 2);
@@ -74,9 +74,9 @@ TEST (AssignControls, SlotsFourToSixExistFromTheThirdGenerationOn)
     {
         SCOPED_TRACE (control);
         const auto& e = entryOf (control, 0, 0);
-        EXPECT_FALSE (e.getIsValidForVirusType (PX_HLControls::virusTypeB));
-        EXPECT_TRUE (e.getIsValidForVirusType (PX_HLControls::virusTypeC));
+        EXPECT_FALSE (e.getIsValidForSynthType (PX_HLControls::synthTypeB));
+        EXPECT_TRUE (e.getIsValidForSynthType (PX_HLControls::synthTypeC));
     }
 
-    EXPECT_TRUE (entryOf (206, 0, 0).getIsValidForVirusType (PX_HLControls::virusTypeA));
+    EXPECT_TRUE (entryOf (206, 0, 0).getIsValidForSynthType (PX_HLControls::synthTypeA));
 }

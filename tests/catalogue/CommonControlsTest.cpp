@@ -41,16 +41,16 @@ TEST (CommonControls, CategoriesAreTheOnlyEntriesHostsCannotAutomate)
             const auto& set = sharedCatalogue().get (i);
             const bool category = set.getIndex() == 251 || set.getIndex() == 252;
             EXPECT_EQ (set.automatable, ! category) << set.automationName;
-            EXPECT_EQ (set.getIsValidForVirusType (0), ! category) << set.automationName;
+            EXPECT_EQ (set.getIsValidForSynthType (0), ! category) << set.automationName;
         }
     }
 
     // The later categories keep their own generation inside the copied list.
     const auto& items = sharedCatalogue().get (127).getMenuItems();
     ASSERT_EQ (items.size(), 22);
-    EXPECT_EQ (items[16].minVirusType, 0);
+    EXPECT_EQ (items[16].minSynthType, 0);
     EXPECT_EQ (items[17].text, "Organ");
-    EXPECT_EQ (items[17].minVirusType, 2);
+    EXPECT_EQ (items[17].minSynthType, 2);
 }
 
 TEST (CommonControls, ArpeggiatorClockCountsFromOneAndSwingNamesEveryValue)

@@ -70,7 +70,7 @@ TEST (CtrlPropertySet, FreshRecordHasDefinedDefaults)
     EXPECT_EQ (set.getFontId(), 0);
     EXPECT_FALSE (set.isBold());
     EXPECT_EQ (set.getMenuReturnValueOffset(), 0);
-    EXPECT_EQ (set.minVirusType, 0);
+    EXPECT_EQ (set.minSynthType, 0);
     EXPECT_TRUE (set.getMenuItems().isEmpty());
     EXPECT_TRUE (set.automationName.isEmpty());
     EXPECT_EQ (set.labelTextColourId, 0);
@@ -108,13 +108,13 @@ TEST (CtrlPropertySet, SubControlTypeCopiesKeepsOrDropsItems)
 TEST (CtrlPropertySet, ValidityFollowsMinimumGeneration)
 {
     PX_CtrlPropertySet set (37, "eq");
-    set.minVirusType = 2;
+    set.minSynthType = 2;
 
     const bool expected[] = { false, false, true, true };
     for (int type = 0; type < 4; ++type)
     {
         SCOPED_TRACE (type);
-        EXPECT_EQ (set.getIsValidForVirusType (type), expected[type]);
+        EXPECT_EQ (set.getIsValidForSynthType (type), expected[type]);
     }
 }
 

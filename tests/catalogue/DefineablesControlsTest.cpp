@@ -42,7 +42,7 @@ TEST (DefineablesControls, PageOfPartZeroListsTheProgramPairThenTheGlobalSetting
         EXPECT_EQ (e.automationName, juce::String ("Not available for automation!"));
         EXPECT_EQ (e.buttonOverlayColourId, 0);
         EXPECT_EQ (e.labelTextColourId, 27);
-        EXPECT_EQ (e.minVirusType, 0);
+        EXPECT_EQ (e.minSynthType, 0);
     }
 }
 

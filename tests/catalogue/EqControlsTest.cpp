@@ -37,7 +37,7 @@ TEST (EqControls, KnobsNameTheirValuesThroughTheirOwnListAndHaveNoTextBox)
         EXPECT_EQ (e.automationName, juce::String (c.automationName));
         EXPECT_EQ (e.editPageId, 5);
         EXPECT_EQ (e.getBoundsOnParent(), juce::Rectangle<int> (c.x, c.y, 40, 60));
-        EXPECT_EQ (e.minVirusType, 2);
+        EXPECT_EQ (e.minSynthType, 2);
         EXPECT_EQ (e.getMaximum(), 127.0);
         EXPECT_EQ (e.getFilmStripIndex(), 6);
         EXPECT_EQ (e.getSubControlType(), 0);

@@ -53,7 +53,7 @@ TEST (LfoControls, PageListsTheBlockOfEachPartInTableOrder)
         for (int i = first; i < first + 38; ++i)
         {
             EXPECT_EQ (sharedCatalogue().getNumPropertySubSets (i), 1);
-            EXPECT_TRUE (sharedCatalogue().get (i).getIsValidForVirusType (0)) << i;
+            EXPECT_TRUE (sharedCatalogue().get (i).getIsValidForSynthType (0)) << i;
         }
     }
 }

@@ -17,7 +17,7 @@ namespace
         int x, y, width, height;
         double minimum, maximum;
         int midiOffset, midiMaximum;
-        int filmStrip, listSize, minVirusType, textBoxPosition, buttonOverlayColourId;
+        int filmStrip, listSize, minSynthType, textBoxPosition, buttonOverlayColourId;
     };
 }
 
@@ -57,7 +57,7 @@ TEST (MultiControls, EntriesCarryTheirTableFields)
         EXPECT_EQ (e.midiMaximum, c.midiMaximum);
         EXPECT_EQ (e.getFilmStripIndex(), c.filmStrip);
         EXPECT_EQ (e.getMenuItems().size(), c.listSize);
-        EXPECT_EQ (e.minVirusType, c.minVirusType);
+        EXPECT_EQ (e.minSynthType, c.minSynthType);
         EXPECT_EQ (e.getTextBoxPosition(), c.textBoxPosition);
         EXPECT_EQ (e.buttonOverlayColourId, c.buttonOverlayColourId);
         EXPECT_EQ (e.getHelpIndex(), 37);

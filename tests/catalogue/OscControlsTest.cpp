@@ -75,8 +75,8 @@ TEST (OscControls, OscillatorThreeAndFmModeExistFromTheSecondGenerationOn)
         {
             const auto& set = sharedCatalogue().get (i);
             const bool expectedValid = type >= 1 || ! laterControls.contains ((int) set.getIndex());
-            EXPECT_EQ (set.getIsValidForVirusType (type), expectedValid) << set.getDisplayName();
-            numValid += set.getIsValidForVirusType (type) ? 1 : 0;
+            EXPECT_EQ (set.getIsValidForSynthType (type), expectedValid) << set.getDisplayName();
+            numValid += set.getIsValidForSynthType (type) ? 1 : 0;
         }
 
         EXPECT_EQ (numValid, type == 0 ? 29 : 34);

@@ -32,7 +32,7 @@ namespace pageControlsSpotCheck
         double minimum, maximum;
         int midiOffset, midiMaximum;
         int listSize;                   // 0: no list
-        int minVirusType;
+        int minSynthType;
         int x, y, width, height;
     };
 
@@ -81,7 +81,7 @@ namespace pageControlsSpotCheck
         EXPECT_EQ (set.midiOffset, e.midiOffset);
         EXPECT_EQ (set.midiMaximum, e.midiMaximum);
         EXPECT_EQ (set.getMenuItems().size(), e.listSize);
-        EXPECT_EQ (set.minVirusType, e.minVirusType);
+        EXPECT_EQ (set.minSynthType, e.minSynthType);
         EXPECT_EQ (set.getBoundsOnParent(), juce::Rectangle<int> (e.x, e.y, e.width, e.height));
         expectStyle (set, e.style);
     }

@@ -61,7 +61,7 @@ TEST (SingleFxControls, RingModulatorKnobNamesItsValuesAndListsKeepTheirGenerati
 
     for (const auto& c : cases)
         for (const auto& item : sharedCatalogue().get (c.vstIndex).getMenuItems())
-            EXPECT_EQ (item.minVirusType, c.itemGeneration) << c.vstIndex << " " << item.text;
+            EXPECT_EQ (item.minSynthType, c.itemGeneration) << c.vstIndex << " " << item.text;
 
     // Only the ring modulator of this page hides its value box.
     for (int i = singleFxBlock; i < singleFxBlock + 21; ++i)

@@ -79,7 +79,7 @@ TEST (ValueNameLists, SpotItemsReadAsWritten)
         { 47, 3, "Hall" },
         { 48, 0, "1" }, { 48, 15, "16" }, { 48, 16, "Omni" },
         { 49, 3, "Host" },
-        { 50, 2, "C, KC, Rack XL, IndigoII" }, { 50, 3, "TI" },
+        { 50, 2, "Generation C" }, { 50, 3, "Generation TI" },
         { 51, 3, "HorizontalVertical" },
         { 53, 3, "Contr3" }, { 53, 19, "UnisobDetune" }, { 53, 100, "RevDecayTime" }, { 53, 108, "ArpNoteLenght" },
         { 53, 117, "Ass6Amt" },
@@ -159,7 +159,7 @@ TEST (ValueNameLists, PictureItemsUseTheWaveformStrip)
     EXPECT_EQ (list (6)[63].subImage, 70);
 }
 
-TEST (ValueNameLists, MinimumVirusTypesMarkLaterGenerations)
+TEST (ValueNameLists, MinimumSynthTypesMarkLaterGenerations)
 {
     struct Range { int list; int first; int last; int type; };
     const Range raised[] =
@@ -179,7 +179,7 @@ TEST (ValueNameLists, MinimumVirusTypesMarkLaterGenerations)
                 if (r.list == n && p >= r.first && p <= r.last)
                     expected = r.type;
 
-            EXPECT_EQ (list (n)[p].minVirusType, expected) << "position " << p;
+            EXPECT_EQ (list (n)[p].minSynthType, expected) << "position " << p;
         }
     }
 }

@@ -24,7 +24,7 @@ namespace
     {
         ClipboardPanelFixture()
         {
-            harness.processor().getSettings().setVirusType (3, false);
+            harness.processor().getSettings().setSynthType (3, false);
             panel = std::make_unique<PX_ClipboardComponent> (harness.processor(), harness.manager());
             panel->setBounds (0, 0, 280, 540);
         }
@@ -177,11 +177,11 @@ TEST (ClipboardPanel, TheMenuOffersTheGenerationsCategoriesAndMarksTheCurrentFil
         ASSERT_NE (f.rowOf (all, id), nullptr) << id;
     EXPECT_FALSE (f.rowOf (all, 1)->hasMarker()) << "no row marked while the filter is off";
 
-    f.harness.processor().getSettings().setVirusType (0, false);
+    f.harness.processor().getSettings().setSynthType (0, false);
     auto fewer = f.panel->createCategoryMenu (cat1);
     std::vector<int> expected;
     for (int i = 0; i < categories.size(); ++i)
-        if (categories[i].minVirusType <= 0)
+        if (categories[i].minSynthType <= 0)
             expected.push_back (i + 1);
     EXPECT_EQ (f.itemIds (fewer), expected);
     EXPECT_LT (expected.size(), 22u);

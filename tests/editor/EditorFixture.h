@@ -16,10 +16,10 @@ struct EditorFixture
     ProcessorHarness harness;
     std::unique_ptr<PX_Editor> window;
 
-    explicit EditorFixture (int windowSizeId = 0, int theme = 0, int virusType = 3)
+    explicit EditorFixture (int windowSizeId = 0, int theme = 0, int synthType = 3)
     {
         auto& settings = harness.processor().getSettings();
-        settings.setVirusType (virusType, false);
+        settings.setSynthType (synthType, false);
         settings.setAppSizeId (windowSizeId);
         settings.setColorThemeId (theme);
         open();

@@ -66,7 +66,7 @@ TEST (MoreMenu, EntriesInEveryThemeAndSize)
 
     auto entries = entriesOf (full);
     EXPECT_EQ (entries.size(), 31u);   // ids 2 to 32
-    EXPECT_EQ (entries[2].text, "Holvarin with Virus data");
+    EXPECT_EQ (entries[2].text, "Holvarin with synthesizer data");
     EXPECT_EQ (entries[6].text, "Single Bank C");
     EXPECT_EQ (entries[13].text, "Single Bank B");
     EXPECT_EQ (entries[18].text, "All Multi patch arrangements");

@@ -142,10 +142,10 @@ TEST (WindowControls, CategoryChoicesFilterTheSingleList)
 
 TEST (WindowControls, CategoryMenusOfferTheCategoriesOfTheGenerationUnderTheirListIndexes)
 {
-    for (int virusType : { 0, 3 })
+    for (int synthType : { 0, 3 })
     {
-        SCOPED_TRACE ("generation " + juce::String (virusType));
-        WindowFixture f (0, virusType);
+        SCOPED_TRACE ("generation " + juce::String (synthType));
+        WindowFixture f (0, synthType);
         const auto& categories = f.ifc().getControls().getValueNameList (0);
         f.ifc().getSingleProgramManager().setCategory2 (4);
         auto menu = f.window().createCategoryMenu (f.button ("btnProgramCat2"));
@@ -158,12 +158,12 @@ TEST (WindowControls, CategoryMenusOfferTheCategoriesOfTheGenerationUnderTheirLi
         juce::Array<int> expected;
 
         for (int i = 0; i < categories.size(); ++i)
-            if (categories.getReference (i).minVirusType <= virusType)
+            if (categories.getReference (i).minSynthType <= synthType)
                 expected.add (i + 1);
 
         EXPECT_EQ (ids, expected);
 
-        if (virusType == 0)
+        if (synthType == 0)
             EXPECT_LT (ids.size(), categories.size()) << "the first generation lacks some categories";
     }
 }

@@ -14,7 +14,7 @@ struct WindowFixture : PageFixture
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 
-    explicit WindowFixture (int editMode = 0, int virusType = 3) : PageFixture (virusType)
+    explicit WindowFixture (int editMode = 0, int synthType = 3) : PageFixture (synthType)
     {
         manager().activateMultiProgram (0);
         manager().setEditMode (editMode);

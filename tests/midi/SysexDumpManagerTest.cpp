@@ -198,7 +198,7 @@ TEST (SysexDumpManager, UnansweredRequestIsDroppedWithItsTextAndTheRestStillRuns
             << "ten attempts for the first job, the eleventh execution sends nothing; request " << i;
 
     ASSERT_EQ (f.reports.failed.size(), 1u);
-    EXPECT_EQ (f.reports.failed[0].getSecondText(), "Program download failed! Please check Midi input and Virus settings!");
+    EXPECT_EQ (f.reports.failed[0].getSecondText(), "Program download failed! Please check Midi input and synthesizer settings!");
     EXPECT_EQ (f.reports.done[9].getText(), "Expected Sysex dump missing! Next attempt..........");
 
     EXPECT_NE (dataOf (f.ifc().getSingleProgram (1)), SimulatedSynth::makeInitialSingle (1, 1)) << "never arrived";
@@ -207,7 +207,7 @@ TEST (SysexDumpManager, UnansweredRequestIsDroppedWithItsTextAndTheRestStillRuns
 
     // Without a window the failure text waits in the presenter's queue.
     EXPECT_TRUE (f.ifc().getDialogHandler().getQueuedMessages().contains (
-        "Program download failed! Please check Midi input and Virus settings!"));
+        "Program download failed! Please check Midi input and synthesizer settings!"));
 }
 
 TEST (SysexDumpManager, ADumpThatWasNotAskedForNeverEndsAnotherJobsWait)
@@ -531,9 +531,9 @@ TEST (SysexDumpManager, ACopyOfLinkedSinglesThatFailedToDownloadOverwritesNothin
         EXPECT_EQ (dataOf (f.ifc().getMultipartProgram (part, 4)), before[(size_t) part]) << "part " << part;
 
     ASSERT_EQ (f.reports.failed.size(), 2u) << "the request and the copy that needed it";
-    EXPECT_EQ (f.reports.failed[1].getSecondText(), "Program download failed! Please check Midi input and Virus settings!");
+    EXPECT_EQ (f.reports.failed[1].getSecondText(), "Program download failed! Please check Midi input and synthesizer settings!");
     EXPECT_TRUE (f.ifc().getDialogHandler().getQueuedMessages().contains (
-        "Program download failed! Please check Midi input and Virus settings!"));
+        "Program download failed! Please check Midi input and synthesizer settings!"));
 
     // With the synthesizer answering, the same copy goes through.
     f.synth.setAlwaysSilent (false);

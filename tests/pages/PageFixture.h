@@ -13,9 +13,9 @@ struct PageFixture : AppManagerFixture
 {
     HL_LookAndFeel lookAndFeel;
 
-    explicit PageFixture (int virusType = 3)
+    explicit PageFixture (int synthType = 3)
     {
-        ifc().getSettings().setVirusType (virusType, false);
+        ifc().getSettings().setSynthType (synthType, false);
         manager().activateSingleProgram (0);
         openSynthOutput();
         waitForSynth (6);

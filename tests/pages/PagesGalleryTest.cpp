@@ -45,9 +45,9 @@ TEST (PagesGallery, EveryPageForGenerationsAAndTIInTwoThemes)
     ASSERT_TRUE (folder.createDirectory());
     const juce::StringArray pages { "osc", "filter", "ctrl", "assign", "common", "eq", "lfo", "singlefx", "delay", "reverb" };
 
-    for (int virusType : { 0, 3 })
+    for (int synthType : { 0, 3 })
     {
-        PageFixture f (virusType);
+        PageFixture f (synthType);
 
         for (int theme : { 0, 6 })
         {
@@ -57,14 +57,14 @@ TEST (PagesGallery, EveryPageForGenerationsAAndTIInTwoThemes)
 
             for (const auto& name : pages)
             {
-                SCOPED_TRACE (name + " generation " + juce::String (virusType) + " theme " + juce::String (theme));
+                SCOPED_TRACE (name + " generation " + juce::String (synthType) + " theme " + juce::String (theme));
                 storeSingle (f, 112, name == "reverb" ? 2 : 1);
                 auto page = makeNamedPage (f, name);
                 page->setImage (background);
                 page->update();
 
                 const auto image = page->createComponentSnapshot (page->getLocalBounds(), true, 1.0f);
-                auto file = folder.getChildFile ("page_" + name + "_" + (virusType == 0 ? "A" : "TI")
+                auto file = folder.getChildFile ("page_" + name + "_" + (synthType == 0 ? "A" : "TI")
                                                  + "_theme_" + juce::String (theme) + ".png");
                 file.deleteFile();
                 juce::FileOutputStream out (file);

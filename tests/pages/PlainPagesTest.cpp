@@ -34,13 +34,13 @@ TEST (PlainPages, EveryCatalogueControlIsBuiltAtItsPlaceForEveryGeneration)
     // edit page id, number of controls
     const std::pair<int, int> counts[] = { { 1, 23 }, { 2, 24 }, { 4, 10 }, { 5, 7 }, { 6, 38 }, { 7, 21 } };
 
-    for (int virusType = 0; virusType <= 3; ++virusType)
+    for (int synthType = 0; synthType <= 3; ++synthType)
     {
-        PageFixture f (virusType);
+        PageFixture f (synthType);
 
         for (auto [editPage, count] : counts)
         {
-            SCOPED_TRACE ("page " + juce::String (editPage) + " generation " + juce::String (virusType));
+            SCOPED_TRACE ("page " + juce::String (editPage) + " generation " + juce::String (synthType));
             auto page = makePlainPage (f, editPage);
             ASSERT_NE (page, nullptr);
 
@@ -60,7 +60,7 @@ TEST (PlainPages, EveryCatalogueControlIsBuiltAtItsPlaceForEveryGeneration)
                 EXPECT_EQ (control->getMinimum(), set.getMinimum());
                 EXPECT_EQ (control->getSubControlType(), set.getSubControlType());
                 // An entry of a later generation stays shown, disabled.
-                EXPECT_EQ (control->isEnabled(), set.getIsValidForVirusType (virusType)) << set.getDisplayName();
+                EXPECT_EQ (control->isEnabled(), set.getIsValidForSynthType (synthType)) << set.getDisplayName();
             }
         }
     }

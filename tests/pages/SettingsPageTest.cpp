@@ -310,14 +310,14 @@ TEST (SettingsPage, GenerationSwitchDecidesWhichControlsNewPagesOffer)
     };
 
     f.choose (34, 3);
-    EXPECT_EQ (f.settings().getVirusType(), 3);
+    EXPECT_EQ (f.settings().getSynthType(), 3);
     EXPECT_EQ (disabledOnOsc(), 0);
-    EXPECT_EQ (f.countErrors (PX_SettingsState::getVirusTypeChangedNotice()), 1);
+    EXPECT_EQ (f.countErrors (PX_SettingsState::getSynthTypeChangedNotice()), 1);
 
     f.choose (34, 0);
-    EXPECT_EQ (f.settings().getVirusType(), 0);
+    EXPECT_EQ (f.settings().getSynthType(), 0);
     EXPECT_GT (disabledOnOsc(), 0);
-    EXPECT_EQ (f.countErrors (PX_SettingsState::getVirusTypeChangedNotice()), 1);
+    EXPECT_EQ (f.countErrors (PX_SettingsState::getSynthTypeChangedNotice()), 1);
 }
 
 TEST (SettingsPage, SynthesizerSettingsGoOutAtOnce)
@@ -431,7 +431,7 @@ TEST (SettingsPage, ExportedSettingsAreLittleEndianAndReadBackEqual)
     {
         return std::vector<int> { x.version, x.keyboardInput, x.dataInput, x.dataOutput, x.clockOutput, x.timecodeOutput,
                                   x.singleRowHeight, x.multiRowHeight, x.multipartRowHeight, x.clipboardRowHeight,
-                                  x.undoRowHeight, x.fileRowHeight, x.virusType, x.frameRate, x.hostInputFilter,
+                                  x.undoRowHeight, x.fileRowHeight, x.synthType, x.frameRate, x.hostInputFilter,
                                   x.hostOutputFilter, x.keyboardInputFilter, x.dataInputFilter, x.dataOutputFilter,
                                   x.globalMidiChannel, x.deviceId, x.midiClockOffset, x.midiTimecodeOffset,
                                   x.clockFollowsSong, x.timecodeFollowsSong, x.fileBrowserLinked, x.reverseScrolling,

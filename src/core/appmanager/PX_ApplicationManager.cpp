@@ -1,5 +1,5 @@
 #include "core/appmanager/PX_ApplicationManager.h"
-#include "core/appmanager/lumoVirus.h"
+#include "core/appmanager/lumoSynth.h"
 #include "core/programs/PX_BatchProcessor.h"
 #include "editor/PX_Editor.h"
 #include "librarian/PX_ProgramManager.h"
@@ -211,17 +211,17 @@ void PX_ApplicationManager::setEditMode (int mode)
         case 0:
             addMessageListener (&singles);
             removeMessageListener (&multis);
-            body = lumoVirus::gSysExParam_SingleMode;
+            body = lumoSynth::gSysExParam_SingleMode;
             break;
         case 1:
             removeMessageListener (&singles);
             addMessageListener (&multis);
-            body = lumoVirus::gSysExParam_MultiMode;
+            body = lumoSynth::gSysExParam_MultiMode;
             break;
         case 2:
             removeMessageListener (&singles);
             addMessageListener (&multis);
-            body = lumoVirus::gSysExParam_MultiSingleMode;
+            body = lumoSynth::gSysExParam_MultiSingleMode;
             break;
         default:
             return;
@@ -292,7 +292,7 @@ int PX_ApplicationManager::getOneBasedMultipartOfMidiChannel (int channel)
 void PX_ApplicationManager::changeHardwareMultipart (int part)
 {
     if (getActiveMultiProgramId() >= 0 && getEditMode() != 0)
-        sendToHostAndData (createSysExMessage (bodyFromHex (lumoVirus::gSysExParam_SelectMultipart, part - 1), readSettingsDeviceId(), false), true, true);
+        sendToHostAndData (createSysExMessage (bodyFromHex (lumoSynth::gSysExParam_SelectMultipart, part - 1), readSettingsDeviceId(), false), true, true);
 }
 
 //==============================================================================
@@ -304,7 +304,7 @@ void PX_ApplicationManager::setMasterVolume (int volume, bool send)
     masterVolume.store (volume);
 
     if (send)
-        sendToHostAndData (createSysExMessage (bodyFromHex (lumoVirus::gSysExParam_MasterVolume, volume), readSettingsDeviceId(), false), true, true);
+        sendToHostAndData (createSysExMessage (bodyFromHex (lumoSynth::gSysExParam_MasterVolume, volume), readSettingsDeviceId(), false), true, true);
 }
 
 const juce::String& PX_ApplicationManager::getActiveSessionName() { return sessionName; }

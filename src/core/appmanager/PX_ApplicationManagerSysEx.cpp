@@ -2,7 +2,7 @@
 // checksum, the header test and the global setup.
 
 #include "core/appmanager/PX_ApplicationManager.h"
-#include "core/appmanager/lumoVirus.h"
+#include "core/appmanager/lumoSynth.h"
 #include "core/programs/PX_BatchProcessor.h"
 #include "editor/PX_Editor.h"
 #include "librarian/PX_MultiProgramManager.h"
@@ -38,10 +38,10 @@ juce::MemoryBlock PX_ApplicationManager::bodyFromHex (const juce::String& hex, i
 juce::MidiMessage PX_ApplicationManager::createSysExMessage (const juce::MemoryBlock& body, int deviceId, bool checksum)
 {
     juce::MemoryBlock block;
-    block.loadFromHexString (juce::String (lumoVirus::gSysEx_AccessMusicHeader) + juce::String::toHexString (deviceId & 0x7F).paddedLeft ('0', 2));
+    block.loadFromHexString (juce::String (lumoSynth::gSysEx_MakerHeader) + juce::String::toHexString (deviceId & 0x7F).paddedLeft ('0', 2));
 
     size_t bodyLength = body.getSize();
-    const int generation = processor.getSettings().getVirusType();
+    const int generation = processor.getSettings().getSynthType();
 
     // the older generations take at most one dump's worth of body from an outside caller
     if (generation >= 0 && generation <= 2 && bodyLength > 267)
@@ -91,7 +91,7 @@ bool PX_ApplicationManager::isSysExMessageValid (const juce::MidiMessage& messag
         return false;
 
     const auto* raw = message.getRawData();
-    return juce::String::toHexString (raw + 1, 4, 0).equalsIgnoreCase (lumoVirus::gSysEx_AccessMusicHeader);
+    return juce::String::toHexString (raw + 1, 4, 0).equalsIgnoreCase (lumoSynth::gSysEx_MakerHeader);
 }
 
 bool PX_ApplicationManager::checkCheckSum (const juce::uint8* data, size_t length)
@@ -142,27 +142,27 @@ void PX_ApplicationManager::startSendJobs()
 //==============================================================================
 void PX_ApplicationManager::sendGlobalMidiChannel (int channel)
 {
-    queueSendJob (createSysExMessage (bodyFromHex (lumoVirus::gSysExParam_GlobalMidiChannel, channel), readSettingsDeviceId(), false));
+    queueSendJob (createSysExMessage (bodyFromHex (lumoSynth::gSysExParam_GlobalMidiChannel, channel), readSettingsDeviceId(), false));
     startSendJobs();
 }
 
 void PX_ApplicationManager::sendDeviceId (int id)
 {
     // framed with the id the synthesizer still listens to, carrying the new one
-    queueSendJob (createSysExMessage (bodyFromHex (lumoVirus::gSysExParam_DeviceId, id), readSettingsDeviceId(), false));
+    queueSendJob (createSysExMessage (bodyFromHex (lumoSynth::gSysExParam_DeviceId, id), readSettingsDeviceId(), false));
     startSendJobs();
     processor.getSettings().setDeviceId (id);
 }
 
 void PX_ApplicationManager::sendPanelDestination (int value)
 {
-    queueSendJob (createSysExMessage (bodyFromHex (lumoVirus::gSysExParam_PanelDestination, value), readSettingsDeviceId(), false));
+    queueSendJob (createSysExMessage (bodyFromHex (lumoSynth::gSysExParam_PanelDestination, value), readSettingsDeviceId(), false));
     startSendJobs();
 }
 
 void PX_ApplicationManager::sendKeyboardLocal (int value)
 {
-    queueSendJob (createSysExMessage (bodyFromHex (lumoVirus::gSysExParam_KeyboardLocal, value), readSettingsDeviceId(), false));
+    queueSendJob (createSysExMessage (bodyFromHex (lumoSynth::gSysExParam_KeyboardLocal, value), readSettingsDeviceId(), false));
     startSendJobs();
 }
 
@@ -170,7 +170,7 @@ void PX_ApplicationManager::prepareHardware (bool toAllDeviceIds)
 {
     auto& settings = processor.getSettings();
     const int deviceId = settings.getDeviceId();
-    const auto deviceIdBody = bodyFromHex (lumoVirus::gSysExParam_DeviceId, deviceId);
+    const auto deviceIdBody = bodyFromHex (lumoSynth::gSysExParam_DeviceId, deviceId);
 
     if (toAllDeviceIds)
     {
@@ -184,9 +184,9 @@ void PX_ApplicationManager::prepareHardware (bool toAllDeviceIds)
 
     sendGlobalMidiChannel (settings.getGlobalMidiChannel());
 
-    queueSendJob (createSysExMessage (bodyFromHex (lumoVirus::gSysExParam_DumpReceive_Enabled), readSettingsDeviceId(), false));
-    queueSendJob (createSysExMessage (bodyFromHex (lumoVirus::gSysExParam_LoPage_Contr), readSettingsDeviceId(), false));
-    queueSendJob (createSysExMessage (bodyFromHex (lumoVirus::gSysExParam_HiPage_PolyPrs), readSettingsDeviceId(), false));
+    queueSendJob (createSysExMessage (bodyFromHex (lumoSynth::gSysExParam_DumpReceive_Enabled), readSettingsDeviceId(), false));
+    queueSendJob (createSysExMessage (bodyFromHex (lumoSynth::gSysExParam_LoPage_Contr), readSettingsDeviceId(), false));
+    queueSendJob (createSysExMessage (bodyFromHex (lumoSynth::gSysExParam_HiPage_PolyPrs), readSettingsDeviceId(), false));
 
     sendPanelDestination (settings.getPanelDestination());
     sendKeyboardLocal (settings.getKeybLocal());

@@ -129,7 +129,7 @@ public:
     virtual bool isProcessorPlayingOrRecording() = 0;
 
     /** Whether the slider's control exists on the configured synthesizer generation. */
-    virtual bool isControlValidForCurrentVirusType (const PX_Slider& slider, int part) const = 0;
+    virtual bool isControlValidForCurrentSynthType (const PX_Slider& slider, int part) const = 0;
 
 protected:
     /** The processor is never deleted through this interface. */

@@ -98,7 +98,7 @@ void PX_AudioProcessor::setDefaultSettings()
     appManager.openMidiClockOutput (-1);
     appManager.openMTCOutput (-1);
 
-    settings.setVirusType (0, false);
+    settings.setSynthType (0, false);
     settings.setMidiClockFollowsSong (false);
     settings.setMidiTimecodeFollowsSong (false);
     settings.setMidiClockOffset (0);
@@ -279,14 +279,14 @@ bool PX_AudioProcessor::isProcessorPlayingOrRecording()
     return playingOrRecording.load() != 0;
 }
 
-bool PX_AudioProcessor::isControlValidForCurrentVirusType (const PX_Slider& slider, int part) const
+bool PX_AudioProcessor::isControlValidForCurrentSynthType (const PX_Slider& slider, int part) const
 {
     const auto encoded = PX_CtrlPropertySet::encodeCtrlIndex (slider.getParameterNumber(), part, slider.getPageCode());
     const auto position = controls.getVstIndexOfEncodedIndex (encoded);
 
     // -1 falls outside the catalogue and yields its default property set.
     const auto& properties = controls.get (position);
-    return properties.getIsValidForVirusType (settings.getVirusType());
+    return properties.getIsValidForSynthType (settings.getSynthType());
 }
 
 //==============================================================================

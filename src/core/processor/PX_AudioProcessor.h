@@ -149,7 +149,7 @@ public:
 
     bool isProcessorPlayingOrRecording() override;
 
-    bool isControlValidForCurrentVirusType (const PX_Slider& slider, int part) const override;
+    bool isControlValidForCurrentSynthType (const PX_Slider& slider, int part) const override;
 
     //==============================================================================
     /** A PX_Message of kind 0 with an index below the Single and Multi controls reaches

@@ -449,7 +449,7 @@ void PX_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     juce::XmlElement element (settingsTag);
     element.setAttribute ("pluginVersion", 1);
-    element.setAttribute ("virusType", settings.getVirusType());
+    element.setAttribute ("synthType", settings.getSynthType());
     element.setAttribute ("keyboardMidiInput", midiDeviceManager.getInputName (keyboardId));
     element.setAttribute ("midiInput", midiDeviceManager.getInputName (dataInputId));
     element.setAttribute ("midiOutput", midiDeviceManager.getOutputName (dataOutputId));
@@ -601,7 +601,7 @@ void PX_AudioProcessor::restoreSettingsElement (const juce::XmlElement* element,
     appManager.openMidiClockOutput (getOutputDeviceIdFromXMLState ("clockMidiOutput", e));
     appManager.openMTCOutput (getOutputDeviceIdFromXMLState ("mtcMidiOutput", e));
 
-    settings.setVirusType (e.getIntAttribute ("virusType", 0), false);
+    settings.setSynthType (e.getIntAttribute ("synthType", 0), false);
     settings.setMidiClockFollowsSong (e.getBoolAttribute ("midiclockFollowsSong", false));
     settings.setMidiTimecodeFollowsSong (e.getBoolAttribute ("midiTimecodeFollowsSong", false));
     settings.setMidiClockOffset (e.getIntAttribute ("midiclockOffset", 0));

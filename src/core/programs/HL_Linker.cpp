@@ -46,7 +46,7 @@ HL_Linker::~HL_Linker()
 juce::Array<int> HL_Linker::getValidIndexes() const
 {
     juce::Array<int> indexes;
-    processor.getControls().getValidSingleControlIndexes (processor.getSettings().getVirusType(), indexes);
+    processor.getControls().getValidSingleControlIndexes (processor.getSettings().getSynthType(), indexes);
     return indexes;
 }
 

@@ -1,29 +1,29 @@
 #include "core/programs/PX_SettingsState.h"
 
-juce::String PX_SettingsState::getVirusTypeChangedNotice()
+juce::String PX_SettingsState::getSynthTypeChangedNotice()
 {
-    return "Virus-Type has changed!\r\r"
+    return "Synth-Type has changed!\r\r"
            "You need to re-open the plugin editor to apply the changes\r"
            "NOTE: Please do not re-load the plugin instance!\r\r"
-           "The Virus-Type will be saved in the host its project file!";
+           "The Synth-Type will be saved in the host its project file!";
 }
 
-void PX_SettingsState::setVirusType (int generation, bool notify)
+void PX_SettingsState::setSynthType (int generation, bool notify)
 {
     const juce::ScopedLock sl (lock);
 
-    if (generation == virusType)
+    if (generation == synthType)
         return;
 
-    virusType = generation;
+    synthType = generation;
 
     if (notify)
-        addErrorMessage (getVirusTypeChangedNotice());
+        addErrorMessage (getSynthTypeChangedNotice());
 }
 
-int PX_SettingsState::getVirusType() const
+int PX_SettingsState::getSynthType() const
 {
-    return get (virusType);
+    return get (synthType);
 }
 
 void PX_SettingsState::addErrorMessage (const juce::String& text)

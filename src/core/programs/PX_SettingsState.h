@@ -22,8 +22,8 @@ public:
 
     /** Unchanged value: nothing happens. Else stores it and, when notify is true, queues
         the notice that the window must be reopened. */
-    void setVirusType (int generation, bool notify);
-    int getVirusType() const;
+    void setSynthType (int generation, bool notify);
+    int getSynthType() const;
 
     /** Queues the text for the window and announces it on the error trigger. */
     void addErrorMessage (const juce::String& text);
@@ -34,7 +34,7 @@ public:
     void addErrorTriggerListener (juce::ChangeListener* listener);
     void removeErrorTriggerListener (juce::ChangeListener* listener);
 
-    static juce::String getVirusTypeChangedNotice();
+    static juce::String getSynthTypeChangedNotice();
 
     //==============================================================================
     void setDeviceId (int v)                     { set (deviceId, juce::jlimit (0, 16, v)); } // 16: "Omni"
@@ -167,7 +167,7 @@ private:
     bool midiClockFollowsSong = true;
     bool midiTimecodeFollowsSong = false;
     bool reverseScrolling = false;
-    int virusType = 0;
+    int synthType = 0;
     std::atomic<int> globalMidiChannel { 0 };
     mutable juce::CriticalSection lock;
     juce::String settingsName { "newSettings" };

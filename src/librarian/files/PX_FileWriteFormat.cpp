@@ -132,7 +132,7 @@ juce::MemoryBlock PX_FileWriteFormat::writeSettingsFile (const PX_SmallFileForma
 
     for (int v : { s.keyboardInput, s.dataInput, s.dataOutput, s.clockOutput, s.timecodeOutput,
                    s.singleRowHeight, s.multiRowHeight, s.multipartRowHeight, s.clipboardRowHeight,
-                   s.undoRowHeight, s.fileRowHeight, s.virusType, s.frameRate,
+                   s.undoRowHeight, s.fileRowHeight, s.synthType, s.frameRate,
                    s.hostInputFilter, s.hostOutputFilter, s.keyboardInputFilter, s.dataInputFilter,
                    s.dataOutputFilter, s.globalMidiChannel, s.deviceId, s.midiClockOffset,
                    s.midiTimecodeOffset })

@@ -74,7 +74,7 @@ juce::String PX_SmallFileFormat::readSettingsFile (const void* data, size_t size
     auto& r = result;
     int* ints[] = { &r.keyboardInput, &r.dataInput, &r.dataOutput, &r.clockOutput, &r.timecodeOutput,
                     &r.singleRowHeight, &r.multiRowHeight, &r.multipartRowHeight, &r.clipboardRowHeight,
-                    &r.undoRowHeight, &r.fileRowHeight, &r.virusType, &r.frameRate,
+                    &r.undoRowHeight, &r.fileRowHeight, &r.synthType, &r.frameRate,
                     &r.hostInputFilter, &r.hostOutputFilter, &r.keyboardInputFilter, &r.dataInputFilter,
                     &r.dataOutputFilter, &r.globalMidiChannel, &r.deviceId, &r.midiClockOffset,
                     &r.midiTimecodeOffset };
@@ -119,7 +119,7 @@ juce::String PX_SmallFileFormat::readSettingsFile (const void* data, size_t size
                           &r.clipboardRowHeight, &r.undoRowHeight, &r.fileRowHeight })
         *height = juce::jlimit (PX_SettingsState::minRowHeight, PX_SettingsState::maxRowHeight, *height);
 
-    r.virusType = juce::jlimit (0, 3, r.virusType);
+    r.synthType = juce::jlimit (0, 3, r.synthType);
     r.frameRate = checkedFrameRate (r.frameRate);
     r.globalMidiChannel = juce::jlimit (0, 15, r.globalMidiChannel);
     r.deviceId = juce::jlimit (0, 16, r.deviceId);

@@ -36,7 +36,7 @@ public:
         int keyboardInput = -1, dataInput = -1, dataOutput = -1, clockOutput = -1, timecodeOutput = -1;
         int singleRowHeight = 0, multiRowHeight = 0, multipartRowHeight = 0, clipboardRowHeight = 0,
             undoRowHeight = 0, fileRowHeight = 0;
-        int virusType = 0, frameRate = 99;
+        int synthType = 0, frameRate = 99;
         int hostInputFilter = 0, hostOutputFilter = 0;
         int keyboardInputFilter = 0, dataInputFilter = 0, dataOutputFilter = 0;
         int globalMidiChannel = 0, deviceId = 0;

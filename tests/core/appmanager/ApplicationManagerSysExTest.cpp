@@ -123,10 +123,10 @@ TEST (SynthMessages, OlderGenerationsTakeOnlyADumpsWorthOfAnOutsideBody)
     juce::MemoryBlock body;
     body.setSize (300, true);
 
-    f.ifc().getSettings().setVirusType (0, false);
+    f.ifc().getSettings().setSynthType (0, false);
     EXPECT_EQ (m.createSysExMessage (body, 0, false).getRawDataSize(), 6 + (300 - 257) + 1);
 
-    f.ifc().getSettings().setVirusType (3, false);
+    f.ifc().getSettings().setSynthType (3, false);
     EXPECT_EQ (m.createSysExMessage (body, 0, false).getRawDataSize(), 6 + 300 + 1);
 }
 

@@ -84,7 +84,7 @@ TEST (AudioProcessor, ConstructionAppliesTheDefaultSettings)
     EXPECT_FALSE (processor.isProcessorPlayingOrRecording());
 
     EXPECT_EQ (settings.getDeviceId(), 0);
-    EXPECT_EQ (settings.getVirusType(), 0);
+    EXPECT_EQ (settings.getSynthType(), 0);
     EXPECT_EQ (settings.getPanelDestination(), 1);
     EXPECT_EQ (settings.getKeybLocal(), 1);
     EXPECT_FALSE (settings.getMidiClockFollowsSong());
@@ -248,7 +248,7 @@ TEST (AudioProcessor, ControlValidityFollowsTheConfiguredGeneration)
 
     int newer = -1;
     for (int i = 0; i < controls.getNumEntries() && newer < 0; ++i)
-        if (! controls.get (i).getIsValidForVirusType (0))
+        if (! controls.get (i).getIsValidForSynthType (0))
             newer = i;
 
     ASSERT_GE (newer, 0);
@@ -261,15 +261,15 @@ TEST (AudioProcessor, ControlValidityFollowsTheConfiguredGeneration)
     ASSERT_EQ (slider.getParameterNumber(), parameter);
     ASSERT_EQ (slider.getPageCode(), pageCode);
 
-    EXPECT_FALSE (processor.isControlValidForCurrentVirusType (slider, part));
-    processor.getSettings().setVirusType (3, false);
-    EXPECT_EQ (processor.isControlValidForCurrentVirusType (slider, part), entry.getIsValidForVirusType (3));
+    EXPECT_FALSE (processor.isControlValidForCurrentSynthType (slider, part));
+    processor.getSettings().setSynthType (3, false);
+    EXPECT_EQ (processor.isControlValidForCurrentSynthType (slider, part), entry.getIsValidForSynthType (3));
 
     PX_CtrlPropertySet unknownEntry;
     unknownEntry.setIndex (9999, 0, 199);
     PX_Slider unknown (unknownEntry, lookAndFeel, 0);
-    EXPECT_EQ (processor.isControlValidForCurrentVirusType (unknown, 0),
-               controls.ctrlProperties.defaultPropertySet.getIsValidForVirusType (3));
+    EXPECT_EQ (processor.isControlValidForCurrentSynthType (unknown, 0),
+               controls.ctrlProperties.defaultPropertySet.getIsValidForSynthType (3));
 }
 
 TEST (AudioProcessor, XmlBinaryRoundTripAndRefusal)

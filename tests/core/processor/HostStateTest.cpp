@@ -57,7 +57,7 @@ namespace
     using testHelpers::dataOf;
 
     const char* const attributeOrder[] = {
-        "pluginVersion", "virusType", "keyboardMidiInput", "midiInput", "midiOutput", "clockMidiOutput",
+        "pluginVersion", "synthType", "keyboardMidiInput", "midiInput", "midiOutput", "clockMidiOutput",
         "mtcMidiOutput", "keyboardInputFilter", "dataInputFilter", "dataOutputFilter", "hostInputFilter",
         "hostOutputFilter", "lastMode", "activeSingleEditPage", "activeMultiEditPage", "masterVolume",
         "keyboardTranspose", "lastActiveSingleProgram", "lastActiveMultiProgram", "lastActiveFileFilter",

@@ -48,7 +48,7 @@ public:
     {
         // A control byte the current generation has, or one it lacks (when the catalogue has one).
         juce::Array<int> current, all;
-        processor().getControls().getValidSingleControlIndexes (processor().getSettings().getVirusType(), current);
+        processor().getControls().getValidSingleControlIndexes (processor().getSettings().getSynthType(), current);
         processor().getControls().getValidSingleControlIndexes (99, all);
         if (valid)
             return current.isEmpty() ? -1 : current[0];

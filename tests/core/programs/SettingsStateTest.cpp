@@ -24,7 +24,7 @@ TEST (SettingsState, StartsWithItsDefaults)
                    s.getUndoManagerRowHeight(), s.getFileManagerRowHeight(), s.getMidiClockOffset(),
                    s.getMidiTimecodeOffset(), s.getAppSizeId(), s.getSliderDragStyle(), s.getColorThemeId(),
                    s.getDef1Mode(), s.getDef2Mode(), s.getDef1Global(), s.getDef2Global(), s.getDef1Midi(),
-                   s.getDef2Midi(), s.getkeyboardTranspose(), s.getVirusType(), s.getGlobalMidiChannel() })
+                   s.getDef2Midi(), s.getkeyboardTranspose(), s.getSynthType(), s.getGlobalMidiChannel() })
         EXPECT_EQ (v, 0);
 
     EXPECT_EQ (s.getNumErrorMessages(), 0);
@@ -45,24 +45,24 @@ TEST (SettingsState, SettersStoreValuesUnchecked)
     EXPECT_TRUE (s.isControlScrollingReversed());
 }
 
-TEST (SettingsState, VirusTypeChangeQueuesTheNoticeOnlyWhenAskedAndChanged)
+TEST (SettingsState, SynthTypeChangeQueuesTheNoticeOnlyWhenAskedAndChanged)
 {
     PX_SettingsState s;
     juce::StringArray texts;
 
-    s.setVirusType (0, true);
+    s.setSynthType (0, true);
     EXPECT_FALSE (s.getErrorMessages (texts));
 
-    s.setVirusType (1, false);
-    EXPECT_EQ (s.getVirusType(), 1);
+    s.setSynthType (1, false);
+    EXPECT_EQ (s.getSynthType(), 1);
     EXPECT_FALSE (s.getErrorMessages (texts));
 
-    s.setVirusType (2, true);
+    s.setSynthType (2, true);
     EXPECT_TRUE (s.getErrorMessages (texts));
     ASSERT_EQ (texts.size(), 1);
-    EXPECT_EQ (texts[0], juce::String ("Virus-Type has changed!\r\rYou need to re-open the plugin editor to apply the changes\r"
+    EXPECT_EQ (texts[0], juce::String ("Synth-Type has changed!\r\rYou need to re-open the plugin editor to apply the changes\r"
                                        "NOTE: Please do not re-load the plugin instance!\r\r"
-                                       "The Virus-Type will be saved in the host its project file!"));
+                                       "The Synth-Type will be saved in the host its project file!"));
 }
 
 TEST (SettingsState, ErrorQueueHandsOverNewTextsOnceAndEmpties)

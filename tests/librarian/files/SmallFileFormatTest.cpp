@@ -48,11 +48,11 @@ TEST (SmallFileFormat, BlockCountsPastTheEndAreRefused)
 
 namespace
 {
-    FileBytes settingsFile (int version, size_t totalSize, int virusType = 2, int channel = 4)
+    FileBytes settingsFile (int version, size_t totalSize, int synthType = 2, int channel = 4)
     {
         FileBytes b;
         b.i32 (version);
-        const int ints[] = { 1, 2, 3, -1, -1, 20, 21, 22, 23, 24, 25, virusType, 1, 7, 8, 9, 10, 11, channel, 16, 100, -100 };
+        const int ints[] = { 1, 2, 3, -1, -1, 20, 21, 22, 23, 24, 25, synthType, 1, 7, 8, 9, 10, 11, channel, 16, 100, -100 };
         for (int v : ints)
             b.i32 (v);
         b.u8 (1).u8 (0).u8 (1).u8 (0).u8 (1);
@@ -95,7 +95,7 @@ TEST (SmallFileFormat, SettingsChoicesAreBroughtIntoRange)
     const auto file = settingsFile (500, 106, 77, -3);
     SmallFormat::SettingsFile result;
     ASSERT_EQ (juce::String(), SmallFormat::readSettingsFile (file.data(), file.size(), result));
-    EXPECT_EQ (3, result.virusType);
+    EXPECT_EQ (3, result.synthType);
     EXPECT_EQ (0, result.globalMidiChannel);
     EXPECT_EQ (0, result.keyboardLocal.value_or (-1));
 }

@@ -3,10 +3,10 @@
 /** The synthesizer's SysEx header and the bodies of its global and setup messages, kept as
     hex texts and turned into bytes when sent. A trailing value byte is appended where the
     message carries one (device id, part, volume, channel, panel destination, keyboard local). */
-namespace lumoVirus
+namespace lumoSynth
 {
     /** Manufacturer and product, the four bytes after 0xF0 of every message. */
-    inline constexpr const char* gSysEx_AccessMusicHeader = "00203301";
+    inline constexpr const char* gSysEx_MakerHeader = "00203301";
 
     inline constexpr const char* gSysExParam_SingleMode            = "72007A00";
     inline constexpr const char* gSysExParam_MultiMode             = "72007A02";
