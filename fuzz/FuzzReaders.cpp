@@ -275,7 +275,7 @@ namespace fuzzReaders
             const auto& s = i.processor().getSettings();
             juce::StringArray f;
 
-            for (int v : { s.getDeviceId(), s.getGlobalMidiChannel(), s.getVirusType(), s.getFrameRate(),
+            for (int v : { s.getDeviceId(), s.getGlobalMidiChannel(), s.getSynthType(), s.getFrameRate(),
                            s.getMidiClockOffset(), s.getMidiTimecodeOffset(), s.getPanelDestination(), s.getKeybLocal(),
                            s.getSingleManagerRowHeight(), s.getMultiManagerRowHeight(), s.getMultipartManagerRowHeight(),
                            s.getClipboardManagerRowHeight(), s.getUndoManagerRowHeight(), s.getFileManagerRowHeight(),
