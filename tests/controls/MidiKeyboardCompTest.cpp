@@ -42,6 +42,7 @@ namespace
             manager().setEditMode (editMode);
             manager().setOneBasedMultipart (activePart);
             settle();
+            waitForSetupSent();   // the activation's transfer leaves on the job thread
             clearSentToSynth();
 
             keyboard = std::make_unique<PX_MidiKeyboardComp> (manager().getMidiKeyboardState(),
