@@ -559,6 +559,8 @@ TEST (SettingsPage, RowHeightsOfALoadedFileStayInTheKnobsRange)
     const auto next = f.page->collectSettingsFile();
     EXPECT_EQ (next.singleRowHeight, 7);
     EXPECT_EQ (next.undoRowHeight, -7);
+
+    f.processor().editorBeingDeleted (window);   // as a host does before deleting it
 }
 
 TEST (SettingsPage, AnOpenWindowFollowsWheelDragStyleAndRowHeights)
