@@ -5,7 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
 jobs=$(nproc)
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DHOLVARIN_BUILD_TESTS=OFF -DHOLVARIN_BUILD_BENCH=OFF
+# The test command's tree and configuration (the "release" preset): run one after the other,
+# neither reconfigures nor rebuilds what the other built. A new tree uses Ninja, as the test
+# command makes it; a tree already there keeps its own generator.
+generator=()
+[ -f build/release/CMakeCache.txt ] || generator=(-G Ninja)
+cmake "${generator[@]}" -S . -B build/release --preset release
 cmake --build build/release --target HolvarinVST_Standalone -j "$jobs"
 app="build/release/HolvarinVST_artefacts/Release/Standalone/HolvarinVST"
 if [ -n "${DISPLAY:-}" ]; then

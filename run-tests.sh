@@ -39,8 +39,8 @@ run_ctest() {
     xvfb-run -a -s "-screen 0 1400x1000x24" ctest --test-dir "$1" -j "$jobs" --timeout 600 "${@:2}"
 }
 
-configure build/release -DCMAKE_BUILD_TYPE=Release -DHOLVARIN_BUILD_PLUGIN=ON \
-      -DHOLVARIN_BUILD_TESTS=ON -DHOLVARIN_BUILD_UNIT_TESTS=OFF -DHOLVARIN_BUILD_BENCH=ON
+# The release tree's one configuration (CMakePresets.json), shared with run-standalone.sh.
+configure build/release --preset release
 stage "release build" cmake --build build/release -j "$jobs"
 stage "release tests" run_ctest build/release
 

@@ -103,7 +103,7 @@ void PX_SysexDumpManager::addProgramDownloadJobs (PX_ProgramManager* list, const
         return;
 
     for (int i = 0; i < selection.size(); ++i)
-        stage (new PX_ProgramRequestJob (list, editBuffer, selection[i]));
+        stage (withTransferPause (new PX_ProgramRequestJob (list, editBuffer, selection[i])));
 }
 
 void PX_SysexDumpManager::addProgramUploadJobs (PX_ProgramManager* list, const juce::SparseSet<int>& selection, bool editBuffer)
@@ -112,7 +112,7 @@ void PX_SysexDumpManager::addProgramUploadJobs (PX_ProgramManager* list, const j
         return;
 
     for (int i = 0; i < selection.size(); ++i)
-        stage (new PX_ProgramSendJob (list, editBuffer, selection[i]));
+        stage (withTransferPause (new PX_ProgramSendJob (list, editBuffer, selection[i])));
 }
 
 void PX_SysexDumpManager::addProgramInitJobs (PX_ProgramManager* list, const juce::SparseSet<int>& selection, bool editBuffer)
@@ -278,6 +278,17 @@ void PX_SysexDumpManager::setConfimationTimeout (int milliseconds)
 int PX_SysexDumpManager::getConfirmationTimeout() const noexcept
 {
     return jobThread.getConfirmationTimeout();
+}
+
+void PX_SysexDumpManager::setTransferPause (int milliseconds) noexcept
+{
+    transferPause.store (juce::jmax (0, milliseconds));
+}
+
+PX_ProgramTransferJob* PX_SysexDumpManager::withTransferPause (PX_ProgramTransferJob* job) const noexcept
+{
+    job->waitAfterJob = transferPause.load();
+    return job;
 }
 
 void PX_SysexDumpManager::confirmExecution (const juce::String& text, int dumpType, int bank, int program)
@@ -484,7 +495,7 @@ int PX_SysexDumpManager::executeLinkedSinglesRequest (PX_LinkedSinglesRequestJob
     // Behind whatever the thread has queued already; the run takes them at its next pass.
     auto* singleList = &processor.getSingleProgramManager();
     for (auto single : singles)
-        jobThread.addJob (new PX_ProgramRequestJob (singleList, false, single));
+        jobThread.addJob (withTransferPause (new PX_ProgramRequestJob (singleList, false, single)));
 
     for (int i = 0; i < job.multiSelection.size(); ++i)
         jobThread.addJob (new PX_InitMultiFromSinglesJob (job.multiList, job.multiSelection[i], true));

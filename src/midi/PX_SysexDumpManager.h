@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <atomic>
 #include <set>
 
 #include "core/jobs/PX_CallbackThread.h"
@@ -71,6 +72,11 @@ public:
     void setConfimationTimeout (int milliseconds);
     int getConfirmationTimeout() const noexcept;
 
+    /** The job thread's pause after each program request or send (300 ms unless set), for
+        the jobs added from now on. Tests run it short, as they run the time-out short. */
+    void setTransferPause (int milliseconds) noexcept;
+    int getTransferPause() const noexcept { return transferPause.load(); }
+
     /** The dump of a waiting request has arrived: kind 0x10 (Single) or 0x11 (Multi), bank and
         program as in the dump. Confirms the request only when it asked for exactly that dump. */
     void confirmExecution (const juce::String& text, int dumpType, int bank, int program);
@@ -139,6 +145,8 @@ private:
 
     void startJobs (bool ask, const juce::String& title, const juce::String& text);
     void stage (PX_CallbackThreadJob* job);
+    /** The job with the pause set for transfers; returns it. */
+    PX_ProgramTransferJob* withTransferPause (PX_ProgramTransferJob* job) const noexcept;
     void moveToThread (juce::OwnedArray<PX_CallbackThreadJob>& jobs);
 
     int dataOutputId() const;
@@ -165,6 +173,7 @@ private:
     juce::OwnedArray<PX_CallbackThreadJob> jobsAwaitingAnswer;  // under managerLock
     std::set<int> failedDownloads;   // Singles whose requests failed; under managerLock
     AwaitedDump awaited;                                        // under managerLock
+    std::atomic<int> transferPause { PX_ProgramTransferJob::transferPauseMs };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_SysexDumpManager)
 };

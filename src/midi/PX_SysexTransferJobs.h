@@ -22,6 +22,10 @@ public:
     PX_ProgramManager* list;
     bool editBuffer;
     int programIndex;
+
+    /** The pause after a request or a send: the synthesizer's time to take in a dump or
+        answer before the next message reaches it. */
+    static constexpr int transferPauseMs = 300;
 };
 
 /** Asks the synthesizer for a program and waits for its dump; ten attempts. */
@@ -29,7 +33,7 @@ class PX_ProgramRequestJob : public PX_ProgramTransferJob
 {
 public:
     PX_ProgramRequestJob (PX_ProgramManager* l, bool eb, int index)
-        : PX_ProgramTransferJob (l, eb, index, 300, true), serial (nextSerial()) {}
+        : PX_ProgramTransferJob (l, eb, index, transferPauseMs, true), serial (nextSerial()) {}
 
     int attemptsLeft = 10;
     /** Tells this request's answer from any other's, even when a job reuses an address. */
@@ -47,7 +51,7 @@ private:
 class PX_ProgramSendJob : public PX_ProgramTransferJob
 {
 public:
-    PX_ProgramSendJob (PX_ProgramManager* l, bool eb, int index) : PX_ProgramTransferJob (l, eb, index, 300, false) {}
+    PX_ProgramSendJob (PX_ProgramManager* l, bool eb, int index) : PX_ProgramTransferJob (l, eb, index, transferPauseMs, false) {}
 };
 
 /** Resets a program in the plug-in's memory; sends nothing. */

@@ -395,6 +395,7 @@ TEST (SysexDumpManager, EndToEndDownloadWithTheRealTimeOut)
 {
     TransferFixture f (2000);
     f.ifc().getSysexDumpManager().setConfimationTimeout (2000);
+    f.dumps().setTransferPause (PX_ProgramTransferJob::transferPauseMs);
     f.synth.setSilentForNextRequests (1);
     f.synth.setPaceAtWireSpeed (true);
 
@@ -408,6 +409,46 @@ TEST (SysexDumpManager, EndToEndDownloadWithTheRealTimeOut)
     EXPECT_EQ (dataOf (f.ifc().getMultiProgram (3)), SimulatedSynth::makeInitialMulti (1, 3));
     ASSERT_EQ (f.reports.done.size(), 2u);
     EXPECT_TRUE (f.reports.done[1].getText().startsWith ("Multiprogram A003: "));
+}
+
+TEST (SysexDumpManager, ThePauseSetSeparatesEachRequestAndEachSend)
+{
+    struct Case { const char* name; bool download; };
+    for (const Case c : { Case { "requests", true }, Case { "sends", false } })
+    {
+        SCOPED_TRACE (c.name);
+        TransferFixture f;
+        constexpr int pauseMs = PX_ProgramTransferJob::transferPauseMs + 200; // longer than a job's own
+        f.dumps().setTransferPause (pauseMs);
+        ASSERT_EQ (f.dumps().getTransferPause(), pauseMs);
+
+        // The linked-Singles job queues its own requests, for A009 and A010, which its parts name.
+        if (c.download)
+        {
+            auto& multi = f.ifc().getMultiProgram (4);
+            for (int part = 0; part < f.ifc().getNumMultiparts(); ++part)
+            {
+                multi.setPartLinkedProgramBank (part, 0);
+                multi.setPartLinkedProgramId (part, part < 8 ? 9 : 10);
+            }
+
+            f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 1 }), false);
+            f.dumps().addLinkedSinglesRequestJobs (&f.ifc().getMultiProgramManager(), rows ({ 4 }));
+            f.dumps().startProgramDownloadJobs (false);
+        }
+        else
+        {
+            f.dumps().addProgramUploadJobs (f.singles(), rows ({ 1, 2, 3 }), false);
+            f.dumps().startProgramUploadJobs (false);
+        }
+
+        ASSERT_TRUE (f.runUntilAllDone());
+        const auto sent = f.harness.midi().getSentMessages (ProcessorHarness::synthPortName);
+        ASSERT_EQ (sent.size(), 3u);
+
+        for (size_t i = 1; i < sent.size(); ++i)
+            EXPECT_GE (sent[i].timeMs - sent[i - 1].timeMs, pauseMs - 1.0) << "message " << i;
+    }
 }
 
 TEST (SysexDumpManager, ARunOfSetupMessagesNeverClosesAQuestionOrAnInfoBox)

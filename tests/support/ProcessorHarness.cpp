@@ -39,6 +39,8 @@ void ProcessorHarness::createProcessor()
     destroyProcessor();
     instance = std::make_unique<PX_AudioProcessor> (options.settingsFolderName);
     instance->setPlayHead (&fakePlayHead);
+    // A test that measures the real pause sets it back.
+    instance->getSysexDumpManager().setTransferPause (transferPauseMs);
 }
 
 void ProcessorHarness::destroyProcessor()

@@ -55,6 +55,10 @@ public:
     static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000);
 
     static constexpr const char* synthPortName = "Virtual Synth";
+    /** The pause after each program request or send in every instance the harness builds.
+        The simulated synthesizer takes a dump at once, and the real 300 ms made each Multi
+        activation (17 sends) wait five seconds. */
+    static constexpr int transferPauseMs = 2;
 
 private:
     Options options;
