@@ -13,16 +13,6 @@
 
 namespace
 {
-    namespace FileFilterId
-    {
-        constexpr int single = 7, multi = 8, session = 9, defineables = 10, channelStrip = 11, sysEx = 12,
-                      collection = 15, midi = 16, settings = 17, last = 17;
-
-        bool isBlock (int id) noexcept { return (id >= 0 && id <= 6) || id == 13 || id == 14; }
-    }
-
-    namespace JobResult { constexpr int done = 0, failed = 1, abortAll = 3; }
-
     constexpr int jobPriority = 3;
     constexpr int questionStyle = 3, sessionQuestionStyle = 4, fileNameStyle = 10;
     constexpr int fadeOutMs = 20;
@@ -132,7 +122,7 @@ void PX_HL_FileReader::createAndAddFileReadJob (PX_ProgramManager* target, const
     // The text id of the refusal, 0 when the job is accepted.
     int refusal = 0;
     bool ask = false;
-    const auto id = fileFilterId;
+    const auto id = fileFilters::fromInt (fileFilterId);
 
     if (id == FileFilterId::single || id == FileFilterId::collection)
     {
@@ -147,7 +137,7 @@ void PX_HL_FileReader::createAndAddFileReadJob (PX_ProgramManager* target, const
         else if (isMulti && firstRow < 0)                      refusal = 20;
         else if (isPart)                                       refusal = 21;
     }
-    else if (FileFilterId::isBlock (id) || id == FileFilterId::defineables || id == FileFilterId::channelStrip)
+    else if (fileFilters::isBlock (id) || id == FileFilterId::defineables || id == FileFilterId::channelStrip)
     {
         const bool multiBlocked = noActiveMulti || getFirstSelectedPart() < 0;
 
@@ -262,7 +252,7 @@ void PX_HL_FileReader::startSettingsReadJob()    { startQueuedJobs (false); }
 void PX_HL_FileReader::startDefineablesReadJob() { startQueuedJobs (false); }
 
 //==============================================================================
-int PX_HL_FileReader::executeJob (PX_CallbackThreadJob* baseJob)
+JobResult PX_HL_FileReader::executeJob (PX_CallbackThreadJob* baseJob)
 {
     auto* job = dynamic_cast<PX_FileReadJob*> (baseJob);
 
@@ -276,7 +266,7 @@ int PX_HL_FileReader::executeJob (PX_CallbackThreadJob* baseJob)
     }
 
     juce::String text;
-    const int id = job->fileFilterId;
+    const auto id = fileFilters::fromInt (job->fileFilterId);
 
     if (id == FileFilterId::single)               text = loadSingleProgramFile (job);
     else if (id == FileFilterId::multi)           text = loadMultiProgramFile (job);
@@ -286,7 +276,7 @@ int PX_HL_FileReader::executeJob (PX_CallbackThreadJob* baseJob)
     else if (id == FileFilterId::collection)      text = loadSingleCollectionFile (job);
     else if (id == FileFilterId::midi)            text = loadMidiFile (job);
     else if (id == FileFilterId::settings)        text = loadSettingsFile (job);
-    else if (FileFilterId::isBlock (id) || id == FileFilterId::channelStrip)
+    else if (fileFilters::isBlock (id) || id == FileFilterId::channelStrip)
                                                 text = loadBlockFile (job);
 
     sendChangeMessage();

@@ -354,16 +354,16 @@ void PX_SysexDumpManager::send (const juce::MidiMessage& message)
     processor.getMidiDeviceManager().sendMessageToOutDevice (message, dataOutputId());
 }
 
-int PX_SysexDumpManager::executeJob (PX_CallbackThreadJob* job)
+JobResult PX_SysexDumpManager::executeJob (PX_CallbackThreadJob* job)
 {
     if (job == nullptr)
-        return 3;
+        return JobResult::abortAll;
 
     if (auto* m = dynamic_cast<PX_MidiMessageSendJob*> (job))
     {
         if (hasDataOutput())
             send (m->message);
-        return 0;
+        return JobResult::done;
     }
 
     if (auto* r = dynamic_cast<PX_ProgramRequestJob*> (job))          return executeRequest (*r);
@@ -373,13 +373,13 @@ int PX_SysexDumpManager::executeJob (PX_CallbackThreadJob* job)
     if (auto* c = dynamic_cast<PX_InitMultiFromSinglesJob*> (job))    return executeInitMultiFromSingles (*c);
     if (auto* f = dynamic_cast<PX_FindDoubleSinglesJob*> (job))       return executeFindDoubles (*f);
 
-    return 3;
+    return JobResult::abortAll;
 }
 
-int PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
+JobResult PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
 {
     if (! hasDataOutput())
-        return 3;
+        return JobResult::abortAll;
 
     job.secondText = downloadFailedText;
 
@@ -406,7 +406,7 @@ int PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
     }
     else
     {
-        return 3;
+        return JobResult::abortAll;
     }
 
     {
@@ -418,7 +418,7 @@ int PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
             const auto text = awaited.text;
             awaited = {};
             jobThread.confirmExecution (text);
-            return 2;
+            return JobResult::sent;
         }
 
         awaited = {};
@@ -433,7 +433,7 @@ int PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
             const juce::ScopedLock sl (managerLock);
             failedDownloads.insert (index);
         }
-        return 1;
+        return JobResult::failed;
     }
 
     const juce::uint8 body[] = { (juce::uint8) type, (juce::uint8) (bank & 0x7f), (juce::uint8) (program & 0x7f) };
@@ -449,13 +449,13 @@ int PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
     send (message);
     --job.attemptsLeft;
     job.progressText = dumpMissingText + juce::String::repeatedString (".", 10 - job.attemptsLeft);
-    return 2;
+    return JobResult::sent;
 }
 
-int PX_SysexDumpManager::executeLinkedSinglesRequest (PX_LinkedSinglesRequestJob& job)
+JobResult PX_SysexDumpManager::executeLinkedSinglesRequest (PX_LinkedSinglesRequestJob& job)
 {
     if (! hasDataOutput())
-        return 3;
+        return JobResult::abortAll;
 
     job.secondText = downloadFailedText;
 
@@ -489,13 +489,13 @@ int PX_SysexDumpManager::executeLinkedSinglesRequest (PX_LinkedSinglesRequestJob
     for (int i = 0; i < job.multiSelection.size(); ++i)
         jobThread.addJob (new PX_InitMultiFromSinglesJob (job.multiList, job.multiSelection[i], true));
 
-    return 0;
+    return JobResult::done;
 }
 
-int PX_SysexDumpManager::executeSend (PX_ProgramSendJob& job)
+JobResult PX_SysexDumpManager::executeSend (PX_ProgramSendJob& job)
 {
     if (! hasDataOutput())
-        return 3;
+        return JobResult::abortAll;
 
     juce::MemoryBlock data;
     int type, bank, program;
@@ -505,7 +505,7 @@ int PX_SysexDumpManager::executeSend (PX_ProgramSendJob& job)
     if (dynamic_cast<PX_SingleProgramManager*> (job.list) != nullptr)
     {
         if (! juce::isPositiveAndBelow (index, (int) processor.getSingleProgs().size()))
-            return 0;
+            return JobResult::done;
         const auto& single = processor.getSingleProgram (index);
         single.getDataBlock (data);
         name = single.getName();
@@ -518,7 +518,7 @@ int PX_SysexDumpManager::executeSend (PX_ProgramSendJob& job)
     else if (dynamic_cast<PX_MultiProgramManager*> (job.list) != nullptr)
     {
         if (! juce::isPositiveAndBelow (index, (int) processor.getMultiProgs().size()))
-            return 0;
+            return JobResult::done;
         const auto& multi = processor.getMultiProgram (index);
         multi.getDataBlock (data);
         name = multi.getName();
@@ -531,7 +531,7 @@ int PX_SysexDumpManager::executeSend (PX_ProgramSendJob& job)
     else if (dynamic_cast<PX_MultipartManager*> (job.list) != nullptr)
     {
         if (! juce::isPositiveAndBelow (index, (int) processor.getMultiparts().size()))
-            return 0;
+            return JobResult::done;
         const auto& part = processor.getMultipartProgram (index);
         part.getDataBlock (data);
         name = part.getName();
@@ -544,7 +544,7 @@ int PX_SysexDumpManager::executeSend (PX_ProgramSendJob& job)
     }
     else
     {
-        return 3;
+        return JobResult::abortAll;
     }
 
     job.progressText = juce::String ("Uploading PROGRAMTYPE NUMBER 'NAME'")
@@ -554,10 +554,10 @@ int PX_SysexDumpManager::executeSend (PX_ProgramSendJob& job)
 
     appManager.createProgramDump (data, type, bank & 0x7f, program & 0x7f);
     send (appManager.createSysExMessage (data, deviceId(), true));
-    return 0;
+    return JobResult::done;
 }
 
-int PX_SysexDumpManager::executeInit (PX_ProgramInitJob& job)
+JobResult PX_SysexDumpManager::executeInit (PX_ProgramInitJob& job)
 {
     const auto& controls = processor.getControls();
     const int index = job.programIndex;
@@ -566,7 +566,7 @@ int PX_SysexDumpManager::executeInit (PX_ProgramInitJob& job)
     if (dynamic_cast<PX_SingleProgramManager*> (job.list) != nullptr)
     {
         if (! juce::isPositiveAndBelow (index, (int) processor.getSingleProgs().size()))
-            return 0;
+            return JobResult::done;
         auto& single = processor.getSingleProgram (index);
         job.progressText = templ.replace ("PROGRAMTYPE", "Singleprogram").replace ("NUMBER", programId (index, PX_ProgramManager::programsPerBank)).replace ("NAME", single.getName());
         processor.getUndoCore().clearUndo (index, false);
@@ -579,7 +579,7 @@ int PX_SysexDumpManager::executeInit (PX_ProgramInitJob& job)
     else if (dynamic_cast<PX_MultiProgramManager*> (job.list) != nullptr)
     {
         if (! juce::isPositiveAndBelow (index, (int) processor.getMultiProgs().size()))
-            return 0;
+            return JobResult::done;
         auto& multi = processor.getMultiProgram (index);
         job.progressText = templ.replace ("PROGRAMTYPE", "Multiprogram").replace ("NUMBER", juce::String (index)).replace ("NAME", multi.getName());
         processor.getUndoCore().clearUndo (index, true);
@@ -593,7 +593,7 @@ int PX_SysexDumpManager::executeInit (PX_ProgramInitJob& job)
     else if (dynamic_cast<PX_MultipartManager*> (job.list) != nullptr)
     {
         if (! juce::isPositiveAndBelow (index, (int) processor.getMultiparts().size()))
-            return 0;
+            return JobResult::done;
         auto& part = processor.getMultipartProgram (index);
         const int numParts = juce::jmax (1, processor.getNumMultiparts());
         job.progressText = templ.replace ("PROGRAMTYPE", "Multipart Program").replace ("NUMBER", juce::String (index % numParts)).replace ("NAME", part.getName());
@@ -604,16 +604,16 @@ int PX_SysexDumpManager::executeInit (PX_ProgramInitJob& job)
     }
     else
     {
-        return 3;
+        return JobResult::abortAll;
     }
 
-    return 0;
+    return JobResult::done;
 }
 
-int PX_SysexDumpManager::executeInitMultiFromSingles (PX_InitMultiFromSinglesJob& job)
+JobResult PX_SysexDumpManager::executeInitMultiFromSingles (PX_InitMultiFromSinglesJob& job)
 {
     if (! juce::isPositiveAndBelow (job.multiIndex, (int) processor.getMultiProgs().size()))
-        return 0;
+        return JobResult::done;
 
     auto& multi = processor.getMultiProgram (job.multiIndex);
     const int numParts = processor.getNumMultiparts();
@@ -628,7 +628,7 @@ int PX_SysexDumpManager::executeInitMultiFromSingles (PX_InitMultiFromSinglesJob
             {
                 // Copying Singles that never arrived would overwrite the parts with stale data.
                 job.secondText = downloadFailedText;
-                return 1;
+                return JobResult::failed;
             }
         }
     }
@@ -643,10 +643,10 @@ int PX_SysexDumpManager::executeInitMultiFromSingles (PX_InitMultiFromSinglesJob
     job.progressText = juce::String ("Copying Singleprograms to PROGRAMTYPE 'NAME' its parts")
                            .replace ("PROGRAMTYPE", "Multiprogram")
                            .replace ("NAME", multi.getName());
-    return 0;
+    return JobResult::done;
 }
 
-int PX_SysexDumpManager::executeFindDoubles (PX_FindDoubleSinglesJob& job)
+JobResult PX_SysexDumpManager::executeFindDoubles (PX_FindDoubleSinglesJob& job)
 {
     auto& singles = processor.getSingleProgs();
     const int numSingles = (int) singles.size();
@@ -664,7 +664,7 @@ int PX_SysexDumpManager::executeFindDoubles (PX_FindDoubleSinglesJob& job)
     }
 
     if (! juce::isPositiveAndBelow (job.singleIndex, numSingles))
-        return 0;
+        return JobResult::done;
 
     juce::Array<int> validIndexes;
     processor.getControls().getValidSingleControlIndexes (processor.getSettings().getVirusType(), validIndexes);
@@ -697,7 +697,7 @@ int PX_SysexDumpManager::executeFindDoubles (PX_FindDoubleSinglesJob& job)
     }
 
     job.progressText = juce::String ("Searching for doubles of 'NAME'...").replace ("NAME", reference.getName());
-    return 0;
+    return JobResult::done;
 }
 
 //==============================================================================

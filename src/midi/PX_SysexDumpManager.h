@@ -79,7 +79,7 @@ public:
         id ("Singleprogram A005: ...") must be those of the waiting request. */
     void confirmExecution (const juce::String& text);
 
-    int executeJob (PX_CallbackThreadJob* job) override;
+    JobResult executeJob (PX_CallbackThreadJob* job) override;
 
     //==============================================================================
     PX_CallbackThread& getJobThread() noexcept { return jobThread; }
@@ -146,12 +146,12 @@ private:
     int deviceId() const;
     void send (const juce::MidiMessage& message);
 
-    int executeRequest (PX_ProgramRequestJob& job);
-    int executeLinkedSinglesRequest (PX_LinkedSinglesRequestJob& job);
-    int executeSend (PX_ProgramSendJob& job);
-    int executeInit (PX_ProgramInitJob& job);
-    int executeInitMultiFromSingles (PX_InitMultiFromSinglesJob& job);
-    int executeFindDoubles (PX_FindDoubleSinglesJob& job);
+    JobResult executeRequest (PX_ProgramRequestJob& job);
+    JobResult executeLinkedSinglesRequest (PX_LinkedSinglesRequestJob& job);
+    JobResult executeSend (PX_ProgramSendJob& job);
+    JobResult executeInit (PX_ProgramInitJob& job);
+    JobResult executeInitMultiFromSingles (PX_InitMultiFromSinglesJob& job);
+    JobResult executeFindDoubles (PX_FindDoubleSinglesJob& job);
 
     PX_CallbackThread jobThread;
     IfcProcessor& processor;

@@ -16,7 +16,6 @@
 
 namespace
 {
-    constexpr int parameterEventType = 1;
 
     void applyColours (juce::Component& child, HL_LookAndFeel& lf)
     {
@@ -237,7 +236,7 @@ void HL_EditPage::sliderValueChanged (juce::Slider* s)
         return;
 
     const auto position = findVstIndex (slider->getControlIndex(), appManager.getOneBasedMultipart(), slider->getPageCode());
-    appManager.setParameterValue (PX_Parameter ((juce::uint32) position, slider->getMidiValue(), parameterEventType));
+    appManager.setParameterValue (PX_Parameter ((juce::uint32) position, slider->getMidiValue(), EventType::viewEdit));
 }
 
 void HL_EditPage::buttonClicked (juce::Button* b)
@@ -252,7 +251,7 @@ void HL_EditPage::buttonClicked (juce::Button* b)
     const auto midiValue = on ? slider.getMidiMaximum() : slider.getMidiOffset();
     const auto position = findVstIndex (slider.getControlIndex(), appManager.getOneBasedMultipart(), slider.getPageCode());
     slider.updateFromButtonState (on);
-    appManager.setParameterValue (PX_Parameter ((juce::uint32) position, midiValue, parameterEventType));
+    appManager.setParameterValue (PX_Parameter ((juce::uint32) position, midiValue, EventType::viewEdit));
 }
 
 //==============================================================================

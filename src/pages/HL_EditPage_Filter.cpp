@@ -256,5 +256,5 @@ void HL_EditPage_Filter::update()
 void HL_EditPage_Filter::envelopePointChanged (int controlIndex, int value)
 {
     const auto position = findVstIndex ((unsigned short) controlIndex, appManager.getOneBasedMultipart(), 0);
-    appManager.setParameterValue (PX_Parameter ((juce::uint32) position, value, 1));
+    appManager.setParameterValue (PX_Parameter ((juce::uint32) position, value, EventType::viewEdit));
 }

@@ -103,7 +103,7 @@ void HL_EditPage_Multi::sliderValueChanged (juce::Slider* s)
     const auto position = findVstIndex (delayOutputControl, multiPart, multiPageCode);
 
     if (position >= 0)
-        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, slider->getMidiValue(), 1));
+        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, slider->getMidiValue(), EventType::viewEdit));
 }
 
 void HL_EditPage_Multi::reverseControlScrolling (bool reverse)

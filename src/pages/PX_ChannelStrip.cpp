@@ -17,8 +17,6 @@
 namespace
 {
     constexpr int channelStripEditPageId = 11;
-    constexpr int storedChange = 1;
-    constexpr int momentaryChange = 18;
     constexpr int selectRowMessage = 1;
     constexpr int selectedColourId = 37;
     constexpr int soloOverlayColourId = 40;
@@ -59,7 +57,7 @@ int PX_ChannelStrip::positionOf (const PX_Slider& control) const
 void PX_ChannelStrip::sendMomentary (int position, int value)
 {
     if (position >= 0)
-        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, value, momentaryChange));
+        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, value, EventType::globalSetting));
 }
 
 //==============================================================================
@@ -112,7 +110,7 @@ void PX_ChannelStrip::sliderValueChanged (juce::Slider* s)
     const auto position = positionOf (*slider);
 
     if (position >= 0)
-        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, slider->getMidiValue(), storedChange));
+        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, slider->getMidiValue(), EventType::viewEdit));
 }
 
 void PX_ChannelStrip::buttonClicked (juce::Button* b)
@@ -152,7 +150,7 @@ void PX_ChannelStrip::buttonClicked (juce::Button* b)
     slider.updateFromButtonState (on);
 
     if (position >= 0)
-        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, midiValue, storedChange));
+        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, midiValue, EventType::viewEdit));
 }
 
 //==============================================================================

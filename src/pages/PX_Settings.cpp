@@ -20,7 +20,6 @@
 namespace
 {
     constexpr int settingsPageCode = 200;
-    constexpr int eventTypeSendAtOnce = 18;
 
     // Control numbers of the page (catalogue entries of edit page 12).
     namespace Ctrl
@@ -316,7 +315,7 @@ void PX_Settings::sendSetting (unsigned short controlIndex, int midiValue)
     const auto position = findVstIndex (controlIndex, 0, settingsPageCode);
 
     if (position >= 0)
-        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, midiValue, eventTypeSendAtOnce));
+        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, midiValue, EventType::globalSetting));
 }
 
 PX_Editor* PX_Settings::findEditor()

@@ -348,7 +348,7 @@ double PX_ApplicationManager::getTempo()
     return (double) ((int) getParameterValue (index) - offset + (int) minimum);
 }
 
-void PX_ApplicationManager::setTempo (double bpm, int parameterEventType)
+void PX_ApplicationManager::setTempo (double bpm, EventType parameterEventType)
 {
     const int index = tempoVstIndex();
     int offset = 0, maximum = 127;
@@ -361,7 +361,7 @@ void PX_ApplicationManager::setTempo (double bpm, int parameterEventType)
     // A host tempo outside the control's range would differ from the stored tempo on every
     // block; once the clamped value is queued, offering it again would only mark the program
     // edited over and over, so the host's repeats of a value already asked for are dropped.
-    if (parameterEventType == 6 && index >= 0)
+    if (parameterEventType == EventType::hostMidiInput && index >= 0)
         if (auto* q = queuePointer.load())
             if (q->getInputCacheValue ((unsigned int) index) == value && (int) getParameterValue (index) == value)
                 return;
@@ -383,7 +383,7 @@ void PX_ApplicationManager::setKeyboardTranspose (int transpose)
     transpose = juce::jlimit (0, 127, transpose);
 
     if (index >= 0)
-        setParameterValue (PX_Parameter ((unsigned int) index, transpose, 18));
+        setParameterValue (PX_Parameter ((unsigned int) index, transpose, EventType::globalSetting));
 
     processor.getSettings().setkeyboardTranspose (transpose);
 }

@@ -20,10 +20,6 @@ namespace
     const char* const settingsTag = "HL_PLUGIN_SETTINGS";
     const char* const editorStateKey = "editorState";
 
-    // Host automation is event type 2; the host tempo comes in as type 6.
-    constexpr int hostAutomationEvent = 2;
-    constexpr int hostTempoEvent = 6;
-
     // Marker of the framework's binary XML form.
     constexpr juce::uint32 binaryXmlMagic = 0x21324356;
 
@@ -282,7 +278,7 @@ void PX_AudioProcessor::setVstParameter (int vstIndex, float hostValue)
     if (queue != nullptr && queue->getInputCacheValue ((juce::uint32) vstIndex) == midi)
         return;
 
-    appManager.setParameterValue (PX_Parameter ((juce::uint32) vstIndex, midi, hostAutomationEvent));
+    appManager.setParameterValue (PX_Parameter ((juce::uint32) vstIndex, midi, EventType::hostAutomation));
 }
 
 juce::String PX_AudioProcessor::getVstParameterName (int vstIndex)
@@ -373,7 +369,7 @@ void PX_AudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::Mid
     // host's tempo queue nothing.
     if (const auto bpm = position->getBpm())
         if (std::nearbyint (appManager.getTempo()) != std::nearbyint (*bpm))
-            appManager.setTempo (*bpm, hostTempoEvent);
+            appManager.setTempo (*bpm, EventType::hostMidiInput);
 
     exchangeHostMidi (midi, numSamples);
 
