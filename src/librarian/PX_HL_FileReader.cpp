@@ -6,6 +6,7 @@
 #include "librarian/PX_ClipboardManager.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_ProgramKinds.h"
 #include "librarian/PX_SingleProgramManager.h"
 #include "services/HL_StringResources.h"
 #include "services/PX_Dialog.h"
@@ -43,11 +44,19 @@ bool PX_HL_FileReader::isFileValid (const juce::File& file, int fileFilterId) co
 
 PX_HL_FileReader::TargetKind PX_HL_FileReader::getTargetKind (PX_ProgramManager* target) const
 {
-    if (target == nullptr)                                       return TargetKind::none;
-    if (dynamic_cast<PX_SingleProgramManager*> (target) != nullptr) return TargetKind::singleList;
-    if (dynamic_cast<PX_MultiProgramManager*> (target) != nullptr)  return TargetKind::multiList;
-    if (dynamic_cast<PX_MultipartManager*> (target) != nullptr)     return TargetKind::multipartList;
-    if (dynamic_cast<PX_ClipboardManager*> (target) != nullptr)     return TargetKind::clipboard;
+    if (const auto* row = programKinds::find (target))
+    {
+        switch (row->kind)
+        {
+            case ProgramKind::single:    return TargetKind::singleList;
+            case ProgramKind::multi:     return TargetKind::multiList;
+            case ProgramKind::multipart: return TargetKind::multipartList;
+        }
+    }
+
+    if (dynamic_cast<PX_ClipboardManager*> (target) != nullptr)
+        return TargetKind::clipboard;
+
     return TargetKind::none;
 }
 

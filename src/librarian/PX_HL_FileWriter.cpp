@@ -10,6 +10,7 @@
 #include "librarian/PX_FileManager.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_ProgramKinds.h"
 #include "librarian/PX_SingleProgramManager.h"
 #include "librarian/files/PX_SafeFileNames.h"
 #include "librarian/files/PX_SysExFileFormat.h"
@@ -71,9 +72,18 @@ void PX_HL_FileWriter::setFileName (const juce::String& n) { const juce::ScopedL
 
 PX_HL_FileWriter::ListKind PX_HL_FileWriter::getListKind (PX_ProgramManager* list) const
 {
-    if (dynamic_cast<PX_SingleProgramManager*> (list) != nullptr) return ListKind::singles;
-    if (dynamic_cast<PX_MultiProgramManager*> (list) != nullptr)  return ListKind::multis;
-    if (dynamic_cast<PX_MultipartManager*> (list) != nullptr)     return ListKind::parts;
+    const auto* row = programKinds::find (list);
+
+    if (row == nullptr)
+        return ListKind::none;
+
+    switch (row->kind)
+    {
+        case ProgramKind::single:    return ListKind::singles;
+        case ProgramKind::multi:     return ListKind::multis;
+        case ProgramKind::multipart: return ListKind::parts;
+    }
+
     return ListKind::none;
 }
 

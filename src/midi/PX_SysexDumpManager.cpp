@@ -13,6 +13,7 @@
 #include "core/undo/PX_UndoCore.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_ProgramKinds.h"
 #include "librarian/PX_ProgramManager.h"
 #include "librarian/PX_SingleProgramManager.h"
 #include "midi/PX_MidiDeviceManager.h"
@@ -24,13 +25,6 @@ namespace
 {
 
     /** The row id of a program index: bank letter ("?" beyond H) and three digits ("A005"). */
-    juce::String programId (int index, int perBank)
-    {
-        const int bank = index / perBank;
-        const juce::String letter = juce::isPositiveAndBelow (bank, 8) ? juce::String::charToString ((juce::juce_wchar) ('A' + bank)) : "?";
-        return letter + juce::String (index % perBank).paddedLeft ('0', 3);
-    }
-
     const juce::String& downloadFailedText = lumoHLStringDefs::gMidiDumpReceptionError;
     const juce::String& dumpMissingText = lumoHLStringDefs::gSysExDumpMissing;
     const juce::String& defaultComment = lumoHLStringDefs::gDefaultProgramComment;
@@ -308,19 +302,21 @@ void PX_SysexDumpManager::confirmExecution (const juce::String& text)
             return;
 
         bool matches = false;
+        const auto& singles = programKinds::get (ProgramKind::single);
+        const auto& multis = programKinds::get (ProgramKind::multi);
 
-        if (awaited.type == 0x10 && kind == "Singleprogram")
+        if (awaited.type == singles.dumpByte && kind == singles.label)
         {
             if (awaited.bank >= 1)
-                matches = number == programId ((awaited.bank - 1) * PX_ProgramManager::programsPerBank + awaited.program, PX_ProgramManager::programsPerBank);
+                matches = number == programKinds::singleProgramId ((awaited.bank - 1) * PX_ProgramManager::programsPerBank + awaited.program);
             else if (awaited.program < 16)
-                matches = number == programId (awaited.program, PX_ProgramManager::programsPerBank);
+                matches = number == programKinds::singleProgramId (awaited.program);
             else
                 matches = true; // the edit buffer lands on the selected Single, whichever it is
         }
-        else if (awaited.type == 0x11 && kind == "Multiprogram")
+        else if (awaited.type == multis.dumpByte && kind == multis.label)
         {
-            matches = awaited.bank != 0 ? number == programId (awaited.program, PX_ProgramManager::programsPerBank) : true;
+            matches = awaited.bank != 0 ? number == programKinds::singleProgramId (awaited.program) : true;
         }
 
         if (! matches)
@@ -383,31 +379,15 @@ JobResult PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
 
     job.secondText = downloadFailedText;
 
-    int type, bank, program;
-    const int index = job.programIndex;
+    const auto* kind = programKinds::find (job.list);
 
-    if (dynamic_cast<PX_SingleProgramManager*> (job.list) != nullptr)
-    {
-        type = 0x30;
-        bank = job.editBuffer ? 0 : index / PX_ProgramManager::programsPerBank + 1;
-        program = job.editBuffer ? 0x40 : index % PX_ProgramManager::programsPerBank;
-    }
-    else if (dynamic_cast<PX_MultiProgramManager*> (job.list) != nullptr)
-    {
-        type = 0x31;
-        bank = job.editBuffer ? 0 : 1;
-        program = job.editBuffer ? 0 : index;
-    }
-    else if (dynamic_cast<PX_MultipartManager*> (job.list) != nullptr)
-    {
-        type = 0x30;
-        bank = 0;
-        program = index;
-    }
-    else
-    {
+    if (kind == nullptr)
         return JobResult::abortAll;
-    }
+
+    const int index = job.programIndex;
+    const int type = kind->requestByte;
+    int bank = 0, program = 0;
+    kind->address (index, job.editBuffer, processor.getNumMultiparts(), bank, program);
 
     {
         const juce::ScopedLock sl (managerLock);
@@ -428,7 +408,7 @@ JobResult PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
     {
         // The thread drops the failed job and runs the independent ones behind it; what
         // depends on this Single learns of the failure here.
-        if (dynamic_cast<PX_SingleProgramManager*> (job.list) != nullptr && ! job.editBuffer)
+        if (kind->kind == ProgramKind::single && ! job.editBuffer)
         {
             const juce::ScopedLock sl (managerLock);
             failedDownloads.insert (index);
@@ -443,7 +423,7 @@ JobResult PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
     {
         // Awaited before it goes out: a fast answer may come back before this call returns.
         const juce::ScopedLock sl (managerLock);
-        awaited = { true, type - 0x20, bank & 0x7f, program & 0x7f, job.serial, false, {} };
+        awaited = { true, kind->dumpByte, bank & 0x7f, program & 0x7f, job.serial, false, {} };
     }
 
     send (message);
@@ -497,117 +477,105 @@ JobResult PX_SysexDumpManager::executeSend (PX_ProgramSendJob& job)
     if (! hasDataOutput())
         return JobResult::abortAll;
 
-    juce::MemoryBlock data;
-    int type, bank, program;
-    juce::String number, programType, name;
-    const int index = job.programIndex;
+    const auto* kind = programKinds::find (job.list);
 
-    if (dynamic_cast<PX_SingleProgramManager*> (job.list) != nullptr)
-    {
-        if (! juce::isPositiveAndBelow (index, (int) processor.getSingleProgs().size()))
-            return JobResult::done;
-        const auto& single = processor.getSingleProgram (index);
-        single.getDataBlock (data);
-        name = single.getName();
-        type = 0x10;
-        bank = job.editBuffer ? 0 : index / PX_ProgramManager::programsPerBank + 1;
-        program = job.editBuffer ? 0x40 : index % PX_ProgramManager::programsPerBank;
-        number = programId (index, PX_ProgramManager::programsPerBank);
-        programType = "Singleprogram";
-    }
-    else if (dynamic_cast<PX_MultiProgramManager*> (job.list) != nullptr)
-    {
-        if (! juce::isPositiveAndBelow (index, (int) processor.getMultiProgs().size()))
-            return JobResult::done;
-        const auto& multi = processor.getMultiProgram (index);
-        multi.getDataBlock (data);
-        name = multi.getName();
-        type = 0x11;
-        bank = job.editBuffer ? 0 : 1;
-        program = job.editBuffer ? 0 : index;
-        number = juce::String (index);
-        programType = "Multiprogram";
-    }
-    else if (dynamic_cast<PX_MultipartManager*> (job.list) != nullptr)
-    {
-        if (! juce::isPositiveAndBelow (index, (int) processor.getMultiparts().size()))
-            return JobResult::done;
-        const auto& part = processor.getMultipartProgram (index);
-        part.getDataBlock (data);
-        name = part.getName();
-        const int numParts = juce::jmax (1, processor.getNumMultiparts());
-        type = 0x10;
-        bank = 0;
-        program = index % numParts;
-        number = juce::String (index % numParts);
-        programType = "Multipart Program";
-    }
-    else
-    {
+    if (kind == nullptr)
         return JobResult::abortAll;
-    }
+
+    const int index = job.programIndex;
+    const auto* source = programOfKind (kind->kind, index);
+
+    if (source == nullptr)
+        return JobResult::done;
+
+    juce::MemoryBlock data;
+    source->getDataBlock (data);
+
+    const int numParts = processor.getNumMultiparts();
+    int bank = 0, program = 0;
+    kind->address (index, job.editBuffer, numParts, bank, program);
 
     job.progressText = juce::String ("Uploading PROGRAMTYPE NUMBER 'NAME'")
-                           .replace ("PROGRAMTYPE", programType)
-                           .replace ("NUMBER", number)
-                           .replace ("NAME", name);
+                           .replace ("PROGRAMTYPE", kind->label)
+                           .replace ("NUMBER", kind->numberText (index, numParts))
+                           .replace ("NAME", source->getName());
 
-    appManager.createProgramDump (data, type, bank & 0x7f, program & 0x7f);
+    appManager.createProgramDump (data, kind->dumpByte, bank & 0x7f, program & 0x7f);
     send (appManager.createSysExMessage (data, deviceId(), true));
     return JobResult::done;
 }
 
 JobResult PX_SysexDumpManager::executeInit (PX_ProgramInitJob& job)
 {
+    const auto* kind = programKinds::find (job.list);
+
+    if (kind == nullptr)
+        return JobResult::abortAll;
+
     const auto& controls = processor.getControls();
     const int index = job.programIndex;
-    const juce::String templ ("Initializing PROGRAMTYPE NUMBER 'NAME'");
+    auto* program = programOfKind (kind->kind, index);
 
-    if (dynamic_cast<PX_SingleProgramManager*> (job.list) != nullptr)
+    if (program == nullptr)
+        return JobResult::done;
+
+    job.progressText = juce::String ("Initializing PROGRAMTYPE NUMBER 'NAME'")
+                           .replace ("PROGRAMTYPE", kind->label)
+                           .replace ("NUMBER", kind->numberText (index, processor.getNumMultiparts()))
+                           .replace ("NAME", program->getName());
+
+    switch (kind->kind)
     {
-        if (! juce::isPositiveAndBelow (index, (int) processor.getSingleProgs().size()))
-            return JobResult::done;
-        auto& single = processor.getSingleProgram (index);
-        job.progressText = templ.replace ("PROGRAMTYPE", "Singleprogram").replace ("NUMBER", programId (index, PX_ProgramManager::programsPerBank)).replace ("NAME", single.getName());
-        processor.getUndoCore().clearUndo (index, false);
-        single.setUndoLevel (1);
-        single.setComment (defaultComment);
-        single.setBookmark (false);
-        single.replaceDataBlock (controls.initSingleData, false);
-        single.setEditState (1);
-    }
-    else if (dynamic_cast<PX_MultiProgramManager*> (job.list) != nullptr)
-    {
-        if (! juce::isPositiveAndBelow (index, (int) processor.getMultiProgs().size()))
-            return JobResult::done;
-        auto& multi = processor.getMultiProgram (index);
-        job.progressText = templ.replace ("PROGRAMTYPE", "Multiprogram").replace ("NUMBER", juce::String (index)).replace ("NAME", multi.getName());
-        processor.getUndoCore().clearUndo (index, true);
-        multi.setUndoLevel (1);
-        multi.setComment (defaultComment);
-        multi.setBookmark (false);
-        multi.replaceDataBlock (controls.initMultiData, false);
-        multi.setEditState (1);
-        multi.getMidiChannelSplitter().clear();
-    }
-    else if (dynamic_cast<PX_MultipartManager*> (job.list) != nullptr)
-    {
-        if (! juce::isPositiveAndBelow (index, (int) processor.getMultiparts().size()))
-            return JobResult::done;
-        auto& part = processor.getMultipartProgram (index);
-        const int numParts = juce::jmax (1, processor.getNumMultiparts());
-        job.progressText = templ.replace ("PROGRAMTYPE", "Multipart Program").replace ("NUMBER", juce::String (index % numParts)).replace ("NAME", part.getName());
-        part.setComment (defaultComment);
-        part.setBookmark (false);
-        part.replaceDataBlock (controls.initSingleData, false);
-        part.setEditState (0);
-    }
-    else
-    {
-        return JobResult::abortAll;
+        case ProgramKind::single:
+        {
+            auto& single = processor.getSingleProgram (index);
+            processor.getUndoCore().clearUndo (index, false);
+            single.setUndoLevel (1);
+            single.setComment (defaultComment);
+            single.setBookmark (false);
+            single.replaceDataBlock (controls.initSingleData, false);
+            single.setEditState (1);
+            break;
+        }
+        case ProgramKind::multi:
+        {
+            auto& multi = processor.getMultiProgram (index);
+            processor.getUndoCore().clearUndo (index, true);
+            multi.setUndoLevel (1);
+            multi.setComment (defaultComment);
+            multi.setBookmark (false);
+            multi.replaceDataBlock (controls.initMultiData, false);
+            multi.setEditState (1);
+            multi.getMidiChannelSplitter().clear();
+            break;
+        }
+        case ProgramKind::multipart:
+        {
+            auto& part = processor.getMultipartProgram (index);
+            part.setComment (defaultComment);
+            part.setBookmark (false);
+            part.replaceDataBlock (controls.initSingleData, false);
+            part.setEditState (0);
+            break;
+        }
     }
 
     return JobResult::done;
+}
+
+PX_Program* PX_SysexDumpManager::programOfKind (ProgramKind kind, int index)
+{
+    switch (kind)
+    {
+        case ProgramKind::single:
+            return juce::isPositiveAndBelow (index, (int) processor.getSingleProgs().size()) ? &processor.getSingleProgram (index) : nullptr;
+        case ProgramKind::multi:
+            return juce::isPositiveAndBelow (index, (int) processor.getMultiProgs().size()) ? &processor.getMultiProgram (index) : nullptr;
+        case ProgramKind::multipart:
+            return juce::isPositiveAndBelow (index, (int) processor.getMultiparts().size()) ? &processor.getMultipartProgram (index) : nullptr;
+    }
+
+    return nullptr;
 }
 
 JobResult PX_SysexDumpManager::executeInitMultiFromSingles (PX_InitMultiFromSinglesJob& job)

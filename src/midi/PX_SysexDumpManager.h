@@ -6,12 +6,14 @@
 #include "core/jobs/PX_CallbackThread.h"
 #include "core/bus/PX_MessageBroadcaster.h"
 #include "core/jobs/PX_ThreadCallback.h"
+#include "librarian/PX_ProgramKinds.h"
 #include "midi/PX_SysexTransferJobs.h"
 #include "services/DialogListener.h"
 
 class IfcProcessor;
 class IfcAppManager;
 class PX_DialogHandler;
+class PX_Program;
 
 /** Moves programs between the plug-in and the synthesizer, and does the program work that
     belongs with such transfers, as jobs that the "SysEx Job Thread" runs one after the
@@ -152,6 +154,9 @@ private:
     JobResult executeInit (PX_ProgramInitJob& job);
     JobResult executeInitMultiFromSingles (PX_InitMultiFromSinglesJob& job);
     JobResult executeFindDoubles (PX_FindDoubleSinglesJob& job);
+
+    /** The program of a list row of the kind; null outside the list. */
+    PX_Program* programOfKind (ProgramKind kind, int index);
 
     PX_CallbackThread jobThread;
     IfcProcessor& processor;

@@ -10,7 +10,6 @@
 
 namespace
 {
-    constexpr int multiEditPageId = 10;
     constexpr int multiPart = 1;
     constexpr int multiPageCode = 114;
     constexpr int channelStripHelpIndex = 38;
@@ -18,7 +17,7 @@ namespace
 }
 
 HL_EditPage_Multi::HL_EditPage_Multi (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf)
-    : HL_EditPage (p, m, lf, multiEditPageId, multiPart)
+    : HL_EditPage (p, m, lf, editPages::toInt (EditPageId::multi), multiPart)
 {
     for (int i = 0; i < numStrips; ++i)
     {

@@ -16,15 +16,12 @@
 
 namespace
 {
-    constexpr int channelStripEditPageId = 11;
     constexpr int selectRowMessage = 1;
-    constexpr int selectedColourId = 37;
-    constexpr int soloOverlayColourId = 40;
     constexpr int menuRowWidening = 20;
 }
 
 PX_ChannelStrip::PX_ChannelStrip (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf, int stripNumber)
-    : HL_EditPage (p, m, lf, channelStripEditPageId, stripNumber), stripPart (stripNumber)
+    : HL_EditPage (p, m, lf, editPages::toInt (EditPageId::channelStrip), stripNumber), stripPart (stripNumber)
 {
 }
 
@@ -359,7 +356,7 @@ void PX_ChannelStrip::setImage (const juce::Image& image)
 
     if (insideEditor())
         if (auto* soloSwitch = findControl (soloControl))
-            soloSwitch->setButtonOverlayColour (lookAndFeel.findColour (soloOverlayColourId));
+            soloSwitch->setButtonOverlayColour (lookAndFeel.findColour (ThemeColourId::soloOverlay));
 }
 
 void PX_ChannelStrip::paint (juce::Graphics& g)
@@ -382,7 +379,7 @@ void PX_ChannelStrip::paintOverChildren (juce::Graphics& g)
 
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
-    g.setColour (lookAndFeel.findColour (selectedColourId));
+    g.setColour (lookAndFeel.findColour (ThemeColourId::stripHighlight));
 
     if (selected)
         g.fillRoundedRectangle (0.0f, 0.01f * h, w, 0.99f * h, 1.0f);

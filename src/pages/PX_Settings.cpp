@@ -600,10 +600,10 @@ void PX_Settings::mouseDown (const juce::MouseEvent& e)
     {
         auto row = std::make_unique<PX_MenuItemComp> (names[i], label.getWidth(), label.getHeight(), 1.0f);
         row->setBackgroundColor (lookAndFeel.findColour (juce::PopupMenu::backgroundColourId));
-        row->setSelectedItemBkgColor (lookAndFeel.findColour (22));
-        row->setActiveItemBkgColor (lookAndFeel.findColour (21));
-        row->setTextColor (lookAndFeel.findColour (24));
-        row->setSelTextColor (lookAndFeel.findColour (23));
+        row->setSelectedItemBkgColor (lookAndFeel.findColour (ThemeColourId::popupHighlightedRow));
+        row->setActiveItemBkgColor (lookAndFeel.findColour (ThemeColourId::popupCurrentRow));
+        row->setTextColor (lookAndFeel.findColour (ThemeColourId::popupText));
+        row->setSelTextColor (lookAndFeel.findColour (ThemeColourId::popupHighlightedText));
         row->setTextFont (lookAndFeel.getFont (4));
         row->setMarker (i == current);
 

@@ -365,6 +365,9 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
             hostNotice(); hostOut(); dataOutSend(); unlessPlaying (undoRecord); meter();
             break;
 
+        case EventType::storeOnly: case EventType::undoSeveralSteps: case EventType::inputNote: case EventType::hostNote:
+        case EventType::sendSingle: case EventType::sendMulti: case EventType::sendPart: case EventType::refreshSingle:
+        case EventType::refreshMulti: case EventType::refreshPart: case EventType::globalSetting:
         default:
             break;
     }

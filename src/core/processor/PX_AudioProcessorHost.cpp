@@ -620,8 +620,8 @@ void PX_AudioProcessor::restoreSettingsElement (const juce::XmlElement* element,
     appManager.setMasterVolume (e.getIntAttribute ("masterVolume", 127), false);
     appManager.setKeyboardTranspose (e.getIntAttribute ("keyboardTranspose", 0));
     appManager.setEditMode (e.getIntAttribute ("lastMode", 0));
-    appManager.setActiveEditPage (0, e.getIntAttribute ("activeSingleEditPage", 0));
-    appManager.setActiveEditPage (1, e.getIntAttribute ("activeMultiEditPage", 10));
+    appManager.setActiveEditPage (0, e.getIntAttribute ("activeSingleEditPage", editPages::toInt (EditPageId::osc)));
+    appManager.setActiveEditPage (1, e.getIntAttribute ("activeMultiEditPage", editPages::toInt (EditPageId::multi)));
     appManager.setActiveFileFilterId (e.getIntAttribute ("lastActiveFileFilter", 0));
 
     // Kept inside the stores: the numbers come from outside.
