@@ -38,6 +38,8 @@ namespace
         "*.osc", "*.fil", "*.lfo", "*.ctr", "*.cmn", "*.sfx", "*.gfx", "*.sng", "*.mul",
         "*.ssn", "*.def", "*.chs", "*.syx", "*.asn", "*.equ", "*.col", "*.mid", "*.set"
     };
+    static_assert (PX_HLControls::numFileFilters == fileFilters::toInt (FileFilterId::last) + 1,
+                   "a pattern's position is its file filter id");
 
     // "NO" is replaced by the part's decimal number.
     constexpr const char* multipartVstNamePrefix = "PNO:";
