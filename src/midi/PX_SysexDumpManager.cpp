@@ -24,7 +24,6 @@
 namespace
 {
 
-    /** The row id of a program index: bank letter ("?" beyond H) and three digits ("A005"). */
     const juce::String& downloadFailedText = lumoHLStringDefs::gMidiDumpReceptionError;
     const juce::String& dumpMissingText = lumoHLStringDefs::gSysExDumpMissing;
     const juce::String& defaultComment = lumoHLStringDefs::gDefaultProgramComment;
