@@ -20,18 +20,8 @@ namespace
     constexpr int multiTempoParameter = 22;
     constexpr int singleTempoParameter = 144;
 
-    // Parameter event types of the batch handed to the value queue.
-    namespace EventType
-    {
-        constexpr int restoredAndSent = 4;
-        constexpr int restoredProgramSentLater = 5;
-        constexpr int sendSingle = 9;
-        constexpr int sendMulti = 10;
-        constexpr int sendPart = 11;
-        constexpr int refreshSingle = 12;
-        constexpr int refreshMulti = 13;
-        constexpr int refreshPart = 14;
-    }
+    // One change of the batch handed to the value queue: VST index, value, event type.
+    struct UndoBatchEntry { int index; int value; EventType type; };
 
     // The placeholder getComment answers for an empty comment is not the user's text.
     juce::String userComment (const juce::String& text)
@@ -732,7 +722,7 @@ void PX_UndoCore::step (int i, int steps, bool notify, bool forward)
 
     if (steps > 0)
     {
-        std::vector<std::array<int, 3>> batch;
+        std::vector<UndoBatchEntry> batch;
         bool sendProgram = steps > 1;
         bool multiChanged = false;
         juce::Array<int> touched;
@@ -766,7 +756,7 @@ void PX_UndoCore::step (int i, int steps, bool notify, bool forward)
                     case singleParameter:
                         if (i == appManager.getActiveSingleProgramId())
                         {
-                            batch.push_back ({ e.vstIndex, value, sendProgram ? EventType::restoredProgramSentLater : EventType::restoredAndSent });
+                            batch.push_back ({ e.vstIndex, value, sendProgram ? EventType::undoSeveralSteps : EventType::undoOneStep });
                         }
                         else
                         {
@@ -803,7 +793,7 @@ void PX_UndoCore::step (int i, int steps, bool notify, bool forward)
                 auto& multi = static_cast<PX_MultiProgram&> (*program);
                 const bool active = i == appManager.getActiveMultiProgramId();
                 const int multiEditState = forward ? e.multiNewEditState : e.multiOldEditState;
-                const int eventType = sendProgram ? EventType::restoredProgramSentLater : EventType::restoredAndSent;
+                const auto eventType = sendProgram ? EventType::undoSeveralSteps : EventType::undoOneStep;
 
                 auto restoreParts = [&]
                 {
@@ -942,10 +932,10 @@ void PX_UndoCore::step (int i, int steps, bool notify, bool forward)
                 batch.push_back ({ 0, p, EventType::refreshPart });
         }
 
-        PX_Parameter parameters ((juce::uint32) batch[0][0], batch[0][1], batch[0][2]);
+        PX_Parameter parameters ((juce::uint32) batch[0].index, batch[0].value, batch[0].type);
 
         for (size_t b = 1; b < batch.size(); ++b)
-            parameters.addParameter ((juce::uint32) batch[b][0], batch[b][1], batch[b][2]);
+            parameters.addParameter ((juce::uint32) batch[b].index, batch[b].value, batch[b].type);
 
         appManager.setParameterValue (parameters);
     }
