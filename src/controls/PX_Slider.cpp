@@ -374,7 +374,9 @@ void PX_Slider::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelD
     if (reverseWheel)
         up = ! up;
 
-    setValue (getValue() + (up ? getInterval() : -getInterval()), juce::sendNotificationAsync);
+    // At once, as the framework's own wheel does: an asynchronous notice could be overtaken by
+    // the window pulling the previous notch's value back into the knob, and the turn would be lost.
+    setValue (getValue() + (up ? getInterval() : -getInterval()), juce::sendNotificationSync);
 }
 
 void PX_Slider::modifierKeysChanged (const juce::ModifierKeys& modifiers)

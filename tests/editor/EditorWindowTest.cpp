@@ -207,7 +207,7 @@ TEST (FirstStart, TheWindowShowsRealValuesAndTheFirstWheelTurnIsSentAndUndoable)
             << "notch " << notch << " lands in the active Single; it holds " << (int) f.ifc().getSingleProgram (0).getParameter (cutoff);
     }
 
-    EXPECT_EQ (knob->getMidiValue(), fresh - 10);
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() == fresh - 10; }));
     ASSERT_TRUE (f.synth.waitForParameterLog (logBefore + 1, 5000)) << "the turn reaches the synthesizer";
     EXPECT_TRUE (f.synth.getParameterLog().back().isController());
 
