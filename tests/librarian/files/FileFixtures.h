@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <cstring>
 #include <vector>
 
 /** Little-endian byte builders for the file-format tests: every fixture is written field
@@ -25,7 +26,15 @@ namespace fileFixtures
             return *this;
         }
         FileBytes& u8 (int v)              { const auto b = (juce::uint8) v; block.append (&b, 1); return *this; }
-        FileBytes& fill (size_t n, int v)  { for (size_t i = 0; i < n; ++i) u8 (v); return *this; }
+        // One append: a byte at a time reallocates the block each time, which is quadratic
+        // under the sanitizer's allocator for the large fills.
+        FileBytes& fill (size_t n, int v)
+        {
+            const auto start = block.getSize();
+            block.setSize (start + n, false);
+            std::memset (static_cast<char*> (block.getData()) + start, v & 0xff, n);
+            return *this;
+        }
         FileBytes& raw (const juce::MemoryBlock& m) { block.append (m.getData(), m.getSize()); return *this; }
         FileBytes& text (const juce::String& s)     { block.append (s.toRawUTF8(), s.getNumBytesAsUTF8()); return *this; }
 

@@ -266,13 +266,18 @@ TEST (ProgramFileFormat, CommentsDecodeSafely)
 TEST (ProgramFileFormat, LongCommentsKeepTheirFirst512CharactersInEveryEncoding)
 {
     const size_t size = 256 * 1024;
-    juce::MemoryBlock eightBit (size), utf8, utf16;
+    juce::MemoryBlock eightBit (size);
     eightBit.fillWith (0x80);
+    // Written through a stream, which grows its buffer geometrically: appending to a block a
+    // character at a time reallocates it each time.
+    juce::MemoryOutputStream utf8Out, utf16Out;
+    utf16Out.write ("\xff\xfe", 2);
     for (size_t i = 0; i < size / 2; ++i)
-        utf8.append ("\xc3\xa9", 2);
-    utf16.append ("\xff\xfe", 2);
-    for (size_t i = 0; i < size / 2; ++i)
-        utf16.append ("\x41\x00", 2);
+    {
+        utf8Out.write ("\xc3\xa9", 2);
+        utf16Out.write ("\x41\x00", 2);
+    }
+    const auto utf8 = utf8Out.getMemoryBlock(), utf16 = utf16Out.getMemoryBlock();
 
     struct Case { const char* name; const juce::MemoryBlock& bytes; juce::juce_wchar character; };
     const Case cases[] = { { "8-bit", eightBit, 0x80 }, { "UTF-8", utf8, 0xe9 }, { "UTF-16", utf16, 'A' } };
