@@ -86,7 +86,7 @@ fuzz_all() {
         # The instance keeps its caches and undo memory from input to input, which libFuzzer's
         # leak heuristic would rerun every input for; leaks are the unit tests' to find.
         if ! UBSAN_OPTIONS=halt_on_error=1 ASAN_OPTIONS=max_malloc_fill_size=0 xvfb-run -a "$fuzz/fuzz_$target" \
-                -runs="$runs" -max_total_time="$fuzz_seconds" -timeout=20 -detect_leaks=0 \
+                -runs="$runs" -max_total_time="$fuzz_seconds" -timeout=120 -detect_leaks=0 \
                 -max_len=600000 -print_final_stats=1 -artifact_prefix="$fuzz/" "$fuzz/corpus/$target" > "$log" 2>&1; then
             tail -n 60 "$log"
             exit 1

@@ -504,8 +504,10 @@ namespace fuzzReaders
                      "the writer's settings file does not read back as the same settings");
 
         // Loading the writer's file of what was read sets the same settings again. An old
-        // file carries only its name; the writer's would carry every field.
-        if (! file.hasFields)
+        // file carries only its name, and a file without the panel fields leaves them as they
+        // were; the writer's would carry every field with its default.
+        if (! file.hasFields || ! file.panelDestination.has_value() || ! file.keyboardLocal.has_value()
+              || ! file.adjustInputMidiChannel.has_value())
             return 0;
 
         const auto applied = settingsText (i);

@@ -4,9 +4,6 @@ namespace
 {
     // Image table indexes and look-and-feel ids shared by every control style.
     constexpr int styleHelpIndex = 37;
-    constexpr int styleLabelTextColourId = 27;
-    constexpr int styleLabelBackgroundColourId = 25;
-    constexpr int styleButtonOverlayColourId = 39;
     constexpr float styleTextBoxRatio = 0.7f;
 
     struct StyleFields
@@ -84,9 +81,9 @@ void PX_CtrlPropertySet::applyControlStyle (ControlStyle style, const PX_MenuIte
     automatable = true;
     sliderStyle = (int) juce::Slider::Rotary;
     setTextBoxStyle (juce::Slider::TextBoxAbove, false, styleTextBoxRatio);
-    labelTextColourId = styleLabelTextColourId;
-    labelBackgroundColourId = styleLabelBackgroundColourId;
-    buttonOverlayColourId = styleButtonOverlayColourId;
+    labelTextColourId = themeColours::toInt (ThemeColourId::valueBoxText);
+    labelBackgroundColourId = themeColours::toInt (ThemeColourId::valueBoxBackground);
+    buttonOverlayColourId = themeColours::toInt (ThemeColourId::controlOverlay);
     setFilmStripIndex (fields.filmStrip, fields.frames);
     setControlFontId (fields.fontId, true);
     setSubControlType (fields.subControlType, items);

@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include "catalogue/PX_MenuItemData.h"
+#include "core/types/PX_SharedIds.h"
 
 /**
     Describes one control of the plug-in: which value it edits (its encoded control index),

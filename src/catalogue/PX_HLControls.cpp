@@ -38,6 +38,8 @@ namespace
         "*.osc", "*.fil", "*.lfo", "*.ctr", "*.cmn", "*.sfx", "*.gfx", "*.sng", "*.mul",
         "*.ssn", "*.def", "*.chs", "*.syx", "*.asn", "*.equ", "*.col", "*.mid", "*.set"
     };
+    static_assert (PX_HLControls::numFileFilters == fileFilters::toInt (FileFilterId::last) + 1,
+                   "a pattern's position is its file filter id");
 
     // "NO" is replaced by the part's decimal number.
     constexpr const char* multipartVstNamePrefix = "PNO:";
@@ -74,8 +76,8 @@ PX_HLControls::PX_HLControls()
     createSingleFxCtrlProperties (0);
     createAssignCtrlProperties (0);
     createEqCtrlProperties (0);
-    createDelRevCtrlProperties (0, 0, 8);
-    createDelRevSendProperties (0, 0, 8);
+    createDelRevCtrlProperties (0, 0, editPages::toInt (EditPageId::singleDelRev));
+    createDelRevSendProperties (0, 0, editPages::toInt (EditPageId::singleDelRev));
     numSingleControls = ctrlProperties.size();
 
     // The sixteen Multipart blocks, "Delay Output" and the Multi's delay and reverb.
@@ -192,12 +194,12 @@ const PX_MenuItemList* PX_HLControls::menuList (int listNumber) const noexcept
 }
 
 PX_CtrlPropertySet PX_HLControls::makeCtrlProperties (const CtrlTableRow& row, int part, int pageCode,
-                                                      int editPageId, const juce::String& vstNamePrefix) const
+                                                      EditPageId editPageId, const juce::String& vstNamePrefix) const
 {
     PX_CtrlPropertySet set (builderHelpIndex, juce::String (juce::CharPointer_UTF8 (row.displayName)));
 
     set.setIndex ((juce::uint16) row.control, part, pageCode);
-    set.editPageId = editPageId;
+    set.editPageId = editPages::toInt (editPageId);
     set.minSynthType = row.minSynthType;
 
     const juce::String shortName (juce::CharPointer_UTF8 (row.shortName != nullptr ? row.shortName : ""));

@@ -161,7 +161,7 @@ private:
         name is), MIDI range, slider range with interval 1, bounds, and the row's control style
         with a copy of its value-name list. */
     PX_CtrlPropertySet makeCtrlProperties (const CtrlTableRow& row, int part, int pageCode,
-                                           int editPageId, const juce::String& vstNamePrefix) const;
+                                           EditPageId editPageId, const juce::String& vstNamePrefix) const;
 
     /** Appends a new entry. */
     void addCtrl (const PX_CtrlPropertySet& set) { ctrlProperties.add (set); }

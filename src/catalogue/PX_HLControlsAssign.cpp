@@ -7,7 +7,6 @@ namespace
 
     using Style = PX_CtrlPropertySet::ControlStyle;
 
-    constexpr int assignEditPageId = 2;
     constexpr int modulationSourcesList = 34;
 
     // The six modulation slots, slot by slot: the source, then each destination followed by
@@ -51,5 +50,5 @@ void PX_HLControls::createAssignCtrlProperties (int part)
     getVstNamePrefix (prefix, part);
 
     for (const auto& row : assignRows)
-        addCtrl (makeCtrlProperties (row, part, 0, assignEditPageId, prefix));
+        addCtrl (makeCtrlProperties (row, part, 0, EditPageId::assign, prefix));
 }

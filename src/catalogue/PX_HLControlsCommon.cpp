@@ -7,7 +7,6 @@ namespace
 
     using Style = PX_CtrlPropertySet::ControlStyle;
 
-    constexpr int commonEditPageId = 4;
 
     constexpr int categoriesList = 0;
     constexpr int arpModesList = 25;
@@ -43,7 +42,7 @@ void PX_HLControls::createCommonCtrlProperties (int part)
 
     for (const auto& row : commonRows)
     {
-        auto set = makeCtrlProperties (row, part, singleParameterPageCode, commonEditPageId, prefix);
+        auto set = makeCtrlProperties (row, part, singleParameterPageCode, EditPageId::common, prefix);
 
         // A knob that names its values through a list shows the name in place of a value box.
         if (row.style == Style::knob && row.valueNameList != noList)

@@ -7,7 +7,6 @@ namespace
 
     using Style = PX_CtrlPropertySet::ControlStyle;
 
-    constexpr int controlEditPageId = 1;
 
     constexpr int keyModesList = 21;
     constexpr int benderScalesList = 22;
@@ -52,7 +51,7 @@ void PX_HLControls::createControlCtrlProperties (int part)
 
     for (const auto& row : controlRows)
     {
-        auto set = makeCtrlProperties (row, part, singleParameterPageCode, controlEditPageId, prefix);
+        auto set = makeCtrlProperties (row, part, singleParameterPageCode, EditPageId::control, prefix);
 
         // A knob that names its values through a list shows the name in place of a value box.
         if (row.style == Style::knob && row.valueNameList != noList)

@@ -7,7 +7,6 @@ namespace
 
     using Style = PX_CtrlPropertySet::ControlStyle;
 
-    constexpr int defineablesEditPageId = 13;
     constexpr int defineablesSettingsPageCode = 117;
 
     constexpr int defineablesModesList = 52;
@@ -45,7 +44,7 @@ void PX_HLControls::createDefineablesVSTCtrlProperties (int part)
 
     for (const auto& row : defineablesProgramRows)
     {
-        auto set = makeCtrlProperties (row, part, 0, defineablesEditPageId, noPrefix);
+        auto set = makeCtrlProperties (row, part, 0, EditPageId::defineables, noPrefix);
         set.buttonOverlayColourId = 0;     // no control of this page has a sub-button
         addCtrl (set);
     }
@@ -57,7 +56,7 @@ void PX_HLControls::createDefineablesNonVSTCtrlProperties()
 
     for (const auto& row : defineablesGlobalRows)
     {
-        auto set = makeCtrlProperties (row, 0, defineablesSettingsPageCode, defineablesEditPageId, noPrefix);
+        auto set = makeCtrlProperties (row, 0, defineablesSettingsPageCode, EditPageId::defineables, noPrefix);
         set.buttonOverlayColourId = 0;
         addCtrl (set);
     }

@@ -68,7 +68,7 @@ void PX_HLControls::createDelRevCtrlProperties (int part, int pageCode, int edit
 
     for (const auto& r : delRevRows)
     {
-        auto set = makeCtrlProperties (r.row, part, pageCode, editPageId, prefix);
+        auto set = makeCtrlProperties (r.row, part, pageCode, editPages::fromInt (editPageId), prefix);
 
         set.setTextBoxStyle (r.noTextBox ? juce::Slider::NoTextBox : juce::Slider::TextBoxAbove,
                              false, r.textBoxRatio);
@@ -89,5 +89,5 @@ void PX_HLControls::createDelRevSendProperties (int part, int pageCode, int edit
     juce::String prefix;
     getVstNamePrefix (prefix, part);
 
-    addCtrl (makeCtrlProperties (delRevSendRow, part, pageCode, editPageId, prefix));
+    addCtrl (makeCtrlProperties (delRevSendRow, part, pageCode, editPages::fromInt (editPageId), prefix));
 }

@@ -4,7 +4,6 @@ namespace
 {
     using Style = PX_CtrlPropertySet::ControlStyle;
 
-    constexpr int eqEditPageId = 5;
     constexpr int eqMinSynthType = PX_HLControls::synthTypeC;
 
     constexpr int eqGainsList = 36;
@@ -37,7 +36,7 @@ void PX_HLControls::createEqCtrlProperties (int part)
 
     for (const auto& row : eqRows)
     {
-        auto set = makeCtrlProperties (row, part, 0, eqEditPageId, prefix);
+        auto set = makeCtrlProperties (row, part, 0, EditPageId::equalizer, prefix);
         set.setTextBoxStyle (juce::Slider::NoTextBox, true, 0.5f);
         addCtrl (set);
     }

@@ -7,7 +7,6 @@ namespace
 
     using Style = PX_CtrlPropertySet::ControlStyle;
 
-    constexpr int filterEditPageId = 3;
 
     constexpr int filterRoutingsList = 10;
     constexpr int filterModesList = 11;
@@ -80,7 +79,7 @@ void PX_HLControls::createFilterCtrlProperties (int part)
 
     for (const auto& filterRow : filterRows)
     {
-        auto set = makeCtrlProperties (filterRow.row, part, singleParameterPageCode, filterEditPageId, prefix);
+        auto set = makeCtrlProperties (filterRow.row, part, singleParameterPageCode, EditPageId::filter, prefix);
 
         // The menu's first row ("Filter 1") stands for value 1.
         if (filterRow.row.control == filterSelectControl)

@@ -7,7 +7,6 @@ namespace
 
     using Style = PX_CtrlPropertySet::ControlStyle;
 
-    constexpr int lfoEditPageId = 6;
 
     constexpr int clockValuesList = 17;
     constexpr int lfoShapesAndWavesList = 19;
@@ -67,5 +66,5 @@ void PX_HLControls::createLFOCtrlProperties (int part)
     getVstNamePrefix (prefix, part);
 
     for (const auto& row : lfoRows)
-        addCtrl (makeCtrlProperties (row, part, singleParameterPageCode, lfoEditPageId, prefix));
+        addCtrl (makeCtrlProperties (row, part, singleParameterPageCode, EditPageId::lfo, prefix));
 }

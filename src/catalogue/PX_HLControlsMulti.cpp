@@ -15,11 +15,6 @@ namespace
     constexpr int multiDelRevPageCode = 115;
     constexpr int soloPageCode = 116;
 
-    constexpr int noEditPage = -1;
-    constexpr int multiEditPageId = 10;
-    constexpr int multiDelRevEditPageId = 9;
-    constexpr int channelStripEditPageId = 11;
-
     constexpr int outputsList = 2;
     constexpr int midiChannelsList = 4;
     constexpr int lowHighList = 5;
@@ -80,8 +75,6 @@ namespace
 
     constexpr PX_HLControls::CtrlTableRow soloRow =
         { "Solo", notAutomatable, 2, Style::redSwitch, -1, 0, 1, 0, 1, 0, 0, 26, 30, 20 };
-
-    constexpr int soloButtonOverlayColourId = 40;
 }
 
 void PX_HLControls::createMultiCtrlProperties()
@@ -97,14 +90,14 @@ void PX_HLControls::createMultiCtrlProperties()
         createSingleFxCtrlProperties (part);
         createAssignCtrlProperties (part);
         createEqCtrlProperties (part);
-        createDelRevSendProperties (part, multiDelRevPageCode, multiDelRevEditPageId);
+        createDelRevSendProperties (part, multiDelRevPageCode, editPages::toInt (EditPageId::multiDelRev));
 
         juce::String prefix;
         getVstNamePrefix (prefix, part);
 
         for (const auto& r : multipartRows)
         {
-            auto set = makeCtrlProperties (r.row, part, multiPageCode, channelStripEditPageId, prefix);
+            auto set = makeCtrlProperties (r.row, part, multiPageCode, EditPageId::channelStrip, prefix);
 
             if (r.noTextBox)
                 set.setTextBoxStyle (juce::Slider::NoTextBox, false, set.getTextBoxRatio());
@@ -113,11 +106,11 @@ void PX_HLControls::createMultiCtrlProperties()
         }
     }
 
-    auto delayOutput = makeCtrlProperties (delayOutputRow, multiDelRevPart, multiPageCode, multiEditPageId, {});
+    auto delayOutput = makeCtrlProperties (delayOutputRow, multiDelRevPart, multiPageCode, EditPageId::multi, {});
     delayOutput.buttonOverlayColourId = 0;
     addCtrl (delayOutput);
 
-    createDelRevCtrlProperties (multiDelRevPart, multiDelRevPageCode, multiDelRevEditPageId);
+    createDelRevCtrlProperties (multiDelRevPart, multiDelRevPageCode, editPages::toInt (EditPageId::multiDelRev));
 }
 
 void PX_HLControls::createAdditionalQueueCtrlProperties()
@@ -125,7 +118,7 @@ void PX_HLControls::createAdditionalQueueCtrlProperties()
     for (int part = 0; part <= numMultiparts; ++part)
         createDefineablesVSTCtrlProperties (part);
 
-    auto singleTempo = makeCtrlProperties (singleTempoRow, 0, 0, noEditPage, {});
+    auto singleTempo = makeCtrlProperties (singleTempoRow, 0, 0, EditPageId::none, {});
     singleTempo.labelTextColourId = 0;
     singleTempo.labelBackgroundColourId = 0;
     singleTempo.buttonOverlayColourId = 0;
@@ -143,18 +136,18 @@ void PX_HLControls::createAdditionalQueueCtrlProperties()
 
 void PX_HLControls::createNotQueuedCtrlProperties()
 {
-    auto globalVolume = makeCtrlProperties (globalVolumeRow, 0, multiPageCode, noEditPage, {});
+    auto globalVolume = makeCtrlProperties (globalVolumeRow, 0, multiPageCode, EditPageId::none, {});
     globalVolume.buttonOverlayColourId = 0;
     addCtrl (globalVolume);
 
-    auto keyboardTranspose = makeCtrlProperties (keyboardTransposeRow, 1, multiPageCode, noEditPage, {});
+    auto keyboardTranspose = makeCtrlProperties (keyboardTransposeRow, 1, multiPageCode, EditPageId::none, {});
     keyboardTranspose.buttonOverlayColourId = 0;
     addCtrl (keyboardTranspose);
 
     for (int part = 1; part <= numMultiparts; ++part)
     {
-        auto solo = makeCtrlProperties (soloRow, part, soloPageCode, channelStripEditPageId, {});
-        solo.buttonOverlayColourId = soloButtonOverlayColourId;
+        auto solo = makeCtrlProperties (soloRow, part, soloPageCode, EditPageId::channelStrip, {});
+        solo.buttonOverlayColourId = themeColours::toInt (ThemeColourId::soloOverlay);
         addCtrl (solo);
     }
 

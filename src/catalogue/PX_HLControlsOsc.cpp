@@ -7,7 +7,6 @@ namespace
 
     using Style = PX_CtrlPropertySet::ControlStyle;
 
-    constexpr int oscEditPageId = 0;
 
     constexpr int oscWavesList = 6;
     constexpr int osc3ModesList = 7;
@@ -63,5 +62,5 @@ void PX_HLControls::createOSCCtrlProperties (int part)
     getVstNamePrefix (prefix, part);
 
     for (const auto& row : oscRows)
-        addCtrl (makeCtrlProperties (row, part, singleParameterPageCode, oscEditPageId, prefix));
+        addCtrl (makeCtrlProperties (row, part, singleParameterPageCode, EditPageId::osc, prefix));
 }

@@ -4,7 +4,6 @@ namespace
 {
     using Style = PX_CtrlPropertySet::ControlStyle;
 
-    constexpr int settingsEditPageId = 12;
     constexpr int settingsPageCode = 200;
 
     constexpr int deviceIdsList = 48;
@@ -79,7 +78,7 @@ void PX_HLControls::createSettingsCtrlProperties()
 
     for (const auto& r : settingsRows)
     {
-        auto set = makeCtrlProperties (r.row, 0, settingsPageCode, settingsEditPageId, noPrefix);
+        auto set = makeCtrlProperties (r.row, 0, settingsPageCode, EditPageId::settings, noPrefix);
 
         if (r.interval != 1.0)
             set.setRange (r.row.minimum, r.row.maximum, r.interval);

@@ -7,7 +7,6 @@ namespace
 
     using Style = PX_CtrlPropertySet::ControlStyle;
 
-    constexpr int singleFxEditPageId = 7;
 
     constexpr int inputModesList = 28;
     constexpr int inputsList = 29;
@@ -52,7 +51,7 @@ void PX_HLControls::createSingleFxCtrlProperties (int part)
 
     for (const auto& row : singleFxRows)
     {
-        auto set = makeCtrlProperties (row, part, singleParameterPageCode, singleFxEditPageId, prefix);
+        auto set = makeCtrlProperties (row, part, singleParameterPageCode, EditPageId::singleFx, prefix);
 
         // A knob that names its values through a list shows the name in place of a value box.
         if (row.style == Style::knob && row.valueNameList != noList)

@@ -113,17 +113,17 @@ void HL_LookAndFeel::setColourTheme (int themeId)
         for (int r = 0; r < hlColourThemeTable::numRows; ++r)
         {
             const auto& row = hlColourThemeTable::rows[r];
-            setColour (row.colourId, juce::Colour (row.argb[themeId]));
+            setColour (themeColours::toInt (row.colourId), juce::Colour (row.argb[themeId]));
         }
 
         windowBackgroundIndex = themeId <= 6 ? 36 : 30 + themeId;
         triggerAsyncUpdate();
     }
 
-    setColour (juce::PopupMenu::backgroundColourId, findColour (20));
-    setColour (juce::PopupMenu::textColourId, findColour (24));
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, findColour (22));
-    setColour (juce::PopupMenu::highlightedTextColourId, findColour (23));
+    setColour (juce::PopupMenu::backgroundColourId, findColour (ThemeColourId::popupBackground));
+    setColour (juce::PopupMenu::textColourId, findColour (ThemeColourId::popupText));
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, findColour (ThemeColourId::popupHighlightedRow));
+    setColour (juce::PopupMenu::highlightedTextColourId, findColour (ThemeColourId::popupHighlightedText));
 }
 
 juce::String HL_LookAndFeel::getColourThemeName (int themeId)

@@ -4,6 +4,8 @@
 #include <array>
 #include <mutex>
 
+#include "core/types/PX_SharedIds.h"
+
 class PX_Slider;
 class PX_ControlSubLabel;
 class HL_ComposedImageCache;
@@ -44,6 +46,10 @@ public:
     void setColourTheme (int themeId);
 
     static juce::String getColourThemeName (int themeId);
+
+    /** A colour of the current theme, by the program's own colour id. */
+    juce::Colour findColour (ThemeColourId id) const noexcept { return juce::LookAndFeel::findColour (themeColours::toInt (id)); }
+    using juce::LookAndFeel::findColour;
 
     /** Window and page pictures composed by one window and reused by the next. */
     HL_ComposedImageCache& getComposedImageCache() const noexcept { return *composedImages; }

@@ -106,9 +106,9 @@ juce::Rectangle<int> HL_LookAndFeel::drawReferenceValue (juce::Graphics& g, int 
     const int w = juce::jmax (12, (int) (font.getStringWidthFloat (text) * 1.25f));
     const juce::Rectangle<int> tag (0, height - 12, w, 12);
 
-    g.setColour (findColour (34));
+    g.setColour (findColour (ThemeColourId::referenceTagFill));
     g.fillRoundedRectangle (tag.toFloat(), 2.0f);
-    g.setColour (findColour (35));
+    g.setColour (findColour (ThemeColourId::referenceTagText));
     g.setFont (font);
     g.drawText (text, tag, juce::Justification::centred, false);
     return tag;
@@ -236,11 +236,11 @@ juce::Label* HL_LookAndFeel::createSliderTextBox (juce::Slider& slider)
     label->setColour (juce::Label::textColourId, text);
     label->setColour (juce::Label::backgroundColourId, background);
     label->setColour (juce::Label::outlineColourId, background);
-    label->setColour (juce::TextEditor::textColourId, findColour (12));
-    label->setColour (juce::TextEditor::highlightColourId, findColour (14));
-    label->setColour (juce::TextEditor::highlightedTextColourId, findColour (13));
-    label->setColour (juce::TextEditor::backgroundColourId, findColour (15));
-    label->setColour (juce::TextEditor::outlineColourId, findColour (16));
+    label->setColour (juce::TextEditor::textColourId, findColour (ThemeColourId::textFieldText));
+    label->setColour (juce::TextEditor::highlightColourId, findColour (ThemeColourId::textFieldHighlight));
+    label->setColour (juce::TextEditor::highlightedTextColourId, findColour (ThemeColourId::textFieldHighlightedText));
+    label->setColour (juce::TextEditor::backgroundColourId, findColour (ThemeColourId::textFieldBackground));
+    label->setColour (juce::TextEditor::outlineColourId, findColour (ThemeColourId::textFieldOutline));
     label->setJustificationType (juce::Justification::centred);
     label->setMinimumHorizontalScale (0.35f);
     label->setBorderSize (juce::BorderSize<int> (2));
@@ -365,7 +365,7 @@ void HL_LookAndFeel::drawTextEditorOutline (juce::Graphics&, int, int, juce::Tex
 //==============================================================================
 void HL_LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    g.setColour (findColour (20));
+    g.setColour (findColour (ThemeColourId::popupBackground));
     g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 5.0f);
 }
 
@@ -475,7 +475,7 @@ void HL_LookAndFeel::drawFileListRow (juce::Graphics& g, int width, int height, 
     all.addPath (text);
 
     all.setUsingNonZeroWinding (false);
-    g.setColour (findColour (0));
+    g.setColour (findColour (ThemeColourId::foreground));
     g.fillPath (all);
 }
 

@@ -5,6 +5,7 @@
 #include "core/programs/PX_ProgramComparer.h"
 #include "librarian/PX_ClipboardManager.h"
 #include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_ProgramKinds.h"
 #include "librarian/PX_SingleProgramManager.h"
 
 namespace
@@ -48,9 +49,11 @@ void HL_SingleReferenceControl::changeListenerCallback (juce::ChangeBroadcaster*
     const int firstSelected = juce::jmax (0, listBox->getSelectedRow (0));
     PX_SingleProgram* reference = nullptr;
 
-    if (dynamic_cast<PX_SingleProgramManager*> (model) != nullptr)
+    const auto* kind = programKinds::find (dynamic_cast<PX_ProgramManager*> (model));
+
+    if (kind != nullptr && kind->kind == ProgramKind::single)
         reference = &processor.getSingleProgram (firstSelected);
-    else if (dynamic_cast<PX_MultipartManager*> (model) != nullptr)
+    else if (kind != nullptr && kind->kind == ProgramKind::multipart)
         reference = &processor.getMultipartProgram (firstSelected, -1);
     else if (auto* clipboard = dynamic_cast<PX_ClipboardManager*> (model))
         reference = firstSelectedSingleCopy (*clipboard);

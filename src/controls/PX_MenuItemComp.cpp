@@ -36,11 +36,11 @@ PX_MenuItemComp* PX_MenuItemComp::createImageItemComponent (const PX_MenuItem& i
                                    item.pictureArea, item.idealWidth, item.idealHeight, item.opacity);
     }
 
-    row->setBackgroundColor (lf.findColour (20));
-    row->setSelectedItemBkgColor (lf.findColour (22));
-    row->setActiveItemBkgColor (lf.findColour (21));
-    row->setTextColor (lf.findColour (24));
-    row->setSelTextColor (lf.findColour (23));
+    row->setBackgroundColor (lf.findColour (ThemeColourId::popupBackground));
+    row->setSelectedItemBkgColor (lf.findColour (ThemeColourId::popupHighlightedRow));
+    row->setActiveItemBkgColor (lf.findColour (ThemeColourId::popupCurrentRow));
+    row->setTextColor (lf.findColour (ThemeColourId::popupText));
+    row->setSelTextColor (lf.findColour (ThemeColourId::popupHighlightedText));
     row->setTextFont (lf.getFont (4));
     return row;
 }

@@ -22,8 +22,6 @@ namespace
     constexpr int blackKeyDownImage = 5;
 
     // Theme colour ids of the zone bands.
-    constexpr int zoneColourId = 17;
-    constexpr int activeZoneColourId = 19;
 
     // The bands start this far below the top edge of the keys, clear of the frame.
     constexpr float bandTopMargin = 2.0f;
@@ -276,7 +274,7 @@ void PX_MidiKeyboardComp::drawZones (int note, juce::Graphics& g, juce::Rectangl
     {
         if (isNoteInZone (note, getKeyZone (active)))
         {
-            g.setColour (lf.findColour (zoneColourId).withMultipliedAlpha (0.5f));
+            g.setColour (lf.findColour (ThemeColourId::keyZoneOther).withMultipliedAlpha (0.5f));
             g.fillRect (area.withTop (area.getY() + bandTopMargin));
         }
         return;
@@ -294,7 +292,7 @@ void PX_MidiKeyboardComp::drawZones (int note, juce::Graphics& g, juce::Rectangl
         if (isBlack)
             band = band.getIntersection (area);
 
-        g.setColour (lf.findColour (i + 1 == active ? activeZoneColourId : zoneColourId).withMultipliedAlpha (0.8f));
+        g.setColour (lf.findColour (i + 1 == active ? ThemeColourId::keyZoneActive : ThemeColourId::keyZoneOther).withMultipliedAlpha (0.8f));
         g.fillRect (band);
     }
 }

@@ -169,7 +169,8 @@ juce::Colour PX_Progressbar::readableTextColour (const HL_LookAndFeel& lf) const
         return foregroundColour;
 
     auto best = foregroundColour;
-    for (const auto id : { 13, 12, 15, 1 })
+    for (const auto id : { ThemeColourId::textFieldHighlightedText, ThemeColourId::textFieldText,
+                           ThemeColourId::textFieldBackground, ThemeColourId::panelFill })
     {
         const auto candidate = lf.findColour (id).withAlpha (1.0f);
         if (contrast (candidate) > contrast (best))

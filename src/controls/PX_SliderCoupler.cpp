@@ -55,5 +55,5 @@ void PX_SliderCoupler::sliderValueChanged (juce::Slider* changed)
     const auto encoded = PX_CtrlPropertySet::encodeCtrlIndex (other->getControlIndex(), part, other->getPageCode());
     const int position = processor.getControls().getVstIndexOfEncodedIndex (encoded);
     if (position >= 0)
-        manager.setParameterValue (PX_Parameter ((juce::uint32) position, midiValue, 1));
+        manager.setParameterValue (PX_Parameter ((juce::uint32) position, midiValue, EventType::viewEdit));
 }

@@ -8,14 +8,6 @@
 #include "pages/HL_EditPage_Multi.h"
 #include "pages/PX_ChannelStrip.h"
 
-namespace
-{
-    constexpr int multiPageId = 10;
-    constexpr int settingsPageId = 12;
-    constexpr int singleDelRevPageId = 8;
-    constexpr int multiDelRevPageId = 9;
-}
-
 HL_EditPageArray::HL_EditPageArray (juce::Component* ownerComponent)
     : PX_ComponentArray (ownerComponent)
 {
@@ -56,18 +48,20 @@ void HL_EditPageArray::changeListenerCallback (juce::ChangeBroadcaster*)
         if (page == nullptr)
             continue;
 
-        const int p = page->getEditPageId();
+        const int pageId = page->getEditPageId();
+        const auto p = editPages::fromInt (pageId);
         const int mode = window != nullptr ? window->getAppManager().getEditMode() : 0;
+        const bool isMultiPage = p == EditPageId::multiDelRev || p == EditPageId::multi || p == EditPageId::channelStrip;
         // Single mode has no Multi pages to refresh; the Multi modes no Single Delay/Reverb page.
-        const bool skipped = mode == 0 ? (p == 9 || p == 10 || p == 11) : p == singleDelRevPageId;
+        const bool skipped = mode == 0 ? isMultiPage : p == EditPageId::singleDelRev;
 
         if (! skipped)
             page->update();
 
         if (window != nullptr && window->getProcessorInterface().getProgramComparer().isComparing())
         {
-            const bool comparable = p != 9 && p != 10 && p != 11 && p != 12;
-            window->setEditPageButtonNotification (comparable && page->getProgramCompareResult(), p);
+            const bool comparable = ! isMultiPage && p != EditPageId::settings;
+            window->setEditPageButtonNotification (comparable && page->getProgramCompareResult(), pageId);
         }
     }
 }
@@ -90,13 +84,14 @@ void HL_EditPageArray::controllerMessageCallback (int controlIndex, int part, in
         for (int i = 0; i < getNumComponents(); ++i)
         {
             const int key = getKey (i);
+            const auto id = editPages::fromInt (key);
             auto* page = dynamic_cast<HL_EditPage*> (getComponent (i));
 
-            if (page == nullptr || key == multiPageId || key == settingsPageId || page->findControl (control) == nullptr)
+            if (page == nullptr || id == EditPageId::multi || id == EditPageId::settings || page->findControl (control) == nullptr)
                 continue;
 
-            if (key == singleDelRevPageId || key == multiDelRevPageId)
-                showPage (pageCode == 115 ? multiDelRevPageId : singleDelRevPageId);
+            if (id == EditPageId::singleDelRev || id == EditPageId::multiDelRev)
+                showPage (editPages::toInt (pageCode == 115 ? EditPageId::multiDelRev : EditPageId::singleDelRev));
             else
                 showPage (key);
 
@@ -115,12 +110,12 @@ void HL_EditPageArray::controllerMessageCallback (int controlIndex, int part, in
             return;
 
         // The Multi's own controls sit on the page, the parts' mixer controls on its strips.
-        if (auto* multiPage = dynamic_cast<HL_EditPage_Multi*> (findComponent (multiPageId)))
+        if (auto* multiPage = dynamic_cast<HL_EditPage_Multi*> (findComponent (editPages::toInt (EditPageId::multi))))
         {
             auto* strip = multiPage->getChannelStrip (part);
 
             if (multiPage->findControl (control) != nullptr || (strip != nullptr && strip->findControl (control) != nullptr))
-                showPage (multiPageId);
+                showPage (editPages::toInt (EditPageId::multi));
         }
     }
 }

@@ -24,7 +24,7 @@ namespace
             g.drawImageAt (picture.rescaled (BG::width, BG::composedHeight, juce::Graphics::mediumResamplingQuality), 0, 0);
 
         // Opaque in the plain themes, which hides the picture; transparent in the picture themes.
-        g.setColour (lf.findColour (36));
+        g.setColour (lf.findColour (ThemeColourId::windowBackground));
         g.fillAll();
         // Images are drawn at the current colour's opacity: back to opaque for the artwork.
         g.setOpacity (1.0f);
@@ -49,7 +49,7 @@ namespace
                 g.drawImageAt (title.rescaled (200, 35, juce::Graphics::mediumResamplingQuality), 40, 765);
         }
 
-        g.setColour (lf.findColour (1));
+        g.setColour (lf.findColour (ThemeColourId::panelFill));
         for (const auto& r : areas)
             g.fillRoundedRectangle (r.toFloat(), 3.0f);
 
@@ -60,8 +60,8 @@ namespace
         and the layout, so the look and feel keeps it by those between windows. */
     juce::Image compose (const HL_LookAndFeel& lf, bool withKeyboard)
     {
-        const HL_ComposedImageCache::BackgroundKey key { lf.windowBackgroundIndex, lf.findColour (36).getARGB(),
-                                                         lf.findColour (1).getARGB(), withKeyboard };
+        const HL_ComposedImageCache::BackgroundKey key { lf.windowBackgroundIndex, lf.findColour (ThemeColourId::windowBackground).getARGB(),
+                                                         lf.findColour (ThemeColourId::panelFill).getARGB(), withKeyboard };
         return lf.getComposedImageCache().background (key, [&] { return composeFresh (lf, withKeyboard); });
     }
 
@@ -136,7 +136,7 @@ void PX_BackgroundComposer::drawGroupFrames (juce::Image& background, const HL_L
     path.setUsingNonZeroWinding (false);
 
     juce::Graphics g (background);
-    g.setColour (lf.findColour (0));
+    g.setColour (lf.findColour (ThemeColourId::foreground));
     g.fillPath (path);
 }
 

@@ -78,9 +78,9 @@ void PX_ClipboardComponent::setImage (const juce::Image& newImage)
     listBox->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentWhite);
 
     auto& bar = listBox->getVerticalScrollBar();
-    bar.setColour (juce::ScrollBar::backgroundColourId, lf.findColour (3));
-    bar.setColour (juce::ScrollBar::trackColourId, lf.findColour (4));
-    bar.setColour (juce::ScrollBar::thumbColourId, lf.findColour (5));
+    bar.setColour (juce::ScrollBar::backgroundColourId, lf.findColour (ThemeColourId::scrollBarBackground));
+    bar.setColour (juce::ScrollBar::trackColourId, lf.findColour (ThemeColourId::scrollBarTrack));
+    bar.setColour (juce::ScrollBar::thumbColourId, lf.findColour (ThemeColourId::scrollBarThumb));
     listBox->getViewport()->setScrollBarThickness (scrollBarThickness);
 
     for (auto* child : getChildren())
@@ -89,7 +89,7 @@ void PX_ClipboardComponent::setImage (const juce::Image& newImage)
             if (newImage.isValid())
                 button->setBackgroundImage (newImage.getClippedImage (button->getBounds()));
 
-            button->setShapeColor (lf.findColour (0));
+            button->setShapeColor (lf.findColour (ThemeColourId::foreground));
             button->setFont (lf.getFont (3).boldened());
             button->setFontHeightScalingFactor (0.55f);
             button->repaint();
@@ -105,7 +105,7 @@ void PX_ClipboardComponent::paint (juce::Graphics& g)
     if (getImage().isValid())
         g.drawImageAt (getImage(), 0, 0);
     else
-        g.fillAll (appManager.getHLLookAndFeel().findColour (36).withAlpha (1.0f));
+        g.fillAll (appManager.getHLLookAndFeel().findColour (ThemeColourId::windowBackground).withAlpha (1.0f));
 }
 
 void PX_ClipboardComponent::resized()

@@ -59,7 +59,7 @@
 namespace
 {
     /** Theme colour ids of the program's colour table. */
-    juce::Colour themeColour (HL_LookAndFeel& lf, int id) { return lf.findColour (id); }
+    juce::Colour themeColour (HL_LookAndFeel& lf, ThemeColourId id) { return lf.findColour (id); }
 
     int rowHeightOf (int setting) { return setting + 15; }
 
@@ -130,23 +130,23 @@ PX_Editor::PX_Editor (PX_AudioProcessor* p, IfcAppManager& m)
                                      (PX_ProgramManager*) &processor.getMultipartManager() })
     {
         list->setFont (lookAndFeel->getFont (0));
-        list->setFontColour (themeColour (*lookAndFeel, 0));
+        list->setFontColour (themeColour (*lookAndFeel, ThemeColourId::foreground));
     }
 
     for (juce::ListBox* list : { (juce::ListBox*) programListBox, (juce::ListBox*) partListBox })
     {
         list->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentWhite);
         list->setMultipleSelectionEnabled (true);
-        list->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, themeColour (*lookAndFeel, 3));
-        list->getVerticalScrollBar().setColour (juce::ScrollBar::trackColourId, themeColour (*lookAndFeel, 4));
-        list->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, themeColour (*lookAndFeel, 5));
+        list->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, themeColour (*lookAndFeel, ThemeColourId::scrollBarBackground));
+        list->getVerticalScrollBar().setColour (juce::ScrollBar::trackColourId, themeColour (*lookAndFeel, ThemeColourId::scrollBarTrack));
+        list->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, themeColour (*lookAndFeel, ThemeColourId::scrollBarThumb));
         list->getViewport()->setScrollBarsShown (true, false);
     }
 
     statusLine = std::make_unique<PX_Progressbar> (0.1f, true);
-    statusLine->setBackgroundColour (themeColour (*lookAndFeel, 9));
-    statusLine->setForegroundColour (themeColour (*lookAndFeel, 10));
-    statusLine->setMeterColour (themeColour (*lookAndFeel, 10));
+    statusLine->setBackgroundColour (themeColour (*lookAndFeel, ThemeColourId::statusBackground));
+    statusLine->setForegroundColour (themeColour (*lookAndFeel, ThemeColourId::statusText));
+    statusLine->setMeterColour (themeColour (*lookAndFeel, ThemeColourId::statusText));
     statusLine->setWantsKeyboardFocus (false);
     addAndMakeVisible (*statusLine);
 
@@ -328,24 +328,25 @@ void PX_Editor::buildPages()
     addAndMakeVisible (*pageArea);
 
     auto& lf = *lookAndFeel;
-    pageArea->addComponent (0, new HL_EditPage_OSC (processor, appManager, lf));
-    pageArea->addComponent (3, new HL_EditPage_Filter (processor, appManager, lf));
-    pageArea->addComponent (6, new HL_EditPage_Lfo (processor, appManager, lf));
-    pageArea->addComponent (1, new HL_EditPage_Ctrl (processor, appManager, lf));
-    pageArea->addComponent (4, new HL_EditPage_Common (processor, appManager, lf));
-    pageArea->addComponent (7, new HL_EditPage_SingleFX (processor, appManager, lf));
-    pageArea->addComponent (2, new HL_EditPage_Assign (processor, appManager, lf));
-    pageArea->addComponent (5, new HL_EditPage_Eq (processor, appManager, lf));
-    pageArea->addComponent (8, new HL_EditPage_DelRev (processor, appManager, lf, 8, 0));
-    pageArea->addComponent (9, new HL_EditPage_DelRev_Multi (processor, appManager, lf, 9, 1));
-    pageArea->addComponent (10, new HL_EditPage_Multi (processor, appManager, lf));
-    pageArea->addComponent (12, new PX_Settings (processor, appManager, lf, processor.getSettings()));
-    pageArea->addComponent (13, new HL_EditPage_Globals (processor, appManager, lf));
+    auto add = [this] (EditPageId id, juce::Component* page) { pageArea->addComponent (editPages::toInt (id), page); };
+    add (EditPageId::osc, new HL_EditPage_OSC (processor, appManager, lf));
+    add (EditPageId::filter, new HL_EditPage_Filter (processor, appManager, lf));
+    add (EditPageId::lfo, new HL_EditPage_Lfo (processor, appManager, lf));
+    add (EditPageId::control, new HL_EditPage_Ctrl (processor, appManager, lf));
+    add (EditPageId::common, new HL_EditPage_Common (processor, appManager, lf));
+    add (EditPageId::singleFx, new HL_EditPage_SingleFX (processor, appManager, lf));
+    add (EditPageId::assign, new HL_EditPage_Assign (processor, appManager, lf));
+    add (EditPageId::equalizer, new HL_EditPage_Eq (processor, appManager, lf));
+    add (EditPageId::singleDelRev, new HL_EditPage_DelRev (processor, appManager, lf, editPages::toInt (EditPageId::singleDelRev), 0));
+    add (EditPageId::multiDelRev, new HL_EditPage_DelRev_Multi (processor, appManager, lf, editPages::toInt (EditPageId::multiDelRev), 1));
+    add (EditPageId::multi, new HL_EditPage_Multi (processor, appManager, lf));
+    add (EditPageId::settings, new PX_Settings (processor, appManager, lf, processor.getSettings()));
+    add (EditPageId::defineables, new HL_EditPage_Globals (processor, appManager, lf));
 
     pageArea->setScrollBarsShown (true, false);
     pageArea->setScrollBarThickness (9);
-    pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::trackColourId, themeColour (lf, 4));
-    pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, themeColour (lf, 5));
+    pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::trackColourId, themeColour (lf, ThemeColourId::scrollBarTrack));
+    pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, themeColour (lf, ThemeColourId::scrollBarThumb));
     pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, juce::Colours::transparentWhite);
     // The hover texts of the knobs come from the mouse events of every page and control.
     pageArea->addMouseListener (this, true);
@@ -405,7 +406,7 @@ void PX_Editor::paint (juce::Graphics& g)
     if (backgroundImage.isValid())
         g.drawImageAt (backgroundImage, 0, 0);
     else
-        g.fillAll (lookAndFeel->findColour (36));
+        g.fillAll (lookAndFeel->findColour (ThemeColourId::windowBackground));
 
     if (transposeKnob->isVisible())
     {

@@ -47,7 +47,7 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
         return;
 
     auto& lf = *lookAndFeel;
-    auto colour = [&lf] (int id) { return lf.findColour (id); };
+    auto colour = [&lf] (ThemeColourId id) { return lf.findColour (id); };
 
     backgroundImage = PX_BackgroundComposer::fitToWindowHeight (composed, getHeight());
     auto pieceUnder = [this] (juce::Rectangle<int> bounds)
@@ -74,66 +74,66 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
         if (auto* container = dynamic_cast<PX_ProgramManagerContainer*> (child))
         {
             container->setImage (pieceUnder (container->getBounds()));
-            container->setMeterForegroundColour (colour (0));
+            container->setMeterForegroundColour (colour (ThemeColourId::foreground));
         }
 
     for (auto* button : { btnOsc.get(), btnFilter.get(), btnLfo.get(), btnDefineables.get(), btnCtrl.get(),
                           btnCommon.get(), btnSingleFx.get(), btnAssign.get(), btnEq.get(), btnDelRev.get() })
-        button->setNotificationColor (colour (34));
+        button->setNotificationColor (colour (ThemeColourId::referenceTagFill));
 
     // The search field; a theme change clears a search, and the window hears it.
     searchField->setBackgroundImage (pieceUnder (searchField->getBounds()));
-    searchField->setColour (juce::TextEditor::backgroundColourId, colour (15));
-    searchField->setColour (juce::TextEditor::textColourId, colour (12));
-    searchField->setColour (juce::CaretComponent::caretColourId, colour (12));
-    searchField->setColour (juce::TextEditor::highlightColourId, colour (14));
-    searchField->setColour (juce::TextEditor::highlightedTextColourId, colour (13));
-    searchField->setTextToShowWhenEmpty ("Search", colour (12).withMultipliedAlpha (0.5f));
-    searchField->applyColourToAllText (colour (12), true);
+    searchField->setColour (juce::TextEditor::backgroundColourId, colour (ThemeColourId::textFieldBackground));
+    searchField->setColour (juce::TextEditor::textColourId, colour (ThemeColourId::textFieldText));
+    searchField->setColour (juce::CaretComponent::caretColourId, colour (ThemeColourId::textFieldText));
+    searchField->setColour (juce::TextEditor::highlightColourId, colour (ThemeColourId::textFieldHighlight));
+    searchField->setColour (juce::TextEditor::highlightedTextColourId, colour (ThemeColourId::textFieldHighlightedText));
+    searchField->setTextToShowWhenEmpty ("Search", colour (ThemeColourId::textFieldText).withMultipliedAlpha (0.5f));
+    searchField->applyColourToAllText (colour (ThemeColourId::textFieldText), true);
     searchField->setText ({}, true);
 
     for (PX_InfoControl* field : { sessionField.get(), programField.get(), (PX_InfoControl*) compareField.get(),
                                    tempoField.get(), (PX_InfoControl*) quickTips.get() })
     {
         field->setBackgroundImage (pieceUnder (field->getBounds()));
-        field->setForegroundColour (colour (0));
-        field->setHighlightedColour (juce::Colours::transparentBlack, colour (0));
+        field->setForegroundColour (colour (ThemeColourId::foreground));
+        field->setHighlightedColour (juce::Colours::transparentBlack, colour (ThemeColourId::foreground));
         field->repaint();
     }
 
     for (auto* knob : { volumeKnob.get(), transposeKnob.get() })
     {
         knob->backgroundImage = pieceUnder (knob->getBounds());
-        knob->setLabelBackgroundColour (colour (25));
+        knob->setLabelBackgroundColour (colour (ThemeColourId::valueBoxBackground));
         // The volume shows in the frame colour; where a theme gives that colour and the label's
         // background nearly the same brightness (dark red or grey on black), it takes the
         // control text colour instead, so the value stays readable.
-        auto text = colour (knob == volumeKnob.get() ? 0 : 27);
-        if (knob == volumeKnob.get() && std::abs (text.getPerceivedBrightness() - colour (25).getPerceivedBrightness()) < 0.3f)
-            text = colour (27);
+        auto text = colour (knob == volumeKnob.get() ? ThemeColourId::foreground : ThemeColourId::valueBoxText);
+        if (knob == volumeKnob.get() && std::abs (text.getPerceivedBrightness() - colour (ThemeColourId::valueBoxBackground).getPerceivedBrightness()) < 0.3f)
+            text = colour (ThemeColourId::valueBoxText);
         knob->setLabelTextColour (text);
 
         if (auto* box = knob->getValueBox())
         {
-            box->setColour (juce::TextEditor::textColourId, colour (12));
-            box->setColour (juce::TextEditor::highlightColourId, colour (14));
-            box->setColour (juce::TextEditor::highlightedTextColourId, colour (13));
-            box->setColour (juce::TextEditor::backgroundColourId, colour (15));
-            box->setColour (juce::TextEditor::outlineColourId, colour (16));
+            box->setColour (juce::TextEditor::textColourId, colour (ThemeColourId::textFieldText));
+            box->setColour (juce::TextEditor::highlightColourId, colour (ThemeColourId::textFieldHighlight));
+            box->setColour (juce::TextEditor::highlightedTextColourId, colour (ThemeColourId::textFieldHighlightedText));
+            box->setColour (juce::TextEditor::backgroundColourId, colour (ThemeColourId::textFieldBackground));
+            box->setColour (juce::TextEditor::outlineColourId, colour (ThemeColourId::textFieldOutline));
         }
 
         knob->repaint();
     }
 
-    statusLine->setBackgroundColour (colour (9));
-    statusLine->setForegroundColour (colour (10));
-    statusLine->setMeterColour (colour (10));
+    statusLine->setBackgroundColour (colour (ThemeColourId::statusBackground));
+    statusLine->setForegroundColour (colour (ThemeColourId::statusText));
+    statusLine->setMeterColour (colour (ThemeColourId::statusText));
     statusLine->setImage (pieceUnder (statusLine->getBounds()));
 
     for (PX_ProgramManager* list : { (PX_ProgramManager*) &processor.getSingleProgramManager(),
                                      (PX_ProgramManager*) &processor.getMultiProgramManager(),
                                      (PX_ProgramManager*) &processor.getMultipartManager() })
-        list->setFontColour (colour (0));
+        list->setFontColour (colour (ThemeColourId::foreground));
 
     for (juce::ListBox* list : { (juce::ListBox*) getProgramManagerListBox(), (juce::ListBox*) getPartManagerListBox() })
     {
@@ -141,14 +141,14 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
             continue;
 
         auto& bar = list->getVerticalScrollBar();
-        bar.setColour (juce::ScrollBar::backgroundColourId, colour (3));
-        bar.setColour (juce::ScrollBar::trackColourId, colour (4));
-        bar.setColour (juce::ScrollBar::thumbColourId, colour (5));
+        bar.setColour (juce::ScrollBar::backgroundColourId, colour (ThemeColourId::scrollBarBackground));
+        bar.setColour (juce::ScrollBar::trackColourId, colour (ThemeColourId::scrollBarTrack));
+        bar.setColour (juce::ScrollBar::thumbColourId, colour (ThemeColourId::scrollBarThumb));
         list->repaint();
     }
 
-    pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::trackColourId, colour (8));
-    pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, colour (8));
+    pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::trackColourId, colour (ThemeColourId::pageScrollBar));
+    pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, colour (ThemeColourId::pageScrollBar));
 
     // Every page, shown or not, gets the piece of a full page height, so a page switched to
     // later never shows the old theme.
@@ -162,13 +162,13 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
 
         if (auto* osc = dynamic_cast<HL_EditPage_OSC*> (page))
         {
-            osc->envelopeBackgroundColour = colour (28);
-            osc->envelopeColour = colour (29);
+            osc->envelopeBackgroundColour = colour (ThemeColourId::envelopeBackground);
+            osc->envelopeColour = colour (ThemeColourId::envelopeLine);
         }
         else if (auto* filter = dynamic_cast<HL_EditPage_Filter*> (page))
         {
-            filter->envelopeBackgroundColour = colour (28);
-            filter->envelopeColour = colour (29);
+            filter->envelopeBackgroundColour = colour (ThemeColourId::envelopeBackground);
+            filter->envelopeColour = colour (ThemeColourId::envelopeLine);
         }
 
         page->setImage (pagePiece);
@@ -179,7 +179,7 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
         if (auto* button = dynamic_cast<PX_ShapeButton*> (child))
         {
             button->setBackgroundImage (pieceUnder (button->getBounds()));
-            button->setShapeColor (colour (0));
+            button->setShapeColor (colour (ThemeColourId::foreground));
             button->setFont (lf.getFont (3).boldened());
             button->repaint();
         }

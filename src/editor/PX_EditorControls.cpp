@@ -45,7 +45,6 @@ namespace
     constexpr int categoryListNumber = 0;       // the program categories' value-name list
     constexpr int menuItemHeight = 20;
     constexpr int delRevTempoControl = 113;     // the Delay/Reverb pages' shared control
-    constexpr int sessionFileFilter = 9;
 
     juce::String replaceFirst (const juce::String& text, const juce::String& word, const juce::String& replacement)
     {
@@ -398,7 +397,7 @@ void PX_Editor::updateInfoArea()
 
 void PX_Editor::saveSession (bool flag)
 {
-    showFileBrowserFor (sessionFileFilter);
+    showFileBrowserFor (fileFilters::toInt (FileFilterId::session));
 
     processor.getFileWriter().addSessionFileToSave (processor.getFileManager().getCurrentFolder().getFullPathName(), flag);
 }

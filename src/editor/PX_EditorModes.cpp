@@ -27,33 +27,28 @@ namespace
 {
     enum EditModes { singleMode = 0, multiMode = 1, multiSingleMode = 2 };
 
-    // Edit page ids that exist in one mode only.
-    constexpr int singleDelRevPage = 8;
-    constexpr int multiDelRevPage = 9;
-    constexpr int multiPage = 10;
-    constexpr int channelStripPage = 11;
-    constexpr int settingsPage = 12;
-    constexpr int defineablesPage = 13;
-
-    // File filter ids of the file-type buttons, in their order; -1: the shown page's blocks.
-    constexpr int fileTypeFilters[] { 9, 7, 8, -1, 15, 12, 16 };
+    // File types of the file-type buttons, in their order; none: the shown page's blocks.
+    constexpr FileFilterId fileTypeFilters[] { FileFilterId::session, FileFilterId::single, FileFilterId::multi,
+                                               FileFilterId::none, FileFilterId::collection, FileFilterId::sysEx,
+                                               FileFilterId::midi };
     constexpr int blocksButtonIndex = 3;
 
     /** Which lists show the block-copy icons of their rows for a page in a mode. */
     struct BlockIcons { bool singles, multis, parts; bool setSingles, setMultis, setParts; };
 
-    BlockIcons blockIconsFor (int mode, int page)
+    BlockIcons blockIconsFor (int mode, int pageId)
     {
-        const bool settingsOrGlobals = page == settingsPage || page == defineablesPage;
+        const auto page = editPages::fromInt (pageId);
+        const bool settingsOrGlobals = page == EditPageId::settings || page == EditPageId::defineables;
 
         switch (mode)
         {
             case singleMode:
                 return { ! settingsOrGlobals, false, false, true, false, false };
             case multiMode:
-                return { false, false, ! (settingsOrGlobals || page == multiDelRevPage || page == multiPage), true, true, true };
+                return { false, false, ! (settingsOrGlobals || page == EditPageId::multiDelRev || page == EditPageId::multi), true, true, true };
             case multiSingleMode:
-                if (page == multiDelRevPage || page == multiPage)
+                if (page == EditPageId::multiDelRev || page == EditPageId::multi)
                     return { false, true, false, true, true, true };
                 return { ! settingsOrGlobals, false, ! settingsOrGlobals, true, true, true };
             default:
@@ -74,24 +69,27 @@ void PX_Editor::setProgramListModel (juce::ListBoxModel* model)
         list->setModel (model);
 }
 
-int PX_Editor::getPageForMode (int page, int mode) const
+int PX_Editor::getPageForMode (int pageId, int mode) const
 {
+    auto page = editPages::fromInt (pageId);
+
     if (mode == singleMode)
     {
-        if (page == multiDelRevPage)
-            page = singleDelRevPage;
-        else if (page == multiPage || page == channelStripPage)
-            page = 0;
+        if (page == EditPageId::multiDelRev)
+            page = EditPageId::singleDelRev;
+        else if (page == EditPageId::multi || page == EditPageId::channelStrip)
+            page = EditPageId::osc;
     }
     else
     {
-        if (page == singleDelRevPage)
-            page = multiDelRevPage;
-        else if (page == channelStripPage)
-            page = multiPage;
+        if (page == EditPageId::singleDelRev)
+            page = EditPageId::multiDelRev;
+        else if (page == EditPageId::channelStrip)
+            page = EditPageId::multi;
     }
 
-    return pageArea->findComponent (page) != nullptr ? page : 0;
+    return pageArea->findComponent (editPages::toInt (page)) != nullptr ? editPages::toInt (page)
+                                                                        : editPages::toInt (EditPageId::osc);
 }
 
 void PX_Editor::updateEditPageButtons()
@@ -333,66 +331,71 @@ void PX_Editor::turnOffClipboardAndUndoList()
 
 PX_ShapeButton* PX_Editor::getEditPageSelectButton (int editPageId) const
 {
-    switch (editPageId)
+    switch (editPages::fromInt (editPageId))
     {
-        case 0: return btnOsc.get();
-        case 1: return btnCtrl.get();
-        case 2: return btnAssign.get();
-        case 3: return btnFilter.get();
-        case 4: return btnCommon.get();
-        case 5: return btnEq.get();
-        case 6: return btnLfo.get();
-        case 7: return btnSingleFx.get();
-        case 8:
-        case 9: return btnDelRev.get();
-        case 10: return btnMulti.get();
-        case 12: return btnPreferences.get();
-        case 13: return btnDefineables.get();
-        default: return nullptr;
+        case EditPageId::osc:          return btnOsc.get();
+        case EditPageId::control:      return btnCtrl.get();
+        case EditPageId::assign:       return btnAssign.get();
+        case EditPageId::filter:       return btnFilter.get();
+        case EditPageId::common:       return btnCommon.get();
+        case EditPageId::equalizer:    return btnEq.get();
+        case EditPageId::lfo:          return btnLfo.get();
+        case EditPageId::singleFx:     return btnSingleFx.get();
+        case EditPageId::singleDelRev:
+        case EditPageId::multiDelRev:  return btnDelRev.get();
+        case EditPageId::multi:        return btnMulti.get();
+        case EditPageId::settings:     return btnPreferences.get();
+        case EditPageId::defineables:  return btnDefineables.get();
+        case EditPageId::none:
+        case EditPageId::channelStrip:
+        default:                       return nullptr;
     }
 }
 
 PX_ShapeButton* PX_Editor::getFileFilterButton (int fileFilterId) const
 {
-    switch (fileFilterId)
+    switch (fileFilters::fromInt (fileFilterId))
     {
-        case 9:  return fileTypeButtons[0].get();
-        case 7:  return fileTypeButtons[1].get();
-        case 8:  return fileTypeButtons[2].get();
-        case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 10: case 13: case 14:
-                 return fileTypeButtons[blocksButtonIndex].get();
-        case 15: return fileTypeButtons[4].get();
-        case 12: return fileTypeButtons[5].get();
-        case 16: return fileTypeButtons[6].get();
-        default: return nullptr;
+        case FileFilterId::session:    return fileTypeButtons[0].get();
+        case FileFilterId::single:     return fileTypeButtons[1].get();
+        case FileFilterId::multi:      return fileTypeButtons[2].get();
+        case FileFilterId::osc: case FileFilterId::filter: case FileFilterId::lfo: case FileFilterId::control:
+        case FileFilterId::common: case FileFilterId::singleFx: case FileFilterId::delayReverb:
+        case FileFilterId::defineables: case FileFilterId::assign: case FileFilterId::equalizer:
+                                       return fileTypeButtons[blocksButtonIndex].get();
+        case FileFilterId::collection: return fileTypeButtons[4].get();
+        case FileFilterId::sysEx:      return fileTypeButtons[5].get();
+        case FileFilterId::midi:       return fileTypeButtons[6].get();
+        case FileFilterId::none: case FileFilterId::channelStrip: case FileFilterId::settings:
+        default:                       return nullptr;
     }
 }
 
 //==============================================================================
 bool PX_Editor::handleSwitchingButton (juce::Button* button)
 {
-    struct PageButton { PX_ShapeButton* button; int page; int fileFilter; };
+    struct PageButton { PX_ShapeButton* button; EditPageId page; FileFilterId fileFilter; };
     const int mode = appManager.getEditMode();
 
     const PageButton pageButtons[] {
-        { btnPreferences.get(), settingsPage, 17 },
-        { btnDefineables.get(), defineablesPage, 10 },
-        { btnOsc.get(), 0, 0 },
-        { btnCtrl.get(), 1, 3 },
-        { btnAssign.get(), 2, 13 },
-        { btnFilter.get(), 3, 1 },
-        { btnCommon.get(), 4, 4 },
-        { btnEq.get(), 5, 14 },
-        { btnLfo.get(), 6, 2 },
-        { btnSingleFx.get(), 7, 5 },
-        { btnDelRev.get(), mode == singleMode ? singleDelRevPage : multiDelRevPage, 6 },
-        { btnMulti.get(), multiPage, 11 },
+        { btnPreferences.get(), EditPageId::settings, FileFilterId::settings },
+        { btnDefineables.get(), EditPageId::defineables, FileFilterId::defineables },
+        { btnOsc.get(), EditPageId::osc, FileFilterId::osc },
+        { btnCtrl.get(), EditPageId::control, FileFilterId::control },
+        { btnAssign.get(), EditPageId::assign, FileFilterId::assign },
+        { btnFilter.get(), EditPageId::filter, FileFilterId::filter },
+        { btnCommon.get(), EditPageId::common, FileFilterId::common },
+        { btnEq.get(), EditPageId::equalizer, FileFilterId::equalizer },
+        { btnLfo.get(), EditPageId::lfo, FileFilterId::lfo },
+        { btnSingleFx.get(), EditPageId::singleFx, FileFilterId::singleFx },
+        { btnDelRev.get(), mode == singleMode ? EditPageId::singleDelRev : EditPageId::multiDelRev, FileFilterId::delayReverb },
+        { btnMulti.get(), EditPageId::multi, FileFilterId::channelStrip },
     };
 
     for (const auto& p : pageButtons)
         if (button == p.button)
         {
-            editPageButtonClicked (*p.button, p.page, p.fileFilter);
+            editPageButtonClicked (*p.button, editPages::toInt (p.page), fileFilters::toInt (p.fileFilter));
             return true;
         }
 
@@ -473,7 +476,7 @@ void PX_Editor::fileTypeButtonClicked (int index)
     if (! fileTypeButtons[(size_t) index]->getToggleState())
         return;
 
-    int filter = fileTypeFilters[index];
+    int filter = fileFilters::toInt (fileTypeFilters[index]);
 
     if (filter < 0)
         filter = appManager.getFileFilterForEditPageId (appManager.getActiveEditPage (appManager.getEditMode()));

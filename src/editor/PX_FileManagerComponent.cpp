@@ -22,10 +22,6 @@ namespace
     constexpr int numFavourites = 10;
     constexpr int escapeKeyCode = 27;
 
-    // File filter ids of the browser's file types.
-    constexpr int delayReverbType = 6, singleType = 7, multiType = 8, sessionType = 9, defineablesType = 10,
-                  channelstripType = 11, sysexType = 12, collectionType = 15, midiType = 16, settingsType = 17;
-
     PX_ShapeButton* makeButton (const juce::String& name, const juce::String& caption, int helpIndex)
     {
         auto* b = new PX_ShapeButton (caption, helpIndex);
@@ -36,43 +32,44 @@ namespace
     }
 
     /** The load items of the file menu for a file type and an edit mode, in menu order. */
-    juce::Array<int> loadItemsFor (int f, int mode)
+    juce::Array<int> loadItemsFor (FileFilterId f, int mode)
     {
         using I = PX_FileManagerComponent::FileMenuItems;
         const int m = juce::jlimit (0, 2, mode);
 
-        if (juce::isPositiveAndNotGreaterThan (f, 5) || f == 13 || f == 14)
-            return { m == 0 ? I::loadSingleItem : I::loadMultipartItem };
-
         switch (f)
         {
-            case delayReverbType:   return { m == 0 ? I::loadSingleItem : I::loadMultiItem };
-            case singleType:
-            case collectionType:    if (m == 0) return { I::loadSingleItem, I::loadClipboardItem };
-                                    if (m == 1) return { I::loadMultipartItem, I::loadClipboardItem };
-                                    return { I::loadMultipartItem, I::loadSingleItem, I::loadClipboardItem };
-            case multiType:         if (m == 0) return {};
-                                    return { I::loadMultiItem };
-            case sessionType:       return { I::loadSessionItem };
-            case defineablesType:   return { I::loadDefineablesItem };
-            case channelstripType:  return { I::loadMultiItem };
-            case sysexType:
-            case midiType:          if (m == 0) return { I::loadSingleItem };
-                                    if (m == 1) return { I::loadMultiItem, I::loadMultipartItem };
-                                    return { I::loadMultipartItem, I::loadSingleItem };
-            case settingsType:      return { I::loadSettingsItem };
-            default:                return {};
+            case FileFilterId::osc: case FileFilterId::filter: case FileFilterId::lfo: case FileFilterId::control:
+            case FileFilterId::common: case FileFilterId::singleFx: case FileFilterId::assign:
+            case FileFilterId::equalizer:    return { m == 0 ? I::loadSingleItem : I::loadMultipartItem };
+            case FileFilterId::delayReverb:  return { m == 0 ? I::loadSingleItem : I::loadMultiItem };
+            case FileFilterId::single:
+            case FileFilterId::collection:   if (m == 0) return { I::loadSingleItem, I::loadClipboardItem };
+                                             if (m == 1) return { I::loadMultipartItem, I::loadClipboardItem };
+                                             return { I::loadMultipartItem, I::loadSingleItem, I::loadClipboardItem };
+            case FileFilterId::multi:        if (m == 0) return {};
+                                             return { I::loadMultiItem };
+            case FileFilterId::session:      return { I::loadSessionItem };
+            case FileFilterId::defineables:  return { I::loadDefineablesItem };
+            case FileFilterId::channelStrip: return { I::loadMultiItem };
+            case FileFilterId::sysEx:
+            case FileFilterId::midi:         if (m == 0) return { I::loadSingleItem };
+                                             if (m == 1) return { I::loadMultiItem, I::loadMultipartItem };
+                                             return { I::loadMultipartItem, I::loadSingleItem };
+            case FileFilterId::settings:     return { I::loadSettingsItem };
+            case FileFilterId::none:
+            default:                         return {};
         }
     }
 
-    juce::String loadItemCaption (int item, int f)
+    juce::String loadItemCaption (int item, FileFilterId f)
     {
         using I = PX_FileManagerComponent::FileMenuItems;
 
         switch (item)
         {
             case I::loadSessionItem:     return "Load Session File";
-            case I::loadMultiItem:       return f == channelstripType ? "Load to Multipart Manager" : "Load to Multi Manager";
+            case I::loadMultiItem:       return f == FileFilterId::channelStrip ? "Load to Multipart Manager" : "Load to Multi Manager";
             case I::loadSingleItem:      return "Load to Single Manager";
             case I::loadMultipartItem:   return "Load to Multipart Manager";
             case I::loadClipboardItem:   return "Load to Clipboard";
@@ -207,7 +204,7 @@ void PX_FileManagerComponent::setImage (const juce::Image& image)
     // Without a picture the buttons' letters show the panel's own fill, as the picture would.
     for (auto* child : getChildren())
         if (auto* b = dynamic_cast<PX_ShapeButton*> (child))
-            b->setBackgroundColor (lf.findColour (1).withAlpha (1.0f));
+            b->setBackgroundColor (lf.findColour (ThemeColourId::panelFill).withAlpha (1.0f));
 
     if (image.isValid())
     {
@@ -218,7 +215,7 @@ void PX_FileManagerComponent::setImage (const juce::Image& image)
             if (auto* b = dynamic_cast<PX_ShapeButton*> (child))
             {
                 b->setBackgroundImage (image.getClippedImage (b->getBounds().getIntersection (area)));
-                b->setShapeColor (lf.findColour (0));
+                b->setShapeColor (lf.findColour (ThemeColourId::foreground));
                 b->setFont (lf.getFont (3).boldened());
                 b->setFontHeightScalingFactor (0.55f);
             }
@@ -227,12 +224,12 @@ void PX_FileManagerComponent::setImage (const juce::Image& image)
         txtSearch->setBackgroundImage (image.getClippedImage (txtSearch->getBounds().getIntersection (area)));
     }
 
-    txtSearch->setColour (juce::TextEditor::backgroundColourId, lf.findColour (15));
-    txtSearch->setColour (juce::TextEditor::textColourId, lf.findColour (12));
-    txtSearch->setColour (juce::CaretComponent::caretColourId, lf.findColour (12));
-    txtSearch->setColour (juce::TextEditor::highlightColourId, lf.findColour (14));
-    txtSearch->setColour (juce::TextEditor::highlightedTextColourId, lf.findColour (13));
-    txtSearch->setTextToShowWhenEmpty ("Search", lf.findColour (12).withMultipliedAlpha (0.5f));
+    txtSearch->setColour (juce::TextEditor::backgroundColourId, lf.findColour (ThemeColourId::textFieldBackground));
+    txtSearch->setColour (juce::TextEditor::textColourId, lf.findColour (ThemeColourId::textFieldText));
+    txtSearch->setColour (juce::CaretComponent::caretColourId, lf.findColour (ThemeColourId::textFieldText));
+    txtSearch->setColour (juce::TextEditor::highlightColourId, lf.findColour (ThemeColourId::textFieldHighlight));
+    txtSearch->setColour (juce::TextEditor::highlightedTextColourId, lf.findColour (ThemeColourId::textFieldHighlightedText));
+    txtSearch->setTextToShowWhenEmpty ("Search", lf.findColour (ThemeColourId::textFieldText).withMultipliedAlpha (0.5f));
     txtSearch->clear();
 
     reversePathLabelColors (false);
@@ -240,17 +237,17 @@ void PX_FileManagerComponent::setImage (const juce::Image& image)
 
     fileList->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentWhite);
     auto& bar = fileList->getVerticalScrollBar();
-    bar.setColour (juce::ScrollBar::backgroundColourId, lf.findColour (3));
-    bar.setColour (juce::ScrollBar::trackColourId, lf.findColour (4));
-    bar.setColour (juce::ScrollBar::thumbColourId, lf.findColour (5));
+    bar.setColour (juce::ScrollBar::backgroundColourId, lf.findColour (ThemeColourId::scrollBarBackground));
+    bar.setColour (juce::ScrollBar::trackColourId, lf.findColour (ThemeColourId::scrollBarTrack));
+    bar.setColour (juce::ScrollBar::thumbColourId, lf.findColour (ThemeColourId::scrollBarThumb));
     repaint();
 }
 
 void PX_FileManagerComponent::reversePathLabelColors (bool reverse)
 {
     auto& lf = manager.getHLLookAndFeel();
-    lblCurrentPath->setColour (juce::Label::textColourId, reverse ? lf.findColour (1).withAlpha (1.0f) : lf.findColour (0));
-    lblCurrentPath->setColour (juce::Label::backgroundColourId, reverse ? lf.findColour (0) : lf.findColour (1));
+    lblCurrentPath->setColour (juce::Label::textColourId, reverse ? lf.findColour (ThemeColourId::panelFill).withAlpha (1.0f) : lf.findColour (ThemeColourId::foreground));
+    lblCurrentPath->setColour (juce::Label::backgroundColourId, reverse ? lf.findColour (ThemeColourId::foreground) : lf.findColour (ThemeColourId::panelFill));
 }
 
 void PX_FileManagerComponent::setRowHeight (int pixels)
@@ -313,9 +310,9 @@ void PX_FileManagerComponent::paint (juce::Graphics& g)
     if (getImage().isValid())
         juce::ImageComponent::paint (g);
     else
-        g.fillAll (lf.findColour (36).withAlpha (1.0f)); // the window's own background colour
+        g.fillAll (lf.findColour (ThemeColourId::windowBackground).withAlpha (1.0f)); // the window's own background colour
 
-    g.setColour (lf.findColour (0));
+    g.setColour (lf.findColour (ThemeColourId::foreground));
     g.drawRoundedRectangle (lblCurrentPath->getBounds().toFloat(), 2.0f, 1.0f);
 }
 
@@ -580,10 +577,10 @@ juce::PopupMenu PX_FileManagerComponent::createPathMenu()
         const int width = juce::jmax (nameFont.getStringWidth (names[i]), rowFont.getStringWidth (names[i])) + 3;
         auto row = std::make_unique<PX_MenuItemComp> (names[i], width, 20, 1.0f);
         row->setBackgroundColor (lf.findColour (juce::PopupMenu::backgroundColourId));
-        row->setSelectedItemBkgColor (lf.findColour (22));
-        row->setActiveItemBkgColor (lf.findColour (21));
-        row->setTextColor (lf.findColour (24));
-        row->setSelTextColor (lf.findColour (23));
+        row->setSelectedItemBkgColor (lf.findColour (ThemeColourId::popupHighlightedRow));
+        row->setActiveItemBkgColor (lf.findColour (ThemeColourId::popupCurrentRow));
+        row->setTextColor (lf.findColour (ThemeColourId::popupText));
+        row->setSelTextColor (lf.findColour (ThemeColourId::popupHighlightedText));
         row->setTextFont (rowFont);
 
         juce::PopupMenu::Item item (names[i]);
@@ -602,7 +599,7 @@ void PX_FileManagerComponent::pathMenuItemChosen (int itemId)
 
 juce::PopupMenu PX_FileManagerComponent::createFileMenu()
 {
-    const int f = manager.getActiveFileFilterId();
+    const auto f = fileFilters::fromInt (manager.getActiveFileFilterId());
 
     juce::PopupMenu menu;
     menu.setLookAndFeel (&manager.getHLLookAndFeel());
@@ -726,9 +723,9 @@ void PX_FileManagerComponent::fileDoubleClicked (const juce::File& file)
         return;
     }
 
-    const int f = manager.getActiveFileFilterId();
+    const auto f = fileFilters::fromInt (manager.getActiveFileFilterId());
 
-    if (f == sessionType)
+    if (f == FileFilterId::session)
     {
         loadSelection (loadSessionItem);
         return;
@@ -737,5 +734,5 @@ void PX_FileManagerComponent::fileDoubleClicked (const juce::File& file)
     if (manager.getEditMode() == 0)
         loadSelection (loadSingleItem);
     else
-        loadSelection (f == multiType ? loadMultiItem : loadMultipartItem);
+        loadSelection (f == FileFilterId::multi ? loadMultiItem : loadMultipartItem);
 }

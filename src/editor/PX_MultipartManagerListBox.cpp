@@ -277,20 +277,24 @@ void PX_MultipartManagerListBox::popupMenuItemChosen (int itemId, int row)
             const auto question = lumoHLStringDefs::gSaveFile.replace ("TYPE", manager.getFileFilterName (filter));
             const auto rows = getSelectedRows();
 
-            switch (filter)
+            switch (fileFilters::fromInt (filter))
             {
-                case 0: case 1: case 2: case 3: case 4: case 5: case 11: case 13: case 14:
+                case FileFilterId::osc: case FileFilterId::filter: case FileFilterId::lfo: case FileFilterId::control:
+                case FileFilterId::common: case FileFilterId::singleFx: case FileFilterId::channelStrip: case FileFilterId::assign:
+                case FileFilterId::equalizer:
                     if (writer.addBlockFileToSave (folder, parts, rows))
                         writer.startSaveFileJob (true, question);
                     break;
-                case 7:
+                case FileFilterId::single:
                     if (writer.addSingleProgramsToSave (folder, parts, rows))
                         writer.startSaveFileJob (true, question);
                     break;
-                case 9:  writer.addSessionFileToSave (folder, false); break;
-                case 12: writer.addSysExFileToSave (folder, parts, rows); break;
-                case 15: writer.addCollectionFileToSave (folder, parts, rows); break;
-                case 16: writer.addMidiFileToSave (folder, parts, rows); break;
+                case FileFilterId::session:    writer.addSessionFileToSave (folder, false); break;
+                case FileFilterId::sysEx:      writer.addSysExFileToSave (folder, parts, rows); break;
+                case FileFilterId::collection: writer.addCollectionFileToSave (folder, parts, rows); break;
+                case FileFilterId::midi:       writer.addMidiFileToSave (folder, parts, rows); break;
+                case FileFilterId::none: case FileFilterId::delayReverb: case FileFilterId::multi: case FileFilterId::defineables:
+                case FileFilterId::settings:
                 default: break;
             }
             break;
@@ -358,9 +362,11 @@ void PX_MultipartManagerListBox::itemDragMove (const SourceDetails& details)
 
     if (isFileListSource (details))
     {
-        switch (manager.getActiveFileFilterId())
+        switch (fileFilters::fromInt (manager.getActiveFileFilterId()))
         {
-            case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 13: case 14:
+            case FileFilterId::osc: case FileFilterId::filter: case FileFilterId::lfo: case FileFilterId::control:
+            case FileFilterId::common: case FileFilterId::singleFx: case FileFilterId::delayReverb: case FileFilterId::assign:
+            case FileFilterId::equalizer:
             {
                 const int activePart = manager.getOneBasedMultipart() - 1;
 
@@ -368,9 +374,11 @@ void PX_MultipartManagerListBox::itemDragMove (const SourceDetails& details)
                     selectRow (activePart, false, true);
                 break;
             }
-            case 7: case 12: case 15: case 16:
+            case FileFilterId::single: case FileFilterId::sysEx: case FileFilterId::collection: case FileFilterId::midi:
                 selectRowUnderDrag (row);
                 break;
+            case FileFilterId::none: case FileFilterId::multi: case FileFilterId::session: case FileFilterId::defineables:
+            case FileFilterId::channelStrip: case FileFilterId::settings:
             default:
                 break;
         }
@@ -398,8 +406,8 @@ void PX_MultipartManagerListBox::itemDropped (const SourceDetails& details)
         const auto files = selectedBrowserFiles (details);
 
         // A channel strip is a Multi's part settings: the reader takes it with the Multi list.
-        if (filter == 11)
-            readDroppedFiles (files, &processor.getMultiProgramManager(), 11);
+        if (fileFilters::fromInt (filter) == FileFilterId::channelStrip)
+            readDroppedFiles (files, &processor.getMultiProgramManager(), filter);
         else
             readDroppedFiles (files, parts, filter);
 

@@ -506,7 +506,7 @@ void PX_ProgramManagerListBox::paint (juce::Graphics& g)
 
     if (! marks.isEmpty())
     {
-        g.setColour (manager.getHLLookAndFeel().findColour (0));
+        g.setColour (manager.getHLLookAndFeel().findColour (ThemeColourId::foreground));
         g.fillPath (marks);
     }
 }
@@ -556,18 +556,22 @@ void PX_ProgramManagerListBox::itemDragMove (const SourceDetails& details)
 
     if (isFileListSource (details))
     {
-        const int filter = manager.getActiveFileFilterId();
+        const auto filter = fileFilters::fromInt (manager.getActiveFileFilterId());
 
         if (singleModel() != nullptr)
         {
             switch (filter)
             {
-                case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 13: case 14:
+                case FileFilterId::osc: case FileFilterId::filter: case FileFilterId::lfo: case FileFilterId::control:
+                case FileFilterId::common: case FileFilterId::singleFx: case FileFilterId::delayReverb: case FileFilterId::assign:
+                case FileFilterId::equalizer:
                     selectRow (manager.getActiveSingleProgramId(), false, true);
                     break;
-                case 7: case 12: case 15: case 16:
+                case FileFilterId::single: case FileFilterId::sysEx: case FileFilterId::collection: case FileFilterId::midi:
                     selectRowUnderDrag (row);
                     break;
+                case FileFilterId::none: case FileFilterId::multi: case FileFilterId::session: case FileFilterId::defineables:
+                case FileFilterId::channelStrip: case FileFilterId::settings:
                 default:
                     break;
             }
@@ -576,12 +580,16 @@ void PX_ProgramManagerListBox::itemDragMove (const SourceDetails& details)
         {
             switch (filter)
             {
-                case 8: case 12: case 16:
+                case FileFilterId::multi: case FileFilterId::sysEx: case FileFilterId::midi:
                     selectRowUnderDrag (row);
                     break;
-                case 6: case 11:
+                case FileFilterId::delayReverb: case FileFilterId::channelStrip:
                     selectRow (manager.getActiveMultiProgramId(), false, true);
                     break;
+                case FileFilterId::none: case FileFilterId::osc: case FileFilterId::filter: case FileFilterId::lfo:
+                case FileFilterId::control: case FileFilterId::common: case FileFilterId::singleFx: case FileFilterId::single:
+                case FileFilterId::session: case FileFilterId::defineables: case FileFilterId::assign: case FileFilterId::equalizer:
+                case FileFilterId::collection: case FileFilterId::settings:
                 default:
                     break;
             }
@@ -608,9 +616,9 @@ void PX_ProgramManagerListBox::readDroppedFiles (const juce::Array<juce::File>& 
 
     auto& reader = processor.getFileReader();
 
-    if (fileFilterId == 9)
+    if (fileFilters::fromInt (fileFilterId) == FileFilterId::session)
     {
-        reader.createAndAddFileReadJob (nullptr, files, 9);
+        reader.createAndAddFileReadJob (nullptr, files, fileFilterId);
         reader.startSessionReadJob();
     }
     else

@@ -442,28 +442,30 @@ void PX_ProgramManagerListBox::saveSelection (PX_ProgramManager* listModel)
     if (! isSingles && ! isMultis)
         return;
 
-    switch (filter)
+    switch (fileFilters::fromInt (filter))
     {
-        case 0: case 1: case 2: case 3: case 4: case 5: case 13: case 14:
+        case FileFilterId::osc: case FileFilterId::filter: case FileFilterId::lfo: case FileFilterId::control:
+        case FileFilterId::common: case FileFilterId::singleFx: case FileFilterId::assign: case FileFilterId::equalizer:
             if (isSingles && writer.addBlockFileToSave (folder, listModel, rows))
                 writer.startSaveFileJob (true, question);
             break;
-        case 6:
+        case FileFilterId::delayReverb:
             if (writer.addBlockFileToSave (folder, listModel, rows))
                 writer.startSaveFileJob (true, question);
             break;
-        case 7:
+        case FileFilterId::single:
             if (isSingles && writer.addSingleProgramsToSave (folder, listModel, rows))
                 writer.startSaveFileJob (true, question);
             break;
-        case 8:
+        case FileFilterId::multi:
             if (isMultis && writer.addMultiProgramToSave (folder, rows))
                 writer.startSaveFileJob (true, question);
             break;
-        case 9:  writer.addSessionFileToSave (folder, false); break;
-        case 12: writer.addSysExFileToSave (folder, listModel, rows); break;
-        case 15: if (isSingles) writer.addCollectionFileToSave (folder, listModel, rows); break;
-        case 16: writer.addMidiFileToSave (folder, listModel, rows); break;
+        case FileFilterId::session:    writer.addSessionFileToSave (folder, false); break;
+        case FileFilterId::sysEx:      writer.addSysExFileToSave (folder, listModel, rows); break;
+        case FileFilterId::collection: if (isSingles) writer.addCollectionFileToSave (folder, listModel, rows); break;
+        case FileFilterId::midi:       writer.addMidiFileToSave (folder, listModel, rows); break;
+        case FileFilterId::none: case FileFilterId::defineables: case FileFilterId::channelStrip: case FileFilterId::settings:
         default: break;
     }
 }

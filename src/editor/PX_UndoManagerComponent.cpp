@@ -35,9 +35,9 @@ void PX_UndoManagerComponent::setImage (const juce::Image& newImage)
     undoManager->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentWhite);
 
     auto& bar = undoManager->getVerticalScrollBar();
-    bar.setColour (juce::ScrollBar::backgroundColourId, lf.findColour (3));
-    bar.setColour (juce::ScrollBar::trackColourId, lf.findColour (4));
-    bar.setColour (juce::ScrollBar::thumbColourId, lf.findColour (5));
+    bar.setColour (juce::ScrollBar::backgroundColourId, lf.findColour (ThemeColourId::scrollBarBackground));
+    bar.setColour (juce::ScrollBar::trackColourId, lf.findColour (ThemeColourId::scrollBarTrack));
+    bar.setColour (juce::ScrollBar::thumbColourId, lf.findColour (ThemeColourId::scrollBarThumb));
 
     undoManager->repaint();
     repaint();
@@ -49,7 +49,7 @@ void PX_UndoManagerComponent::paint (juce::Graphics& g)
     if (getImage().isValid())
         g.drawImageAt (getImage(), 0, 0);
     else
-        g.fillAll (appManager.getHLLookAndFeel().findColour (36).withAlpha (1.0f));
+        g.fillAll (appManager.getHLLookAndFeel().findColour (ThemeColourId::windowBackground).withAlpha (1.0f));
 }
 
 void PX_UndoManagerComponent::resized()

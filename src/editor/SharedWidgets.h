@@ -29,10 +29,10 @@ namespace SharedWidgets
     {
         auto row = std::make_unique<PX_MenuItemComp> (text, button.getWidth(), button.getHeight(), 1.0f);
         row->setBackgroundColor (lf.findColour (juce::PopupMenu::backgroundColourId));
-        row->setSelectedItemBkgColor (lf.findColour (22));
-        row->setActiveItemBkgColor (lf.findColour (21));
-        row->setTextColor (lf.findColour (24));
-        row->setSelTextColor (lf.findColour (23));
+        row->setSelectedItemBkgColor (lf.findColour (ThemeColourId::popupHighlightedRow));
+        row->setActiveItemBkgColor (lf.findColour (ThemeColourId::popupCurrentRow));
+        row->setTextColor (lf.findColour (ThemeColourId::popupText));
+        row->setSelTextColor (lf.findColour (ThemeColourId::popupHighlightedText));
         row->setTextFont (lf.getFont (4));
         row->setMarker (marked);
         return row;

@@ -13,7 +13,6 @@ namespace
 {
     constexpr float programIndent = 20.0f;
     constexpr float hiddenAlpha = 0.4f;
-    constexpr int textColourId = 0;
     constexpr int rowFontId = 0;
 }
 
@@ -50,7 +49,7 @@ void PX_ClipboardManager::paintListBoxItem (int row, juce::Graphics& g, int widt
     }
 
     auto& lookAndFeel = manager.getHLLookAndFeel();
-    auto colour = lookAndFeel.findColour (textColourId);
+    auto colour = lookAndFeel.findColour (ThemeColourId::foreground);
     if (isRowHidden (row))
         colour = colour.withAlpha (hiddenAlpha);
 

@@ -18,7 +18,7 @@ public:
     explicit PX_FileHandler (const juce::String& threadName) : PX_CallbackThread (threadName, this) {}
     ~PX_FileHandler() override = default;
 
-    int executeJob (PX_CallbackThreadJob* job) override = 0;
+    JobResult executeJob (PX_CallbackThreadJob* job) override = 0;
 
 protected:
     /** Ends the worker; a derived handler calls this first in its destructor, because the

@@ -6,6 +6,7 @@
 #include "librarian/PX_ClipboardManager.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_ProgramKinds.h"
 #include "librarian/PX_SingleProgramManager.h"
 #include "services/HL_StringResources.h"
 #include "services/PX_Dialog.h"
@@ -13,16 +14,6 @@
 
 namespace
 {
-    namespace FileFilterId
-    {
-        constexpr int single = 7, multi = 8, session = 9, defineables = 10, channelStrip = 11, sysEx = 12,
-                      collection = 15, midi = 16, settings = 17, last = 17;
-
-        bool isBlock (int id) noexcept { return (id >= 0 && id <= 6) || id == 13 || id == 14; }
-    }
-
-    namespace JobResult { constexpr int done = 0, failed = 1, abortAll = 3; }
-
     constexpr int jobPriority = 3;
     constexpr int questionStyle = 3, sessionQuestionStyle = 4, fileNameStyle = 10;
     constexpr int fadeOutMs = 20;
@@ -53,11 +44,19 @@ bool PX_HL_FileReader::isFileValid (const juce::File& file, int fileFilterId) co
 
 PX_HL_FileReader::TargetKind PX_HL_FileReader::getTargetKind (PX_ProgramManager* target) const
 {
-    if (target == nullptr)                                       return TargetKind::none;
-    if (dynamic_cast<PX_SingleProgramManager*> (target) != nullptr) return TargetKind::singleList;
-    if (dynamic_cast<PX_MultiProgramManager*> (target) != nullptr)  return TargetKind::multiList;
-    if (dynamic_cast<PX_MultipartManager*> (target) != nullptr)     return TargetKind::multipartList;
-    if (dynamic_cast<PX_ClipboardManager*> (target) != nullptr)     return TargetKind::clipboard;
+    if (const auto* row = programKinds::find (target))
+    {
+        switch (row->kind)
+        {
+            case ProgramKind::single:    return TargetKind::singleList;
+            case ProgramKind::multi:     return TargetKind::multiList;
+            case ProgramKind::multipart: return TargetKind::multipartList;
+        }
+    }
+
+    if (dynamic_cast<PX_ClipboardManager*> (target) != nullptr)
+        return TargetKind::clipboard;
+
     return TargetKind::none;
 }
 
@@ -132,7 +131,7 @@ void PX_HL_FileReader::createAndAddFileReadJob (PX_ProgramManager* target, const
     // The text id of the refusal, 0 when the job is accepted.
     int refusal = 0;
     bool ask = false;
-    const auto id = fileFilterId;
+    const auto id = fileFilters::fromInt (fileFilterId);
 
     if (id == FileFilterId::single || id == FileFilterId::collection)
     {
@@ -147,7 +146,7 @@ void PX_HL_FileReader::createAndAddFileReadJob (PX_ProgramManager* target, const
         else if (isMulti && firstRow < 0)                      refusal = 20;
         else if (isPart)                                       refusal = 21;
     }
-    else if (FileFilterId::isBlock (id) || id == FileFilterId::defineables || id == FileFilterId::channelStrip)
+    else if (fileFilters::isBlock (id) || id == FileFilterId::defineables || id == FileFilterId::channelStrip)
     {
         const bool multiBlocked = noActiveMulti || getFirstSelectedPart() < 0;
 
@@ -262,7 +261,7 @@ void PX_HL_FileReader::startSettingsReadJob()    { startQueuedJobs (false); }
 void PX_HL_FileReader::startDefineablesReadJob() { startQueuedJobs (false); }
 
 //==============================================================================
-int PX_HL_FileReader::executeJob (PX_CallbackThreadJob* baseJob)
+JobResult PX_HL_FileReader::executeJob (PX_CallbackThreadJob* baseJob)
 {
     auto* job = dynamic_cast<PX_FileReadJob*> (baseJob);
 
@@ -276,7 +275,7 @@ int PX_HL_FileReader::executeJob (PX_CallbackThreadJob* baseJob)
     }
 
     juce::String text;
-    const int id = job->fileFilterId;
+    const auto id = fileFilters::fromInt (job->fileFilterId);
 
     if (id == FileFilterId::single)               text = loadSingleProgramFile (job);
     else if (id == FileFilterId::multi)           text = loadMultiProgramFile (job);
@@ -286,7 +285,7 @@ int PX_HL_FileReader::executeJob (PX_CallbackThreadJob* baseJob)
     else if (id == FileFilterId::collection)      text = loadSingleCollectionFile (job);
     else if (id == FileFilterId::midi)            text = loadMidiFile (job);
     else if (id == FileFilterId::settings)        text = loadSettingsFile (job);
-    else if (FileFilterId::isBlock (id) || id == FileFilterId::channelStrip)
+    else if (fileFilters::isBlock (id) || id == FileFilterId::channelStrip)
                                                 text = loadBlockFile (job);
 
     sendChangeMessage();

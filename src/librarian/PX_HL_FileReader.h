@@ -63,7 +63,7 @@ public:
     void startSettingsReadJob();
     void startDefineablesReadJob();
 
-    int executeJob (PX_CallbackThreadJob* job) override;
+    JobResult executeJob (PX_CallbackThreadJob* job) override;
 
     //==============================================================================
     juce::String loadSessionFile (PX_FileReadJob* job);

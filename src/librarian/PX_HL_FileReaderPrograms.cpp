@@ -27,7 +27,6 @@ namespace
 {
     using Format = PX_ProgramFileFormat;
 
-    constexpr int singleFilter = 7, multiFilter = 8, sessionFilter = 9, collectionFilter = 15;
     constexpr int replacedEditState = 2;
 }
 
@@ -122,7 +121,7 @@ juce::String PX_HL_FileReader::loadSingleProgramFile (PX_FileReadJob* job)
     {
         auto* file = job->getFileToRead (i);
 
-        if (file == nullptr || ! isFileValid (*file, singleFilter))
+        if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::single)))
             continue;
 
         juce::MemoryBlock bytes;
@@ -160,7 +159,7 @@ juce::String PX_HL_FileReader::loadSingleCollectionFile (PX_FileReadJob* job)
     auto* file = job->getFileToRead (0);
     const int start = toClipboard ? 0 : getFirstSelectedRow (job->target);
 
-    if (file == nullptr || ! isFileValid (*file, collectionFilter) || start < 0)
+    if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::collection)) || start < 0)
         return {};
 
     juce::MemoryBlock bytes;
@@ -209,7 +208,7 @@ juce::String PX_HL_FileReader::loadMultiProgramFile (PX_FileReadJob* job)
     {
         auto* file = job->getFileToRead (i);
 
-        if (file == nullptr || ! isFileValid (*file, multiFilter))
+        if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::multi)))
             continue;
 
         juce::MemoryBlock bytes;
@@ -281,7 +280,7 @@ juce::String PX_HL_FileReader::loadSessionFile (PX_FileReadJob* job)
 {
     auto* file = job->getFileToRead (0);
 
-    if (file == nullptr || ! isFileValid (*file, sessionFilter))
+    if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::session)))
         return {};
 
     juce::MemoryBlock bytes;

@@ -13,8 +13,6 @@
 
 namespace
 {
-    constexpr int settingsFilter = 17, defineablesFilter = 10;
-    constexpr int eventTypeViewEdit = 1;
     constexpr juce::uint16 defineable1Parameter = 190, defineable2Parameter = 191;
 
     namespace MessageKind { constexpr int keyboardInput = 0, dataInput = 1, dataOutput = 2, clockOutput = 3, timecodeOutput = 4; }
@@ -24,7 +22,7 @@ juce::String PX_HL_FileReader::loadSettingsFile (PX_FileReadJob* job)
 {
     auto* file = job->getFileToRead (0);
 
-    if (file == nullptr || ! isFileValid (*file, settingsFilter))
+    if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::settings)))
         return {};
 
     juce::MemoryBlock bytes;
@@ -95,7 +93,7 @@ juce::String PX_HL_FileReader::loadDefineablesFile (PX_FileReadJob* job)
 {
     auto* file = job->getFileToRead (0);
 
-    if (file == nullptr || ! isFileValid (*file, defineablesFilter))
+    if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::defineables)))
         return {};
 
     juce::MemoryBlock bytes;
@@ -115,8 +113,8 @@ juce::String PX_HL_FileReader::loadDefineablesFile (PX_FileReadJob* job)
 
     if (position1 >= 0 && position2 >= 0)
     {
-        PX_Parameter values ((juce::uint32) position1, d.def1Value, eventTypeViewEdit);
-        values.addParameter ((juce::uint32) position2, d.def2Value, eventTypeViewEdit);
+        PX_Parameter values ((juce::uint32) position1, d.def1Value, EventType::viewEdit);
+        values.addParameter ((juce::uint32) position2, d.def2Value, EventType::viewEdit);
         manager.setParameterValue (values);
     }
 

@@ -17,14 +17,13 @@
 namespace
 {
     using SysExFormat = PX_SysExFileFormat;
-    constexpr int sysExFilter = 12, midiFilter = 16;
 }
 
 juce::String PX_HL_FileReader::loadSysExFile (PX_FileReadJob* job)
 {
     auto* file = job->getFileToRead (0);
 
-    if (file == nullptr || ! isFileValid (*file, sysExFilter))
+    if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::sysEx)))
         return {};
 
     juce::MemoryBlock bytes;
@@ -44,7 +43,7 @@ juce::String PX_HL_FileReader::loadMidiFile (PX_FileReadJob* job)
 {
     auto* file = job->getFileToRead (0);
 
-    if (file == nullptr || ! isFileValid (*file, midiFilter))
+    if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::midi)))
         return {};
 
     juce::MemoryBlock bytes;

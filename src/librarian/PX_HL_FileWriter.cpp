@@ -10,6 +10,7 @@
 #include "librarian/PX_FileManager.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_ProgramKinds.h"
 #include "librarian/PX_SingleProgramManager.h"
 #include "librarian/files/PX_SafeFileNames.h"
 #include "librarian/files/PX_SysExFileFormat.h"
@@ -20,11 +21,6 @@
 
 namespace
 {
-    namespace FileFilterId { constexpr int single = 7, multi = 8, session = 9, defineables = 10, sysEx = 12,
-                                           collection = 15, midi = 16, settings = 17; }
-
-    namespace JobResult { constexpr int done = 0, failed = 1, abortAll = 3; }
-
     constexpr int jobPriority = 3;
     constexpr int questionStyle = 3, folderNameStyle = 7, fileNameStyle = 8, fileExistsStyle = 9;
     constexpr int fadeOutMs = 20;
@@ -33,9 +29,9 @@ namespace
 
     juce::String withName (const juce::String& text, const juce::String& name) { return text.replace ("NAME", name); }
 
-    juce::String extensionOf (const juce::StringArray& patterns, int id)
+    juce::String extensionOf (const juce::StringArray& patterns, FileFilterId id)
     {
-        return patterns[id].fromFirstOccurrenceOf ("*", false, false);
+        return patterns[fileFilters::toInt (id)].fromFirstOccurrenceOf ("*", false, false);
     }
 
     juce::MemoryBlock dataOf (const PX_Program& program)
@@ -76,9 +72,18 @@ void PX_HL_FileWriter::setFileName (const juce::String& n) { const juce::ScopedL
 
 PX_HL_FileWriter::ListKind PX_HL_FileWriter::getListKind (PX_ProgramManager* list) const
 {
-    if (dynamic_cast<PX_SingleProgramManager*> (list) != nullptr) return ListKind::singles;
-    if (dynamic_cast<PX_MultiProgramManager*> (list) != nullptr)  return ListKind::multis;
-    if (dynamic_cast<PX_MultipartManager*> (list) != nullptr)     return ListKind::parts;
+    const auto* row = programKinds::find (list);
+
+    if (row == nullptr)
+        return ListKind::none;
+
+    switch (row->kind)
+    {
+        case ProgramKind::single:    return ListKind::singles;
+        case ProgramKind::multi:     return ListKind::multis;
+        case ProgramKind::multipart: return ListKind::parts;
+    }
+
     return ListKind::none;
 }
 
@@ -247,7 +252,7 @@ bool PX_HL_FileWriter::addBlockFileToSave (const juce::String& folder, PX_Progra
     for (auto& c : controls)
         numbers.addIfNotAlreadyThere ((int) c.getIndex());
 
-    const auto extension = extensionOf (patterns, fileFilterId);
+    const auto extension = extensionOf (patterns, fileFilters::fromInt (fileFilterId));
     const int activeMulti = juce::jmax (0, manager.getActiveMultiProgramId());
     juce::StringArray used;
     bool queued = false;
@@ -295,7 +300,7 @@ void PX_HL_FileWriter::startSaveFileJob (bool ask, const juce::String& question)
     showQuestion ("Save files...", question, questionStyle, {});
 }
 
-void PX_HL_FileWriter::queueNamedFile (const juce::File& proposed, const juce::MemoryBlock& bytes, int fileFilterId, bool ask)
+void PX_HL_FileWriter::queueNamedFile (const juce::File& proposed, const juce::MemoryBlock& bytes, FileFilterId fileFilterId, bool ask)
 {
     auto job = std::make_unique<WriteJob> (WriteJob::save, proposed);
     job->bytes = bytes;
@@ -309,7 +314,7 @@ void PX_HL_FileWriter::queueNamedFile (const juce::File& proposed, const juce::M
     }
 
     const auto text = lumoHLStringDefs::gSaveFileAs.replace ("NAME", proposed.getFileNameWithoutExtension())
-                                                   .replace ("TYPE", manager.getFileFilterName (fileFilterId));
+                                                   .replace ("TYPE", manager.getFileFilterName (fileFilters::toInt (fileFilterId)));
     showQuestion ("Save file...", text, fileNameStyle, proposed.getFileNameWithoutExtension());
 }
 
@@ -374,7 +379,7 @@ void PX_HL_FileWriter::addSessionFileToSave (const juce::String& folder, bool qu
     }
 
     showQuestion ("Save Session file...",
-                  lumoHLStringDefs::gSaveSession.replace ("TYPE", manager.getFileFilterName (FileFilterId::session)),
+                  lumoHLStringDefs::gSaveSession.replace ("TYPE", manager.getFileFilterName (fileFilters::toInt (FileFilterId::session))),
                   fileNameStyle, proposed.getFileNameWithoutExtension());
 }
 
@@ -385,7 +390,7 @@ void PX_HL_FileWriter::addAndStartSaveSettingsFileJob (const juce::String& name,
     job->bytes = data;
     job->namedByUser = true;
     addJob (job.release());
-    showQuestion ("Export Settings...", lumoHLStringDefs::gSaveSettings.replace ("TYPE", manager.getFileFilterName (FileFilterId::settings)),
+    showQuestion ("Export Settings...", lumoHLStringDefs::gSaveSettings.replace ("TYPE", manager.getFileFilterName (fileFilters::toInt (FileFilterId::settings))),
                   fileNameStyle, PX_SafeFileNames::makeSafeName (name));
 }
 
@@ -396,7 +401,7 @@ void PX_HL_FileWriter::addAndStartSaveDefineablesFileJob (const juce::String& na
     job->bytes = data;
     job->namedByUser = true;
     addJob (job.release());
-    showQuestion ("Export Defineables...", lumoHLStringDefs::gSaveSettings.replace ("TYPE", manager.getFileFilterName (FileFilterId::defineables)),
+    showQuestion ("Export Defineables...", lumoHLStringDefs::gSaveSettings.replace ("TYPE", manager.getFileFilterName (fileFilters::toInt (FileFilterId::defineables))),
                   fileNameStyle, PX_SafeFileNames::makeSafeName (name));
 }
 
@@ -482,9 +487,9 @@ void PX_HL_FileWriter::cancelJobs()
 }
 
 //==============================================================================
-int PX_HL_FileWriter::executeJob (PX_CallbackThreadJob* baseJob)
+JobResult PX_HL_FileWriter::executeJob (PX_CallbackThreadJob* baseJob)
 {
-    int result = JobResult::abortAll;
+    auto result = JobResult::abortAll;
 
     if (auto* write = dynamic_cast<WriteJob*> (baseJob))
     {
@@ -518,7 +523,7 @@ juce::File PX_HL_FileWriter::retarget (const juce::File& proposed)
     return PX_SafeFileNames::childFile (proposed.getParentDirectory(), base, extension);
 }
 
-int PX_HL_FileWriter::runSaveJob (WriteJob& job)
+JobResult PX_HL_FileWriter::runSaveJob (WriteJob& job)
 {
     // The user names it in the dialog, or typed a new name after a failure.
     if (job.namedByUser || job.failedOnce)
@@ -563,7 +568,7 @@ int PX_HL_FileWriter::runSaveJob (WriteJob& job)
     return JobResult::done;
 }
 
-int PX_HL_FileWriter::runRenameJob (WriteJob& job)
+JobResult PX_HL_FileWriter::runRenameJob (WriteJob& job)
 {
     const auto typed = getFileName().trim();
     const auto extension = job.file.getFileExtension();
@@ -589,7 +594,7 @@ int PX_HL_FileWriter::runRenameJob (WriteJob& job)
     return JobResult::done;
 }
 
-int PX_HL_FileWriter::runFolderJob (WriteJob& job)
+JobResult PX_HL_FileWriter::runFolderJob (WriteJob& job)
 {
     const auto typed = getFileName().trim();
     const auto folder = PX_SafeFileNames::childFile (job.file, typed.isEmpty() ? juce::String ("New Folder") : typed, {});
@@ -610,7 +615,7 @@ int PX_HL_FileWriter::runFolderJob (WriteJob& job)
     return JobResult::done;
 }
 
-int PX_HL_FileWriter::runDeleteJob (PX_FileDeleteJob& job)
+JobResult PX_HL_FileWriter::runDeleteJob (PX_FileDeleteJob& job)
 {
     const auto name = job.file.getFileName();
     job.progressText = withName (job.moveToTrash ? lumoHLStringDefs::gMovingToTrash : lumoHLStringDefs::gDeletingFromDisk, name);

@@ -93,7 +93,7 @@ public:
     /** Deleting from disk cannot be undone, so it asks even when ask is false. */
     void startFileDeleteJobs (bool ask);
 
-    int executeJob (PX_CallbackThreadJob* job) override;
+    JobResult executeJob (PX_CallbackThreadJob* job) override;
 
     //==============================================================================
     int getAction() const;
@@ -113,15 +113,15 @@ private:
     juce::String getProgramName (ListKind kind, int row) const;
     juce::File getShownFolder() const;
 
-    void queueNamedFile (const juce::File& proposed, const juce::MemoryBlock& bytes, int fileFilterId, bool ask);
+    void queueNamedFile (const juce::File& proposed, const juce::MemoryBlock& bytes, FileFilterId fileFilterId, bool ask);
     void showQuestion (const juce::String& title, const juce::String& text, int style, const juce::String& name);
     void startQueuedJobs();
     void cancelJobs();
 
-    int runSaveJob (WriteJob& job);
-    int runRenameJob (WriteJob& job);
-    int runFolderJob (WriteJob& job);
-    int runDeleteJob (PX_FileDeleteJob& job);
+    JobResult runSaveJob (WriteJob& job);
+    JobResult runRenameJob (WriteJob& job);
+    JobResult runFolderJob (WriteJob& job);
+    JobResult runDeleteJob (PX_FileDeleteJob& job);
     /** The typed name, when it names this job's file anew. */
     juce::File retarget (const juce::File& proposed);
 

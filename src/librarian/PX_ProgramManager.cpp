@@ -4,6 +4,10 @@
 #include "core/processor/IfcProcessor.h"
 #include "core/programs/PX_Program.h"
 #include "librarian/PX_ListSelection.h"
+#include "librarian/PX_MultiProgramManager.h"
+#include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_ProgramKinds.h"
+#include "librarian/PX_SingleProgramManager.h"
 #include "editor/PX_Editor.h"
 #include "resources/HL_Resources.h"
 
@@ -365,4 +369,68 @@ bool PX_ProgramManager::nameMatchesSearch (const juce::String& programName) cons
 {
     const auto text = getItemTextToSearch();
     return text.isEmpty() || programName.containsIgnoreCase (text);
+}
+
+//==============================================================================
+// The rows of the program kinds (PX_ProgramKinds.h) live beside the lists they describe.
+namespace
+{
+    // The Singles' edit buffer is program 0x40 of bank 0; stored Singles are banks 1 to 8.
+    constexpr int singleEditBufferProgramNumber = 0x40;
+
+    void singleAddress (int row, bool editBuffer, int, int& bank, int& program)
+    {
+        bank = editBuffer ? 0 : row / PX_ProgramManager::programsPerBank + 1;
+        program = editBuffer ? singleEditBufferProgramNumber : row % PX_ProgramManager::programsPerBank;
+    }
+
+    void multiAddress (int row, bool editBuffer, int, int& bank, int& program)
+    {
+        bank = editBuffer ? 0 : 1;
+        program = editBuffer ? 0 : row;
+    }
+
+    // A part is addressed by its number within the Multi, in bank 0.
+    void multipartAddress (int row, bool, int numParts, int& bank, int& program)
+    {
+        bank = 0;
+        program = row % juce::jmax (1, numParts);
+    }
+
+    juce::String singleNumber (int row, int)         { return programKinds::singleProgramId (row); }
+    juce::String multiNumber (int row, int)          { return juce::String (row); }
+    juce::String multipartNumber (int row, int numParts) { return juce::String (row % juce::jmax (1, numParts)); }
+
+    // In ProgramKind order.
+    const PX_ProgramKindRow programKindRows[] =
+    {
+        { ProgramKind::single,    0x30, 0x10, "Singleprogram",     singleAddress,    singleNumber },
+        { ProgramKind::multi,     0x31, 0x11, "Multiprogram",      multiAddress,     multiNumber },
+        { ProgramKind::multipart, 0x30, 0x10, "Multipart Program", multipartAddress, multipartNumber },
+    };
+}
+
+namespace programKinds
+{
+    const PX_ProgramKindRow* find (const PX_ProgramManager* list)
+    {
+        // The one place that tells the lists apart by their type.
+        if (dynamic_cast<const PX_SingleProgramManager*> (list) != nullptr) return &get (ProgramKind::single);
+        if (dynamic_cast<const PX_MultiProgramManager*> (list) != nullptr)  return &get (ProgramKind::multi);
+        if (dynamic_cast<const PX_MultipartManager*> (list) != nullptr)     return &get (ProgramKind::multipart);
+        return nullptr;
+    }
+
+    const PX_ProgramKindRow& get (ProgramKind kind)
+    {
+        return programKindRows[(size_t) kind];
+    }
+
+    juce::String singleProgramId (int index)
+    {
+        const int perBank = PX_ProgramManager::programsPerBank;
+        const int bank = index / perBank;
+        const juce::String letter = juce::isPositiveAndBelow (bank, 8) ? juce::String::charToString ((juce::juce_wchar) ('A' + bank)) : "?";
+        return letter + juce::String (index % perBank).paddedLeft ('0', 3);
+    }
 }

@@ -94,7 +94,7 @@ void PX_UndoManager::paintListBoxItem (int row, juce::Graphics& g, int, int, boo
                           0.015f * W, 0.0f, 0.98f * W, H, juce::Justification::centredLeft, 1, 0.7f);
     glyphs.createPath (path);
 
-    g.setColour (theme.findColour (0));
+    g.setColour (theme.findColour (ThemeColourId::foreground));
     g.fillPath (path);
 }
 

@@ -13,6 +13,7 @@
 #include "core/undo/PX_UndoCore.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_ProgramKinds.h"
 #include "librarian/PX_ProgramManager.h"
 #include "librarian/PX_SingleProgramManager.h"
 #include "midi/PX_MidiDeviceManager.h"
@@ -22,14 +23,6 @@
 
 namespace
 {
-
-    /** The row id of a program index: bank letter ("?" beyond H) and three digits ("A005"). */
-    juce::String programId (int index, int perBank)
-    {
-        const int bank = index / perBank;
-        const juce::String letter = juce::isPositiveAndBelow (bank, 8) ? juce::String::charToString ((juce::juce_wchar) ('A' + bank)) : "?";
-        return letter + juce::String (index % perBank).paddedLeft ('0', 3);
-    }
 
     const juce::String& downloadFailedText = lumoHLStringDefs::gMidiDumpReceptionError;
     const juce::String& dumpMissingText = lumoHLStringDefs::gSysExDumpMissing;
@@ -319,19 +312,21 @@ void PX_SysexDumpManager::confirmExecution (const juce::String& text)
             return;
 
         bool matches = false;
+        const auto& singles = programKinds::get (ProgramKind::single);
+        const auto& multis = programKinds::get (ProgramKind::multi);
 
-        if (awaited.type == 0x10 && kind == "Singleprogram")
+        if (awaited.type == singles.dumpByte && kind == singles.label)
         {
             if (awaited.bank >= 1)
-                matches = number == programId ((awaited.bank - 1) * PX_ProgramManager::programsPerBank + awaited.program, PX_ProgramManager::programsPerBank);
+                matches = number == programKinds::singleProgramId ((awaited.bank - 1) * PX_ProgramManager::programsPerBank + awaited.program);
             else if (awaited.program < 16)
-                matches = number == programId (awaited.program, PX_ProgramManager::programsPerBank);
+                matches = number == programKinds::singleProgramId (awaited.program);
             else
                 matches = true; // the edit buffer lands on the selected Single, whichever it is
         }
-        else if (awaited.type == 0x11 && kind == "Multiprogram")
+        else if (awaited.type == multis.dumpByte && kind == multis.label)
         {
-            matches = awaited.bank != 0 ? number == programId (awaited.program, PX_ProgramManager::programsPerBank) : true;
+            matches = awaited.bank != 0 ? number == programKinds::singleProgramId (awaited.program) : true;
         }
 
         if (! matches)
@@ -365,16 +360,16 @@ void PX_SysexDumpManager::send (const juce::MidiMessage& message)
     processor.getMidiDeviceManager().sendMessageToOutDevice (message, dataOutputId());
 }
 
-int PX_SysexDumpManager::executeJob (PX_CallbackThreadJob* job)
+JobResult PX_SysexDumpManager::executeJob (PX_CallbackThreadJob* job)
 {
     if (job == nullptr)
-        return 3;
+        return JobResult::abortAll;
 
     if (auto* m = dynamic_cast<PX_MidiMessageSendJob*> (job))
     {
         if (hasDataOutput())
             send (m->message);
-        return 0;
+        return JobResult::done;
     }
 
     if (auto* r = dynamic_cast<PX_ProgramRequestJob*> (job))          return executeRequest (*r);
@@ -384,41 +379,25 @@ int PX_SysexDumpManager::executeJob (PX_CallbackThreadJob* job)
     if (auto* c = dynamic_cast<PX_InitMultiFromSinglesJob*> (job))    return executeInitMultiFromSingles (*c);
     if (auto* f = dynamic_cast<PX_FindDoubleSinglesJob*> (job))       return executeFindDoubles (*f);
 
-    return 3;
+    return JobResult::abortAll;
 }
 
-int PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
+JobResult PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
 {
     if (! hasDataOutput())
-        return 3;
+        return JobResult::abortAll;
 
     job.secondText = downloadFailedText;
 
-    int type, bank, program;
-    const int index = job.programIndex;
+    const auto* kind = programKinds::find (job.list);
 
-    if (dynamic_cast<PX_SingleProgramManager*> (job.list) != nullptr)
-    {
-        type = 0x30;
-        bank = job.editBuffer ? 0 : index / PX_ProgramManager::programsPerBank + 1;
-        program = job.editBuffer ? 0x40 : index % PX_ProgramManager::programsPerBank;
-    }
-    else if (dynamic_cast<PX_MultiProgramManager*> (job.list) != nullptr)
-    {
-        type = 0x31;
-        bank = job.editBuffer ? 0 : 1;
-        program = job.editBuffer ? 0 : index;
-    }
-    else if (dynamic_cast<PX_MultipartManager*> (job.list) != nullptr)
-    {
-        type = 0x30;
-        bank = 0;
-        program = index;
-    }
-    else
-    {
-        return 3;
-    }
+    if (kind == nullptr)
+        return JobResult::abortAll;
+
+    const int index = job.programIndex;
+    const int type = kind->requestByte;
+    int bank = 0, program = 0;
+    kind->address (index, job.editBuffer, processor.getNumMultiparts(), bank, program);
 
     {
         const juce::ScopedLock sl (managerLock);
@@ -429,7 +408,7 @@ int PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
             const auto text = awaited.text;
             awaited = {};
             jobThread.confirmExecution (text);
-            return 2;
+            return JobResult::sent;
         }
 
         awaited = {};
@@ -439,12 +418,12 @@ int PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
     {
         // The thread drops the failed job and runs the independent ones behind it; what
         // depends on this Single learns of the failure here.
-        if (dynamic_cast<PX_SingleProgramManager*> (job.list) != nullptr && ! job.editBuffer)
+        if (kind->kind == ProgramKind::single && ! job.editBuffer)
         {
             const juce::ScopedLock sl (managerLock);
             failedDownloads.insert (index);
         }
-        return 1;
+        return JobResult::failed;
     }
 
     const juce::uint8 body[] = { (juce::uint8) type, (juce::uint8) (bank & 0x7f), (juce::uint8) (program & 0x7f) };
@@ -454,19 +433,19 @@ int PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
     {
         // Awaited before it goes out: a fast answer may come back before this call returns.
         const juce::ScopedLock sl (managerLock);
-        awaited = { true, type - 0x20, bank & 0x7f, program & 0x7f, job.serial, false, {} };
+        awaited = { true, kind->dumpByte, bank & 0x7f, program & 0x7f, job.serial, false, {} };
     }
 
     send (message);
     --job.attemptsLeft;
     job.progressText = dumpMissingText + juce::String::repeatedString (".", 10 - job.attemptsLeft);
-    return 2;
+    return JobResult::sent;
 }
 
-int PX_SysexDumpManager::executeLinkedSinglesRequest (PX_LinkedSinglesRequestJob& job)
+JobResult PX_SysexDumpManager::executeLinkedSinglesRequest (PX_LinkedSinglesRequestJob& job)
 {
     if (! hasDataOutput())
-        return 3;
+        return JobResult::abortAll;
 
     job.secondText = downloadFailedText;
 
@@ -500,131 +479,119 @@ int PX_SysexDumpManager::executeLinkedSinglesRequest (PX_LinkedSinglesRequestJob
     for (int i = 0; i < job.multiSelection.size(); ++i)
         jobThread.addJob (new PX_InitMultiFromSinglesJob (job.multiList, job.multiSelection[i], true));
 
-    return 0;
+    return JobResult::done;
 }
 
-int PX_SysexDumpManager::executeSend (PX_ProgramSendJob& job)
+JobResult PX_SysexDumpManager::executeSend (PX_ProgramSendJob& job)
 {
     if (! hasDataOutput())
-        return 3;
+        return JobResult::abortAll;
+
+    const auto* kind = programKinds::find (job.list);
+
+    if (kind == nullptr)
+        return JobResult::abortAll;
+
+    const int index = job.programIndex;
+    const auto* source = programOfKind (kind->kind, index);
+
+    if (source == nullptr)
+        return JobResult::done;
 
     juce::MemoryBlock data;
-    int type, bank, program;
-    juce::String number, programType, name;
-    const int index = job.programIndex;
+    source->getDataBlock (data);
 
-    if (dynamic_cast<PX_SingleProgramManager*> (job.list) != nullptr)
-    {
-        if (! juce::isPositiveAndBelow (index, (int) processor.getSingleProgs().size()))
-            return 0;
-        const auto& single = processor.getSingleProgram (index);
-        single.getDataBlock (data);
-        name = single.getName();
-        type = 0x10;
-        bank = job.editBuffer ? 0 : index / PX_ProgramManager::programsPerBank + 1;
-        program = job.editBuffer ? 0x40 : index % PX_ProgramManager::programsPerBank;
-        number = programId (index, PX_ProgramManager::programsPerBank);
-        programType = "Singleprogram";
-    }
-    else if (dynamic_cast<PX_MultiProgramManager*> (job.list) != nullptr)
-    {
-        if (! juce::isPositiveAndBelow (index, (int) processor.getMultiProgs().size()))
-            return 0;
-        const auto& multi = processor.getMultiProgram (index);
-        multi.getDataBlock (data);
-        name = multi.getName();
-        type = 0x11;
-        bank = job.editBuffer ? 0 : 1;
-        program = job.editBuffer ? 0 : index;
-        number = juce::String (index);
-        programType = "Multiprogram";
-    }
-    else if (dynamic_cast<PX_MultipartManager*> (job.list) != nullptr)
-    {
-        if (! juce::isPositiveAndBelow (index, (int) processor.getMultiparts().size()))
-            return 0;
-        const auto& part = processor.getMultipartProgram (index);
-        part.getDataBlock (data);
-        name = part.getName();
-        const int numParts = juce::jmax (1, processor.getNumMultiparts());
-        type = 0x10;
-        bank = 0;
-        program = index % numParts;
-        number = juce::String (index % numParts);
-        programType = "Multipart Program";
-    }
-    else
-    {
-        return 3;
-    }
+    const int numParts = processor.getNumMultiparts();
+    int bank = 0, program = 0;
+    kind->address (index, job.editBuffer, numParts, bank, program);
 
     job.progressText = juce::String ("Uploading PROGRAMTYPE NUMBER 'NAME'")
-                           .replace ("PROGRAMTYPE", programType)
-                           .replace ("NUMBER", number)
-                           .replace ("NAME", name);
+                           .replace ("PROGRAMTYPE", kind->label)
+                           .replace ("NUMBER", kind->numberText (index, numParts))
+                           .replace ("NAME", source->getName());
 
-    appManager.createProgramDump (data, type, bank & 0x7f, program & 0x7f);
+    appManager.createProgramDump (data, kind->dumpByte, bank & 0x7f, program & 0x7f);
     send (appManager.createSysExMessage (data, deviceId(), true));
-    return 0;
+    return JobResult::done;
 }
 
-int PX_SysexDumpManager::executeInit (PX_ProgramInitJob& job)
+JobResult PX_SysexDumpManager::executeInit (PX_ProgramInitJob& job)
 {
+    const auto* kind = programKinds::find (job.list);
+
+    if (kind == nullptr)
+        return JobResult::abortAll;
+
     const auto& controls = processor.getControls();
     const int index = job.programIndex;
-    const juce::String templ ("Initializing PROGRAMTYPE NUMBER 'NAME'");
+    auto* program = programOfKind (kind->kind, index);
 
-    if (dynamic_cast<PX_SingleProgramManager*> (job.list) != nullptr)
+    if (program == nullptr)
+        return JobResult::done;
+
+    job.progressText = juce::String ("Initializing PROGRAMTYPE NUMBER 'NAME'")
+                           .replace ("PROGRAMTYPE", kind->label)
+                           .replace ("NUMBER", kind->numberText (index, processor.getNumMultiparts()))
+                           .replace ("NAME", program->getName());
+
+    switch (kind->kind)
     {
-        if (! juce::isPositiveAndBelow (index, (int) processor.getSingleProgs().size()))
-            return 0;
-        auto& single = processor.getSingleProgram (index);
-        job.progressText = templ.replace ("PROGRAMTYPE", "Singleprogram").replace ("NUMBER", programId (index, PX_ProgramManager::programsPerBank)).replace ("NAME", single.getName());
-        processor.getUndoCore().clearUndo (index, false);
-        single.setUndoLevel (1);
-        single.setComment (defaultComment);
-        single.setBookmark (false);
-        single.replaceDataBlock (controls.initSingleData, false);
-        single.setEditState (1);
-    }
-    else if (dynamic_cast<PX_MultiProgramManager*> (job.list) != nullptr)
-    {
-        if (! juce::isPositiveAndBelow (index, (int) processor.getMultiProgs().size()))
-            return 0;
-        auto& multi = processor.getMultiProgram (index);
-        job.progressText = templ.replace ("PROGRAMTYPE", "Multiprogram").replace ("NUMBER", juce::String (index)).replace ("NAME", multi.getName());
-        processor.getUndoCore().clearUndo (index, true);
-        multi.setUndoLevel (1);
-        multi.setComment (defaultComment);
-        multi.setBookmark (false);
-        multi.replaceDataBlock (controls.initMultiData, false);
-        multi.setEditState (1);
-        multi.getMidiChannelSplitter().clear();
-    }
-    else if (dynamic_cast<PX_MultipartManager*> (job.list) != nullptr)
-    {
-        if (! juce::isPositiveAndBelow (index, (int) processor.getMultiparts().size()))
-            return 0;
-        auto& part = processor.getMultipartProgram (index);
-        const int numParts = juce::jmax (1, processor.getNumMultiparts());
-        job.progressText = templ.replace ("PROGRAMTYPE", "Multipart Program").replace ("NUMBER", juce::String (index % numParts)).replace ("NAME", part.getName());
-        part.setComment (defaultComment);
-        part.setBookmark (false);
-        part.replaceDataBlock (controls.initSingleData, false);
-        part.setEditState (0);
-    }
-    else
-    {
-        return 3;
+        case ProgramKind::single:
+        {
+            auto& single = processor.getSingleProgram (index);
+            processor.getUndoCore().clearUndo (index, false);
+            single.setUndoLevel (1);
+            single.setComment (defaultComment);
+            single.setBookmark (false);
+            single.replaceDataBlock (controls.initSingleData, false);
+            single.setEditState (1);
+            break;
+        }
+        case ProgramKind::multi:
+        {
+            auto& multi = processor.getMultiProgram (index);
+            processor.getUndoCore().clearUndo (index, true);
+            multi.setUndoLevel (1);
+            multi.setComment (defaultComment);
+            multi.setBookmark (false);
+            multi.replaceDataBlock (controls.initMultiData, false);
+            multi.setEditState (1);
+            multi.getMidiChannelSplitter().clear();
+            break;
+        }
+        case ProgramKind::multipart:
+        {
+            auto& part = processor.getMultipartProgram (index);
+            part.setComment (defaultComment);
+            part.setBookmark (false);
+            part.replaceDataBlock (controls.initSingleData, false);
+            part.setEditState (0);
+            break;
+        }
     }
 
-    return 0;
+    return JobResult::done;
 }
 
-int PX_SysexDumpManager::executeInitMultiFromSingles (PX_InitMultiFromSinglesJob& job)
+PX_Program* PX_SysexDumpManager::programOfKind (ProgramKind kind, int index)
+{
+    switch (kind)
+    {
+        case ProgramKind::single:
+            return juce::isPositiveAndBelow (index, (int) processor.getSingleProgs().size()) ? &processor.getSingleProgram (index) : nullptr;
+        case ProgramKind::multi:
+            return juce::isPositiveAndBelow (index, (int) processor.getMultiProgs().size()) ? &processor.getMultiProgram (index) : nullptr;
+        case ProgramKind::multipart:
+            return juce::isPositiveAndBelow (index, (int) processor.getMultiparts().size()) ? &processor.getMultipartProgram (index) : nullptr;
+    }
+
+    return nullptr;
+}
+
+JobResult PX_SysexDumpManager::executeInitMultiFromSingles (PX_InitMultiFromSinglesJob& job)
 {
     if (! juce::isPositiveAndBelow (job.multiIndex, (int) processor.getMultiProgs().size()))
-        return 0;
+        return JobResult::done;
 
     auto& multi = processor.getMultiProgram (job.multiIndex);
     const int numParts = processor.getNumMultiparts();
@@ -639,7 +606,7 @@ int PX_SysexDumpManager::executeInitMultiFromSingles (PX_InitMultiFromSinglesJob
             {
                 // Copying Singles that never arrived would overwrite the parts with stale data.
                 job.secondText = downloadFailedText;
-                return 1;
+                return JobResult::failed;
             }
         }
     }
@@ -654,10 +621,10 @@ int PX_SysexDumpManager::executeInitMultiFromSingles (PX_InitMultiFromSinglesJob
     job.progressText = juce::String ("Copying Singleprograms to PROGRAMTYPE 'NAME' its parts")
                            .replace ("PROGRAMTYPE", "Multiprogram")
                            .replace ("NAME", multi.getName());
-    return 0;
+    return JobResult::done;
 }
 
-int PX_SysexDumpManager::executeFindDoubles (PX_FindDoubleSinglesJob& job)
+JobResult PX_SysexDumpManager::executeFindDoubles (PX_FindDoubleSinglesJob& job)
 {
     auto& singles = processor.getSingleProgs();
     const int numSingles = (int) singles.size();
@@ -675,7 +642,7 @@ int PX_SysexDumpManager::executeFindDoubles (PX_FindDoubleSinglesJob& job)
     }
 
     if (! juce::isPositiveAndBelow (job.singleIndex, numSingles))
-        return 0;
+        return JobResult::done;
 
     juce::Array<int> validIndexes;
     processor.getControls().getValidSingleControlIndexes (processor.getSettings().getSynthType(), validIndexes);
@@ -708,7 +675,7 @@ int PX_SysexDumpManager::executeFindDoubles (PX_FindDoubleSinglesJob& job)
     }
 
     job.progressText = juce::String ("Searching for doubles of 'NAME'...").replace ("NAME", reference.getName());
-    return 0;
+    return JobResult::done;
 }
 
 //==============================================================================

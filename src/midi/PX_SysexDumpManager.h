@@ -7,12 +7,14 @@
 #include "core/jobs/PX_CallbackThread.h"
 #include "core/bus/PX_MessageBroadcaster.h"
 #include "core/jobs/PX_ThreadCallback.h"
+#include "librarian/PX_ProgramKinds.h"
 #include "midi/PX_SysexTransferJobs.h"
 #include "services/DialogListener.h"
 
 class IfcProcessor;
 class IfcAppManager;
 class PX_DialogHandler;
+class PX_Program;
 
 /** Moves programs between the plug-in and the synthesizer, and does the program work that
     belongs with such transfers, as jobs that the "SysEx Job Thread" runs one after the
@@ -85,7 +87,7 @@ public:
         id ("Singleprogram A005: ...") must be those of the waiting request. */
     void confirmExecution (const juce::String& text);
 
-    int executeJob (PX_CallbackThreadJob* job) override;
+    JobResult executeJob (PX_CallbackThreadJob* job) override;
 
     //==============================================================================
     PX_CallbackThread& getJobThread() noexcept { return jobThread; }
@@ -154,12 +156,15 @@ private:
     int deviceId() const;
     void send (const juce::MidiMessage& message);
 
-    int executeRequest (PX_ProgramRequestJob& job);
-    int executeLinkedSinglesRequest (PX_LinkedSinglesRequestJob& job);
-    int executeSend (PX_ProgramSendJob& job);
-    int executeInit (PX_ProgramInitJob& job);
-    int executeInitMultiFromSingles (PX_InitMultiFromSinglesJob& job);
-    int executeFindDoubles (PX_FindDoubleSinglesJob& job);
+    JobResult executeRequest (PX_ProgramRequestJob& job);
+    JobResult executeLinkedSinglesRequest (PX_LinkedSinglesRequestJob& job);
+    JobResult executeSend (PX_ProgramSendJob& job);
+    JobResult executeInit (PX_ProgramInitJob& job);
+    JobResult executeInitMultiFromSingles (PX_InitMultiFromSinglesJob& job);
+    JobResult executeFindDoubles (PX_FindDoubleSinglesJob& job);
+
+    /** The program of a list row of the kind; null outside the list. */
+    PX_Program* programOfKind (ProgramKind kind, int index);
 
     PX_CallbackThread jobThread;
     IfcProcessor& processor;

@@ -16,30 +16,29 @@
 
 namespace
 {
-    constexpr int parameterEventType = 1;
 
     void applyColours (juce::Component& child, HL_LookAndFeel& lf)
     {
         if (auto* slider = dynamic_cast<PX_Slider*> (&child))
         {
-            slider->setLabelTextColour (lf.findColour (27));
-            slider->setLabelBackgroundColour (lf.findColour (25));
-            slider->setButtonOverlayColour (lf.findColour (39));
+            slider->setLabelTextColour (lf.findColour (ThemeColourId::valueBoxText));
+            slider->setLabelBackgroundColour (lf.findColour (ThemeColourId::valueBoxBackground));
+            slider->setButtonOverlayColour (lf.findColour (ThemeColourId::controlOverlay));
 
             if (auto* box = slider->getValueBox())
             {
-                box->setColour (juce::TextEditor::textColourId, lf.findColour (12));
-                box->setColour (juce::TextEditor::highlightColourId, lf.findColour (14));
-                box->setColour (juce::TextEditor::highlightedTextColourId, lf.findColour (13));
-                box->setColour (juce::TextEditor::backgroundColourId, lf.findColour (15));
-                box->setColour (juce::TextEditor::outlineColourId, lf.findColour (16));
+                box->setColour (juce::TextEditor::textColourId, lf.findColour (ThemeColourId::textFieldText));
+                box->setColour (juce::TextEditor::highlightColourId, lf.findColour (ThemeColourId::textFieldHighlight));
+                box->setColour (juce::TextEditor::highlightedTextColourId, lf.findColour (ThemeColourId::textFieldHighlightedText));
+                box->setColour (juce::TextEditor::backgroundColourId, lf.findColour (ThemeColourId::textFieldBackground));
+                box->setColour (juce::TextEditor::outlineColourId, lf.findColour (ThemeColourId::textFieldOutline));
             }
         }
         else if (auto* fs = dynamic_cast<PX_FilmStripControl*> (&child))
         {
-            fs->textColour = lf.findColour (27);
-            fs->backgroundColour = lf.findColour (25);
-            fs->overlayColour = lf.findColour (39);
+            fs->textColour = lf.findColour (ThemeColourId::valueBoxText);
+            fs->backgroundColour = lf.findColour (ThemeColourId::valueBoxBackground);
+            fs->overlayColour = lf.findColour (ThemeColourId::controlOverlay);
             child.repaint();
         }
     }
@@ -237,7 +236,7 @@ void HL_EditPage::sliderValueChanged (juce::Slider* s)
         return;
 
     const auto position = findVstIndex (slider->getControlIndex(), appManager.getOneBasedMultipart(), slider->getPageCode());
-    appManager.setParameterValue (PX_Parameter ((juce::uint32) position, slider->getMidiValue(), parameterEventType));
+    appManager.setParameterValue (PX_Parameter ((juce::uint32) position, slider->getMidiValue(), EventType::viewEdit));
 }
 
 void HL_EditPage::buttonClicked (juce::Button* b)
@@ -252,7 +251,7 @@ void HL_EditPage::buttonClicked (juce::Button* b)
     const auto midiValue = on ? slider.getMidiMaximum() : slider.getMidiOffset();
     const auto position = findVstIndex (slider.getControlIndex(), appManager.getOneBasedMultipart(), slider.getPageCode());
     slider.updateFromButtonState (on);
-    appManager.setParameterValue (PX_Parameter ((juce::uint32) position, midiValue, parameterEventType));
+    appManager.setParameterValue (PX_Parameter ((juce::uint32) position, midiValue, EventType::viewEdit));
 }
 
 //==============================================================================

@@ -6,7 +6,7 @@
 class HL_EditPage_Assign : public HL_EditPage
 {
 public:
-    static constexpr int editPage = 2;
+    static constexpr int editPage = editPages::toInt (EditPageId::assign);
     static constexpr int artworkIndex = 20;
 
     HL_EditPage_Assign (IfcProcessor& processor, IfcAppManager& appManager, HL_LookAndFeel& lookAndFeel);

@@ -6,7 +6,7 @@
 class HL_EditPage_Common : public HL_EditPage
 {
 public:
-    static constexpr int editPage = 4;
+    static constexpr int editPage = editPages::toInt (EditPageId::common);
     static constexpr int artworkIndex = 18;
 
     HL_EditPage_Common (IfcProcessor& processor, IfcAppManager& appManager, HL_LookAndFeel& lookAndFeel);

@@ -6,7 +6,7 @@
 class HL_EditPage_Ctrl : public HL_EditPage
 {
 public:
-    static constexpr int editPage = 1;
+    static constexpr int editPage = editPages::toInt (EditPageId::control);
     static constexpr int artworkIndex = 17;
 
     HL_EditPage_Ctrl (IfcProcessor& processor, IfcAppManager& appManager, HL_LookAndFeel& lookAndFeel);

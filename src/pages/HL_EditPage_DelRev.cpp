@@ -191,5 +191,5 @@ void HL_EditPage_DelRev::sliderValueChanged (juce::Slider* s)
 
     const auto index = slider->getControlIndex();
     const auto position = findVstIndex (index, partOfControl (index), slider->getPageCode());
-    appManager.setParameterValue (PX_Parameter ((juce::uint32) position, slider->getMidiValue(), 1));
+    appManager.setParameterValue (PX_Parameter ((juce::uint32) position, slider->getMidiValue(), EventType::viewEdit));
 }

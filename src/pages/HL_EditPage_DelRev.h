@@ -15,7 +15,7 @@ public:
     enum Image { offImage, delayImage, reverbImage, reverbFeedbackImage, patternImage, numImages };
 
     HL_EditPage_DelRev (IfcProcessor& processor, IfcAppManager& appManager, HL_LookAndFeel& lookAndFeel,
-                        int editPageId = 8, int part = 0);
+                        int editPageId = editPages::toInt (EditPageId::singleDelRev), int part = 0);
 
     void setImage (const juce::Image& image) override;
     void update() override;

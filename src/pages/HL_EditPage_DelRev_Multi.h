@@ -8,7 +8,7 @@ class HL_EditPage_DelRev_Multi : public HL_EditPage_DelRev
 {
 public:
     HL_EditPage_DelRev_Multi (IfcProcessor& processor, IfcAppManager& appManager, HL_LookAndFeel& lookAndFeel,
-                              int editPageId = 9, int part = 1);
+                              int editPageId = editPages::toInt (EditPageId::multiDelRev), int part = 1);
 
     void update() override;
     void boolMessageCallback (bool) override {}

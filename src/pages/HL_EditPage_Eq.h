@@ -6,7 +6,7 @@
 class HL_EditPage_Eq : public HL_EditPage
 {
 public:
-    static constexpr int editPage = 5;
+    static constexpr int editPage = editPages::toInt (EditPageId::equalizer);
     static constexpr int artworkIndex = 21;
 
     HL_EditPage_Eq (IfcProcessor& processor, IfcAppManager& appManager, HL_LookAndFeel& lookAndFeel);

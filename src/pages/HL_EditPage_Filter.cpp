@@ -21,7 +21,7 @@ namespace
 }
 
 HL_EditPage_Filter::HL_EditPage_Filter (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf)
-    : HL_EditPage (p, m, lf, 3, 0)
+    : HL_EditPage (p, m, lf, editPages::toInt (EditPageId::filter), 0)
 {
     filterEnvelope = std::make_unique<PX_5P_Env> (createFilterEnvPointsArray(), juce::Range<int> (0, 127),
                                                   juce::Range<int> (0, 127), firstFilterEnvelopeControl, 12.0f);
@@ -33,8 +33,8 @@ HL_EditPage_Filter::HL_EditPage_Filter (IfcProcessor& p, IfcAppManager& m, HL_Lo
     vocoderEnvelope->addListener (this);
     vocoderEnvelope->setEnabled (false);
     // The window sets these from its theme; until then the page shows the theme's own.
-    envelopeColour = lookAndFeel.findColour (29);
-    envelopeBackgroundColour = lookAndFeel.findColour (28);
+    envelopeColour = lookAndFeel.findColour (ThemeColourId::envelopeLine);
+    envelopeBackgroundColour = lookAndFeel.findColour (ThemeColourId::envelopeBackground);
 
     for (int i = 0; i < numCouplers; ++i)
         couplers[(size_t) i] = std::make_unique<PX_SliderCoupler> (p, m, couplerNames[i]);
@@ -256,5 +256,5 @@ void HL_EditPage_Filter::update()
 void HL_EditPage_Filter::envelopePointChanged (int controlIndex, int value)
 {
     const auto position = findVstIndex ((unsigned short) controlIndex, appManager.getOneBasedMultipart(), 0);
-    appManager.setParameterValue (PX_Parameter ((juce::uint32) position, value, 1));
+    appManager.setParameterValue (PX_Parameter ((juce::uint32) position, value, EventType::viewEdit));
 }

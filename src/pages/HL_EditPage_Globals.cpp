@@ -15,7 +15,6 @@
 namespace
 {
     constexpr int settingsPageCode = 117, programPageCode = 0;
-    constexpr int eventTypeViewEdit = 1, eventTypeSendAtOnce = 18;
 
     namespace Ctrl
     {
@@ -152,7 +151,7 @@ void HL_EditPage_Globals::sliderValueChanged (juce::Slider* s)
 
     if (position >= 0)
         appManager.setParameterValue (PX_Parameter ((juce::uint32) position, midiValue,
-                                                    isSetting (number) ? eventTypeSendAtOnce : eventTypeViewEdit));
+                                                    isSetting (number) ? EventType::globalSetting : EventType::viewEdit));
 
     if (partUsed == 0)
         updateSlider (*slider);

@@ -17,7 +17,7 @@ class HL_EditPage_Globals : public HL_EditPage,
                             public juce::ChangeListener
 {
 public:
-    static constexpr int editPage = 13;
+    static constexpr int editPage = editPages::toInt (EditPageId::defineables);
     static constexpr int artworkIndex = 27;
 
     HL_EditPage_Globals (IfcProcessor& processor, IfcAppManager& appManager, HL_LookAndFeel& lookAndFeel);

@@ -6,7 +6,7 @@
 class HL_EditPage_Lfo : public HL_EditPage
 {
 public:
-    static constexpr int editPage = 6;
+    static constexpr int editPage = editPages::toInt (EditPageId::lfo);
     static constexpr int artworkIndex = 16;
 
     HL_EditPage_Lfo (IfcProcessor& processor, IfcAppManager& appManager, HL_LookAndFeel& lookAndFeel);

@@ -10,7 +10,6 @@
 
 namespace
 {
-    constexpr int multiEditPageId = 10;
     constexpr int multiPart = 1;
     constexpr int multiPageCode = 114;
     constexpr int channelStripHelpIndex = 38;
@@ -18,7 +17,7 @@ namespace
 }
 
 HL_EditPage_Multi::HL_EditPage_Multi (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf)
-    : HL_EditPage (p, m, lf, multiEditPageId, multiPart)
+    : HL_EditPage (p, m, lf, editPages::toInt (EditPageId::multi), multiPart)
 {
     for (int i = 0; i < numStrips; ++i)
     {
@@ -103,7 +102,7 @@ void HL_EditPage_Multi::sliderValueChanged (juce::Slider* s)
     const auto position = findVstIndex (delayOutputControl, multiPart, multiPageCode);
 
     if (position >= 0)
-        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, slider->getMidiValue(), 1));
+        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, slider->getMidiValue(), EventType::viewEdit));
 }
 
 void HL_EditPage_Multi::reverseControlScrolling (bool reverse)

@@ -14,14 +14,14 @@ namespace
 }
 
 HL_EditPage_OSC::HL_EditPage_OSC (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf)
-    : HL_EditPage (p, m, lf, 0, 0)
+    : HL_EditPage (p, m, lf, editPages::toInt (EditPageId::osc), 0)
 {
     envelope = std::make_unique<PX_5P_Env> (createEnvPointsArray(), juce::Range<int> (0, 127), juce::Range<int> (0, 127),
                                             firstAmpEnvelopeControl, 12.0f);
     envelope->addListener (this);
     // The window sets these from its theme; until then the page shows the theme's own.
-    envelopeColour = lookAndFeel.findColour (29);
-    envelopeBackgroundColour = lookAndFeel.findColour (28);
+    envelopeColour = lookAndFeel.findColour (ThemeColourId::envelopeLine);
+    envelopeBackgroundColour = lookAndFeel.findColour (ThemeColourId::envelopeBackground);
     addAndMakeVisible (envelope.get());
 }
 
@@ -78,5 +78,5 @@ void HL_EditPage_OSC::update()
 void HL_EditPage_OSC::envelopePointChanged (int controlIndex, int value)
 {
     const auto position = findVstIndex ((unsigned short) controlIndex, appManager.getOneBasedMultipart(), 0);
-    appManager.setParameterValue (PX_Parameter ((juce::uint32) position, value, 1));
+    appManager.setParameterValue (PX_Parameter ((juce::uint32) position, value, EventType::viewEdit));
 }

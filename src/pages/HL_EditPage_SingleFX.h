@@ -6,7 +6,7 @@
 class HL_EditPage_SingleFX : public HL_EditPage
 {
 public:
-    static constexpr int editPage = 7;
+    static constexpr int editPage = editPages::toInt (EditPageId::singleFx);
     static constexpr int artworkIndex = 19;
 
     HL_EditPage_SingleFX (IfcProcessor& processor, IfcAppManager& appManager, HL_LookAndFeel& lookAndFeel);

@@ -16,17 +16,12 @@
 
 namespace
 {
-    constexpr int channelStripEditPageId = 11;
-    constexpr int storedChange = 1;
-    constexpr int momentaryChange = 18;
     constexpr int selectRowMessage = 1;
-    constexpr int selectedColourId = 37;
-    constexpr int soloOverlayColourId = 40;
     constexpr int menuRowWidening = 20;
 }
 
 PX_ChannelStrip::PX_ChannelStrip (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf, int stripNumber)
-    : HL_EditPage (p, m, lf, channelStripEditPageId, stripNumber), stripPart (stripNumber)
+    : HL_EditPage (p, m, lf, editPages::toInt (EditPageId::channelStrip), stripNumber), stripPart (stripNumber)
 {
 }
 
@@ -59,7 +54,7 @@ int PX_ChannelStrip::positionOf (const PX_Slider& control) const
 void PX_ChannelStrip::sendMomentary (int position, int value)
 {
     if (position >= 0)
-        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, value, momentaryChange));
+        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, value, EventType::globalSetting));
 }
 
 //==============================================================================
@@ -112,7 +107,7 @@ void PX_ChannelStrip::sliderValueChanged (juce::Slider* s)
     const auto position = positionOf (*slider);
 
     if (position >= 0)
-        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, slider->getMidiValue(), storedChange));
+        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, slider->getMidiValue(), EventType::viewEdit));
 }
 
 void PX_ChannelStrip::buttonClicked (juce::Button* b)
@@ -152,7 +147,7 @@ void PX_ChannelStrip::buttonClicked (juce::Button* b)
     slider.updateFromButtonState (on);
 
     if (position >= 0)
-        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, midiValue, storedChange));
+        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, midiValue, EventType::viewEdit));
 }
 
 //==============================================================================
@@ -361,7 +356,7 @@ void PX_ChannelStrip::setImage (const juce::Image& image)
 
     if (insideEditor())
         if (auto* soloSwitch = findControl (soloControl))
-            soloSwitch->setButtonOverlayColour (lookAndFeel.findColour (soloOverlayColourId));
+            soloSwitch->setButtonOverlayColour (lookAndFeel.findColour (ThemeColourId::soloOverlay));
 }
 
 void PX_ChannelStrip::paint (juce::Graphics& g)
@@ -384,7 +379,7 @@ void PX_ChannelStrip::paintOverChildren (juce::Graphics& g)
 
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
-    g.setColour (lookAndFeel.findColour (selectedColourId));
+    g.setColour (lookAndFeel.findColour (ThemeColourId::stripHighlight));
 
     if (selected)
         g.fillRoundedRectangle (0.0f, 0.01f * h, w, 0.99f * h, 1.0f);

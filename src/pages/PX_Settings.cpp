@@ -20,7 +20,6 @@
 namespace
 {
     constexpr int settingsPageCode = 200;
-    constexpr int eventTypeSendAtOnce = 18;
 
     // Control numbers of the page (catalogue entries of edit page 12).
     namespace Ctrl
@@ -316,7 +315,7 @@ void PX_Settings::sendSetting (unsigned short controlIndex, int midiValue)
     const auto position = findVstIndex (controlIndex, 0, settingsPageCode);
 
     if (position >= 0)
-        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, midiValue, eventTypeSendAtOnce));
+        appManager.setParameterValue (PX_Parameter ((juce::uint32) position, midiValue, EventType::globalSetting));
 }
 
 PX_Editor* PX_Settings::findEditor()
@@ -601,10 +600,10 @@ void PX_Settings::mouseDown (const juce::MouseEvent& e)
     {
         auto row = std::make_unique<PX_MenuItemComp> (names[i], label.getWidth(), label.getHeight(), 1.0f);
         row->setBackgroundColor (lookAndFeel.findColour (juce::PopupMenu::backgroundColourId));
-        row->setSelectedItemBkgColor (lookAndFeel.findColour (22));
-        row->setActiveItemBkgColor (lookAndFeel.findColour (21));
-        row->setTextColor (lookAndFeel.findColour (24));
-        row->setSelTextColor (lookAndFeel.findColour (23));
+        row->setSelectedItemBkgColor (lookAndFeel.findColour (ThemeColourId::popupHighlightedRow));
+        row->setActiveItemBkgColor (lookAndFeel.findColour (ThemeColourId::popupCurrentRow));
+        row->setTextColor (lookAndFeel.findColour (ThemeColourId::popupText));
+        row->setSelTextColor (lookAndFeel.findColour (ThemeColourId::popupHighlightedText));
         row->setTextFont (lookAndFeel.getFont (4));
         row->setMarker (i == current);
 

@@ -23,7 +23,7 @@ class PX_Settings : public HL_EditPage,
                     public juce::ChangeListener
 {
 public:
-    static constexpr int editPage = 12;
+    static constexpr int editPage = editPages::toInt (EditPageId::settings);
     static constexpr int artworkIndex = 30;
 
     /** The five roles a system MIDI port can take, in the order of their labels. */

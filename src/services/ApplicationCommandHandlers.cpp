@@ -37,13 +37,13 @@ namespace lumoApplication
     void ApplicationCommandManager::setMultiMode (const juce::KeyPress&)        { setEditModeOfWindow (editModeMulti); }
     void ApplicationCommandManager::setMultiSingleMode (const juce::KeyPress&)  { setEditModeOfWindow (editModeMultiSingle); }
 
-    void ApplicationCommandManager::showSessionFiles (const juce::KeyPress&)    { switchFileFilterButtonOn (9); }
-    void ApplicationCommandManager::showSingleFiles (const juce::KeyPress&)     { switchFileFilterButtonOn (7); }
-    void ApplicationCommandManager::showMultiFiles (const juce::KeyPress&)      { switchFileFilterButtonOn (8); }
-    void ApplicationCommandManager::showBlockFiles (const juce::KeyPress&)      { switchFileFilterButtonOn (0); }
-    void ApplicationCommandManager::showCollectionFiles (const juce::KeyPress&) { switchFileFilterButtonOn (15); }
-    void ApplicationCommandManager::showSysExFiles (const juce::KeyPress&)      { switchFileFilterButtonOn (12); }
-    void ApplicationCommandManager::showMidiFiles (const juce::KeyPress&)       { switchFileFilterButtonOn (16); }
+    void ApplicationCommandManager::showSessionFiles (const juce::KeyPress&)    { switchFileFilterButtonOn (FileFilterId::session); }
+    void ApplicationCommandManager::showSingleFiles (const juce::KeyPress&)     { switchFileFilterButtonOn (FileFilterId::single); }
+    void ApplicationCommandManager::showMultiFiles (const juce::KeyPress&)      { switchFileFilterButtonOn (FileFilterId::multi); }
+    void ApplicationCommandManager::showBlockFiles (const juce::KeyPress&)      { switchFileFilterButtonOn (FileFilterId::osc); }
+    void ApplicationCommandManager::showCollectionFiles (const juce::KeyPress&) { switchFileFilterButtonOn (FileFilterId::collection); }
+    void ApplicationCommandManager::showSysExFiles (const juce::KeyPress&)      { switchFileFilterButtonOn (FileFilterId::sysEx); }
+    void ApplicationCommandManager::showMidiFiles (const juce::KeyPress&)       { switchFileFilterButtonOn (FileFilterId::midi); }
 
     //==============================================================================
     // Undo and redo work without the window

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/types/PX_SharedIds.h"
 #include "services/DialogListener.h"
 #include "services/FunctionMap.h"
 
@@ -133,8 +134,8 @@ namespace lumoApplication
         // Shapes of the handlers that need the window; each takes the window anew and
         // does nothing while it is closed.
         void setEditModeOfWindow (int editMode);
-        void switchFileFilterButtonOn (int fileFilterId);
-        void switchEditPageButtonOn (int editPageId);
+        void switchFileFilterButtonOn (FileFilterId fileFilterId);
+        void switchEditPageButtonOn (EditPageId editPageId);
         void goToFavourite (int favourite);
         void jumpTo (int target);
         /** Moves the selection of the current edit mode's list view one row up or down. */

@@ -48,16 +48,16 @@ namespace lumoApplication
             window->setEditMode (editMode);
     }
 
-    void ApplicationCommandManager::switchFileFilterButtonOn (int fileFilterId)
+    void ApplicationCommandManager::switchFileFilterButtonOn (FileFilterId fileFilterId)
     {
         if (auto* window = processor.getActivePluginEditor())
-            switchOn (window->getFileFilterButton (fileFilterId));
+            switchOn (window->getFileFilterButton (fileFilters::toInt (fileFilterId)));
     }
 
-    void ApplicationCommandManager::switchEditPageButtonOn (int editPageId)
+    void ApplicationCommandManager::switchEditPageButtonOn (EditPageId editPageId)
     {
         if (auto* window = processor.getActivePluginEditor())
-            switchOn (window->getEditPageSelectButton (editPageId));
+            switchOn (window->getEditPageSelectButton (editPages::toInt (editPageId)));
     }
 
     void ApplicationCommandManager::goToFavourite (int favourite)
@@ -181,18 +181,18 @@ namespace lumoApplication
             window->searchFile();
     }
 
-    void ApplicationCommandManager::showEditPageOscillator (const juce::KeyPress&)  { switchEditPageButtonOn (0); }
-    void ApplicationCommandManager::showEditPageFilter (const juce::KeyPress&)      { switchEditPageButtonOn (3); }
-    void ApplicationCommandManager::showEditPageLfo (const juce::KeyPress&)         { switchEditPageButtonOn (6); }
-    void ApplicationCommandManager::showEditPageControl (const juce::KeyPress&)     { switchEditPageButtonOn (1); }
-    void ApplicationCommandManager::showEditPageCommon (const juce::KeyPress&)      { switchEditPageButtonOn (4); }
-    void ApplicationCommandManager::showEditPageSingleFx (const juce::KeyPress&)    { switchEditPageButtonOn (7); }
-    void ApplicationCommandManager::showEditPageAssign (const juce::KeyPress&)      { switchEditPageButtonOn (2); }
-    void ApplicationCommandManager::showEditPageEq (const juce::KeyPress&)          { switchEditPageButtonOn (5); }
-    void ApplicationCommandManager::showEditPageDelayReverb (const juce::KeyPress&) { switchEditPageButtonOn (8); }
-    void ApplicationCommandManager::showEditPageMulti (const juce::KeyPress&)       { switchEditPageButtonOn (10); }
-    void ApplicationCommandManager::showEditPageDefinable (const juce::KeyPress&)   { switchEditPageButtonOn (13); }
-    void ApplicationCommandManager::showEditPagePreferences (const juce::KeyPress&) { switchEditPageButtonOn (12); }
+    void ApplicationCommandManager::showEditPageOscillator (const juce::KeyPress&)  { switchEditPageButtonOn (EditPageId::osc); }
+    void ApplicationCommandManager::showEditPageFilter (const juce::KeyPress&)      { switchEditPageButtonOn (EditPageId::filter); }
+    void ApplicationCommandManager::showEditPageLfo (const juce::KeyPress&)         { switchEditPageButtonOn (EditPageId::lfo); }
+    void ApplicationCommandManager::showEditPageControl (const juce::KeyPress&)     { switchEditPageButtonOn (EditPageId::control); }
+    void ApplicationCommandManager::showEditPageCommon (const juce::KeyPress&)      { switchEditPageButtonOn (EditPageId::common); }
+    void ApplicationCommandManager::showEditPageSingleFx (const juce::KeyPress&)    { switchEditPageButtonOn (EditPageId::singleFx); }
+    void ApplicationCommandManager::showEditPageAssign (const juce::KeyPress&)      { switchEditPageButtonOn (EditPageId::assign); }
+    void ApplicationCommandManager::showEditPageEq (const juce::KeyPress&)          { switchEditPageButtonOn (EditPageId::equalizer); }
+    void ApplicationCommandManager::showEditPageDelayReverb (const juce::KeyPress&) { switchEditPageButtonOn (EditPageId::singleDelRev); }
+    void ApplicationCommandManager::showEditPageMulti (const juce::KeyPress&)       { switchEditPageButtonOn (EditPageId::multi); }
+    void ApplicationCommandManager::showEditPageDefinable (const juce::KeyPress&)   { switchEditPageButtonOn (EditPageId::defineables); }
+    void ApplicationCommandManager::showEditPagePreferences (const juce::KeyPress&) { switchEditPageButtonOn (EditPageId::settings); }
 
     void ApplicationCommandManager::goToFavouriteFileFolder0 (const juce::KeyPress&) { goToFavourite (0); }
     void ApplicationCommandManager::goToFavouriteFileFolder1 (const juce::KeyPress&) { goToFavourite (1); }

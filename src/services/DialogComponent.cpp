@@ -23,14 +23,14 @@ namespace lumoDialog
         titleLabel.setEditable (false);
         titleLabel.setJustificationType (juce::Justification::centred);
         titleLabel.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
-        titleLabel.setColour (juce::Label::textColourId, lookAndFeel.findColour (31));
+        titleLabel.setColour (juce::Label::textColourId, lookAndFeel.findColour (ThemeColourId::dialogText));
         addAndMakeVisible (titleLabel);
 
         int focusOrder[] = { 1, 2, 2 };
         int i = 0;
         for (auto* b : { &okButton, &noButton, &cancelButton })
         {
-            b->setShapeColour (lookAndFeel.findColour (31));
+            b->setShapeColour (lookAndFeel.findColour (ThemeColourId::dialogText));
             b->setExplicitFocusOrder (focusOrder[i++]);
             addChildComponent (b);
         }

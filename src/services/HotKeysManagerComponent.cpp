@@ -7,7 +7,6 @@ namespace lumoHotKeys
 {
     namespace
     {
-        enum ThemeColour { scrollBarBackground = 3, scrollBarTrack = 4, scrollBarThumb = 5, dialogText = 31 };
         constexpr int cellFontId = 1;
     }
 
@@ -21,7 +20,7 @@ namespace lumoHotKeys
         okButton.setVisible (true);
         cancelButton.setVisible (true);
 
-        const auto text = lookAndFeel.findColour (dialogText);
+        const auto text = lookAndFeel.findColour (ThemeColourId::dialogText);
         const auto cellFont = lookAndFeel.getFont (cellFontId);
         const auto justification = juce::Justification::centredLeft;
 
@@ -38,9 +37,9 @@ namespace lumoHotKeys
         viewport->setScrollBarsShown (true, false);
         viewport->setScrollBarThickness (scrollBarThickness);
         auto& bar = viewport->getVerticalScrollBar();
-        bar.setColour (juce::ScrollBar::backgroundColourId, lookAndFeel.findColour (scrollBarBackground));
-        bar.setColour (juce::ScrollBar::trackColourId, lookAndFeel.findColour (scrollBarTrack));
-        bar.setColour (juce::ScrollBar::thumbColourId, lookAndFeel.findColour (scrollBarThumb));
+        bar.setColour (juce::ScrollBar::backgroundColourId, lookAndFeel.findColour (ThemeColourId::scrollBarBackground));
+        bar.setColour (juce::ScrollBar::trackColourId, lookAndFeel.findColour (ThemeColourId::scrollBarTrack));
+        bar.setColour (juce::ScrollBar::thumbColourId, lookAndFeel.findColour (ThemeColourId::scrollBarThumb));
 
         table = new HotKeyTableComponent (appManager, okButton, rows);
         viewport->setViewedComponent (table, true);

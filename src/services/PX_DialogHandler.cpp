@@ -1,5 +1,4 @@
 #include "services/PX_DialogHandler.h"
-#include "services/DialogColours.h"
 
 #include "services/HotKeysManagerComponent.h"
 
@@ -16,8 +15,6 @@
 
 namespace
 {
-    using namespace dialogColours;
-
     constexpr int dialogFontId = 1;
     constexpr int fadeInMs = 20;
     constexpr int programNameLength = 10;
@@ -62,9 +59,9 @@ void PX_DialogHandler::applyLook (lumoDialog::DialogComponent& panel)
     auto& lf = manager.getHLLookAndFeel();
 
     // The background first: a dialog derives its editors' selection colour from it.
-    panel.setBackgroundColour (lf.findColour (dialogBackground));
-    panel.setFrameColour (lf.findColour (dialogFrame));
-    panel.setFontColour (lf.findColour (dialogFont));
+    panel.setBackgroundColour (lf.findColour (ThemeColourId::dialogBackground));
+    panel.setFrameColour (lf.findColour (ThemeColourId::dialogFrame));
+    panel.setFontColour (lf.findColour (ThemeColourId::dialogText));
     panel.setFont (lf.getFont (dialogFontId));
 }
 

@@ -1,12 +1,9 @@
 #include "services/PX_DialogParent.h"
-#include "services/DialogColours.h"
 #include "controls/HL_LookAndFeel.h"
 #include "core/appmanager/IfcAppManager.h"
 
 namespace
 {
-    using namespace dialogColours;
-
     constexpr int countFontId = 1;
 }
 
@@ -28,13 +25,13 @@ PX_DialogParent::PX_DialogParent (IfcProcessor& p, IfcAppManager& m, std::unique
     countLabel.setJustificationType (juce::Justification::centred);
     countLabel.setEditable (false);
     countLabel.setFont (lookAndFeel.getFont (countFontId).withHeight (14.0f));
-    countLabel.setColour (juce::Label::textColourId, lookAndFeel.findColour (dialogFont));
+    countLabel.setColour (juce::Label::textColourId, lookAndFeel.findColour (ThemeColourId::dialogText));
 
     int order = 1;
     for (auto* b : { &prevButton, &nextButton })
     {
-        b->setBackgroundColour (lookAndFeel.findColour (dialogBackground));
-        b->setShapeColour (lookAndFeel.findColour (dialogFrame));
+        b->setBackgroundColour (lookAndFeel.findColour (ThemeColourId::dialogBackground));
+        b->setShapeColour (lookAndFeel.findColour (ThemeColourId::dialogFrame));
         b->setTextFont (lookAndFeel.getFont (countFontId));
         b->setExplicitFocusOrder (order++);
         addChildComponent (b);
@@ -57,7 +54,7 @@ void PX_DialogParent::showMessageButtons (bool show, int count)
 
 void PX_DialogParent::paint (juce::Graphics& g)
 {
-    g.fillAll (manager.getHLLookAndFeel().findColour (overlayVeil));
+    g.fillAll (manager.getHLLookAndFeel().findColour (ThemeColourId::dialogVeil));
 }
 
 void PX_DialogParent::resized()

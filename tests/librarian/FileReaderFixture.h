@@ -44,7 +44,7 @@ protected:
         PX_FileReadJob job (target, fileFilterId, false, 0);
         for (auto& f : files)
             job.addFile (f);
-        return reader().executeJob (&job) == 0 ? juce::String() : job.secondText;
+        return reader().executeJob (&job) == JobResult::done ? juce::String() : job.secondText;
     }
 
     static void select (PX_ProgramManager& list, int row)

@@ -26,7 +26,7 @@ protected:
     {
         PX_FileReadJob job (list, filter, false, 0);
         job.addFile (file);
-        return target.processor().getFileReader().executeJob (&job) == 0 ? juce::String() : job.secondText;
+        return target.processor().getFileReader().executeJob (&job) == JobResult::done ? juce::String() : job.secondText;
     }
 
     void waitUntilIdle()

@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "core/appmanager/PX_ApplicationManager.h"
+#include "core/processor/PX_AudioProcessor.h"
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "librarian/PX_ClipboardManager.h"
 #include "librarian/PX_MultiProgramManager.h"
+#include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_ProgramKinds.h"
 #include "librarian/PX_ProgramManager.h"
 #include "librarian/PX_SingleProgramManager.h"
 #include "support/ProcessorHarness.h"
@@ -326,4 +330,58 @@ TEST (ProgramListConcurrency, SelectionIsSafeToReadWhileTheWindowChangesIt)
     stop = true;
     reader.join();
     EXPECT_EQ (bad.load(), 0);
+}
+
+TEST (ProgramKinds, EachProgramListFindsTheRowOfItsKindAndNoOtherListHasOne)
+{
+    ProcessorHarness harness;
+    auto& p = harness.processor();
+
+    const std::pair<PX_ProgramManager*, ProgramKind> lists[] {
+        { &p.getSingleProgramManager(), ProgramKind::single },
+        { &p.getMultiProgramManager(), ProgramKind::multi },
+        { &p.getMultipartManager(), ProgramKind::multipart },
+    };
+
+    for (const auto& [list, kind] : lists)
+    {
+        const auto* row = programKinds::find (list);
+        ASSERT_NE (row, nullptr);
+        EXPECT_EQ (row->kind, kind);
+    }
+
+    EXPECT_EQ (programKinds::find (&p.getClipboardManager()), nullptr);
+    EXPECT_EQ (programKinds::find (nullptr), nullptr);
+}
+
+TEST (ProgramKinds, RowsGiveTheSynthesizersBytesAddressesAndTexts)
+{
+    struct Case { ProgramKind kind; int row; bool editBuffer; int request, dump, bank, program; const char* number, * label; };
+    const Case cases[] {
+        { ProgramKind::single,    0,    false, 0x30, 0x10, 1, 0,    "A000", "Singleprogram" },
+        { ProgramKind::single,    133,  false, 0x30, 0x10, 2, 5,    "B005", "Singleprogram" },
+        { ProgramKind::single,    1023, false, 0x30, 0x10, 8, 127,  "H127", "Singleprogram" },
+        { ProgramKind::single,    133,  true,  0x30, 0x10, 0, 0x40, "B005", "Singleprogram" },
+        { ProgramKind::multi,     7,    false, 0x31, 0x11, 1, 7,    "7",    "Multiprogram" },
+        { ProgramKind::multi,     7,    true,  0x31, 0x11, 0, 0,    "7",    "Multiprogram" },
+        { ProgramKind::multipart, 3,    false, 0x30, 0x10, 0, 3,    "3",    "Multipart Program" },
+        { ProgramKind::multipart, 19,   false, 0x30, 0x10, 0, 3,    "3",    "Multipart Program" },
+    };
+    constexpr int numParts = 16;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.label) + " row " + juce::String (c.row) + (c.editBuffer ? " edit buffer" : ""));
+        const auto& row = programKinds::get (c.kind);
+        int bank = -1, program = -1;
+        row.address (c.row, c.editBuffer, numParts, bank, program);
+
+        EXPECT_EQ (row.kind, c.kind);
+        EXPECT_EQ (row.requestByte, c.request);
+        EXPECT_EQ (row.dumpByte, c.dump);
+        EXPECT_EQ (bank, c.bank);
+        EXPECT_EQ (program, c.program);
+        EXPECT_EQ (row.numberText (c.row, numParts), juce::String (c.number));
+        EXPECT_STREQ (row.label, c.label);
+    }
 }

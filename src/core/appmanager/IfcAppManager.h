@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include "core/types/PX_SharedIds.h"
+
 class PX_Parameter;
 class PX_ProgramManager;
 class PX_LockFreeValueQueue;
@@ -47,7 +49,7 @@ public:
     virtual void setHostOutputFilter (int flags) = 0;
 
     /** Queues the tempo control of the current edit mode, clamped to its range. */
-    virtual void setTempo (double bpm, int parameterEventType) = 0;
+    virtual void setTempo (double bpm, EventType parameterEventType) = 0;
     virtual double getTempo() = 0;
     virtual void setKeyboardTranspose (int transpose) = 0;
     virtual int getKeyboardTranspose() = 0;

@@ -15,6 +15,7 @@
 #include "core/queue/PX_ValueQueueManager.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_MultipartManager.h"
+#include "librarian/PX_ProgramKinds.h"
 #include "librarian/PX_SingleProgramManager.h"
 #include "midi/PX_MidiDeviceManager.h"
 #include "services/PX_DialogHandler.h"
@@ -24,7 +25,7 @@ namespace
     struct FileFilterRow
     {
         const char* name;
-        int editPage;         // -2: Delay/Reverb, whose page depends on the edit mode
+        EditPageId editPage;  // the Delay/Reverb row's page depends on the edit mode
         bool fromSingleList;
         bool fromMultipartList;
         bool fromMultiList;
@@ -33,43 +34,47 @@ namespace
 
     constexpr FileFilterRow fileFilterTable[] =
     {
-        { "Osc",          0,  true,  true,  false, true  },
-        { "Filter",       3,  true,  true,  false, true  },
-        { "Lfo",          6,  true,  true,  false, true  },
-        { "Control",      1,  true,  true,  false, true  },
-        { "Common",       4,  true,  true,  false, true  },
-        { "Single FX",    7,  true,  true,  false, true  },
-        { "Delay/Reverb", -2, true,  false, true,  true  },
-        { "Single",       -1, true,  true,  false, false },
-        { "Multi",        -1, false, false, true,  false },
-        { "Session",      -1, true,  true,  true,  false },
-        { "Defineables",  13, false, false, false, true  },
-        { "Channelstrip", 11, false, true,  false, true  },
-        { "SysEx",        -1, true,  true,  true,  false },
-        { "Assign",       2,  true,  true,  false, true  },
-        { "Equalizer",    5,  true,  true,  false, true  },
-        { "Collection",   -1, true,  true,  false, false },
-        { "Midi",         -1, true,  true,  true,  false },
-        { "Settings",     12, false, false, false, true  },
+        { "Osc",          EditPageId::osc,          true,  true,  false, true  },
+        { "Filter",       EditPageId::filter,       true,  true,  false, true  },
+        { "Lfo",          EditPageId::lfo,          true,  true,  false, true  },
+        { "Control",      EditPageId::control,      true,  true,  false, true  },
+        { "Common",       EditPageId::common,       true,  true,  false, true  },
+        { "Single FX",    EditPageId::singleFx,     true,  true,  false, true  },
+        { "Delay/Reverb", EditPageId::singleDelRev, true,  false, true,  true  },
+        { "Single",       EditPageId::none,         true,  true,  false, false },
+        { "Multi",        EditPageId::none,         false, false, true,  false },
+        { "Session",      EditPageId::none,         true,  true,  true,  false },
+        { "Defineables",  EditPageId::defineables,  false, false, false, true  },
+        { "Channelstrip", EditPageId::channelStrip, false, true,  false, true  },
+        { "SysEx",        EditPageId::none,         true,  true,  true,  false },
+        { "Assign",       EditPageId::assign,       true,  true,  false, true  },
+        { "Equalizer",    EditPageId::equalizer,    true,  true,  false, true  },
+        { "Collection",   EditPageId::none,         true,  true,  false, false },
+        { "Midi",         EditPageId::none,         true,  true,  true,  false },
+        { "Settings",     EditPageId::settings,     false, false, false, true  },
     };
 
     constexpr int numFileFilterRows = (int) (sizeof (fileFilterTable) / sizeof (fileFilterTable[0]));
+    static_assert (numFileFilterRows == fileFilters::toInt (FileFilterId::last) + 1, "one row per file filter id");
 
     const FileFilterRow* fileFilterRow (int id)
     {
         return juce::isPositiveAndBelow (id, numFileFilterRows) ? &fileFilterTable[id] : nullptr;
     }
 
-    struct EditPageRow { const char* name; int fileFilter; };
+    struct EditPageRow { const char* name; FileFilterId fileFilter; };
 
     constexpr EditPageRow editPageTable[] =
     {
-        { "Osc", 0 }, { "Control", 3 }, { "Assign", 13 }, { "Filter", 1 }, { "Common", 4 },
-        { "Equalizer", 14 }, { "Lfo", 2 }, { "Single FX", 5 }, { "Delay/Reverb", 6 },
-        { "Delay/Reverb", 6 }, { "Multi", 11 }, { "", 0 }, { "Settings", 17 }, { "Defineables", 10 },
+        { "Osc", FileFilterId::osc }, { "Control", FileFilterId::control }, { "Assign", FileFilterId::assign },
+        { "Filter", FileFilterId::filter }, { "Common", FileFilterId::common }, { "Equalizer", FileFilterId::equalizer },
+        { "Lfo", FileFilterId::lfo }, { "Single FX", FileFilterId::singleFx }, { "Delay/Reverb", FileFilterId::delayReverb },
+        { "Delay/Reverb", FileFilterId::delayReverb }, { "Multi", FileFilterId::channelStrip }, { "", FileFilterId::osc },
+        { "Settings", FileFilterId::settings }, { "Defineables", FileFilterId::defineables },
     };
 
     constexpr int numEditPageRows = (int) (sizeof (editPageTable) / sizeof (editPageTable[0]));
+    static_assert (numEditPageRows == editPages::toInt (EditPageId::last) + 1, "one row per edit page id");
 }
 
 //==============================================================================
@@ -130,20 +135,24 @@ juce::String PX_ApplicationManager::getFileFilterName (int id)
 
 int PX_ApplicationManager::getFileFilterForEditPageId (int editPageId)
 {
-    return juce::isPositiveAndBelow (editPageId, numEditPageRows) ? editPageTable[editPageId].fileFilter : 0;
+    return fileFilters::toInt (juce::isPositiveAndBelow (editPageId, numEditPageRows) ? editPageTable[editPageId].fileFilter
+                                                                                       : FileFilterId::osc);
 }
 
 bool PX_ApplicationManager::isFileFilterValidForSaving (PX_ProgramManager* list)
 {
     auto* row = fileFilterRow (activeFileFilterId);
+    const auto* kind = programKinds::find (list);
 
-    if (row == nullptr || list == nullptr)
+    if (row == nullptr || kind == nullptr)
         return false;
 
-    // the Multipart list is told apart first, in case it shares a base with another list
-    if (dynamic_cast<PX_MultipartManager*> (list) != nullptr)    return row->fromMultipartList;
-    if (dynamic_cast<PX_SingleProgramManager*> (list) != nullptr) return row->fromSingleList;
-    if (dynamic_cast<PX_MultiProgramManager*> (list) != nullptr)  return row->fromMultiList;
+    switch (kind->kind)
+    {
+        case ProgramKind::single:    return row->fromSingleList;
+        case ProgramKind::multi:     return row->fromMultiList;
+        case ProgramKind::multipart: return row->fromMultipartList;
+    }
 
     return false;
 }
@@ -166,10 +175,10 @@ int PX_ApplicationManager::getEditPageIdForFileFilter (int id)
     if (row == nullptr)
         return -1;
 
-    if (row->editPage == -2)
-        return getEditMode() == 0 ? 8 : 9;
+    if (row->editPage == EditPageId::singleDelRev)
+        return editPages::toInt (getEditMode() == 0 ? EditPageId::singleDelRev : EditPageId::multiDelRev);
 
-    return row->editPage;
+    return editPages::toInt (row->editPage);
 }
 
 //==============================================================================
@@ -348,7 +357,7 @@ double PX_ApplicationManager::getTempo()
     return (double) ((int) getParameterValue (index) - offset + (int) minimum);
 }
 
-void PX_ApplicationManager::setTempo (double bpm, int parameterEventType)
+void PX_ApplicationManager::setTempo (double bpm, EventType parameterEventType)
 {
     const int index = tempoVstIndex();
     int offset = 0, maximum = 127;
@@ -361,7 +370,7 @@ void PX_ApplicationManager::setTempo (double bpm, int parameterEventType)
     // A host tempo outside the control's range would differ from the stored tempo on every
     // block; once the clamped value is queued, offering it again would only mark the program
     // edited over and over, so the host's repeats of a value already asked for are dropped.
-    if (parameterEventType == 6 && index >= 0)
+    if (parameterEventType == EventType::hostMidiInput && index >= 0)
         if (auto* q = queuePointer.load())
             if (q->getInputCacheValue ((unsigned int) index) == value && (int) getParameterValue (index) == value)
                 return;
@@ -383,7 +392,7 @@ void PX_ApplicationManager::setKeyboardTranspose (int transpose)
     transpose = juce::jlimit (0, 127, transpose);
 
     if (index >= 0)
-        setParameterValue (PX_Parameter ((unsigned int) index, transpose, 18));
+        setParameterValue (PX_Parameter ((unsigned int) index, transpose, EventType::globalSetting));
 
     processor.getSettings().setkeyboardTranspose (transpose);
 }

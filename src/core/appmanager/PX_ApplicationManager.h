@@ -62,7 +62,7 @@ public:
     void setHostInputFilter (int flags) override;
     void setHostOutputFilter (int flags) override;
 
-    void setTempo (double bpm, int parameterEventType) override;
+    void setTempo (double bpm, EventType parameterEventType) override;
     double getTempo() override;
     void setKeyboardTranspose (int transpose) override;
     int getKeyboardTranspose() override;
@@ -216,7 +216,7 @@ private:
         ("Part # replaced with 'NAME'"); call before the part takes the data. */
     void recordSingleDumpIntoPart (PX_MultipartProgram& part, const juce::MemoryBlock& data, const juce::String& name);
     void handleSpecialAndLookup (PX_MidiInput* input, const juce::MidiMessage& message, int number, int value,
-                                 int part, int pageByte, int eventType);
+                                 int part, int pageByte, EventType eventType);
     void forwardShortMessage (const juce::MidiMessage& message, bool fromHost);
     static bool kindIsSingle (const juce::MidiMessage& message);
 

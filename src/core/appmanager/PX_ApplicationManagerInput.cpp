@@ -77,14 +77,14 @@ void PX_ApplicationManager::handleMidiInputMessages (PX_MidiInput* input, const 
     auto& settings = processor.getSettings();
 
     const bool fromHost = input != nullptr && input == devices.getHostInput();
-    int eventType = fromHost ? 6 : 3;
+    auto eventType = fromHost ? EventType::hostMidiInput : EventType::dataMidiInput;
 
     if (input != nullptr && input == devices.getInput (settings.getKeyboardMidiInputId())
         && settings.getAdjustInputMidiChannel() && message.getChannel() > 0)
     {
         const int channel = getEditMode() == 0 ? settings.getGlobalMidiChannel() : getMidiChannelOfActiveMultipart();
         message.setChannel (juce::jlimit (0, 15, channel) + 1);
-        eventType = 3;
+        eventType = EventType::dataMidiInput;
     }
 
     const auto partOfMessage = [this, &message]
@@ -123,7 +123,7 @@ void PX_ApplicationManager::handleMidiInputMessages (PX_MidiInput* input, const 
         if (input == nullptr || input != devices.getKeyboardStateInput())
             keyboardState.processNextMidiEvent (message);
 
-        setParameterValue (PX_Parameter (packShortMessage (message), 0, fromHost ? 8 : 7));
+        setParameterValue (PX_Parameter (packShortMessage (message), 0, fromHost ? EventType::hostNote : EventType::inputNote));
         return;
     }
 
@@ -185,7 +185,7 @@ bool PX_ApplicationManager::kindIsSingle (const juce::MidiMessage& message)
 }
 
 void PX_ApplicationManager::handleSpecialAndLookup (PX_MidiInput* input, const juce::MidiMessage& message, int number,
-                                                    int value, int part, int pageByte, int eventType)
+                                                    int value, int part, int pageByte, EventType eventType)
 {
     const bool fromHost = input != nullptr && input == processor.getMidiDeviceManager().getHostInput();
 
@@ -196,7 +196,7 @@ void PX_ApplicationManager::handleSpecialAndLookup (PX_MidiInput* input, const j
     else if (number == 66)
     {
         part = 1;
-        eventType = 18;
+        eventType = EventType::globalSetting;
     }
     else if (((number >= 112 && number <= 119) || number == 148) && pageByte == 0 && part >= 1)
     {
@@ -238,7 +238,7 @@ void PX_ApplicationManager::handleSpecialAndLookup (PX_MidiInput* input, const j
     }
 
     if (message.getRawDataSize() <= 3)
-        setParameterValue (PX_Parameter (packShortMessage (message), 0, fromHost ? 8 : 7));
+        setParameterValue (PX_Parameter (packShortMessage (message), 0, fromHost ? EventType::hostNote : EventType::inputNote));
 }
 
 //==============================================================================

@@ -30,7 +30,10 @@ namespace
     // host parameter.
     constexpr unsigned int commandControlIndex = 0x7FFFFFFFu;
 
-    bool isCommandType (int type) noexcept { return type >= 9 && type <= 14; }
+    bool isCommandType (int type) noexcept
+    {
+        return type >= (int) EventType::sendSingle && type <= (int) EventType::refreshPart;
+    }
 }
 
 //==============================================================================
@@ -115,23 +118,25 @@ float PX_ApplicationManager::getParamVstValue (int vstIndex)
 //==============================================================================
 int PX_ApplicationManager::preProcessParemeterValueChange (PX_LockFreeValueQueue*, unsigned int index, int value, int type)
 {
-    if (type > 18)
+    if (type > (int) EventType::last)
         return 2;
 
-    switch (type)
+    const auto eventType = static_cast<EventType> (type);
+
+    switch (eventType)
     {
-        case 0:  return 1;
-        case 18: return 3;
+        case EventType::storeOnly:     return 1;
+        case EventType::globalSetting: return 3;
 
-        case 9:  processor.getSingleProgramManager().sendProgram (value); return 0;
-        case 10: processor.getMultiProgramManager().sendProgram (value, false); return 0;
-        case 11: processor.getMultipartManager().sendProgram (value); return 0;
-        case 12: processor.getSingleProgram (value).sendUiUpdateMessage(); return 0;
-        case 13: processor.getMultiProgram (value).sendUiUpdateMessage(); return 0;
-        case 14: processor.getMultipartProgram (value, getActiveMultiProgramId()).sendUiUpdateMessage(); return 0;
+        case EventType::sendSingle:    processor.getSingleProgramManager().sendProgram (value); return 0;
+        case EventType::sendMulti:     processor.getMultiProgramManager().sendProgram (value, false); return 0;
+        case EventType::sendPart:      processor.getMultipartManager().sendProgram (value); return 0;
+        case EventType::refreshSingle: processor.getSingleProgram (value).sendUiUpdateMessage(); return 0;
+        case EventType::refreshMulti:  processor.getMultiProgram (value).sendUiUpdateMessage(); return 0;
+        case EventType::refreshPart:   processor.getMultipartProgram (value, getActiveMultiProgramId()).sendUiUpdateMessage(); return 0;
 
-        case 7:
-        case 8:
+        case EventType::inputNote:
+        case EventType::hostNote:
         {
             const int count = (int) (index >> 24);
 
@@ -147,15 +152,17 @@ int PX_ApplicationManager::preProcessParemeterValueChange (PX_LockFreeValueQueue
 
             int used = 0;
             juce::MidiMessage message (bytes, count, used, 0, 0.0, false);
-            forwardShortMessage (message, type == 8);
+            forwardShortMessage (message, eventType == EventType::hostNote);
             return 0;
         }
 
-        case 1: case 2: case 3: case 4: case 5: case 6: case 15:
+        case EventType::viewEdit: case EventType::hostAutomation: case EventType::dataMidiInput:
+        case EventType::undoOneStep: case EventType::undoSeveralSteps: case EventType::hostMidiInput:
+        case EventType::splitterCopy:
             break;
 
         default:
-            return 0; // types 16 and 17 are not used by the system
+            return 0; // 16, 17 and numbers below 0 are no event type of the system
     }
 
     // An index outside the catalogue decodes as parameter 0 of the Single; writing it would
@@ -318,9 +325,9 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
         setMultipartMeter (part, d.pageCode, 1.0f);
     };
 
-    switch (type)
+    switch (static_cast<EventType> (type))
     {
-        case 1:
+        case EventType::viewEdit:
             hostNotice(); hostOut(); dataOutSend(); undoRecord();
             if (d.part == 0)
                 processor.getBatchProcessor().processSingleModeVstEvent (vstIndex, (int) d.parameter, value, oldValue);
@@ -329,21 +336,21 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
             meter();
             break;
 
-        case 2:
+        case EventType::hostAutomation:
             hostOut(); dataOutSend(); unlessPlaying (undoRecord); meter();
             break;
 
-        case 3:
+        case EventType::dataMidiInput:
             if (processor.getSettings().getEditPagesLinked())
                 indexChecker.recordIndexUsage (d.parameter, d.part, d.pageCode);
             hostNotice(); hostOut(); dataOutSend(); unlessPlaying (undoRecord); splitterCopies(); meter();
             break;
 
-        case 4:
+        case EventType::undoOneStep:
             hostNotice(); hostOut(); dataOutSend(); meter();
             break;
 
-        case 6:
+        case EventType::hostMidiInput:
             if (d.parameter == 144)
             {
                 dataOutSend();
@@ -354,10 +361,13 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
             }
             break;
 
-        case 15:
+        case EventType::splitterCopy:
             hostNotice(); hostOut(); dataOutSend(); unlessPlaying (undoRecord); meter();
             break;
 
+        case EventType::storeOnly: case EventType::undoSeveralSteps: case EventType::inputNote: case EventType::hostNote:
+        case EventType::sendSingle: case EventType::sendMulti: case EventType::sendPart: case EventType::refreshSingle:
+        case EventType::refreshMulti: case EventType::refreshPart: case EventType::globalSetting:
         default:
             break;
     }
@@ -367,7 +377,7 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
 
 void PX_ApplicationManager::handleUnQueuedParameter (PX_LockFreeValueQueue*, unsigned int index, int value, int type)
 {
-    if (type != 18)
+    if (type != (int) EventType::globalSetting)
         return;
 
     const auto d = decode (index);

@@ -242,14 +242,14 @@ void PX_CallbackThread::run()
             acceptingConfirmation = needsConfirmation;
         }
 
-        const int result = cb->executeJob (job);
+        const auto result = cb->executeJob (job);
 
         // Results the framework does not know end the run like a failure instead of looping.
-        const int r = (result >= 0 && result <= 3) ? result : 1;
+        const auto r = (result >= JobResult::done && result <= JobResult::abortAll) ? result : JobResult::failed;
 
         bool confirmed = false;
 
-        if ((r == 0 || r == 2) && needsConfirmation)
+        if ((r == JobResult::done || r == JobResult::sent) && needsConfirmation)
         {
             bool dropped;
             {
@@ -291,7 +291,7 @@ void PX_CallbackThread::run()
                 next = runEnding ? Next::endQuietly : Next::loop;
                 waitTime = 0;
             }
-            else if (r == 0 || r == 2)
+            else if (r == JobResult::done || r == JobResult::sent)
             {
                 waitTime = job->waitAfterJob;
                 const auto denominator = juce::jmax (1, total);
@@ -307,14 +307,14 @@ void PX_CallbackThread::run()
                 else
                 {
                     report = PX_JobInfo ((double) (total - activeJobs.size()) / denominator, job->progressText, {});
-                    if (r == 0)
+                    if (r == JobResult::done)
                     {
                         next = Next::endAfterTimeout;
                         runEnding = true;
                     }
                 }
             }
-            else if (r == 1 && continueAfterFailure.load())
+            else if (r == JobResult::failed && continueAfterFailure.load())
             {
                 // The failed job goes; the ones behind it still run.
                 waitTime = job->waitAfterJob;
@@ -325,14 +325,14 @@ void PX_CallbackThread::run()
                                      progressText, secondText);
                 next = Next::loopAfterFailure;
             }
-            else if (r == 1)
+            else if (r == JobResult::failed)
             {
                 report = PX_JobInfo ((double) (total - activeJobs.size()) / juce::jmax (1, total),
                                      job->progressText, job->secondText);
                 next = Next::endAfterFailure;
                 runEnding = true;
             }
-            else // r == 3
+            else // JobResult::abortAll
             {
                 pendingJobs.clear();
                 activeJobs.clear();

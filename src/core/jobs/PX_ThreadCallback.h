@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/types/PX_SharedIds.h"
+
 class PX_CallbackThreadJob;
 
 /** Executes the jobs of a PX_CallbackThread, on that thread. */
@@ -8,7 +10,7 @@ class PX_ThreadCallback
 public:
     virtual ~PX_ThreadCallback() = default;
 
-    /** 0 done; 1 failed; 2 sent (a job that needs confirmation then waits for it and runs
-        again after the time-out); 3 abort all jobs. */
-    virtual int executeJob (PX_CallbackThreadJob* job) = 0;
+    /** A job that needs confirmation waits for it after done or sent, and runs again after
+        the time-out when none came. */
+    virtual JobResult executeJob (PX_CallbackThreadJob* job) = 0;
 };

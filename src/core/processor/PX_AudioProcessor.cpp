@@ -118,9 +118,9 @@ void PX_AudioProcessor::setDefaultSettings()
 
     appManager.setMasterVolume (127, false);
     appManager.setEditMode (0);
-    appManager.setActiveEditPage (0, 0);
-    appManager.setActiveEditPage (1, 10);
-    appManager.setActiveFileFilterId (0);
+    appManager.setActiveEditPage (0, editPages::toInt (EditPageId::osc));
+    appManager.setActiveEditPage (1, editPages::toInt (EditPageId::multi));
+    appManager.setActiveFileFilterId (fileFilters::toInt (FileFilterId::osc));
 }
 
 void PX_AudioProcessor::fillProgramStores()

@@ -20,10 +20,6 @@ namespace
     const char* const settingsTag = "HL_PLUGIN_SETTINGS";
     const char* const editorStateKey = "editorState";
 
-    // Host automation is event type 2; the host tempo comes in as type 6.
-    constexpr int hostAutomationEvent = 2;
-    constexpr int hostTempoEvent = 6;
-
     // Marker of the framework's binary XML form.
     constexpr juce::uint32 binaryXmlMagic = 0x21324356;
 
@@ -280,7 +276,7 @@ void PX_AudioProcessor::setVstParameter (int vstIndex, float hostValue)
     auto* queue = appManager.getValueQueue();
 
     if (queue == nullptr || queue->getInputCacheValue ((juce::uint32) vstIndex) != midi)
-        appManager.setParameterValue (PX_Parameter ((juce::uint32) vstIndex, midi, hostAutomationEvent));
+        appManager.setParameterValue (PX_Parameter ((juce::uint32) vstIndex, midi, EventType::hostAutomation));
 
     // Only once the value is offered: a change notice in between then finds the host's own
     // value in the input cache and echoes nothing back to it.
@@ -369,7 +365,7 @@ void PX_AudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::Mid
     // host's tempo queue nothing.
     if (const auto bpm = position->getBpm())
         if (std::nearbyint (appManager.getTempo()) != std::nearbyint (*bpm))
-            appManager.setTempo (*bpm, hostTempoEvent);
+            appManager.setTempo (*bpm, EventType::hostMidiInput);
 
     exchangeHostMidi (midi, numSamples);
 
@@ -620,8 +616,8 @@ void PX_AudioProcessor::restoreSettingsElement (const juce::XmlElement* element,
     appManager.setMasterVolume (e.getIntAttribute ("masterVolume", 127), false);
     appManager.setKeyboardTranspose (e.getIntAttribute ("keyboardTranspose", 0));
     appManager.setEditMode (e.getIntAttribute ("lastMode", 0));
-    appManager.setActiveEditPage (0, e.getIntAttribute ("activeSingleEditPage", 0));
-    appManager.setActiveEditPage (1, e.getIntAttribute ("activeMultiEditPage", 10));
+    appManager.setActiveEditPage (0, e.getIntAttribute ("activeSingleEditPage", editPages::toInt (EditPageId::osc)));
+    appManager.setActiveEditPage (1, e.getIntAttribute ("activeMultiEditPage", editPages::toInt (EditPageId::multi)));
     appManager.setActiveFileFilterId (e.getIntAttribute ("lastActiveFileFilter", 0));
 
     // Kept inside the stores: the numbers come from outside.

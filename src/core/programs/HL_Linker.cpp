@@ -13,8 +13,6 @@
 
 namespace
 {
-    namespace JobResult { constexpr int done = 0, abortAll = 3; }
-
     constexpr int jobPriority = 3, questionStyle = 3, fadeOutMs = 20;
     constexpr int singleEditMode = 0, multiEditMode = 1;
     constexpr int editedState = 1;
@@ -144,7 +142,7 @@ void HL_Linker::startRelinkMultiJobs (bool ask)
         worker.reset();
 }
 
-int HL_Linker::executeJob (PX_CallbackThreadJob* baseJob)
+JobResult HL_Linker::executeJob (PX_CallbackThreadJob* baseJob)
 {
     auto* job = dynamic_cast<PX_RelinkMultiJob*> (baseJob);
 

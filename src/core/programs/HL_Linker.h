@@ -48,7 +48,7 @@ public:
     void addRelinkMultiJob (int multiIndex);
     /** With ask, the question first (Ok starts, Cancel drops the jobs); else starts at once. */
     void startRelinkMultiJobs (bool ask);
-    int executeJob (PX_CallbackThreadJob* job) override;
+    JobResult executeJob (PX_CallbackThreadJob* job) override;
     /** Links each part of the Multi to the first Single equal in data, name and comment;
         a part equal to none keeps its link. */
     void reLinkMultiProgram (int multiIndex);

@@ -70,9 +70,9 @@ void PX_BatchProcessor::processMultipartMidiInputSplitterEvent (int parameterNum
             continue;
 
         if (batch == nullptr)
-            batch = std::make_unique<PX_Parameter> ((juce::uint32) position, value, 15);
+            batch = std::make_unique<PX_Parameter> ((juce::uint32) position, value, EventType::splitterCopy);
         else
-            batch->addParameter ((juce::uint32) position, value, 15);
+            batch->addParameter ((juce::uint32) position, value, EventType::splitterCopy);
     }
 
     if (batch != nullptr)

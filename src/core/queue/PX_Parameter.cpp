@@ -1,13 +1,13 @@
 #include "core/queue/PX_Parameter.h"
 
-PX_Parameter::PX_Parameter (juce::uint32 controlIndex, juce::int32 value, juce::int32 eventType)
+PX_Parameter::PX_Parameter (juce::uint32 controlIndex, juce::int32 value, EventType eventType)
 {
-    triples.push_back ({ controlIndex, value, eventType });
+    triples.push_back ({ controlIndex, value, static_cast<juce::int32> (eventType) });
 }
 
-void PX_Parameter::addParameter (juce::uint32 controlIndex, juce::int32 value, juce::int32 eventType)
+void PX_Parameter::addParameter (juce::uint32 controlIndex, juce::int32 value, EventType eventType)
 {
-    triples.push_back ({ controlIndex, value, eventType });
+    triples.push_back ({ controlIndex, value, static_cast<juce::int32> (eventType) });
 }
 
 int PX_Parameter::getNumParameter() const noexcept

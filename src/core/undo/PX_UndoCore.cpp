@@ -20,19 +20,6 @@ namespace
     constexpr int multiTempoParameter = 22;
     constexpr int singleTempoParameter = 144;
 
-    // Parameter event types of the batch handed to the value queue.
-    namespace EventType
-    {
-        constexpr int restoredAndSent = 4;
-        constexpr int restoredProgramSentLater = 5;
-        constexpr int sendSingle = 9;
-        constexpr int sendMulti = 10;
-        constexpr int sendPart = 11;
-        constexpr int refreshSingle = 12;
-        constexpr int refreshMulti = 13;
-        constexpr int refreshPart = 14;
-    }
-
     // The placeholder getComment answers for an empty comment is not the user's text.
     juce::String userComment (const juce::String& text)
     {
@@ -708,6 +695,19 @@ void PX_UndoCore::performRedo (int programIndex, int steps, bool notify)
     step (programIndex, steps, notify, true);
 }
 
+/** What replaying history entries gathers for the value queue: the parameter events in
+    order, and which programs are sent and refreshed once every entry is applied. */
+struct PX_UndoCore::Replay
+{
+    // One change of the batch handed to the value queue: VST index, value, event type.
+    struct Change { int index; int value; EventType type; };
+
+    std::vector<Change> batch;
+    bool sendProgram = false;   // the whole program goes to the synthesizer at the end
+    bool multiChanged = false;
+    juce::Array<int> touchedParts;
+};
+
 void PX_UndoCore::step (int i, int steps, bool notify, bool forward)
 {
     if (i < 0 || steps <= 0)
@@ -776,7 +776,7 @@ void PX_UndoCore::applySingleEntry (int singleIndex, PX_Program& single, const P
         case singleParameter:
             if (singleIndex == appManager.getActiveSingleProgramId())
             {
-                replay.batch.push_back ({ e.vstIndex, value, replay.sendProgram ? EventType::restoredProgramSentLater : EventType::restoredAndSent });
+                replay.batch.push_back ({ e.vstIndex, value, replay.sendProgram ? EventType::undoSeveralSteps : EventType::undoOneStep });
             }
             else
             {
@@ -836,7 +836,7 @@ void PX_UndoCore::applyMultiEntry (int multiIndex, PX_MultiProgram& multi, const
     const int value = forward ? e.newValue : e.oldValue;
     const bool active = multiIndex == appManager.getActiveMultiProgramId();
     const int multiEditState = forward ? e.multiNewEditState : e.multiOldEditState;
-    const int eventType = replay.sendProgram ? EventType::restoredProgramSentLater : EventType::restoredAndSent;
+    const auto eventType = replay.sendProgram ? EventType::undoSeveralSteps : EventType::undoOneStep;
 
     switch (e.type)
     {
@@ -961,10 +961,10 @@ void PX_UndoCore::sendReplay (int programIndex, bool multiMode, Replay& replay)
             batch.push_back ({ 0, p, EventType::refreshPart });
     }
 
-    PX_Parameter parameters ((juce::uint32) batch[0][0], batch[0][1], batch[0][2]);
+    PX_Parameter parameters ((juce::uint32) batch[0].index, batch[0].value, batch[0].type);
 
     for (size_t b = 1; b < batch.size(); ++b)
-        parameters.addParameter ((juce::uint32) batch[b][0], batch[b][1], batch[b][2]);
+        parameters.addParameter ((juce::uint32) batch[b].index, batch[b].value, batch[b].type);
 
     appManager.setParameterValue (parameters);
 }

@@ -190,15 +190,8 @@ private:
     bool isMultiMode();
     void step (int programIndex, int steps, bool notify, bool forward);
 
-    /** What replaying history entries gathers for the value queue: the parameter events in
-        order, and which programs are sent and refreshed once every entry is applied. */
-    struct Replay
-    {
-        std::vector<std::array<int, 3>> batch;
-        bool sendProgram = false;   // the whole program goes to the synthesizer at the end
-        bool multiChanged = false;
-        juce::Array<int> touchedParts;
-    };
+    /** What replaying history entries gathers for the value queue. */
+    struct Replay;
 
     // The steps of one undo or redo, called with the engine's lock held.
     void applySingleEntry (int singleIndex, PX_Program& single, const PX_UndoInfo& entry, bool forward, Replay& replay);

@@ -236,7 +236,7 @@ TEST (ProgramActivationConcurrency, ProducersNeverStallActivationsAndNothingDead
 
         while (! stop.load())
         {
-            m.setParameterValue (PX_Parameter ((juce::uint32) vst, v++ & 0x7F, type));
+            m.setParameterValue (PX_Parameter ((juce::uint32) vst, v++ & 0x7F, static_cast<EventType> (type)));
             juce::ignoreUnused (m.getParameterValue (vst));
             // Still a flood, but one that leaves a 2-core machine to the activating thread too.
             std::this_thread::yield();
@@ -253,7 +253,7 @@ TEST (ProgramActivationConcurrency, ProducersNeverStallActivationsAndNothingDead
 
         while (! stop.load())
         {
-            m.setTempo (bpm, 6);
+            m.setTempo (bpm, EventType::hostMidiInput);
             juce::ignoreUnused (m.getTempo());
             bpm = bpm > 200.0 ? 60.0 : bpm + 1.0;
             std::this_thread::yield();

@@ -99,9 +99,10 @@ struct AppManagerFixture
         return result;
     }
 
+    /** The event type by its number, so that tables of cases can hold any number. */
     void set (int vst, int value, int type)
     {
-        manager().setParameterValue (PX_Parameter ((juce::uint32) vst, value, type));
+        manager().setParameterValue (PX_Parameter ((juce::uint32) vst, value, static_cast<EventType> (type)));
     }
 
     /** Runs the message loop until the queue's value of the control reads value. */

@@ -133,7 +133,7 @@ TEST (ParameterPath, HostTempoGoesToTheSynthesizerOnly)
     HostListener host;
     f.processor().addListener (&host);
 
-    f.manager().setTempo (130.0, 6);
+    f.manager().setTempo (130.0, EventType::hostMidiInput);
     const auto sent = f.settledSynth();
     ASSERT_EQ (sent.size(), 1u);
     EXPECT_EQ (sent[0], AppManagerFixture::bytes ({ 0xA0, 144 - 128, 130 - 63 }));

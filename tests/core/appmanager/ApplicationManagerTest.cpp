@@ -248,7 +248,7 @@ TEST (ApplicationManager, TempoIsClampedToTheTempoControlsRange)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.bpm);
-        m.setTempo (row.bpm, 1);
+        m.setTempo (row.bpm, EventType::viewEdit);
         ASSERT_TRUE (f.waitForValue (tempo, row.value));
         EXPECT_DOUBLE_EQ (m.getTempo(), row.reads);
     }
@@ -262,13 +262,13 @@ TEST (ApplicationManager, HostTempoBeyondTheRangeIsQueuedOnceNotOnEveryBlock)
     m.activateSingleProgram (0);
     f.ifc().getSingleProgram (0).setEditState (0);
 
-    m.setTempo (300.0, 6);
+    m.setTempo (300.0, EventType::hostMidiInput);
     ASSERT_TRUE (f.waitForValue (tempo, 127));
     f.ifc().getSingleProgram (0).setEditState (0);
 
     // the processor asks again on every block, as 300 still differs from the stored 190
     for (int block = 0; block < 20; ++block)
-        m.setTempo (300.0, 6);
+        m.setTempo (300.0, EventType::hostMidiInput);
 
     f.settle();
     EXPECT_EQ (f.ifc().getSingleProgram (0).getParameter (144), 127);

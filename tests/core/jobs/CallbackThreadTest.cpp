@@ -29,7 +29,9 @@ namespace
     {
         std::function<int (NamedJob&, int callNumber)> script = [] (NamedJob&, int) { return 0; };
 
-        int executeJob (PX_CallbackThreadJob* job) override
+        // The scripts answer with the result's number, so a table can also hold numbers
+        // outside the enumeration.
+        JobResult executeJob (PX_CallbackThreadJob* job) override
         {
             auto* named = dynamic_cast<NamedJob*> (job);
             int n;
@@ -38,7 +40,7 @@ namespace
                 n = (int) executed.size();
                 executed.push_back (named != nullptr ? named->jobId : -1);
             }
-            return named != nullptr ? script (*named, n) : 3;
+            return static_cast<JobResult> (named != nullptr ? script (*named, n) : 3);
         }
 
         std::vector<int> executions()

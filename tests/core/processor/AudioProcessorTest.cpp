@@ -335,7 +335,7 @@ TEST (AudioProcessor, DestructionStopsTheThreadsThatActivationStarted)
     auto& manager = harness.manager();
 
     manager.activateSingleProgram (3);
-    manager.setParameterValue (PX_Parameter (0, 64, 1));
+    manager.setParameterValue (PX_Parameter (0, 64, EventType::viewEdit));
     ProcessorHarness::pump (50);
 
     harness.destroyProcessor();   // must return: every member stops its thread on the way

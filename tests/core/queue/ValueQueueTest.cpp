@@ -106,8 +106,8 @@ namespace
 
 TEST (ValueQueue, ParameterListKeepsTriplesInOrder)
 {
-    PX_Parameter p (10u, 64, 1);
-    p.addParameter (3386u, -1, 18);
+    PX_Parameter p (10u, 64, EventType::viewEdit);
+    p.addParameter (3386u, -1, EventType::globalSetting);
     EXPECT_EQ (p.getNumParameter(), 2);
 
     juce::uint32 i = 0; juce::int32 v = 0, t = 0;

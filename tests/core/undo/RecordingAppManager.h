@@ -66,7 +66,7 @@ public:
     int getEditPageIdForFileFilter (int fileFilterId) override { return inner.getEditPageIdForFileFilter (fileFilterId); }
     void setHostInputFilter (int flags) override { inner.setHostInputFilter (flags); }
     void setHostOutputFilter (int flags) override { inner.setHostOutputFilter (flags); }
-    void setTempo (double bpm, int parameterEventType) override { inner.setTempo (bpm, parameterEventType); }
+    void setTempo (double bpm, EventType parameterEventType) override { inner.setTempo (bpm, parameterEventType); }
     double getTempo () override { return inner.getTempo (); }
     void setKeyboardTranspose (int transpose) override { inner.setKeyboardTranspose (transpose); }
     int getKeyboardTranspose () override { return inner.getKeyboardTranspose (); }
