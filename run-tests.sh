@@ -77,10 +77,9 @@ fuzz=build/asan/fuzz
 fuzz_all() {
     rm -rf "$fuzz/corpus"
     xvfb-run -a "$fuzz/fuzz_make_corpus" "$fuzz/corpus"
-    # The same list as fuzz/CMakeLists.txt. Each input is applied to a headless instance and
+    # The list fuzz/CMakeLists.txt builds. Each input is applied to a headless instance and
     # checked, so an input costs far more than a parse: the time bound keeps the stage short.
-    for target in session single multi collection block channelstrip settings defineables sysex midi \
-                  hoststate synthinput editorstate hotkeys; do
+    for target in $(grep -E '^[a-z]' fuzz/targets.txt); do
         runs="$fuzz_runs"
         mkdir -p "$fuzz/corpus/$target"
         log="$fuzz/fuzz_$target.log"

@@ -229,10 +229,6 @@ public:
         configured synthesizer generation, item id = list index + 1. */
     juce::PopupMenu createCategoryMenu (PX_ShapeButton& categoryButton);
 private:
-    // helpers of PX_EditorMoreMenu.cpp: declared below this line
-    // helpers of PX_EditorBackground.cpp: declared below this line
-    // helpers of PX_EditorState.cpp: declared below this line
-
     //==============================================================================
     IfcProcessor& processor;
     IfcAppManager& appManager;

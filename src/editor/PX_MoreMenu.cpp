@@ -1,5 +1,6 @@
 #include "editor/PX_MoreMenu.h"
 
+#include "controls/HL_LookAndFeel.h"
 #include "core/processor/IfcProcessor.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_SingleProgramManager.h"
@@ -29,11 +30,9 @@ namespace
         return rows;
     }
 
-    /** Theme ids of items 22 to 31, in menu order. */
+    /** Theme ids of items 22 to 31, in menu order; each item's caption is its theme's name,
+        so the menu and the stored theme number can never name different themes. */
     constexpr int themeOfItem[] = { 1, 0, 2, 3, 4, 5, 6, 7, 8, 9 };
-    const char* const themeCaptions[] = { "Indigo", "Earl Grey", "Red Star", "Snow", "Nightly",
-                                          "Persian Indigo", "Dark Metal", "Red Wood",
-                                          "Dark Camouflage", "Light Camouflage" };
 }
 
 bool PX_MoreMenu::themeNeedsFullSize (int colourThemeId)
@@ -87,7 +86,7 @@ juce::PopupMenu PX_MoreMenu::create (juce::LookAndFeel& lookAndFeel, int colourT
     {
         const bool available = ! themeNeedsFullSize (themeOfItem[i]) || windowSizeId == 0;
         themes.addItem (firstColourTheme + i,
-                        juce::String (themeCaptions[i]) + (available ? juce::String() : juce::String (" (only available in full size)")),
+                        HL_LookAndFeel::getColourThemeName (themeOfItem[i]) + (available ? juce::String() : juce::String (" (only available in full size)")),
                         available);
     }
 

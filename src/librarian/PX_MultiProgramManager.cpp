@@ -253,44 +253,22 @@ void PX_MultiProgramManager::paintListBoxItem (int row, juce::Graphics& g, int, 
         return;
 
     const auto& multi = processor.getMultiProgram (row);
-    const auto& r = geometry;
     const float H = (float) height;
     juce::Path path;
 
-    if (rowIsSelected)
-        path.addRectangle (r.selection);
-
-    if (multi.getBookmark())
-        path.addRectangle (r.bookmarkBar);
-
-    const auto font = PX_ProgramRowPath::rowFont (getFont(), H);
-
-    if (row == manager.getActiveMultiProgramId())
-        PX_ProgramRowPath::addTriangle (path, r.marker.getX(), r.marker.getY(), r.marker.getRight(), 0.5f * H, r.marker.getBottom());
-    else if (isBatchItem (row))
-        PX_ProgramRowPath::addText (path, "B", font, r.marker, juce::Justification::centredLeft);
-
-    PX_ProgramRowPath::addText (path, "Multi " + getProgramId (row, PX_ProgramManager::programsPerBank).substring (1), font, r.idText, juce::Justification::centredLeft);
+    PX_ProgramRowPath::ProgramRowMarks marks;
+    marks.selected = rowIsSelected;
+    marks.active = row == manager.getActiveMultiProgramId();
+    marks.batch = isBatchItem (row);
+    marks.blockCopyShown = getBlockLoadButtonsVisibility();
 
     // A Multi whose parts differ from the Singles they name shows its name in italics.
     const bool invalidLinks = multi.containsInvalidLinks();
-    PX_ProgramRowPath::addText (path, multi.getName(),
-                                PX_ProgramRowPath::rowFont (getFont(), H, ! invalidLinks, invalidLinks),
-                                r.nameText, juce::Justification::centredLeft);
-
-    if (getBlockLoadButtonsVisibility())
-        PX_ProgramRowPath::addText (path, "C", font,
-                                    { r.blockCopyButton.getX(), 0.15f * H, r.blockCopyButton.getWidth(), 0.7f * H },
-                                    juce::Justification::centred);
-
-    const juce::Rectangle<float> editText { r.editBox.getX(), 0.0f, r.editBox.getWidth(), H };
-
-    if (multi.isLocked())
-        PX_ProgramRowPath::addIcon (path, getLockIcon(), PX_ProgramRowPath::lockIconBox (r.editBox.getX(), r.editBox.getY(), r.editBox.getWidth(), H));
-    else if (multi.getEditState() == 1)
-        PX_ProgramRowPath::addText (path, "E", font, editText, juce::Justification::centred);
-    else if (multi.getEditState() == 2)
-        PX_ProgramRowPath::addText (path, "R", font, editText, juce::Justification::centred);
+    PX_ProgramRowPath::addProgramRow (path, geometry, H, multi, marks,
+                                      "Multi " + getProgramId (row, PX_ProgramManager::programsPerBank).substring (1),
+                                      PX_ProgramRowPath::rowFont (getFont(), H),
+                                      PX_ProgramRowPath::rowFont (getFont(), H, ! invalidLinks, invalidLinks),
+                                      getLockIcon());
 
     path.addPath (preparedRowPath);
     PX_ProgramRowPath::fillRow (g, path, getFontColour(), isRowHidden (row));

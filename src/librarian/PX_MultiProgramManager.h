@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 
 #include "librarian/PX_ProgramManager.h"
+#include "librarian/PX_ProgramRowPath.h"
 
 /** The list of the 128 Multi programs: row r is Multi r of the processor's store, shown as
     "Multi 000" to "Multi 127".
@@ -18,12 +19,7 @@ class PX_MultiProgramManager : public PX_ProgramManager
 {
 public:
     /** Boxes of one row, in row coordinates; all empty until the first layout. */
-    struct RowGeometry
-    {
-        float width = 0, height = 0;
-        juce::Rectangle<float> selection, marker, idText, idFrame, editBox, nameText,
-                               blockCopyButton, bookmarkBar;
-    };
+    using RowGeometry = PX_ProgramRowPath::ProgramRowBoxes;
 
     PX_MultiProgramManager (int rowCount, IfcProcessor& processor, IfcAppManager& manager);
     ~PX_MultiProgramManager() override;

@@ -1,5 +1,7 @@
 #include "librarian/PX_ProgramRowPath.h"
 
+#include "core/programs/PX_Program.h"
+
 namespace PX_ProgramRowPath
 {
     juce::Font rowFont (const juce::Font& base, float rowHeight, bool bold, bool italic)
@@ -56,5 +58,37 @@ namespace PX_ProgramRowPath
         path.setUsingNonZeroWinding (false);
         g.setColour (hidden ? colour.withAlpha (0.4f) : colour);
         g.fillPath (path);
+    }
+
+    void addProgramRow (juce::Path& path, const ProgramRowBoxes& r, float H, const PX_Program& program,
+                        const ProgramRowMarks& marks, const juce::String& id, const juce::Font& font,
+                        const juce::Font& nameFont, const juce::Path& lockIcon)
+    {
+        if (marks.selected)
+            path.addRectangle (r.selection);
+
+        if (program.getBookmark())
+            path.addRectangle (r.bookmarkBar);
+
+        if (marks.active)
+            addTriangle (path, r.marker.getX(), r.marker.getY(), r.marker.getRight(), 0.5f * H, r.marker.getBottom());
+        else if (marks.batch)
+            addText (path, "B", font, r.marker, juce::Justification::centredLeft);
+
+        addText (path, id, font, r.idText, juce::Justification::centredLeft);
+        addText (path, program.getName(), nameFont, r.nameText, juce::Justification::centredLeft);
+
+        const juce::Rectangle<float> editText { r.editBox.getX(), 0.0f, r.editBox.getWidth(), H };
+
+        if (program.isLocked())
+            addIcon (path, lockIcon, lockIconBox (r.editBox.getX(), r.editBox.getY(), r.editBox.getWidth(), H));
+        else if (program.getEditState() == 1)
+            addText (path, "E", font, editText, juce::Justification::centred);
+        else if (program.getEditState() == 2)
+            addText (path, "R", font, editText, juce::Justification::centred);
+
+        if (marks.blockCopyShown)
+            addText (path, "C", font, { r.blockCopyButton.getX(), 0.15f * H, r.blockCopyButton.getWidth(), 0.7f * H },
+                     juce::Justification::centred);
     }
 }

@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+class PX_Program;
+
 /** Drawing helpers shared by the Single, Multi and Multipart list rows.
 
     A row is one path filled once with the even-odd rule: shapes that overlap cancel, so the
@@ -31,4 +33,30 @@ namespace PX_ProgramRowPath
 
     /** Fills the finished row in the colour, faded for a hidden row. */
     void fillRow (juce::Graphics& g, juce::Path& path, juce::Colour colour, bool hidden);
+
+    /** The boxes a Single row and a Multi row lay out alike, in row coordinates; all empty
+        until the list's first layout. */
+    struct ProgramRowBoxes
+    {
+        float width = 0, height = 0;
+        juce::Rectangle<float> selection, marker, idText, idFrame, editBox, nameText,
+                               blockCopyButton, bookmarkBar;
+    };
+
+    /** The list's own marks on one row. */
+    struct ProgramRowMarks
+    {
+        bool selected = false;
+        bool active = false;            // the active-row triangle
+        bool batch = false;             // "B", where no triangle shows
+        bool blockCopyShown = false;    // the block-copy button's "C"
+    };
+
+    /** Adds what a Single or Multi row shows in those boxes: the selection, the bookmark
+        bar, the marker, the id, the name, the lock or the edit state ("E" edited, "R"
+        received) and the block-copy caption. Each list adds its own extras and the
+        prepared frames itself. */
+    void addProgramRow (juce::Path& path, const ProgramRowBoxes& boxes, float rowHeight, const PX_Program& program,
+                        const ProgramRowMarks& marks, const juce::String& id, const juce::Font& font,
+                        const juce::Font& nameFont, const juce::Path& lockIcon);
 }

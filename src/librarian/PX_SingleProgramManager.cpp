@@ -270,13 +270,21 @@ void PX_SingleProgramManager::paintListBoxItem (int row, juce::Graphics& g, int,
     const auto& single = processor.getSingleProgram (row);
     const auto& r = geometry;
     const float H = (float) height;
+    const auto font = PX_ProgramRowPath::rowFont (getFont(), H);
     juce::Path path;
 
-    if (rowIsSelected)
-        path.addRectangle (r.selection);
+    // The marker column speaks of the Single being edited, so only Single mode shows it.
+    const bool singleMode = manager.getEditMode() == 0;
+    PX_ProgramRowPath::ProgramRowMarks marks;
+    marks.selected = rowIsSelected;
+    marks.active = singleMode && row == manager.getActiveSingleProgramId();
+    marks.batch = singleMode && isBatchItem (row);
+    marks.blockCopyShown = getBlockLoadButtonsVisibility();
+
+    PX_ProgramRowPath::addProgramRow (path, r, H, single, marks, getProgramId (row, PX_ProgramManager::programsPerBank),
+                                      font, font, getLockIcon());
 
     const int links = single.getNumLinks();
-    const auto font = PX_ProgramRowPath::rowFont (getFont(), H);
 
     if (links >= 1)
     {
@@ -284,34 +292,6 @@ void PX_SingleProgramManager::paintListBoxItem (int row, juce::Graphics& g, int,
         PX_ProgramRowPath::addText (path, links == 1 ? "M" : "...", font,
                                     { r.linkBox.getX(), 0.0f, r.linkBox.getWidth(), H }, juce::Justification::centred);
     }
-
-    if (single.getBookmark())
-        path.addRectangle (r.bookmarkBar);
-
-    if (manager.getEditMode() == 0)
-    {
-        if (row == manager.getActiveSingleProgramId())
-            PX_ProgramRowPath::addTriangle (path, r.marker.getX(), r.marker.getY(), r.marker.getRight(), 0.5f * H, r.marker.getBottom());
-        else if (isBatchItem (row))
-            PX_ProgramRowPath::addText (path, "B", font, r.marker, juce::Justification::centredLeft);
-    }
-
-    PX_ProgramRowPath::addText (path, getProgramId (row, PX_ProgramManager::programsPerBank), font, r.idText, juce::Justification::centredLeft);
-    PX_ProgramRowPath::addText (path, single.getName(), font, r.nameText, juce::Justification::centredLeft);
-
-    const juce::Rectangle<float> editText { r.editBox.getX(), 0.0f, r.editBox.getWidth(), H };
-
-    if (single.isLocked())
-        PX_ProgramRowPath::addIcon (path, getLockIcon(), PX_ProgramRowPath::lockIconBox (r.editBox.getX(), r.editBox.getY(), r.editBox.getWidth(), H));
-    else if (single.getEditState() == 1)
-        PX_ProgramRowPath::addText (path, "E", font, editText, juce::Justification::centred);
-    else if (single.getEditState() == 2)
-        PX_ProgramRowPath::addText (path, "R", font, editText, juce::Justification::centred);
-
-    if (getBlockLoadButtonsVisibility())
-        PX_ProgramRowPath::addText (path, "C", font,
-                                    { r.blockCopyButton.getX(), 0.15f * H, r.blockCopyButton.getWidth(), 0.7f * H },
-                                    juce::Justification::centred);
 
     path.addPath (preparedRowPath);
     PX_ProgramRowPath::fillRow (g, path, getFontColour(), isRowHidden (row));

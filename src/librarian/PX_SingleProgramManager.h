@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 
 #include "librarian/PX_ProgramManager.h"
+#include "librarian/PX_ProgramRowPath.h"
 
 /** The list of the 1024 Single programs: row r is Single r of the processor's store,
     shown as bank letter A to H and number 000 to 127.
@@ -18,11 +19,9 @@ class PX_SingleProgramManager : public PX_ProgramManager
 {
 public:
     /** Boxes of one row, in row coordinates; all empty until the first layout. */
-    struct RowGeometry
+    struct RowGeometry : PX_ProgramRowPath::ProgramRowBoxes
     {
-        float width = 0, height = 0;
-        juce::Rectangle<float> selection, marker, idText, idFrame, editBox, nameText,
-                               linkBox, blockCopyButton, bookmarkBar;
+        juce::Rectangle<float> linkBox;
     };
 
     PX_SingleProgramManager (int rowCount, IfcProcessor& processor, IfcAppManager& manager);

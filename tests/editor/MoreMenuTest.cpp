@@ -95,6 +95,16 @@ TEST (MoreMenu, EntriesInEveryThemeAndSize)
         EXPECT_TRUE (e[27].enabled);
     }
 
+    // Each theme item shows the name of the theme it selects, in the menu's own order.
+    const char* const menuOrder[] = { "Indigo", "Earl Grey", "Red Star", "Snow", "Nightly", "Persian Indigo",
+                                      "Dark Metal", "Red Wood", "Dark Camouflage", "Light Camouflage" };
+    for (int id = PX_MoreMenu::firstColourTheme; id <= PX_MoreMenu::lastColourTheme; ++id)
+    {
+        SCOPED_TRACE (id);
+        EXPECT_EQ (entries[id].text, menuOrder[id - PX_MoreMenu::firstColourTheme]);
+        EXPECT_EQ (entries[id].text, HL_LookAndFeel::getColourThemeName (PX_MoreMenu::colourThemeOfItem (id)));
+    }
+
     EXPECT_EQ (PX_MoreMenu::colourThemeOfItem (22), 1);
     EXPECT_EQ (PX_MoreMenu::colourThemeOfItem (23), 0);
     EXPECT_EQ (PX_MoreMenu::colourThemeOfItem (31), 9);

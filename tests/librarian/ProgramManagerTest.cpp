@@ -6,6 +6,8 @@
 
 #include "core/appmanager/PX_ApplicationManager.h"
 #include "core/processor/PX_AudioProcessor.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_SingleProgram.h"
 #include "librarian/PX_ClipboardManager.h"
 #include "librarian/PX_MultiProgramManager.h"
 #include "librarian/PX_MultipartManager.h"
@@ -230,6 +232,74 @@ TEST (ProgramList, ScrollPositionsAndDragDescriptionWithoutAWindow)
     EXPECT_EQ (f.list.getBlockCopyRow(), 0);
     EXPECT_EQ (f.list.getDropTargetRow(), 0);
     EXPECT_FALSE (f.list.getLockIcon().isEmpty());
+}
+
+TEST (ProgramList, SingleAndMultiRowsShowTheirMarksInTheSameBoxes)
+{
+    ProcessorHarness harness;
+    auto& ifc = harness.processor();
+    auto& singles = ifc.getSingleProgramManager();
+    auto& multis = ifc.getMultiProgramManager();
+
+    // Row 2 plain, 3 edited, 4 received, 5 locked and bookmarked, 6 in the batch.
+    auto mark = [&] (PX_Program& p, int row)
+    {
+        if (row == 3) p.setEditState (1);
+        if (row == 4) p.setEditState (2);
+        if (row == 5) { p.lock (true); p.setBookmark (true); }
+    };
+    for (int row = 2; row <= 6; ++row)
+    {
+        mark (ifc.getSingleProgram (row), row);
+        mark (ifc.getMultiProgram (row), row);
+    }
+
+    struct ListCase { const char* name; PX_ProgramManager& list; const PX_ProgramRowPath::ProgramRowBoxes& boxes; };
+    const ListCase lists[] = { { "Singles", singles, singles.getRowGeometry() }, { "Multis", multis, multis.getRowGeometry() } };
+
+    for (const auto& l : lists)
+    {
+        SCOPED_TRACE (l.name);
+        l.list.addItemsToBatchProcessing ([] { juce::SparseSet<int> s; s.addRange ({ 6, 7 }); return s; }());
+        l.list.setFontColour (juce::Colours::white);
+
+        for (bool blockButtons : { false, true })
+        {
+            l.list.setBlockLoadButtonsVisibility (blockButtons);
+            if (&l.list == &singles)
+                singles.preRenderItemPath (300, 20);
+            else
+                multis.preRenderItemPath (300, 20);
+
+            // Ink inside a box, its frame left out.
+            auto inkIn = [&] (int row, juce::Rectangle<float> box)
+            {
+                juce::Image image (juce::Image::ARGB, 300, 20, true);
+                {
+                    juce::Graphics g (image);
+                    l.list.paintListBoxItem (row, g, 300, 20, false);
+                }
+                double ink = 0;
+                const auto inside = box.reduced (2.0f).getSmallestIntegerContainer().getIntersection (image.getBounds());
+                for (int y = inside.getY(); y < inside.getBottom(); ++y)
+                    for (int x = inside.getX(); x < inside.getRight(); ++x)
+                        ink += image.getPixelAt (x, y).getFloatAlpha();
+                return ink;
+            };
+
+            struct Case { int row; bool editMark, bookmark, batch; };
+            for (const auto c : { Case { 2, false, false, false }, Case { 3, true, false, false }, Case { 4, true, false, false },
+                                  Case { 5, true, true, false }, Case { 6, false, false, true } })
+            {
+                SCOPED_TRACE (juce::String (c.row) + (blockButtons ? " with block buttons" : ""));
+                EXPECT_EQ (inkIn (c.row, l.boxes.editBox) > 0, c.editMark) << "lock, E or R in the edit box";
+                EXPECT_EQ (inkIn (c.row, l.boxes.bookmarkBar.expanded (2.0f)) > 0, c.bookmark) << "the bookmark bar";
+                EXPECT_EQ (inkIn (c.row, l.boxes.marker) > 0, c.batch) << "the batch mark";
+                EXPECT_EQ (inkIn (c.row, l.boxes.blockCopyButton) > 0, blockButtons) << "the block-copy caption";
+                EXPECT_GT (inkIn (c.row, l.boxes.nameText), 0.0) << "the name";
+            }
+        }
+    }
 }
 
 TEST (ProgramListConcurrency, SelectionIsSafeToReadWhileTheWindowChangesIt)

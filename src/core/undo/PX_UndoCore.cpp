@@ -20,9 +20,6 @@ namespace
     constexpr int multiTempoParameter = 22;
     constexpr int singleTempoParameter = 144;
 
-    // One change of the batch handed to the value queue: VST index, value, event type.
-    struct UndoBatchEntry { int index; int value; EventType type; };
-
     // The placeholder getComment answers for an empty comment is not the user's text.
     juce::String userComment (const juce::String& text)
     {
@@ -698,6 +695,19 @@ void PX_UndoCore::performRedo (int programIndex, int steps, bool notify)
     step (programIndex, steps, notify, true);
 }
 
+/** What replaying history entries gathers for the value queue: the parameter events in
+    order, and which programs are sent and refreshed once every entry is applied. */
+struct PX_UndoCore::Replay
+{
+    // One change of the batch handed to the value queue: VST index, value, event type.
+    struct Change { int index; int value; EventType type; };
+
+    std::vector<Change> batch;
+    bool sendProgram = false;   // the whole program goes to the synthesizer at the end
+    bool multiChanged = false;
+    juce::Array<int> touchedParts;
+};
+
 void PX_UndoCore::step (int i, int steps, bool notify, bool forward)
 {
     if (i < 0 || steps <= 0)
@@ -722,226 +732,239 @@ void PX_UndoCore::step (int i, int steps, bool notify, bool forward)
 
     if (steps > 0)
     {
-        std::vector<UndoBatchEntry> batch;
-        bool sendProgram = steps > 1;
-        bool multiChanged = false;
-        juce::Array<int> touched;
-        const auto& controls = processor.getControls();
-
-        auto touch = [&] (int p) { touched.addIfNotAlreadyThere (p); };
-        auto parameterNumberOf = [&] (int vstIndex)
-        {
-            juce::uint16 parameter = 0;
-            int pageCode = 0, part = 0;
-            controls.decodeVstIndex (vstIndex, parameter, pageCode, part);
-            return (int) parameter;
-        };
+        Replay replay;
+        replay.sendProgram = steps > 1;
 
         for (int k = 0; k < steps; ++k)
         {
-            const auto& e = (*list)[(size_t) (forward ? n - level - 1 - k : n - level + k)];
-            const auto& editStates = forward ? e.newEditStates : e.oldEditStates;
-            const auto& names = forward ? e.newNames : e.oldNames;
-            const auto& comments = forward ? e.newComments : e.oldComments;
-            const auto& data = forward ? e.newData : e.oldData;
-            const int value = forward ? e.newValue : e.oldValue;
+            const auto& entry = (*list)[(size_t) (forward ? n - level - 1 - k : n - level + k)];
 
-            if (! multiMode)
-            {
-                auto& single = *program;
-                bool known = true;
-
-                switch (e.type)
-                {
-                    case singleParameter:
-                        if (i == appManager.getActiveSingleProgramId())
-                        {
-                            batch.push_back ({ e.vstIndex, value, sendProgram ? EventType::undoSeveralSteps : EventType::undoOneStep });
-                        }
-                        else
-                        {
-                            single.setParameter (parameterNumberOf (e.vstIndex), (juce::uint8) value);
-                            sendProgram = false;
-                        }
-                        break;
-
-                    case singleName:
-                        single.setName (slotOr (names, 0, juce::String()));
-                        sendProgram = true;
-                        break;
-
-                    case singleComment:
-                        single.setComment (slotOr (comments, 0, juce::String()));
-                        break;
-
-                    case singleReplaced:
-                        single.replaceDataBlock (slotOr (data, 0, juce::MemoryBlock()), false);
-                        single.setComment (slotOr (comments, 0, juce::String()));
-                        sendProgram = true;
-                        break;
-
-                    default:
-                        known = false;
-                        break;
-                }
-
-                if (known)
-                    applyEditState (single, slotOr (editStates, 0, 0));
-            }
+            if (multiMode)
+                applyMultiEntry (i, static_cast<PX_MultiProgram&> (*program), entry, forward, replay);
             else
-            {
-                auto& multi = static_cast<PX_MultiProgram&> (*program);
-                const bool active = i == appManager.getActiveMultiProgramId();
-                const int multiEditState = forward ? e.multiNewEditState : e.multiOldEditState;
-                const auto eventType = sendProgram ? EventType::undoSeveralSteps : EventType::undoOneStep;
-
-                auto restoreParts = [&]
-                {
-                    for (int p = 0; p < juce::jmin (data.size(), numParts); ++p)
-                    {
-                        if (data.getReference (p).isEmpty())
-                            continue;
-
-                        auto& part = processor.getMultipartProgram (p, i);
-                        part.replaceDataBlock (data.getReference (p), false);
-                        part.setComment (slotOr (comments, p, juce::String()));
-                        applyEditState (part, slotOr (editStates, p, 0));
-                        touch (p);
-                    }
-                };
-
-                switch (e.type)
-                {
-                    case multiParameter:
-                        if (active)
-                        {
-                            batch.push_back ({ e.vstIndex, value, eventType });
-                            multiChanged = true;
-                        }
-                        else
-                        {
-                            multi.setParameter (parameterNumberOf (e.vstIndex), (juce::uint8) value, e.part);
-                        }
-                        applyEditState (multi, multiEditState);
-                        break;
-
-                    case partParameter:
-                        if (active)
-                        {
-                            batch.push_back ({ e.vstIndex, value, eventType });
-                            touch (e.part);
-                        }
-                        else
-                        {
-                            processor.getMultipartProgram (e.part, i).setParameter (parameterNumberOf (e.vstIndex), (juce::uint8) value);
-                            sendProgram = false;
-                        }
-                        applyEditState (processor.getMultipartProgram (e.part, i), slotOr (editStates, e.part, 0));
-                        applyEditState (multi, multiEditState);
-                        break;
-
-                    case multiName:
-                        multi.setName (forward ? e.multiNewName : e.multiOldName);
-                        applyEditState (multi, multiEditState);
-                        multiChanged = true;
-                        sendProgram = true;
-                        break;
-
-                    case partName:
-                    {
-                        auto& part = processor.getMultipartProgram (e.part, i);
-                        part.setName (slotOr (names, e.part, juce::String()));
-                        applyEditState (part, slotOr (editStates, e.part, 0));
-                        applyEditState (multi, multiEditState);
-                        touch (e.part);
-                        sendProgram = true;
-                        break;
-                    }
-
-                    case multiComment:
-                        multi.setComment (forward ? e.multiNewComment : e.multiOldComment);
-                        applyEditState (multi, multiEditState);
-                        break;
-
-                    case partComment:
-                    {
-                        auto& part = processor.getMultipartProgram (e.part, i);
-                        part.setComment (slotOr (comments, e.part, juce::String()));
-                        applyEditState (part, slotOr (editStates, e.part, 0));
-                        applyEditState (multi, multiEditState);
-                        touch (e.part);
-                        break;
-                    }
-
-                    case multiReplaced:
-                    case partsReplaced:
-                        restoreParts();
-                        multi.replaceDataBlock (forward ? e.multiNewData : e.multiOldData, false);
-                        if (e.type == multiReplaced)
-                            multi.setComment (forward ? e.multiNewComment : e.multiOldComment);
-                        applyEditState (multi, multiEditState);
-                        multiChanged = true;
-                        sendProgram = true;
-                        break;
-
-                    case partsLinked:
-                        multi.replaceDataBlock (forward ? e.multiNewData : e.multiOldData, false);
-                        applyEditState (multi, multiEditState);
-                        multiChanged = true;
-                        for (int p = 0; p < juce::jmin (data.size(), numParts); ++p)
-                            if (! data.getReference (p).isEmpty())
-                                touch (p);
-                        sendProgram = true;
-                        break;
-
-                    case partsInitialised:
-                        restoreParts();
-                        applyEditState (multi, multiEditState);
-                        sendProgram = true;
-                        break;
-
-                    default:
-                        break;
-                }
-            }
+                applySingleEntry (i, *program, entry, forward, replay);
 
             program->setUndoLevel (forward ? level + 1 + k : level - 1 - k);
         }
 
-        if (! multiMode)
-        {
-            if (sendProgram)
-                batch.push_back ({ 0, i, EventType::sendSingle });
-
-            batch.push_back ({ 0, i, EventType::refreshSingle });
-        }
-        else
-        {
-            if (sendProgram)
-            {
-                if (multiChanged)
-                    batch.push_back ({ 0, i, EventType::sendMulti });
-
-                for (auto p : touched)
-                    batch.push_back ({ 0, p, EventType::sendPart });
-            }
-
-            batch.push_back ({ 0, i, EventType::refreshMulti });
-
-            for (auto p : touched)
-                batch.push_back ({ 0, p, EventType::refreshPart });
-        }
-
-        PX_Parameter parameters ((juce::uint32) batch[0].index, batch[0].value, batch[0].type);
-
-        for (size_t b = 1; b < batch.size(); ++b)
-            parameters.addParameter ((juce::uint32) batch[b].index, batch[b].value, batch[b].type);
-
-        appManager.setParameterValue (parameters);
+        sendReplay (i, multiMode, replay);
     }
 
     appManager.setSessionEditState (true);
 
     if (notify)
         sendChangeMessage();
+}
+
+int PX_UndoCore::parameterNumberOf (int vstIndex) const
+{
+    juce::uint16 parameter = 0;
+    int pageCode = 0, part = 0;
+    processor.getControls().decodeVstIndex (vstIndex, parameter, pageCode, part);
+    return (int) parameter;
+}
+
+void PX_UndoCore::applySingleEntry (int singleIndex, PX_Program& single, const PX_UndoInfo& e, bool forward, Replay& replay)
+{
+    const auto& names = forward ? e.newNames : e.oldNames;
+    const auto& comments = forward ? e.newComments : e.oldComments;
+    const auto& data = forward ? e.newData : e.oldData;
+    const int value = forward ? e.newValue : e.oldValue;
+
+    switch (e.type)
+    {
+        case singleParameter:
+            if (singleIndex == appManager.getActiveSingleProgramId())
+            {
+                replay.batch.push_back ({ e.vstIndex, value, replay.sendProgram ? EventType::undoSeveralSteps : EventType::undoOneStep });
+            }
+            else
+            {
+                single.setParameter (parameterNumberOf (e.vstIndex), (juce::uint8) value);
+                replay.sendProgram = false;
+            }
+            break;
+
+        case singleName:
+            single.setName (slotOr (names, 0, juce::String()));
+            replay.sendProgram = true;
+            break;
+
+        case singleComment:
+            single.setComment (slotOr (comments, 0, juce::String()));
+            break;
+
+        case singleReplaced:
+            single.replaceDataBlock (slotOr (data, 0, juce::MemoryBlock()), false);
+            single.setComment (slotOr (comments, 0, juce::String()));
+            replay.sendProgram = true;
+            break;
+
+        default:
+            // Not a Single's entry: the program and its edit state stay as they are.
+            return;
+    }
+
+    applyEditState (single, slotOr (forward ? e.newEditStates : e.oldEditStates, 0, 0));
+}
+
+void PX_UndoCore::restoreParts (int multiIndex, const PX_UndoInfo& e, bool forward, Replay& replay)
+{
+    const auto& editStates = forward ? e.newEditStates : e.oldEditStates;
+    const auto& comments = forward ? e.newComments : e.oldComments;
+    const auto& data = forward ? e.newData : e.oldData;
+
+    for (int p = 0; p < juce::jmin (data.size(), numParts); ++p)
+    {
+        if (data.getReference (p).isEmpty())
+            continue;
+
+        auto& part = processor.getMultipartProgram (p, multiIndex);
+        part.replaceDataBlock (data.getReference (p), false);
+        part.setComment (slotOr (comments, p, juce::String()));
+        applyEditState (part, slotOr (editStates, p, 0));
+        replay.touchedParts.addIfNotAlreadyThere (p);
+    }
+}
+
+void PX_UndoCore::applyMultiEntry (int multiIndex, PX_MultiProgram& multi, const PX_UndoInfo& e, bool forward, Replay& replay)
+{
+    const auto& editStates = forward ? e.newEditStates : e.oldEditStates;
+    const auto& names = forward ? e.newNames : e.oldNames;
+    const auto& comments = forward ? e.newComments : e.oldComments;
+    const auto& data = forward ? e.newData : e.oldData;
+    const int value = forward ? e.newValue : e.oldValue;
+    const bool active = multiIndex == appManager.getActiveMultiProgramId();
+    const int multiEditState = forward ? e.multiNewEditState : e.multiOldEditState;
+    const auto eventType = replay.sendProgram ? EventType::undoSeveralSteps : EventType::undoOneStep;
+
+    switch (e.type)
+    {
+        case multiParameter:
+            if (active)
+            {
+                replay.batch.push_back ({ e.vstIndex, value, eventType });
+                replay.multiChanged = true;
+            }
+            else
+            {
+                multi.setParameter (parameterNumberOf (e.vstIndex), (juce::uint8) value, e.part);
+            }
+            applyEditState (multi, multiEditState);
+            break;
+
+        case partParameter:
+            if (active)
+            {
+                replay.batch.push_back ({ e.vstIndex, value, eventType });
+                replay.touchedParts.addIfNotAlreadyThere (e.part);
+            }
+            else
+            {
+                processor.getMultipartProgram (e.part, multiIndex).setParameter (parameterNumberOf (e.vstIndex), (juce::uint8) value);
+                replay.sendProgram = false;
+            }
+            applyEditState (processor.getMultipartProgram (e.part, multiIndex), slotOr (editStates, e.part, 0));
+            applyEditState (multi, multiEditState);
+            break;
+
+        case multiName:
+            multi.setName (forward ? e.multiNewName : e.multiOldName);
+            applyEditState (multi, multiEditState);
+            replay.multiChanged = true;
+            replay.sendProgram = true;
+            break;
+
+        case partName:
+        {
+            auto& part = processor.getMultipartProgram (e.part, multiIndex);
+            part.setName (slotOr (names, e.part, juce::String()));
+            applyEditState (part, slotOr (editStates, e.part, 0));
+            applyEditState (multi, multiEditState);
+            replay.touchedParts.addIfNotAlreadyThere (e.part);
+            replay.sendProgram = true;
+            break;
+        }
+
+        case multiComment:
+            multi.setComment (forward ? e.multiNewComment : e.multiOldComment);
+            applyEditState (multi, multiEditState);
+            break;
+
+        case partComment:
+        {
+            auto& part = processor.getMultipartProgram (e.part, multiIndex);
+            part.setComment (slotOr (comments, e.part, juce::String()));
+            applyEditState (part, slotOr (editStates, e.part, 0));
+            applyEditState (multi, multiEditState);
+            replay.touchedParts.addIfNotAlreadyThere (e.part);
+            break;
+        }
+
+        case multiReplaced:
+        case partsReplaced:
+            restoreParts (multiIndex, e, forward, replay);
+            multi.replaceDataBlock (forward ? e.multiNewData : e.multiOldData, false);
+            if (e.type == multiReplaced)
+                multi.setComment (forward ? e.multiNewComment : e.multiOldComment);
+            applyEditState (multi, multiEditState);
+            replay.multiChanged = true;
+            replay.sendProgram = true;
+            break;
+
+        case partsLinked:
+            multi.replaceDataBlock (forward ? e.multiNewData : e.multiOldData, false);
+            applyEditState (multi, multiEditState);
+            replay.multiChanged = true;
+            for (int p = 0; p < juce::jmin (data.size(), numParts); ++p)
+                if (! data.getReference (p).isEmpty())
+                    replay.touchedParts.addIfNotAlreadyThere (p);
+            replay.sendProgram = true;
+            break;
+
+        case partsInitialised:
+            restoreParts (multiIndex, e, forward, replay);
+            applyEditState (multi, multiEditState);
+            replay.sendProgram = true;
+            break;
+
+        default:
+            break;
+    }
+}
+
+void PX_UndoCore::sendReplay (int programIndex, bool multiMode, Replay& replay)
+{
+    auto& batch = replay.batch;
+
+    if (! multiMode)
+    {
+        if (replay.sendProgram)
+            batch.push_back ({ 0, programIndex, EventType::sendSingle });
+
+        batch.push_back ({ 0, programIndex, EventType::refreshSingle });
+    }
+    else
+    {
+        if (replay.sendProgram)
+        {
+            if (replay.multiChanged)
+                batch.push_back ({ 0, programIndex, EventType::sendMulti });
+
+            for (auto p : replay.touchedParts)
+                batch.push_back ({ 0, p, EventType::sendPart });
+        }
+
+        batch.push_back ({ 0, programIndex, EventType::refreshMulti });
+
+        for (auto p : replay.touchedParts)
+            batch.push_back ({ 0, p, EventType::refreshPart });
+    }
+
+    PX_Parameter parameters ((juce::uint32) batch[0].index, batch[0].value, batch[0].type);
+
+    for (size_t b = 1; b < batch.size(); ++b)
+        parameters.addParameter ((juce::uint32) batch[b].index, batch[b].value, batch[b].type);
+
+    appManager.setParameterValue (parameters);
 }

@@ -11,6 +11,7 @@
 
 class IfcProcessor;
 class IfcAppManager;
+class PX_MultiProgram;
 class PX_MultiUndoDataCollector;
 class PX_Program;
 
@@ -188,6 +189,18 @@ private:
     PX_Program* programOf (int programIndex, bool isMulti);
     bool isMultiMode();
     void step (int programIndex, int steps, bool notify, bool forward);
+
+    /** What replaying history entries gathers for the value queue. */
+    struct Replay;
+
+    // The steps of one undo or redo, called with the engine's lock held.
+    void applySingleEntry (int singleIndex, PX_Program& single, const PX_UndoInfo& entry, bool forward, Replay& replay);
+    void applyMultiEntry (int multiIndex, PX_MultiProgram& multi, const PX_UndoInfo& entry, bool forward, Replay& replay);
+    /** Brings back every part whose data block the entry holds. */
+    void restoreParts (int multiIndex, const PX_UndoInfo& entry, bool forward, Replay& replay);
+    /** Hands the gathered events, then the sends and refreshes, to the value queue at once. */
+    void sendReplay (int programIndex, bool multiMode, Replay& replay);
+    int parameterNumberOf (int vstIndex) const;
 
     juce::CriticalSection lock;
     IfcProcessor& processor;
