@@ -139,7 +139,7 @@ namespace fuzzInstance
         PX_FileReadJob job (target, fileFilterId, false, 0);
         job.addFile (file);
         dirty = true;
-        const auto result = instance->getFileReader().executeJob (&job) == 0 ? juce::String() : job.secondText;
+        const auto result = instance->getFileReader().executeJob (&job) == JobResult::done ? juce::String() : job.secondText;
         drainMessages();
         return result;
     }
