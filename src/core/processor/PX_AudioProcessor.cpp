@@ -307,6 +307,11 @@ void PX_AudioProcessor::handleMessage (const juce::Message& message)
     const bool coalesced = slot.pending.exchange (false);
     const float value = coalesced ? slot.value.load() : m->getValue();
 
+    // Remembered as known, so the change listener does not tell the host the same value again
+    // when the queue rests.
+    if (m->getIndex() < numHostParameters)
+        hostKnownValues[(size_t) m->getIndex()].store (appManager.vstToMidiValue (m->getIndex(), value));
+
     // The host knows only its own parameters; a change of any other control reaches no one.
     tellHostParameterChanged (m->getIndex(), value);
 }

@@ -165,5 +165,11 @@ TEST (HostParameters, TheHostFollowsEachActivationAndARestoredStateButHearsNoEch
     ProcessorHarness::pump (50);
     EXPECT_TRUE (host.changes.empty());
 
+    // A knob turned in the window is told to the host once, not again when the queue rests.
+    manager.setParameterValue (PX_Parameter (0, 20, EventType::viewEdit));
+    EXPECT_TRUE (hostSees (manager.midiToVstValue (0, 20)));
+    ProcessorHarness::pump (50);
+    EXPECT_EQ (host.changes.size(), 1u);
+
     processor.removeListener (&host);
 }
