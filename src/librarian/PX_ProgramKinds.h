@@ -30,8 +30,4 @@ namespace programKinds
     const PX_ProgramKindRow* find (const PX_ProgramManager* list);
 
     const PX_ProgramKindRow& get (ProgramKind kind);
-
-    /** A Single's bank letter and program number, "A000" to "H127"; "?" stands for a bank
-        outside A to H. */
-    juce::String singleProgramId (int index);
 }

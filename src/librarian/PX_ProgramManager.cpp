@@ -397,7 +397,7 @@ namespace
         program = row % juce::jmax (1, numParts);
     }
 
-    juce::String singleNumber (int row, int)         { return programKinds::singleProgramId (row); }
+    juce::String singleNumber (int row, int)         { return PX_ProgramManager::getProgramId (row, PX_ProgramManager::programsPerBank); }
     juce::String multiNumber (int row, int)          { return juce::String (row); }
     juce::String multipartNumber (int row, int numParts) { return juce::String (row % juce::jmax (1, numParts)); }
 
@@ -426,11 +426,4 @@ namespace programKinds
         return programKindRows[(size_t) kind];
     }
 
-    juce::String singleProgramId (int index)
-    {
-        const int perBank = PX_ProgramManager::programsPerBank;
-        const int bank = index / perBank;
-        const juce::String letter = juce::isPositiveAndBelow (bank, 8) ? juce::String::charToString ((juce::juce_wchar) ('A' + bank)) : "?";
-        return letter + juce::String (index % perBank).paddedLeft ('0', 3);
-    }
 }

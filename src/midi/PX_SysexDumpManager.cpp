@@ -318,15 +318,15 @@ void PX_SysexDumpManager::confirmExecution (const juce::String& text)
         if (awaited.type == singles.dumpByte && kind == singles.label)
         {
             if (awaited.bank >= 1)
-                matches = number == programKinds::singleProgramId ((awaited.bank - 1) * PX_ProgramManager::programsPerBank + awaited.program);
+                matches = number == PX_ProgramManager::getProgramId ((awaited.bank - 1) * PX_ProgramManager::programsPerBank + awaited.program, PX_ProgramManager::programsPerBank);
             else if (awaited.program < 16)
-                matches = number == programKinds::singleProgramId (awaited.program);
+                matches = number == PX_ProgramManager::getProgramId (awaited.program, PX_ProgramManager::programsPerBank);
             else
                 matches = true; // the edit buffer lands on the selected Single, whichever it is
         }
         else if (awaited.type == multis.dumpByte && kind == multis.label)
         {
-            matches = awaited.bank != 0 ? number == programKinds::singleProgramId (awaited.program) : true;
+            matches = awaited.bank != 0 ? number == PX_ProgramManager::getProgramId (awaited.program, PX_ProgramManager::programsPerBank) : true;
         }
 
         if (! matches)
