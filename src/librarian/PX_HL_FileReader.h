@@ -122,9 +122,6 @@ private:
         juce::String fileName;
     };
 
-    /** Replaces the rows of the Single list (one undo entry each) or of the active Multi's
-        parts (one undo entry for all, described by the single-part text or, for several
-        parts, by severalPartsText with # and FILENAME replaced). Nothing else. */
     /** A SysEx or MIDI file's dumps: fails with the invalid-data text when there are none,
         else applies them. */
     juce::String applyFileDumps (const std::vector<PX_SysExFileFormat::Dump>& dumps, PX_FileReadJob* job);
@@ -132,6 +129,9 @@ private:
     juce::String applySysExDumps (const std::vector<PX_SysExFileFormat::Dump>& dumps, PX_FileReadJob* job);
     /** One new clipboard group of the programs, named from the count given. */
     void addSinglesToClipboard (int countInName, const std::vector<SingleLoad>& loads);
+    /** Replaces the rows of the Single list (one undo entry each) or of the active Multi's
+        parts (one undo entry for all, described by the single-part text or, for several
+        parts, by severalPartsText with # and FILENAME replaced). Nothing else. */
     void applySingleLoads (TargetKind kind, PX_ProgramManager* target, const std::vector<SingleLoad>& loads,
                            const juce::String& severalPartsText, const juce::String& fileName);
 

@@ -20,9 +20,6 @@ namespace
     const char* const settingsTag = "HL_PLUGIN_SETTINGS";
     const char* const editorStateKey = "editorState";
 
-    // Marker of the framework's binary XML form.
-    constexpr juce::uint32 binaryXmlMagic = 0x21324356;
-
     //==============================================================================
     /** One of the host's parameters: a catalogue entry seen through the processor's
         VST operations, so the host reads and writes exactly what the plug-in holds. */
@@ -111,7 +108,7 @@ namespace
 
     bool isRefusedSettingsElement (const juce::uint8* data, int size) noexcept
     {
-        if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
+        if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != PX_XmlTextGuard::binaryXmlMarker)
             return false;
 
         const auto text = PX_XmlTextGuard::textOfBinaryXml (data, (size_t) size);
@@ -131,7 +128,7 @@ namespace
         const auto text = element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
         const auto numBytes = text.getNumBytesAsUTF8();
 
-        appendInt32 (block, (int) binaryXmlMagic);
+        appendInt32 (block, (int) PX_XmlTextGuard::binaryXmlMarker);
         appendInt32 (block, (int) numBytes);
         block.append (text.toRawUTF8(), numBytes);
         const juce::uint8 zero = 0;

@@ -4,8 +4,6 @@
 
 namespace
 {
-    constexpr juce::uint32 xmlGuardBinaryMarker = 0x21324356;
-
     /** Well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF) and no
         zero byte: every sequence lies wholly inside the text, so no decoder steps out. */
     bool xmlGuardIsCleanUtf8 (const juce::uint8* s, size_t n) noexcept
@@ -324,7 +322,7 @@ PX_XmlTextGuard::Text PX_XmlTextGuard::textOfBinaryXml (const void* data, size_t
 {
     const auto* bytes = static_cast<const juce::uint8*> (data);
 
-    if (bytes == nullptr || numBytes <= 8 || juce::ByteOrder::littleEndianInt (bytes) != xmlGuardBinaryMarker)
+    if (bytes == nullptr || numBytes <= 8 || juce::ByteOrder::littleEndianInt (bytes) != binaryXmlMarker)
         return {};
 
     const auto announced = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);

@@ -23,6 +23,8 @@ public:
     static constexpr int maxDepth = 16;
     /** Larger than any text the plug-in writes (a settings file is a few KB). */
     static constexpr size_t maxTextSize = 4 * 1024 * 1024;
+    /** The marker the framework puts before the text of its binary XML block. */
+    static constexpr juce::uint32 binaryXmlMarker = 0x21324356;
 
     /** What the gate makes of a text. Only safe text may reach the framework's reader.
         The other two are both refused; they differ in what the caller tells: hostile text
