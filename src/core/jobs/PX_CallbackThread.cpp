@@ -1,5 +1,7 @@
 #include "core/jobs/PX_CallbackThread.h"
 
+#include <cmath>
+
 PX_CallbackThread::PX_CallbackThread (const juce::String& threadName, PX_ThreadCallback* cb)
     : juce::Thread (threadName),
       callback (cb),
@@ -139,6 +141,7 @@ void PX_CallbackThread::reset()
             stopRunRequested = true;
     }
 
+    ++resetCount;
     notify();
     confirmationEvent.signal();
     sendAllJobsDoneMessage();
@@ -258,7 +261,7 @@ void PX_CallbackThread::run()
             }
 
             if (! dropped && ! threadShouldExit())
-                confirmed = confirmationEvent.wait ((double) confirmationTimeout.load());
+                confirmed = waitForConfirmation (confirmationTimeout.load());
 
         }
 
@@ -370,6 +373,40 @@ void PX_CallbackThread::run()
         }
 
         if (waitTime > 0)
-            wait (waitTime); // ends early on notify (reset, destructor)
+            pauseAfterJob (waitTime);
+    }
+}
+
+bool PX_CallbackThread::waitForConfirmation (int milliseconds)
+{
+    // A timed wait may wake a little early; the answer gets its whole time all the same.
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+
+    for (;;)
+    {
+        const auto left = end - juce::Time::getMillisecondCounterHiRes();
+        if (left <= 0.0)
+            return false;
+
+        if (confirmationEvent.wait (juce::jmax (1.0, std::ceil (left))))
+            return true;
+    }
+}
+
+void PX_CallbackThread::pauseAfterJob (int milliseconds)
+{
+    // The pause is what the receiver needs between two messages, so it is measured on the clock
+    // the messages are stamped with: a timed wait may wake a little early, and then waits the rest.
+    // A reset or the destructor ends it at once.
+    const auto resetsBefore = resetCount.load();
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+
+    for (;;)
+    {
+        const auto left = end - juce::Time::getMillisecondCounterHiRes();
+        if (left <= 0.0 || threadShouldExit() || resetCount.load() != resetsBefore)
+            return;
+
+        wait (juce::jmax (1.0, std::ceil (left)));
     }
 }

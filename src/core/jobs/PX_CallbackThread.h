@@ -70,6 +70,8 @@ private:
     /** Lets go of the job in hand; deletes it and returns true when reset had dropped it. */
     bool releaseJobInHand (PX_CallbackThreadJob* job);
     static juce::Thread::Priority toPriority (int priority) noexcept;
+    bool waitForConfirmation (int milliseconds);
+    void pauseAfterJob (int milliseconds);
 
     std::atomic<PX_ThreadCallback*> callback { nullptr };
 
@@ -82,6 +84,7 @@ private:
 
     std::atomic<int> confirmationTimeout { 500 };
     std::atomic<bool> continueAfterFailure { false };
+    std::atomic<int> resetCount { 0 }; // ends a pause between jobs early
     juce::CriticalSection confirmationLock;
     juce::String confirmationText;
     juce::WaitableEvent confirmationEvent;
