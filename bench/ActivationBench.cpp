@@ -1,11 +1,11 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
-#include "core/processor/PX_AudioProcessor.h"
-#include "core/appmanager/PX_ApplicationManager.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
+#include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_AudioProcessor.h"
 
 namespace
 {

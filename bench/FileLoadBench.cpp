@@ -1,14 +1,14 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
-#include "core/processor/PX_AudioProcessor.h"
-#include "core/undo/PX_UndoCore.h"
-#include "librarian/PX_HL_FileReader.h"
-#include "librarian/PX_SingleProgramManager.h"
+#include "../tests/support/MessagePump.h"
+#include "librarian/files/PX_HL_FileReader.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "librarian/undo/PX_UndoCore.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
-#include "../tests/support/MessagePump.h"
+#include "plugin/PX_AudioProcessor.h"
 
 // Loading a file against reading the same file into memory: the load (parse, undo entries,
 // program updates) should stay within a few times the read.

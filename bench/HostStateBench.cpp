@@ -1,12 +1,12 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
-#include "core/processor/PX_AudioProcessor.h"
 #include "midi/PX_MidiClock.h"
 #include "midi/PX_MidiTimecode.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
+#include "plugin/PX_AudioProcessor.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -2,13 +2,13 @@
 #include <benchmark/benchmark.h>
 
 #include "controls/HL_LookAndFeel.h"
-#include "core/appmanager/PX_ApplicationManager.h"
-#include "core/processor/PX_AudioProcessor.h"
 #include "editor/PX_ProgramManagerListBox.h"
-#include "librarian/PX_SingleProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
+#include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_AudioProcessor.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 #include <malloc.h>
 #include "../tests/support/MessagePump.h"
 
-#include "core/processor/PX_AudioProcessor.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
+#include "plugin/PX_AudioProcessor.h"
 
 namespace
 {

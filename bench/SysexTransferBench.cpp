@@ -1,16 +1,16 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
-#include "core/appmanager/PX_ApplicationManager.h"
-#include "core/processor/PX_AudioProcessor.h"
-#include "librarian/PX_SingleProgramManager.h"
+#include "../tests/support/MessagePump.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
 #include "midi/PX_MidiDeviceManager.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "platform/PX_HostIdentity.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
-#include "../tests/support/MessagePump.h"
+#include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_AudioProcessor.h"
 
 // A bank download of 128 Singles from a synthesizer that answers at MIDI wire speed,
 // against the least time the transfer can take: every request and dump on the wire plus

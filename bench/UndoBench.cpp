@@ -2,11 +2,11 @@
 #include <benchmark/benchmark.h>
 #include <ctime>
 
-#include "core/appmanager/PX_ApplicationManager.h"
-#include "core/processor/PX_AudioProcessor.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
+#include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_AudioProcessor.h"
 
 // What recording for undo costs the parameter path: a knob sweep of 10,000 host-automation
 // moves through the path's handling, once while the host plays (the path records nothing)

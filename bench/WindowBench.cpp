@@ -1,12 +1,12 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
-#include "core/appmanager/PX_ApplicationManager.h"
-#include "core/processor/PX_AudioProcessor.h"
 #include "editor/PX_Editor.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
+#include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_AudioProcessor.h"
 
 namespace
 {

@@ -4,15 +4,15 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "core/programs/PX_MultiProgram.h"
-#include "core/programs/PX_MultipartProgram.h"
-#include "core/programs/PX_SingleProgram.h"
-#include "librarian/PX_FileReadJob.h"
-#include "librarian/PX_HL_FileReader.h"
-#include "librarian/PX_MultiProgramManager.h"
-#include "librarian/PX_MultipartManager.h"
-#include "librarian/PX_SingleProgramManager.h"
 #include "../tests/support/MessagePump.h"
+#include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "librarian/files/PX_FileReadJob.h"
+#include "librarian/files/PX_HL_FileReader.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
 
 namespace fuzzInstance
 {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/processor/PX_AudioProcessor.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
+#include "plugin/PX_AudioProcessor.h"
 
 class PX_ProgramManager;
 

@@ -1,12 +1,12 @@
 #include "controls/HL_SingleReferenceControl.h"
 
-#include "core/processor/IfcProcessor.h"
+#include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_MultipartProgram.h"
-#include "core/programs/PX_ProgramComparer.h"
-#include "librarian/PX_ClipboardManager.h"
-#include "librarian/PX_MultipartManager.h"
-#include "librarian/PX_ProgramKinds.h"
-#include "librarian/PX_SingleProgramManager.h"
+#include "librarian/clipboard/PX_ClipboardManager.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_ProgramKinds.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "librarian/operations/PX_ProgramComparer.h"
 
 namespace
 {

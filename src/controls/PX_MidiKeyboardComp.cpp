@@ -3,8 +3,8 @@
 #include "catalogue/PX_CtrlPropertySet.h"
 #include "catalogue/PX_HLControls.h"
 #include "controls/HL_LookAndFeel.h"
-#include "core/appmanager/IfcAppManager.h"
-#include "core/processor/IfcProcessor.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
 #include "midi/PX_MidiDeviceManager.h"
 #include "midi/PX_MidiInput.h"
 

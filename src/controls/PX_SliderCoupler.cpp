@@ -1,8 +1,8 @@
-#include "controls/PX_SliderCoupler.h"
-#include "controls/PX_Slider.h"
 #include "catalogue/PX_HLControls.h"
-#include "core/appmanager/IfcAppManager.h"
-#include "core/processor/IfcProcessor.h"
+#include "controls/PX_Slider.h"
+#include "controls/PX_SliderCoupler.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
 #include "core/queue/PX_Parameter.h"
 
 PX_SliderCoupler::PX_SliderCoupler (IfcProcessor& p, IfcAppManager& m, const juce::String& n)

@@ -1,9 +1,9 @@
 #include "editor/HL_EditPageArray.h"
 
-#include "core/appmanager/IfcAppManager.h"
-#include "core/processor/IfcProcessor.h"
-#include "core/programs/PX_ProgramComparer.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
 #include "editor/PX_Editor.h"
+#include "librarian/operations/PX_ProgramComparer.h"
 #include "pages/HL_EditPage.h"
 #include "pages/HL_EditPage_Multi.h"
 #include "pages/PX_ChannelStrip.h"

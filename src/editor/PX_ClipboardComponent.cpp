@@ -4,12 +4,12 @@
 #include "controls/HL_LookAndFeel.h"
 #include "controls/PX_MenuItemComp.h"
 #include "controls/PX_ShapeButton.h"
-#include "core/appmanager/IfcAppManager.h"
-#include "core/processor/IfcProcessor.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "editor/PX_ProgramManagerListBox.h"
 #include "editor/SharedWidgets.h"
-#include "librarian/PX_ClipboardManager.h"
+#include "librarian/clipboard/PX_ClipboardManager.h"
 
 namespace
 {

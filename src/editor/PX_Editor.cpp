@@ -6,8 +6,8 @@
 #include "catalogue/PX_HLControls.h"
 #include "controls/HL_ComposedImageCache.h"
 #include "controls/HL_LookAndFeel.h"
-#include "controls/PX_FilmStripControl.h"
 #include "controls/HL_SingleReferenceControl.h"
+#include "controls/PX_FilmStripControl.h"
 #include "controls/PX_InfoControl.h"
 #include "controls/PX_MidiKeyboardComp.h"
 #include "controls/PX_Progressbar.h"
@@ -15,29 +15,28 @@
 #include "controls/PX_ShapeButton.h"
 #include "controls/PX_Slider.h"
 #include "controls/PX_TextEditor.h"
-#include "core/appmanager/IfcAppManager.h"
 #include "core/bus/PX_IndexUsageBroadcaster.h"
-#include "core/processor/PX_AudioProcessor.h"
-#include "core/programs/PX_ProgramComparer.h"
+#include "core/interfaces/IfcAppManager.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
-#include "core/undo/PX_UndoCore.h"
 #include "editor/HL_EditPageArray.h"
 #include "editor/PX_ClipboardComponent.h"
 #include "editor/PX_ComponentArray.h"
+#include "editor/PX_FileManagerComponent.h"
 #include "editor/PX_MultipartManagerListBox.h"
 #include "editor/PX_ProgramManagerContainer.h"
 #include "editor/PX_ProgramManagerListBox.h"
 #include "editor/PX_UndoManagerComponent.h"
-#include "librarian/PX_ClipboardManager.h"
-#include "editor/PX_FileManagerComponent.h"
-#include "librarian/PX_FileManager.h"
-#include "librarian/PX_HL_FileReader.h"
-#include "librarian/PX_HL_FileWriter.h"
-#include "librarian/PX_MultiProgramManager.h"
-#include "librarian/PX_MultipartManager.h"
-#include "librarian/PX_SingleProgramManager.h"
-#include "librarian/PX_UndoManager.h"
+#include "librarian/clipboard/PX_ClipboardManager.h"
+#include "librarian/files/PX_FileManager.h"
+#include "librarian/files/PX_HL_FileReader.h"
+#include "librarian/files/PX_HL_FileWriter.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "librarian/operations/PX_ProgramComparer.h"
+#include "librarian/undo/PX_UndoCore.h"
+#include "librarian/undo/PX_UndoManager.h"
 #include "midi/PX_MidiDeviceManager.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "pages/HL_EditPage_Assign.h"
@@ -81,8 +80,8 @@ namespace
 }
 
 //==============================================================================
-PX_Editor::PX_Editor (PX_AudioProcessor* p, IfcAppManager& m)
-    : juce::AudioProcessorEditor (p), processor (*p), appManager (m)
+PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& m)
+    : juce::AudioProcessorEditor (owner), processor (p), appManager (m)
 {
     lookAndFeel = &appManager.getHLLookAndFeel();
     setLookAndFeel (lookAndFeel);

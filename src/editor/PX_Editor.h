@@ -9,7 +9,6 @@
 #include "editor/PX_MultipartManagerListBox.h"
 #include "editor/PX_ProgramManagerListBox.h"
 
-class PX_AudioProcessor;
 class IfcProcessor;
 class IfcAppManager;
 class HL_LookAndFeel;
@@ -68,7 +67,9 @@ public:
     /** Panel keys of the panel area. */
     enum PanelKeys { fileBrowserPanel = 0, undoPanel = 1, clipboardPanel = 2 };
 
-    PX_Editor (PX_AudioProcessor* processor, IfcAppManager& manager);
+    /** owner is the plug-in's processor as the host knows it; processor is the same object's
+        interface for the window, so the window needs no concrete type of the plug-in. */
+    PX_Editor (juce::AudioProcessor& owner, IfcProcessor& processor, IfcAppManager& manager);
     ~PX_Editor() override;
 
     //==============================================================================

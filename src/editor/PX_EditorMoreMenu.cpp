@@ -4,10 +4,10 @@
 
 #include "controls/HL_LookAndFeel.h"
 #include "controls/PX_ShapeButton.h"
-#include "core/processor/IfcProcessor.h"
+#include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "editor/PX_MoreMenu.h"
-#include "librarian/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultipartManager.h"
 #include "services/HotKeyManager.h"
 #include "services/HotKeysManagerComponent.h"
 #include "services/PX_DialogHandler.h"

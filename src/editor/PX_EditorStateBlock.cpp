@@ -1,7 +1,7 @@
 #include "editor/PX_EditorStateBlock.h"
 
-#include "core/appmanager/IfcAppManager.h"
-#include "core/processor/IfcProcessor.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "services/HotKeyManager.h"
 

@@ -1,13 +1,13 @@
 #include "editor/PX_FileListComponent.h"
 
 #include "controls/HL_LookAndFeel.h"
-#include "core/appmanager/IfcAppManager.h"
-#include "core/processor/IfcProcessor.h"
-#include "librarian/PX_FileManager.h"
-#include "librarian/PX_HL_FileWriter.h"
-#include "librarian/PX_MultiProgramManager.h"
-#include "librarian/PX_MultipartManager.h"
-#include "librarian/PX_SingleProgramManager.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
+#include "librarian/files/PX_FileManager.h"
+#include "librarian/files/PX_HL_FileWriter.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
 #include "services/lumoHLStringDefs.h"
 
 namespace

@@ -1,9 +1,9 @@
 #include "editor/PX_MoreMenu.h"
 
 #include "controls/HL_LookAndFeel.h"
-#include "core/processor/IfcProcessor.h"
-#include "librarian/PX_MultiProgramManager.h"
-#include "librarian/PX_SingleProgramManager.h"
+#include "core/interfaces/IfcProcessor.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
 #include "midi/PX_SysexDumpManager.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "editor/PX_UndoManagerComponent.h"
 
 #include "controls/HL_LookAndFeel.h"
-#include "core/appmanager/IfcAppManager.h"
-#include "librarian/PX_UndoManager.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "librarian/undo/PX_UndoManager.h"
 
 namespace
 {

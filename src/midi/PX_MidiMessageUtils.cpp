@@ -1,5 +1,5 @@
+#include "core/utils/lumoUtils.h"
 #include "midi/PX_MidiMessageUtils.h"
-#include "core/processor/lumoUtils.h"
 #include "services/lumoHLStringDefs.h"
 
 namespace

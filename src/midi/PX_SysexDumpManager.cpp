@@ -4,22 +4,22 @@
 #include <utility>
 
 #include "catalogue/PX_HLControls.h"
-#include "core/appmanager/IfcAppManager.h"
-#include "core/processor/IfcProcessor.h"
-#include "core/programs/PX_MultiProgram.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
-#include "core/undo/PX_UndoCore.h"
-#include "librarian/PX_MultiProgramManager.h"
-#include "librarian/PX_MultipartManager.h"
-#include "librarian/PX_ProgramKinds.h"
-#include "librarian/PX_ProgramManager.h"
-#include "librarian/PX_SingleProgramManager.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_ProgramKinds.h"
+#include "librarian/lists/PX_ProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "librarian/undo/PX_UndoCore.h"
 #include "midi/PX_MidiDeviceManager.h"
+#include "services/lumoHLStringDefs.h"
 #include "services/PX_Dialog.h"
 #include "services/PX_DialogHandler.h"
-#include "services/lumoHLStringDefs.h"
 
 namespace
 {

@@ -4,10 +4,10 @@
 #include <atomic>
 #include <set>
 
-#include "core/jobs/PX_CallbackThread.h"
 #include "core/bus/PX_MessageBroadcaster.h"
+#include "core/jobs/PX_CallbackThread.h"
 #include "core/jobs/PX_ThreadCallback.h"
-#include "librarian/PX_ProgramKinds.h"
+#include "librarian/lists/PX_ProgramKinds.h"
 #include "midi/PX_SysexTransferJobs.h"
 #include "services/DialogListener.h"
 

@@ -7,12 +7,12 @@
 #include "controls/PX_FilmStripControl.h"
 #include "controls/PX_MenuItemComp.h"
 #include "controls/PX_Slider.h"
-#include "core/appmanager/IfcAppManager.h"
-#include "core/processor/IfcProcessor.h"
-#include "core/programs/PX_ProgramComparer.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/queue/PX_Parameter.h"
+#include "librarian/operations/PX_ProgramComparer.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "catalogue/PX_HLControls.h"
 #include "controls/PX_Slider.h"
-#include "core/appmanager/IfcAppManager.h"
-#include "core/processor/IfcProcessor.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
 #include "core/queue/PX_Parameter.h"
 #include "pages/HL_PageImage.h"
 

@@ -1,7 +1,7 @@
 #include "pages/HL_EditPage_DelRev_Multi.h"
 
 #include "controls/PX_Slider.h"
-#include "core/appmanager/IfcAppManager.h"
+#include "core/interfaces/IfcAppManager.h"
 
 namespace
 {

@@ -2,14 +2,14 @@
 
 #include "controls/HL_LookAndFeel.h"
 #include "controls/PX_Button.h"
-#include "editor/SharedWidgets.h"
 #include "controls/PX_Slider.h"
-#include "core/appmanager/IfcAppManager.h"
-#include "core/processor/IfcProcessor.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/queue/PX_Parameter.h"
-#include "librarian/PX_HL_FileWriter.h"
+#include "editor/SharedWidgets.h"
 #include "librarian/files/PX_FileWriteFormat.h"
+#include "librarian/files/PX_HL_FileWriter.h"
 #include "pages/HL_PageImage.h"
 
 namespace

@@ -2,8 +2,8 @@
 
 #include "controls/HL_LookAndFeel.h"
 #include "controls/PX_Slider.h"
-#include "core/appmanager/IfcAppManager.h"
 #include "core/bus/PX_MessageBroadcaster.h"
+#include "core/interfaces/IfcAppManager.h"
 #include "core/queue/PX_Parameter.h"
 #include "pages/HL_PageImage.h"
 #include "pages/PX_ChannelStrip.h"

@@ -1,7 +1,7 @@
 #include "pages/HL_EditPage_OSC.h"
 
 #include "controls/HL_LookAndFeel.h"
-#include "core/appmanager/IfcAppManager.h"
+#include "core/interfaces/IfcAppManager.h"
 #include "core/queue/PX_Parameter.h"
 #include "pages/HL_EnvelopeBackground.h"
 #include "pages/HL_PageImage.h"

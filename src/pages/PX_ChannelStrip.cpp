@@ -5,14 +5,14 @@
 #include "controls/PX_ControlSubLabel.h"
 #include "controls/PX_MenuItemComp.h"
 #include "controls/PX_Slider.h"
-#include "core/appmanager/IfcAppManager.h"
-#include "core/processor/PX_Message.h"
-#include "core/processor/IfcProcessor.h"
+#include "core/bus/PX_Message.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/queue/PX_Parameter.h"
 #include "editor/PX_Editor.h"
 #include "editor/PX_MultipartManagerListBox.h"
-#include "librarian/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultipartManager.h"
 
 namespace
 {

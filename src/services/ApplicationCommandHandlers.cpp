@@ -3,15 +3,15 @@
 
 #include "services/ApplicationCommandManager.h"
 
-#include "core/appmanager/IfcAppManager.h"
-#include "core/processor/IfcProcessor.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_MultipartProgram.h"
-#include "core/programs/PX_ProgramComparer.h"
 #include "core/programs/PX_SingleProgram.h"
-#include "librarian/PX_MultiProgramManager.h"
-#include "librarian/PX_MultipartManager.h"
-#include "librarian/PX_ProgramTransfer.h"
-#include "librarian/PX_SingleProgramManager.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_ProgramTransfer.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "librarian/operations/PX_ProgramComparer.h"
 
 namespace lumoApplication
 {

@@ -1,10 +1,10 @@
 #include "services/ApplicationCommandManager.h"
 
-#include "core/appmanager/IfcAppManager.h"
-#include "core/processor/IfcProcessor.h"
-#include "librarian/PX_MultiProgramManager.h"
-#include "librarian/PX_MultipartManager.h"
-#include "librarian/PX_SingleProgramManager.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
 #include "services/HotKeyManager.h"
 
 namespace lumoApplication

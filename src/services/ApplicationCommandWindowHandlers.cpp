@@ -2,17 +2,17 @@
 
 #include "services/ApplicationCommandManager.h"
 
-#include "core/appmanager/IfcAppManager.h"
-#include "core/processor/IfcProcessor.h"
+#include "controls/PX_ShapeButton.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_MultipartProgram.h"
 #include "editor/PX_Editor.h"
 #include "editor/PX_FileManagerComponent.h"
 #include "editor/PX_MultipartManagerListBox.h"
 #include "editor/PX_ProgramManagerListBox.h"
-#include "controls/PX_ShapeButton.h"
-#include "librarian/PX_MultiProgramManager.h"
-#include "librarian/PX_MultipartManager.h"
-#include "librarian/PX_SingleProgramManager.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
 #include "services/PX_Dialog.h"
 #include "services/PX_DialogHandler.h"
 

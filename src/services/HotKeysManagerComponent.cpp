@@ -1,7 +1,7 @@
 #include "services/HotKeysManagerComponent.h"
 
 #include "controls/HL_LookAndFeel.h"
-#include "core/appmanager/IfcAppManager.h"
+#include "core/interfaces/IfcAppManager.h"
 
 namespace lumoHotKeys
 {

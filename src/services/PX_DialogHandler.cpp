@@ -4,8 +4,8 @@
 
 #include "catalogue/PX_HLControls.h"
 #include "controls/HL_LookAndFeel.h"
-#include "core/appmanager/IfcAppManager.h"
-#include "core/processor/IfcProcessor.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "editor/PX_Editor.h"
 #include "services/DialogListener.h"

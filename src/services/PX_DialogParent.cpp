@@ -1,6 +1,6 @@
-#include "services/PX_DialogParent.h"
 #include "controls/HL_LookAndFeel.h"
-#include "core/appmanager/IfcAppManager.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "services/PX_DialogParent.h"
 
 namespace
 {

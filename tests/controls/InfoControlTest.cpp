@@ -5,10 +5,10 @@
 #include "controls/HL_SingleReferenceControl.h"
 #include "controls/PX_InfoControl.h"
 #include "controls/PX_QuickTipsControl.h"
-#include "core/programs/PX_ProgramComparer.h"
 #include "core/programs/PX_MultipartProgram.h"
-#include "librarian/PX_MultipartManager.h"
-#include "librarian/PX_SingleProgramManager.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "librarian/operations/PX_ProgramComparer.h"
 #include "services/HL_StringResources.h"
 #include "support/ProcessorHarness.h"
 

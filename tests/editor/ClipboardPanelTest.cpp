@@ -13,9 +13,9 @@
 #include "editor/PX_BackgroundComposer.h"
 #include "editor/PX_ClipboardComponent.h"
 #include "editor/PX_ProgramManagerListBox.h"
-#include "librarian/PX_ClipboardManager.h"
-#include "librarian/PX_ClipboardObjectContainer.h"
-#include "librarian/ClipboardGroups.h"
+#include "librarian/clipboard/ClipboardGroups.h"
+#include "librarian/clipboard/PX_ClipboardManager.h"
+#include "librarian/clipboard/PX_ClipboardObjectContainer.h"
 #include "support/ProcessorHarness.h"
 
 namespace

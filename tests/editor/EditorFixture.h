@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "core/processor/PX_AudioProcessor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "editor/PX_Editor.h"
+#include "plugin/PX_AudioProcessor.h"
 #include "support/ProcessorHarness.h"
 
 /** An instance with its window open the way a host opens it (createEditorIfNeeded) and

@@ -3,19 +3,19 @@
 // activates a Single, a knob on the Osc page reaches the synthesizer, Undo takes it back,
 // the menu renames a Single, and a Single dragged onto the Multipart list fills a part.
 
-#include "librarian/ProgramListFixture.h"
+#include "librarian/lists/ProgramListFixture.h"
 
 #include "controls/PX_ShapeButton.h"
 #include "controls/PX_Slider.h"
 #include "core/programs/PX_Program.h"
 #include "editor/HL_EditPageArray.h"
 #include "editor/PX_Editor.h"
+#include "librarian/undo/PX_UndoCore.h"
 #include "pages/HL_EditPage.h"
 #include "services/DialogComponent.h"
 #include "services/PX_Dialog.h"
-#include "core/undo/PX_UndoCore.h"
-#include "support/TestControls.h"
 #include "services/PX_DialogHandler.h"
+#include "support/TestControls.h"
 
 namespace
 {

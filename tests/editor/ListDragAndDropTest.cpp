@@ -1,9 +1,9 @@
 #include "editor/ListViewFixture.h"
 
 #include "editor/PX_FileListComponent.h"
-#include "librarian/PX_FileManager.h"
-#include "librarian/PX_HL_FileReader.h"
 #include "librarian/files/FileFixtures.h"
+#include "librarian/files/PX_FileManager.h"
+#include "librarian/files/PX_HL_FileReader.h"
 
 namespace
 {

@@ -8,12 +8,12 @@
 
 #include <functional>
 
-#include "core/programs/PX_ProgramComparer.h"
 #include "editor/PX_Editor.h"
 #include "editor/PX_FileListComponent.h"
 #include "editor/PX_FileManagerComponent.h"
-#include "librarian/PX_FileManager.h"
-#include "librarian/PX_HL_FileWriter.h"
+#include "librarian/files/PX_FileManager.h"
+#include "librarian/files/PX_HL_FileWriter.h"
+#include "librarian/operations/PX_ProgramComparer.h"
 #include "services/DialogComponent.h"
 #include "services/PX_Dialog.h"
 #include "services/PX_DialogHandler.h"

@@ -8,8 +8,8 @@
 
 #include "editor/PX_MultipartManagerListBox.h"
 #include "editor/PX_ProgramManagerListBox.h"
-#include "librarian/PX_ClipboardManager.h"
-#include "librarian/ProgramListFixture.h"
+#include "librarian/clipboard/PX_ClipboardManager.h"
+#include "librarian/lists/ProgramListFixture.h"
 
 /** Records the menus a view would show instead of opening them (a popup is a top-level
     window), and lets the test drive the help-index clock. */

@@ -18,7 +18,7 @@
 #include "editor/PX_ComponentArray.h"
 #include "editor/PX_MoreMenu.h"
 #include "editor/PX_UndoManagerComponent.h"
-#include "librarian/PX_SingleProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
 #include "midi/PX_MidiDeviceManager.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "pages/HL_EditPage.h"

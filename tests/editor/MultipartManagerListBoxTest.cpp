@@ -1,9 +1,9 @@
 #include "editor/ListViewFixture.h"
 
-#include "core/processor/PX_Message.h"
+#include "core/bus/PX_Message.h"
 #include "core/programs/PX_MultiProgram.h"
-#include "core/programs/PX_ProgramComparer.h"
-#include "core/undo/PX_UndoCore.h"
+#include "librarian/operations/PX_ProgramComparer.h"
+#include "librarian/undo/PX_UndoCore.h"
 #include "services/PX_Dialog.h"
 #include "services/PX_DialogHandler.h"
 

@@ -1,6 +1,6 @@
 #include "editor/ListViewFixture.h"
 
-#include "core/processor/PX_Message.h"
+#include "core/bus/PX_Message.h"
 
 namespace
 {

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/programs/PX_SettingsState.h"
 #include "controls/PX_ShapeButton.h"
+#include "core/programs/PX_SettingsState.h"
 #include "editor/PX_Editor.h"
 #include "editor/PX_EditorStateBlock.h"
 #include "editor/PX_FileManagerComponent.h"
-#include "librarian/PX_FileManager.h"
+#include "librarian/files/PX_FileManager.h"
 #include "services/HotKey.h"
 #include "services/HotKeyManager.h"
 #include "support/ProcessorHarness.h"

@@ -5,15 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "controls/HL_LookAndFeel.h"
-#include "core/appmanager/PX_ApplicationManager.h"
 #include "core/programs/PX_SingleProgram.h"
-#include "core/undo/PX_UndoCore.h"
-#include "editor/PX_BackgroundComposer.h"
-#include "editor/PX_UndoManagerComponent.h"
-#include "librarian/PX_UndoManager.h"
 #include "editor/EditorFixture.h"
+#include "editor/PX_BackgroundComposer.h"
 #include "editor/PX_ComponentArray.h"
 #include "editor/PX_ProgramManagerListBox.h"
+#include "editor/PX_UndoManagerComponent.h"
+#include "librarian/undo/PX_UndoCore.h"
+#include "librarian/undo/PX_UndoManager.h"
+#include "plugin/PX_ApplicationManager.h"
 #include "support/ProcessorHarness.h"
 
 namespace

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/processor/IfcProcessor.h"
+#include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_Program.h"
 #include "core/programs/PX_SingleProgram.h"
@@ -15,11 +15,11 @@
 #include "editor/PX_FileManagerComponent.h"
 #include "editor/PX_MultipartManagerListBox.h"
 #include "editor/PX_ProgramManagerListBox.h"
-#include "librarian/PX_FileManager.h"
-#include "librarian/PX_HL_FileReader.h"
-#include "librarian/PX_MultipartManager.h"
-#include "librarian/PX_SingleProgramManager.h"
 #include "librarian/files/FileFixtures.h"
+#include "librarian/files/PX_FileManager.h"
+#include "librarian/files/PX_HL_FileReader.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
 #include "services/PX_Dialog.h"
 #include "services/PX_DialogHandler.h"
 #include "support/ProcessorHarness.h"

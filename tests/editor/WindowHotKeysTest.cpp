@@ -7,12 +7,12 @@
 #include <functional>
 
 #include "controls/PX_TextEditor.h"
-#include "core/undo/PX_UndoCore.h"
 #include "editor/PX_Editor.h"
 #include "editor/PX_ProgramManagerListBox.h"
-#include "librarian/PX_FileManager.h"
-#include "librarian/PX_HL_FileWriter.h"
-#include "librarian/ProgramListFixture.h"
+#include "librarian/files/PX_FileManager.h"
+#include "librarian/files/PX_HL_FileWriter.h"
+#include "librarian/lists/ProgramListFixture.h"
+#include "librarian/undo/PX_UndoCore.h"
 #include "services/DialogComponent.h"
 #include "services/PX_DialogHandler.h"
 

@@ -5,14 +5,14 @@
 #include "controls/PX_InfoControl.h"
 #include "controls/PX_MidiKeyboardComp.h"
 #include "controls/PX_Slider.h"
-#include "core/programs/PX_ProgramComparer.h"
 #include "editor/HL_EditPageArray.h"
 #include "editor/PX_ComponentArray.h"
 #include "editor/PX_MultipartManagerListBox.h"
 #include "editor/WindowFixture.h"
-#include "librarian/PX_MultiProgramManager.h"
-#include "librarian/PX_MultipartManager.h"
-#include "librarian/PX_SingleProgramManager.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "librarian/operations/PX_ProgramComparer.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 
 #include "pages/PageFixture.h"
 
-#include "librarian/PX_HL_FileReader.h"
 #include "librarian/files/PX_FileWriteFormat.h"
+#include "librarian/files/PX_HL_FileReader.h"
 #include "pages/HL_EditPage_Globals.h"
 #include "support/SimulatedSynth.h"
 

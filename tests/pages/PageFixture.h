@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/appmanager/ApplicationManagerFixture.h"
+#include "plugin/ApplicationManagerFixture.h"
 
 #include "controls/HL_LookAndFeel.h"
 #include "controls/PX_Slider.h"

@@ -1,12 +1,12 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "core/programs/PX_ProgramComparer.h"
+#include "../librarian/lists/ProgramListFixture.h"
+#include "librarian/operations/PX_ProgramComparer.h"
 #include "services/ApplicationCommandManager.h"
 #include "services/HotKeyManager.h"
 #include "services/PX_Dialog.h"
 #include "services/PX_DialogHandler.h"
-#include "../librarian/ProgramListFixture.h"
 
 using ACM = lumoApplication::ApplicationCommandManager;
 

@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "../librarian/lists/ProgramListFixture.h"
 #include "controls/PX_ShapeButton.h"
 #include "editor/PX_ComponentArray.h"
 #include "editor/PX_Editor.h"
@@ -10,7 +11,6 @@
 #include "services/HotKeyManager.h"
 #include "services/PX_Dialog.h"
 #include "services/PX_DialogHandler.h"
-#include "../librarian/ProgramListFixture.h"
 
 namespace
 {

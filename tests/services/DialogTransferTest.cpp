@@ -1,11 +1,11 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "core/appmanager/PX_ApplicationManager.h"
-#include "core/processor/PX_AudioProcessor.h"
-#include "librarian/PX_SingleProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
 #include "midi/PX_MidiDeviceManager.h"
 #include "midi/PX_SysexDumpManager.h"
+#include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_AudioProcessor.h"
 #include "services/PX_Dialog.h"
 #include "services/PX_DialogHandler.h"
 #include "services/PX_DialogParent.h"

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "controls/HL_LookAndFeel.h"
-#include "core/processor/PX_AudioProcessor.h"
 #include "editor/PX_Editor.h"
 #include "editor/PX_MoreMenu.h"
+#include "plugin/PX_AudioProcessor.h"
 #include "services/ApplicationCommandManager.h"
 #include "services/HotKeyManager.h"
 #include "services/HotKeysManagerComponent.h"

@@ -3,11 +3,11 @@
 #include <JuceHeader.h>
 #include <memory>
 
-#include "core/processor/PX_AudioProcessor.h"
 #include "platform/PX_HostIdentity.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
+#include "plugin/PX_AudioProcessor.h"
 
 /** A play head whose position the test sets. */
 class FakePlayHead : public juce::AudioPlayHead

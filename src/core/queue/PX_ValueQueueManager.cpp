@@ -1,10 +1,10 @@
 #include "core/queue/PX_ValueQueueManager.h"
 
 #include "catalogue/PX_HLControls.h"
-#include "core/appmanager/IfcAppManager.h"
-#include "core/processor/IfcProcessor.h"
-#include "core/programs/PX_MultiProgram.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SingleProgram.h"
 
 namespace

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/PX_HLControls.h"
-#include "core/appmanager/PX_ApplicationManager.h"
-#include "core/processor/PX_AudioProcessor.h"
-#include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/queue/PX_ValueQueueManager.h"
+#include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_AudioProcessor.h"
 #include "support/ProcessorHarness.h"
 
 namespace

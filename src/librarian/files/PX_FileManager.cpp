@@ -1,0 +1,153 @@
+#include "librarian/files/PX_FileManager.h"
+
+#include "catalogue/PX_HLControls.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
+#include "platform/PX_UserFolders.h"
+#include "services/PX_DialogHandler.h"
+
+PX_FileManager::PX_FileManager (IfcProcessor& p, IfcAppManager& m)
+    : juce::FileFilter ("Holvarin Files"), processor (p), manager (m), fileFilters (p.getControls().fileFilters)
+{
+    currentFilter();
+    directoryList.setDirectory (juce::File::getCurrentWorkingDirectory(), true, true);
+    readThread.startThread (juce::Thread::Priority::low);
+    directoryList.addChangeListener (this);
+}
+
+PX_FileManager::~PX_FileManager()
+{
+    directoryList.removeChangeListener (this);
+    readThread.stopThread (5000);
+}
+
+PX_FileManager::Filter PX_FileManager::currentFilter() const
+{
+    // The editing state belongs to the message thread; the directory list's thread sees the
+    // copy taken there last (the list is refreshed whenever the type or the mask changes).
+    const juce::ScopedLock sl (filterLock);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        filterCopy = { manager.getActiveFileFilterId(), manager.getFileNameMask() };
+
+    return filterCopy;
+}
+
+bool PX_FileManager::isFileSuitable (const juce::File& file) const
+{
+    const auto filter = currentFilter();
+    const int id = filter.id;
+
+    if (fileFilters.isEmpty() || ! juce::isPositiveAndBelow (id, fileFilters.size()))
+        return false;
+
+    const auto& pattern = fileFilters[id];
+
+    if (pattern.isEmpty())
+        return false;
+
+    return file.getFileName().matchesWildcard (filter.mask + pattern, true);
+}
+
+bool PX_FileManager::isDirectorySuitable (const juce::File& folder) const
+{
+    return folder.getFileName().matchesWildcard (currentFilter().mask + "*", true);
+}
+
+void PX_FileManager::setFileNameMask (const juce::String& mask)
+{
+    manager.setFileNameMask (mask);
+    refresh();
+}
+
+void PX_FileManager::setRoot (const juce::File& folder)
+{
+    if (folder != directoryList.getDirectory())
+        directoryList.setDirectory (folder, true, true);
+
+    if (! directoryList.getDirectory().isDirectory())
+        processor.getDialogHandler().showInfoDialog (juce::String ("The favourite directory\r\rPATH\r\rdoesn't exist!!!")
+                                                         .replace ("PATH", directoryList.getDirectory().getFullPathName()));
+}
+
+void PX_FileManager::switchToRoot (int index)
+{
+    juce::StringArray paths;
+    getCachedPaths (paths);
+
+    if (juce::isPositiveAndBelow (index, paths.size()) && paths[index].isNotEmpty())
+        setRoot (juce::File (paths[index]));
+}
+
+void PX_FileManager::findVolumes (const juce::Array<juce::File>& mediaRoots, juce::StringArray& names, juce::StringArray& paths)
+{
+    for (auto& root : mediaRoots)
+    {
+        auto folders = root.findChildFiles (juce::File::findDirectories, false);
+        folders.sort();
+
+        for (auto& f : folders)
+        {
+            if (f.getFileName().startsWith ("."))
+                continue;
+
+            names.add (f.getFileName());
+            paths.add (f.getFullPathName());
+        }
+    }
+}
+
+void PX_FileManager::getRoots (juce::StringArray& names, juce::StringArray& paths) const
+{
+    names.addArray ({ "Home folder", "Documents", "Desktop", "" });
+    paths.addArray ({ PX_UserFolders::getHomeFolder().getFullPathName(),
+                      PX_UserFolders::getDocumentsFolder().getFullPathName(),
+                      PX_UserFolders::getDesktopFolder().getFullPathName(), "" });
+    findVolumes (PX_UserFolders::getRemovableMediaRoots(), names, paths);
+}
+
+void PX_FileManager::getCachedPaths (juce::StringArray& paths) const
+{
+    juce::StringArray names;
+    getRoots (names, paths);
+    paths.add ({});
+    paths.addArray (visitedFolders);
+}
+
+void PX_FileManager::getCachedPathNames (juce::StringArray& names) const
+{
+    juce::StringArray paths;
+    getRoots (names, paths);
+    names.add ({});
+    names.addArray (visitedFolders);
+}
+
+void PX_FileManager::recordVisited (const juce::String& path)
+{
+    if (path.isEmpty() || visitedFolders.contains (path, true))
+        return;
+
+    if (visitedFolders.size() >= maxVisitedFolders)
+        visitedFolders.remove (0);
+
+    visitedFolders.add (path);
+}
+
+void PX_FileManager::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == &directoryList)
+        recordVisited (directoryList.getDirectory().getFullPathName());
+    else
+        refresh();
+}
+
+void PX_FileManager::allJobsDoneMessageCallback (void*)
+{
+    refresh();
+}
+
+void PX_FileManager::refresh()
+{
+    currentFilter();
+    directoryList.refresh();
+}

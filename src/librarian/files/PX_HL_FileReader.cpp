@@ -1,0 +1,387 @@
+#include "librarian/files/PX_HL_FileReader.h"
+
+#include "catalogue/PX_HLControls.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
+#include "librarian/clipboard/PX_ClipboardManager.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_ProgramKinds.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "services/HL_StringResources.h"
+#include "services/PX_Dialog.h"
+#include "services/PX_DialogHandler.h"
+
+namespace
+{
+    constexpr int jobPriority = 3;
+    constexpr int questionStyle = 3, sessionQuestionStyle = 4, fileNameStyle = 10;
+    constexpr int fadeOutMs = 20;
+}
+
+PX_HL_FileReader::PX_HL_FileReader (IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& d)
+    : PX_FileHandler ("File Reader Thread"), processor (p), manager (m), dialogHandler (d)
+{
+    addCallbackThreadListener (&listener);
+}
+
+PX_HL_FileReader::~PX_HL_FileReader()
+{
+    listener.setDialog (nullptr);
+    stopWorker();
+}
+
+//==============================================================================
+bool PX_HL_FileReader::isFileValid (const juce::File& file, int fileFilterId) const
+{
+    const auto& patterns = processor.getControls().fileFilters;
+
+    if (fileFilterId < 0 || fileFilterId >= patterns.size() || file.isDirectory())
+        return false;
+
+    return file.getFileExtension().equalsIgnoreCase (patterns[fileFilterId].fromFirstOccurrenceOf ("*", false, false));
+}
+
+PX_HL_FileReader::TargetKind PX_HL_FileReader::getTargetKind (PX_ProgramManager* target) const
+{
+    if (const auto* row = programKinds::find (target))
+    {
+        switch (row->kind)
+        {
+            case ProgramKind::single:    return TargetKind::singleList;
+            case ProgramKind::multi:     return TargetKind::multiList;
+            case ProgramKind::multipart: return TargetKind::multipartList;
+        }
+    }
+
+    if (dynamic_cast<PX_ClipboardManager*> (target) != nullptr)
+        return TargetKind::clipboard;
+
+    return TargetKind::none;
+}
+
+int PX_HL_FileReader::getFirstSelectedRow (PX_ProgramManager* target) const
+{
+    // Each list's getSelectedItems selects its active program when nothing is selected.
+    juce::SparseSet<int> selected;
+
+    if (auto* singles = dynamic_cast<PX_SingleProgramManager*> (target))
+        selected = singles->getSelectedItems();
+    else if (auto* multis = dynamic_cast<PX_MultiProgramManager*> (target))
+        selected = multis->getSelectedItems();
+    else if (auto* parts = dynamic_cast<PX_MultipartManager*> (target))
+        selected = parts->getSelectedItems();
+    else
+        return 0;
+
+    return selected.isEmpty() ? -1 : selected[0];
+}
+
+int PX_HL_FileReader::getFirstSelectedPart() const
+{
+    return getFirstSelectedRow (&processor.getMultipartManager());
+}
+
+juce::String PX_HL_FileReader::fileNameOf (PX_FileReadJob* job) const
+{
+    auto* first = job != nullptr ? job->getFileToRead (0) : nullptr;
+    return first != nullptr ? first->getFileName() : juce::String();
+}
+
+juce::String PX_HL_FileReader::getExplanation (TargetKind kind, const juce::String& fileType)
+{
+    juce::String text;
+
+    switch (kind)
+    {
+        case TargetKind::singleList:
+            text = "You've selected the Singleprogram manager as target!\r\rThe SysEx file may contains Multiprograms \rwhich will be ignored while loading!";
+            break;
+        case TargetKind::multiList:
+            text = "You've selected the Multiprogram manager as target!\r\rThe chosen SysEx file may contains Multiprograms.\r"
+                   "If a Multiprogram has found, Holvarin will load\rall subsequent Singleprograms into the Multiprogram\r"
+                   "its Multiparts until it finds the next Multiprogram\ror the maximum number of Multiparts has reached! \r\r"
+                   "If no Singleprogram has found, Holvarin will only\rload the Multiprograms and initialize its Multiparts!";
+            break;
+        case TargetKind::multipartList:
+            text = "You've selected the Multipart manager as target!\r\rThe SysEx file may contains Multiprograms \rwhich will be ignored while loading!";
+            break;
+        case TargetKind::clipboard:
+            text = "You've selected the Clipboard as target!\r\rThe SysEx file may contains Multiprograms \rwhich will be ignored while loading!";
+            break;
+        case TargetKind::none:
+            break;
+    }
+
+    return text.replace ("SysEx", fileType);
+}
+
+//==============================================================================
+void PX_HL_FileReader::createAndAddFileReadJob (PX_ProgramManager* target, const juce::Array<juce::File>& files, int fileFilterId)
+{
+    dropUnansweredQuestion();
+
+    const auto kind = getTargetKind (target);
+    const bool noActiveMulti = manager.getActiveMultiProgramId() < 0;
+    const bool noActiveSingle = manager.getActiveSingleProgramId() < 0;
+    const bool isSingle = kind == TargetKind::singleList, isMulti = kind == TargetKind::multiList,
+               isPart = kind == TargetKind::multipartList;
+    const int firstRow = (isSingle || isMulti || isPart) ? getFirstSelectedRow (target) : 0;
+
+    // The text id of the refusal, 0 when the job is accepted.
+    int refusal = 0;
+    bool ask = false;
+    const auto id = fileFilters::fromInt (fileFilterId);
+
+    if (id == FileFilterId::single || id == FileFilterId::collection)
+    {
+        const bool isCollection = id == FileFilterId::collection;
+        if (isSingle && firstRow < 0)                          refusal = isCollection ? 22 : 16;
+        else if (isMulti)                                      refusal = isCollection ? 23 : 17;
+        else if (isPart && (noActiveMulti || firstRow < 0))    refusal = isCollection ? 24 : 18;
+    }
+    else if (id == FileFilterId::multi)
+    {
+        if (isSingle)                                          refusal = 19;
+        else if (isMulti && firstRow < 0)                      refusal = 20;
+        else if (isPart)                                       refusal = 21;
+    }
+    else if (fileFilters::isBlock (id) || id == FileFilterId::defineables || id == FileFilterId::channelStrip)
+    {
+        const bool multiBlocked = noActiveMulti || getFirstSelectedPart() < 0;
+
+        if (isSingle && id == FileFilterId::channelStrip)        refusal = 35;
+        else if (isSingle && manager.getEditMode() != 0)       refusal = 26;
+        else if (isSingle && noActiveSingle)                   refusal = 25;
+        else if ((isMulti || isPart) && multiBlocked)          refusal = 28;
+    }
+    else if (id == FileFilterId::sysEx || id == FileFilterId::midi)
+    {
+        const bool isMidi = id == FileFilterId::midi;
+        if (isSingle && firstRow < 0)                          refusal = isMidi ? 30 : 29;
+        else if (isMulti && firstRow < 0)                      refusal = isMidi ? 32 : 31;
+        else if (isPart && (noActiveMulti || firstRow < 0))    refusal = isMidi ? 34 : 33;
+        else                                                   ask = kind != TargetKind::none;
+    }
+
+    if (refusal != 0)
+    {
+        dialogHandler.showInfoDialog (processor.getStringResources().getIndexedText (refusal));
+        return;
+    }
+
+    auto job = std::make_unique<PX_FileReadJob> (target, fileFilterId, false, 0);
+
+    for (const auto& f : files)
+        job->addFile (f);
+
+    job->progressText = fileNameOf (job.get());
+
+    if (! ask)
+    {
+        addJob (job.release());
+        return;
+    }
+
+    const bool isMidi = id == FileFilterId::midi;
+    job->secondText = getExplanation (kind, isMidi ? "Midi" : "SysEx");
+    job->jobState = PX_FileJob::askFirst;
+
+    // The load needs the user's Ok: without a dialog to ask in, it is not queued at all.
+    if (dialogHandler.showUserDialog (isMidi ? "Load Midi file..." : "Load SysEx file...", {}, fileNameStyle, listener, this) == nullptr)
+    {
+        dialogHandler.showInfoDialog ("The file '" + job->progressText + "' was not loaded: the question before loading could not be shown.");
+        return;
+    }
+
+    addJob (job.release());
+    questionUnanswered = true;
+    startQueuedJobs (true);
+}
+
+void PX_HL_FileReader::startQueuedJobs (bool withDialog)
+{
+    // While the reader's own dialog is up, its buttons start the queue. The window's loads
+    // start it again right after asking; doing so without the dialog would turn the asking
+    // run into a plain failure, drop the question and close the dialog at once.
+    if (! withDialog && listener.getDialog() != nullptr)
+        return;
+
+    setContinueAfterFailure (! withDialog);
+    startJobs (jobPriority);
+}
+
+void PX_HL_FileReader::dropUnansweredQuestion()
+{
+    // A question whose dialog went away unanswered (the window was closed) never got its
+    // Ok: its job must not load at the next start.
+    if (! questionUnanswered || listener.getDialog() != nullptr)
+        return;
+
+    questionUnanswered = false;
+    dropQueuedJobs();
+}
+
+void PX_HL_FileReader::cancelJobs()
+{
+    if (auto* dialog = listener.getDialog())
+        removeMessageListener (dialog);
+
+    questionUnanswered = false;
+    dialogHandler.closeDialog (fadeOutMs);
+    dropQueuedJobs();
+}
+
+void PX_HL_FileReader::dropQueuedJobs()
+{
+    ++staleAllJobsDoneReports;
+    reset();
+}
+
+void PX_HL_FileReader::startFileReadJobs (bool ask)
+{
+    if (! ask)
+    {
+        startQueuedJobs (false);
+        return;
+    }
+
+    if (dialogHandler.showUserDialog ("Load files...", "Load selected files from disk?", questionStyle, listener, this) == nullptr)
+        dropQueuedJobs();   // a load that needs the user's Ok never runs without it
+}
+
+void PX_HL_FileReader::startSessionReadJob()
+{
+    if (dialogHandler.showUserDialog ("Load Session file...", "Load Multiprograms from Session File?", sessionQuestionStyle,
+                                      listener, this) == nullptr)
+        dropQueuedJobs();
+}
+
+void PX_HL_FileReader::startSettingsReadJob()    { startQueuedJobs (false); }
+void PX_HL_FileReader::startDefineablesReadJob() { startQueuedJobs (false); }
+
+//==============================================================================
+JobResult PX_HL_FileReader::executeJob (PX_CallbackThreadJob* baseJob)
+{
+    auto* job = dynamic_cast<PX_FileReadJob*> (baseJob);
+
+    if (job == nullptr)
+        return JobResult::abortAll;
+
+    if (job->jobState == PX_FileJob::askFirst)
+    {
+        job->jobState = PX_FileJob::normal;
+        return JobResult::failed;   // the explanation in the second text is the question
+    }
+
+    juce::String text;
+    const auto id = fileFilters::fromInt (job->fileFilterId);
+
+    if (id == FileFilterId::single)               text = loadSingleProgramFile (job);
+    else if (id == FileFilterId::multi)           text = loadMultiProgramFile (job);
+    else if (id == FileFilterId::session)         text = loadSessionFile (job);
+    else if (id == FileFilterId::defineables)     text = loadDefineablesFile (job);
+    else if (id == FileFilterId::sysEx)           text = loadSysExFile (job);
+    else if (id == FileFilterId::collection)      text = loadSingleCollectionFile (job);
+    else if (id == FileFilterId::midi)            text = loadMidiFile (job);
+    else if (id == FileFilterId::settings)        text = loadSettingsFile (job);
+    else if (fileFilters::isBlock (id) || id == FileFilterId::channelStrip)
+                                                text = loadBlockFile (job);
+
+    sendChangeMessage();
+
+    if (text.isNotEmpty())
+    {
+        job->secondText = text;
+        return JobResult::failed;
+    }
+
+    return JobResult::done;
+}
+
+//==============================================================================
+juce::String PX_HL_FileReader::readWholeFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& target)
+{
+    juce::FileInputStream in (file);
+
+    if (in.failedToOpen())
+        return file.getFileName() + " - " + in.getStatus().getErrorMessage();
+
+    const auto size = in.getTotalLength();
+
+    if (size < 0 || size > maxSize)
+        return file.getFileName() + " - The file is too large to be one of this program's files.";
+
+    target.setSize ((size_t) size);
+
+    if (size > 0 && in.read (target.getData(), (int) size) != (int) size)
+        return file.getFileName() + " - The file could not be read completely.";
+
+    return {};
+}
+
+//==============================================================================
+void PX_HL_FileReader::FileReaderListener::buttonClicked (juce::Button* button)
+{
+    auto* dialog = getDialog();
+
+    if (dialog == nullptr || button == nullptr)
+        return;
+
+    if (button == dialog->getOkButton())
+    {
+        reader.questionUnanswered = false;
+        reader.setLoadMultis (true);
+        reader.startQueuedJobs (true);
+    }
+    else if (button == dialog->getNoButton())
+    {
+        reader.questionUnanswered = false;
+        reader.setLoadMultis (false);
+        reader.startQueuedJobs (true);
+    }
+    else if (button == dialog->getCancelButton())
+    {
+        reader.cancelJobs();
+    }
+}
+
+void PX_HL_FileReader::FileReaderListener::jobDoneMessageCallback (void*, PX_JobInfo info)
+{
+    if (auto* dialog = getDialog())
+    {
+        dialog->updateProgressbar (info.getProgress(), {});
+        dialog->setInfoText (info.getText());
+    }
+}
+
+void PX_HL_FileReader::FileReaderListener::jobFailedMessageCallback (void*, PX_JobInfo info)
+{
+    if (auto* dialog = getDialog())
+    {
+        dialog->updateProgressbar (info.getProgress(), {});
+        dialog->setNameText (info.getText());
+        dialog->setInfoText (info.getSecondText());
+        return;
+    }
+
+    // No dialog: the job was dropped and the text waits in the info queue for a window.
+    const auto& name = info.getText();
+    const auto& text = info.getSecondText();
+    reader.dialogHandler.showInfoDialog (text.startsWith (name) ? text : name + "\r\r" + text);
+}
+
+void PX_HL_FileReader::FileReaderListener::allJobsDoneMessageCallback (void*)
+{
+    if (reader.staleAllJobsDoneReports > 0)
+    {
+        --reader.staleAllJobsDoneReports;
+        return;
+    }
+
+    if (auto* dialog = getDialog())
+    {
+        reader.removeMessageListener (dialog);
+        reader.dialogHandler.closeDialog (fadeOutMs);
+    }
+}

@@ -1,0 +1,375 @@
+// Sessions, Single files, Multi files and collections: each file is read and checked whole
+// before any program changes, so a damaged file leaves everything as it was.
+
+#include "librarian/files/PX_HL_FileReader.h"
+
+#include <limits>
+
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
+#include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "librarian/clipboard/PX_ClipboardManager.h"
+#include "librarian/clipboard/PX_ClipboardObjectContainer.h"
+#include "librarian/files/PX_ProgramFileFormat.h"
+#include "librarian/files/PX_SessionBinary.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "librarian/operations/PX_ProgramComparer.h"
+#include "librarian/undo/PX_MultiUndoDataCollector.h"
+#include "librarian/undo/PX_UndoCore.h"
+#include "services/HL_StringResources.h"
+#include "services/lumoHLStringDefs.h"
+
+namespace
+{
+    using Format = PX_ProgramFileFormat;
+
+    constexpr int replacedEditState = 2;
+}
+
+//==============================================================================
+void PX_HL_FileReader::addSinglesToClipboard (int countInName, const std::vector<SingleLoad>& loads)
+{
+    constexpr int singleProgramsType = 1;
+    auto container = std::make_unique<PX_ClipboardObjectContainer> (
+        singleProgramsType, PX_ClipboardObjectContainer::singleProgram.replace ("NO", juce::String (countInName)));
+
+    for (const auto& load : loads)
+        container->addAndTakeOwnership (new PX_SingleProgram (load.data));
+
+    processor.getClipboardManager().addToClipboard (container.release());
+}
+
+void PX_HL_FileReader::applySingleLoads (TargetKind kind, PX_ProgramManager* target, const std::vector<SingleLoad>& loads,
+                                         const juce::String& severalPartsText, const juce::String& fileName)
+{
+    auto& undo = processor.getUndoCore();
+
+    if (kind == TargetKind::singleList)
+    {
+        for (const auto& load : loads)
+        {
+            undo.recordSingleProgramExchange (load.row, load.data, load.comment,
+                                              HL_StringResources::gProgramReplacedSingleFile.replace ("FILENAME", load.fileName));
+            auto& single = processor.getSingleProgram (load.row);
+            single.setComment (load.comment);
+            single.replaceDataBlock (load.data, false);
+            target->sendProgram (load.row);
+        }
+        return;
+    }
+
+    if (kind != TargetKind::multipartList || loads.empty())
+        return;
+
+    const int multi = manager.getActiveMultiProgramId();
+
+    if (multi < 0)
+        return;
+
+    juce::SparseSet<int> rows;
+
+    for (const auto& load : loads)
+        rows.addRange ({ load.row, load.row + 1 });
+
+    PX_MultiUndoDataCollector collector (rows);
+    collector.setMultiProgramId (multi);
+
+    for (const auto& load : loads)
+    {
+        auto& part = processor.getMultipartProgram (load.row, multi);
+        collector.setMultipartUndoData (load.row, part);
+        collector.setPartRedoEditState (load.row, replacedEditState);
+        collector.setPartRedoDataBlock (load.row, load.data);
+        collector.setPartRedoComment (load.row, load.comment);
+        part.setComment (load.comment);
+        part.replaceDataBlock (load.data, false);
+        target->sendProgram (load.row);
+    }
+
+    const int numParts = collector.getNumMultipartsUsed();
+    collector.setDescription (numParts == 1
+        ? HL_StringResources::gMultiPartReplaced.replace ("#", juce::String (collector.getFirstMultipartUsed())).replace ("NAME", fileName)
+        : severalPartsText.replace ("#", juce::String (numParts)).replace ("FILENAME", fileName));
+    collector.setMultiProgramUndoData (processor.getMultiProgram (multi));
+    collector.setMultiRedoEditFlag (1);
+    undo.handleMultipartDataBlockOperation (multi, PX_UndoCore::partsReplaced, &collector);
+}
+
+//==============================================================================
+juce::String PX_HL_FileReader::loadSingleProgramFile (PX_FileReadJob* job)
+{
+    const auto kind = getTargetKind (job->target);
+
+    const bool toClipboard = kind == TargetKind::clipboard;
+
+    if (kind != TargetKind::singleList && kind != TargetKind::multipartList && ! toClipboard)
+        return {};
+
+    const int start = toClipboard ? 0 : getFirstSelectedRow (job->target);
+
+    if (start < 0 || job->getNumFiles() == 0)
+        return {};
+
+    const int count = toClipboard ? job->getNumFiles() : juce::jmin (job->getNumFiles(), job->target->getNumRows() - start);
+    std::vector<SingleLoad> loads;
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto* file = job->getFileToRead (i);
+
+        if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::single)))
+            continue;
+
+        juce::MemoryBlock bytes;
+
+        if (auto error = readWholeFile (*file, maxProgramFileSize, bytes); error.isNotEmpty())
+            return error;
+
+        Format::SingleFile single;
+
+        if (auto error = Format::readSingleFile (bytes.getData(), bytes.getSize(), single); error.isNotEmpty())
+            return file->getFileName() + " - " + error;
+
+        loads.push_back ({ start + i, single.single.data, single.single.comment, file->getFileName() });
+    }
+
+    if (toClipboard)
+    {
+        addSinglesToClipboard (job->getNumFiles(), loads);
+        return {};
+    }
+
+    applySingleLoads (kind, job->target, loads, HL_StringResources::gMultiplePartsReplaced, fileNameOf (job));
+    return {};
+}
+
+juce::String PX_HL_FileReader::loadSingleCollectionFile (PX_FileReadJob* job)
+{
+    const auto kind = getTargetKind (job->target);
+
+    const bool toClipboard = kind == TargetKind::clipboard;
+
+    if ((kind != TargetKind::singleList && kind != TargetKind::multipartList && ! toClipboard) || job->getNumFiles() != 1)
+        return {};
+
+    auto* file = job->getFileToRead (0);
+    const int start = toClipboard ? 0 : getFirstSelectedRow (job->target);
+
+    if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::collection)) || start < 0)
+        return {};
+
+    juce::MemoryBlock bytes;
+
+    if (auto error = readWholeFile (*file, maxProgramFileSize, bytes); error.isNotEmpty())
+        return error;
+
+    Format::CollectionFile collection;
+    const int rows = toClipboard ? std::numeric_limits<int>::max() : juce::jmax (0, job->target->getNumRows() - start);
+
+    if (auto error = Format::readCollectionFile (bytes.getData(), bytes.getSize(), rows, collection); error.isNotEmpty())
+        return file->getFileName() + " - " + error;
+
+    std::vector<SingleLoad> loads;
+
+    for (size_t i = 0; i < collection.records.size(); ++i)
+        loads.push_back ({ start + (int) i, collection.records[i].data, collection.records[i].comment, file->getFileName() });
+
+    if (toClipboard)
+    {
+        addSinglesToClipboard (collection.storedCount, loads);
+        return {};
+    }
+
+    applySingleLoads (kind, job->target, loads, HL_StringResources::gMultiplePartsReplaceFromFile, file->getFileName());
+    return {};
+}
+
+juce::String PX_HL_FileReader::loadMultiProgramFile (PX_FileReadJob* job)
+{
+    if (getTargetKind (job->target) != TargetKind::multiList)
+        return {};
+
+    auto* list = dynamic_cast<PX_MultiProgramManager*> (job->target);
+    const int start = getFirstSelectedRow (job->target);
+    const int numMultis = (int) processor.getMultiProgs().size();
+
+    if (start < 0)
+        return {};
+
+    const int count = juce::jmin (job->getNumFiles(), numMultis - start);
+    std::vector<std::pair<int, Format::MultiFile>> multis;
+    juce::StringArray names;
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto* file = job->getFileToRead (i);
+
+        if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::multi)))
+            continue;
+
+        juce::MemoryBlock bytes;
+
+        if (auto error = readWholeFile (*file, maxProgramFileSize, bytes); error.isNotEmpty())
+            return error;
+
+        Format::MultiFile multi;
+
+        if (auto error = Format::readMultiFile (bytes.getData(), bytes.getSize(), multi); error.isNotEmpty())
+            return file->getFileName() + " - " + error;
+
+        multis.emplace_back (start + i, std::move (multi));
+        names.add (file->getFileName());
+    }
+
+    const int numParts = juce::jmin (processor.getNumMultiparts(), Format::numParts);
+    juce::SparseSet<int> allParts;
+    allParts.addRange ({ 0, numParts });
+
+    for (size_t i = 0; i < multis.size(); ++i)
+    {
+        const int row = multis[i].first;
+        const auto& file = multis[i].second;
+        auto& multi = processor.getMultiProgram (row);
+        PX_MultiUndoDataCollector collector (allParts);
+        collector.setMultiProgramId (row);
+
+        for (int p = 0; p < numParts; ++p)
+        {
+            const auto& record = file.parts[(size_t) p];
+            auto& part = processor.getMultipartProgram (p, row);
+            collector.setMultipartUndoData (p, part);
+            collector.setPartRedoEditState (p, 0);
+            collector.setPartRedoDataBlock (p, record.data);
+            collector.setPartRedoComment (p, record.comment);
+            part.setComment (record.comment);
+            part.replaceDataBlock (record.data, false);
+        }
+
+        collector.setDescription (HL_StringResources::gMultiReplaceFile.replace ("FILENAME", names[(int) i]));
+        collector.setMultiProgramUndoData (multi);
+        collector.setMultiRedoDataBlock (file.multi.data);
+        collector.setMultiRedoComment (file.multi.comment);
+        collector.setMultiRedoEditFlag (replacedEditState);
+        processor.getUndoCore().handleMultiProgramExchange (row, &collector);
+        multi.setComment (file.multi.comment);
+        multi.replaceDataBlock (file.multi.data, false);
+
+        if (file.hasSplitter)
+        {
+            auto& splitter = multi.getMidiChannelSplitter();
+
+            for (int target : file.splitterTargets)
+                splitter.addTargetPart ((unsigned int) target);
+
+            splitter.setMessageType (file.splitterMessageType);
+        }
+
+        if (list != nullptr)
+            list->sendProgram (row, true);
+    }
+
+    return {};
+}
+
+//==============================================================================
+juce::String PX_HL_FileReader::loadSessionFile (PX_FileReadJob* job)
+{
+    auto* file = job->getFileToRead (0);
+
+    if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::session)))
+        return {};
+
+    juce::MemoryBlock bytes;
+
+    if (auto error = readWholeFile (*file, maxProgramFileSize, bytes); error.isNotEmpty())
+        return error;
+
+    const bool withMultis = loadMultis.load();
+    Format::SessionFile session;
+
+    if (auto error = Format::readSessionFile (bytes.getData(), bytes.getSize(), withMultis, session); error.isNotEmpty())
+        return error.startsWith (Format::damagedText) ? file->getFileName() + " - " + error : error;
+
+    auto& undo = processor.getUndoCore();
+    const int numSingles = (int) processor.getSingleProgs().size();
+    const int numMultis = (int) processor.getMultiProgs().size();
+    const int numParts = processor.getNumMultiparts();
+
+    if (session.newLayout)
+    {
+        // The binary's reader stops at a damaged section and keeps what came before; a file
+        // must load whole or not at all, so it is checked first.
+        if (! PX_SessionBinary::isComplete (session.binary, (int) session.binarySize, numSingles, numMultis, numParts))
+            return file->getFileName() + " - " + Format::damagedText + " (the session data).";
+
+        manager.restoreSessionFromBinary (session.binary, (int) session.binarySize, true, withMultis);
+        loadMultis = true;
+    }
+    else
+    {
+        for (int i = 0; i < juce::jmin (numSingles, (int) session.singles.size()); ++i)
+        {
+            const auto& record = session.singles[(size_t) i];
+            undo.clearUndo (i, false);
+            auto& single = processor.getSingleProgram (i);
+            single.replaceDataBlock (record.data, true);
+            single.setComment (record.comment);
+            single.setBookmark (record.bookmark);
+            single.lock (false);
+        }
+
+        if (session.multisRead)
+        {
+            for (int m = 0; m < juce::jmin (numMultis, (int) session.multis.size()); ++m)
+            {
+                const auto& record = session.multis[(size_t) m];
+                auto& multi = processor.getMultiProgram (m);
+                multi.getMidiChannelSplitter().clear();
+                undo.clearUndo (m, true);
+                multi.replaceDataBlock (record.data, true);
+
+                for (int p = 0; p < juce::jmin (numParts, Format::numParts); ++p)
+                {
+                    auto& part = processor.getMultipartProgram (p, m);
+
+                    if (session.partsInitialised)
+                    {
+                        part.fillProgramDataBlock (0);
+                        part.setComment (lumoHLStringDefs::gDefaultProgramComment);
+                    }
+                    else
+                    {
+                        const auto& stored = session.parts[(size_t) (m * Format::numParts + p)];
+                        part.replaceDataBlock (stored.data, true);
+                        part.setComment (stored.comment);
+
+                        if (stored.hasBookmark)
+                            part.setBookmark (stored.bookmark);
+                    }
+
+                    part.lock (false);
+                }
+
+                multi.setComment (record.comment);
+
+                if (record.hasBookmark)
+                    multi.setBookmark (record.bookmark);
+
+                multi.lock (false);
+            }
+
+            manager.setSessionEditState (false);
+        }
+    }
+
+    manager.setActiveSessionName (file->getFileNameWithoutExtension());
+
+    // The session replaced the programs the reference pointed at: comparing with it now
+    // would show another program's values as the reference.
+    processor.getProgramComparer().setSingleCompareReference (nullptr);
+    return {};
+}

@@ -1,0 +1,224 @@
+// SysEx and standard MIDI files of program dumps, as the synthesizer and other editors save
+// them. The whole file is split and checked before anything is applied.
+
+#include "librarian/files/PX_HL_FileReader.h"
+
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
+#include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/undo/PX_MultiUndoDataCollector.h"
+#include "librarian/undo/PX_UndoCore.h"
+#include "services/HL_StringResources.h"
+#include "services/lumoHLStringDefs.h"
+
+namespace
+{
+    using SysExFormat = PX_SysExFileFormat;
+}
+
+juce::String PX_HL_FileReader::loadSysExFile (PX_FileReadJob* job)
+{
+    auto* file = job->getFileToRead (0);
+
+    if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::sysEx)))
+        return {};
+
+    juce::MemoryBlock bytes;
+
+    if (auto error = readWholeFile (*file, SysExFormat::maxFileSize, bytes); error.isNotEmpty())
+        return error;
+
+    std::vector<SysExFormat::Dump> dumps;
+
+    if (auto error = SysExFormat::readSysExFile (bytes.getData(), bytes.getSize(), dumps); error.isNotEmpty())
+        return error;
+
+    return applyFileDumps (dumps, job);
+}
+
+juce::String PX_HL_FileReader::loadMidiFile (PX_FileReadJob* job)
+{
+    auto* file = job->getFileToRead (0);
+
+    if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::midi)))
+        return {};
+
+    juce::MemoryBlock bytes;
+
+    if (auto error = readWholeFile (*file, SysExFormat::maxFileSize, bytes); error.isNotEmpty())
+        return error;
+
+    std::vector<SysExFormat::Dump> dumps;
+
+    if (auto error = SysExFormat::readMidiFile (bytes.getData(), bytes.getSize(), dumps); error.isNotEmpty())
+        return error;
+
+    return applyFileDumps (dumps, job);
+}
+
+juce::String PX_HL_FileReader::applyFileDumps (const std::vector<SysExFormat::Dump>& dumps, PX_FileReadJob* job)
+{
+    // A file without one program dump (text, a lone device inquiry, a song) is no bank:
+    // saying nothing would look like a load that worked.
+    if (dumps.empty())
+        return SysExFormat::invalidDataText;
+
+    return applySysExDumps (dumps, job);
+}
+
+juce::String PX_HL_FileReader::replaceProgramsFromSysexDumps (juce::Array<juce::MemoryBlock>& messages, PX_FileReadJob* job)
+{
+    std::vector<SysExFormat::Dump> dumps;
+
+    for (auto& message : messages)
+    {
+        const auto* bytes = static_cast<const juce::uint8*> (message.getData());
+        const int type = SysExFormat::getDumpType (bytes, message.getSize());
+
+        if (type < 0)
+            continue;
+
+        if (message.getSize() < SysExFormat::dumpFrameSize + SysExFormat::dumpDataSize)
+            return SysExFormat::invalidDataText;
+
+        dumps.push_back ({ type, juce::MemoryBlock (bytes + SysExFormat::dumpDataOffset, SysExFormat::dumpDataSize) });
+    }
+
+    return applySysExDumps (dumps, job);
+}
+
+juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::Dump>& dumps, PX_FileReadJob* job)
+{
+    const auto kind = getTargetKind (job->target);
+    const auto fileName = fileNameOf (job);
+    const auto& noComment = lumoHLStringDefs::gDefaultProgramComment;
+
+    if (kind == TargetKind::multiList)
+    {
+        // Multi dumps start Multis; the Single dumps after one fill its parts in order.
+        struct Collected
+        {
+            std::unique_ptr<PX_MultiUndoDataCollector> collector;
+            juce::MemoryBlock multiData;
+        };
+
+        std::vector<Collected> collected;
+        const int numRows = job->target->getNumRows();
+        const int parts = processor.getNumMultiparts();
+        juce::SparseSet<int> allParts;
+        allParts.addRange ({ 0, parts });
+        int row = getFirstSelectedRow (job->target);
+        int k = 0;
+        bool lastMultiUsed = false;
+
+        if (row < 0)
+            return {};
+
+        for (const auto& dump : dumps)
+        {
+            if (dump.type == SysExFormat::multiDumpType)
+            {
+                lastMultiUsed = row < numRows;
+
+                if (lastMultiUsed)
+                {
+                    auto collector = std::make_unique<PX_MultiUndoDataCollector> (allParts);
+                    auto& multi = processor.getMultiProgram (row);
+                    const PX_MultiProgram linked (dump.data, parts);
+                    collector->setDescription (HL_StringResources::gMultiReplaceFile.replace ("FILENAME", fileName));
+                    collector->setMultiProgramId (row);
+                    collector->setMultiProgramUndoData (multi);
+                    collector->setMultiRedoDataBlock (dump.data);
+                    collector->setMultiRedoComment (noComment);
+                    collector->setMultiRedoEditFlag (2);
+
+                    for (int p = 0; p < parts; ++p)
+                    {
+                        const auto& single = processor.getSingleProgram (processor.getSingleProgramIndex (linked.getLinkedProgramBank (p),
+                                                                                                        linked.getLinkedProgramId (p)));
+                        juce::MemoryBlock singleData;
+                        single.getDataBlock (singleData);
+                        auto& part = processor.getMultipartProgram (p, row);
+                        collector->setMultipartUndoData (p, part);
+                        collector->setPartRedoDataBlock (p, singleData);
+                        collector->setPartRedoComment (p, part.getComment());
+                        collector->setPartRedoEditState (p, 0);
+                    }
+
+                    collected.push_back ({ std::move (collector), dump.data });
+                }
+
+                ++row;
+                k = 0;
+            }
+            else if (dump.type == SysExFormat::singleDumpType && lastMultiUsed && ! collected.empty() && k < parts)
+            {
+                collected.back().collector->setPartRedoDataBlock (k, dump.data);
+                ++k;
+            }
+        }
+
+        auto* list = dynamic_cast<PX_MultiProgramManager*> (job->target);
+
+        for (auto& c : collected)
+        {
+            const int id = c.collector->getMultiProgramId();
+
+            for (int p = 0; p < parts; ++p)
+            {
+                auto& part = processor.getMultipartProgram (p, id);
+                part.setComment (c.collector->getPartRedoComment (p));
+
+                if (const auto* data = c.collector->getPartRedoDataBlock (p))
+                    part.replaceDataBlock (*data, false);
+            }
+
+            processor.getUndoCore().handleMultiProgramExchange (id, c.collector.get());
+            auto& multi = processor.getMultiProgram (id);
+            multi.setComment (noComment);
+            multi.replaceDataBlock (c.multiData, false);
+
+            if (list != nullptr)
+                list->sendProgram (id, true);
+        }
+
+        return {};
+    }
+
+    const bool toClipboard = kind == TargetKind::clipboard;
+
+    if (kind != TargetKind::singleList && kind != TargetKind::multipartList && ! toClipboard)
+        return {};   // without a target nothing is applied
+
+    const int start = toClipboard ? 0 : getFirstSelectedRow (job->target);
+
+    if (start < 0)
+        return {};
+
+    // Only Single dumps land here; Multi dumps and every other message are passed over.
+    std::vector<SingleLoad> loads;
+    int row = start;
+
+    for (const auto& dump : dumps)
+    {
+        if (dump.type != SysExFormat::singleDumpType)
+            continue;
+
+        if (! toClipboard && row >= job->target->getNumRows())
+            break;
+
+        loads.push_back ({ row++, dump.data, noComment, fileName });
+    }
+
+    if (toClipboard)
+    {
+        addSinglesToClipboard ((int) loads.size(), loads);
+        return {};
+    }
+
+    applySingleLoads (kind, job->target, loads, HL_StringResources::gMultiplePartsReplaceFromFile, fileName);
+    return {};
+}

@@ -1,0 +1,485 @@
+#include "librarian/files/PX_SessionBinary.h"
+
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
+#include "core/programs/MidiChannelSplitter.h"
+#include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "librarian/undo/PX_UndoCore.h"
+
+#include <type_traits>
+#include <utility>
+
+namespace
+{
+    using Kind = PX_SessionBinary::Store::Kind;
+
+    //==============================================================================
+    /** Little-endian writer that appends to a block. The stream grows the block
+        geometrically (a session binary is close to a megabyte written in small pieces) and
+        trims it to what was written when the writer goes. */
+    struct Writer
+    {
+        explicit Writer (juce::MemoryBlock& block) : stream (block, true) {}
+
+        void int32 (int value)
+        {
+            const auto v = (juce::uint32) value;
+            const juce::uint8 bytes[4] { (juce::uint8) v, (juce::uint8) (v >> 8), (juce::uint8) (v >> 16), (juce::uint8) (v >> 24) };
+            stream.write (bytes, 4);
+        }
+
+        void byte (juce::uint8 value)                       { stream.write (&value, 1); }
+        void bytes (const void* data, size_t size)          { if (size > 0) stream.write (data, size); }
+
+        void block (const juce::MemoryBlock& block)
+        {
+            int32 ((int) block.getSize());
+            bytes (block.getData(), block.getSize());
+        }
+
+        void text (const juce::String& text)
+        {
+            const auto numBytes = text.getNumBytesAsUTF8();
+            int32 ((int) numBytes);
+            bytes (text.toRawUTF8(), numBytes);
+        }
+
+        juce::MemoryOutputStream stream;
+    };
+
+    //==============================================================================
+    /** Bounded little-endian reader. Past the end an integer or a byte reads as 0 (a
+        binary that simply ends early); a run of bytes longer than what remains is refused,
+        never copied. */
+    struct Reader
+    {
+        Reader (const juce::uint8* d, int s) : data (d), size (d != nullptr && s > 0 ? (size_t) s : 0) {}
+
+        size_t remaining() const noexcept   { return size - pos; }
+
+        int int32() noexcept
+        {
+            if (remaining() < 4)
+            {
+                pos = size;
+                return 0;
+            }
+
+            const auto* p = data + pos;
+            pos += 4;
+            return (int) ((juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24));
+        }
+
+        juce::uint8 byte() noexcept
+        {
+            return remaining() > 0 ? data[pos++] : 0;
+        }
+
+        /** The next length bytes, or null (and nothing consumed) when fewer remain. */
+        const juce::uint8* take (int length) noexcept
+        {
+            if (length < 0 || (size_t) length > remaining())
+                return nullptr;
+
+            const auto* p = data + pos;
+            pos += (size_t) length;
+            return p;
+        }
+
+        const juce::uint8* data;
+        size_t size;
+        size_t pos = 0;
+    };
+
+    /** One program record: data, comment, bookmark. False when a length runs past the end. */
+    bool readProgramRecord (Reader& reader, PX_Program& program, const std::function<void()>& beforeData)
+    {
+        const auto dataLength = reader.int32();
+
+        if (dataLength > 0)
+        {
+            const auto* bytes = reader.take (dataLength);
+
+            if (bytes == nullptr)
+                return false;
+
+            if (beforeData)
+                beforeData();
+
+            program.replaceDataBlock (juce::MemoryBlock (bytes, (size_t) dataLength), true);
+        }
+
+        const auto commentLength = reader.int32();
+
+        if (commentLength > 0)
+        {
+            const auto* bytes = reader.take (commentLength);
+
+            if (bytes == nullptr)
+                return false;
+
+            program.setComment (juce::String::createStringFromData (bytes, commentLength));
+        }
+
+        program.setBookmark (reader.byte() != 0);
+        return true;
+    }
+
+    void writeProgramRecord (Writer& writer, PX_Program& program)
+    {
+        juce::MemoryBlock block;
+        program.getDataBlock (block);
+        writer.block (block);
+        writer.text (program.getComment());
+        writer.byte (program.getBookmark() ? 1 : 0);
+    }
+
+    /** Skips one program record; false when it does not fit. */
+    bool skipProgramRecord (Reader& reader)
+    {
+        const auto dataLength = reader.int32();
+        if (dataLength > 0 && reader.take (dataLength) == nullptr)
+            return false;
+
+        const auto commentLength = reader.int32();
+        if (commentLength > 0 && reader.take (commentLength) == nullptr)
+            return false;
+
+        return reader.take (1) != nullptr;
+    }
+}
+
+//==============================================================================
+PX_SessionBinary::ProcessorStore::ProcessorStore (IfcProcessor& p, IfcAppManager& m)
+    : processor (p), appManager (m)
+{
+}
+
+// The binary holds as many programs as the lists show; the stores are never smaller.
+int PX_SessionBinary::ProcessorStore::getNumSingles()
+{
+    return juce::jmin (processor.getSingleProgramManager().getNumRows(), (int) processor.getSingleProgs().size());
+}
+
+int PX_SessionBinary::ProcessorStore::getNumMultis()
+{
+    return juce::jmin (processor.getMultiProgramManager().getNumRows(), (int) processor.getMultiProgs().size());
+}
+
+int PX_SessionBinary::ProcessorStore::getNumParts()    { return processor.getNumMultiparts(); }
+
+PX_Program& PX_SessionBinary::ProcessorStore::getProgram (Kind kind, int index)
+{
+    switch (kind)
+    {
+        case Kind::single: return processor.getSingleProgram (index);
+        case Kind::multi:  return processor.getMultiProgram (index);
+        case Kind::part:   break;
+    }
+
+    return processor.getMultipartProgram (index);
+}
+
+MidiChannelSplitter& PX_SessionBinary::ProcessorStore::getSplitter (int multi)
+{
+    return processor.getMultiProgram (multi).getMidiChannelSplitter();
+}
+
+void PX_SessionBinary::ProcessorStore::clearUndo (int index, bool isMulti)
+{
+    (isMulti ? multisToClear : singlesToClear).addIfNotAlreadyThere (index);
+}
+
+void PX_SessionBinary::ProcessorStore::clearPendingUndo()
+{
+    auto& undo = processor.getUndoCore();
+
+    for (auto i : singlesToClear)
+        undo.clearUndo (i, false);
+
+    for (auto m : multisToClear)
+        undo.clearUndo (m, true);
+
+    singlesToClear.clear();
+    multisToClear.clear();
+}
+
+void PX_SessionBinary::ProcessorStore::setSessionEditState (bool edited)
+{
+    appManager.setSessionEditState (edited);
+}
+
+//==============================================================================
+void PX_SessionBinary::write (Store& store, juce::MemoryBlock& target)
+{
+    Writer writer (target);
+    const auto numSingles = store.getNumSingles();
+    const auto numMultis = store.getNumMultis();
+    const auto numParts = store.getNumParts();
+
+    writer.int32 (numSingles);
+
+    for (int i = 0; i < numSingles; ++i)
+    {
+        auto& single = store.getProgram (Kind::single, i);
+
+        if (single.isLocked())
+        {
+            single.revertChanges();
+            store.clearUndo (i, false);
+        }
+
+        writeProgramRecord (writer, single);
+    }
+
+    writer.int32 (numMultis);
+    writer.int32 (numParts);
+
+    for (int m = 0; m < numMultis; ++m)
+    {
+        auto& multi = store.getProgram (Kind::multi, m);
+
+        if (multi.isLocked())
+        {
+            multi.revertChanges();
+            store.clearUndo (m, true);
+        }
+
+        juce::MemoryBlock block;
+        multi.getDataBlock (block);
+        writer.block (block);
+
+        for (int p = 0; p < numParts; ++p)
+        {
+            auto& part = store.getProgram (Kind::part, m * numParts + p);
+
+            if (part.isLocked())
+                part.revertChanges();
+
+            writeProgramRecord (writer, part);
+        }
+
+        writer.text (multi.getComment());
+        writer.byte (multi.getBookmark() ? 1 : 0);
+    }
+
+    for (int m = 0; m < numMultis; ++m)
+    {
+        auto& splitter = store.getSplitter (m);
+        const auto numTargets = splitter.getNumTargetParts();
+
+        writer.int32 (m);
+        writer.int32 (numTargets);
+
+        for (int t = 0; t < numTargets; ++t)
+            writer.int32 ((int) splitter.getTargetPart (t));
+
+        writer.byte (splitter.getMessageType());
+    }
+
+    for (int i = 0; i < numSingles; ++i)
+        writer.int32 (store.getProgram (Kind::single, i).isLocked() ? 1 : 0);
+
+    for (int m = 0; m < numMultis; ++m)
+        writer.int32 (store.getProgram (Kind::multi, m).isLocked() ? 1 : 0);
+}
+
+void PX_SessionBinary::restore (Store& store, const juce::uint8* data, int size, bool clearUndo, bool loadMultis)
+{
+    Reader reader (data, size);
+    const auto numSingles = store.getNumSingles();
+
+    if (reader.int32() != numSingles)
+        return;
+
+    for (int i = 0; i < numSingles; ++i)
+    {
+        auto& single = store.getProgram (Kind::single, i);
+
+        if (! readProgramRecord (reader, single, [&] { if (clearUndo) store.clearUndo (i, false); }))
+            return;
+
+        single.lock (false);
+    }
+
+    if (! loadMultis)
+        return;
+
+    const auto numMultis = store.getNumMultis();
+    const auto numParts = store.getNumParts();
+    const auto storedMultis = reader.int32();
+    const auto storedParts = reader.int32();
+
+    if (storedMultis != numMultis || storedParts != numParts)
+        return;
+
+    for (int m = 0; m < numMultis; ++m)
+    {
+        auto& multi = store.getProgram (Kind::multi, m);
+        const auto dataLength = reader.int32();
+
+        if (dataLength > 0)
+        {
+            const auto* bytes = reader.take (dataLength);
+
+            if (bytes == nullptr)
+                return;
+
+            if (clearUndo)
+                store.clearUndo (m, true);
+
+            multi.replaceDataBlock (juce::MemoryBlock (bytes, (size_t) dataLength), true);
+        }
+
+        for (int p = 0; p < numParts; ++p)
+            if (! readProgramRecord (reader, store.getProgram (Kind::part, m * numParts + p), {}))
+                return;
+
+        const auto commentLength = reader.int32();
+
+        if (commentLength > 0)
+        {
+            const auto* bytes = reader.take (commentLength);
+
+            if (bytes == nullptr)
+                return;
+
+            multi.setComment (juce::String::createStringFromData (bytes, commentLength));
+        }
+
+        multi.setBookmark (reader.byte() != 0);
+        store.getSplitter (m).clear();
+        multi.lock (false);
+    }
+
+    bool intact = true;
+
+    if (reader.remaining() > 0)
+    {
+        for (int record = 0; record < numMultis && intact; ++record)
+        {
+            const auto index = reader.int32();
+            const auto numTargets = reader.int32();
+
+            // A count beyond the bytes left is damage: the rest cannot be trusted.
+            if (numTargets < 0 || (size_t) numTargets > reader.remaining() / 4)
+            {
+                intact = false;
+                break;
+            }
+
+            const bool known = index >= 0 && index < numMultis;
+
+            for (int t = 0; t < numTargets; ++t)
+            {
+                const auto part = reader.int32();
+
+                if (known && part >= 0 && part < numParts)
+                    store.getSplitter (index).addTargetPart ((unsigned int) part);
+            }
+
+            const auto messageType = reader.byte();
+
+            if (known)
+                store.getSplitter (index).setMessageType (messageType);
+        }
+    }
+
+    if (intact && reader.remaining() > 0)
+    {
+        for (int i = 0; i < numSingles; ++i)
+            store.getProgram (Kind::single, i).lock (reader.int32() > 0);
+
+        for (int m = 0; m < numMultis; ++m)
+        {
+            const bool locked = reader.int32() > 0;
+            store.getProgram (Kind::multi, m).lock (locked);
+
+            for (int p = 0; p < numParts; ++p)
+                store.getProgram (Kind::part, m * numParts + p).lock (locked);
+        }
+    }
+
+    store.setSessionEditState (false);
+}
+
+bool PX_SessionBinary::isComplete (const juce::uint8* data, int size, int numSingles, int numMultis, int numParts)
+{
+    Reader reader (data, size);
+
+    if (reader.remaining() < 4 || reader.int32() != numSingles)
+        return false;
+
+    for (int i = 0; i < numSingles; ++i)
+        if (! skipProgramRecord (reader))
+            return false;
+
+    if (reader.remaining() < 8 || reader.int32() != numMultis || reader.int32() != numParts)
+        return false;
+
+    for (int m = 0; m < numMultis; ++m)
+    {
+        const auto dataLength = reader.int32();
+        if (dataLength > 0 && reader.take (dataLength) == nullptr)
+            return false;
+
+        for (int p = 0; p < numParts; ++p)
+            if (! skipProgramRecord (reader))
+                return false;
+
+        const auto commentLength = reader.int32();
+        if (commentLength > 0 && reader.take (commentLength) == nullptr)
+            return false;
+
+        if (reader.take (1) == nullptr)
+            return false;
+    }
+
+    for (int m = 0; m < numMultis; ++m)
+    {
+        if (reader.remaining() < 8)
+            return false;
+
+        reader.int32();
+        const auto numTargets = reader.int32();
+
+        if (numTargets < 0 || (size_t) numTargets > reader.remaining() / 4
+            || reader.take (numTargets * 4) == nullptr || reader.take (1) == nullptr)
+            return false;
+    }
+
+    return reader.remaining() >= (size_t) (numSingles + numMultis) * 4;
+}
+
+//==============================================================================
+void PX_SessionBinary::write (IfcProcessor& processor, IfcAppManager& appManager, juce::MemoryBlock& target)
+{
+    ProcessorStore store (processor, appManager);
+    write (store, target);
+    store.clearPendingUndo();
+}
+
+void PX_SessionBinary::restore (IfcProcessor& processor, IfcAppManager& appManager,
+                                const juce::uint8* data, int size, bool clearUndo, bool loadMultis)
+{
+    ProcessorStore store (processor, appManager);
+    restore (store, data, size, clearUndo, loadMultis);
+    store.clearPendingUndo();
+}
+
+void PX_SessionBinary::restore (IfcProcessor& processor, IfcAppManager& appManager, juce::CriticalSection& managerLock,
+                                const juce::uint8* data, int size, bool clearUndo, bool loadMultis)
+{
+    ProcessorStore store (processor, appManager);
+
+    {
+        const juce::ScopedLock sl (managerLock);
+        restore (store, data, size, clearUndo, loadMultis);
+    }
+
+    store.clearPendingUndo();
+}

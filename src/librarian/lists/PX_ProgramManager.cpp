@@ -1,0 +1,429 @@
+#include "librarian/lists/PX_ProgramManager.h"
+
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
+#include "core/programs/PX_Program.h"
+#include "editor/PX_Editor.h"
+#include "librarian/lists/PX_ListSelection.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_ProgramKinds.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "resources/HL_Resources.h"
+
+namespace
+{
+    // The lock icon's path stream is read with this length, as the rows have always drawn it.
+    constexpr int lockIconDataLength = 1169;
+}
+
+PX_ProgramManager::PX_ProgramManager (int rowCount, const juce::String& listName, IfcProcessor& p, IfcAppManager& m)
+    : processor (p), manager (m), name (listName), numRows (rowCount)
+{
+    lockIcon.loadPathFromData (Resources1::iconLockPatch, (size_t) juce::jmin (lockIconDataLength, Resources1::iconLockPatchSize));
+}
+
+PX_ProgramManager::~PX_ProgramManager() = default;
+
+//==============================================================================
+int PX_ProgramManager::getNumRows()
+{
+    return numRows;
+}
+
+int PX_ProgramManager::getNumRows() const
+{
+    return numRows;
+}
+
+juce::Component* PX_ProgramManager::refreshComponentForRow (int rowNumber, bool isRowSelected, juce::Component* existing)
+{
+    return juce::ListBoxModel::refreshComponentForRow (rowNumber, isRowSelected, existing);
+}
+
+void PX_ProgramManager::listBoxItemClicked (int row, const juce::MouseEvent& e)
+{
+    juce::ListBoxModel::listBoxItemClicked (row, e);
+}
+
+void PX_ProgramManager::listBoxItemDoubleClicked (int row, const juce::MouseEvent& e)
+{
+    juce::ListBoxModel::listBoxItemDoubleClicked (row, e);
+}
+
+void PX_ProgramManager::backgroundClicked (const juce::MouseEvent& e)
+{
+    juce::ListBoxModel::backgroundClicked (e);
+}
+
+void PX_ProgramManager::selectedRowsChanged (int lastRowSelected)
+{
+    updatedSelectedItemsFromConnectedListbox();
+    updateProgramCompareReference (lastRowSelected);
+}
+
+void PX_ProgramManager::deleteKeyPressed (int lastRowSelected)
+{
+    juce::ListBoxModel::deleteKeyPressed (lastRowSelected);
+}
+
+void PX_ProgramManager::returnKeyPressed (int lastRowSelected)
+{
+    juce::ListBoxModel::returnKeyPressed (lastRowSelected);
+}
+
+void PX_ProgramManager::listWasScrolled()
+{
+    juce::ListBoxModel::listWasScrolled();
+}
+
+juce::var PX_ProgramManager::getDragSourceDescription (const juce::SparseSet<int>&)
+{
+    return name;
+}
+
+juce::String PX_ProgramManager::getTooltipForRow (int row)
+{
+    return juce::ListBoxModel::getTooltipForRow (row);
+}
+
+juce::MouseCursor PX_ProgramManager::getMouseCursorForRow (int row)
+{
+    return juce::ListBoxModel::getMouseCursorForRow (row);
+}
+
+//==============================================================================
+void PX_ProgramManager::activateRow (int) {}
+
+void PX_ProgramManager::setItemTextToSearch (const juce::String& text)
+{
+    {
+        const juce::ScopedLock sl (stateLock);
+        searchText = text;
+    }
+    updateSearch();
+}
+
+juce::String PX_ProgramManager::getItemTextToSearch() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return searchText;
+}
+
+void PX_ProgramManager::sendProgram (int) {}
+void PX_ProgramManager::updateProgramCompareReference (int) {}
+
+void PX_ProgramManager::updateSearch()
+{
+    bool filtering = category1On || category2On;
+    {
+        const juce::ScopedLock sl (stateLock);
+        filtering = filtering || searchText.isNotEmpty();
+        if (! filtering)
+            hiddenRows.clear();
+    }
+
+    if (filtering)
+        searchRowsToHide();
+
+    sendChangeMessage();
+}
+
+void PX_ProgramManager::performBlockCopyOperation (int) {}
+void PX_ProgramManager::downloadEditMemory() {}
+void PX_ProgramManager::downloadSelectedPrograms() {}
+void PX_ProgramManager::uploadSelectedPrograms() {}
+void PX_ProgramManager::lockSelectedPrograms (bool) {}
+void PX_ProgramManager::copySelectedProgramsToClipboard() {}
+void PX_ProgramManager::pasteFromClipboard() {}
+void PX_ProgramManager::initializeSelectedPrograms() {}
+
+void PX_ProgramManager::selectionToggleBookmarks()
+{
+    const auto rows = selectedRowsInList();
+
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        if (auto* program = getProgramOfRow (rows[i]))
+        {
+            program->setBookmark (! program->getBookmark());
+            program->sendUiUpdateMessage();
+        }
+    }
+}
+
+void PX_ProgramManager::bookmarkSelection (bool set)
+{
+    const auto rows = selectedRowsInList();
+
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        if (auto* program = getProgramOfRow (rows[i]))
+        {
+            program->setBookmark (set);
+            program->sendUiUpdateMessage();
+        }
+    }
+}
+
+void PX_ProgramManager::performUndo() {}
+void PX_ProgramManager::performRedo() {}
+int PX_ProgramManager::getNextBookmarkedItem() { return 0; }
+
+int PX_ProgramManager::nextBookmarkedRowAfter (const juce::SparseSet<int>& selection)
+{
+    if (selection.isEmpty())
+        return 0;
+
+    for (int row = juce::jmax (0, selection[0] + 1);; ++row)
+    {
+        auto* program = getProgramOfRow (row);
+
+        if (program == nullptr)
+            return 0;
+
+        if (program->getBookmark())
+            return row;
+    }
+}
+
+PX_Program* PX_ProgramManager::getProgramOfRow (int) { return nullptr; }
+
+juce::SparseSet<int> PX_ProgramManager::selectedRowsInList() const
+{
+    return PX_ListSelection::within (getSelectedSet(), getNumRows());
+}
+
+void PX_ProgramManager::searchRowsToHide()
+{
+    // shouldHideRow reads programs and may take their locks, so the table is built outside
+    // the state lock and swapped in at the end.
+    std::vector<bool> table;
+    for (int row = 0; row < getNumRows(); ++row)
+        table.push_back (shouldHideRow (row));
+
+    const juce::ScopedLock sl (stateLock);
+    hiddenRows.swap (table);
+}
+
+void PX_ProgramManager::updatedSelectedItemsFromConnectedListbox()
+{
+    if (auto* editor = processor.getActivePluginEditor())
+        if (auto* listBox = editor->getProgramManagerListBox())
+            setSelectedItems (listBox->getSelectedRows());
+}
+
+void PX_ProgramManager::actionMessageCallback (void*, int kind, int value)
+{
+    if (kind == programChangeBankSelect)
+    {
+        programChangeBank = value;
+    }
+    else if (kind == programChangeProgram)
+    {
+        programChangeNumber = value;
+        activateRow (processor.getSingleProgramIndex (programChangeBank, programChangeNumber));
+    }
+}
+
+void PX_ProgramManager::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    updateSearch();
+}
+
+//==============================================================================
+void PX_ProgramManager::setSelectedItems (const juce::SparseSet<int>& items)
+{
+    if (&items == &selectedItems)
+        return;
+
+    const juce::SparseSet<int> copy (items); // may be another thread's view of the same set
+    const juce::ScopedLock sl (stateLock);
+    selectedItems = copy;
+}
+
+juce::SparseSet<int> PX_ProgramManager::getSelectedSet() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return selectedItems;
+}
+
+juce::SparseSet<int> PX_ProgramManager::getSelectedItemsOrSelect (int activeRow)
+{
+    const juce::ScopedLock sl (stateLock);
+    if (selectedItems.isEmpty() && activeRow >= 0)
+        selectedItems.addRange ({ activeRow, activeRow + 1 });
+    return selectedItems;
+}
+
+int PX_ProgramManager::getFirstSelectedRow (int fallback) const
+{
+    const juce::ScopedLock sl (stateLock);
+    return selectedItems.isEmpty() ? fallback : selectedItems[0];
+}
+
+void PX_ProgramManager::cacheVerticalListBoxPosition (int editMode)
+{
+    if (! juce::isPositiveAndBelow (editMode, (int) scrollPositions.size()))
+        return;
+
+    if (auto* editor = processor.getActivePluginEditor())
+        if (auto* listBox = editor->getProgramManagerListBox())
+            scrollPositions[(size_t) editMode] = listBox->getVerticalScrollBar().getCurrentRangeStart();
+}
+
+double PX_ProgramManager::getVerticalListBoxPosition (int editMode) const
+{
+    return juce::isPositiveAndBelow (editMode, (int) scrollPositions.size()) ? scrollPositions[(size_t) editMode] : 0.0;
+}
+
+void PX_ProgramManager::addItemsToBatchProcessing (const juce::SparseSet<int>& rows)
+{
+    const juce::ScopedLock sl (stateLock);
+    for (int i = 0; i < rows.getNumRanges(); ++i)
+        batchItems.addRange (rows.getRange (i));
+}
+
+void PX_ProgramManager::removeItemsFromBatchProcessing (const juce::SparseSet<int>& rows)
+{
+    const juce::ScopedLock sl (stateLock);
+    for (int i = 0; i < rows.getNumRanges(); ++i)
+        batchItems.removeRange (rows.getRange (i));
+}
+
+juce::SparseSet<int> PX_ProgramManager::getBatchItems() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return batchItems;
+}
+
+bool PX_ProgramManager::isBatchItem (int row) const
+{
+    const juce::ScopedLock sl (stateLock);
+    return batchItems.contains (row);
+}
+
+void PX_ProgramManager::setBlockLoadButtonsVisibility (bool visible)
+{
+    blockLoadButtonsShown = visible;
+}
+
+//==============================================================================
+int PX_ProgramManager::getProgramNumber (int index, int bankSize)
+{
+    return bankSize > 0 ? index % bankSize : index;
+}
+
+int PX_ProgramManager::getBankNumber (int index, int bankSize, bool oneBased)
+{
+    return (bankSize > 0 ? index / bankSize : 0) + (oneBased ? 1 : 0);
+}
+
+juce::String PX_ProgramManager::getProgramId (int index, int bankSize)
+{
+    const int bank = getBankNumber (index, bankSize, false);
+    const int number = getProgramNumber (index, bankSize);
+    const juce::String letter = juce::isPositiveAndBelow (bank, 8) ? juce::String::charToString ((juce::juce_wchar) ('A' + bank))
+                                                                    : juce::String ("?");
+    return letter + juce::String (number + 1000).substring (1);
+}
+
+//==============================================================================
+void PX_ProgramManager::setFontColour (juce::Colour colour)
+{
+    fontColour = colour;
+}
+
+void PX_ProgramManager::setFont (const juce::Font& font)
+{
+    rowFont = font.boldened();
+}
+
+void PX_ProgramManager::setCategory1 (int category)
+{
+    category1 = juce::jmax (-1, category);
+    category1On = category >= 0;
+    updateSearch();
+}
+
+void PX_ProgramManager::setCategory2 (int category)
+{
+    category2 = juce::jmax (-1, category);
+    category2On = category >= 0;
+    updateSearch();
+}
+
+bool PX_ProgramManager::isRowHidden (int row) const
+{
+    const juce::ScopedLock sl (stateLock);
+    return juce::isPositiveAndBelow (row, (int) hiddenRows.size()) && hiddenRows[(size_t) row];
+}
+
+std::vector<bool> PX_ProgramManager::getHiddenRows() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return hiddenRows;
+}
+
+bool PX_ProgramManager::nameMatchesSearch (const juce::String& programName) const
+{
+    const auto text = getItemTextToSearch();
+    return text.isEmpty() || programName.containsIgnoreCase (text);
+}
+
+//==============================================================================
+// The rows of the program kinds (PX_ProgramKinds.h) live beside the lists they describe.
+namespace
+{
+    // The Singles' edit buffer is program 0x40 of bank 0; stored Singles are banks 1 to 8.
+    constexpr int singleEditBufferProgramNumber = 0x40;
+
+    void singleAddress (int row, bool editBuffer, int, int& bank, int& program)
+    {
+        bank = editBuffer ? 0 : row / PX_ProgramManager::programsPerBank + 1;
+        program = editBuffer ? singleEditBufferProgramNumber : row % PX_ProgramManager::programsPerBank;
+    }
+
+    void multiAddress (int row, bool editBuffer, int, int& bank, int& program)
+    {
+        bank = editBuffer ? 0 : 1;
+        program = editBuffer ? 0 : row;
+    }
+
+    // A part is addressed by its number within the Multi, in bank 0.
+    void multipartAddress (int row, bool, int numParts, int& bank, int& program)
+    {
+        bank = 0;
+        program = row % juce::jmax (1, numParts);
+    }
+
+    juce::String singleNumber (int row, int)         { return PX_ProgramManager::getProgramId (row, PX_ProgramManager::programsPerBank); }
+    juce::String multiNumber (int row, int)          { return juce::String (row); }
+    juce::String multipartNumber (int row, int numParts) { return juce::String (row % juce::jmax (1, numParts)); }
+
+    // In ProgramKind order.
+    const PX_ProgramKindRow programKindRows[] =
+    {
+        { ProgramKind::single,    0x30, 0x10, "Singleprogram",     singleAddress,    singleNumber },
+        { ProgramKind::multi,     0x31, 0x11, "Multiprogram",      multiAddress,     multiNumber },
+        { ProgramKind::multipart, 0x30, 0x10, "Multipart Program", multipartAddress, multipartNumber },
+    };
+}
+
+namespace programKinds
+{
+    const PX_ProgramKindRow* find (const PX_ProgramManager* list)
+    {
+        // The one place that tells the lists apart by their type.
+        if (dynamic_cast<const PX_SingleProgramManager*> (list) != nullptr) return &get (ProgramKind::single);
+        if (dynamic_cast<const PX_MultiProgramManager*> (list) != nullptr)  return &get (ProgramKind::multi);
+        if (dynamic_cast<const PX_MultipartManager*> (list) != nullptr)     return &get (ProgramKind::multipart);
+        return nullptr;
+    }
+
+    const PX_ProgramKindRow& get (ProgramKind kind)
+    {
+        return programKindRows[(size_t) kind];
+    }
+
+}

@@ -1,0 +1,970 @@
+#include "librarian/undo/PX_UndoCore.h"
+
+#include "catalogue/PX_HLControls.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
+#include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "core/queue/PX_Parameter.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "librarian/undo/PX_MultiUndoDataCollector.h"
+#include "services/HL_StringResources.h"
+
+namespace
+{
+    constexpr int undoThreadPriority = 3;
+    constexpr int passIntervalMs = 100;
+    constexpr juce::uint32 stillnessMs = 501;     // committed once idle for more than 500 ms
+    constexpr int multiTempoParameter = 22;
+    constexpr int singleTempoParameter = 144;
+
+    // The placeholder getComment answers for an empty comment is not the user's text.
+    juce::String userComment (const juce::String& text)
+    {
+        return text == "No Comment" ? juce::String() : text;
+    }
+
+    template <typename List>
+    auto slotOr (const List& list, int slot, decltype (list[0]) fallback)
+    {
+        return juce::isPositiveAndBelow (slot, list.size()) ? list[slot] : fallback;
+    }
+
+    void applyEditState (PX_Program& program, int wanted)
+    {
+        if (program.getEditState() != wanted)
+        {
+            program.setEditState (wanted);
+            program.sendUiUpdateMessage();
+        }
+    }
+
+    bool isPartEntryType (int type)
+    {
+        return type == PX_UndoCore::partParameter || type == PX_UndoCore::partName || type == PX_UndoCore::partComment;
+    }
+}
+
+//==============================================================================
+PX_UndoCore::PX_UndoInfo::PX_UndoInfo (int numParts, juce::uint32 t, int ty, int value, const juce::String& text)
+    : time (t), type (ty), description (text),
+      oldValue ((juce::uint8) value), newValue ((juce::uint8) value)
+{
+    for (int i = 0; i < numParts; ++i)
+    {
+        oldComments.add ({});
+        newComments.add ({});
+        oldNames.add ({});
+        newNames.add ({});
+        oldEditStates.add (0);
+        newEditStates.add (0);
+        oldData.add ({});
+        newData.add ({});
+    }
+}
+
+//==============================================================================
+PX_UndoCore::PX_UndoCore (IfcProcessor& p, IfcAppManager& m)
+    : juce::Thread ("Undo Core"), processor (p), appManager (m)
+{
+    numParts = processor.getNumMultiparts();
+
+    singleUndoLists.resize ((size_t) juce::jmax (0, processor.getSingleProgramManager().getNumRows()));
+    multiUndoLists.resize ((size_t) juce::jmax (0, processor.getMultiProgramManager().getNumRows()));
+
+    for (auto& list : singleUndoLists)
+        list.push_back (makeEndOfList());
+
+    for (auto& list : multiUndoLists)
+        list.push_back (makeEndOfList());
+
+    startThread (juce::Thread::Priority::low);
+    juce::ignoreUnused (undoThreadPriority);
+}
+
+PX_UndoCore::~PX_UndoCore()
+{
+    stopThread (5000);
+}
+
+void PX_UndoCore::setClock (std::function<juce::uint32()> newClock)
+{
+    const juce::ScopedLock sl (lock);
+    clock = std::move (newClock);
+}
+
+juce::uint32 PX_UndoCore::now() const
+{
+    return clock ? clock() : juce::Time::getMillisecondCounter();
+}
+
+PX_UndoCore::PX_UndoInfo PX_UndoCore::makeEndOfList() const
+{
+    PX_UndoInfo entry (numParts, now(), 0, 0, HL_StringResources::gEndOfList);
+    entry.pending = false;
+    return entry;
+}
+
+std::vector<PX_UndoCore::PX_UndoInfo>* PX_UndoCore::listOf (int programIndex, bool isMulti)
+{
+    auto& lists = isMulti ? multiUndoLists : singleUndoLists;
+    return juce::isPositiveAndBelow (programIndex, (int) lists.size()) ? &lists[(size_t) programIndex] : nullptr;
+}
+
+PX_Program* PX_UndoCore::programOf (int programIndex, bool isMulti)
+{
+    if (isMulti)
+        return juce::isPositiveAndBelow (programIndex, (int) processor.getMultiProgs().size())
+                   ? &processor.getMultiProgram (programIndex) : nullptr;
+
+    return juce::isPositiveAndBelow (programIndex, (int) processor.getSingleProgs().size())
+               ? &processor.getSingleProgram (programIndex) : nullptr;
+}
+
+bool PX_UndoCore::isMultiMode()
+{
+    return appManager.getEditMode() != 0;
+}
+
+//==============================================================================
+void PX_UndoCore::addVstParameterValueChange (unsigned int programIndex, int vstIndex, int newValue, int oldValue)
+{
+    if (! overflowing.load (std::memory_order_acquire)
+        && eventRing.push ((juce::uint32) programIndex, (juce::int32) vstIndex, (juce::int32) newValue, (juce::int32) oldValue))
+    {
+        wake();
+        return;
+    }
+
+    // The ring is full (more moves in one pass than it holds, as a batch edit over many
+    // Singles makes): keep the move rather than lose an undo step.
+    {
+        const std::lock_guard<std::mutex> g (overflowMutex);
+        overflow.push_back ({ (juce::uint32) programIndex, vstIndex, newValue, oldValue });
+        overflowing.store (true, std::memory_order_release);
+    }
+
+    wake();
+}
+
+void PX_UndoCore::wake()
+{
+    if (! wakeRequested.exchange (true, std::memory_order_acq_rel))
+        notify();
+}
+
+bool PX_UndoCore::drainEvents()
+{
+    std::vector<Event> events;
+    Event e {};
+
+    for (int n = eventRing.getNumEvents(); n > 0; --n)
+        if (eventRing.pop (e.programIndex, e.vstIndex, e.newValue, e.oldValue) > 0)
+            events.push_back (e);
+
+    if (overflowing.load (std::memory_order_acquire))
+    {
+        std::vector<Event> taken;
+
+        {
+            const std::lock_guard<std::mutex> g (overflowMutex);
+
+            // While the overflow list is in use the producer adds nothing to the ring, so what
+            // the ring still holds is older than every move in the list.
+            while (eventRing.pop (e.programIndex, e.vstIndex, e.newValue, e.oldValue) > 0)
+                events.push_back (e);
+
+            taken.swap (overflow);
+            overflow.reserve (taken.size()); // the next burst of the same size allocates nothing on the producer's side
+            overflowing.store (false, std::memory_order_release);
+        }
+
+        events.insert (events.end(), taken.begin(), taken.end());
+    }
+
+    if (events.empty())
+        return false;
+
+    const juce::ScopedLock sl (lock);
+
+    // A run of moves of one control merges like its first old value and its last new value.
+    for (size_t i = 0; i < events.size();)
+    {
+        size_t last = i;
+
+        while (last + 1 < events.size() && events[last + 1].programIndex == events[i].programIndex
+               && events[last + 1].vstIndex == events[i].vstIndex)
+            ++last;
+
+        createOrUpdateVstControllerSession (events[i].programIndex, events[i].vstIndex, events[last].newValue, events[i].oldValue);
+        i = last + 1;
+    }
+
+    return true;
+}
+
+void PX_UndoCore::run()
+{
+    while (! threadShouldExit())
+    {
+        // The first move after a quiet pass wakes the thread, so a single move is merged at
+        // once. While moves keep coming (a sweep) the flag stays set and the producer wakes
+        // nobody: waking a thread for every move cost the parameter path more than the push
+        // itself. Those moves are merged at the next pass, at most 100 ms later; the overflow
+        // list keeps every one of them meanwhile.
+        if (! drainEvents())
+        {
+            wakeRequested.exchange (false, std::memory_order_acq_rel); // a read-modify-write: sees what the producer pushed before it set the flag
+            drainEvents(); // a move offered just before the flag was cleared
+        }
+
+        processSingleUndoBuffer();
+        processMultiUndoBuffer();
+        wait (passIntervalMs);
+    }
+}
+
+//==============================================================================
+void PX_UndoCore::createOrUpdateVstControllerSession (unsigned int programIndex, int vstIndex, int newValue, int oldValue)
+{
+    const juce::ScopedLock sl (lock);
+
+    const auto& controls = processor.getControls();
+    juce::uint16 parameter = 0;
+    int pageCode = 0, part = 0;
+    controls.decodeVstIndex (vstIndex, parameter, pageCode, part);
+
+    const int slot = juce::jmax (0, part - 1);
+    int type = singleParameter;
+
+    if (pageCode != 0)
+        type = multiParameter;
+    else if (part != 0)
+        type = partParameter;
+
+    auto& pending = type == singleParameter ? pendingSingleEntries : pendingMultiEntries;
+    const int index = (int) programIndex;
+
+    for (auto& entry : pending)
+    {
+        if (entry.pending && entry.programIndex == index && entry.vstIndex == vstIndex && entry.part == slot)
+        {
+            entry.time = now();
+            entry.newValue = (juce::uint8) newValue;
+            return;
+        }
+    }
+
+    juce::String description;
+
+    if (type == multiParameter)
+    {
+        const auto what = PX_MultiProgram::getParameterDescription (parameter);
+
+        if (parameter == multiTempoParameter || parameter == singleTempoParameter)
+            description = "Multi P-Change: " + what;
+        else
+            description = "Multi P-Change Part" + juce::String (slot + 1) + ": " + what;
+    }
+    else
+    {
+        const auto& name = controls.get (vstIndex).getDisplayName();
+
+        if (isMultiMode())
+            description = HL_StringResources::gParamChangePart.replace ("#", juce::String (slot + 1)) + name;
+        else
+            description = HL_StringResources::gParamChange + name;
+    }
+
+    PX_UndoInfo entry (numParts, now(), type, oldValue, description);
+    entry.newValue = (juce::uint8) newValue;
+    entry.pending = true;
+    entry.programIndex = index;
+    entry.vstIndex = vstIndex;
+    entry.part = slot;
+
+    if (type == singleParameter)
+    {
+        if (auto* single = programOf (index, false))
+            PX_UndoInfo::setSlot (entry.oldEditStates, 0, single->getEditState());
+
+        PX_UndoInfo::setSlot (entry.newEditStates, 0, 1);
+    }
+    else
+    {
+        entry.isMulti = true;
+        auto* multi = programOf (index, true);
+
+        if (multi == nullptr)
+            return; // a Multi this instance does not hold
+
+        if (type == partParameter)
+        {
+            PX_UndoInfo::setSlot (entry.oldEditStates, slot, processor.getMultipartProgram (slot, index).getEditState());
+            PX_UndoInfo::setSlot (entry.newEditStates, slot, 1);
+        }
+
+        entry.multiOldEditState = multi->getEditState();
+        entry.multiNewEditState = 1;
+    }
+
+    pending.push_back (std::move (entry));
+}
+
+void PX_UndoCore::processPendingEntries (std::vector<PX_UndoInfo>& pending)
+{
+    const juce::ScopedLock sl (lock);
+
+    juce::Array<int> done;
+
+    for (int i = 0; i < (int) pending.size(); ++i)
+    {
+        auto& entry = pending[(size_t) i];
+
+        if ((juce::uint32) (now() - entry.time) < stillnessMs)
+            continue;
+
+        if (entry.newValue != entry.oldValue)
+        {
+            entry.pending = false;
+            addToUndoList (entry.programIndex, entry);
+            sendChangeMessage();
+        }
+
+        done.add (i);
+    }
+
+    for (int i = done.size(); --i >= 0;)
+        pending.erase (pending.begin() + done[i]);
+}
+
+void PX_UndoCore::processSingleUndoBuffer() { processPendingEntries (pendingSingleEntries); }
+void PX_UndoCore::processMultiUndoBuffer()  { processPendingEntries (pendingMultiEntries); }
+
+//==============================================================================
+void PX_UndoCore::addToUndoList (int programIndex, PX_UndoInfo& entry)
+{
+    const juce::ScopedLock sl (lock);
+
+    auto* list = listOf (programIndex, entry.isMulti);
+    auto* program = programOf (programIndex, entry.isMulti);
+
+    if (list == nullptr || program == nullptr)
+        return;
+
+    if (! entry.isMulti)
+    {
+        applyEditState (*program, slotOr (entry.newEditStates, 0, 0));
+    }
+    else
+    {
+        if (isPartEntryType (entry.type))
+        {
+            if (juce::isPositiveAndBelow (entry.part, numParts))
+                applyEditState (processor.getMultipartProgram (entry.part, programIndex),
+                                slotOr (entry.newEditStates, entry.part, 0));
+        }
+        else if (entry.type != multiParameter)
+        {
+            for (int i = 0; i < juce::jmin (entry.oldData.size(), numParts); ++i)
+                if (! entry.oldData.getReference (i).isEmpty())
+                    applyEditState (processor.getMultipartProgram (i, programIndex), slotOr (entry.newEditStates, i, 0));
+        }
+
+        applyEditState (*program, entry.multiNewEditState);
+    }
+
+    const int n = (int) list->size();
+    const int level = juce::jlimit (1, n, program->getUndoLevel());
+
+    if (level < n)
+        list->erase (list->begin(), list->begin() + (n - level));
+
+    list->insert (list->begin(), entry);
+    program->setUndoLevel (level + 1);
+
+    appManager.setSessionEditState (true);
+}
+
+void PX_UndoCore::clearUndo (int programIndex, bool isMulti)
+{
+    const juce::ScopedLock sl (lock);
+
+    auto* list = listOf (programIndex, isMulti);
+
+    if (list == nullptr)
+        return;
+
+    if (auto* program = programOf (programIndex, isMulti))
+        program->setUndoLevel (1);
+
+    list->clear();
+    list->push_back (makeEndOfList());
+}
+
+int PX_UndoCore::getNumUndoActions (int programIndex)
+{
+    const juce::ScopedLock sl (lock);
+    auto* list = listOf (programIndex, isMultiMode());
+    return list != nullptr ? (int) list->size() : 0;
+}
+
+juce::String PX_UndoCore::getDescription (int programIndex, int row)
+{
+    const juce::ScopedLock sl (lock);
+    auto* list = listOf (programIndex, isMultiMode());
+
+    if (list == nullptr || ! juce::isPositiveAndBelow (row, (int) list->size()))
+        return {};
+
+    return (*list)[(size_t) row].description;
+}
+
+//==============================================================================
+void PX_UndoCore::recordSingleProgramExchange (int singleIndex, const juce::MemoryBlock& newData,
+                                               const juce::String& newComment, const juce::String& description)
+{
+    const juce::ScopedLock sl (lock);
+
+    auto* single = programOf (singleIndex, false);
+
+    if (single == nullptr)
+        return;
+
+    PX_UndoInfo entry (numParts, now(), singleReplaced, 0, description);
+    juce::MemoryBlock current;
+    single->getDataBlock (current);
+    PX_UndoInfo::setSlot (entry.oldData, 0, current);
+    PX_UndoInfo::setSlot (entry.oldEditStates, 0, single->getEditState());
+    PX_UndoInfo::setSlot (entry.newEditStates, 0, 2);
+    PX_UndoInfo::setSlot (entry.newData, 0, newData);
+    PX_UndoInfo::setSlot (entry.oldComments, 0, single->getRawComment());
+    PX_UndoInfo::setSlot (entry.newComments, 0, userComment (newComment));
+    entry.pending = false;
+    entry.isMulti = false;
+
+    addToUndoList (singleIndex, entry);
+
+    if (singleIndex == appManager.getActiveSingleProgramId())
+        sendChangeMessage();
+}
+
+void PX_UndoCore::recordSingleProgramPartLoad (int singleIndex, const juce::MemoryBlock& newData, const juce::String& description)
+{
+    const juce::ScopedLock sl (lock);
+
+    auto* single = programOf (singleIndex, false);
+
+    if (single == nullptr)
+        return;
+
+    PX_UndoInfo entry (numParts, now(), singleReplaced, 0, description);
+    juce::MemoryBlock current;
+    single->getDataBlock (current);
+    PX_UndoInfo::setSlot (entry.oldData, 0, current);
+    PX_UndoInfo::setSlot (entry.oldEditStates, 0, single->getEditState());
+    PX_UndoInfo::setSlot (entry.newEditStates, 0, 1);
+    PX_UndoInfo::setSlot (entry.newData, 0, newData);
+    PX_UndoInfo::setSlot (entry.oldComments, 0, single->getRawComment());
+    PX_UndoInfo::setSlot (entry.newComments, 0, single->getRawComment());
+    entry.pending = false;
+    entry.isMulti = false;
+
+    addToUndoList (singleIndex, entry);
+
+    if (singleIndex == appManager.getActiveSingleProgramId())
+        sendChangeMessage();
+}
+
+void PX_UndoCore::handleMultiProgramExchange (int multiIndex, PX_MultiUndoDataCollector* collector)
+{
+    handleMultipartDataBlockOperation (multiIndex, multiReplaced, collector);
+}
+
+void PX_UndoCore::handleMultipartDataBlockOperation (int multiIndex, int undoType, PX_MultiUndoDataCollector* collector)
+{
+    if (collector == nullptr)
+        return;
+
+    const juce::ScopedLock sl (lock);
+
+    if (programOf (multiIndex, true) == nullptr)
+        return;
+
+    PX_UndoInfo entry (numParts, now(), undoType, 0, collector->getDescription());
+
+    for (int n = 0; n < collector->getNumMultipartsUsed(); ++n)
+    {
+        const int c = collector->getMultipartId (n);
+
+        if (! juce::isPositiveAndBelow (c, numParts))
+            continue;
+
+        PX_UndoInfo::setSlot (entry.oldEditStates, c, collector->getPartUndoEditStateAt (n));
+        PX_UndoInfo::setSlot (entry.newEditStates, c, collector->getPartRedoEditStateAt (n));
+        PX_UndoInfo::setSlot (entry.oldData, c, collector->getPartUndoBlockAt (n));
+        PX_UndoInfo::setSlot (entry.newData, c, collector->getPartRedoBlockAt (n));
+        PX_UndoInfo::setSlot (entry.oldComments, c, userComment (collector->getPartUndoCommentAt (n)));
+        PX_UndoInfo::setSlot (entry.newComments, c, userComment (collector->getPartRedoCommentAt (n)));
+    }
+
+    entry.multiOldEditState = collector->getMultiUndoEditState();
+    entry.multiNewEditState = collector->getMultiRedoEditState();
+    entry.multiOldData = collector->getMultiUndoDataBlock();
+    entry.multiNewData = collector->getMultiRedoDataBlock();
+
+    if (undoType == multiReplaced)
+    {
+        entry.multiOldComment = userComment (collector->getMultiUndoComment());
+        entry.multiNewComment = userComment (collector->getMultiRedoComment());
+    }
+
+    entry.pending = false;
+    entry.isMulti = true;
+
+    addToUndoList (multiIndex, entry);
+
+    if (multiIndex == appManager.getActiveMultiProgramId())
+        sendChangeMessage();
+}
+
+bool PX_UndoCore::recordProgramNameChange (int programIndex, const juce::String& newName, bool isMulti)
+{
+    const juce::ScopedLock sl (lock);
+
+    auto* program = programOf (programIndex, isMulti);
+
+    if (program == nullptr || listOf (programIndex, isMulti) == nullptr)
+        return false;
+
+    const auto current = program->getName();
+
+    if (current == newName)
+        return false;
+
+    PX_UndoInfo entry (numParts, now(), isMulti ? multiName : singleName, 0, HL_StringResources::gNameChange + newName);
+
+    if (isMulti)
+    {
+        entry.multiOldName = current;
+        entry.multiNewName = newName;
+        entry.multiOldEditState = program->getEditState();
+        entry.multiNewEditState = 1;
+    }
+    else
+    {
+        PX_UndoInfo::setSlot (entry.oldNames, 0, current);
+        PX_UndoInfo::setSlot (entry.newNames, 0, newName);
+        PX_UndoInfo::setSlot (entry.oldEditStates, 0, program->getEditState());
+        PX_UndoInfo::setSlot (entry.newEditStates, 0, 1);
+    }
+
+    return addRecordedEntry (programIndex, entry, isMulti);
+}
+
+bool PX_UndoCore::addRecordedEntry (int programIndex, PX_UndoInfo& entry, bool isMulti)
+{
+    entry.isMulti = isMulti;
+    entry.pending = false;
+    addToUndoList (programIndex, entry);
+
+    // The undo panel of the active program shows the new entry at once.
+    if (programIndex == (isMulti ? appManager.getActiveMultiProgramId() : appManager.getActiveSingleProgramId()))
+        sendChangeMessage();
+
+    return true;
+}
+
+bool PX_UndoCore::recordProgramCommentChange (int programIndex, const juce::String& newComment, bool isMulti)
+{
+    const juce::ScopedLock sl (lock);
+
+    auto* program = programOf (programIndex, isMulti);
+
+    if (program == nullptr || listOf (programIndex, isMulti) == nullptr)
+        return false;
+
+    // getComment gives "No Comment" for an empty comment, so clearing an empty comment or
+    // typing the placeholder over it is no change.
+    if (program->getComment() == newComment || program->getRawComment() == newComment)
+        return false;
+
+    PX_UndoInfo entry (numParts, now(), isMulti ? multiComment : singleComment, 0, HL_StringResources::gCommentChange + newComment);
+    const auto current = program->getRawComment();
+
+    if (isMulti)
+    {
+        entry.multiOldComment = current;
+        entry.multiNewComment = userComment (newComment);
+        entry.multiOldEditState = program->getEditState();
+        entry.multiNewEditState = 1;
+    }
+    else
+    {
+        PX_UndoInfo::setSlot (entry.oldComments, 0, current);
+        PX_UndoInfo::setSlot (entry.newComments, 0, userComment (newComment));
+        PX_UndoInfo::setSlot (entry.oldEditStates, 0, program->getEditState());
+        PX_UndoInfo::setSlot (entry.newEditStates, 0, 1);
+    }
+
+    return addRecordedEntry (programIndex, entry, isMulti);
+}
+
+bool PX_UndoCore::recordMultipartNameChange (int part, const juce::String& newName, int multiIndex)
+{
+    const juce::ScopedLock sl (lock);
+
+    // The entry belongs to the Multi the part is in, whichever Multi is active.
+    auto* multi = programOf (multiIndex, true);
+
+    if (multi == nullptr || ! juce::isPositiveAndBelow (part, numParts))
+        return false;
+
+    auto& program = processor.getMultipartProgram (part, multiIndex);
+    const auto current = program.getName();
+
+    if (current == newName)
+        return false;
+
+    const auto description = HL_StringResources::gMultiPartNameChange.replace ("#", juce::String (part + 1))
+                                                                      .replace ("NEWNAME", newName);
+    PX_UndoInfo entry (numParts, now(), partName, 0, description);
+    entry.part = part;
+    PX_UndoInfo::setSlot (entry.oldNames, part, current);
+    PX_UndoInfo::setSlot (entry.newNames, part, newName);
+    PX_UndoInfo::setSlot (entry.oldEditStates, part, program.getEditState());
+    PX_UndoInfo::setSlot (entry.newEditStates, part, 1);
+    entry.multiOldEditState = multi->getEditState();
+    entry.multiNewEditState = 1;
+    entry.isMulti = true;
+    entry.pending = false;
+
+    addToUndoList (multiIndex, entry);
+
+    if (multiIndex == appManager.getActiveMultiProgramId())
+        sendChangeMessage();
+
+    return true;
+}
+
+bool PX_UndoCore::recordMultipartCommentChange (int part, const juce::String& newComment, int multiIndex)
+{
+    const juce::ScopedLock sl (lock);
+
+    auto* multi = programOf (multiIndex, true);
+
+    if (multi == nullptr || ! juce::isPositiveAndBelow (part, numParts))
+        return false;
+
+    auto& program = processor.getMultipartProgram (part, multiIndex);
+
+    if (program.getComment() == newComment || program.getRawComment() == newComment)
+        return false;
+
+    const auto description = HL_StringResources::gMultiPartCommentChange.replace ("#", juce::String (part + 1))
+                                                                         .replace ("NEWCOMMENT", newComment);
+    PX_UndoInfo entry (numParts, now(), partComment, 0, description);
+    entry.part = part;
+    PX_UndoInfo::setSlot (entry.oldComments, part, program.getRawComment());
+    PX_UndoInfo::setSlot (entry.newComments, part, userComment (newComment));
+    PX_UndoInfo::setSlot (entry.oldEditStates, part, program.getEditState());
+    PX_UndoInfo::setSlot (entry.newEditStates, part, 1);
+    entry.multiOldEditState = multi->getEditState();
+    entry.multiNewEditState = 1;
+    entry.isMulti = true;
+    entry.pending = false;
+
+    addToUndoList (multiIndex, entry);
+
+    if (multiIndex == appManager.getActiveMultiProgramId())
+        sendChangeMessage();
+
+    return true;
+}
+
+//==============================================================================
+void PX_UndoCore::performUndo (int programIndex, int steps, bool notify)
+{
+    step (programIndex, steps, notify, false);
+}
+
+void PX_UndoCore::performRedo (int programIndex, int steps, bool notify)
+{
+    step (programIndex, steps, notify, true);
+}
+
+/** What replaying history entries gathers for the value queue: the parameter events in
+    order, and which programs are sent and refreshed once every entry is applied. */
+struct PX_UndoCore::Replay
+{
+    // One change of the batch handed to the value queue: VST index, value, event type.
+    struct Change { int index; int value; EventType type; };
+
+    std::vector<Change> batch;
+    bool sendProgram = false;   // the whole program goes to the synthesizer at the end
+    bool multiChanged = false;
+    juce::Array<int> touchedParts;
+};
+
+void PX_UndoCore::step (int i, int steps, bool notify, bool forward)
+{
+    if (i < 0 || steps <= 0)
+        return;
+
+    const juce::ScopedLock sl (lock);
+
+    const bool multiMode = isMultiMode();
+    auto* list = listOf (i, multiMode);
+    auto* program = programOf (i, multiMode);
+
+    if (list == nullptr || program == nullptr)
+        return;
+
+    const int n = (int) list->size();
+    const int level = juce::jlimit (1, n, program->getUndoLevel());
+
+    // Never past "End of List" nor past the newest entry: a longer step (the batch
+    // processor applies one Single's count to others) is cut to what the history holds.
+    const int available = forward ? n - level : level - 1;
+    steps = juce::jmin (steps, available);
+
+    if (steps > 0)
+    {
+        Replay replay;
+        replay.sendProgram = steps > 1;
+
+        for (int k = 0; k < steps; ++k)
+        {
+            const auto& entry = (*list)[(size_t) (forward ? n - level - 1 - k : n - level + k)];
+
+            if (multiMode)
+                applyMultiEntry (i, static_cast<PX_MultiProgram&> (*program), entry, forward, replay);
+            else
+                applySingleEntry (i, *program, entry, forward, replay);
+
+            program->setUndoLevel (forward ? level + 1 + k : level - 1 - k);
+        }
+
+        sendReplay (i, multiMode, replay);
+    }
+
+    appManager.setSessionEditState (true);
+
+    if (notify)
+        sendChangeMessage();
+}
+
+int PX_UndoCore::parameterNumberOf (int vstIndex) const
+{
+    juce::uint16 parameter = 0;
+    int pageCode = 0, part = 0;
+    processor.getControls().decodeVstIndex (vstIndex, parameter, pageCode, part);
+    return (int) parameter;
+}
+
+void PX_UndoCore::applySingleEntry (int singleIndex, PX_Program& single, const PX_UndoInfo& e, bool forward, Replay& replay)
+{
+    const auto& names = forward ? e.newNames : e.oldNames;
+    const auto& comments = forward ? e.newComments : e.oldComments;
+    const auto& data = forward ? e.newData : e.oldData;
+    const int value = forward ? e.newValue : e.oldValue;
+
+    switch (e.type)
+    {
+        case singleParameter:
+            if (singleIndex == appManager.getActiveSingleProgramId())
+            {
+                replay.batch.push_back ({ e.vstIndex, value, replay.sendProgram ? EventType::undoSeveralSteps : EventType::undoOneStep });
+            }
+            else
+            {
+                single.setParameter (parameterNumberOf (e.vstIndex), (juce::uint8) value);
+                replay.sendProgram = false;
+            }
+            break;
+
+        case singleName:
+            single.setName (slotOr (names, 0, juce::String()));
+            replay.sendProgram = true;
+            break;
+
+        case singleComment:
+            single.setComment (slotOr (comments, 0, juce::String()));
+            break;
+
+        case singleReplaced:
+            single.replaceDataBlock (slotOr (data, 0, juce::MemoryBlock()), false);
+            single.setComment (slotOr (comments, 0, juce::String()));
+            replay.sendProgram = true;
+            break;
+
+        default:
+            // Not a Single's entry: the program and its edit state stay as they are.
+            return;
+    }
+
+    applyEditState (single, slotOr (forward ? e.newEditStates : e.oldEditStates, 0, 0));
+}
+
+void PX_UndoCore::restoreParts (int multiIndex, const PX_UndoInfo& e, bool forward, Replay& replay)
+{
+    const auto& editStates = forward ? e.newEditStates : e.oldEditStates;
+    const auto& comments = forward ? e.newComments : e.oldComments;
+    const auto& data = forward ? e.newData : e.oldData;
+
+    for (int p = 0; p < juce::jmin (data.size(), numParts); ++p)
+    {
+        if (data.getReference (p).isEmpty())
+            continue;
+
+        auto& part = processor.getMultipartProgram (p, multiIndex);
+        part.replaceDataBlock (data.getReference (p), false);
+        part.setComment (slotOr (comments, p, juce::String()));
+        applyEditState (part, slotOr (editStates, p, 0));
+        replay.touchedParts.addIfNotAlreadyThere (p);
+    }
+}
+
+void PX_UndoCore::applyMultiEntry (int multiIndex, PX_MultiProgram& multi, const PX_UndoInfo& e, bool forward, Replay& replay)
+{
+    const auto& editStates = forward ? e.newEditStates : e.oldEditStates;
+    const auto& names = forward ? e.newNames : e.oldNames;
+    const auto& comments = forward ? e.newComments : e.oldComments;
+    const auto& data = forward ? e.newData : e.oldData;
+    const int value = forward ? e.newValue : e.oldValue;
+    const bool active = multiIndex == appManager.getActiveMultiProgramId();
+    const int multiEditState = forward ? e.multiNewEditState : e.multiOldEditState;
+    const auto eventType = replay.sendProgram ? EventType::undoSeveralSteps : EventType::undoOneStep;
+
+    switch (e.type)
+    {
+        case multiParameter:
+            if (active)
+            {
+                replay.batch.push_back ({ e.vstIndex, value, eventType });
+                replay.multiChanged = true;
+            }
+            else
+            {
+                multi.setParameter (parameterNumberOf (e.vstIndex), (juce::uint8) value, e.part);
+            }
+            applyEditState (multi, multiEditState);
+            break;
+
+        case partParameter:
+            if (active)
+            {
+                replay.batch.push_back ({ e.vstIndex, value, eventType });
+                replay.touchedParts.addIfNotAlreadyThere (e.part);
+            }
+            else
+            {
+                processor.getMultipartProgram (e.part, multiIndex).setParameter (parameterNumberOf (e.vstIndex), (juce::uint8) value);
+                replay.sendProgram = false;
+            }
+            applyEditState (processor.getMultipartProgram (e.part, multiIndex), slotOr (editStates, e.part, 0));
+            applyEditState (multi, multiEditState);
+            break;
+
+        case multiName:
+            multi.setName (forward ? e.multiNewName : e.multiOldName);
+            applyEditState (multi, multiEditState);
+            replay.multiChanged = true;
+            replay.sendProgram = true;
+            break;
+
+        case partName:
+        {
+            auto& part = processor.getMultipartProgram (e.part, multiIndex);
+            part.setName (slotOr (names, e.part, juce::String()));
+            applyEditState (part, slotOr (editStates, e.part, 0));
+            applyEditState (multi, multiEditState);
+            replay.touchedParts.addIfNotAlreadyThere (e.part);
+            replay.sendProgram = true;
+            break;
+        }
+
+        case multiComment:
+            multi.setComment (forward ? e.multiNewComment : e.multiOldComment);
+            applyEditState (multi, multiEditState);
+            break;
+
+        case partComment:
+        {
+            auto& part = processor.getMultipartProgram (e.part, multiIndex);
+            part.setComment (slotOr (comments, e.part, juce::String()));
+            applyEditState (part, slotOr (editStates, e.part, 0));
+            applyEditState (multi, multiEditState);
+            replay.touchedParts.addIfNotAlreadyThere (e.part);
+            break;
+        }
+
+        case multiReplaced:
+        case partsReplaced:
+            restoreParts (multiIndex, e, forward, replay);
+            multi.replaceDataBlock (forward ? e.multiNewData : e.multiOldData, false);
+            if (e.type == multiReplaced)
+                multi.setComment (forward ? e.multiNewComment : e.multiOldComment);
+            applyEditState (multi, multiEditState);
+            replay.multiChanged = true;
+            replay.sendProgram = true;
+            break;
+
+        case partsLinked:
+            multi.replaceDataBlock (forward ? e.multiNewData : e.multiOldData, false);
+            applyEditState (multi, multiEditState);
+            replay.multiChanged = true;
+            for (int p = 0; p < juce::jmin (data.size(), numParts); ++p)
+                if (! data.getReference (p).isEmpty())
+                    replay.touchedParts.addIfNotAlreadyThere (p);
+            replay.sendProgram = true;
+            break;
+
+        case partsInitialised:
+            restoreParts (multiIndex, e, forward, replay);
+            applyEditState (multi, multiEditState);
+            replay.sendProgram = true;
+            break;
+
+        default:
+            break;
+    }
+}
+
+void PX_UndoCore::sendReplay (int programIndex, bool multiMode, Replay& replay)
+{
+    auto& batch = replay.batch;
+
+    if (! multiMode)
+    {
+        if (replay.sendProgram)
+            batch.push_back ({ 0, programIndex, EventType::sendSingle });
+
+        batch.push_back ({ 0, programIndex, EventType::refreshSingle });
+    }
+    else
+    {
+        if (replay.sendProgram)
+        {
+            if (replay.multiChanged)
+                batch.push_back ({ 0, programIndex, EventType::sendMulti });
+
+            for (auto p : replay.touchedParts)
+                batch.push_back ({ 0, p, EventType::sendPart });
+        }
+
+        batch.push_back ({ 0, programIndex, EventType::refreshMulti });
+
+        for (auto p : replay.touchedParts)
+            batch.push_back ({ 0, p, EventType::refreshPart });
+    }
+
+    PX_Parameter parameters ((juce::uint32) batch[0].index, batch[0].value, batch[0].type);
+
+    for (size_t b = 1; b < batch.size(); ++b)
+        parameters.addParameter ((juce::uint32) batch[b].index, batch[b].value, batch[b].type);
+
+    appManager.setParameterValue (parameters);
+}

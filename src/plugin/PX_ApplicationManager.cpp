@@ -1,0 +1,541 @@
+#include "librarian/lists/PX_ProgramManager.h"
+#include "librarian/operations/PX_BatchProcessor.h"
+#include "midi/PX_SysexDumpManager.h"
+#include "plugin/lumoSynth.h"
+#include "plugin/PX_ApplicationManager.h"
+
+#include "catalogue/PX_HLControls.h"
+#include "controls/HL_LookAndFeel.h"
+#include "core/programs/PX_Program.h"
+#include "core/programs/PX_SettingsState.h"
+#include "core/queue/PX_LockFreeValueQueue.h"
+#include "core/queue/PX_Parameter.h"
+#include "core/queue/PX_ValueQueueManager.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_ProgramKinds.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "librarian/undo/PX_UndoCore.h"
+#include "midi/PX_MidiDeviceManager.h"
+#include "services/PX_DialogHandler.h"
+
+namespace
+{
+    struct FileFilterRow
+    {
+        const char* name;
+        EditPageId editPage;  // the Delay/Reverb row's page depends on the edit mode
+        bool fromSingleList;
+        bool fromMultipartList;
+        bool fromMultiList;
+        bool blockFile;
+    };
+
+    constexpr FileFilterRow fileFilterTable[] =
+    {
+        { "Osc",          EditPageId::osc,          true,  true,  false, true  },
+        { "Filter",       EditPageId::filter,       true,  true,  false, true  },
+        { "Lfo",          EditPageId::lfo,          true,  true,  false, true  },
+        { "Control",      EditPageId::control,      true,  true,  false, true  },
+        { "Common",       EditPageId::common,       true,  true,  false, true  },
+        { "Single FX",    EditPageId::singleFx,     true,  true,  false, true  },
+        { "Delay/Reverb", EditPageId::singleDelRev, true,  false, true,  true  },
+        { "Single",       EditPageId::none,         true,  true,  false, false },
+        { "Multi",        EditPageId::none,         false, false, true,  false },
+        { "Session",      EditPageId::none,         true,  true,  true,  false },
+        { "Defineables",  EditPageId::defineables,  false, false, false, true  },
+        { "Channelstrip", EditPageId::channelStrip, false, true,  false, true  },
+        { "SysEx",        EditPageId::none,         true,  true,  true,  false },
+        { "Assign",       EditPageId::assign,       true,  true,  false, true  },
+        { "Equalizer",    EditPageId::equalizer,    true,  true,  false, true  },
+        { "Collection",   EditPageId::none,         true,  true,  false, false },
+        { "Midi",         EditPageId::none,         true,  true,  true,  false },
+        { "Settings",     EditPageId::settings,     false, false, false, true  },
+    };
+
+    constexpr int numFileFilterRows = (int) (sizeof (fileFilterTable) / sizeof (fileFilterTable[0]));
+    static_assert (numFileFilterRows == fileFilters::toInt (FileFilterId::last) + 1, "one row per file filter id");
+
+    const FileFilterRow* fileFilterRow (int id)
+    {
+        return juce::isPositiveAndBelow (id, numFileFilterRows) ? &fileFilterTable[id] : nullptr;
+    }
+
+    struct EditPageRow { const char* name; FileFilterId fileFilter; };
+
+    constexpr EditPageRow editPageTable[] =
+    {
+        { "Osc", FileFilterId::osc }, { "Control", FileFilterId::control }, { "Assign", FileFilterId::assign },
+        { "Filter", FileFilterId::filter }, { "Common", FileFilterId::common }, { "Equalizer", FileFilterId::equalizer },
+        { "Lfo", FileFilterId::lfo }, { "Single FX", FileFilterId::singleFx }, { "Delay/Reverb", FileFilterId::delayReverb },
+        { "Delay/Reverb", FileFilterId::delayReverb }, { "Multi", FileFilterId::channelStrip }, { "", FileFilterId::osc },
+        { "Settings", FileFilterId::settings }, { "Defineables", FileFilterId::defineables },
+    };
+
+    constexpr int numEditPageRows = (int) (sizeof (editPageTable) / sizeof (editPageTable[0]));
+    static_assert (numEditPageRows == editPages::toInt (EditPageId::last) + 1, "one row per edit page id");
+}
+
+//==============================================================================
+PX_ApplicationManager::PX_ApplicationManager (IfcProcessor& p)
+    : processor (p)
+{
+    oneBasedMultipart.exchange (1);
+
+    for (int part = 0; part <= maxParts; ++part)
+        partChannelVst[part] = part == 0 ? -1 : findVstIndex (34, part, 114);
+
+    singleTempoVst = findVstIndex (144, 0, 0);
+    multiTempoVst = findVstIndex (144, 0, 113);
+
+    lookAndFeel = std::make_unique<HL_LookAndFeel>();
+
+    valueQueue = std::make_unique<PX_LockFreeValueQueue> (6, this);
+    valueQueue->eventSize = 20;
+    valueQueue->setListenerCallLapTime (50);
+    queuePointer.store (valueQueue.get());
+
+    valueQueueManager = std::make_unique<PX_ValueQueueManager> (processor, *this);
+}
+
+PX_ApplicationManager::~PX_ApplicationManager()
+{
+    // the processor normally calls prepareShutdown first; without it the queue's thread
+    // must still stop before the handlers it calls disappear
+    queuePointer.store (nullptr);
+    valueQueue.reset();
+    valueQueueManager.reset();
+    lookAndFeel.reset();
+}
+
+//==============================================================================
+bool PX_ApplicationManager::getShowAllKeyZones()                { return showAllKeyZones; }
+void PX_ApplicationManager::setShowAllKeyZones (bool show)      { const juce::ScopedLock sl (managerLock); showAllKeyZones = show; }
+int PX_ApplicationManager::getActiveFavouriteFolderId()         { return activeFavouriteFolderId; }
+void PX_ApplicationManager::setActiveFavouriteFolderId (int id) { const juce::ScopedLock sl (managerLock); activeFavouriteFolderId = id; }
+const juce::String& PX_ApplicationManager::getFileNameMask()    { return fileNameMask; }
+
+void PX_ApplicationManager::setFileNameMask (const juce::String& mask)
+{
+    const juce::ScopedLock sl (managerLock);
+    fileNameMask = "*" + mask;
+}
+
+const int& PX_ApplicationManager::getActiveFileFilterId() const { return activeFileFilterId; }
+void PX_ApplicationManager::setActiveFileFilterId (int id)      { const juce::ScopedLock sl (managerLock); activeFileFilterId = id; }
+
+juce::String PX_ApplicationManager::getFileFilterName (int id)
+{
+    if (auto* row = fileFilterRow (id))
+        return row->name;
+
+    return {};
+}
+
+int PX_ApplicationManager::getFileFilterForEditPageId (int editPageId)
+{
+    return fileFilters::toInt (juce::isPositiveAndBelow (editPageId, numEditPageRows) ? editPageTable[editPageId].fileFilter
+                                                                                       : FileFilterId::osc);
+}
+
+bool PX_ApplicationManager::isFileFilterValidForSaving (PX_ProgramManager* list)
+{
+    auto* row = fileFilterRow (activeFileFilterId);
+    const auto* kind = programKinds::find (list);
+
+    if (row == nullptr || kind == nullptr)
+        return false;
+
+    switch (kind->kind)
+    {
+        case ProgramKind::single:    return row->fromSingleList;
+        case ProgramKind::multi:     return row->fromMultiList;
+        case ProgramKind::multipart: return row->fromMultipartList;
+    }
+
+    return false;
+}
+
+bool PX_ApplicationManager::isFileFilterForBlockFiles()
+{
+    auto* row = fileFilterRow (activeFileFilterId);
+    return row != nullptr && row->blockFile;
+}
+
+juce::String PX_ApplicationManager::getEditPageName (int editPageId)
+{
+    return juce::isPositiveAndBelow (editPageId, numEditPageRows) ? juce::String (editPageTable[editPageId].name) : juce::String();
+}
+
+int PX_ApplicationManager::getEditPageIdForFileFilter (int id)
+{
+    auto* row = fileFilterRow (id);
+
+    if (row == nullptr)
+        return -1;
+
+    if (row->editPage == EditPageId::singleDelRev)
+        return editPages::toInt (getEditMode() == 0 ? EditPageId::singleDelRev : EditPageId::multiDelRev);
+
+    return editPages::toInt (row->editPage);
+}
+
+//==============================================================================
+int PX_ApplicationManager::getEditMode()                       { return editMode.load(); }
+int PX_ApplicationManager::getActiveSingleProgramId() const    { return activeSingleProgramId.load(); }
+int PX_ApplicationManager::getActiveMultiProgramId() const     { return activeMultiProgramId.load(); }
+
+int PX_ApplicationManager::getActiveEditPage (int mode)
+{
+    if (mode == 0)             return editPageSingleMode;
+    if (mode == 1 || mode == 2) return editPageMultiModes;
+    return 0;
+}
+
+void PX_ApplicationManager::setActiveEditPage (int mode, int page)
+{
+    const juce::ScopedLock sl (managerLock);
+
+    if (mode == 0)
+        editPageSingleMode = page;
+    else if (mode == 1 || mode == 2)
+        editPageMultiModes = page;
+}
+
+void PX_ApplicationManager::setEditMode (int mode)
+{
+    auto& singles = processor.getSingleProgramManager();
+    auto& multis = processor.getMultiProgramManager();
+
+    singles.cacheVerticalListBoxPosition (getEditMode());
+    multis.cacheVerticalListBoxPosition (getEditMode());
+
+    editMode.exchange (mode);
+
+    const char* body = nullptr; // one of the play-mode bodies
+
+    switch (mode)
+    {
+        case 0:
+            addMessageListener (&singles);
+            removeMessageListener (&multis);
+            body = lumoSynth::gSysExParam_SingleMode;
+            break;
+        case 1:
+            removeMessageListener (&singles);
+            addMessageListener (&multis);
+            body = lumoSynth::gSysExParam_MultiMode;
+            break;
+        case 2:
+            removeMessageListener (&singles);
+            addMessageListener (&multis);
+            body = lumoSynth::gSysExParam_MultiSingleMode;
+            break;
+        default:
+            return;
+    }
+
+    sendToHostAndData (createSysExMessage (bodyFromHex (body), readSettingsDeviceId(), false), true, true);
+}
+
+//==============================================================================
+int PX_ApplicationManager::getOneBasedMultipart()
+{
+    return getEditMode() == 0 ? 0 : oneBasedMultipart.load();
+}
+
+void PX_ApplicationManager::setOneBasedMultipart (int part)
+{
+    oneBasedMultipart.exchange (part);
+
+    if (auto* q = queuePointer.load())
+        q->sendChangeMessage();
+}
+
+int PX_ApplicationManager::getMidiChannelFromOneBasedMultipart (int part)
+{
+    if (part <= 0)
+        return processor.getSettings().getGlobalMidiChannel();
+
+    const int index = partChannelVstIndex (part);
+    return index < 0 ? 0 : (int) getParameterValue (index);
+}
+
+int PX_ApplicationManager::getMidiChannelOfActiveMultipart()
+{
+    return getMidiChannelFromOneBasedMultipart (getOneBasedMultipart());
+}
+
+int PX_ApplicationManager::getMidiChannelFromVstIndex (int vstIndex)
+{
+    const auto& controls = processor.getControls();
+
+    if (! juce::isPositiveAndBelow (vstIndex, controls.getNumEntries()))
+        return processor.getSettings().getGlobalMidiChannel();
+
+    const auto d = decode ((unsigned int) vstIndex);
+    return d.part == 0 ? processor.getSettings().getGlobalMidiChannel()
+                       : getMidiChannelFromOneBasedMultipart (d.part);
+}
+
+int PX_ApplicationManager::getOneBasedMultipartOfMidiChannel (int channel)
+{
+    if (getEditMode() == 0)
+        return 0;
+
+    const int numParts = processor.getNumMultiparts();
+
+    for (int part = 1; part <= numParts; ++part)
+    {
+        const int index = partChannelVstIndex (part);
+        const int partChannel = index < 0 ? 0 : (int) getParameterValue (index);
+
+        if (partChannel == channel)
+            return part;
+    }
+
+    return 0;
+}
+
+void PX_ApplicationManager::changeHardwareMultipart (int part)
+{
+    if (getActiveMultiProgramId() >= 0 && getEditMode() != 0)
+        sendToHostAndData (createSysExMessage (bodyFromHex (lumoSynth::gSysExParam_SelectMultipart, part - 1), readSettingsDeviceId(), false), true, true);
+}
+
+//==============================================================================
+int PX_ApplicationManager::getMasterVolume() { return masterVolume.load(); }
+
+void PX_ApplicationManager::setMasterVolume (int volume, bool send)
+{
+    volume = juce::jlimit (0, 127, volume); // it goes out as a SysEx data byte
+    masterVolume.store (volume);
+
+    if (send)
+        sendToHostAndData (createSysExMessage (bodyFromHex (lumoSynth::gSysExParam_MasterVolume, volume), readSettingsDeviceId(), false), true, true);
+}
+
+const juce::String& PX_ApplicationManager::getActiveSessionName() { return sessionName; }
+
+void PX_ApplicationManager::setActiveSessionName (const juce::String& name)
+{
+    sessionName = name;
+
+    if (auto* q = queuePointer.load())
+        q->sendChangeMessage();
+}
+
+void PX_ApplicationManager::setSessionEditState (bool edited)
+{
+    sessionEdited.exchange (edited ? 1 : 0);
+    sendChangeMessage();
+}
+
+bool PX_ApplicationManager::isSessionEdited() { return sessionEdited.load() != 0; }
+
+//==============================================================================
+int PX_ApplicationManager::tempoVstIndex()
+{
+    return getEditMode() == 0 ? singleTempoVst : multiTempoVst;
+}
+
+int PX_ApplicationManager::partChannelVstIndex (int part) const
+{
+    return juce::isPositiveAndNotGreaterThan (part, maxParts) ? partChannelVst[part] : findVstIndex (34, part, 114);
+}
+
+double PX_ApplicationManager::getTempo()
+{
+    const int index = tempoVstIndex();
+    int offset = 0, maximum = 127;
+    double minimum = 0, maxValue = 127;
+
+    if (! getControlRange (index, offset, maximum, minimum, maxValue))
+        return 0.0;
+
+    return (double) ((int) getParameterValue (index) - offset + (int) minimum);
+}
+
+void PX_ApplicationManager::setTempo (double bpm, EventType parameterEventType)
+{
+    const int index = tempoVstIndex();
+    int offset = 0, maximum = 127;
+    double minimum = 0, maxValue = 127;
+    int value = 0;
+
+    if (getControlRange (index, offset, maximum, minimum, maxValue))
+        value = juce::roundToInt (juce::jlimit (minimum, maxValue, bpm) - (double) (int) minimum) + offset;
+
+    // A host tempo outside the control's range would differ from the stored tempo on every
+    // block; once the clamped value is queued, offering it again would only mark the program
+    // edited over and over, so the host's repeats of a value already asked for are dropped.
+    if (parameterEventType == EventType::hostMidiInput && index >= 0)
+        if (auto* q = queuePointer.load())
+            if (q->getInputCacheValue ((unsigned int) index) == value && (int) getParameterValue (index) == value)
+                return;
+
+    // without a tempo control there is nothing to set (an event for no control would land on
+    // the Single's first parameter)
+    if (index < 0)
+        return;
+
+    setParameterValue (PX_Parameter ((unsigned int) index, value, parameterEventType));
+}
+
+void PX_ApplicationManager::setKeyboardTranspose (int transpose)
+{
+    const int index = findVstIndex (66, 1, 114);
+
+    // From a host state or a message: it goes out as a SysEx data byte, so it is kept
+    // inside 0 to 127 before it is stored.
+    transpose = juce::jlimit (0, 127, transpose);
+
+    if (index >= 0)
+        setParameterValue (PX_Parameter ((unsigned int) index, transpose, EventType::globalSetting));
+
+    processor.getSettings().setkeyboardTranspose (transpose);
+}
+
+int PX_ApplicationManager::getKeyboardTranspose()
+{
+    return processor.getSettings().getkeyboardTranspose();
+}
+
+//==============================================================================
+int PX_ApplicationManager::vstToMidiValue (int vstIndex, float hostValue)
+{
+    int offset = 0, maximum = 127;
+    double minimum = 0, maxValue = 127;
+
+    if (! getControlRange (vstIndex, offset, maximum, minimum, maxValue))
+        return 0;
+
+    return offset + juce::roundToInt (hostValue * (float) (maximum - offset));
+}
+
+float PX_ApplicationManager::midiToVstValue (int vstIndex, int value)
+{
+    int offset = 0, maximum = 127;
+    double minimum = 0, maxValue = 127;
+
+    if (! getControlRange (vstIndex, offset, maximum, minimum, maxValue) || maximum == offset)
+        return 0.0f;
+
+    return (float) (value - offset) / (float) (maximum - offset);
+}
+
+double PX_ApplicationManager::midiValueToDoubleValue (int vstIndex, int value)
+{
+    int offset = 0, maximum = 127;
+    double minimum = 0, maxValue = 127;
+
+    if (! getControlRange (vstIndex, offset, maximum, minimum, maxValue))
+        return 0.0;
+
+    return (double) (value + (int) minimum - offset);
+}
+
+float PX_ApplicationManager::hostValueOf (int vstIndex, int value) const
+{
+    return const_cast<PX_ApplicationManager*> (this)->midiToVstValue (vstIndex, value);
+}
+
+//==============================================================================
+int PX_ApplicationManager::numQueuedControls() const
+{
+    return processor.getControls().numQueuedControls;
+}
+
+int PX_ApplicationManager::findVstIndex (int parameter, int part, int pageCode) const
+{
+    return processor.getControls().getVstIndexOfEncodedIndex (
+        PX_CtrlPropertySet::encodeCtrlIndex ((juce::uint16) parameter, part, pageCode));
+}
+
+PX_ApplicationManager::DecodedIndex PX_ApplicationManager::decode (unsigned int vstIndex) const
+{
+    DecodedIndex d;
+
+    if (vstIndex <= (unsigned int) std::numeric_limits<int>::max())
+        processor.getControls().decodeVstIndex ((int) vstIndex, d.parameter, d.pageCode, d.part);
+
+    return d;
+}
+
+bool PX_ApplicationManager::getControlRange (int vstIndex, int& midiOffset, int& midiMaximum,
+                                             double& minimum, double& maximum) const
+{
+    // only queued controls have a value to convert
+    if (! juce::isPositiveAndBelow (vstIndex, numQueuedControls()))
+        return false;
+
+    const auto& set = processor.getControls().get (vstIndex);
+    midiOffset = set.midiOffset;
+    midiMaximum = set.midiMaximum;
+    minimum = set.getMinimum();
+    maximum = set.getMaximum();
+    return true;
+}
+
+bool PX_ApplicationManager::isVocoderActive()
+{
+    const int index = findVstIndex (167, getOneBasedMultipart(), 0);
+
+    if (index < 0)
+        return false;
+
+    return (int) getParameterValue (index) != processor.getControls().get (index).midiOffset;
+}
+
+//==============================================================================
+HL_LookAndFeel& PX_ApplicationManager::getHLLookAndFeel()                { return *lookAndFeel; }
+PX_LockFreeValueQueue* PX_ApplicationManager::getValueQueue()            { return queuePointer.load(); }
+PX_IndexUsageBroadcaster& PX_ApplicationManager::getIndexChecker()       { return indexChecker; }
+juce::MidiKeyboardState& PX_ApplicationManager::getMidiKeyboardState()   { return keyboardState; }
+PX_MessageBroadcaster& PX_ApplicationManager::getPartSoloResetter()      { return partSoloResetter; }
+
+void PX_ApplicationManager::postMessageToAppManager (juce::Message* message) const
+{
+    const_cast<PX_ApplicationManager*> (this)->postMessage (message);
+}
+
+void PX_ApplicationManager::addMessageListenerToAppManager (PX_MessageListener* l)      { addMessageListener (l); }
+void PX_ApplicationManager::removeMessageListenerFromAppManager (PX_MessageListener* l) { removeMessageListener (l); }
+void PX_ApplicationManager::addChangeListenerToAppManager (juce::ChangeListener* l)     { addChangeListener (l); }
+void PX_ApplicationManager::removeChangeListenerFromAppManager (juce::ChangeListener* l){ removeChangeListener (l); }
+void PX_ApplicationManager::sendChangeMessageFromAppManager()                           { sendChangeMessage(); }
+
+void PX_ApplicationManager::buttonClicked (juce::Button*)
+{
+    processor.getDialogHandler().closeDialog (20);
+}
+
+//==============================================================================
+void PX_ApplicationManager::performUndo()
+{
+    const int mode = getEditMode();
+    const int program = mode == 0 ? getActiveSingleProgramId() : getActiveMultiProgramId();
+    processor.getUndoCore().performUndo (program, 1, true);
+}
+
+void PX_ApplicationManager::performRedo()
+{
+    const int mode = getEditMode();
+    const int program = mode == 0 ? getActiveSingleProgramId() : getActiveMultiProgramId();
+    processor.getUndoCore().performRedo (program, 1, true);
+}
+
+//==============================================================================
+void PX_ApplicationManager::prepareShutdown()
+{
+    writeBackActiveProgramsForShutdown();
+
+    // from here on setParameterValue offers nothing; producers already inside finish first
+    uploadInProgress.store (true);
+    queuePointer.store (nullptr);
+
+    while (producersInside.load() > 0)
+        juce::Thread::yield();
+
+    valueQueue.reset();
+}

@@ -1,0 +1,307 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <atomic>
+#include <mutex>
+#include <memory>
+
+#include "core/bus/PX_IndexUsageBroadcaster.h"
+#include "core/bus/PX_MessageBroadcaster.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
+#include "core/queue/PX_ValueQueueCallback.h"
+#include "midi/PX_MidiInputCallback.h"
+
+class PX_ValueQueueManager;
+class PX_CtrlPropertySet;
+class PX_MidiInput;
+class PX_Program;
+
+/** The controller of one plug-in instance.
+
+    Holds the editing state, owns the value queue through which every parameter change
+    passes, runs the parameter handling on the "Queue Thread", handles everything that
+    arrives on a MIDI input and builds the synthesizer's messages.
+
+    Threads: the editing-state setters, activations and posted messages run on the message
+    thread; the value-queue callbacks on the "Queue Thread"; handleMidiInputMessages on the
+    MIDI input threads, the audio thread and the message thread; the message builders on any
+    thread. The producer entry (setParameterValue) and the value reads never take the manager
+    lock, so neither the audio thread nor the "Queue Thread" can ever wait for an activation
+    that holds it. */
+class PX_ApplicationManager : public IfcAppManager,
+                              public PX_ValueQueueCallback,
+                              public PX_MidiInputCallback,
+                              public PX_MessageBroadcaster,
+                              public juce::ChangeBroadcaster,
+                              public juce::Button::Listener,
+                              public juce::ChangeListener,
+                              public juce::MessageListener
+{
+public:
+    explicit PX_ApplicationManager (IfcProcessor& processor);
+    ~PX_ApplicationManager() override;
+
+    //==============================================================================
+    // IfcAppManager
+    bool getShowAllKeyZones() override;
+    void setShowAllKeyZones (bool show) override;
+    int getActiveFavouriteFolderId() override;
+    void setActiveFavouriteFolderId (int id) override;
+    const juce::String& getFileNameMask() override;
+    void setFileNameMask (const juce::String& mask) override;
+    const int& getActiveFileFilterId() const override;
+    void setActiveFileFilterId (int id) override;
+    juce::String getFileFilterName (int fileFilterId) override;
+    int getFileFilterForEditPageId (int editPageId) override;
+    bool isFileFilterValidForSaving (PX_ProgramManager* list) override;
+    bool isFileFilterForBlockFiles() override;
+    juce::String getEditPageName (int editPageId) override;
+    int getEditPageIdForFileFilter (int fileFilterId) override;
+
+    void setHostInputFilter (int flags) override;
+    void setHostOutputFilter (int flags) override;
+
+    void setTempo (double bpm, EventType parameterEventType) override;
+    double getTempo() override;
+    void setKeyboardTranspose (int transpose) override;
+    int getKeyboardTranspose() override;
+
+    void setEditMode (int mode) override;
+    int getEditMode() override;
+    int getActiveSingleProgramId() const override;
+    int activateSingleProgram (int index) override;
+    int getActiveMultiProgramId() const override;
+    int activateMultiProgram (int index) override;
+    int getActiveEditPage (int editMode) override;
+    void setActiveEditPage (int editMode, int page) override;
+
+    int getMidiChannelFromOneBasedMultipart (int part) override;
+    int getMidiChannelOfActiveMultipart() override;
+    int getMidiChannelFromVstIndex (int vstIndex) override;
+    int getOneBasedMultipart() override;
+    void setOneBasedMultipart (int part) override;
+    int getOneBasedMultipartOfMidiChannel (int channel) override;
+    void changeHardwareMultipart (int part) override;
+
+    int getMasterVolume() override;
+    void setMasterVolume (int volume, bool send) override;
+    const juce::String& getActiveSessionName() override;
+    void setActiveSessionName (const juce::String& name) override;
+    void setSessionEditState (bool edited) override;
+    bool isSessionEdited() override;
+
+    void setParameterValue (const PX_Parameter& parameter) override;
+    juce::uint8 getParameterValue (int vstIndex) override;
+    float getParamVstValue (int vstIndex) override;
+    bool isVocoderActive() override;
+
+    HL_LookAndFeel& getHLLookAndFeel() override;
+    PX_LockFreeValueQueue* getValueQueue() override;
+    PX_IndexUsageBroadcaster& getIndexChecker() override;
+    juce::MidiKeyboardState& getMidiKeyboardState() override;
+    PX_MessageBroadcaster& getPartSoloResetter() override;
+
+    void outputMidiDefineableValues() override;
+    bool isSysExMessageValid (const juce::MidiMessage& message) override;
+
+    void restoreSessionFromBinary (const juce::uint8* data, int size, bool clearUndo, bool loadMultis) override;
+    void getSessionDataAsBinary (juce::MemoryBlock& target) override;
+
+    void postMessageToAppManager (juce::Message* message) const override;
+    void addMessageListenerToAppManager (PX_MessageListener* listener) override;
+    void removeMessageListenerFromAppManager (PX_MessageListener* listener) override;
+    void addChangeListenerToAppManager (juce::ChangeListener* listener) override;
+    void removeChangeListenerFromAppManager (juce::ChangeListener* listener) override;
+    void sendChangeMessageFromAppManager() override;
+
+    bool openKeyboardMidiInput (int deviceIndex, int filter) override;
+    bool openDataMidiInput (int deviceIndex, int filter) override;
+    bool openDataMidiOutput (int deviceIndex, bool toAllDeviceIds, int filter) override;
+    bool openMidiClockOutput (int deviceIndex) override;
+    bool openMTCOutput (int deviceIndex) override;
+
+    void createProgramDump (juce::MemoryBlock& block, int type, int bank, int program) override;
+    bool checkCheckSum (const juce::uint8* data, size_t length) override;
+    juce::MidiMessage createControllerMessage (int number, int channel, int value) override;
+    juce::MidiMessage createSysExMessage (const juce::MemoryBlock& body, int deviceId, bool checksum) override;
+
+    void performUndo() override;
+    void performRedo() override;
+
+    //==============================================================================
+    // PX_ValueQueueCallback: run on the "Queue Thread" only
+    int preProcessParemeterValueChange (PX_LockFreeValueQueue* queue, unsigned int index, int value, int type) override;
+    int handleParameterValueChange (PX_LockFreeValueQueue* queue, unsigned int index, int value, int type) override;
+    void handleUnQueuedParameter (PX_LockFreeValueQueue* queue, unsigned int index, int value, int type) override;
+
+    // PX_MidiInputCallback
+    void handleMidiInputMessages (PX_MidiInput* input, const juce::MidiMessage& message) override;
+
+    // program changes made outside the queue (undo, dumps, pastes) refill the queue
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void buttonClicked (juce::Button* button) override;
+    // posted port-role requests
+    void handleMessage (const juce::Message& message) override;
+
+    //==============================================================================
+    /** Called by the processor's destructor: writes edited values back, deletes the queue. */
+    void prepareShutdown();
+
+    // host parameter conversions over the control's MIDI range
+    int vstToMidiValue (int vstIndex, float hostValue);
+    float midiToVstValue (int vstIndex, int value);
+    double midiValueToDoubleValue (int vstIndex, int value);
+
+    //==============================================================================
+    // used by the handlers; public so that the tests can check the bytes
+    bool updateMultiprogramMemory (juce::uint16 parameter, int value, int part, int& multiId);
+    juce::MidiMessage prepareMidiMessage (int parameter, int value, int part, int pageCode);
+    bool isMultipartValidForMidiMessage (const juce::MidiMessage& message, int part);
+    void setMultipartMeter (int part, int pageCode, float level);
+    void sendGlobalMidiChannel (int channel);
+    void sendDeviceId (int id);
+    void sendPanelDestination (int value);
+    void sendKeyboardLocal (int value);
+    /** Queues the synthesizer's global setup as send jobs; toAllDeviceIds frames the
+        device-id message once for every device id so that any synthesizer takes ours. */
+    void prepareHardware (bool toAllDeviceIds);
+
+    PX_Program* getTargetSingleProgramFromSysExDump (int bank, int program, int& index, juce::String& name,
+                                                     juce::String& confirmationText, const juce::MemoryBlock& data);
+    PX_Program* getTargetMultiProgramFromSysExDump (int bank, int program, int& index, juce::String& name,
+                                                    juce::String& confirmationText, const juce::MemoryBlock& data);
+
+    /** A body from one of the hex constants ... */
+    static juce::MemoryBlock bodyFromHex (const juce::String& hex);
+    /** ... with the low 8 bits of a value appended. */
+    static juce::MemoryBlock bodyFromHex (const juce::String& hex, int appendedByte);
+    /** Position of the control in the catalogue, -1 when it has none. */
+    int findVstIndex (int parameter, int part, int pageCode) const;
+
+private:
+    //==============================================================================
+    struct DecodedIndex { juce::uint16 parameter = 0; int part = 0; int pageCode = 0; };
+    DecodedIndex decode (unsigned int vstIndex) const;
+    int numQueuedControls() const;
+    bool getControlRange (int vstIndex, int& midiOffset, int& midiMaximum, double& minimum, double& maximum) const;
+    float hostValueOf (int vstIndex, int value) const;
+    int tempoVstIndex();
+    int partChannelVstIndex (int part) const;
+
+    int readSettingsDeviceId();
+    int readDataOutputId();
+    void sendToHostAndData (const juce::MidiMessage& message, bool toHost, bool toData);
+    void queueSendJob (const juce::MidiMessage& message);
+    void startSendJobs();
+
+    void writeBackActiveProgramsForShutdown();
+    /** Replaces the queue's values while no producer is inside setParameterValue. */
+    void uploadValues (const juce::MemoryBlock& block);
+    /** The queue's values, or a zero block of every queued control before the first upload. */
+    void downloadValues (juce::MemoryBlock& block);
+    /** Stops the "Queue Thread" so that no event queued for one program lands in another. */
+    void stopQueueForSwitch();
+
+    /** The five port roles; each holds at most one open of one device at a time. */
+    enum class PortRole { keyboardInput, dataInput, dataOutput, clockOutput, timeCodeOutput, numRoles };
+    /** Moves a role to the device of index (negative: to none). The role's own open of its
+        previous device is released first, so a device shared with another role stays open
+        for that role, and a device no role uses any more is closed. */
+    bool moveRole (PortRole role, int index, int filter, bool setsFilter);
+
+    void handleSingleDump (const juce::MidiMessage& message);
+    void handleMultiDump (const juce::MidiMessage& message);
+    /** Records a Single dump received into a part in the history of the part's Multi
+        ("Part # replaced with 'NAME'"); call before the part takes the data. */
+    void recordSingleDumpIntoPart (PX_MultipartProgram& part, const juce::MemoryBlock& data, const juce::String& name);
+    void handleSpecialAndLookup (PX_MidiInput* input, const juce::MidiMessage& message, int number, int value,
+                                 int part, int pageByte, EventType eventType);
+    void forwardShortMessage (const juce::MidiMessage& message, bool fromHost);
+    static bool kindIsSingle (const juce::MidiMessage& message);
+
+    //==============================================================================
+    IfcProcessor& processor;
+
+    int editPageSingleMode = 0;
+    int editPageMultiModes = 10;
+    int activeFileFilterId = 9;
+    int activeFavouriteFolderId = 0;
+    std::atomic<int> masterVolume { 127 };
+    bool showAllKeyZones = false;
+    juce::String fileNameMask;
+    juce::String sessionName { "newSession" };
+
+    std::atomic<int> editMode { 0 };
+    std::atomic<int> oneBasedMultipart { 0 };
+    std::atomic<int> activeSingleProgramId { 0 };
+    std::atomic<int> activeMultiProgramId { 0 };
+    std::atomic<int> sessionEdited { 0 };
+    // whether the queue's share of each program kind was ever loaded from a program: a share
+    // that never was holds zeros, which must not be written back over a program
+    std::atomic<bool> singleShareLoaded { false };
+    std::atomic<bool> multiShareLoaded { false };
+
+    juce::CriticalSection managerLock;
+
+    // Positions of the controls read on every event (the catalogue never changes once built),
+    // so the "Queue Thread" and the audio thread do not search the catalogue each time.
+    static constexpr int maxParts = 16;
+    int partChannelVst[maxParts + 1] {};
+    int singleTempoVst = -1;
+    int multiTempoVst = -1;
+
+    // Producers enter this gate instead of taking the manager lock: an upload closes it and
+    // waits only for producers already inside setValue (which never block), so nothing
+    // that waits for the manager lock can ever hold up the stop of the "Queue Thread".
+    std::atomic<int> producersInside { 0 };
+    std::atomic<bool> uploadInProgress { false };   // shutdown: nothing is offered any more
+
+    // While an activation or an upload rebuilds the queue, producers do not offer to it but
+    // park their events here (one slot each, reserved by an atomic count; never waiting).
+    // The outermost end of the hold replays them, in arrival order, into the rebuilt queue:
+    // a knob moved or an automation point played at that moment reaches the program being
+    // activated. Events beyond the slots are dropped.
+    struct HeldEvent
+    {
+        std::atomic<int> ready { 0 };
+        unsigned int index = 0;
+        int value = 0;
+        int type = 0;
+    };
+    static constexpr int maxHeldEvents = 1024;
+    std::unique_ptr<HeldEvent[]> heldEvents { new HeldEvent[maxHeldEvents] };
+    std::atomic<int> heldCount { 0 };
+    std::atomic<int> parkersInside { 0 };
+    std::atomic<int> holdDepth { 0 };
+    std::mutex holdLock;   // begin and end of a hold; never taken by producers
+
+    void beginHoldingEvents();
+    void endHoldingEvents();
+    void waitForProducersInside() const noexcept;
+    void waitForParkers() const noexcept;
+    void replayHeldEvents (int& next);
+
+    struct ScopedEventHold
+    {
+        explicit ScopedEventHold (PX_ApplicationManager& m) : manager (m) { manager.beginHoldingEvents(); }
+        ~ScopedEventHold() { manager.endHoldingEvents(); }
+        PX_ApplicationManager& manager;
+    };
+
+    // The device each role holds one open of (-1 none); message thread only. The device
+    // manager counts opens per device, so a role releases exactly the open it took, even when
+    // the settings record's ids were changed by someone else.
+    int heldPortIds[(int) PortRole::numRoles] { -1, -1, -1, -1, -1 };
+
+    PX_MessageBroadcaster partSoloResetter;
+    PX_IndexUsageBroadcaster indexChecker { 150 };
+    juce::MidiKeyboardState keyboardState;
+    std::unique_ptr<HL_LookAndFeel> lookAndFeel;
+    std::unique_ptr<PX_LockFreeValueQueue> valueQueue;
+    std::atomic<PX_LockFreeValueQueue*> queuePointer { nullptr };
+    std::unique_ptr<PX_ValueQueueManager> valueQueueManager;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PX_ApplicationManager)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_ApplicationManager)
+};

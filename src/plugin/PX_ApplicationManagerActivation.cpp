@@ -1,0 +1,382 @@
+// Program activation: which Single and which Multi the value queue mirrors, and the
+// refills when one of them changes by another road than the queue.
+
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_ProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "librarian/operations/PX_BatchProcessor.h"
+#include "midi/PX_SysexDumpManager.h"
+#include "plugin/PX_ApplicationManager.h"
+
+#include "catalogue/PX_HLControls.h"
+#include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "core/queue/PX_LockFreeValueQueue.h"
+#include "core/queue/PX_ValueQueueManager.h"
+#include "librarian/undo/PX_UndoCore.h"
+
+namespace
+{
+    // Clears one undo history when it goes out of scope. Declared before the manager's lock,
+    // it runs after that lock is released: the undo engine's lock comes first in the plug-in's
+    // lock order (see PX_UndoCore.h), so it is never taken while holding the manager's.
+    class DeferredUndoClear
+    {
+    public:
+        DeferredUndoClear (PX_UndoCore& u, bool multi) : undo (u), isMulti (multi) {}
+        ~DeferredUndoClear() { if (index >= 0) undo.clearUndo (index, isMulti); }
+        void clear (int programIndex) { index = programIndex; }
+
+    private:
+        PX_UndoCore& undo;
+        const bool isMulti;
+        int index = -1;
+    };
+}
+
+//==============================================================================
+void PX_ApplicationManager::downloadValues (juce::MemoryBlock& block)
+{
+    block.reset();
+
+    auto* q = queuePointer.load();
+
+    if (q == nullptr || q->downloadData (block) == 0)
+    {
+        // the first activation: nothing held yet, every control starts at 0
+        block.setSize ((size_t) juce::jmax (0, numQueuedControls()), true);
+    }
+}
+
+void PX_ApplicationManager::uploadValues (const juce::MemoryBlock& block)
+{
+    auto* q = queuePointer.load();
+
+    if (q == nullptr)
+        return;
+
+    // Producers park their events meanwhile; the hold's end replays them.
+    const ScopedEventHold hold (*this);
+    q->uploadData (block, true);
+}
+
+void PX_ApplicationManager::waitForProducersInside() const noexcept
+{
+    // Producers never block, so this wait is short and cannot depend on anything held here.
+    while (producersInside.load() > 0)
+        juce::Thread::yield();
+}
+
+void PX_ApplicationManager::waitForParkers() const noexcept
+{
+    while (parkersInside.load() > 0)
+        juce::Thread::yield();
+}
+
+void PX_ApplicationManager::beginHoldingEvents()
+{
+    const std::lock_guard<std::mutex> sl (holdLock);
+
+    if (holdDepth.fetch_add (1) == 0)
+        waitForProducersInside(); // the ones already offering to the queue finish first
+}
+
+void PX_ApplicationManager::replayHeldEvents (int& next)
+{
+    auto* q = queuePointer.load();
+    const int count = juce::jmin (heldCount.load(), (int) maxHeldEvents);
+
+    // In slot order; a slot still being written ends this round (the next one takes it).
+    for (; next < count; ++next)
+    {
+        auto& held = heldEvents[(size_t) next];
+        if (held.ready.exchange (0) == 0)
+            break;
+        if (q != nullptr)
+            q->setValue (held.index, held.value, held.type, false);
+    }
+
+    if (q != nullptr)
+        q->notify();
+}
+
+void PX_ApplicationManager::endHoldingEvents()
+{
+    const std::lock_guard<std::mutex> sl (holdLock);
+
+    if (holdDepth.load() > 1)
+    {
+        holdDepth.fetch_sub (1);
+        return;
+    }
+
+    // Replay what was parked while the gate is still closed, so the held events come
+    // before the ones offered after it opens; then take the few that slipped in meanwhile.
+    int next = 0;
+    waitForParkers();
+    replayHeldEvents (next);
+
+    holdDepth.store (0);
+    waitForParkers();
+    replayHeldEvents (next);
+    heldCount.store (0);
+}
+
+void PX_ApplicationManager::stopQueueForSwitch()
+{
+    // Events still queued were meant for the program active now; once the active id changes
+    // they would land in the new one. They are discarded here, as the upload would discard
+    // them anyway. The queue's stop never waits for a handler, and no handler waits for the
+    // manager lock, so holding that lock here cannot deadlock.
+    auto* q = queuePointer.load();
+
+    if (q == nullptr || q->getNumValues() == 0)
+        return;
+
+    // The framework's join looks at the thread only every 2 ms, which made every program
+    // switch wait that long although the thread leaves within microseconds (it ends after the
+    // event in hand). Ask it to end and watch it go first; the stop below then finds it gone
+    // and only discards what is queued. A handler that takes longer falls back to the join.
+    q->signalThreadShouldExit();
+    q->notify();
+
+    const auto giveUpAt = juce::Time::getMillisecondCounterHiRes() + 20.0;
+
+    while (q->isThreadRunning() && juce::Time::getMillisecondCounterHiRes() < giveUpAt)
+        juce::Thread::yield();
+
+    q->stopQueue();
+}
+
+//==============================================================================
+int PX_ApplicationManager::activateSingleProgram (int index)
+{
+    DeferredUndoClear undoClear (processor.getUndoCore(), false);
+    const juce::ScopedLock sl (managerLock);
+    const ScopedEventHold hold (*this); // events offered meanwhile reach the new program
+
+    stopQueueForSwitch();
+
+    const int old = activeSingleProgramId.exchange (index);
+
+    if (old >= 0)
+    {
+        auto& oldSingle = processor.getSingleProgram (old);
+
+        if (oldSingle.getEditState() != 0 && singleShareLoaded.load())
+        {
+            juce::MemoryBlock block;
+
+            if (auto* q = queuePointer.load(); q != nullptr && q->downloadData (block) > 0)
+                valueQueueManager->readFromQueueToSingleProgram (block, old);
+        }
+
+        oldSingle.removeChangeListener (this);
+    }
+
+    if (index < 0)
+    {
+        // deactivated: the queue keeps its values and runs on
+        if (auto* q = queuePointer.load(); q != nullptr && q->getNumValues() > 0 && ! q->isAcceptingEvents())
+        {
+            juce::MemoryBlock block;
+            q->downloadData (block);
+            uploadValues (block);
+        }
+
+        return old;
+    }
+
+    auto& single = processor.getSingleProgram (index);
+
+    if (single.isLocked())
+    {
+        single.revertChanges();
+        undoClear.clear (index);
+    }
+
+    single.addChangeListener (this);
+
+    juce::MemoryBlock block;
+    downloadValues (block);
+    valueQueueManager->fillQueueFromSingleProgram (block, index);
+    singleShareLoaded.store (true);
+    uploadValues (block);
+
+    return old;
+}
+
+int PX_ApplicationManager::activateMultiProgram (int index)
+{
+    DeferredUndoClear undoClear (processor.getUndoCore(), true);
+    const juce::ScopedLock sl (managerLock);
+    const ScopedEventHold hold (*this); // events offered meanwhile reach the new program
+
+    stopQueueForSwitch();
+
+    const int old = activeMultiProgramId.exchange (index);
+    const int numParts = processor.getNumMultiparts();
+
+    if (old >= 0)
+    {
+        auto& oldMulti = processor.getMultiProgram (old);
+
+        if (oldMulti.getEditState() != 0 && multiShareLoaded.load())
+        {
+            juce::MemoryBlock block;
+
+            if (auto* q = queuePointer.load(); q != nullptr && q->downloadData (block) > 0)
+                valueQueueManager->readFromQueueToMultiProgram (block, old, juce::Range<int> (1, numParts + 1));
+        }
+
+        oldMulti.removeChangeListener (this);
+    }
+
+    if (index < 0)
+    {
+        if (old >= 0)
+            for (int p = 0; p < numParts; ++p)
+                processor.getMultipartProgram (p, old).removeChangeListener (this);
+
+        if (auto* q = queuePointer.load(); q != nullptr && q->getNumValues() > 0 && ! q->isAcceptingEvents())
+        {
+            juce::MemoryBlock block;
+            q->downloadData (block);
+            uploadValues (block);
+        }
+
+        return old;
+    }
+
+    auto& multi = processor.getMultiProgram (index);
+
+    if (multi.isLocked())
+    {
+        multi.revertChanges();
+        undoClear.clear (index);
+    }
+
+    multi.addChangeListener (this);
+
+    for (int p = 0; p < numParts; ++p)
+    {
+        if (old >= 0)
+            processor.getMultipartProgram (p, old).removeChangeListener (this);
+
+        auto& part = processor.getMultipartProgram (p, index);
+
+        if (part.isLocked())
+            part.revertChanges();
+
+        part.addChangeListener (this);
+    }
+
+    juce::MemoryBlock block;
+    downloadValues (block);
+    valueQueueManager->fillQueueFromMultiProgram (block, index, juce::Range<int> (1, numParts + 1));
+    multiShareLoaded.store (true);
+    uploadValues (block);
+
+    partSoloResetter.sendActionMessage (nullptr, 0, 0);
+
+    return old;
+}
+
+//==============================================================================
+void PX_ApplicationManager::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    auto* updater = dynamic_cast<PX_ChangeUpdater*> (source);
+
+    if (updater == nullptr)
+        return;
+
+    auto* program = dynamic_cast<PX_Program*> (updater->getSource());
+
+    if (program == nullptr)
+        return;
+
+    auto* q = queuePointer.load();
+
+    if (q == nullptr || q->getNumValues() == 0)
+        return;
+
+    juce::MemoryBlock block;
+    q->downloadData (block);
+    auto copy = block;
+
+    const int activeMulti = getActiveMultiProgramId();
+
+    // a part is a Single by kind, so it is told apart first
+    if (auto* part = dynamic_cast<PX_MultipartProgram*> (program))
+    {
+        auto& store = processor.getMultiparts();
+        int flatIndex = -1;
+
+        for (size_t i = 0; i < store.size(); ++i)
+        {
+            if (&store[i] == part)
+            {
+                flatIndex = (int) i;
+                break;
+            }
+        }
+
+        if (flatIndex < 0 || activeMulti < 0)
+            return;
+
+        const int numParts = processor.getNumMultiparts();
+        const int onePart = flatIndex - activeMulti * numParts + 1;
+        valueQueueManager->fillQueueFromMultipartProgram (copy, activeMulti, juce::Range<int> (onePart, onePart + 1));
+    }
+    else if (dynamic_cast<PX_SingleProgram*> (program) != nullptr)
+    {
+        valueQueueManager->fillQueueFromSingleProgram (copy, getActiveSingleProgramId());
+    }
+    else if (dynamic_cast<PX_MultiProgram*> (program) != nullptr)
+    {
+        valueQueueManager->fillQueueFromMultiProgram (copy, activeMulti, juce::Range<int> (0, 0));
+    }
+    else
+    {
+        return;
+    }
+
+    if (copy != block)
+        uploadValues (copy);
+}
+
+//==============================================================================
+void PX_ApplicationManager::writeBackActiveProgramsForShutdown()
+{
+    auto* q = queuePointer.load();
+
+    if (q == nullptr)
+        return;
+
+    const int single = getActiveSingleProgramId();
+    const int multi = getActiveMultiProgramId();
+
+    const bool singleEdited = single >= 0 && singleShareLoaded.load()
+                           && processor.getSingleProgram (single).getEditState() != 0;
+    const bool multiEdited = multi >= 0 && multiShareLoaded.load()
+                          && processor.getMultiProgram (multi).getEditState() != 0;
+
+    if (! singleEdited && ! multiEdited)
+        return;
+
+    // stop first, so the values read back are the last ones the handling accepted
+    q->stopQueue();
+
+    juce::MemoryBlock block;
+
+    if (q->downloadData (block) == 0)
+        return;
+
+    if (singleEdited)
+        valueQueueManager->readFromQueueToSingleProgram (block, single);
+
+    if (multiEdited)
+        valueQueueManager->readFromQueueToMultiProgram (block, multi, juce::Range<int> (1, processor.getNumMultiparts() + 1));
+}

@@ -1,0 +1,476 @@
+// The parameter path: the producer entry of the value queue and the handlers that the
+// "Queue Thread" runs for every event.
+
+#include "librarian/lists/PX_ProgramManager.h"
+#include "midi/PX_SysexDumpManager.h"
+#include "plugin/PX_ApplicationManager.h"
+
+#include "catalogue/PX_HLControls.h"
+#include "core/bus/PX_Message.h"
+#include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_SettingsState.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "core/queue/PX_LockFreeValueQueue.h"
+#include "core/queue/PX_Parameter.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "librarian/operations/PX_BatchProcessor.h"
+#include "librarian/undo/PX_UndoCore.h"
+#include "midi/PX_MidiDeviceManager.h"
+#include "services/HL_StringResources.h"
+#include "services/PX_DialogHandler.h"
+
+namespace
+{
+    // Commands (send or refresh a program) carry no control. They travel with an index no
+    // cache holds, so their program number never lands in the input cache of the first
+    // host parameter.
+    constexpr unsigned int commandControlIndex = 0x7FFFFFFFu;
+
+    bool isCommandType (int type) noexcept
+    {
+        return type >= (int) EventType::sendSingle && type <= (int) EventType::refreshPart;
+    }
+}
+
+//==============================================================================
+void PX_ApplicationManager::setParameterValue (const PX_Parameter& parameter)
+{
+    // The gate replaces the manager lock here: producers never wait (the audio thread is
+    // one of them), and an upload waits only for producers already inside, who never block.
+    producersInside.fetch_add (1);
+
+    // Counted apart, so the end of a hold waits only for producers that are parking (a few
+    // stores each), never for the ones offering to the queue meanwhile.
+    parkersInside.fetch_add (1);
+    const bool park = holdDepth.load() > 0 && ! uploadInProgress.load() && queuePointer.load() != nullptr;
+
+    if (park)
+    {
+        // The queue is being rebuilt: park the events, the end of the rebuild replays them.
+        for (int i = 0; i < parameter.getNumParameter(); ++i)
+        {
+            const int slot = heldCount.fetch_add (1);
+            if (slot >= maxHeldEvents)
+                break;
+
+            auto& held = heldEvents[(size_t) slot];
+            parameter.getParameter (i, held.index, held.value, held.type);
+            if (isCommandType (held.type))
+                held.index = commandControlIndex;
+            held.ready.store (1);
+        }
+    }
+
+    parkersInside.fetch_sub (1);
+
+    if (! park && ! uploadInProgress.load())
+    {
+        if (auto* q = queuePointer.load())
+        {
+            for (int i = 0; i < parameter.getNumParameter(); ++i)
+            {
+                unsigned int index = 0;
+                int value = 0, type = 0;
+                parameter.getParameter (i, index, value, type);
+
+                if (isCommandType (type))
+                    index = commandControlIndex;
+
+                q->setValue (index, value, type, false);
+            }
+
+            q->notify();
+        }
+    }
+
+    producersInside.fetch_sub (1);
+}
+
+juce::uint8 PX_ApplicationManager::getParameterValue (int vstIndex)
+{
+    // The value cache is atomic and keeps its storage once sized, so it is read without the
+    // manager lock: the "Queue Thread" reads it while an activation holds that lock and
+    // waits for the thread to stop.
+    if (auto* q = queuePointer.load())
+        if (vstIndex >= 0)
+            return (juce::uint8) (q->getValue ((unsigned int) vstIndex) & 0xFF);
+
+    return 0;
+}
+
+float PX_ApplicationManager::getParamVstValue (int vstIndex)
+{
+    if (! juce::isPositiveAndBelow (vstIndex, numQueuedControls()))
+        return 0.0f;
+
+    int value = 0;
+
+    if (auto* q = queuePointer.load())
+        value = q->getValue ((unsigned int) vstIndex);
+
+    return midiToVstValue (vstIndex, value);
+}
+
+//==============================================================================
+int PX_ApplicationManager::preProcessParemeterValueChange (PX_LockFreeValueQueue*, unsigned int index, int value, int type)
+{
+    if (type > (int) EventType::last)
+        return 2;
+
+    const auto eventType = static_cast<EventType> (type);
+
+    switch (eventType)
+    {
+        case EventType::storeOnly:     return 1;
+        case EventType::globalSetting: return 3;
+
+        case EventType::sendSingle:    processor.getSingleProgramManager().sendProgram (value); return 0;
+        case EventType::sendMulti:     processor.getMultiProgramManager().sendProgram (value, false); return 0;
+        case EventType::sendPart:      processor.getMultipartManager().sendProgram (value); return 0;
+        case EventType::refreshSingle: processor.getSingleProgram (value).sendUiUpdateMessage(); return 0;
+        case EventType::refreshMulti:  processor.getMultiProgram (value).sendUiUpdateMessage(); return 0;
+        case EventType::refreshPart:   processor.getMultipartProgram (value, getActiveMultiProgramId()).sendUiUpdateMessage(); return 0;
+
+        case EventType::inputNote:
+        case EventType::hostNote:
+        {
+            const int count = (int) (index >> 24);
+
+            if (count < 1 || count > 3)
+                return 0;
+
+            const juce::uint8 bytes[3] = { (juce::uint8) (index & 0xFF), (juce::uint8) ((index >> 8) & 0xFF),
+                                           (juce::uint8) ((index >> 16) & 0xFF) };
+
+            // a status byte must lead, or the framework would take running status
+            if (bytes[0] < 0x80)
+                return 0;
+
+            int used = 0;
+            juce::MidiMessage message (bytes, count, used, 0, 0.0, false);
+            forwardShortMessage (message, eventType == EventType::hostNote);
+            return 0;
+        }
+
+        case EventType::viewEdit: case EventType::hostAutomation: case EventType::dataMidiInput:
+        case EventType::undoOneStep: case EventType::undoSeveralSteps: case EventType::hostMidiInput:
+        case EventType::splitterCopy:
+            break;
+
+        default:
+            return 0; // 16, 17 and numbers below 0 are no event type of the system
+    }
+
+    // An index outside the catalogue decodes as parameter 0 of the Single; writing it would
+    // change a parameter that nobody touched.
+    if (index >= (unsigned int) processor.getControls().getNumEntries())
+        return 0;
+
+    const auto d = decode (index);
+
+    if (d.part >= 1 && getEditMode() == 0)
+        return 0;
+
+    if (d.pageCode != 0)
+    {
+        int multiId = -1;
+        return updateMultiprogramMemory (d.parameter, value, d.part, multiId) ? 2 : 0;
+    }
+
+    if (d.part == 0)
+    {
+        const int single = getActiveSingleProgramId();
+
+        if (single < 0)
+            return 0;
+
+        processor.getSingleProgram (single).setParameter (d.parameter, (juce::uint8) (value & 0xFF));
+        return 2;
+    }
+
+    const int multi = getActiveMultiProgramId();
+
+    if (multi < 0)
+        return 0;
+
+    processor.getMultipartProgram (d.part - 1, multi).setParameter (d.parameter, (juce::uint8) (value & 0xFF));
+    return 2;
+}
+
+void PX_ApplicationManager::forwardShortMessage (const juce::MidiMessage& original, bool fromHost)
+{
+    auto message = original;
+    const int part = message.getChannel() > 0 ? getOneBasedMultipartOfMidiChannel (message.getChannel() - 1) : 0;
+
+    // What the host sent already passes through the block to the host's output; sending it
+    // there again would double every note the host plays through the plug-in.
+    const bool toHost = ! fromHost;
+
+    const bool splittable = message.isNoteOnOrOff() || message.isSustainPedalOn() || message.isSustainPedalOff()
+                         || message.isSostenutoPedalOn() || message.isSostenutoPedalOff()
+                         || message.isSoftPedalOn() || message.isSoftPedalOff() || message.isPitchWheel();
+
+    auto& parts = processor.getMultipartManager();
+
+    if (part >= 1 && splittable && parts.isInputSplitterProcessingNoteMessages()
+        && parts.getNumInputSplitterTargets() > 0 && parts.inputSplitterContains (part - 1))
+    {
+        // parts may share a channel: each channel gets the message once, each part its meter
+        juce::uint16 channelsSent = 0;
+
+        for (int i = 0; i < parts.getNumInputSplitterTargets(); ++i)
+        {
+            const int target = parts.getInputSplitterTargetPart (i);
+            const int channel = juce::jlimit (0, 15, getMidiChannelFromOneBasedMultipart (target + 1));
+
+            if ((channelsSent & (1u << channel)) == 0)
+            {
+                channelsSent = (juce::uint16) (channelsSent | (1u << channel));
+                message.setChannel (channel + 1);
+                sendToHostAndData (message, toHost, true);
+            }
+
+            sendSetMeterMessage (target, 1.0f);
+        }
+
+        return;
+    }
+
+    sendToHostAndData (message, toHost, true);
+
+    if (part >= 1 && message.getChannel() > 0)
+    {
+        const int numParts = processor.getNumMultiparts();
+
+        for (int p = 1; p <= numParts; ++p)
+            if (getMidiChannelFromOneBasedMultipart (p) == message.getChannel() - 1)
+                sendSetMeterMessage (p - 1, 1.0f);
+    }
+}
+
+bool PX_ApplicationManager::updateMultiprogramMemory (juce::uint16 parameter, int value, int part, int& multiId)
+{
+    multiId = getActiveMultiProgramId();
+
+    if (multiId < 0)
+        return false;
+
+    auto& multi = processor.getMultiProgram (multiId);
+    const int partArgument = part >= 1 ? part - 1 : part;
+    const bool watched = part >= 1 && (parameter == 34 || parameter == 72);
+    const int before = watched ? (int) multi.getParameter (parameter, partArgument) : 0;
+
+    multi.setParameter (parameter, (juce::uint8) (value & 0xFF), partArgument);
+
+    if (watched && before != (int) multi.getParameter (parameter, partArgument))
+        processor.getMultipartProgram (part - 1, multiId).sendUiUpdateMessage();
+
+    return true;
+}
+
+int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* queue, unsigned int index, int value, int type)
+{
+    const auto d = decode (index);
+    int programId = 0;
+
+    if (d.part != 0)
+    {
+        programId = getActiveMultiProgramId();
+
+        if (d.part < 0 || programId < 0)
+            return 4;
+    }
+    else
+    {
+        programId = (d.parameter == 144 && d.pageCode == 113) ? getActiveMultiProgramId() : getActiveSingleProgramId();
+
+        if (programId < 0)
+            return 4;
+    }
+
+    const auto message = prepareMidiMessage (d.parameter, value, d.part, d.pageCode);
+
+    if (! isMultipartValidForMidiMessage (message, d.part))
+        return 4;
+
+    const int vstIndex = (int) index;
+    const int oldValue = queue != nullptr ? (queue->getValue (index) & 0xFF) : 0;
+    auto& devices = processor.getMidiDeviceManager();
+    const int dataOut = readDataOutputId();
+
+    auto hostNotice = [&]
+    {
+        processor.postMessageToProcessor (new PX_Message (0, vstIndex, hostValueOf (vstIndex, value)));
+    };
+    auto hostOut = [&] { devices.sendMessageToHost (message); };
+    auto dataOutSend = [&] { devices.sendMessageToOutDevice (message, dataOut); };
+    auto undoRecord = [&] { processor.getUndoCore().addVstParameterValueChange ((unsigned int) programId, vstIndex, value, oldValue); };
+    auto unlessPlaying = [&] (auto&& f) { if (! processor.isProcessorPlayingOrRecording()) f(); };
+    auto splitterCopies = [&]
+    {
+        if (d.part >= 1 && processor.getMultipartManager().isInputSplitterProcessingControllerMessages())
+            processor.getBatchProcessor().processMultipartMidiInputSplitterEvent ((int) d.parameter, value, d.part, d.pageCode);
+    };
+    auto meter = [&]
+    {
+        int part = d.part;
+
+        if (! message.isSysEx() && message.getChannel() > 0)
+            part = getOneBasedMultipartOfMidiChannel (message.getChannel() - 1);
+
+        setMultipartMeter (part, d.pageCode, 1.0f);
+    };
+
+    switch (static_cast<EventType> (type))
+    {
+        case EventType::viewEdit:
+            hostNotice(); hostOut(); dataOutSend(); undoRecord();
+            if (d.part == 0)
+                processor.getBatchProcessor().processSingleModeVstEvent (vstIndex, (int) d.parameter, value, oldValue);
+            else
+                splitterCopies();
+            meter();
+            break;
+
+        case EventType::hostAutomation:
+            hostOut(); dataOutSend(); unlessPlaying (undoRecord); meter();
+            break;
+
+        case EventType::dataMidiInput:
+            if (processor.getSettings().getEditPagesLinked())
+                indexChecker.recordIndexUsage (d.parameter, d.part, d.pageCode);
+            hostNotice(); hostOut(); dataOutSend(); unlessPlaying (undoRecord); splitterCopies(); meter();
+            break;
+
+        case EventType::undoOneStep:
+            hostNotice(); hostOut(); dataOutSend(); meter();
+            break;
+
+        case EventType::hostMidiInput:
+            if (d.parameter == 144)
+            {
+                dataOutSend();
+            }
+            else
+            {
+                hostNotice(); unlessPlaying (undoRecord); splitterCopies(); meter(); dataOutSend();
+            }
+            break;
+
+        case EventType::splitterCopy:
+            hostNotice(); hostOut(); dataOutSend(); unlessPlaying (undoRecord); meter();
+            break;
+
+        case EventType::storeOnly: case EventType::undoSeveralSteps: case EventType::inputNote: case EventType::hostNote:
+        case EventType::sendSingle: case EventType::sendMulti: case EventType::sendPart: case EventType::refreshSingle:
+        case EventType::refreshMulti: case EventType::refreshPart: case EventType::globalSetting:
+        default:
+            break;
+    }
+
+    return 5;
+}
+
+void PX_ApplicationManager::handleUnQueuedParameter (PX_LockFreeValueQueue*, unsigned int index, int value, int type)
+{
+    if (type != (int) EventType::globalSetting)
+        return;
+
+    const auto d = decode (index);
+
+    if (d.parameter == 32 || d.parameter == 33 || d.parameter == 39 || d.parameter == 40)
+    {
+        if (d.pageCode == 200)
+        {
+            switch (d.parameter)
+            {
+                case 32: sendGlobalMidiChannel (value); break;
+                case 33: sendDeviceId (value); break;
+                case 39: sendPanelDestination (value); break;
+                case 40: sendKeyboardLocal (value); break;
+                default: break;
+            }
+        }
+
+        return;
+    }
+
+    const auto message = prepareMidiMessage (d.parameter, value, d.part, d.pageCode);
+
+    if (d.parameter == 66)
+    {
+        processor.getSettings().setkeyboardTranspose (value);
+        sendToHostAndData (message, true, true);
+        return;
+    }
+
+    sendToHostAndData (message, true, true);
+
+    int part = d.part;
+
+    if (! message.isSysEx() && message.getChannel() > 0)
+        part = getOneBasedMultipartOfMidiChannel (message.getChannel() - 1);
+
+    setMultipartMeter (part, d.pageCode, 1.0f);
+}
+
+//==============================================================================
+juce::MidiMessage PX_ApplicationManager::prepareMidiMessage (int parameter, int value, int part, int pageCode)
+{
+    juce::MidiMessage message;
+
+    if (pageCode == 0 || pageCode == 115)
+    {
+        message = createControllerMessage (parameter, getMidiChannelFromOneBasedMultipart (part), value);
+    }
+    else if (pageCode == 113)
+    {
+        message = createControllerMessage (144, getMidiChannelOfActiveMultipart(), value);
+    }
+    else
+    {
+        juce::MemoryBlock body;
+
+        if (pageCode == 117)
+        {
+            const juce::uint8 bytes[] = { 0x72, (juce::uint8) (part == 0 ? 0x40 : part), (juce::uint8) parameter, (juce::uint8) value };
+            body.append (bytes, sizeof (bytes));
+        }
+        else
+        {
+            const juce::uint8 bytes[] = { (juce::uint8) pageCode, (juce::uint8) (part - 1), (juce::uint8) parameter, (juce::uint8) value };
+            body.append (bytes, sizeof (bytes));
+        }
+
+        message = createSysExMessage (body, readSettingsDeviceId(), false);
+    }
+
+    message.setTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
+    return message;
+}
+
+bool PX_ApplicationManager::isMultipartValidForMidiMessage (const juce::MidiMessage& message, int part)
+{
+    if (message.isSysEx() || part <= 0 || getEditMode() == 0)
+        return true;
+
+    const int lowest = getOneBasedMultipartOfMidiChannel (message.getChannel() - 1);
+
+    if (lowest == part || processor.getActivePluginEditor() == nullptr)
+        return true;
+
+    processor.getDialogHandler().showInfoDialog (processor.getStringResources().getIndexedText (44));
+    return false;
+}
+
+void PX_ApplicationManager::setMultipartMeter (int part, int pageCode, float level)
+{
+    auto& devices = processor.getMidiDeviceManager();
+    const bool hasOutput = devices.getOutput (readDataOutputId()) != nullptr || devices.getHostOutput() != nullptr;
+
+    if (hasOutput && part >= 1 && pageCode != 115)
+        sendSetMeterMessage (part - 1, level);
+}

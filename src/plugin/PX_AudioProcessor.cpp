@@ -1,0 +1,378 @@
+#include "plugin/PX_AudioProcessor.h"
+
+#include "controls/PX_Slider.h"
+#include "core/bus/PX_Message.h"
+#include "core/queue/PX_LockFreeValueQueue.h"
+#include "editor/PX_Editor.h"
+#include "platform/PX_HostIdentity.h"
+#include "plugin/PX_XmlTextGuard.h"
+
+PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName)
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      settingsFolderName (folderName.removeCharacters ("\""))
+{
+    createHostParameters();
+
+    // The order of these steps matters: the defaults open (close) ports through the
+    // application manager, which reads the settings record and the catalogue.
+    sysexDumpManager.setConfimationTimeout (sysExConfirmationTimeoutMs);
+    setSettingsFileOptions();
+
+    clockBuffer.ensureSize (2048);
+    timecodeBuffer.ensureSize (2048);
+    clockBuffer.clear();
+    timecodeBuffer.clear();
+
+    loadLocalSettings();
+    setDefaultSettings();
+    fillProgramStores();
+
+    // The instance mirrors its active Single and Multi from the start, whether or not a host
+    // ever prepares it for audio (a Standalone without an audio device never does) or gives
+    // it a state: the window shows the programs' real values and the first knob turn is
+    // queued, recorded for undo and sent. Only the values are loaded: no port is open yet,
+    // so there is nothing to send, and the session stays unedited.
+    appManager.activateSingleProgram (juce::jmax (0, appManager.getActiveSingleProgramId()));
+    appManager.activateMultiProgram (juce::jmax (0, appManager.getActiveMultiProgramId()));
+
+    // A host reads the parameters itself when it inserts the plug-in; after that, the
+    // queue's change notice tells it where they went.
+    rememberHostParameterValues();
+
+    if (auto* queue = appManager.getValueQueue())
+        queue->addChangeListener (this);
+
+    if (PX_HostIdentity::isAbletonLive())
+        startTimer (keepAliveIntervalMs);
+}
+
+PX_AudioProcessor::~PX_AudioProcessor()
+{
+    stopTimer();
+
+    if (auto* queue = appManager.getValueQueue())
+        queue->removeChangeListener (this);
+
+    saveLocalSettings();
+    appManager.prepareShutdown();
+
+    // The undo thread commits into the programs, which go first below.
+    undoCore.stopThread (5000);
+
+    // Members go in the reverse order of their building, which would destroy the settings
+    // record (built after them) while the SysEx job thread and the system MIDI input threads
+    // may still read it. Both are stopped first.
+    midiDeviceManager.closeAllInputs();
+    auto& jobThread = sysexDumpManager.getJobThread();
+    jobThread.reset();
+    jobThread.signalThreadShouldExit();
+    jobThread.notify();
+    jobThread.waitForThreadToExit (5000);
+
+    // The programs go first, each store from its last program to its first; the other
+    // members follow in the reverse order of their declaration.
+    while (! multipartPrograms.empty())
+        multipartPrograms.pop_back();
+    while (! multiPrograms.empty())
+        multiPrograms.pop_back();
+    while (! singlePrograms.empty())
+        singlePrograms.pop_back();
+}
+
+juce::MidiMessage PX_AudioProcessor::makeKeepAliveMessage()
+{
+    static const juce::uint8 noData[1] = { 0 };
+    return juce::MidiMessage::createSysExMessage (noData, 0);
+}
+
+void PX_AudioProcessor::setDefaultSettings()
+{
+    settings.setDeviceId (0);
+    settings.setGlobalMidiChannel (0);
+
+    appManager.setHostInputFilter (0);
+    appManager.setHostOutputFilter (0);
+    appManager.openKeyboardMidiInput (-1, 0);
+    appManager.openDataMidiInput (-1, 0);
+    appManager.openDataMidiOutput (-1, false, 0);
+    appManager.openMidiClockOutput (-1);
+    appManager.openMTCOutput (-1);
+
+    settings.setSynthType (0, false);
+    settings.setMidiClockFollowsSong (false);
+    settings.setMidiTimecodeFollowsSong (false);
+    settings.setMidiClockOffset (0);
+    settings.setMidiTimecodeOffset (0);
+    settings.setFrameRate (99);
+    settings.setDef1Mode (0);
+    settings.setDef2Mode (0);
+    settings.setDef1Global (0);
+    settings.setDef2Global (0);
+    settings.setDef1Midi (0);
+    settings.setDef2Midi (0);
+    settings.setPanelDestination (1);
+    settings.setKeybLocal (1);
+    settings.sendChangeMessage();
+
+    applySyncSettings();
+
+    appManager.setMasterVolume (127, false);
+    appManager.setEditMode (0);
+    appManager.setActiveEditPage (0, editPages::toInt (EditPageId::osc));
+    appManager.setActiveEditPage (1, editPages::toInt (EditPageId::multi));
+    appManager.setActiveFileFilterId (fileFilters::toInt (FileFilterId::osc));
+}
+
+void PX_AudioProcessor::fillProgramStores()
+{
+    const auto numSingles = singleProgramManager.getNumRows();
+    const auto numMultis = multiProgramManager.getNumRows();
+    const auto numParts = numMultis * getNumMultiparts();
+
+    // Reserved up front: the stores never grow again, so references into them stay valid.
+    singlePrograms.reserve ((size_t) numSingles);
+    multiPrograms.reserve ((size_t) numMultis);
+    multipartPrograms.reserve ((size_t) numParts);
+
+    for (int i = 0; i < numSingles; ++i)
+        singlePrograms.emplace_back (controls.initSingleData);
+
+    for (int i = 0; i < numMultis; ++i)
+        multiPrograms.emplace_back (controls.initMultiData, getNumMultiparts());
+
+    for (int i = 0; i < numParts; ++i)
+        multipartPrograms.emplace_back (controls.initSingleData);
+}
+
+//==============================================================================
+int PX_AudioProcessor::getSingleProgramIndex (int bank, int program)
+{
+    return juce::jlimit (0, 7, bank) << 7 | juce::jlimit (0, 127, program);
+}
+
+PX_SingleProgram& PX_AudioProcessor::getSingleProgram (int bank, int program)
+{
+    return getSingleProgram (getSingleProgramIndex (bank, program));
+}
+
+PX_SingleProgram& PX_AudioProcessor::getSingleProgram (int index)
+{
+    return singlePrograms[(size_t) clampIndex (singlePrograms, index)];
+}
+
+const PX_SingleProgram& PX_AudioProcessor::getSingleProgram (int index) const
+{
+    return singlePrograms[(size_t) clampIndex (singlePrograms, index)];
+}
+
+PX_MultiProgram& PX_AudioProcessor::getMultiProgram (int index)
+{
+    return multiPrograms[(size_t) clampIndex (multiPrograms, index)];
+}
+
+const PX_MultiProgram& PX_AudioProcessor::getMultiProgram (int index) const
+{
+    return multiPrograms[(size_t) clampIndex (multiPrograms, index)];
+}
+
+PX_MultipartProgram& PX_AudioProcessor::getMultipartProgram (int part, int multi)
+{
+    return getMultipartProgram (getProgramIndexOfMultipart (part, multi));
+}
+
+const PX_MultipartProgram& PX_AudioProcessor::getMultipartProgram (int part, int multi) const
+{
+    return getMultipartProgram (getProgramIndexOfMultipart (part, multi));
+}
+
+PX_MultipartProgram& PX_AudioProcessor::getMultipartProgram (int index)
+{
+    return multipartPrograms[(size_t) clampIndex (multipartPrograms, index)];
+}
+
+const PX_MultipartProgram& PX_AudioProcessor::getMultipartProgram (int index) const
+{
+    return multipartPrograms[(size_t) clampIndex (multipartPrograms, index)];
+}
+
+int PX_AudioProcessor::getNumMultiparts() const
+{
+    return multipartManager.getNumRows();
+}
+
+int PX_AudioProcessor::getProgramIndexOfMultipart (int part, int multi) const
+{
+    auto m = juce::jmin (multi, (int) multiPrograms.size() - 1);
+
+    // A negative Multi asks for the active one.
+    if (m < 0)
+        m = appManager.getActiveMultiProgramId();
+
+    // No Multi active yet: the first one, so the index stays inside the store.
+    m = juce::jmax (0, m);
+
+    const auto parts = getNumMultiparts();
+    return m * parts + juce::jlimit (0, parts - 1, part);
+}
+
+//==============================================================================
+PX_Editor* PX_AudioProcessor::getActivePluginEditor()
+{
+    return dynamic_cast<PX_Editor*> (getActiveEditor());
+}
+
+juce::AudioProcessorEditor* PX_AudioProcessor::createEditor()
+{
+    return hasEditor() ? new PX_Editor (*this, *this, appManager) : nullptr;
+}
+
+juce::XmlElement* PX_AudioProcessor::getXMLDataFromBinary (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes < 9)
+        return nullptr;
+
+    // The block comes from the settings file on disk: its XML passes the same gate as the
+    // host state's.
+    return PX_XmlTextGuard::parseBinaryXml (data, (size_t) sizeInBytes).release();
+}
+
+void PX_AudioProcessor::copyXmlDataToBinary (const juce::XmlElement& element, juce::MemoryBlock& target)
+{
+    copyXmlToBinary (element, target);
+}
+
+void PX_AudioProcessor::postMessageToProcessor (juce::Message* message) const
+{
+    // Held here, so a coalesced notice is released and a posted one stays with the queue.
+    const juce::Message::Ptr owned (message);
+
+    if (const auto* notice = dynamic_cast<const PX_Message*> (message))
+    {
+        const int index = notice->getIndex();
+
+        if (notice->getMessageKind() == 0 && juce::isPositiveAndBelow (index, controls.numSingleAndMultiControls))
+        {
+            auto& slot = pendingHostNotices[(size_t) index];
+            slot.value.store (notice->getValue());
+
+            if (slot.pending.exchange (true))
+                return;
+        }
+    }
+
+    postMessage (owned.get());
+}
+
+void PX_AudioProcessor::setSendMTC (bool send)
+{
+    sendFlags = send ? (sendFlags | 1) : (sendFlags & ~1);
+}
+
+void PX_AudioProcessor::setSendMidiclock (bool send)
+{
+    sendFlags = send ? (sendFlags | 2) : (sendFlags & ~2);
+}
+
+bool PX_AudioProcessor::isProcessorPlayingOrRecording()
+{
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+    return playingOrRecording.load() != 0;
+}
+
+bool PX_AudioProcessor::isControlValidForCurrentSynthType (const PX_Slider& slider, int part) const
+{
+    const auto encoded = PX_CtrlPropertySet::encodeCtrlIndex (slider.getParameterNumber(), part, slider.getPageCode());
+    const auto position = controls.getVstIndexOfEncodedIndex (encoded);
+
+    // -1 falls outside the catalogue and yields its default property set.
+    const auto& properties = controls.get (position);
+    return properties.getIsValidForSynthType (settings.getSynthType());
+}
+
+//==============================================================================
+void PX_AudioProcessor::handleMessage (const juce::Message& message)
+{
+    const auto* m = dynamic_cast<const PX_Message*> (&message);
+
+    if (m == nullptr || m->getMessageKind() != 0)
+        return;
+
+    // Unsigned, so a negative index is refused as well.
+    if ((unsigned int) m->getIndex() >= (unsigned int) controls.numSingleAndMultiControls)
+        return;
+
+    // Cleared before the value is read: a change stored after the read posts anew. A
+    // notice that did not come through postMessageToProcessor carries its own value.
+    auto& slot = pendingHostNotices[(size_t) m->getIndex()];
+    const bool coalesced = slot.pending.exchange (false);
+    const float value = coalesced ? slot.value.load() : m->getValue();
+
+    // Remembered as known, so the change listener does not tell the host the same value again
+    // when the queue rests.
+    if (m->getIndex() < numHostParameters)
+        hostKnownValues[(size_t) m->getIndex()].store (appManager.vstToMidiValue (m->getIndex(), value));
+
+    // The host knows only its own parameters; a change of any other control reaches no one.
+    tellHostParameterChanged (m->getIndex(), value);
+}
+
+void PX_AudioProcessor::tellHostParameterChanged (int vstIndex, float hostValue)
+{
+    auto* parameter = getParameters()[vstIndex];
+
+    if (parameter == nullptr)
+        return;
+
+    parameter->beginChangeGesture();
+    parameter->sendValueChangedMessageToListeners (hostValue);
+    parameter->endChangeGesture();
+}
+
+void PX_AudioProcessor::rememberHostParameterValues()
+{
+    auto* queue = appManager.getValueQueue();
+
+    for (int i = 0; i < numHostParameters; ++i)
+        hostKnownValues[(size_t) i].store (queue != nullptr ? queue->getInputCacheValue ((juce::uint32) i) : 0);
+}
+
+void PX_AudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    auto* queue = appManager.getValueQueue();
+
+    if (queue == nullptr)
+        return;
+
+    // The input cache is what the host reads back (getVstParameter), so the host is told
+    // exactly what it would read.
+    for (int i = 0; i < numHostParameters; ++i)
+    {
+        const auto midi = queue->getInputCacheValue ((juce::uint32) i);
+
+        if (hostKnownValues[(size_t) i].exchange (midi) != midi)
+            tellHostParameterChanged (i, appManager.midiToVstValue (i, midi));
+    }
+}
+
+void PX_AudioProcessor::timerCallback()
+{
+    keepAliveFlag.exchange (1);
+}
+
+// The host's factory. The first token of the framework's command-line parameter string
+// (double-quoted parts kept as one token) names the settings file's extra folder.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    auto tokens = juce::StringArray::fromTokens (juce::JUCEApplicationBase::getCommandLineParameters(), true);
+    tokens.removeEmptyStrings();
+    return new PX_AudioProcessor (tokens.isEmpty() ? juce::String() : tokens[0]);
+}
+
+void PX_AudioProcessor::applySyncSettings()
+{
+    setMidiClockFollowsSong (settings.getMidiClockFollowsSong());
+    setMidiTimecodeFollowsSong (settings.getMidiTimecodeFollowsSong());
+    setMidiClockOffset (settings.getMidiClockOffset());
+    setMidiTimecodeOffset (settings.getMidiTimecodeOffset());
+    setFrameRate (settings.getFrameRate());
+}

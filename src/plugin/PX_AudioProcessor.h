@@ -1,0 +1,300 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <array>
+#include <atomic>
+#include <vector>
+
+#include "catalogue/PX_HLControls.h"
+#include "core/interfaces/IfcProcessor.h"
+#include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_SettingsState.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "librarian/clipboard/PX_ClipboardManager.h"
+#include "librarian/files/PX_FileManager.h"
+#include "librarian/files/PX_HL_FileReader.h"
+#include "librarian/files/PX_HL_FileWriter.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "librarian/operations/HL_Linker.h"
+#include "librarian/operations/PX_BatchProcessor.h"
+#include "librarian/operations/PX_ProgramComparer.h"
+#include "librarian/undo/PX_UndoCore.h"
+#include "midi/PX_MidiClock.h"
+#include "midi/PX_MidiDeviceManager.h"
+#include "midi/PX_MidiTimecode.h"
+#include "midi/PX_SysexDumpManager.h"
+#include "platform/PX_InterProcessLock.h"
+#include "plugin/PX_ApplicationManager.h"
+#include "services/ApplicationCommandManager.h"
+#include "services/HL_StringResources.h"
+#include "services/HotKeyManager.h"
+#include "services/PX_DialogHandler.h"
+
+class PX_Editor;
+
+/** The plug-in instance: builds and owns every manager, service and program memory of
+    one plug-in slot, and is the IfcProcessor through which every part reaches them.
+
+    The members are built in the order they are declared and destroyed in reverse; each
+    member that owns a thread stops it (at most 5000 ms) when it is destroyed. The
+    constructor, destructor, handleMessage, timerCallback and createEditor run on the
+    message thread. */
+class PX_AudioProcessor : public juce::AudioProcessor,
+                          public IfcProcessor,
+                          public juce::MessageListener,
+                          private juce::ChangeListener,
+                          private juce::Timer
+{
+public:
+    static constexpr int keepAliveIntervalMs = 300;
+    static constexpr int sysExConfirmationTimeoutMs = 2000;
+
+    /** settingsFolderName: the first token of the factory's command-line parameter
+        string; double quotes are removed. It names an extra folder level of the
+        settings file; empty gives none. */
+    explicit PX_AudioProcessor (const juce::String& settingsFolderName = {});
+    ~PX_AudioProcessor() override;
+
+    const juce::String getName() const override { return JucePlugin_Name; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
+
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    const juce::String& getSettingsFolderName() const noexcept { return settingsFolderName; }
+
+    //==============================================================================
+    // IfcProcessor
+    const HL_StringResources& getStringResources() const override   { return stringResources; }
+    const PX_HLControls& getControls() const override               { return controls; }
+    PX_HL_FileReader& getFileReader() override                      { return fileReader; }
+    PX_HL_FileWriter& getFileWriter() override                      { return fileWriter; }
+    PX_SingleProgramManager& getSingleProgramManager() override     { return singleProgramManager; }
+    PX_MultiProgramManager& getMultiProgramManager() override       { return multiProgramManager; }
+    PX_MultipartManager& getMultipartManager() override             { return multipartManager; }
+    const PX_MultipartManager& getMultipartManager() const override { return multipartManager; }
+    PX_ClipboardManager& getClipboardManager() override             { return clipboardManager; }
+
+    PX_SingleProgram& getSingleProgram (int bank, int program) override;
+    int getSingleProgramIndex (int bank, int program) override;
+    PX_SingleProgram& getSingleProgram (int index) override;
+    PX_MultiProgram& getMultiProgram (int index) override;
+    PX_MultipartProgram& getMultipartProgram (int part, int multi) override;
+    PX_MultipartProgram& getMultipartProgram (int index) override;
+    const PX_MultiProgram& getMultiProgram (int index) const override;
+    const PX_SingleProgram& getSingleProgram (int index) const override;
+    const PX_MultipartProgram& getMultipartProgram (int part, int multi) const override;
+    const PX_MultipartProgram& getMultipartProgram (int index) const override;
+
+    std::vector<PX_SingleProgram>& getSingleProgs() override                { return singlePrograms; }
+    std::vector<PX_MultiProgram>& getMultiProgs() override                  { return multiPrograms; }
+    std::vector<PX_MultipartProgram>& getMultiparts() override              { return multipartPrograms; }
+    const std::vector<PX_SingleProgram>& getSingleProgs() const override    { return singlePrograms; }
+    const std::vector<PX_MultiProgram>& getMultiProgs() const override      { return multiPrograms; }
+    const std::vector<PX_MultipartProgram>& getMultiparts() const override  { return multipartPrograms; }
+
+    PX_MidiDeviceManager& getMidiDeviceManager() override       { return midiDeviceManager; }
+    PX_SettingsState& getSettings() override                    { return settings; }
+    const PX_SettingsState& getSettings() const override        { return settings; }
+    PX_UndoCore& getUndoCore() override                         { return undoCore; }
+    PX_BatchProcessor& getBatchProcessor() override             { return batchProcessor; }
+    PX_SysexDumpManager& getSysexDumpManager() override         { return sysexDumpManager; }
+    PX_DialogHandler& getDialogHandler() override               { return dialogHandler; }
+    PX_FileManager& getFileManager() override                   { return fileManager; }
+    PX_ProgramComparer& getProgramComparer() override           { return programComparer; }
+    juce::MemoryBlock& getLocalSettings() override              { return localSettings; }
+    HL_Linker& getLinker() override                             { return linker; }
+    PX_Editor* getActivePluginEditor() override;
+    lumoApplication::ApplicationCommandManager& getApplicationCommandManager() override { return commandManager; }
+    lumoHotKeys::HotKeyManager& getHotKeyManager() override     { return hotKeyManager; }
+
+    juce::XmlElement* getXMLDataFromBinary (const void* data, int sizeInBytes) override;
+    void copyXmlDataToBinary (const juce::XmlElement& element, juce::MemoryBlock& target) override;
+
+    int getNumMultiparts() const override;
+    int getProgramIndexOfMultipart (int part, int multi) const override;
+    /** Takes ownership. A host notice (PX_Message kind 0 for a control) is coalesced:
+        while one for the same control is still pending, only its value is updated and
+        no further message is posted. Any thread. */
+    void postMessageToProcessor (juce::Message* message) const override;
+
+    void setSendMTC (bool send) override;
+    bool getSendMTC() override                                  { return (sendFlags & 1) != 0; }
+    void setSendMidiclock (bool send) override;
+    bool getSendMidiclock() override                            { return (sendFlags & 2) != 0; }
+    void setMidiClockFollowsSong (bool follows) override        { midiClock.setFollowsSong (follows); }
+    bool getMidiclockFollowsSong() override                     { return midiClock.getFollowsSong(); }
+    void setMidiClockOffset (int samples) override              { midiClock.setOffset (samples); }
+    int getMidiclockOffset() override                           { return midiClock.getOffset(); }
+    void setMidiTimecodeFollowsSong (bool follows) override     { midiTimecode.setFollowsSong (follows); }
+    bool getMidiTimecodeFollowsSong() override                  { return midiTimecode.getFollowsSong(); }
+    void setMidiTimecodeOffset (int samples) override           { midiTimecode.setOffset (samples); }
+    int getMidiTimecodeOffset() override                        { return midiTimecode.getOffset(); }
+    void setFrameRate (int frameRateId) override                { frameRateSetting = frameRateId; }
+    int getmFrameRate() override                                { return frameRateSetting; }
+
+    bool isProcessorPlayingOrRecording() override;
+
+    bool isControlValidForCurrentSynthType (const PX_Slider& slider, int part) const override;
+
+    //==============================================================================
+    /** A PX_Message of kind 0 with an index below the Single and Multi controls reaches
+        the host as one gesture: begin, change, end, with the newest value posted for that
+        control (notices are coalesced, see postMessageToProcessor). Everything else is
+        ignored. */
+    void handleMessage (const juce::Message& message) override;
+
+    /** The application manager, as the parts built by the processor receive it. */
+    PX_ApplicationManager& getApplicationManager() noexcept { return appManager; }
+
+    /** Whether the keep-alive timer runs (Ableton Live only). */
+    bool isKeepAliveTimerRunning() const { return isTimerRunning(); }
+    /** True while a timer tick has not yet been taken by the audio thread. */
+    bool isKeepAlivePending() const noexcept { return keepAliveFlag.load() != 0; }
+
+    //==============================================================================
+    // Host-facing operations: audio block, host parameters, host state, settings file.
+    // Defined in PX_AudioProcessorHost.cpp.
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** The host sees this many parameters: the first catalogue entries. */
+    static constexpr int numHostParameters = 10;
+
+    /** Host-parameter operations over every VST index below the catalogue's Single and
+        Multi controls; an index outside gives 0, an empty text or false and changes
+        nothing. The host's ten parameter objects call these. */
+    float getVstParameter (int vstIndex);
+    /** Queues the value as host automation unless it equals what the control holds. */
+    void setVstParameter (int vstIndex, float hostValue);
+    juce::String getVstParameterName (int vstIndex);
+    /** The control's current value as display text with two decimals. */
+    juce::String getVstParameterText (int vstIndex);
+    /** Display text of a host value of that control. */
+    juce::String getVstParameterTextForValue (int vstIndex, float hostValue);
+    bool isVstParameterAutomatable (int vstIndex);
+
+private:
+    // Host-facing private steps, defined in PX_AudioProcessorHost.cpp.
+    void createHostParameters();
+    void setSettingsFileOptions();
+    void loadLocalSettings();
+    void saveLocalSettings();
+    // Hands the settings record's clock and time-code choices to the two sync generators.
+    void applySyncSettings();
+    void restoreSettingsElement (const juce::XmlElement* element, int& activeSingle, int& activeMulti, int& activePart);
+    /** The host's MIDI input handled, then the messages queued for the host added. */
+    void exchangeHostMidi (juce::MidiBuffer& midi, int numSamples);
+    /** Activates the programs through their lists, as the end of a restore does. */
+    void activateLastPrograms (int activeSingle, int activeMulti, int activePart);
+    /** Tells the host one of its parameters changed inside the plug-in: begin gesture,
+        change, end gesture. Message thread only. */
+    void tellHostParameterChanged (int vstIndex, float hostValue);
+    /** Takes the host parameters' current values as the ones the host knows. */
+    void rememberHostParameterValues();
+    /** The value queue's change notice (message thread): every host parameter whose value
+        moved away from what the host knows, by an activation, a restored state, an undo
+        or a received dump, is reported to the host. */
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    int getInputDeviceIdFromXMLState (const juce::String& attribute, const juce::XmlElement& element);
+    int getOutputDeviceIdFromXMLState (const juce::String& attribute, const juce::XmlElement& element);
+
+    // Audio thread only: the clock and time-code output ports, refreshed from the settings
+    // record whenever its lock is free, so the audio thread never waits for it.
+    int cachedClockOutputId = -1;
+    int cachedTimecodeOutputId = -1;
+
+    //==============================================================================
+    void timerCallback() override;
+    void setDefaultSettings();
+    void fillProgramStores();
+
+    static juce::MidiMessage makeKeepAliveMessage();
+
+    template <typename Store>
+    static int clampIndex (const Store& store, int index) noexcept
+    {
+        return juce::jlimit (0, juce::jmax (0, (int) store.size() - 1), index);
+    }
+
+    //==============================================================================
+    // The folder name is kept before every member, so the settings file can use it.
+    juce::String settingsFolderName;
+
+    // The members, in the order in which they are built.
+    PX_HLControls controls;                                     // 1
+
+    // Host notices posted by the "Queue Thread" (and any thread changing a value): at most
+    // one message per control is pending on the message thread. A newer value only
+    // replaces the pending slot's value, so a flood of changes can neither grow the
+    // message queue nor block its poster. Atomics shared by the posters and the message
+    // thread, which clears the flag before it reads the value. Built right after the
+    // catalogue, whose size it takes, and before anything that can post.
+    struct PendingHostNotice
+    {
+        std::atomic<bool> pending { false };
+        std::atomic<float> value { 0.0f };
+    };
+    std::unique_ptr<PendingHostNotice[]> pendingHostNotices { new PendingHostNotice[(size_t) juce::jmax (0, controls.numSingleAndMultiControls)] };
+
+    PX_ApplicationManager appManager { *this };                 // 2
+    PX_FileManager fileManager { *this, appManager };           // 3
+    PX_DialogHandler dialogHandler { *this, appManager };       // 4
+    PX_HL_FileReader fileReader { *this, appManager, dialogHandler };   // 5
+    PX_HL_FileWriter fileWriter { *this, appManager, dialogHandler };   // 6
+    PX_MidiDeviceManager midiDeviceManager { &appManager, settings };   // 7: only stores the record, built next
+    PX_SysexDumpManager sysexDumpManager { *this, appManager, dialogHandler };  // 8
+    PX_SettingsState settings;                                  // 9
+    PX_MidiClock midiClock;                                     // 10
+    PX_MidiTimecode midiTimecode;                               // 11
+    juce::MidiBuffer clockBuffer;                               // 12
+    juce::MidiBuffer timecodeBuffer;                            // 13
+    juce::MemoryBlock localSettings;                            // 14: the editor-state block
+    juce::ApplicationProperties settingsFile;                   // 15
+    PX_InterProcessLock processLock { "SettingsFileProcessLock" };  // 16
+    HL_Linker linker { *this, appManager };                     // 17
+    HL_StringResources stringResources;                         // 18
+    PX_SingleProgramManager singleProgramManager { 1024, *this, appManager };  // 19
+    PX_MultiProgramManager multiProgramManager { 128, *this, appManager };     // 20
+    PX_MultipartManager multipartManager { 16, *this, appManager };            // 21
+    PX_ClipboardManager clipboardManager { *this, appManager };  // 22
+    PX_BatchProcessor batchProcessor { *this, appManager };      // 23
+    PX_UndoCore undoCore { *this, appManager };                  // 24
+    PX_ProgramComparer programComparer { *this, appManager };    // 25
+    std::atomic<int> playingOrRecording { 0 };                  // 26: written by the audio thread
+    lumoApplication::ApplicationCommandManager commandManager { *this, appManager };  // 27
+    lumoHotKeys::HotKeyManager hotKeyManager { *this, appManager };                  // 28
+    std::vector<PX_SingleProgram> singlePrograms;               // 29
+    std::vector<PX_MultiProgram> multiPrograms;                 // 30
+    std::vector<PX_MultipartProgram> multipartPrograms;         // 31
+    std::atomic<int> keepAliveFlag { 0 };                       // 32: set by the timer, taken by the audio thread
+    const juce::MidiMessage keepAliveMessage { makeKeepAliveMessage() };  // 33: F0 F7
+    int sendFlags = 0;                                          // 34: bit 0 time code, bit 1 clock
+    int frameRateSetting = 99;                                  // 35: 99 takes the host's frame rate
+
+    // The MIDI value of each host parameter as the host last saw it: set by the host's own
+    // changes (any thread, the audio thread too) and by the queue change notice's reports
+    // (message thread). The notice reports only the parameters that differ, so the host's
+    // own automation is never echoed back to it.
+    std::array<std::atomic<int>, (size_t) numHostParameters> hostKnownValues {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_AudioProcessor)
+};

@@ -1,0 +1,721 @@
+#include "plugin/PX_AudioProcessor.h"
+#include "plugin/PX_XmlTextGuard.h"
+
+#include "core/queue/PX_LockFreeValueQueue.h"
+#include "core/queue/PX_Parameter.h"
+#include "librarian/files/PX_SessionBinary.h"
+#include "midi/PX_HostMidiOutput.h"
+#include "midi/PX_MidiInput.h"
+#include "platform/PX_PlatformFolders.h"
+
+#include <cmath>
+#include <type_traits>
+#include <utility>
+
+// The operations the host calls: the audio block, the host parameters, the host state and
+// the settings file that the editor's settings live in.
+
+namespace
+{
+    const char* const settingsTag = "HL_PLUGIN_SETTINGS";
+    const char* const editorStateKey = "editorState";
+
+    //==============================================================================
+    /** One of the host's parameters: a catalogue entry seen through the processor's
+        VST operations, so the host reads and writes exactly what the plug-in holds. */
+    class HostParameter : public juce::AudioProcessorParameterWithID
+    {
+    public:
+        // The ID carries the position and the automation name ("A00_Os1Shape"): formats that
+        // name parameters by ID (LV2 symbols, VST3 IDs) get stable, readable names, and hosts
+        // that sort parameters by ID still list them in the catalogue's order.
+        HostParameter (PX_AudioProcessor& p, int index)
+            : juce::AudioProcessorParameterWithID (juce::ParameterID { juce::String::formatted ("A%02d_", index)
+                                                                           + p.getVstParameterName (index), 1 },
+                                                   p.getVstParameterName (index)),
+              processor (p), vstIndex (index)
+        {
+        }
+
+        juce::String getName (int maximumLength) const override
+        {
+            return processor.getVstParameterName (vstIndex).substring (0, maximumLength);
+        }
+
+        juce::String getLabel() const override              { return {}; }
+        float getValue() const override                     { return processor.getVstParameter (vstIndex); }
+        void setValue (float newValue) override             { processor.setVstParameter (vstIndex, newValue); }
+
+        float getDefaultValue() const override
+        {
+            const auto& controls = processor.getControls();
+            const auto& entry = controls.get (vstIndex);
+            const auto range = entry.midiMaximum - entry.midiOffset;
+
+            if (range <= 0)
+                return 0.0f;
+
+            // The value of the control in a freshly initialised Single.
+            const auto byte = (int) (juce::uint8) controls.initSingleData[(int) entry.getIndex()];
+            return juce::jlimit (0.0f, 1.0f, (float) (byte - entry.midiOffset) / (float) range);
+        }
+
+        int getNumSteps() const override
+        {
+            const auto& entry = processor.getControls().get (vstIndex);
+            return juce::jmax (2, entry.midiMaximum - entry.midiOffset + 1);
+        }
+
+        bool isDiscrete() const override                    { return true; }
+        bool isAutomatable() const override                 { return processor.isVstParameterAutomatable (vstIndex); }
+        bool isMetaParameter() const override               { return false; }
+
+        juce::String getText (float value, int maximumLength) const override
+        {
+            return processor.getVstParameterTextForValue (vstIndex, value).substring (0, maximumLength);
+        }
+
+        float getValueForText (const juce::String& text) const override
+        {
+            const auto& entry = processor.getControls().get (vstIndex);
+            const auto range = entry.midiMaximum - entry.midiOffset;
+
+            if (range <= 0)
+                return 0.0f;
+
+            const auto midi = juce::roundToInt (text.getDoubleValue()) - (int) entry.getMinimum() + entry.midiOffset;
+            return juce::jlimit (0.0f, 1.0f, (float) (midi - entry.midiOffset) / (float) range);
+        }
+
+    private:
+        PX_AudioProcessor& processor;
+        const int vstIndex;
+    };
+
+    //==============================================================================
+    void appendInt32 (juce::MemoryBlock& block, int value)
+    {
+        const auto v = (juce::uint32) value;
+        const juce::uint8 bytes[4] { (juce::uint8) v, (juce::uint8) (v >> 8), (juce::uint8) (v >> 16), (juce::uint8) (v >> 24) };
+        block.append (bytes, 4);
+    }
+
+    /** The settings element is one element of attributes, well under 1 KB: a block far
+        larger is refused before anything reads it, and so is hostile text. True when the
+        block is in the binary XML form and is refused; text that is merely not well formed
+        is not parsed either, and reads as a state without a settings element. */
+    constexpr size_t maxSettingsElementText = 16 * 1024;
+
+    bool isRefusedSettingsElement (const juce::uint8* data, int size) noexcept
+    {
+        if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != PX_XmlTextGuard::binaryXmlMarker)
+            return false;
+
+        const auto text = PX_XmlTextGuard::textOfBinaryXml (data, (size_t) size);
+        return text.data == nullptr || text.size > maxSettingsElementText
+                || PX_XmlTextGuard::check (text.data, text.size) == PX_XmlTextGuard::Verdict::hostile;
+    }
+
+    int readInt32 (const juce::uint8* p) noexcept
+    {
+        return (int) ((juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24));
+    }
+
+    /** The framework's binary XML form (marker, text length, the element on one line, a
+        zero byte), without an XML header line. */
+    void appendBinaryXml (juce::MemoryBlock& block, const juce::XmlElement& element)
+    {
+        const auto text = element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        const auto numBytes = text.getNumBytesAsUTF8();
+
+        appendInt32 (block, (int) PX_XmlTextGuard::binaryXmlMarker);
+        appendInt32 (block, (int) numBytes);
+        block.append (text.toRawUTF8(), numBytes);
+        const juce::uint8 zero = 0;
+        block.append (&zero, 1);
+    }
+
+    /** Text of a stored port attribute to a device position: its name in the device list,
+        or, for states that stored positions, the number it holds. A name that no device
+        has any more gives -1, so the role stays disabled rather than taking some other
+        device. */
+    int deviceIdFromText (const juce::XmlElement& element, const juce::String& attribute, int idOfName)
+    {
+        if (! element.hasAttribute (attribute))
+            return -1;
+
+        if (idOfName >= 0)
+            return idOfName;
+
+        const auto text = element.getStringAttribute (attribute).trim();
+        const auto digits = text.startsWithChar ('-') ? text.substring (1) : text;
+
+        if (digits.isNotEmpty() && digits.containsOnly ("0123456789") && digits.length() < 10)
+            return text.getIntValue();
+
+        return -1;
+    }
+
+    /** The files the framework reads for the settings: the common one and the user's (one
+        and the same when the folder name is absolute, as ours is). */
+    juce::Array<juce::File> settingsFilesOf (const juce::ApplicationProperties& properties)
+    {
+        auto options = properties.getStorageParameters();
+        juce::Array<juce::File> files;
+
+        for (bool common : { true, false })
+        {
+            options.commonToAllUsers = common;
+            files.addIfNotAlreadyThere (options.getDefaultFile());
+        }
+
+        return files;
+    }
+
+    /** A settings file that cannot be read is renamed beside itself: nothing in it is lost,
+        the user can look at it, and no later instance trips over it again. False when it
+        cannot be renamed and so stays where the framework would read it. */
+    bool setAsideSettingsFile (const juce::File& file, PX_SettingsState& settings)
+    {
+        auto target = file.getSiblingFile (file.getFileName() + ".unreadable");
+
+        if (target.exists())
+            target = target.getNonexistentSibling (true);
+
+        if (file.moveFileTo (target))
+        {
+            settings.addErrorMessage ("The settings file \"" + file.getFullPathName() + "\" could not be read. It was renamed to \""
+                                      + target.getFileName() + "\" and the default settings are used.");
+            return true;
+        }
+
+        // Every instance of this process meets the same file: one notice is enough.
+        static std::atomic<bool> toldOnce { false };
+
+        if (! toldOnce.exchange (true))
+            settings.addErrorMessage ("The settings file \"" + file.getFullPathName() + "\" could not be read and could not be renamed. "
+                                      "The default settings are used and nothing is saved to it.");
+
+        return false;
+    }
+
+    /** Sets aside each settings file that cannot be read, before the framework opens it:
+        text the XML reader cannot take safely is never parsed, and a file the framework
+        cannot read would be overwritten on opening (it saves the common file at once to
+        learn whether it can be written). False when such a file stays in place: then the
+        settings file must not be opened at all. */
+    bool setAsideUnreadableSettingsFiles (const juce::ApplicationProperties& properties, PX_SettingsState& settings)
+    {
+        for (auto& file : settingsFilesOf (properties))
+        {
+            const bool readable = PX_XmlTextGuard::isSafeFile (file)
+                                   && juce::PropertiesFile (file, properties.getStorageParameters()).isValidFile();
+
+            if (! readable && ! setAsideSettingsFile (file, settings))
+                return false;
+        }
+
+        return true;
+    }
+
+    /** The framework's memory-block text form is "<byte count>.<characters>", six bits a
+        character. A count that is not a plain number or that the characters cannot fill
+        comes from a damaged file and would only make the decoder allocate for nothing. */
+    bool isPlausibleMemoryBlockText (const juce::String& text)
+    {
+        const auto dot = text.indexOfChar ('.');
+
+        if (dot <= 0 || dot > 9)
+            return false;
+
+        const auto count = text.substring (0, dot);
+
+        if (! count.containsOnly ("0123456789"))
+            return false;
+
+        const auto numCharacters = (juce::int64) text.length() - dot - 1;
+        return count.getLargeIntValue() <= numCharacters * 6 / 8 + 1;
+    }
+}
+
+//==============================================================================
+void PX_AudioProcessor::createHostParameters()
+{
+    for (int i = 0; i < numHostParameters; ++i)
+        addParameter (new HostParameter (*this, i));
+}
+
+bool PX_AudioProcessor::isVstParameterAutomatable (int vstIndex)
+{
+    if ((unsigned int) vstIndex >= (unsigned int) controls.numSingleAndMultiControls)
+        return false;
+
+    return controls.get (vstIndex).automatable;
+}
+
+float PX_AudioProcessor::getVstParameter (int vstIndex)
+{
+    if ((unsigned int) vstIndex >= (unsigned int) controls.numSingleAndMultiControls)
+        return 0.0f;
+
+    // The input cache: the host reads back what it last set, before the queue handled it.
+    auto* queue = appManager.getValueQueue();
+    const auto midi = queue != nullptr ? queue->getInputCacheValue ((juce::uint32) vstIndex) : 0;
+    return appManager.midiToVstValue (vstIndex, midi);
+}
+
+void PX_AudioProcessor::setVstParameter (int vstIndex, float hostValue)
+{
+    if ((unsigned int) vstIndex >= (unsigned int) controls.numSingleAndMultiControls)
+        return;
+
+    const auto midi = appManager.vstToMidiValue (vstIndex, hostValue);
+    auto* queue = appManager.getValueQueue();
+
+    if (queue == nullptr || queue->getInputCacheValue ((juce::uint32) vstIndex) != midi)
+        appManager.setParameterValue (PX_Parameter ((juce::uint32) vstIndex, midi, EventType::hostAutomation));
+
+    // Only once the value is offered: a change notice in between then finds the host's own
+    // value in the input cache and echoes nothing back to it.
+    if (vstIndex < numHostParameters)
+        hostKnownValues[(size_t) vstIndex].store (midi);
+}
+
+juce::String PX_AudioProcessor::getVstParameterName (int vstIndex)
+{
+    if ((unsigned int) vstIndex >= (unsigned int) controls.numSingleAndMultiControls)
+        return {};
+
+    return controls.get (vstIndex).automationName;
+}
+
+juce::String PX_AudioProcessor::getVstParameterText (int vstIndex)
+{
+    if ((unsigned int) vstIndex >= (unsigned int) controls.numSingleAndMultiControls)
+        return {};
+
+    const auto midi = (int) (appManager.getParameterValue (vstIndex) & 0xff);
+    return juce::String (appManager.midiValueToDoubleValue (vstIndex, midi), 2);
+}
+
+juce::String PX_AudioProcessor::getVstParameterTextForValue (int vstIndex, float hostValue)
+{
+    if ((unsigned int) vstIndex >= (unsigned int) controls.numSingleAndMultiControls)
+        return {};
+
+    const auto midi = appManager.vstToMidiValue (vstIndex, hostValue);
+    return juce::String (appManager.midiValueToDoubleValue (vstIndex, midi), 2);
+}
+
+//==============================================================================
+void PX_AudioProcessor::prepareToPlay (double, int)
+{
+    // The programs are active from construction on, audio or not.
+    appManager.getMidiKeyboardState().reset();
+}
+
+void PX_AudioProcessor::releaseResources()
+{
+    appManager.getMidiKeyboardState().reset();
+}
+
+void PX_AudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    // The audio is neither read nor written: the plug-in makes no sound.
+    auto* head = getPlayHead();
+    const auto sampleRate = getSampleRate();
+    const auto numSamples = audio.getNumSamples();
+    const auto position = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+
+    if (! position.hasValue())
+    {
+        // A host that gives no position (LV2 hosts often send none) still exchanges MIDI with
+        // the plug-in: its input is handled and what waits for it (automation echoes, dumps)
+        // goes out. Only tempo, clock and time code need the position.
+        exchangeHostMidi (midi, numSamples);
+        return;
+    }
+
+    juce::AudioPlayHead::CurrentPositionInfo info;
+
+    if (const auto bpm = position->getBpm())                 info.bpm = *bpm;
+    if (const auto ppq = position->getPpqPosition())         info.ppqPosition = *ppq;
+    if (const auto loop = position->getLoopPoints())
+    {
+        info.ppqLoopStart = loop->ppqStart;
+        info.ppqLoopEnd = loop->ppqEnd;
+    }
+
+    info.isPlaying = position->getIsPlaying();
+    info.isRecording = position->getIsRecording();
+    info.isLooping = position->getIsLooping();
+
+    const auto frameRate = position->getFrameRate();
+    const auto hostFrameRateType = frameRate.hasValue() ? PX_MidiTimecode::legacyFrameRateType (frameRate->getType()) : 99;
+
+    if (frameRate.hasValue())
+        info.frameRate = *frameRate;
+
+    playingOrRecording.exchange (info.isPlaying || info.isRecording ? 1 : 0);
+
+    // Tempo follow; only the whole tempo counts (halves to even), so small drifts of the
+    // host's tempo queue nothing.
+    if (const auto bpm = position->getBpm())
+        if (std::nearbyint (appManager.getTempo()) != std::nearbyint (*bpm))
+            appManager.setTempo (*bpm, EventType::hostMidiInput);
+
+    exchangeHostMidi (midi, numSamples);
+
+    // The port ids are refreshed only when the settings lock is free: the audio thread
+    // never waits for the message thread.
+    {
+        const juce::ScopedTryLock tryLock (settings.getLock());
+
+        if (tryLock.isLocked())
+        {
+            cachedClockOutputId = settings.getClockMidiOutputId();
+            cachedTimecodeOutputId = settings.getMTCMidiOutputId();
+        }
+    }
+
+    if (getSendMidiclock())
+    {
+        midiClock.generateMidiclock (info, &clockBuffer, numSamples, sampleRate);
+
+        if (! clockBuffer.isEmpty())
+            midiDeviceManager.sendBlockOfMessageToOutDevice (clockBuffer, (int) sampleRate, cachedClockOutputId);
+    }
+
+    clockBuffer.clear();
+
+    if (getSendMTC())
+    {
+        const auto setting = frameRateSetting;
+        const auto rateType = setting == 99 ? hostFrameRateType : setting;
+        midiTimecode.generateMidiTimecode (info, &timecodeBuffer, numSamples, sampleRate, rateType);
+
+        if (! timecodeBuffer.isEmpty())
+            midiDeviceManager.sendBlockOfMessageToOutDevice (timecodeBuffer, (int) sampleRate, cachedTimecodeOutputId);
+    }
+
+    timecodeBuffer.clear();
+
+    // The keep-alive timer runs only in Ableton Live, so the flag is only ever set there.
+    if (midi.isEmpty())
+    {
+        int expected = 1;
+
+        if (keepAliveFlag.compare_exchange_strong (expected, 0))
+            midi.addEvent (keepAliveMessage, 0);
+    }
+}
+
+void PX_AudioProcessor::exchangeHostMidi (juce::MidiBuffer& midi, int numSamples)
+{
+    if (! midi.isEmpty())
+        if (auto* hostInput = midiDeviceManager.getHostInput())
+            hostInput->handleBlockOfMessagesFromHost (midi);
+
+    if (auto* hostOutput = midiDeviceManager.getHostOutput())
+        hostOutput->getMessagesForHost (midi, numSamples);
+}
+
+//==============================================================================
+void PX_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // The lock guards the settings file shared with other instances; the host's state is
+    // written whether or not it could be had, never left empty.
+    PX_InterProcessLock::ScopedLockType lock (processLock);
+
+    juce::MemoryBlock session;
+    appManager.getSessionDataAsBinary (session);
+    const auto n = (int) session.getSize();
+
+    for (int i = 0; i < 5; ++i)
+        appendInt32 (destData, n);
+
+    destData.append (session.getData(), session.getSize());
+
+    const auto keyboardId = settings.getKeyboardMidiInputId();
+    const auto dataInputId = settings.getDataMidiInputId();
+    const auto dataOutputId = settings.getDataMidiOutputId();
+
+    juce::XmlElement element (settingsTag);
+    element.setAttribute ("pluginVersion", 1);
+    element.setAttribute ("synthType", settings.getSynthType());
+    element.setAttribute ("keyboardMidiInput", midiDeviceManager.getInputName (keyboardId));
+    element.setAttribute ("midiInput", midiDeviceManager.getInputName (dataInputId));
+    element.setAttribute ("midiOutput", midiDeviceManager.getOutputName (dataOutputId));
+    element.setAttribute ("clockMidiOutput", midiDeviceManager.getOutputName (settings.getClockMidiOutputId()));
+    element.setAttribute ("mtcMidiOutput", midiDeviceManager.getOutputName (settings.getMTCMidiOutputId()));
+    element.setAttribute ("keyboardInputFilter", midiDeviceManager.getInputDeviceFilter (keyboardId));
+    element.setAttribute ("dataInputFilter", midiDeviceManager.getInputDeviceFilter (dataInputId));
+    element.setAttribute ("dataOutputFilter", midiDeviceManager.getOutputDeviceFilter (dataOutputId));
+    element.setAttribute ("hostInputFilter", midiDeviceManager.getHostInputFilter());
+    element.setAttribute ("hostOutputFilter", midiDeviceManager.getHostOutputFilter());
+    element.setAttribute ("lastMode", appManager.getEditMode());
+    element.setAttribute ("activeSingleEditPage", appManager.getActiveEditPage (0));
+    element.setAttribute ("activeMultiEditPage", appManager.getActiveEditPage (1));
+    element.setAttribute ("masterVolume", appManager.getMasterVolume());
+    element.setAttribute ("keyboardTranspose", appManager.getKeyboardTranspose());
+    element.setAttribute ("lastActiveSingleProgram", appManager.getActiveSingleProgramId());
+    element.setAttribute ("lastActiveMultiProgram", appManager.getActiveMultiProgramId());
+    element.setAttribute ("lastActiveFileFilter", appManager.getActiveFileFilterId());
+    element.setAttribute ("lastActiveMultipart", appManager.getOneBasedMultipart());
+    element.setAttribute ("generateMTC", getSendMTC() ? 1 : 0);
+    element.setAttribute ("generateMidiclock", getSendMidiclock() ? 1 : 0);
+    element.setAttribute ("midiclockFollowsSong", settings.getMidiClockFollowsSong() ? 1 : 0);
+    element.setAttribute ("midiTimecodeFollowsSong", settings.getMidiTimecodeFollowsSong() ? 1 : 0);
+    element.setAttribute ("midiclockOffset", settings.getMidiClockOffset());
+    element.setAttribute ("midiTimecodeOffset", settings.getMidiTimecodeOffset());
+    element.setAttribute ("mFrameRate", getmFrameRate());
+    element.setAttribute ("deviceId", settings.getDeviceId());
+    element.setAttribute ("globalMidiChannel", settings.getGlobalMidiChannel());
+    element.setAttribute ("colorThemeId", settings.getColorThemeId());
+    element.setAttribute ("appSizeId", settings.getAppSizeId());
+    element.setAttribute ("def1Mode", settings.getDef1Mode());
+    element.setAttribute ("def2Mode", settings.getDef2Mode());
+    element.setAttribute ("def1Global", settings.getDef1Global());
+    element.setAttribute ("def2Global", settings.getDef2Global());
+    element.setAttribute ("def1Midi", settings.getDef1Midi());
+    element.setAttribute ("def2Midi", settings.getDef2Midi());
+    element.setAttribute ("panelDestination", settings.getPanelDestination());
+    element.setAttribute ("keybLocal", settings.getKeybLocal());
+    element.setAttribute ("adjustInputMidiChannel", settings.getAdjustInputMidiChannel() ? 1 : 0);
+    element.setAttribute ("sessionName", appManager.getActiveSessionName());
+
+    appendBinaryXml (destData, element);
+}
+
+void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // As when saving: the lock guards the settings file, so the host's state is applied
+    // even when the lock cannot be had.
+    PX_InterProcessLock::ScopedLockType lock (processLock);
+
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    const auto size = bytes != nullptr ? juce::jmax (0, sizeInBytes) : 0;
+
+    const juce::uint8* elementData = bytes;
+    int elementSize = size;
+    const juce::uint8* sessionData = nullptr;
+    int sessionSize = 0;
+
+    if (size >= 20)
+    {
+        juce::uint32 sum = 0;
+
+        for (int i = 0; i < 5; ++i)
+            sum += (juce::uint32) readInt32 (bytes + 4 * i);
+
+        const auto n = readInt32 (bytes);
+
+        if ((int) sum / 5 == n)
+        {
+            if (n >= 0 && n <= size - 20)
+            {
+                sessionData = bytes + 20;
+                sessionSize = n;
+                elementData = bytes + 20 + n;
+                elementSize = size - 20 - n;
+            }
+            else
+            {
+                elementData = nullptr;
+                elementSize = 0;
+            }
+        }
+    }
+
+    std::unique_ptr<juce::XmlElement> element;
+
+    if (elementData != nullptr && elementSize > 8)
+    {
+        if (isRefusedSettingsElement (elementData, elementSize))
+        {
+            // A damaged or hostile state: nothing of it is applied, every program stays.
+            settings.addErrorMessage ("The plug-in state given by the host is damaged and was not loaded.");
+            return;
+        }
+
+        element = PX_XmlTextGuard::parseBinaryXml (elementData, (size_t) elementSize);
+    }
+
+    int activeSingle = 0, activeMulti = 0, activePart = 1;
+
+    if (element != nullptr && element->hasTagName (settingsTag))
+        restoreSettingsElement (element.get(), activeSingle, activeMulti, activePart);
+
+    element.reset();
+
+    // The program memories travel with the project: a whole session binary whose counts
+    // match this instance replaces them before the last programs are activated. A state
+    // without one (the older layout) leaves the memories as they are.
+    if (sessionData != nullptr
+        && PX_SessionBinary::isComplete (sessionData, sessionSize, (int) singlePrograms.size(),
+                                         (int) multiPrograms.size(), getNumMultiparts()))
+        appManager.restoreSessionFromBinary (sessionData, sessionSize, true, true);
+
+    appManager.outputMidiDefineableValues();
+
+    activateLastPrograms (activeSingle, activeMulti, activePart);
+    appManager.setSessionEditState (false);
+}
+
+void PX_AudioProcessor::activateLastPrograms (int activeSingle, int activeMulti, int activePart)
+{
+    if (appManager.getEditMode() != 0)
+    {
+        multiProgramManager.activateRow (activeMulti);
+        multipartManager.activateRow (activePart - 1);
+        appManager.changeHardwareMultipart (activePart);
+    }
+    else
+    {
+        singleProgramManager.activateRow (activeSingle);
+    }
+}
+
+void PX_AudioProcessor::restoreSettingsElement (const juce::XmlElement* element, int& activeSingle, int& activeMulti, int& activePart)
+{
+    const auto& e = *element;
+
+    settings.setDeviceId (e.getIntAttribute ("deviceId", 0));
+    settings.setGlobalMidiChannel (e.getIntAttribute ("globalMidiChannel", 0));
+    appManager.setHostInputFilter (e.getIntAttribute ("hostInputFilter", 0));
+    appManager.setHostOutputFilter (e.getIntAttribute ("hostOutputFilter", 0));
+    settings.setPanelDestination (e.getIntAttribute ("panelDestination", 1));
+    settings.setKeybLocal (e.getIntAttribute ("keybLocal", 1));
+
+    appManager.openKeyboardMidiInput (getInputDeviceIdFromXMLState ("keyboardMidiInput", e), e.getIntAttribute ("keyboardInputFilter", 0));
+    settings.setAdjustInputMidiChannel (e.getBoolAttribute ("adjustInputMidiChannel", false));
+    appManager.openDataMidiInput (getInputDeviceIdFromXMLState ("midiInput", e), e.getIntAttribute ("dataInputFilter", 0));
+    appManager.openDataMidiOutput (getOutputDeviceIdFromXMLState ("midiOutput", e), false, e.getIntAttribute ("dataOutputFilter", 0));
+    appManager.openMidiClockOutput (getOutputDeviceIdFromXMLState ("clockMidiOutput", e));
+    appManager.openMTCOutput (getOutputDeviceIdFromXMLState ("mtcMidiOutput", e));
+
+    settings.setSynthType (e.getIntAttribute ("synthType", 0), false);
+    settings.setMidiClockFollowsSong (e.getBoolAttribute ("midiclockFollowsSong", false));
+    settings.setMidiTimecodeFollowsSong (e.getBoolAttribute ("midiTimecodeFollowsSong", false));
+    settings.setMidiClockOffset (e.getIntAttribute ("midiclockOffset", 0));
+    settings.setMidiTimecodeOffset (e.getIntAttribute ("midiTimecodeOffset", 0));
+    settings.setFrameRate (e.getIntAttribute ("mFrameRate", 99));
+    settings.setDef1Mode (e.getIntAttribute ("def1Mode", 0));
+    settings.setDef2Mode (e.getIntAttribute ("def2Mode", 0));
+    settings.setDef1Global (e.getIntAttribute ("def1Global", 0));
+    settings.setDef2Global (e.getIntAttribute ("def2Global", 0));
+    settings.setDef1Midi (e.getIntAttribute ("def1Midi", 0));
+    settings.setDef2Midi (e.getIntAttribute ("def2Midi", 0));
+    settings.sendChangeMessage();
+
+    applySyncSettings();
+
+    appManager.setMasterVolume (e.getIntAttribute ("masterVolume", 127), false);
+    appManager.setKeyboardTranspose (e.getIntAttribute ("keyboardTranspose", 0));
+    appManager.setEditMode (e.getIntAttribute ("lastMode", 0));
+    appManager.setActiveEditPage (0, e.getIntAttribute ("activeSingleEditPage", editPages::toInt (EditPageId::osc)));
+    appManager.setActiveEditPage (1, e.getIntAttribute ("activeMultiEditPage", editPages::toInt (EditPageId::multi)));
+    appManager.setActiveFileFilterId (e.getIntAttribute ("lastActiveFileFilter", 0));
+
+    // Kept inside the stores: the numbers come from outside.
+    activeSingle = juce::jlimit (0, juce::jmax (0, (int) singlePrograms.size() - 1), e.getIntAttribute ("lastActiveSingleProgram", 0));
+    activeMulti = juce::jlimit (0, juce::jmax (0, (int) multiPrograms.size() - 1), e.getIntAttribute ("lastActiveMultiProgram", 0));
+    activePart = juce::jlimit (1, juce::jmax (1, getNumMultiparts()), e.getIntAttribute ("lastActiveMultipart", 1));
+
+    settings.setColorThemeId (e.getIntAttribute ("colorThemeId", 2));
+    settings.setAppSizeId (e.getIntAttribute ("appSizeId", 0));
+    appManager.setActiveSessionName (e.getStringAttribute ("sessionName", "newSession"));
+}
+
+int PX_AudioProcessor::getInputDeviceIdFromXMLState (const juce::String& attribute, const juce::XmlElement& element)
+{
+    return deviceIdFromText (element, attribute, midiDeviceManager.getInputId (element.getStringAttribute (attribute)));
+}
+
+int PX_AudioProcessor::getOutputDeviceIdFromXMLState (const juce::String& attribute, const juce::XmlElement& element)
+{
+    return deviceIdFromText (element, attribute, midiDeviceManager.getOutputId (element.getStringAttribute (attribute)));
+}
+
+//==============================================================================
+void PX_AudioProcessor::setSettingsFileOptions()
+{
+    // The platform layer decides the file: the folder common to all users when its file
+    // can be written, else the user's own. An absolute folder name makes the framework
+    // use exactly that folder.
+    const auto file = PX_PlatformFolders::getSettingsFile (settingsFolderName);
+
+    juce::PropertiesFile::Options options;
+    options.applicationName = PX_PlatformFolders::settingsFileName;
+    options.filenameSuffix = PX_PlatformFolders::settingsFileSuffix;
+    options.folderName = file.getParentDirectory().getFullPathName();
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = true;
+    options.millisecondsBeforeSaving = 0;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    // Every load and save runs under the processor's own named lock (processLock).
+    options.processLock = nullptr;
+    settingsFile.setStorageParameters (options);
+}
+
+void PX_AudioProcessor::loadLocalSettings()
+{
+    PX_InterProcessLock::ScopedLockType lock (processLock);
+
+    if (! lock.isLocked())
+        return;
+
+    if (! setAsideUnreadableSettingsFiles (settingsFile, settings))
+        return;
+
+    if (auto* file = settingsFile.getCommonSettings (true))
+    {
+        const auto text = file->getValue (editorStateKey);
+
+        // A damaged text leaves the block empty rather than half decoded.
+        if (! isPlausibleMemoryBlockText (text) || ! localSettings.fromBase64Encoding (text))
+        {
+            localSettings.reset();
+        }
+        else
+        {
+            // The block's XML goes to the same reader when the window opens: a hostile one
+            // makes the whole file unreadable, and the window starts from its defaults.
+            const auto xml = PX_XmlTextGuard::textOfBinaryXml (localSettings.getData(), localSettings.getSize());
+
+            if (xml.data != nullptr && ! PX_XmlTextGuard::isSafeText (xml.data, xml.size))
+            {
+                localSettings.reset();
+                const auto damaged = file->getFile();
+                settingsFile.closeFiles();
+                setAsideSettingsFile (damaged, settings);
+            }
+        }
+    }
+}
+
+void PX_AudioProcessor::saveLocalSettings()
+{
+    PX_InterProcessLock::ScopedLockType lock (processLock);
+
+    if (! lock.isLocked())
+        return;
+
+    // Files closed since the load are read again on opening: they pass the gate first.
+    if (! setAsideUnreadableSettingsFiles (settingsFile, settings))
+    {
+        settingsFile.closeFiles();
+        return;
+    }
+
+    if (auto* file = settingsFile.getCommonSettings (true))
+    {
+        if (localSettings.getSize() > 0)
+        {
+            file->setValue (editorStateKey, localSettings.toBase64Encoding());
+            file->saveIfNeeded();
+        }
+    }
+
+    settingsFile.closeFiles();
+}

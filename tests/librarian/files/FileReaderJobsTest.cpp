@@ -1,0 +1,200 @@
+#include "librarian/files/FileReaderFixture.h"
+
+#include "core/programs/PX_SettingsState.h"
+#include "services/HL_StringResources.h"
+#include "services/PX_Dialog.h"
+
+using namespace fileFixtures;
+
+TEST_F (FileReaderTest, FilesAreCheckedAgainstTheTargetAndTheEditMode)
+{
+    auto& m = processor().getApplicationManager();
+    const auto f = harness.folder().getChildFile ("any");
+
+    struct Case { const char* name; PX_ProgramManager* target; int id; int editMode; int text; };
+    const Case cases[] = {
+        { "Single file on the Multi list", &multis(), 7, 0, 17 },
+        { "Multi file on the Single list", &singles(), 8, 0, 19 },
+        { "Multi file on the Multipart list", &parts(), 8, 1, 21 },
+        { "collection on the Multi list", &multis(), 15, 0, 23 },
+        { "block on the Single list in Multi mode", &singles(), 0, 1, 26 },
+        { "Defineables on the Single list in MultiSingle mode", &singles(), 10, 2, 26 },
+        { "channel strip on the Single list", &singles(), 11, 0, 35 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor().getDialogHandler().killDialog();
+        m.setEditMode (c.editMode);
+        reader().createAndAddFileReadJob (c.target, { f }, c.id);
+        EXPECT_TRUE (processor().getDialogHandler().getQueuedMessages().contains (processor().getStringResources().getIndexedText (c.text)));
+    }
+
+    // Nothing of the refused ones was queued: starting runs no job.
+    reader().startFileReadJobs (false);
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning(); }));
+}
+
+TEST_F (FileReaderTest, ExplanationsNameTheTargetAndTheFileType)
+{
+    using Kind = PX_HL_FileReader::TargetKind;
+    EXPECT_TRUE (PX_HL_FileReader::getExplanation (Kind::clipboard, "SysEx").startsWith ("You've selected the Clipboard as target!"));
+    EXPECT_TRUE (PX_HL_FileReader::getExplanation (Kind::singleList, "Midi").contains ("The Midi file may contains Multiprograms"));
+    EXPECT_TRUE (PX_HL_FileReader::getExplanation (Kind::multiList, "SysEx").contains ("initialize its Multiparts!"));
+}
+
+TEST_F (FileReaderTest, ALoadThatNeedsTheUsersOkNeverRunsWithoutIt)
+{
+    // No window: the question cannot be shown, so the SysEx load is not queued at all.
+    select (singles(), 3);
+    const auto d = dump (0x10, 9);
+    const auto before = dataOf (processor().getSingleProgram (3));
+    reader().createAndAddFileReadJob (&singles(), { write ("ask.syx", d) }, 12);
+    reader().startFileReadJobs (false);
+    ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning(); });
+    EXPECT_EQ (before, dataOf (processor().getSingleProgram (3)));
+    EXPECT_EQ (1, processor().getDialogHandler().getQueuedMessages().size());
+
+    // Without a target nothing is asked and nothing is applied.
+    reader().createAndAddFileReadJob (nullptr, { write ("none.syx", d) }, 12);
+    reader().startFileReadJobs (false);
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning(); }));
+    EXPECT_EQ (before, dataOf (processor().getSingleProgram (3)));
+}
+
+TEST_F (FileReaderTest, AFailedLoadWithoutAWindowNeverBlocksTheNextOnes)
+{
+    select (singles(), 20);
+    reader().createAndAddFileReadJob (&singles(), { harness.folder().getChildFile ("gone.sng") }, 7);
+    reader().createAndAddFileReadJob (&singles(), { write ("here.sng", singleFile (500, program (77), "")) }, 7);
+    reader().startFileReadJobs (false);
+
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return dataOf (processor().getSingleProgram (20)) == program (77); }));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
+        const auto texts = processor().getDialogHandler().getQueuedMessages();
+        return texts.size() == 1 && texts[0].startsWith ("gone.sng - ");
+    }));
+}
+
+TEST_F (FileReaderTest, SettingsFilesSetTheRecordAndRenameIt)
+{
+    auto& settings = processor().getSettings();
+    FileBytes b;
+    b.i32 (500);
+    const int ints[] = { -1, -1, -1, -1, -1, 2, 3, 4, 5, 6, -7, 1, 3, 0, 0, 0, 0, 0, 5, 9, 200, -300 };
+    for (int v : ints)
+        b.i32 (v);
+    b.u8 (1).u8 (0).u8 (1).u8 (0).u8 (1);
+
+    const auto base = write ("studio.set", b);
+    settings.setPanelDestination (2);
+    reader().createAndAddFileReadJob (nullptr, { base }, 17);
+    reader().startSettingsReadJob();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return settings.getSettingsName() == "studio"; }));
+    EXPECT_EQ (5, settings.getGlobalMidiChannel());
+    EXPECT_EQ (9, settings.getDeviceId());
+    EXPECT_EQ (2, settings.getSingleManagerRowHeight());
+    EXPECT_EQ (-7, settings.getFileManagerRowHeight());
+    EXPECT_EQ (200, settings.getMidiClockOffset());
+    EXPECT_EQ (2, settings.getPanelDestination());   // a 97-byte file leaves it alone
+
+    b.i32 (1).i32 (0);
+    ASSERT_EQ (juce::String(), load (nullptr, { write ("panel.set", b) }, 17));
+    EXPECT_EQ (1, settings.getPanelDestination());
+
+    FileBytes old;
+    old.i32 (350).i32 (7);
+    ASSERT_EQ (juce::String(), load (nullptr, { write ("older.set", old) }, 17));
+    EXPECT_EQ (juce::String ("older"), settings.getSettingsName());
+    EXPECT_EQ (5, settings.getGlobalMidiChannel());
+}
+
+TEST_F (FileReaderTest, DefineablesFilesSetTheSettingsAndTheActiveProgram)
+{
+    auto& settings = processor().getSettings();
+    FileBytes b;
+    b.i32 (500).i32 (1).i32 (40).i32 (41).i32 (100).i32 (2).i32 (50).i32 (51).i32 (60);
+    ASSERT_EQ (juce::String(), load (nullptr, { write ("d.def", b) }, 10));
+    EXPECT_EQ (1, settings.getDef1Mode());
+    EXPECT_EQ (51, settings.getDef2Global());
+    EXPECT_EQ (60, settings.getDef2Midi());
+
+    FileBytes cut;
+    cut.i32 (500).i32 (1);
+    EXPECT_TRUE (load (nullptr, { write ("cut.def", cut) }, 10).startsWith ("cut.def - "));
+}
+
+TEST_F (FileReaderTest, SysExLoadsAskFirstAndLoadOnlyOnOk)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
+    auto& dialogs = processor().getDialogHandler();
+    select (singles(), 8);
+    const auto d = dump (0x10, 4);
+    const auto before = dataOf (processor().getSingleProgram (8));
+
+    for (const bool ok : { false, true })
+    {
+        SCOPED_TRACE (ok ? "Ok" : "Cancel");
+        reader().createAndAddFileReadJob (&singles(), { write ("ask.syx", d) }, 12);
+        auto* dialog = reader().getListener().getDialog();
+        ASSERT_NE (nullptr, dialog);
+
+        // The first run only asks: the explanation and the file name show, nothing loads.
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            dialog = reader().getListener().getDialog();
+            return dialog != nullptr && dialog->getNameEditor().getText() == "ask.syx";
+        }));
+        EXPECT_TRUE (dialog->getInfoText().startsWith ("You've selected the Singleprogram manager as target!"));
+        EXPECT_EQ (before, dataOf (processor().getSingleProgram (8)));
+
+        reader().getListener().buttonClicked (ok ? dialog->getOkButton() : dialog->getCancelButton());
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning() && dialogs.getDialogState() == PX_DialogHandler::stateIdle; }));
+        EXPECT_EQ (ok ? dumpData (d) : before, dataOf (processor().getSingleProgram (8)));
+    }
+
+    processor().editorBeingDeleted (window.get());
+}
+
+TEST_F (FileReaderTest, AQuestionClosedWithoutAnAnswerNeverLoadsLater)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
+    const auto before = dataOf (processor().getSingleProgram (31));
+    select (singles(), 30);
+    juce::MemoryBlock twoDumps (dump (0x10, 4));
+    twoDumps.append (dump (0x10, 5).getData(), 267);
+    reader().createAndAddFileReadJob (&singles(), { write ("unanswered.syx", twoDumps) }, 12);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+        auto* dialog = reader().getListener().getDialog();
+        return dialog != nullptr && dialog->getNameEditor().getText() == "unanswered.syx";
+    }));
+
+    // The dialog goes as it does when the window closes; the next load runs alone.
+    processor().getDialogHandler().killDialog();
+    reader().createAndAddFileReadJob (&singles(), { write ("next.sng", singleFile (500, program (77), "")) }, 7);
+    reader().startFileReadJobs (false);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dataOf (processor().getSingleProgram (30)) == program (77); }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning(); }));
+    EXPECT_EQ (before, dataOf (processor().getSingleProgram (31)));
+    processor().editorBeingDeleted (window.get());
+}
+
+TEST_F (FileReaderTest, TheSessionQuestionChoosesWhetherMultisLoad)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
+    juce::MemoryBlock binary;
+    processor().getApplicationManager().getSessionDataAsBinary (binary);
+    FileBytes file;
+    file.i32 (500).u8 (0).raw (binary);
+    const auto f = write ("s.ssn", file);
+
+    reader().createAndAddFileReadJob (nullptr, { f }, 9);
+    reader().startSessionReadJob();
+    auto* dialog = reader().getListener().getDialog();
+    ASSERT_NE (nullptr, dialog);
+    reader().getListener().buttonClicked (dialog->getNoButton());
+    EXPECT_FALSE (reader().getLoadMultis());
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return processor().getApplicationManager().getActiveSessionName() == "s"; }));
+    EXPECT_TRUE (reader().getLoadMultis());   // a session of the current layout sets it back
+    processor().editorBeingDeleted (window.get());
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <vector>
+
+#include "catalogue/PX_HLControls.h"
+#include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "midi/PX_MidiDeviceManager.h"
+#include "midi/PX_SysexDumpManager.h"
+#include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_AudioProcessor.h"
+#include "support/ProcessorHarness.h"
+#include "support/SimulatedSynth.h"
+#include "support/VirtualMidi.h"
+
+/** A headless instance whose data ports talk to a simulated synthesizer, with the three
+    program lists at hand. Jobs that a list starts with a question stay queued (there is no
+    window to ask in); runQueued starts them as the user's OK would. */
+struct ProgramListFixture
+{
+    using Bytes = std::vector<juce::uint8>;
+
+    ProgramListFixture()
+    {
+        auto& devices = ifc().getMidiDeviceManager();
+        EXPECT_TRUE (harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
+        EXPECT_TRUE (harness.manager().openDataMidiInput (devices.getInputId (ProcessorHarness::synthPortName), 0));
+        dumps().setConfimationTimeout (500);
+
+        // Let the setup messages that opening the output queues go out first.
+        ProcessorHarness::pumpUntil ([&] { return dumps().getJobThread().getNumJobs() == 0 && ! dumps().getJobThread().isRunning(); }, 5000);
+        ProcessorHarness::pump (20);
+        harness.midi().clearSentMessages (ProcessorHarness::synthPortName);
+    }
+
+    IfcProcessor& ifc()                  { return harness.processor(); }
+    IfcAppManager& app()                 { return harness.manager(); }
+    PX_SysexDumpManager& dumps()         { return ifc().getSysexDumpManager(); }
+    PX_SingleProgramManager& singles()   { return ifc().getSingleProgramManager(); }
+    PX_MultiProgramManager& multis()     { return ifc().getMultiProgramManager(); }
+    PX_MultipartManager& parts()         { return ifc().getMultipartManager(); }
+
+    static juce::SparseSet<int> rows (std::initializer_list<int> values)
+    {
+        juce::SparseSet<int> set;
+        for (auto v : values)
+            set.addRange ({ v, v + 1 });
+        return set;
+    }
+
+    static std::vector<int> toVector (const juce::SparseSet<int>& set)
+    {
+        std::vector<int> v;
+        for (int i = 0; i < set.size(); ++i)
+            v.push_back (set[i]);
+        return v;
+    }
+
+    static Bytes dataOf (const PX_Program& program)
+    {
+        juce::MemoryBlock block;
+        program.getDataBlock (block);
+        auto* b = static_cast<const juce::uint8*> (block.getData());
+        return Bytes (b, b + block.getSize());
+    }
+
+    static Bytes bytesOf (const juce::MemoryBlock& block)
+    {
+        auto* b = static_cast<const juce::uint8*> (block.getData());
+        return Bytes (b, b + block.getSize());
+    }
+
+    /** Starts the jobs a list left waiting for the user's answer. */
+    void runQueued()
+    {
+        dumps().startProgramUploadJobs (false);
+    }
+
+    /** Waits until the job thread has nothing left to do. */
+    bool waitForJobs (int timeoutMs = 20000)
+    {
+        return ProcessorHarness::pumpUntil ([&] { return dumps().getNumQueuedJobs() == 0
+                                                         && dumps().getJobThread().getNumJobs() == 0
+                                                         && ! dumps().getJobThread().isRunning(); }, timeoutMs);
+    }
+
+    ProcessorHarness harness;
+    SimulatedSynth synth { harness.midi(), ProcessorHarness::synthPortName, ProcessorHarness::synthPortName, 0 };
+};

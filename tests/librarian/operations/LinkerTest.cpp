@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "catalogue/PX_HLControls.h"
+#include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "librarian/operations/HL_Linker.h"
+#include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_AudioProcessor.h"
+#include "services/PX_Dialog.h"
+#include "services/PX_DialogHandler.h"
+#include "support/ProcessorHarness.h"
+
+/** Multi 0's parts are copies of Singles it links to; the timer is stopped so each check
+    runs when the test calls it. */
+class LinkerTest : public ::testing::Test
+{
+public:
+    ProcessorHarness harness;
+
+    PX_AudioProcessor& processor() { return harness.processor(); }
+    HL_Linker& linker() { return processor().getLinker(); }
+    PX_MultiProgram& multi (int m = 0) { return processor().getMultiProgram (m); }
+    PX_MultipartProgram& part (int k, int m = 0) { return processor().getMultipartProgram (k, m); }
+
+    static juce::MemoryBlock dataOf (const PX_Program& p) { juce::MemoryBlock b; p.getDataBlock (b); return b; }
+
+    void SetUp() override
+    {
+        linker().stopTimer();
+
+        for (int k = 0; k < 16; ++k)
+        {
+            const int single = k < 8 ? 10 + k : 10;   // the upper parts all link to Single 10
+            auto& s = processor().getSingleProgram (single);
+            juce::MemoryBlock data (256, true);
+            for (int i = 0; i < 256; ++i)
+                data[i] = (char) ((i + single) & 0x7f);
+            s.replaceDataBlock (data, false);
+            s.setName ("Single " + juce::String (single));
+            multi().setPartLinkedProgramBank (k, 0);
+            multi().setPartLinkedProgramId (k, single);
+            part (k).replaceDataBlock (dataOf (s), false);
+        }
+    }
+
+    int validIndex (bool valid)
+    {
+        // A control byte the current generation has, or one it lacks (when the catalogue has one).
+        juce::Array<int> current, all;
+        processor().getControls().getValidSingleControlIndexes (processor().getSettings().getSynthType(), current);
+        processor().getControls().getValidSingleControlIndexes (99, all);
+        if (valid)
+            return current.isEmpty() ? -1 : current[0];
+        for (int i = 0; i < 240; ++i)
+            if (! current.contains (i))
+                return i;
+        return -1;
+    }
+};
+
+TEST_F (LinkerTest, EqualPartsAreLinkedAndRecordedOnAllThree)
+{
+    linker().timerCallback();
+
+    for (int k = 0; k < 16; ++k)
+    {
+        EXPECT_EQ (multi().getLinkedProgramId (k), 10 + (k < 8 ? k : 0));
+        EXPECT_EQ (multi().PX_Program::getLinkedProgramId (k), 1);
+        EXPECT_EQ (part (k).getNumLinks(), 1);
+    }
+
+    juce::Array<int> users;
+    processor().getSingleProgram (10).getLinkedProgramIds (users);
+    EXPECT_EQ (users, juce::Array<int> ({ 0 }));   // once, though nine parts link to it
+    EXPECT_FALSE (multi().containsInvalidLinks());
+}
+
+TEST_F (LinkerTest, WhatBreaksALinkAndWhatDoesNot)
+{
+    struct Case { const char* what; std::function<void (LinkerTest&)> change; bool holds; };
+    const Case cases[] = {
+        { "comment of the part", [] (LinkerTest& t) { t.part (1).setComment ("other"); }, true },
+        { "comment of the Single", [] (LinkerTest& t) { t.processor().getSingleProgram (11).setComment ("x"); }, true },
+        { "name", [] (LinkerTest& t) { t.processor().getSingleProgram (11).setName ("Renamed"); }, false },
+        { "a control", [] (LinkerTest& t) {
+              const int i = t.validIndex (true);
+              auto& s = t.processor().getSingleProgram (11);
+              s.setParameter (i, (juce::uint8) ((s.getParameter (i) + 1) & 0x7f)); }, false },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SetUp();
+        linker().timerCallback();
+        ASSERT_EQ (part (1).getNumLinks(), 1);
+        c.change (*this);
+        linker().timerCallback();
+        EXPECT_EQ (part (1).getNumLinks(), c.holds ? 1 : 0);
+        EXPECT_EQ (multi().PX_Program::getLinkedProgramId (1), c.holds ? 1 : 0);
+        EXPECT_EQ (processor().getSingleProgram (11).getNumLinks(), c.holds ? 1 : 0);
+        // Single 10 is still used by Multi 0 through its other parts.
+        EXPECT_EQ (processor().getSingleProgram (10).getNumLinks(), 1);
+    }
+
+    const int lacking = validIndex (false);
+    if (lacking >= 0)
+    {
+        SetUp();
+        auto& s = processor().getSingleProgram (12);
+        s.setParameter (lacking, (juce::uint8) ((s.getParameter (lacking) + 1) & 0x7f));
+        linker().timerCallback();
+        EXPECT_EQ (part (2).getNumLinks(), 1) << "a byte the generation lacks does not count";
+    }
+}
+
+TEST_F (LinkerTest, RelinkTakesTheFirstSingleWithEqualDataNameAndComment)
+{
+    // Part 3 equals Singles 5 and 700; Single 4 equals it too but its comment differs.
+    for (int j : { 4, 5, 700 })
+    {
+        processor().getSingleProgram (j).replaceDataBlock (dataOf (part (3)), false);
+        processor().getSingleProgram (j).setComment (j == 4 ? "different" : "");
+    }
+    multi().setPartLinkedProgramId (3, 99);
+    part (5).setParameter (validIndex (true), 127);  // part 5 equals no Single now
+    part (5).setParameter (validIndex (true) + 1, 0);
+    multi().setEditState (0);
+
+    linker().reLinkMultiProgram (0);
+
+    EXPECT_EQ (multi().getLinkedProgramBank (3), 0);
+    EXPECT_EQ (multi().getLinkedProgramId (3), 5);
+    EXPECT_EQ (multi().getLinkedProgramId (5), 15);   // kept
+    EXPECT_EQ (multi().getEditState(), 1);
+
+    linker().timerCallback();
+    EXPECT_EQ (part (3).getNumLinks(), 1);
+}
+
+TEST_F (LinkerTest, RelinkJobsRunOnlyAfterOk)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
+    processor().getSingleProgram (5).replaceDataBlock (dataOf (part (3)), false);
+
+    for (const bool ok : { false, true })
+    {
+        SCOPED_TRACE (ok ? "Ok" : "Cancel");
+        multi().setPartLinkedProgramId (3, 99);
+        linker().addRelinkMultiJob (0);
+        linker().startRelinkMultiJobs (true);
+        auto* dialog = linker().getListener().getDialog();
+        ASSERT_NE (nullptr, dialog);
+        linker().getListener().buttonClicked (ok ? dialog->getOkButton() : dialog->getCancelButton());
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            return ! linker().getWorker().isRunning()
+                && processor().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
+        EXPECT_EQ (multi().getLinkedProgramId (3), ok ? 5 : 99);
+    }
+
+    processor().editorBeingDeleted (window.get());
+}

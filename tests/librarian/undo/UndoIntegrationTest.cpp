@@ -1,0 +1,164 @@
+#include "plugin/ApplicationManagerFixture.h"
+
+#include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "librarian/undo/PX_UndoCore.h"
+
+#include <atomic>
+#include <thread>
+#include "support/TestControls.h"
+
+namespace
+{
+    using testControls::cutoff;
+
+    struct UndoAppFixture : AppManagerFixture
+    {
+        PX_UndoCore& undo() { return ifc().getUndoCore(); }
+
+        static juce::MemoryBlock namedBlock (const char* name, juce::uint8 fill)
+        {
+            juce::MemoryBlock b;
+            b.setSize (256);
+            b.fillWith (fill);
+            const juce::String text (name);
+            for (int i = 0; i < 10; ++i)
+                static_cast<char*> (b.getData())[240 + i] = i < text.length() ? (char) text[i] : ' ';
+            return b;
+        }
+
+        juce::MidiMessage singleDump (int bank, int program, const juce::MemoryBlock& data)
+        {
+            auto body = data;
+            manager().createProgramDump (body, 0x10, bank, program);
+            return manager().createSysExMessage (body, 0, true);
+        }
+
+        void fromSynth (const juce::MidiMessage& message)
+        {
+            const int port = ifc().getMidiDeviceManager().getInputId (ProcessorHarness::synthPortName);
+            manager().openDataMidiInput (port, 0);
+            harness.midi().deliverInput (ProcessorHarness::synthPortName, message);
+            harness.midi().waitUntilInputDelivered (2000);
+        }
+    };
+}
+
+TEST (UndoThroughManager, AKnobTurnIsRecordedMarksTheProgramAndCanBeUndoneAndRedone)
+{
+    UndoAppFixture f;
+    f.manager().activateSingleProgram (3);
+    const int vst = f.vstIndex (cutoff, 0, 0);
+    const int before = f.manager().getParameterValue (vst);
+    const int after = (before + 40) % 128;
+    f.ifc().getSingleProgram (3).setEditState (0);
+
+    for (int v = before + 1; v <= before + 40; ++v)
+        f.set (vst, v % 128, 1);
+
+    ASSERT_TRUE (f.waitForValue (vst, after));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.undo().getNumUndoActions (3) == 2; }, 5000)) << "one entry for the sweep";
+    EXPECT_EQ (f.ifc().getSingleProgram (3).getEditState(), 1) << "the engine marks the program edited";
+    EXPECT_TRUE (f.manager().isSessionEdited());
+
+    f.manager().performUndo();
+    EXPECT_TRUE (f.waitForValue (vst, before));
+    EXPECT_EQ (f.ifc().getSingleProgram (3).getEditState(), 0);
+
+    f.manager().performRedo();
+    EXPECT_TRUE (f.waitForValue (vst, after));
+    EXPECT_EQ (f.ifc().getSingleProgram (3).getUndoLevel(), 2);
+}
+
+TEST (UndoThroughManager, ASingleDumpIntoAPartIsRecordedOnItsMulti)
+{
+    UndoAppFixture f;
+    f.manager().activateSingleProgram (0);
+    f.manager().activateMultiProgram (4);
+    auto& part = f.ifc().getMultipartProgram (2, 4);
+    juce::MemoryBlock before;
+    part.getDataBlock (before);
+
+    f.fromSynth (f.singleDump (0, 2, UndoAppFixture::namedBlock ("Into Part1", 0x21)));
+    ASSERT_EQ (part.getName(), "Into Part1");
+    EXPECT_EQ (part.getEditState(), 2);
+
+    EXPECT_EQ (f.undo().getNumUndoActions (2), 1) << "Single 2's history is not the part's";
+
+    f.manager().setEditMode (1);
+    ASSERT_EQ (f.undo().getNumUndoActions (4), 2);
+    EXPECT_EQ (f.undo().getDescription (4, 0), "Part 3 replaced with 'Into Part1'");
+
+    f.manager().performUndo();
+    juce::MemoryBlock restored;
+    part.getDataBlock (restored);
+    EXPECT_EQ (restored, before);
+    EXPECT_EQ (part.getEditState(), 0);
+
+    f.manager().performRedo();
+    EXPECT_EQ (part.getName(), "Into Part1");
+    EXPECT_EQ (part.getEditState(), 2);
+}
+
+TEST (UndoThroughManager, AReceivedSingleDumpCanBeUndone)
+{
+    UndoAppFixture f;
+    f.manager().activateSingleProgram (0);
+    auto& single = f.ifc().getSingleProgram (130);
+    const auto oldName = single.getName();
+
+    f.fromSynth (f.singleDump (2, 2, UndoAppFixture::namedBlock ("Dumped In1", 0x31)));
+    ASSERT_EQ (single.getName(), "Dumped In1");
+    ASSERT_EQ (f.undo().getNumUndoActions (130), 2);
+    EXPECT_EQ (f.undo().getDescription (130, 0), "Replaced with 'Dumped In1'");
+
+    f.undo().performUndo (130, 1, true);
+    EXPECT_EQ (single.getName(), oldName);
+    EXPECT_EQ (single.getRawComment(), "");
+}
+
+//==============================================================================
+// The session load takes the manager's lock and clears histories; undo holds the engine's
+// lock and writes programs and calls the manager. Both run at once without waiting on each
+// other (run under ThreadSanitizer, which also reports a lock-order inversion).
+TEST (UndoConcurrency, SessionLoadsActivationsAndUndoRunTogether)
+{
+    UndoAppFixture f;
+    f.manager().activateSingleProgram (0);
+    juce::MemoryBlock session;
+    f.manager().getSessionDataAsBinary (session);
+    f.ifc().getSingleProgram (5).lock (true);
+
+    std::atomic<bool> stop { false };
+
+    std::thread loader ([&]
+    {
+        for (int i = 0; i < 4 && ! stop.load(); ++i)
+            f.manager().restoreSessionFromBinary (static_cast<const juce::uint8*> (session.getData()), (int) session.getSize(), true, true);
+    });
+
+    std::thread editor ([&]
+    {
+        auto& undo = f.undo();
+
+        for (int i = 0; ! stop.load(); ++i)
+        {
+            const int single = i % 8;
+            undo.recordProgramNameChange (single, "Name " + juce::String (i), false);
+            undo.recordSingleProgramExchange (single, UndoAppFixture::namedBlock ("Swap", (juce::uint8) i), "", "Replaced");
+            undo.performUndo (single, 2, true);
+            undo.performRedo (single, 1, true);
+            undo.clearUndo (single, false);
+        }
+    });
+
+    for (int i = 0; i < 40; ++i)
+        f.manager().activateSingleProgram (i % 2 == 0 ? 5 : 6);
+
+    loader.join();
+    stop.store (true);
+    editor.join();
+
+    EXPECT_EQ (f.undo().getNumUndoActions (5), 1);
+}

@@ -1,0 +1,298 @@
+#include "ApplicationManagerFixture.h"
+
+#include "core/bus/PX_MessageListener.h"
+#include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "midi/PX_MidiInput.h"
+#include "services/PX_DialogHandler.h"
+#include "support/TestControls.h"
+
+namespace
+{
+    using Bytes = AppManagerFixture::Bytes;
+
+    struct HostListener : public juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            changes.push_back ({ index, value });
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::vector<std::pair<int, float>> changes;
+    };
+
+    struct MeterListener : public PX_MessageListener
+    {
+        void meterMessageCallback (int part, float level) override { meters.push_back ({ part, level }); }
+        std::vector<std::pair<int, float>> meters;
+    };
+
+    /** An instance with Single 0 and Multi 0 active and the synthesizer's output open, its
+        setup already sent. */
+    struct PathFixture : AppManagerFixture
+    {
+        PathFixture()
+        {
+            manager().activateSingleProgram (0);
+            manager().activateMultiProgram (0);
+            openSynthOutput();
+            waitForSynth (6);
+            waitForSetupSent();
+            clearSentToSynth();
+            takeHostMessages();
+        }
+
+        /** What reached the synthesizer after the queue worked off everything offered. */
+        std::vector<Bytes> settledSynth()
+        {
+            settle();
+            ProcessorHarness::pump (20);
+            return sentToSynth();
+        }
+    };
+
+    using testControls::cutoff;
+}
+
+TEST (ParameterPath, KnobTurnReachesProgramSynthesizerAndHost)
+{
+    PathFixture f;
+    HostListener host;
+    f.processor().addListener (&host);
+
+    // the triple an edit page sends for its first knob: (VST index, MIDI value, 1)
+    juce::uint16 parameter = 0;
+    int pageCode = -1, part = -1;
+    f.ifc().getControls().decodeVstIndex (0, parameter, pageCode, part);
+    ASSERT_EQ (pageCode, 0);
+    ASSERT_EQ (part, 0);
+
+    f.set (0, 64, 1);
+    ASSERT_TRUE (f.waitForValue (0, 64));
+
+    EXPECT_EQ (f.ifc().getSingleProgram (0).getParameter (parameter), 64);
+    const auto sent = f.settledSynth();
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_EQ (sent[0], AppManagerFixture::bytes ({ 0xB0, parameter, 64 }));
+
+    const auto toHost = f.takeHostMessages();
+    ASSERT_EQ (toHost.size(), 1u);
+    EXPECT_EQ (toHost[0], sent[0]);
+
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! host.changes.empty(); }));
+    EXPECT_EQ (host.changes[0].first, 0);
+    EXPECT_NEAR (host.changes[0].second, 64.0f / 127.0f, 1.0e-6f);
+
+    f.processor().removeListener (&host);
+}
+
+TEST (ParameterPath, APartChangeInSingleModeChangesAndSendsNothing)
+{
+    PathFixture f;
+    const int partCutoff = f.vstIndex (cutoff, 3, 0);
+    const auto before = f.ifc().getMultipartProgram (2, 0).getParameter (cutoff);
+
+    f.set (partCutoff, (before + 10) & 0x7F, 1);
+    EXPECT_TRUE (f.settledSynth().empty());
+    EXPECT_EQ (f.ifc().getMultipartProgram (2, 0).getParameter (cutoff), before);
+    EXPECT_EQ (f.manager().getParameterValue (partCutoff), before);
+}
+
+TEST (ParameterPath, APartOnASharedChannelIsWrittenAndSentWhileNoWindowIsOpen)
+{
+    PathFixture f;
+    auto& multi = f.ifc().getMultiProgram (0);
+    multi.setParameter (34, 6, 1); // part 2 on channel 6
+    multi.setParameter (34, 6, 3); // part 4 as well
+    multi.sendUiUpdateMessage();
+    f.manager().activateMultiProgram (0);
+    f.manager().setEditMode (1);
+    ASSERT_TRUE (f.waitForSynth (1));
+    f.clearSentToSynth();
+
+    MeterListener meters;
+    f.manager().addMessageListenerToAppManager (&meters);
+
+    f.set (f.vstIndex (cutoff, 4, 0), 99, 1);
+    const auto sent = f.settledSynth();
+    EXPECT_EQ (f.ifc().getMultipartProgram (3, 0).getParameter (cutoff), 99);
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_EQ (sent[0], AppManagerFixture::bytes ({ 0xB6, cutoff, 99 }));
+
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! meters.meters.empty(); }));
+    EXPECT_EQ (meters.meters[0].first, 1) << "the meter of the lowest part on that channel (zero-based 1)";
+    f.manager().removeMessageListenerFromAppManager (&meters);
+}
+
+TEST (ParameterPath, HostTempoGoesToTheSynthesizerOnly)
+{
+    PathFixture f;
+    HostListener host;
+    f.processor().addListener (&host);
+
+    f.manager().setTempo (130.0, EventType::hostMidiInput);
+    const auto sent = f.settledSynth();
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_EQ (sent[0], AppManagerFixture::bytes ({ 0xA0, 144 - 128, 130 - 63 }));
+    EXPECT_TRUE (f.takeHostMessages().empty());
+    ProcessorHarness::pump (30);
+    EXPECT_TRUE (host.changes.empty());
+
+    f.processor().removeListener (&host);
+}
+
+TEST (ParameterPath, CommandsNeverWriteAProgramIndexIntoAHostParameter)
+{
+    PathFixture f;
+    auto& m = f.manager();
+    f.set (0, 5, 0);
+    ASSERT_TRUE (f.waitForValue (0, 5));
+
+    for (int type = 9; type <= 14; ++type)
+    {
+        SCOPED_TRACE (type);
+        f.set (0, 1000 + type, type);
+        f.settle();
+        EXPECT_EQ (m.getValueQueue()->getInputCacheValue (0), 5);
+        EXPECT_EQ (m.getValueQueue()->getValue (0), 5);
+        EXPECT_FLOAT_EQ (m.getParamVstValue (0), 5.0f / 127.0f);
+    }
+}
+
+TEST (ParameterPath, GlobalSettingsGoOutAsSendJobsAndLeaveTheValuesAlone)
+{
+    PathFixture f;
+    auto& settings = f.ifc().getSettings();
+    const int channelSetting = f.vstIndex (32, 0, 200);
+    const int deviceSetting = f.vstIndex (33, 0, 200);
+    ASSERT_GE (channelSetting, 0);
+    ASSERT_GE (deviceSetting, 0);
+
+    f.set (channelSetting, 9, 18);
+    ASSERT_TRUE (f.waitForSynth (1));
+    EXPECT_EQ (f.sentToSynth().back(), AppManagerFixture::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0x00, 0x72, 0x40, 0x7C, 0x09, 0xF7 }));
+
+    f.clearSentToSynth();
+    f.set (deviceSetting, 3, 18);
+    ASSERT_TRUE (f.waitForSynth (1));
+    EXPECT_EQ (f.sentToSynth().back(), AppManagerFixture::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0x00, 0x72, 0x40, 0x5D, 0x03, 0xF7 }))
+        << "framed with the id the synthesizer still has";
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return settings.getDeviceId() == 3; }));
+
+    ProcessorHarness::pump (30);
+    EXPECT_EQ (f.sentToSynth().size(), 1u);
+    EXPECT_TRUE (f.takeHostMessages().empty());
+}
+
+TEST (ParameterPath, KeyboardTransposeIsStoredAndSentToSynthesizerAndHost)
+{
+    PathFixture f;
+    f.manager().setKeyboardTranspose (2);
+    ASSERT_TRUE (f.waitForSynth (1));
+    EXPECT_EQ (f.sentToSynth().back(), AppManagerFixture::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0x00, 0x72, 0x00, 0x42, 0x02, 0xF7 }));
+    EXPECT_EQ (f.takeHostMessages().size(), 1u);
+    EXPECT_EQ (f.ifc().getSettings().getkeyboardTranspose(), 2);
+}
+
+TEST (ParameterPath, PartChannelChangeRefreshesThatPartOnlyWhenTheByteChanges)
+{
+    PathFixture f;
+    f.manager().setEditMode (1);
+
+    struct Counter : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+        int count = 0;
+    } counter;
+
+    auto& part7 = f.ifc().getMultipartProgram (6, 0);
+    part7.addUiUpdaterListener (&counter);
+    const int channel7 = f.vstIndex (34, 7, 114);
+    const int current = f.ifc().getMultiProgram (0).getParameter (34, 6);
+
+    auto& undo = f.ifc().getUndoCore();
+    const int entriesBefore = undo.getNumUndoActions (0);
+
+    f.set (channel7, (current + 1) % 16, 1);
+    f.settle();
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return counter.count >= 1; }));
+
+    // The undo engine commits the change after a pause and marks the part edited, which
+    // refreshes it once more: that refresh is not the one this test is about.
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return undo.getNumUndoActions (0) > entriesBefore; }, 10000));
+    ProcessorHarness::pump (50);
+    const int refreshes = counter.count;
+
+    f.set (channel7, (current + 1) % 16, 1);
+    f.settle();
+    ProcessorHarness::pump (50);
+    EXPECT_EQ (counter.count, refreshes);
+
+    part7.removeUiUpdaterListener (&counter);
+}
+
+TEST (ParameterPath, NotesFromTheHostAreForwardedToTheSynthesizerNotBackToTheHost)
+{
+    PathFixture f;
+    auto& devices = f.ifc().getMidiDeviceManager();
+    const auto note = juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100);
+
+    f.manager().handleMidiInputMessages (devices.getHostInput(), note);
+    auto sent = f.settledSynth();
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_EQ (sent[0], AppManagerFixture::bytes ({ 0x90, 60, 100 }));
+    EXPECT_TRUE (f.takeHostMessages().empty()) << "the host's own note passes through the block already";
+
+    f.clearSentToSynth();
+    f.manager().handleMidiInputMessages (devices.getKeyboardStateInput(), note);
+    sent = f.settledSynth();
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_EQ (f.takeHostMessages().size(), 1u) << "a note played in the window goes to the host once";
+}
+
+TEST (ParameterPath, AnEventForNoControlChangesNoParameter)
+{
+    PathFixture f;
+    // such an index decodes as parameter 0 of the Single
+    const auto before = f.ifc().getSingleProgram (0).getParameter (0);
+
+    f.set (f.ifc().getControls().getNumEntries() + 5, (before + 1) & 0x7F, 1);
+    EXPECT_TRUE (f.settledSynth().empty());
+    EXPECT_EQ (f.ifc().getSingleProgram (0).getParameter (0), before);
+}
+
+TEST (ParameterPath, APartOnASharedChannelIsRefusedWithANoticeWhileTheWindowIsOpen)
+{
+    PathFixture f;
+    auto& multi = f.ifc().getMultiProgram (0);
+    multi.setParameter (34, 6, 1); // part 2 on channel 6
+    multi.setParameter (34, 6, 3); // part 4 as well
+    f.manager().activateMultiProgram (0);
+    f.manager().setEditMode (1);
+    ASSERT_TRUE (f.waitForSynth (1));
+    f.clearSentToSynth();
+
+    std::unique_ptr<juce::AudioProcessorEditor> window (f.processor().createEditorIfNeeded());
+    ASSERT_NE (f.ifc().getActivePluginEditor(), nullptr);
+    // Opening the window enters the stored edit mode, which tells the synthesizer its play mode.
+    f.settledSynth();
+    f.clearSentToSynth();
+
+    const auto before = f.ifc().getMultipartProgram (3, 0).getParameter (cutoff);
+    const int partCutoff = f.vstIndex (cutoff, 4, 0);
+    f.set (partCutoff, (before + 7) & 0x7F, 1);
+
+    EXPECT_TRUE (f.settledSynth().empty());
+    EXPECT_EQ (f.manager().getParameterValue (partCutoff), before) << "the value is not stored";
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&]
+    {
+        const auto& shown = f.ifc().getDialogHandler().getQueuedMessages();
+        return shown.joinIntoString ("|").contains ("shares");
+    }));
+
+    f.processor().editorBeingDeleted (window.get());   // as a host does before deleting it
+    window.reset();
+}

@@ -1,0 +1,380 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "controls/PX_Slider.h"
+#include "core/bus/PX_Message.h"
+#include "core/queue/PX_LockFreeValueQueue.h"
+#include "core/queue/PX_Parameter.h"
+#include "core/queue/PX_ValueQueueManager.h"
+#include "core/utils/lumoUtils.h"
+#include "editor/PX_Editor.h"
+#include "plugin/PX_AudioProcessor.h"
+#include "support/ProcessorHarness.h"
+#include "support/TestHelpers.h"
+
+namespace
+{
+    using testHelpers::dataOf;
+
+    /** Records the host-side notifications of the processor's parameters. */
+    struct HostRecorder : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { events.add ("change " + juce::String (index)); lastValue = value; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.add ("begin " + juce::String (index)); }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.add ("end " + juce::String (index)); }
+
+        juce::StringArray events;
+        float lastValue = -1.0f;
+    };
+}
+
+TEST (AudioProcessor, IsAnInstrumentWithMidiInAndOut)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    EXPECT_EQ (processor.getName(), juce::String ("HolvarinVST"));
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_TRUE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_TRUE (processor.hasEditor());
+}
+
+TEST (AudioProcessor, ConstructionFillsTheStoresWithTheDefaultPrograms)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    const auto& controls = processor.getControls();
+
+    ASSERT_EQ (processor.getSingleProgs().size(), 1024u);
+    ASSERT_EQ (processor.getMultiProgs().size(), 128u);
+    ASSERT_EQ (processor.getMultiparts().size(), 2048u);
+    EXPECT_EQ (processor.getNumMultiparts(), 16);
+
+    for (auto* p : { (const PX_Program*) &processor.getSingleProgs().front(), (const PX_Program*) &processor.getSingleProgs().back(),
+                     (const PX_Program*) &processor.getMultiparts().front(), (const PX_Program*) &processor.getMultiparts().back() })
+    {
+        EXPECT_EQ (dataOf (*p), controls.initSingleData);
+        EXPECT_EQ (p->getName(), juce::String ("- Init -  "));
+        EXPECT_EQ (p->getEditState(), 0);
+    }
+
+    for (auto& m : processor.getMultiProgs())
+    {
+        ASSERT_EQ (dataOf (m), controls.initMultiData);
+        ASSERT_EQ (m.getNumLinks(), 16);
+    }
+    EXPECT_EQ (processor.getMultiProgs()[5].getName(), juce::String ("Multi     "));
+}
+
+TEST (AudioProcessor, ConstructionAppliesTheDefaultSettings)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    auto& settings = processor.getSettings();
+
+    EXPECT_EQ (processor.getmFrameRate(), 99);
+    EXPECT_FALSE (processor.getSendMTC());
+    EXPECT_FALSE (processor.getSendMidiclock());
+    EXPECT_FALSE (processor.getMidiclockFollowsSong());
+    EXPECT_FALSE (processor.getMidiTimecodeFollowsSong());
+    EXPECT_EQ (processor.getMidiclockOffset(), 0);
+    EXPECT_EQ (processor.getMidiTimecodeOffset(), 0);
+    EXPECT_FALSE (processor.isProcessorPlayingOrRecording());
+
+    EXPECT_EQ (settings.getDeviceId(), 0);
+    EXPECT_EQ (settings.getSynthType(), 0);
+    EXPECT_EQ (settings.getPanelDestination(), 1);
+    EXPECT_EQ (settings.getKeybLocal(), 1);
+    EXPECT_FALSE (settings.getMidiClockFollowsSong());
+    EXPECT_EQ (settings.getNumErrorMessages(), 0);
+
+    auto& manager = harness.manager();
+    EXPECT_EQ (manager.getEditMode(), 0);
+    EXPECT_EQ (manager.getActiveEditPage (0), 0);
+    EXPECT_EQ (manager.getActiveEditPage (1), 10);
+    EXPECT_EQ (manager.getMasterVolume(), 127);
+
+    for (int id : { settings.getDataMidiInputId(), settings.getDataMidiOutputId(), settings.getKeyboardMidiInputId(),
+                    settings.getClockMidiOutputId(), settings.getMTCMidiOutputId() })
+        EXPECT_EQ (id, -1);
+
+    EXPECT_EQ (processor.getSysexDumpManager().getConfirmationTimeout(), 2000);
+    EXPECT_EQ (processor.getActivePluginEditor(), nullptr);
+}
+
+TEST (AudioProcessor, IndexArithmeticClampsIntoTheStores)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+
+    struct SingleCase { int bank, program, expected; } singles[] = { { -3, 200, 127 }, { 9, 5, 901 }, { 0, 0, 0 }, { 7, 127, 1023 }, { 2, -1, 256 } };
+    for (auto& c : singles)
+    {
+        SCOPED_TRACE (juce::String (c.bank) + "/" + juce::String (c.program));
+        EXPECT_EQ (processor.getSingleProgramIndex (c.bank, c.program), c.expected);
+        EXPECT_EQ (&processor.getSingleProgram (c.bank, c.program), &processor.getSingleProgs()[(size_t) c.expected]);
+    }
+
+    const auto active = juce::jmax (0, harness.manager().getActiveMultiProgramId());
+    struct PartCase { int part, multi, expected; } parts[] = { { 20, -1, active * 16 + 15 }, { -2, 500, 2032 }, { 3, 2, 35 }, { 15, 127, 2047 } };
+    for (auto& c : parts)
+    {
+        SCOPED_TRACE (juce::String (c.part) + "/" + juce::String (c.multi));
+        EXPECT_EQ (processor.getProgramIndexOfMultipart (c.part, c.multi), c.expected);
+        EXPECT_EQ (&processor.getMultipartProgram (c.part, c.multi), &processor.getMultiparts()[(size_t) c.expected]);
+    }
+
+    EXPECT_EQ (&processor.getSingleProgram (5000), &processor.getSingleProgs()[1023]);
+    EXPECT_EQ (&processor.getSingleProgram (-1), &processor.getSingleProgs()[0]);
+    EXPECT_EQ (&processor.getMultiProgram (-1), &processor.getMultiProgs()[0]);
+    EXPECT_EQ (&processor.getMultiProgram (128), &processor.getMultiProgs()[127]);
+    EXPECT_EQ (&processor.getMultipartProgram (99999), &processor.getMultiparts()[2047]);
+
+    const auto& constProcessor = static_cast<const PX_AudioProcessor&> (processor);
+    EXPECT_EQ (&constProcessor.getSingleProgram (5000), &processor.getSingleProgs()[1023]);
+    EXPECT_EQ (&constProcessor.getMultipartProgram (1, 1), &processor.getMultiparts()[17]);
+}
+
+TEST (AudioProcessor, OnlyKindZeroBelowTheControlCountReachesTheHost)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    HostRecorder host;
+    processor.addListener (&host);
+
+    processor.postMessageToProcessor (new PX_Message (0, 3351, 0.5f));
+    processor.postMessageToProcessor (new PX_Message (0, -1, 0.5f));
+    processor.postMessageToProcessor (new PX_Message (1, 5, 0.5f));
+    ProcessorHarness::pump (20);
+    EXPECT_TRUE (host.events.isEmpty());
+
+    ASSERT_GT (processor.getParameters().size(), 5);
+    processor.postMessageToProcessor (new PX_Message (0, 5, 0.25f));
+    ProcessorHarness::pump (20);
+    EXPECT_EQ (host.events, juce::StringArray ({ "begin 5", "change 5", "end 5" }));
+
+    processor.removeListener (&host);
+}
+
+TEST (AudioProcessor, HostNoticesFloodingFromAnotherThreadAreCoalescedPerControl)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    ASSERT_GT (processor.getParameters().size(), 6);
+    HostRecorder host;
+    processor.addListener (&host);
+
+    // Thousands of changes while the message thread is busy: one notice per control waits.
+    std::thread poster ([&]
+    {
+        for (int i = 1; i <= 5000; ++i)
+        {
+            processor.postMessageToProcessor (new PX_Message (0, 5, (float) i / 5000.0f));
+            processor.postMessageToProcessor (new PX_Message (0, 6, 0.5f));
+        }
+    });
+    poster.join();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return host.events.size() >= 6; }, 20000));
+    ProcessorHarness::pump (20);
+
+    EXPECT_EQ (host.events, juce::StringArray ({ "begin 5", "change 5", "end 5", "begin 6", "change 6", "end 6" }));
+
+    // The newest value reaches the host.
+    host.events.clear();
+    std::thread ([&] { for (int i = 1; i <= 100; ++i) processor.postMessageToProcessor (new PX_Message (0, 5, (float) i / 100.0f)); }).join();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return host.events.size() >= 3; }, 20000));
+    ProcessorHarness::pump (20);
+    EXPECT_EQ (host.events.size(), 3);
+    EXPECT_FLOAT_EQ (host.lastValue, 1.0f);
+
+    // Once delivered, the next change is posted anew.
+    host.events.clear();
+    processor.postMessageToProcessor (new PX_Message (0, 5, 0.25f));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return host.events.size() >= 3; }, 20000));
+    EXPECT_FLOAT_EQ (host.lastValue, 0.25f);
+    processor.removeListener (&host);
+}
+
+TEST (AudioProcessor, KeepAliveTimerRunsOnlyInAbletonLive)
+{
+    {
+        ProcessorHarness harness;
+        EXPECT_FALSE (harness.processor().isKeepAliveTimerRunning());
+        ProcessorHarness::pump (350);
+        EXPECT_FALSE (harness.processor().isKeepAlivePending());
+    }
+    {
+        ProcessorHarness::Options options;
+        options.abletonLive = true;
+        ProcessorHarness harness (options);
+        EXPECT_TRUE (harness.processor().isKeepAliveTimerRunning());
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return harness.processor().isKeepAlivePending(); }, 1000));
+    }
+}
+
+TEST (AudioProcessor, SettingsFolderNameLosesItsQuotes)
+{
+    struct Case { const char* token; const char* expected; } cases[] = { { "\"My Studio\"", "My Studio" }, { "", "" }, { "plain", "plain" } };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.token);
+        ProcessorHarness::Options options;
+        options.settingsFolderName = c.token;
+        ProcessorHarness harness (options);
+        EXPECT_EQ (harness.processor().getSettingsFolderName(), juce::String (c.expected));
+    }
+}
+
+TEST (AudioProcessor, SendFlagsAreIndependentBits)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    processor.setSendMidiclock (true);
+    EXPECT_TRUE (processor.getSendMidiclock());
+    EXPECT_FALSE (processor.getSendMTC());
+    processor.setSendMTC (true);
+    processor.setSendMidiclock (false);
+    EXPECT_TRUE (processor.getSendMTC());
+    EXPECT_FALSE (processor.getSendMidiclock());
+}
+
+TEST (AudioProcessor, ControlValidityFollowsTheConfiguredGeneration)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    const auto& controls = processor.getControls();
+
+    int newer = -1;
+    for (int i = 0; i < controls.getNumEntries() && newer < 0; ++i)
+        if (! controls.get (i).getIsValidForSynthType (0))
+            newer = i;
+
+    ASSERT_GE (newer, 0);
+    const auto& entry = controls.get (newer);
+    juce::uint16 parameter = 0;
+    int pageCode = 0, part = 0;
+    controls.decodeVstIndex (newer, parameter, pageCode, part);
+    auto& lookAndFeel = harness.manager().getHLLookAndFeel();
+    PX_Slider slider (entry, lookAndFeel, 0);
+    ASSERT_EQ (slider.getParameterNumber(), parameter);
+    ASSERT_EQ (slider.getPageCode(), pageCode);
+
+    EXPECT_FALSE (processor.isControlValidForCurrentSynthType (slider, part));
+    processor.getSettings().setSynthType (3, false);
+    EXPECT_EQ (processor.isControlValidForCurrentSynthType (slider, part), entry.getIsValidForSynthType (3));
+
+    PX_CtrlPropertySet unknownEntry;
+    unknownEntry.setIndex (9999, 0, 199);
+    PX_Slider unknown (unknownEntry, lookAndFeel, 0);
+    EXPECT_EQ (processor.isControlValidForCurrentSynthType (unknown, 0),
+               controls.ctrlProperties.defaultPropertySet.getIsValidForSynthType (3));
+}
+
+TEST (AudioProcessor, XmlBinaryRoundTripAndRefusal)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+
+    juce::XmlElement element ("HL_PLUGIN_SETTINGS");
+    element.setAttribute ("colorThemeId", 4);
+    juce::MemoryBlock block;
+    processor.copyXmlDataToBinary (element, block);
+    EXPECT_EQ (block.getSize() - 9, (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4));
+
+    std::unique_ptr<juce::XmlElement> back (processor.getXMLDataFromBinary (block.getData(), (int) block.getSize()));
+    ASSERT_NE (back, nullptr);
+    EXPECT_EQ (back->getIntAttribute ("colorThemeId"), 4);
+
+    const char garbage[] = "not binary xml at all";
+    EXPECT_EQ (processor.getXMLDataFromBinary (garbage, (int) sizeof (garbage)), nullptr);
+    EXPECT_EQ (processor.getXMLDataFromBinary (block.getData(), 8), nullptr);
+    EXPECT_EQ (processor.getXMLDataFromBinary (nullptr, 100), nullptr);
+}
+
+TEST (AudioProcessor, EditorIsTheActiveWindowWhileItExists)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (processor.getActivePluginEditor(), editor.get());
+    EXPECT_EQ (editor->getWidth(), 1200);
+    EXPECT_EQ (editor->getHeight(), 820);
+
+    processor.editorBeingDeleted (editor.get());   // as a host does before deleting it
+    editor.reset();
+    EXPECT_EQ (processor.getActivePluginEditor(), nullptr);
+}
+
+TEST (HexString, LowerCaseDigitsWithOptionalGroups)
+{
+    const juce::uint8 bytes[] = { 0x00, 0x20, 0x33, 0x01, 0xAB };
+    struct Case { int size, group; const char* expected; } cases[] =
+    {
+        { 4, 0, "00203301" },
+        { 5, 0, "00203301ab" },
+        { 5, 2, "0020 3301 ab" },
+        { 2, 1, "000 20" },       // odd length: one leading "0"
+        { 0, 0, "" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.expected);
+        EXPECT_EQ (lumoUtils::Helper::toHexString (bytes, c.size, c.group), juce::String (c.expected));
+    }
+}
+
+TEST (AudioProcessor, DestructionStopsTheThreadsThatActivationStarted)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    auto& manager = harness.manager();
+
+    manager.activateSingleProgram (3);
+    manager.setParameterValue (PX_Parameter (0, 64, EventType::viewEdit));
+    ProcessorHarness::pump (50);
+
+    harness.destroyProcessor();   // must return: every member stops its thread on the way
+    SUCCEED();
+    juce::ignoreUnused (processor);
+}
+
+TEST (FirstStart, AnInstanceNeverPreparedMirrorsItsActiveSingleAndMultiAndTellsTheHost)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    auto& manager = harness.manager();
+    auto* queue = manager.getValueQueue();
+    ASSERT_NE (queue, nullptr);
+
+    // Every queued control holds the value of Single 0 or of Multi 0 with its parts: the
+    // block the activations would build, not a block of zeros.
+    const auto n = processor.getControls().numQueuedControls;
+    ASSERT_EQ (queue->getNumValues(), n);
+    juce::MemoryBlock expected ((size_t) n, true);
+    PX_ValueQueueManager mirror (processor, manager);
+    mirror.fillQueueFromSingleProgram (expected, 0);
+    mirror.fillQueueFromMultiProgram (expected, 0, juce::Range<int> (1, processor.getNumMultiparts() + 1));
+    juce::MemoryBlock held;
+    ASSERT_EQ (queue->downloadData (held), n);
+    EXPECT_TRUE (held == expected);
+    EXPECT_FALSE (expected.matches (juce::MemoryBlock ((size_t) n, true).getData(), (size_t) n)) << "the programs are not all zero";
+
+    // The host reads the active Single: at insert each parameter stands at its declared
+    // default, which is the value a fresh Single holds (Os1Shape 64 of 127).
+    auto& parameters = processor.getParameters();
+    ASSERT_EQ (parameters.size(), PX_AudioProcessor::numHostParameters);
+    for (auto* parameter : parameters)
+    {
+        SCOPED_TRACE (parameter->getName (32));
+        EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue());
+    }
+    EXPECT_NEAR (parameters[0]->getValue(), 64.0f / 127.0f, 1.0e-6f);
+
+    // Nothing was edited by starting.
+    EXPECT_EQ (processor.getSingleProgram (0).getEditState(), 0);
+}

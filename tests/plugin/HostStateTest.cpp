@@ -1,0 +1,812 @@
+#include "core/programs/PX_SettingsState.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "editor/PX_EditorStateBlock.h"
+#include "librarian/files/PX_SessionBinary.h"
+#include "midi/PX_SysexDumpManager.h"
+#include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_XmlTextGuard.h"
+#include "support/ProcessorHarness.h"
+#include "support/VirtualMidi.h"
+#include <gtest/gtest.h>
+#include "support/TestHelpers.h"
+
+namespace
+{
+    int int32At (const juce::MemoryBlock& block, size_t offset)
+    {
+        const auto* p = static_cast<const juce::uint8*> (block.getData()) + offset;
+        return (int) ((juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24));
+    }
+
+    void appendInt32 (juce::MemoryBlock& block, int value)
+    {
+        const auto v = (juce::uint32) value;
+        const juce::uint8 bytes[4] { (juce::uint8) v, (juce::uint8) (v >> 8), (juce::uint8) (v >> 16), (juce::uint8) (v >> 24) };
+        block.append (bytes, 4);
+    }
+
+    juce::MemoryBlock stateOf (PX_AudioProcessor& processor)
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        return state;
+    }
+
+    void restore (PX_AudioProcessor& processor, const juce::MemoryBlock& state)
+    {
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    /** The settings element of a state chunk in the current layout, as its binary XML. */
+    juce::MemoryBlock elementPartOf (const juce::MemoryBlock& state)
+    {
+        const auto n = (size_t) int32At (state, 0);
+        return { static_cast<const char*> (state.getData()) + 20 + n, state.getSize() - 20 - n };
+    }
+
+    juce::MemoryBlock binaryXml (const juce::String& text)
+    {
+        juce::MemoryBlock block;
+        appendInt32 (block, 0x21324356);
+        appendInt32 (block, (int) text.getNumBytesAsUTF8());
+        block.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        block.append ("", 1);
+        return block;
+    }
+
+    using testHelpers::dataOf;
+
+    const char* const attributeOrder[] = {
+        "pluginVersion", "synthType", "keyboardMidiInput", "midiInput", "midiOutput", "clockMidiOutput",
+        "mtcMidiOutput", "keyboardInputFilter", "dataInputFilter", "dataOutputFilter", "hostInputFilter",
+        "hostOutputFilter", "lastMode", "activeSingleEditPage", "activeMultiEditPage", "masterVolume",
+        "keyboardTranspose", "lastActiveSingleProgram", "lastActiveMultiProgram", "lastActiveFileFilter",
+        "lastActiveMultipart", "generateMTC", "generateMidiclock", "midiclockFollowsSong",
+        "midiTimecodeFollowsSong", "midiclockOffset", "midiTimecodeOffset", "mFrameRate", "deviceId",
+        "globalMidiChannel", "colorThemeId", "appSizeId", "def1Mode", "def2Mode", "def1Global", "def2Global",
+        "def1Midi", "def2Midi", "panelDestination", "keybLocal", "adjustInputMidiChannel", "sessionName"
+    };
+}
+
+TEST (HostState, LayoutIsTheSessionCountFiveTimesTheBinaryThenTheSettingsElement)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+
+    juce::MemoryBlock state ("host", 4);            // the state is appended to the host's block
+    processor.getStateInformation (state);
+    state.removeSection (0, 4);
+
+    juce::MemoryBlock session;
+    harness.manager().getSessionDataAsBinary (session);
+    const auto n = int32At (state, 0);
+    ASSERT_EQ ((size_t) n, session.getSize());
+    for (size_t i = 1; i < 5; ++i)
+        EXPECT_EQ (int32At (state, 4 * i), n);
+    EXPECT_EQ (memcmp (static_cast<const char*> (state.getData()) + 20, session.getData(), session.getSize()), 0);
+
+    const auto element = elementPartOf (state);
+    ASSERT_GT (element.getSize(), 9u);
+    EXPECT_EQ ((juce::uint32) int32At (element, 0), 0x21324356u);
+    EXPECT_EQ ((size_t) int32At (element, 4), element.getSize() - 9);
+    EXPECT_EQ (element[element.getSize() - 1], 0);
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (element.getData()) + 8, int32At (element, 4));
+    EXPECT_TRUE (text.startsWith ("<HL_PLUGIN_SETTINGS ")) << text;
+    EXPECT_FALSE (text.containsChar ('\n'));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    ASSERT_EQ (xml->getNumAttributes(), 42);
+    for (int i = 0; i < 42; ++i)
+        EXPECT_EQ (xml->getAttributeName (i), juce::String (attributeOrder[i])) << i;
+    EXPECT_EQ (xml->getStringAttribute ("midiOutput"), juce::String ("Disabled"));
+    EXPECT_EQ (xml->getIntAttribute ("mFrameRate"), 99);
+}
+
+TEST (HostState, ProjectReopensWithItsSettingsPortsAndPrograms)
+{
+    ProcessorHarness harness;
+    auto* processor = &harness.processor();
+    auto* manager = &harness.manager();
+
+    manager->openDataMidiOutput (0, false, 4);
+    manager->openMidiClockOutput (0);
+    manager->setActiveEditPage (0, 3);
+    manager->setMasterVolume (90, false);
+    manager->setActiveSessionName ("Live set");
+    processor->getSettings().setFrameRate (25);
+    processor->setFrameRate (25);
+    processor->getSettings().setMidiClockOffset (-120);
+    processor->getSettings().setColorThemeId (5);
+
+    auto edited = dataOf (processor->getSingleProgram (5));
+    edited[17] = 99;
+    processor->getSingleProgram (5).replaceDataBlock (edited, true);
+    processor->getSingleProgram (5).setComment ("my pad");
+    processor->getMultipartProgram (2, 3).setBookmark (true);
+
+    const auto state = stateOf (*processor);
+
+    harness.createProcessor();                      // a fresh instance, as when the project reopens
+    processor = &harness.processor();
+    manager = &harness.manager();
+    restore (*processor, state);
+
+    auto& settings = processor->getSettings();
+    EXPECT_EQ (settings.getDataMidiOutputId(), 0);
+    EXPECT_TRUE (harness.midi().isOutputOpen (ProcessorHarness::synthPortName));
+    EXPECT_EQ (settings.getClockMidiOutputId(), 0);
+    EXPECT_EQ (manager->getActiveEditPage (0), 3);
+    EXPECT_EQ (manager->getMasterVolume(), 90);
+    EXPECT_EQ (manager->getActiveSessionName(), juce::String ("Live set"));
+    EXPECT_EQ (processor->getmFrameRate(), 25);
+    EXPECT_EQ (processor->getMidiclockOffset(), -120);
+    EXPECT_EQ (settings.getColorThemeId(), 5);
+    EXPECT_FALSE (manager->isSessionEdited());
+
+    EXPECT_EQ (dataOf (processor->getSingleProgram (5)), edited);
+    EXPECT_EQ (processor->getSingleProgram (5).getComment(), juce::String ("my pad"));
+    EXPECT_TRUE (processor->getMultipartProgram (2, 3).getBookmark());
+}
+
+TEST (HostState, ProgramsAreRestoredBeforeTheLastProgramIsActivated)
+{
+    ProcessorHarness harness;
+    auto* processor = &harness.processor();
+
+    // Host parameter 0 is a Single parameter; its byte in the Single's block changes.
+    const auto byteIndex = (int) processor->getControls().get (0).getIndex();
+    auto edited = dataOf (processor->getSingleProgram (9));
+    edited[byteIndex] = 77;
+    processor->getSingleProgram (9).replaceDataBlock (edited, true);
+    harness.manager().activateSingleProgram (9);
+    const auto state = stateOf (*processor);
+
+    harness.createProcessor();
+    processor = &harness.processor();
+    restore (*processor, state);
+
+    // The active Single's values, as the pages and the host see them, are the restored ones.
+    EXPECT_EQ (harness.manager().getActiveSingleProgramId(), 9);
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return harness.manager().getParameterValue (0) == 77; }));
+}
+
+TEST (HostState, OlderLayoutRestoresTheSettingsAndLeavesTheProgramsAlone)
+{
+    ProcessorHarness harness;
+    auto* processor = &harness.processor();
+    harness.manager().setMasterVolume (64, false);
+    harness.manager().setEditMode (1);
+    auto edited = dataOf (processor->getSingleProgram (0));
+    edited[20] = 1;
+    processor->getSingleProgram (0).replaceDataBlock (edited, true);
+    const auto element = elementPartOf (stateOf (*processor));
+
+    harness.createProcessor();
+    processor = &harness.processor();
+    const auto defaults = dataOf (processor->getSingleProgram (0));
+    restore (*processor, element);
+
+    EXPECT_EQ (harness.manager().getMasterVolume(), 64);
+    EXPECT_EQ (harness.manager().getEditMode(), 1);
+    EXPECT_EQ (dataOf (processor->getSingleProgram (0)), defaults);
+}
+
+TEST (HostState, MalformedChunksRestoreDefaultsWithoutHarm)
+{
+    struct Case { const char* name; juce::MemoryBlock chunk; int masterVolume = 127; };
+    std::vector<Case> cases;
+    cases.push_back ({ "empty", {} });
+    cases.push_back ({ "short", juce::MemoryBlock ("\x01\x02\x03", 3) });
+    cases.push_back ({ "zeros", juce::MemoryBlock (20, true) });
+    cases.push_back ({ "garbage XML", binaryXml ("<<HL_PLUGIN_SETTINGS masterVolume=5 &&") });
+    cases.push_back ({ "other tag", binaryXml ("<SOMETHING masterVolume=\"5\"/>") });
+    cases.push_back ({ "XML length past the end", [] { auto b = binaryXml ("<HL_PLUGIN_SETTINGS masterVolume=\"5\"/>");
+                                                        static_cast<juce::uint8*> (b.getData())[7] = 0x7f; return b; }(), 5 });
+    {
+        juce::MemoryBlock negative;
+        for (int i = 0; i < 5; ++i) appendInt32 (negative, -4);
+        negative.append ("abcdefgh", 8);
+        cases.push_back ({ "negative N", negative });
+    }
+    {
+        juce::MemoryBlock pastTheEnd;
+        for (int i = 0; i < 5; ++i) appendInt32 (pastTheEnd, 1000);
+        pastTheEnd.append ("abcdefgh", 8);
+        cases.push_back ({ "N past the end", pastTheEnd });
+    }
+    {
+        juce::MemoryBlock damagedSession;
+        for (int i = 0; i < 5; ++i) appendInt32 (damagedSession, 8);
+        appendInt32 (damagedSession, 1024);
+        appendInt32 (damagedSession, 0x7fffffff);            // a Single record longer than the chunk
+        damagedSession.append (binaryXml ("<HL_PLUGIN_SETTINGS masterVolume=\"5\"/>").getData(), 40);
+        cases.push_back ({ "damaged session binary", damagedSession });
+    }
+
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    const auto defaults = dataOf (processor.getSingleProgram (0));
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        harness.manager().setMasterVolume (127, false);
+        harness.manager().setSessionEditState (true);
+        restore (processor, c.chunk);
+
+        EXPECT_EQ (harness.manager().getMasterVolume(), c.masterVolume);
+        EXPECT_FALSE (harness.manager().isSessionEdited());
+        EXPECT_EQ (harness.manager().getActiveSingleProgramId(), 0);
+        EXPECT_EQ (dataOf (processor.getSingleProgram (0)), defaults);
+    }
+
+    processor.setStateInformation (nullptr, 100);
+}
+
+TEST (HostState, FiveEqualAveragesMarkTheCurrentLayout)
+{
+    // 10, 10, 10, 10, 14 average 10: the current layout with a 10-byte session binary
+    // (incomplete, so no program changes) followed by the element.
+    ProcessorHarness harness;
+    juce::MemoryBlock chunk;
+    for (int v : { 10, 10, 10, 10, 14 })
+        appendInt32 (chunk, v);
+    chunk.append ("0123456789", 10);
+    const auto element = binaryXml ("<HL_PLUGIN_SETTINGS masterVolume=\"33\"/>");
+    chunk.append (element.getData(), element.getSize());
+
+    restore (harness.processor(), chunk);
+    EXPECT_EQ (harness.manager().getMasterVolume(), 33);
+}
+
+TEST (HostState, PortsReopenByNameAndAVanishedDeviceOpensNothing)
+{
+    struct Case { const char* stored; int expectedId; };
+    const Case cases[] = { { "Virtual Synth", 0 }, { "Gone Synth", -1 }, { "0", 0 }, { "Disabled", -1 }, { "", -1 } };
+
+    for (auto c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        ProcessorHarness harness;
+        auto& processor = harness.processor();
+        const auto opensBefore = harness.midi().getNumOutputOpens (ProcessorHarness::synthPortName);
+        restore (processor, binaryXml ("<HL_PLUGIN_SETTINGS midiOutput=\"" + juce::String (c.stored) + "\"/>"));
+
+        const auto id = processor.getSettings().getDataMidiOutputId();
+        EXPECT_EQ (id < 0 ? -1 : id, c.expectedId);
+        EXPECT_EQ (harness.midi().getNumOutputOpens (ProcessorHarness::synthPortName) - opensBefore, c.expectedId == 0 ? 1 : 0);
+    }
+}
+
+TEST (HostState, StateIsWrittenWhenTheProcessLockCannotBeHad)
+{
+    ProcessorHarness harness;
+    const auto complete = stateOf (harness.processor());
+
+    // The lock file cannot be created once its folder is a plain file.
+    const auto lockFolder = PX_PlatformFolders::getLockFolder();
+    lockFolder.deleteRecursively();
+    ASSERT_TRUE (lockFolder.replaceWithText ("not a folder"));
+
+    const auto state = stateOf (harness.processor());
+    EXPECT_EQ (state.getSize(), complete.getSize());
+
+    harness.manager().setMasterVolume (10, false);
+    restore (harness.processor(), state);
+    EXPECT_EQ (harness.manager().getMasterVolume(), 127);
+
+    lockFolder.deleteFile();
+}
+
+TEST (HostState, EditorStateTravelsThroughTheSettingsFile)
+{
+    ProcessorHarness::Options options;
+    options.settingsFolderName = "\"My Host\"";
+    ProcessorHarness harness (options);
+
+    const juce::MemoryBlock editorState ("\x01\x02\xff editor", 10);
+    harness.processor().getLocalSettings() = editorState;
+    harness.destroyProcessor();
+
+    const auto file = PX_PlatformFolders::getSettingsFile ("My Host");
+    EXPECT_EQ (file.getFileName(), juce::String ("HolvarinVST.settings"));
+    EXPECT_EQ (file.getParentDirectory().getFileName(), juce::String ("My Host"));
+    ASSERT_TRUE (file.existsAsFile());
+    juce::PropertiesFile properties (file, {});
+    EXPECT_EQ (properties.getValue ("editorState"), editorState.toBase64Encoding());
+
+    harness.createProcessor();
+    EXPECT_EQ (harness.processor().getLocalSettings(), editorState);
+
+    // An empty block leaves the stored one; a damaged text reads as empty.
+    harness.processor().getLocalSettings().reset();
+    harness.destroyProcessor();
+    EXPECT_EQ (juce::PropertiesFile (file, {}).getValue ("editorState"), editorState.toBase64Encoding());
+
+    for (const char* damaged : { "-5.abc", "2000000000.abc", "nonsense", "12" })
+    {
+        SCOPED_TRACE (damaged);
+        {
+            juce::PropertiesFile edit (file, {});
+            edit.setValue ("editorState", damaged);
+            edit.saveIfNeeded();
+        }
+        harness.createProcessor();
+        EXPECT_EQ (harness.processor().getLocalSettings().getSize(), 0u);
+        harness.destroyProcessor();
+    }
+}
+
+TEST (HostState, DefineablesReachTheSynthesizerThroughThePortsJustRestored)
+{
+    ProcessorHarness harness;
+    harness.midi().clearSentMessages (ProcessorHarness::synthPortName);
+
+    // The restored data output carries the restored Defineables values to the synthesizer.
+    restore (harness.processor(), binaryXml ("<HL_PLUGIN_SETTINGS midiOutput=\"Virtual Synth\" def1Mode=\"5\" def2Midi=\"9\"/>"));
+
+    const auto sentDefineable = [&] (int number, int value)
+    {
+        for (auto& sent : harness.midi().getSentMessages (ProcessorHarness::synthPortName))
+        {
+            const auto* bytes = sent.message.getRawData();
+            const auto size = sent.message.getRawDataSize();
+
+            if (sent.message.isSysEx() && size >= 5 && bytes[size - 5] == 0x72
+                && bytes[size - 3] == number && bytes[size - 2] == value)
+                return true;
+        }
+
+        return false;
+    };
+
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return sentDefineable (110, 5) && sentDefineable (115, 9); }, 5000));
+}
+
+TEST (HostState, AHostileSettingsElementIsRefusedAndTheProgramsStay)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    processor.getSingleProgram (5).setName ("Saved");
+    const auto saved = stateOf (processor);
+    processor.getSingleProgram (5).setName ("Current");
+
+    juce::String nested;
+    for (int i = 0; i < 30000; ++i)
+        nested << "<a>";
+
+    // An attribute of bytes that are no UTF-8, never closed, its length field claiming more.
+    juce::MemoryBlock unclosed;
+    appendInt32 (unclosed, 0x21324356);
+    appendInt32 (unclosed, 0x7fffffff);
+    unclosed.append ("<HL_PLUGIN_SETTINGS a=\"\xff\x9d\xff\xff\xff\0", 29);
+
+    const auto sessionSize = (size_t) int32At (saved, 0);
+    struct Case { const char* name; juce::MemoryBlock element; };
+    const Case cases[] = {
+        { "nested 30,000 levels", binaryXml (nested) },
+        { "far larger than the real element", binaryXml ("<HL_PLUGIN_SETTINGS sessionName=\"" + juce::String::repeatedString ("x", 100000) + "\"/>") },
+        { "entities expanding themselves", binaryXml ("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"&xa;\">]><HL_PLUGIN_SETTINGS sessionName=\"&a;\"/>") },
+        { "unclosed attribute of invalid UTF-8", unclosed },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (bool withSession : { true, false })
+        {
+            juce::MemoryBlock state;
+            if (withSession)
+                state.append (saved.getData(), 20 + sessionSize);
+            state.append (c.element.getData(), c.element.getSize());
+
+            restore (processor, state);
+            EXPECT_EQ (processor.getSingleProgram (5).getName(), "Current");
+            EXPECT_EQ (processor.getApplicationManager().getActiveSessionName(), "newSession");
+        }
+    }
+
+    EXPECT_GT (processor.getSettings().getNumErrorMessages(), 0) << "the user is told";
+
+    // The real element is still taken.
+    restore (processor, saved);
+    EXPECT_EQ (processor.getSingleProgram (5).getName(), "Saved");
+}
+
+TEST (HostState, ValuesOutsideTheirRangesAreClampedAndNoSysExByteExceeds7F)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    const auto element = juce::AudioProcessor::getXmlFromBinary (elementPartOf (stateOf (processor)).getData(),
+                                                                  (int) elementPartOf (stateOf (processor)).getSize());
+    ASSERT_NE (element, nullptr);
+
+    struct Case { const char* attribute; int value; };
+    const Case cases[] = { { "keyboardTranspose", -1 }, { "keyboardTranspose", 128 }, { "keyboardTranspose", 2147483647 },
+                           { "deviceId", 200 }, { "globalMidiChannel", -5 }, { "masterVolume", 300 }, { "def1Midi", 1000 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.attribute) + " " + juce::String (c.value));
+        harness.midi().clearSentMessages (ProcessorHarness::synthPortName);
+
+        auto hostile = *element;
+        hostile.setAttribute ("midiOutput", ProcessorHarness::synthPortName);
+        hostile.setAttribute (c.attribute, c.value);
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (hostile, state);
+        restore (processor, state);
+
+        auto& settings = processor.getSettings();
+        EXPECT_TRUE (juce::isPositiveAndNotGreaterThan (settings.getDeviceId(), 16));
+        EXPECT_TRUE (juce::isPositiveAndNotGreaterThan (settings.getGlobalMidiChannel(), 15));
+        EXPECT_TRUE (juce::isPositiveAndNotGreaterThan (settings.getkeyboardTranspose(), 127));
+        EXPECT_TRUE (juce::isPositiveAndNotGreaterThan (processor.getApplicationManager().getMasterVolume(), 127));
+
+        // What the restore sent (the setup messages leave through the job thread).
+        auto& jobs = processor.getSysexDumpManager().getJobThread();
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! jobs.isRunning() && jobs.getNumJobs() == 0; }, 10000));
+        ProcessorHarness::pump (50);
+
+        const auto sent = VirtualMidiRecorder::sentBytes (harness.midi(), ProcessorHarness::synthPortName);
+        EXPECT_FALSE (sent.empty());
+        for (const auto& message : sent)
+            if (! message.empty() && message.front() == 0xF0)
+                for (size_t i = 1; i + 1 < message.size(); ++i)
+                    ASSERT_LE (message[i], 0x7F) << "byte " << i << " of a SysEx message";
+    }
+
+    // The last line of defence: a data byte above 0x7F never enters a SysEx message.
+    const juce::uint8 body[] = { 0x72, 0x00, 0xFF };
+    const auto message = processor.getApplicationManager().createSysExMessage (juce::MemoryBlock (body, 3), 200, true);
+    for (int i = 1; i + 1 < message.getRawDataSize(); ++i)
+        EXPECT_LE (message.getRawData()[i], 0x7F);
+}
+
+TEST (HostState, TwoInstancesKeepTheirOwnStatePortsAndShareTheSettingsFile)
+{
+    ProcessorHarness::Options options;
+    options.createProcessor = false;
+    ProcessorHarness harness (options);
+    const juce::String secondPort ("Second Synth");
+    harness.midi().addOutputDevice (secondPort);
+    harness.createProcessor();
+
+    auto second = std::make_unique<PX_AudioProcessor> (juce::String());
+    second->setPlayHead (&harness.playHead());
+    auto& first = harness.processor();
+
+    const auto outputIndexOf = [&] (const juce::String& name)
+    {
+        const auto devices = harness.midi().getOutputDevices();
+        for (int i = 0; i < devices.size(); ++i)
+            if (devices[i].name == name)
+                return i;
+        return -1;
+    };
+
+    struct Values { juce::String port; int volume; juce::String session; int theme; int frameRate; juce::uint8 byte; juce::String comment; int mode; };
+    const Values values[] = { { ProcessorHarness::synthPortName, 90, "Verse", 5, 25, 99, "first pad", 3 },
+                              { secondPort, 40, "Chorus", 2, 30, 12, "second pad", 6 } };
+    PX_AudioProcessor* const instances[] = { &first, second.get() };
+
+    // Each instance's messages reach only its own device: restoring the ports with the
+    // Defineables sends those values through the port just opened.
+    for (const auto& v : values)
+        harness.midi().clearSentMessages (v.port);
+    for (int i = 0; i < 2; ++i)
+        restore (*instances[i], binaryXml ("<HL_PLUGIN_SETTINGS midiOutput=\"" + values[i].port
+                                           + "\" def1Mode=\"" + juce::String (values[i].mode) + "\"/>"));
+
+    const auto defineableModesSentTo = [&] (const juce::String& port)
+    {
+        std::vector<int> modes;
+        for (auto& sent : harness.midi().getSentMessages (port))
+        {
+            const auto* bytes = sent.message.getRawData();
+            const auto size = sent.message.getRawDataSize();
+            if (sent.message.isSysEx() && size >= 5 && bytes[size - 5] == 0x72 && bytes[size - 3] == 110)
+                modes.push_back (bytes[size - 2]);
+        }
+        return modes;
+    };
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! defineableModesSentTo (values[0].port).empty()
+                                                           && ! defineableModesSentTo (values[1].port).empty(); }, 5000));
+    ProcessorHarness::pump (50);                    // anything astray would have arrived by now
+    for (const auto& v : values)
+        EXPECT_EQ (defineableModesSentTo (v.port), std::vector<int> { v.mode }) << v.port;
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& p = *instances[i];
+        const auto& v = values[i];
+        p.getApplicationManager().setMasterVolume (v.volume, false);
+        p.getApplicationManager().setActiveSessionName (v.session);
+        p.getSettings().setColorThemeId (v.theme);
+        p.getSettings().setFrameRate (v.frameRate);
+        p.setFrameRate (v.frameRate);
+        auto data = dataOf (p.getSingleProgram (5));
+        data[17] = (char) v.byte;
+        p.getSingleProgram (5).replaceDataBlock (data, true);
+        p.getSingleProgram (5).setComment (v.comment);
+        p.getLocalSettings() = juce::MemoryBlock (v.comment.toRawUTF8(), v.comment.getNumBytesAsUTF8());
+    }
+
+    const juce::MemoryBlock states[] = { stateOf (first), stateOf (*second) };
+    EXPECT_NE (states[0], states[1]);
+
+    // Both write the settings file as they go; it still loads and holds an editor state of one of them.
+    ProcessorHarness::pump (5);
+    second.reset();
+    harness.destroyProcessor();
+    const auto file = PX_PlatformFolders::getSettingsFile ({});
+    ASSERT_TRUE (file.existsAsFile());
+    {
+        juce::PropertiesFile properties (file, {});
+        const auto stored = properties.getValue ("editorState");
+        juce::MemoryBlock decoded;
+        ASSERT_TRUE (decoded.fromBase64Encoding (stored)) << stored;
+        EXPECT_TRUE (decoded.toString() == values[0].comment || decoded.toString() == values[1].comment) << decoded.toString();
+    }
+
+    // Each state restored into a fresh instance brings back its own values, not the other's.
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE (i);
+        const auto& v = values[i];
+        harness.createProcessor();
+        auto& p = harness.processor();
+        restore (p, states[i]);
+
+        EXPECT_EQ (p.getSettings().getDataMidiOutputId(), outputIndexOf (v.port));
+        EXPECT_TRUE (harness.midi().isOutputOpen (v.port));
+        EXPECT_FALSE (harness.midi().isOutputOpen (values[1 - i].port));
+        EXPECT_EQ (harness.manager().getMasterVolume(), v.volume);
+        EXPECT_EQ (harness.manager().getActiveSessionName(), v.session);
+        EXPECT_EQ (p.getSettings().getColorThemeId(), v.theme);
+        EXPECT_EQ (p.getmFrameRate(), v.frameRate);
+        EXPECT_EQ ((juce::uint8) dataOf (p.getSingleProgram (5))[17], v.byte);
+        EXPECT_EQ (p.getSingleProgram (5).getComment(), v.comment);
+        harness.destroyProcessor();
+    }
+}
+
+//==============================================================================
+// XML from outside the plug-in: what the gate takes and refuses, and a settings file that
+// cannot be read being set aside while the instance starts from the defaults.
+
+namespace
+{
+    using Guard = PX_XmlTextGuard;
+
+    juce::MemoryBlock guardBytes (const char* text, size_t size) { return { text, size }; }
+    juce::MemoryBlock guardBytes (const juce::String& text)      { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+
+    /** The framework's binary XML form around the bytes, ended by a zero byte. */
+    juce::MemoryBlock guardBinaryXml (const juce::MemoryBlock& text)
+    {
+        juce::MemoryBlock block;
+        const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356),
+                                        juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getSize()) };
+        block.append (header, sizeof (header));
+        block.append (text.getData(), text.getSize());
+        block.append ("", 1);
+        return block;
+    }
+
+    juce::String guardNested (int levels)
+    {
+        juce::String text;
+        for (int i = 0; i < levels; ++i) text << "<a>";
+        for (int i = 0; i < levels; ++i) text << "</a>";
+        return text;
+    }
+
+    // The two inputs that brought the host down: entities that expand themselves without
+    // end, and an attribute of bytes that are no UTF-8, never closed.
+    const juce::String entityBomb ("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"&xa;\">]><HL_PLUGIN_SETTINGS sessionName=\"&a;\"/>");
+    const juce::MemoryBlock unclosedInvalidUtf8 = guardBytes ("<HL_PLUGIN_SETTINGS a=\"\xff\x9d\xff\xff\xff", 28);
+}
+
+TEST (XmlTextGuard, TextThePluginWritesIsTaken)
+{
+    // The elements as the framework writes them: host state, editor state, settings file.
+    juce::XmlElement settings ("HL_PLUGIN_SETTINGS");
+    settings.setAttribute ("sessionName", juce::String::fromUTF8 ("Caf\xc3\xa9 <\"live\"> & 'more'\n\ttabs\x01"));
+    settings.setAttribute ("midiOutput", "Virtual Synth");
+
+    const auto editorElement = PX_EditorStateBlock::createElement (PX_EditorStateBlock::defaults(), 151 * 3);
+
+    const auto folder = juce::File::createTempFile ("guard");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto propertiesFile = folder.getChildFile ("p.settings");
+    {
+        juce::PropertiesFile properties (propertiesFile, {});
+        properties.setValue ("editorState", juce::MemoryBlock ("\x01\xff<>&\"", 6).toBase64Encoding());
+        ASSERT_TRUE (properties.save());
+    }
+
+    struct Case { const char* name; juce::String text; };
+    const Case cases[] = {
+        { "host-state element", settings.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) },
+        { "editor-state element", editorElement->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) },
+        { "settings file", propertiesFile.loadFileAsString() },
+        { "comments, character data, references", "<?xml version=\"1.0\" encoding=\"utf-8\"?><!-- <!DOCTYPE --><r a='&#x41;&#10;'><![CDATA[<b>]]>&lt;&amp;</r>" },
+        { "16 levels", guardNested (16) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_TRUE (Guard::isSafeText (c.text.toRawUTF8(), c.text.getNumBytesAsUTF8()));
+        const auto binary = guardBinaryXml (guardBytes (c.text));
+        EXPECT_NE (Guard::parseBinaryXml (binary.getData(), binary.getSize()), nullptr);
+    }
+
+    EXPECT_TRUE (Guard::isSafeFile (propertiesFile));
+    EXPECT_TRUE (Guard::isSafeFile (folder.getChildFile ("missing.settings")));
+    folder.deleteRecursively();
+}
+
+TEST (XmlTextGuard, HostileTextIsRefusedBeforeTheReaderSeesIt)
+{
+    constexpr auto hostile = Guard::Verdict::hostile;
+    constexpr auto notWellFormed = Guard::Verdict::notWellFormed;
+
+    struct Case { const char* name; juce::MemoryBlock text; Guard::Verdict verdict; };
+    const Case cases[] = {
+        { "entities expanding themselves", guardBytes (entityBomb), hostile },
+        { "external entity", guardBytes ("<!DOCTYPE x SYSTEM \"/etc/passwd\"><r>&x;</r>"), hostile },
+        { "any other declaration", guardBytes ("<r><!ELEMENT r ANY></r>"), hostile },
+        { "unclosed attribute of invalid UTF-8", unclosedInvalidUtf8, hostile },
+        { "sequence cut short", guardBytes ("<r a=\"\xc3\"/>", 10), hostile },
+        { "overlong form", guardBytes ("<r a=\"\xc0\xaf\"/>", 11), hostile },
+        { "surrogate", guardBytes ("<r a=\"\xed\xa0\x80\"/>", 12), hostile },
+        { "zero byte inside", guardBytes ("<r a=\"x\0y\"/>", 12), hostile },
+        { "17 levels", guardBytes (guardNested (17)), hostile },
+        { "30,000 levels", guardBytes (guardNested (30000)), hostile },
+        { "another encoding", guardBytes ("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>"), hostile },
+        { "unknown entity", guardBytes ("<r a=\"&a;\"/>"), notWellFormed },
+        // The reader jumps from "&x" to the next ";", past the quote, and then nests.
+        { "entity jumping out of its value", guardBytes ("<r b=\"&x\" c=';\">" + guardNested (40) + "'/>"), notWellFormed },
+        { "quote that opens no value", guardBytes ("<r \"x><a><a><a>\"/>"), notWellFormed },
+        { "\"<\" inside a tag", guardBytes ("<r <!-- \" --> ><a>\"</r>"), notWellFormed },
+        { "unterminated comment", guardBytes ("<r/><!-- "), notWellFormed },
+        { "unterminated tag", guardBytes ("<r a=\"1\""), notWellFormed },
+        { "empty", juce::MemoryBlock(), notWellFormed },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (Guard::check (c.text.getData(), c.text.getSize()), c.verdict);
+        EXPECT_FALSE (Guard::isSafeText (c.text.getData(), c.text.getSize()));
+        const auto binary = guardBinaryXml (c.text);
+        EXPECT_EQ (Guard::parseBinaryXml (binary.getData(), binary.getSize()), nullptr);
+    }
+}
+
+TEST (XmlTextGuard, BinaryFormTextIsTakenAsTheFrameworkTakesIt)
+{
+    // The length field may claim more than the block holds, or count the closing zero.
+    const juce::String text ("<r a=\"1\"/>");
+    auto block = guardBinaryXml (guardBytes (text));
+
+    for (juce::uint32 announced : { 10u, 11u, 0x7fffffffu })
+    {
+        SCOPED_TRACE ((int) announced);
+        const auto field = juce::ByteOrder::swapIfBigEndian (announced);
+        block.copyFrom (&field, 4, 4);
+        const auto inside = Guard::textOfBinaryXml (block.getData(), block.getSize());
+        EXPECT_EQ (juce::String::fromUTF8 (inside.data, (int) inside.size), text);
+        EXPECT_NE (Guard::parseBinaryXml (block.getData(), block.getSize()), nullptr);
+    }
+
+    for (juce::uint32 announced : { 0u, 0x80000000u })
+    {
+        const auto field = juce::ByteOrder::swapIfBigEndian (announced);
+        block.copyFrom (&field, 4, 4);
+        EXPECT_EQ (Guard::textOfBinaryXml (block.getData(), block.getSize()).data, nullptr);
+    }
+
+    block[0] = 0;
+    EXPECT_EQ (Guard::parseBinaryXml (block.getData(), block.getSize()), nullptr);
+    EXPECT_EQ (Guard::parseBinaryXml (nullptr, 100), nullptr);
+}
+
+//==============================================================================
+TEST (SettingsFile, AFileThatCannotBeReadIsSetAsideAndTheDefaultsAreUsed)
+{
+    const auto hostileBlock = guardBinaryXml (guardBytes (entityBomb));
+
+    struct Case { const char* name; juce::MemoryBlock bytes; };
+    const Case cases[] = {
+        { "entities expanding themselves",
+          guardBytes ("<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY a \"&xa;\">]>\n"
+                      "<PROPERTIES><VALUE name=\"editorState\" val=\"&a;\"/></PROPERTIES>\n") },
+        { "unclosed attribute of invalid UTF-8",
+          [] { auto b = guardBytes ("<PROPERTIES><VALUE name=\"editorState\" val=\"");
+               b.append ("\xff\x9d\xff\xff\xff", 5);
+               return b; }() },
+        { "cut short", guardBytes ("<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"editorState\" val=\"12.abc\"/>") },
+        { "blank", guardBytes ("\n") },
+        { "a hostile editor-state block inside",
+          guardBytes ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"editorState\" val=\""
+                      + hostileBlock.toBase64Encoding() + "\"/></PROPERTIES>\n") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness::Options options;
+        options.createProcessor = false;
+        ProcessorHarness harness (options);
+
+        const auto file = PX_PlatformFolders::getSettingsFile ({});
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+
+        harness.createProcessor();
+        EXPECT_EQ (harness.processor().getLocalSettings().getSize(), 0u);
+
+        juce::StringArray errors;
+        harness.processor().getSettings().getErrorMessages (errors);
+        ASSERT_EQ (errors.size(), 1);
+        EXPECT_TRUE (errors[0].contains ("could not be read")) << errors[0];
+
+        // Beside itself under a new name, nothing of it lost.
+        const auto setAside = file.getSiblingFile (file.getFileName() + ".unreadable");
+        ASSERT_TRUE (setAside.existsAsFile());
+        if (file.exists())
+            EXPECT_EQ (juce::PropertiesFile (file, {}).getValue ("editorState"), juce::String());
+        if (juce::String (c.name) == "a hostile editor-state block inside")
+            EXPECT_EQ (juce::PropertiesFile (setAside, {}).getValue ("editorState"), hostileBlock.toBase64Encoding());
+        else
+        {
+            juce::MemoryBlock kept;
+            setAside.loadFileAsData (kept);
+            EXPECT_TRUE (kept == c.bytes);
+        }
+
+        // The window opens on its defaults, and closing writes a fresh file.
+        std::unique_ptr<juce::AudioProcessorEditor> window (harness.processor().createEditorIfNeeded());
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (harness.processor().getSettings().getSliderDragStyle(), 0);
+        harness.processor().editorBeingDeleted (window.get());
+        window.reset();
+        harness.destroyProcessor();
+        ASSERT_TRUE (file.existsAsFile());
+        EXPECT_TRUE (Guard::isSafeFile (file));
+
+        // The user was told once: the next instance reads the fresh file without a word.
+        harness.createProcessor();
+        EXPECT_EQ (harness.processor().getSettings().getNumErrorMessages(), 0);
+        EXPECT_GT (harness.processor().getLocalSettings().getSize(), 0u);
+        EXPECT_TRUE (setAside.existsAsFile());
+    }
+}
+
+TEST (SettingsFile, ASecondUnreadableFileDoesNotReplaceTheFirstSetAside)
+{
+    ProcessorHarness::Options options;
+    options.createProcessor = false;
+    ProcessorHarness harness (options);
+
+    const auto file = PX_PlatformFolders::getSettingsFile ({});
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+
+    for (const char* text : { "<first", "<second" })
+    {
+        ASSERT_TRUE (file.replaceWithText (text));
+        harness.createProcessor();
+        harness.destroyProcessor();
+    }
+
+    const auto folder = file.getParentDirectory();
+    juce::StringArray kept;
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*unreadable*"))
+        kept.add (f.loadFileAsString());
+    kept.sort (false);
+    EXPECT_EQ (kept, juce::StringArray ("<first", "<second"));
+}
