@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "catalogue/PX_HLControls.h"
-#include "controls/HL_LookAndFeel.h"
-#include "controls/PX_Slider.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "controls/values/PX_Slider.h"
 
 namespace
 {

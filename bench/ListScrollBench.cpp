@@ -1,8 +1,8 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
-#include "controls/HL_LookAndFeel.h"
-#include "editor/PX_ProgramManagerListBox.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "editor/lists/PX_ProgramManagerListBox.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"

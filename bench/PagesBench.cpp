@@ -1,9 +1,9 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
-#include "controls/HL_LookAndFeel.h"
-#include "pages/HL_EditPage_Filter.h"
-#include "pages/HL_EditPage_OSC.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "pages/edit/HL_EditPage_Filter.h"
+#include "pages/edit/HL_EditPage_OSC.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"

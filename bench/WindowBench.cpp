@@ -1,7 +1,7 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
-#include "editor/PX_Editor.h"
+#include "editor/window/PX_Editor.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"

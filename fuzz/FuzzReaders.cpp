@@ -13,7 +13,7 @@
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
-#include "editor/PX_EditorStateBlock.h"
+#include "editor/window/PX_EditorStateBlock.h"
 #include "FuzzInstance.h"
 #include "FuzzReaders.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
@@ -27,7 +27,7 @@
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
-#include "services/HotKeyManager.h"
+#include "services/hotkeys/HotKeyManager.h"
 
 namespace fuzzReaders
 {

@@ -6,14 +6,14 @@
 
 #include "../tests/support/MessagePump.h"
 #include "core/programs/PX_SingleProgram.h"
-#include "editor/PX_EditorStateBlock.h"
+#include "editor/window/PX_EditorStateBlock.h"
 #include "FuzzReaders.h"
 #include "librarian/files/FileFixtures.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
 #include "plugin/PX_AudioProcessor.h"
-#include "services/HotKeyManager.h"
+#include "services/hotkeys/HotKeyManager.h"
 
 using namespace fileFixtures;
 

@@ -1,6 +1,6 @@
-#include "midi/PX_MidiDeviceManager.h"
 #include "core/programs/PX_SettingsState.h"
-#include "services/lumoHLStringDefs.h"
+#include "midi/PX_MidiDeviceManager.h"
+#include "services/texts/lumoHLStringDefs.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "core/utils/lumoUtils.h"
 #include "midi/PX_MidiMessageUtils.h"
-#include "services/lumoHLStringDefs.h"
+#include "services/texts/lumoHLStringDefs.h"
 
 namespace
 {

@@ -17,9 +17,9 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/undo/PX_UndoCore.h"
 #include "midi/PX_MidiDeviceManager.h"
-#include "services/lumoHLStringDefs.h"
-#include "services/PX_Dialog.h"
-#include "services/PX_DialogHandler.h"
+#include "services/dialogs/PX_Dialog.h"
+#include "services/dialogs/PX_DialogHandler.h"
+#include "services/texts/lumoHLStringDefs.h"
 
 namespace
 {

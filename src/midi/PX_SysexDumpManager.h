@@ -9,7 +9,7 @@
 #include "core/jobs/PX_ThreadCallback.h"
 #include "librarian/lists/PX_ProgramKinds.h"
 #include "midi/PX_SysexTransferJobs.h"
-#include "services/DialogListener.h"
+#include "services/dialogs/DialogListener.h"
 
 class IfcProcessor;
 class IfcAppManager;

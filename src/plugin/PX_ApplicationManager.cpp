@@ -5,7 +5,7 @@
 #include "plugin/PX_ApplicationManager.h"
 
 #include "catalogue/PX_HLControls.h"
-#include "controls/HL_LookAndFeel.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "core/programs/PX_Program.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
@@ -17,7 +17,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/undo/PX_UndoCore.h"
 #include "midi/PX_MidiDeviceManager.h"
-#include "services/PX_DialogHandler.h"
+#include "services/dialogs/PX_DialogHandler.h"
 
 namespace
 {

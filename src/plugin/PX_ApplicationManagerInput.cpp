@@ -13,8 +13,8 @@
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/queue/PX_Parameter.h"
-#include "editor/PX_Editor.h"
-#include "editor/PX_MultipartManagerListBox.h"
+#include "editor/lists/PX_MultipartManagerListBox.h"
+#include "editor/window/PX_Editor.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_ProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
@@ -23,8 +23,8 @@
 #include "midi/PX_MidiDeviceManager.h"
 #include "midi/PX_MidiInput.h"
 #include "midi/PX_SysexDumpManager.h"
-#include "services/HL_StringResources.h"
-#include "services/lumoHLStringDefs.h"
+#include "services/texts/HL_StringResources.h"
+#include "services/texts/lumoHLStringDefs.h"
 
 namespace
 {

@@ -19,8 +19,8 @@
 #include "librarian/operations/PX_BatchProcessor.h"
 #include "librarian/undo/PX_UndoCore.h"
 #include "midi/PX_MidiDeviceManager.h"
-#include "services/HL_StringResources.h"
-#include "services/PX_DialogHandler.h"
+#include "services/dialogs/PX_DialogHandler.h"
+#include "services/texts/HL_StringResources.h"
 
 namespace
 {

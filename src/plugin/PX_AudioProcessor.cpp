@@ -1,9 +1,9 @@
 #include "plugin/PX_AudioProcessor.h"
 
-#include "controls/PX_Slider.h"
+#include "controls/values/PX_Slider.h"
 #include "core/bus/PX_Message.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
-#include "editor/PX_Editor.h"
+#include "editor/window/PX_Editor.h"
 #include "platform/PX_HostIdentity.h"
 #include "plugin/PX_XmlTextGuard.h"
 

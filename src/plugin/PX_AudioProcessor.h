@@ -28,10 +28,10 @@
 #include "midi/PX_SysexDumpManager.h"
 #include "platform/PX_InterProcessLock.h"
 #include "plugin/PX_ApplicationManager.h"
-#include "services/ApplicationCommandManager.h"
-#include "services/HL_StringResources.h"
-#include "services/HotKeyManager.h"
-#include "services/PX_DialogHandler.h"
+#include "services/commands/ApplicationCommandManager.h"
+#include "services/dialogs/PX_DialogHandler.h"
+#include "services/hotkeys/HotKeyManager.h"
+#include "services/texts/HL_StringResources.h"
 
 class PX_Editor;
 

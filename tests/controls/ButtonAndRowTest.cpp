@@ -1,12 +1,12 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "controls/HL_LookAndFeel.h"
-#include "controls/PX_Button.h"
-#include "controls/PX_MenuItemComp.h"
-#include "controls/PX_Progressbar.h"
-#include "controls/PX_ShapeButton.h"
-#include "controls/PX_TextEditor.h"
+#include "controls/buttons/PX_Button.h"
+#include "controls/buttons/PX_MenuItemComp.h"
+#include "controls/buttons/PX_ShapeButton.h"
+#include "controls/display/PX_Progressbar.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "controls/values/PX_TextEditor.h"
 #include "support/MessagePump.h"
 
 namespace

@@ -6,16 +6,16 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/PX_HLControls.h"
-#include "controls/HL_LookAndFeel.h"
-#include "controls/PX_Button.h"
-#include "controls/PX_ControlCreator.h"
-#include "controls/PX_ControlSubButton.h"
-#include "controls/PX_ControlSubLabel.h"
-#include "controls/PX_MenuItemComp.h"
-#include "controls/PX_Progressbar.h"
-#include "controls/PX_ShapeButton.h"
-#include "controls/PX_Slider.h"
-#include "controls/PX_TextEditor.h"
+#include "controls/buttons/PX_Button.h"
+#include "controls/buttons/PX_MenuItemComp.h"
+#include "controls/buttons/PX_ShapeButton.h"
+#include "controls/display/PX_Progressbar.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "controls/values/PX_ControlCreator.h"
+#include "controls/values/PX_ControlSubButton.h"
+#include "controls/values/PX_ControlSubLabel.h"
+#include "controls/values/PX_Slider.h"
+#include "controls/values/PX_TextEditor.h"
 #include "support/TestHelpers.h"
 
 namespace

@@ -1,15 +1,15 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "controls/HL_LookAndFeel.h"
-#include "controls/HL_SingleReferenceControl.h"
-#include "controls/PX_InfoControl.h"
-#include "controls/PX_QuickTipsControl.h"
+#include "controls/display/PX_InfoControl.h"
+#include "controls/display/PX_QuickTipsControl.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "controls/values/HL_SingleReferenceControl.h"
 #include "core/programs/PX_MultipartProgram.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/operations/PX_ProgramComparer.h"
-#include "services/HL_StringResources.h"
+#include "services/texts/HL_StringResources.h"
 #include "support/ProcessorHarness.h"
 
 namespace

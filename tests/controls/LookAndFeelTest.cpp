@@ -1,7 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "controls/HL_LookAndFeel.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "resources/HL_Resources.h"
 
 TEST (LookAndFeel, FontsAreTheCarriedFaceBoldForIdsOneFourAndFive)

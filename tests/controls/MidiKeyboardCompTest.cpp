@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "controls/PX_MidiKeyboardComp.h"
+#include "controls/display/PX_MidiKeyboardComp.h"
 #include "core/programs/PX_MultiProgram.h"
-#include "pages/PX_ChannelStrip.h"
+#include "pages/multi/PX_ChannelStrip.h"
 #include "pages/PageFixture.h"
 
 namespace

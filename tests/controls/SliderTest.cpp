@@ -2,16 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/PX_HLControls.h"
-#include "controls/HL_LookAndFeel.h"
-#include "controls/PX_ControlCreator.h"
-#include "controls/PX_ControlSubButton.h"
-#include "controls/PX_ControlSubLabel.h"
-#include "controls/PX_FilmStripControl.h"
-#include "controls/PX_Slider.h"
-#include "controls/PX_SliderCoupler.h"
+#include "catalogue/TestCatalogue.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "controls/values/PX_ControlCreator.h"
+#include "controls/values/PX_ControlSubButton.h"
+#include "controls/values/PX_ControlSubLabel.h"
+#include "controls/values/PX_FilmStripControl.h"
+#include "controls/values/PX_Slider.h"
+#include "controls/values/PX_SliderCoupler.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorHarness.h"
-#include "catalogue/TestCatalogue.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/programs/PX_SettingsState.h"
-#include "editor/PX_Editor.h"
+#include "editor/window/PX_Editor.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "support/ProcessorHarness.h"
 

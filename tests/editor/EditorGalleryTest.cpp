@@ -3,7 +3,7 @@
 
 #include "editor/EditorFixture.h"
 
-#include "editor/HL_EditPageArray.h"
+#include "editor/window/HL_EditPageArray.h"
 #include "support/TestHelpers.h"
 
 namespace

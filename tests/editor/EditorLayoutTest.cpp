@@ -3,17 +3,17 @@
 
 #include "editor/EditorFixture.h"
 
-#include "controls/PX_Progressbar.h"
-#include "controls/PX_ShapeButton.h"
-#include "controls/PX_Slider.h"
-#include "controls/PX_TextEditor.h"
-#include "controls/PX_InfoControl.h"
-#include "controls/PX_QuickTipsControl.h"
-#include "controls/HL_SingleReferenceControl.h"
-#include "editor/HL_EditPageArray.h"
-#include "editor/PX_ComponentArray.h"
-#include "editor/PX_MultipartManagerListBox.h"
-#include "pages/HL_EditPage.h"
+#include "controls/buttons/PX_ShapeButton.h"
+#include "controls/display/PX_InfoControl.h"
+#include "controls/display/PX_Progressbar.h"
+#include "controls/display/PX_QuickTipsControl.h"
+#include "controls/values/HL_SingleReferenceControl.h"
+#include "controls/values/PX_Slider.h"
+#include "controls/values/PX_TextEditor.h"
+#include "editor/lists/PX_MultipartManagerListBox.h"
+#include "editor/window/HL_EditPageArray.h"
+#include "editor/window/PX_ComponentArray.h"
+#include "pages/base/HL_EditPage.h"
 
 TEST (EditorLayout, BuildsEveryButtonWithItsCaptionAndTheSingleEditPages)
 {

@@ -5,16 +5,16 @@
 
 #include "librarian/lists/ProgramListFixture.h"
 
-#include "controls/PX_ShapeButton.h"
-#include "controls/PX_Slider.h"
+#include "controls/buttons/PX_ShapeButton.h"
+#include "controls/values/PX_Slider.h"
 #include "core/programs/PX_Program.h"
-#include "editor/HL_EditPageArray.h"
-#include "editor/PX_Editor.h"
+#include "editor/window/HL_EditPageArray.h"
+#include "editor/window/PX_Editor.h"
 #include "librarian/undo/PX_UndoCore.h"
-#include "pages/HL_EditPage.h"
-#include "services/DialogComponent.h"
-#include "services/PX_Dialog.h"
-#include "services/PX_DialogHandler.h"
+#include "pages/base/HL_EditPage.h"
+#include "services/dialogs/DialogComponent.h"
+#include "services/dialogs/PX_Dialog.h"
+#include "services/dialogs/PX_DialogHandler.h"
 #include "support/TestControls.h"
 
 namespace

@@ -6,21 +6,21 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 
-#include "controls/HL_LookAndFeel.h"
-#include "controls/PX_ShapeButton.h"
-#include "controls/PX_TextEditor.h"
+#include "controls/buttons/PX_ShapeButton.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "controls/values/PX_TextEditor.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SingleProgram.h"
-#include "editor/PX_Editor.h"
-#include "editor/PX_FileListComponent.h"
-#include "editor/PX_FileManagerComponent.h"
-#include "editor/PX_ProgramManagerListBox.h"
+#include "editor/lists/PX_ProgramManagerListBox.h"
+#include "editor/panels/PX_FileListComponent.h"
+#include "editor/panels/PX_FileManagerComponent.h"
+#include "editor/window/PX_Editor.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_HL_FileReader.h"
 #include "librarian/files/PX_HL_FileWriter.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
-#include "services/PX_Dialog.h"
+#include "services/dialogs/PX_Dialog.h"
 #include "support/ProcessorHarness.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "editor/ListViewFixture.h"
 
-#include "editor/PX_FileListComponent.h"
+#include "editor/panels/PX_FileListComponent.h"
 #include "librarian/files/FileFixtures.h"
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_HL_FileReader.h"

@@ -3,9 +3,9 @@
 
 #include "editor/ListViewFixture.h"
 
-#include "controls/HL_LookAndFeel.h"
-#include "editor/PX_Editor.h"
-#include "editor/PX_ProgramManagerContainer.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "editor/lists/PX_ProgramManagerContainer.h"
+#include "editor/window/PX_Editor.h"
 #include "support/TestHelpers.h"
 
 namespace

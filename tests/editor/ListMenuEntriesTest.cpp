@@ -8,15 +8,15 @@
 
 #include <functional>
 
-#include "editor/PX_Editor.h"
-#include "editor/PX_FileListComponent.h"
-#include "editor/PX_FileManagerComponent.h"
+#include "editor/panels/PX_FileListComponent.h"
+#include "editor/panels/PX_FileManagerComponent.h"
+#include "editor/window/PX_Editor.h"
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_HL_FileWriter.h"
 #include "librarian/operations/PX_ProgramComparer.h"
-#include "services/DialogComponent.h"
-#include "services/PX_Dialog.h"
-#include "services/PX_DialogHandler.h"
+#include "services/dialogs/DialogComponent.h"
+#include "services/dialogs/PX_Dialog.h"
+#include "services/dialogs/PX_DialogHandler.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "editor/PX_MultipartManagerListBox.h"
-#include "editor/PX_ProgramManagerListBox.h"
+#include "editor/lists/PX_MultipartManagerListBox.h"
+#include "editor/lists/PX_ProgramManagerListBox.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/lists/ProgramListFixture.h"
 

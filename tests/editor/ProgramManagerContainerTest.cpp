@@ -1,6 +1,6 @@
 #include "editor/ListViewFixture.h"
 
-#include "editor/PX_ProgramManagerContainer.h"
+#include "editor/lists/PX_ProgramManagerContainer.h"
 
 namespace
 {

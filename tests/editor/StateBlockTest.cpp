@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/PX_ShapeButton.h"
+#include "controls/buttons/PX_ShapeButton.h"
 #include "core/programs/PX_SettingsState.h"
-#include "editor/PX_Editor.h"
-#include "editor/PX_EditorStateBlock.h"
-#include "editor/PX_FileManagerComponent.h"
+#include "editor/panels/PX_FileManagerComponent.h"
+#include "editor/window/PX_Editor.h"
+#include "editor/window/PX_EditorStateBlock.h"
 #include "librarian/files/PX_FileManager.h"
-#include "services/HotKey.h"
-#include "services/HotKeyManager.h"
+#include "services/hotkeys/HotKey.h"
+#include "services/hotkeys/HotKeyManager.h"
 #include "support/ProcessorHarness.h"
 
 namespace

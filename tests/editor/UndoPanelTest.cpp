@@ -4,13 +4,13 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "controls/HL_LookAndFeel.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "editor/EditorFixture.h"
-#include "editor/PX_BackgroundComposer.h"
-#include "editor/PX_ComponentArray.h"
-#include "editor/PX_ProgramManagerListBox.h"
-#include "editor/PX_UndoManagerComponent.h"
+#include "editor/lists/PX_ProgramManagerListBox.h"
+#include "editor/panels/PX_UndoManagerComponent.h"
+#include "editor/window/PX_BackgroundComposer.h"
+#include "editor/window/PX_ComponentArray.h"
 #include "librarian/undo/PX_UndoCore.h"
 #include "librarian/undo/PX_UndoManager.h"
 #include "plugin/PX_ApplicationManager.h"

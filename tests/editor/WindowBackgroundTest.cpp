@@ -4,8 +4,8 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "controls/HL_LookAndFeel.h"
-#include "editor/PX_BackgroundComposer.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "editor/window/PX_BackgroundComposer.h"
 #include "support/TestHelpers.h"
 
 namespace

@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/PX_HLControls.h"
-#include "controls/HL_SingleReferenceControl.h"
-#include "controls/PX_InfoControl.h"
-#include "controls/PX_Slider.h"
-#include "controls/PX_TextEditor.h"
+#include "controls/display/PX_InfoControl.h"
+#include "controls/values/HL_SingleReferenceControl.h"
+#include "controls/values/PX_Slider.h"
+#include "controls/values/PX_TextEditor.h"
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SingleProgram.h"
-#include "editor/PX_ClipboardComponent.h"
-#include "editor/PX_MultipartManagerListBox.h"
-#include "editor/PX_ProgramManagerListBox.h"
+#include "editor/lists/PX_MultipartManagerListBox.h"
+#include "editor/lists/PX_ProgramManagerListBox.h"
+#include "editor/panels/PX_ClipboardComponent.h"
 #include "editor/WindowFixture.h"
 #include "librarian/clipboard/ClipboardGroups.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
@@ -22,8 +22,8 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/operations/PX_ProgramComparer.h"
 #include "librarian/undo/PX_UndoCore.h"
-#include "services/PX_Dialog.h"
-#include "services/PX_DialogHandler.h"
+#include "services/dialogs/PX_Dialog.h"
+#include "services/dialogs/PX_DialogHandler.h"
 
 namespace
 {

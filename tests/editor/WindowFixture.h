@@ -4,9 +4,9 @@
 
 #include "pages/PageFixture.h"
 
-#include "controls/PX_ShapeButton.h"
-#include "editor/HL_EditPageArray.h"
-#include "editor/PX_Editor.h"
+#include "controls/buttons/PX_ShapeButton.h"
+#include "editor/window/HL_EditPageArray.h"
+#include "editor/window/PX_Editor.h"
 
 /** An instance with its window open (built as the host builds it) and the synthesizer's
     output open and quiet. */

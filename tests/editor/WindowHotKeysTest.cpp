@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 #include <functional>
 
-#include "controls/PX_TextEditor.h"
-#include "editor/PX_Editor.h"
-#include "editor/PX_ProgramManagerListBox.h"
+#include "controls/values/PX_TextEditor.h"
+#include "editor/lists/PX_ProgramManagerListBox.h"
+#include "editor/window/PX_Editor.h"
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_HL_FileWriter.h"
 #include "librarian/lists/ProgramListFixture.h"
 #include "librarian/undo/PX_UndoCore.h"
-#include "services/DialogComponent.h"
-#include "services/PX_DialogHandler.h"
+#include "services/dialogs/DialogComponent.h"
+#include "services/dialogs/PX_DialogHandler.h"
 
 namespace
 {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/PX_InfoControl.h"
-#include "controls/PX_MidiKeyboardComp.h"
-#include "controls/PX_Slider.h"
-#include "editor/HL_EditPageArray.h"
-#include "editor/PX_ComponentArray.h"
-#include "editor/PX_MultipartManagerListBox.h"
+#include "controls/display/PX_InfoControl.h"
+#include "controls/display/PX_MidiKeyboardComp.h"
+#include "controls/values/PX_Slider.h"
+#include "editor/lists/PX_MultipartManagerListBox.h"
+#include "editor/window/HL_EditPageArray.h"
+#include "editor/window/PX_ComponentArray.h"
 #include "editor/WindowFixture.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"

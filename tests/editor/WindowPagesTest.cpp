@@ -4,17 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/PX_ControlSubButton.h"
-#include "controls/PX_Slider.h"
+#include "controls/values/PX_ControlSubButton.h"
+#include "controls/values/PX_Slider.h"
 #include "core/programs/PX_SettingsState.h"
-#include "editor/HL_EditPageArray.h"
+#include "editor/window/HL_EditPageArray.h"
 #include "editor/WindowFixture.h"
-#include "pages/HL_EditPage_Globals.h"
-#include "pages/HL_EditPage_Multi.h"
-#include "pages/PX_ChannelStrip.h"
-#include "pages/PX_Settings.h"
-#include "services/PX_DialogHandler.h"
-#include "services/PX_InfoBox.h"
+#include "pages/base/PX_Settings.h"
+#include "pages/edit/HL_EditPage_Globals.h"
+#include "pages/edit/HL_EditPage_Multi.h"
+#include "pages/multi/PX_ChannelStrip.h"
+#include "services/dialogs/PX_DialogHandler.h"
+#include "services/dialogs/PX_InfoBox.h"
 
 namespace
 {

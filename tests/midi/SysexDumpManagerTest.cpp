@@ -16,7 +16,7 @@
 #include "midi/PX_SysexDumpManager.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
-#include "services/PX_DialogHandler.h"
+#include "services/dialogs/PX_DialogHandler.h"
 #include "support/ProcessorHarness.h"
 #include "support/SimulatedSynth.h"
 #include "support/VirtualMidi.h"

@@ -6,7 +6,7 @@
 
 #include "librarian/files/PX_FileWriteFormat.h"
 #include "librarian/files/PX_HL_FileReader.h"
-#include "pages/HL_EditPage_Globals.h"
+#include "pages/edit/HL_EditPage_Globals.h"
 #include "support/SimulatedSynth.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "pages/PageFixture.h"
 
 #include "catalogue/PX_HLControls.h"
-#include "pages/HL_EditPage_DelRev.h"
-#include "pages/HL_EditPage_DelRev_Multi.h"
+#include "pages/edit/HL_EditPage_DelRev.h"
+#include "pages/edit/HL_EditPage_DelRev_Multi.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "pages/PX_5P_Env.h"
+#include "pages/envelope/PX_5P_Env.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 
 #include "pages/PageFixture.h"
 
-#include "controls/PX_ControlSubButton.h"
-#include "pages/HL_EditPage_Multi.h"
-#include "pages/PX_ChannelStrip.h"
+#include "controls/values/PX_ControlSubButton.h"
+#include "pages/edit/HL_EditPage_Multi.h"
+#include "pages/multi/PX_ChannelStrip.h"
 
 TEST (PagesGallery, TheMultiPageInTwoThemes)
 {

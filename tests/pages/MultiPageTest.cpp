@@ -3,13 +3,13 @@
 
 #include "pages/PageFixture.h"
 
-#include "controls/PX_ControlSubButton.h"
-#include "controls/PX_ControlSubLabel.h"
-#include "controls/PX_MenuItemComp.h"
-#include "editor/PX_Editor.h"
-#include "editor/PX_MultipartManagerListBox.h"
-#include "pages/HL_EditPage_Multi.h"
-#include "pages/PX_ChannelStrip.h"
+#include "controls/buttons/PX_MenuItemComp.h"
+#include "controls/values/PX_ControlSubButton.h"
+#include "controls/values/PX_ControlSubLabel.h"
+#include "editor/lists/PX_MultipartManagerListBox.h"
+#include "editor/window/PX_Editor.h"
+#include "pages/edit/HL_EditPage_Multi.h"
+#include "pages/multi/PX_ChannelStrip.h"
 
 namespace
 {

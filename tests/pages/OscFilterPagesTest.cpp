@@ -1,9 +1,9 @@
 #include "pages/PageFixture.h"
 
 #include "catalogue/PX_HLControls.h"
-#include "controls/PX_SliderCoupler.h"
-#include "pages/HL_EditPage_Filter.h"
-#include "pages/HL_EditPage_OSC.h"
+#include "controls/values/PX_SliderCoupler.h"
+#include "pages/edit/HL_EditPage_Filter.h"
+#include "pages/edit/HL_EditPage_OSC.h"
 
 namespace
 {

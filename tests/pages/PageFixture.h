@@ -2,10 +2,10 @@
 
 #include "plugin/ApplicationManagerFixture.h"
 
-#include "controls/HL_LookAndFeel.h"
-#include "controls/PX_Slider.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "controls/values/PX_Slider.h"
 #include "core/programs/PX_SettingsState.h"
-#include "pages/HL_EditPage.h"
+#include "pages/base/HL_EditPage.h"
 
 /** An instance with Single 0 active and the synthesizer's output open and quiet, and a
     look and feel for the pages under test. */

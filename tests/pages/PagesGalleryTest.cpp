@@ -3,15 +3,15 @@
 
 #include "pages/PageFixture.h"
 
-#include "pages/HL_EditPage_Assign.h"
-#include "pages/HL_EditPage_Common.h"
-#include "pages/HL_EditPage_Ctrl.h"
-#include "pages/HL_EditPage_DelRev.h"
-#include "pages/HL_EditPage_Eq.h"
-#include "pages/HL_EditPage_Filter.h"
-#include "pages/HL_EditPage_Lfo.h"
-#include "pages/HL_EditPage_OSC.h"
-#include "pages/HL_EditPage_SingleFX.h"
+#include "pages/edit/HL_EditPage_Assign.h"
+#include "pages/edit/HL_EditPage_Common.h"
+#include "pages/edit/HL_EditPage_Ctrl.h"
+#include "pages/edit/HL_EditPage_DelRev.h"
+#include "pages/edit/HL_EditPage_Eq.h"
+#include "pages/edit/HL_EditPage_Filter.h"
+#include "pages/edit/HL_EditPage_Lfo.h"
+#include "pages/edit/HL_EditPage_OSC.h"
+#include "pages/edit/HL_EditPage_SingleFX.h"
 #include "support/TestHelpers.h"
 
 namespace

@@ -2,12 +2,12 @@
 
 #include "catalogue/PX_HLControls.h"
 #include "core/programs/PX_SingleProgram.h"
-#include "pages/HL_EditPage_Assign.h"
-#include "pages/HL_EditPage_Common.h"
-#include "pages/HL_EditPage_Ctrl.h"
-#include "pages/HL_EditPage_Eq.h"
-#include "pages/HL_EditPage_Lfo.h"
-#include "pages/HL_EditPage_SingleFX.h"
+#include "pages/edit/HL_EditPage_Assign.h"
+#include "pages/edit/HL_EditPage_Common.h"
+#include "pages/edit/HL_EditPage_Ctrl.h"
+#include "pages/edit/HL_EditPage_Eq.h"
+#include "pages/edit/HL_EditPage_Lfo.h"
+#include "pages/edit/HL_EditPage_SingleFX.h"
 
 namespace
 {

@@ -4,15 +4,15 @@
 
 #include "pages/PageFixture.h"
 
-#include "controls/PX_Button.h"
-#include "controls/PX_ControlSubButton.h"
-#include "editor/PX_Editor.h"
+#include "controls/buttons/PX_Button.h"
+#include "controls/values/PX_ControlSubButton.h"
+#include "editor/window/PX_Editor.h"
 #include "librarian/files/PX_FileWriteFormat.h"
 #include "librarian/files/PX_SmallFileFormat.h"
 #include "midi/PX_MidiDeviceManager.h"
-#include "pages/HL_EditPage_OSC.h"
-#include "pages/PX_Settings.h"
-#include "services/lumoHLStringDefs.h"
+#include "pages/base/PX_Settings.h"
+#include "pages/edit/HL_EditPage_OSC.h"
+#include "services/texts/lumoHLStringDefs.h"
 
 namespace
 {

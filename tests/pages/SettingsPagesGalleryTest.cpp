@@ -3,9 +3,9 @@
 
 #include "pages/PageFixture.h"
 
-#include "controls/PX_Button.h"
-#include "pages/HL_EditPage_Globals.h"
-#include "pages/PX_Settings.h"
+#include "controls/buttons/PX_Button.h"
+#include "pages/base/PX_Settings.h"
+#include "pages/edit/HL_EditPage_Globals.h"
 #include "support/TestHelpers.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "midi/PX_MidiInput.h"
-#include "services/PX_DialogHandler.h"
+#include "services/dialogs/PX_DialogHandler.h"
 #include "support/TestControls.h"
 
 namespace

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-#include "controls/PX_Slider.h"
+#include "controls/values/PX_Slider.h"
 #include "core/bus/PX_Message.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/queue/PX_Parameter.h"
 #include "core/queue/PX_ValueQueueManager.h"
 #include "core/utils/lumoUtils.h"
-#include "editor/PX_Editor.h"
+#include "editor/window/PX_Editor.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "support/ProcessorHarness.h"
 #include "support/TestHelpers.h"

@@ -1,6 +1,6 @@
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
-#include "editor/PX_EditorStateBlock.h"
+#include "editor/window/PX_EditorStateBlock.h"
 #include "librarian/files/PX_SessionBinary.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "plugin/PX_ApplicationManager.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "controls/HL_LookAndFeel.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
 
 namespace
 {

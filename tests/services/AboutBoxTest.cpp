@@ -3,11 +3,11 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "controls/HL_LookAndFeel.h"
-#include "controls/PX_ShapeButton.h"
-#include "services/HL_About.h"
-#include "services/PX_DialogHandler.h"
-#include "services/PX_DialogParent.h"
+#include "controls/buttons/PX_ShapeButton.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "services/dialogs/HL_About.h"
+#include "services/dialogs/PX_DialogHandler.h"
+#include "services/dialogs/PX_DialogParent.h"
 #include "support/ProcessorHarness.h"
 
 namespace

@@ -3,10 +3,10 @@
 
 #include "../librarian/lists/ProgramListFixture.h"
 #include "librarian/operations/PX_ProgramComparer.h"
-#include "services/ApplicationCommandManager.h"
-#include "services/HotKeyManager.h"
-#include "services/PX_Dialog.h"
-#include "services/PX_DialogHandler.h"
+#include "services/commands/ApplicationCommandManager.h"
+#include "services/dialogs/PX_Dialog.h"
+#include "services/dialogs/PX_DialogHandler.h"
+#include "services/hotkeys/HotKeyManager.h"
 
 using ACM = lumoApplication::ApplicationCommandManager;
 

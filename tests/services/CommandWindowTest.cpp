@@ -2,15 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "../librarian/lists/ProgramListFixture.h"
-#include "controls/PX_ShapeButton.h"
-#include "editor/PX_ComponentArray.h"
-#include "editor/PX_Editor.h"
-#include "editor/PX_MultipartManagerListBox.h"
-#include "editor/PX_ProgramManagerListBox.h"
-#include "services/ApplicationCommandManager.h"
-#include "services/HotKeyManager.h"
-#include "services/PX_Dialog.h"
-#include "services/PX_DialogHandler.h"
+#include "controls/buttons/PX_ShapeButton.h"
+#include "editor/lists/PX_MultipartManagerListBox.h"
+#include "editor/lists/PX_ProgramManagerListBox.h"
+#include "editor/window/PX_ComponentArray.h"
+#include "editor/window/PX_Editor.h"
+#include "services/commands/ApplicationCommandManager.h"
+#include "services/dialogs/PX_Dialog.h"
+#include "services/dialogs/PX_DialogHandler.h"
+#include "services/hotkeys/HotKeyManager.h"
 
 namespace
 {

@@ -4,11 +4,11 @@
 #include <atomic>
 #include <set>
 
-#include "services/DialogListener.h"
-#include "services/PX_Dialog.h"
-#include "services/PX_DialogHandler.h"
-#include "services/PX_DialogParent.h"
 #include "core/programs/PX_SettingsState.h"
+#include "services/dialogs/DialogListener.h"
+#include "services/dialogs/PX_Dialog.h"
+#include "services/dialogs/PX_DialogHandler.h"
+#include "services/dialogs/PX_DialogParent.h"
 #include "support/ProcessorHarness.h"
 
 namespace

@@ -1,10 +1,10 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "controls/HL_LookAndFeel.h"
-#include "services/PX_Dialog.h"
-#include "services/PX_DialogHandler.h"
-#include "services/PX_DialogParent.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "services/dialogs/PX_Dialog.h"
+#include "services/dialogs/PX_DialogHandler.h"
+#include "services/dialogs/PX_DialogParent.h"
 #include "support/ProcessorHarness.h"
 
 namespace

@@ -1,15 +1,15 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "controls/HL_LookAndFeel.h"
-#include "editor/PX_Editor.h"
-#include "editor/PX_MoreMenu.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "editor/window/PX_Editor.h"
+#include "editor/window/PX_MoreMenu.h"
 #include "plugin/PX_AudioProcessor.h"
-#include "services/ApplicationCommandManager.h"
-#include "services/HotKeyManager.h"
-#include "services/HotKeysManagerComponent.h"
-#include "services/PX_DialogHandler.h"
-#include "services/PX_DialogParent.h"
+#include "services/commands/ApplicationCommandManager.h"
+#include "services/dialogs/PX_DialogHandler.h"
+#include "services/dialogs/PX_DialogParent.h"
+#include "services/hotkeys/HotKeyManager.h"
+#include "services/hotkeys/HotKeysManagerComponent.h"
 #include "support/ProcessorHarness.h"
 
 using namespace lumoHotKeys;

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "services/HotKeyManager.h"
+#include "services/hotkeys/HotKeyManager.h"
 #include "support/ProcessorHarness.h"
 
 using lumoHotKeys::HotKey;

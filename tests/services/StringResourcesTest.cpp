@@ -1,8 +1,8 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "services/HL_StringResources.h"
-#include "services/lumoHLStringDefs.h"
+#include "services/texts/HL_StringResources.h"
+#include "services/texts/lumoHLStringDefs.h"
 
 TEST (StringResources, HoldsIdsZeroToFourAndSevenToFiftyThree)
 {

@@ -1,13 +1,13 @@
 #include "librarian/clipboard/PX_ClipboardManager.h"
 
-#include "controls/HL_LookAndFeel.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
-#include "editor/PX_ClipboardComponent.h"
-#include "editor/PX_Editor.h"
-#include "editor/PX_ProgramManagerListBox.h"
+#include "editor/lists/PX_ProgramManagerListBox.h"
+#include "editor/panels/PX_ClipboardComponent.h"
+#include "editor/window/PX_Editor.h"
 
 namespace
 {

@@ -8,9 +8,9 @@
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_ProgramKinds.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
-#include "services/HL_StringResources.h"
-#include "services/PX_Dialog.h"
-#include "services/PX_DialogHandler.h"
+#include "services/dialogs/PX_Dialog.h"
+#include "services/dialogs/PX_DialogHandler.h"
+#include "services/texts/HL_StringResources.h"
 
 namespace
 {

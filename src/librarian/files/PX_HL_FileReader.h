@@ -7,7 +7,7 @@
 #include "librarian/files/PX_FileHandler.h"
 #include "librarian/files/PX_FileReadJob.h"
 #include "librarian/files/PX_SysExFileFormat.h"
-#include "services/DialogListener.h"
+#include "services/dialogs/DialogListener.h"
 
 class IfcProcessor;
 class IfcAppManager;

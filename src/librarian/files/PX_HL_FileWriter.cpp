@@ -15,9 +15,9 @@
 #include "librarian/lists/PX_ProgramKinds.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "platform/PX_UserFolders.h"
-#include "services/lumoHLStringDefs.h"
-#include "services/PX_Dialog.h"
-#include "services/PX_DialogHandler.h"
+#include "services/dialogs/PX_Dialog.h"
+#include "services/dialogs/PX_DialogHandler.h"
+#include "services/texts/lumoHLStringDefs.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "librarian/files/PX_FileHandler.h"
 #include "librarian/files/PX_FileJob.h"
 #include "librarian/files/PX_FileWriteFormat.h"
-#include "services/DialogListener.h"
+#include "services/dialogs/DialogListener.h"
 
 class IfcProcessor;
 class IfcAppManager;

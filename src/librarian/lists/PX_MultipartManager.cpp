@@ -7,8 +7,8 @@
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_MultiProgram.h"
-#include "editor/PX_Editor.h"
-#include "editor/PX_MultipartManagerListBox.h"
+#include "editor/lists/PX_MultipartManagerListBox.h"
+#include "editor/window/PX_Editor.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/lists/PX_ListSelection.h"
 #include "librarian/lists/PX_ProgramRowPath.h"
@@ -17,8 +17,8 @@
 #include "librarian/undo/PX_MultiUndoDataCollector.h"
 #include "librarian/undo/PX_UndoCore.h"
 #include "midi/PX_SysexDumpManager.h"
-#include "services/HL_StringResources.h"
-#include "services/lumoHLStringDefs.h"
+#include "services/texts/HL_StringResources.h"
+#include "services/texts/lumoHLStringDefs.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_Program.h"
-#include "editor/PX_Editor.h"
+#include "editor/window/PX_Editor.h"
 #include "librarian/lists/PX_ListSelection.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"

@@ -4,7 +4,7 @@
 
 #include "core/jobs/PX_CallbackThread.h"
 #include "core/jobs/PX_ThreadCallback.h"
-#include "services/DialogListener.h"
+#include "services/dialogs/DialogListener.h"
 
 class IfcProcessor;
 class IfcAppManager;

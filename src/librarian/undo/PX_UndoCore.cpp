@@ -10,7 +10,7 @@
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/undo/PX_MultiUndoDataCollector.h"
-#include "services/HL_StringResources.h"
+#include "services/texts/HL_StringResources.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "librarian/undo/PX_UndoManager.h"
 
-#include "controls/HL_LookAndFeel.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_MultiProgram.h"

@@ -3,7 +3,7 @@
 #include "librarian/files/PX_FileManager.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
-#include "services/PX_DialogHandler.h"
+#include "services/dialogs/PX_DialogHandler.h"
 #include "support/ProcessorHarness.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/undo/PX_UndoCore.h"
 #include "plugin/PX_AudioProcessor.h"
-#include "services/PX_DialogHandler.h"
+#include "services/dialogs/PX_DialogHandler.h"
 #include "support/ProcessorHarness.h"
 
 /** A headless instance with its file reader, and helpers that write fixture files into the

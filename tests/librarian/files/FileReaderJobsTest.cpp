@@ -1,8 +1,8 @@
 #include "librarian/files/FileReaderFixture.h"
 
 #include "core/programs/PX_SettingsState.h"
-#include "services/HL_StringResources.h"
-#include "services/PX_Dialog.h"
+#include "services/dialogs/PX_Dialog.h"
+#include "services/texts/HL_StringResources.h"
 
 using namespace fileFixtures;
 

@@ -3,7 +3,7 @@
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_HL_FileWriter.h"
 #include "plugin/PX_ApplicationManager.h"
-#include "services/PX_Dialog.h"
+#include "services/dialogs/PX_Dialog.h"
 
 using namespace fileFixtures;
 

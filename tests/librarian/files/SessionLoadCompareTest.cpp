@@ -3,10 +3,10 @@
 
 #include "librarian/files/FileReaderFixture.h"
 
-#include "controls/HL_SingleReferenceControl.h"
-#include "editor/PX_Editor.h"
+#include "controls/values/HL_SingleReferenceControl.h"
+#include "editor/window/PX_Editor.h"
 #include "librarian/operations/PX_ProgramComparer.h"
-#include "services/PX_Dialog.h"
+#include "services/dialogs/PX_Dialog.h"
 
 using namespace fileFixtures;
 

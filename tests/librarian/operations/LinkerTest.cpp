@@ -7,8 +7,8 @@
 #include "librarian/operations/HL_Linker.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
-#include "services/PX_Dialog.h"
-#include "services/PX_DialogHandler.h"
+#include "services/dialogs/PX_Dialog.h"
+#include "services/dialogs/PX_DialogHandler.h"
 #include "support/ProcessorHarness.h"
 
 /** Multi 0's parts are copies of Singles it links to; the timer is stopped so each check

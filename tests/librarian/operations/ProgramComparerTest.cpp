@@ -6,7 +6,7 @@
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "librarian/operations/PX_ProgramComparer.h"
-#include "services/PX_DialogHandler.h"
+#include "services/dialogs/PX_DialogHandler.h"
 #include "support/ProcessorHarness.h"
 
 namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include "controls/buttons/PX_MenuItem.h"
+
+class HL_LookAndFeel;
+
+/** A popup-menu row of the program: a value name, optionally with its picture. */
+class PX_MenuItemComp : public juce::PopupMenu::CustomComponent
+{
+public:
+    PX_MenuItemComp (const juce::Image& picture, const juce::String& text, juce::Rectangle<int> textRect,
+                     juce::Rectangle<int> pictureRect, int idealWidth, int idealHeight, float opacity);
+    PX_MenuItemComp (const juce::String& text, int idealWidth, int idealHeight, float opacity);
+    ~PX_MenuItemComp() override;
+
+    static PX_MenuItemComp* createImageItemComponent (const PX_MenuItem& item, HL_LookAndFeel& lookAndFeel);
+
+    void setBackgroundColor (juce::Colour c) noexcept { backgroundColour = c; }
+    void setSelectedItemBkgColor (juce::Colour c) noexcept { selectedBackgroundColour = c; }
+    void setActiveItemBkgColor (juce::Colour c) noexcept { activeBackgroundColour = c; }
+    void setTextColor (juce::Colour c) noexcept { textColour = c; }
+    void setSelTextColor (juce::Colour c) noexcept { selectedTextColour = c; }
+    void setTextFont (const juce::Font& f) { font = f; }
+    void setMarker (bool isCurrentChoice);
+    bool hasMarker() const noexcept { return marker; }
+
+    void getIdealSize (int& width, int& height) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    juce::Rectangle<int> getPictureArea() const noexcept { return pictureArea; }
+    juce::Rectangle<int> getTextArea() const noexcept { return textArea; }
+    const juce::Image& getPicture() const noexcept { return picture; }
+
+    /** Paints the row as if it were highlighted or not; the menu decides this itself. */
+    void paintRow (juce::Graphics& g, bool highlighted);
+
+private:
+    int idealWidth = 0, idealHeight = 0;
+    bool marker = false;
+    float opacity = 1.0f;
+    juce::Font font;
+    juce::Image picture;
+    juce::String text;
+    juce::Colour backgroundColour, selectedBackgroundColour, activeBackgroundColour, textColour, selectedTextColour;
+    juce::Rectangle<int> pictureArea, textArea;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_MenuItemComp)
+};

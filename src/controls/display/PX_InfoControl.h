@@ -1,0 +1,93 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include "controls/buttons/PX_ShapeButton.h"
+#include "core/bus/PX_HelpIndexBroadcaster.h"
+#include "core/bus/PX_MessageListener.h"
+
+/** A panel of the window's info area: a column of read-only, word-wrapping text rows,
+    each with an optional small button at its right end (the session name's "Save
+    Session", the compare reference's "Compare"). Rows can report a help index on hover
+    and accept drops from registered components. Message thread only. */
+class PX_InfoControl : public juce::ImageComponent,
+                       public PX_MessageListener,
+                       public juce::ChangeListener
+{
+public:
+    /** One row: a read-only text field that reports its help index while the mouse moves
+        over it, and, as a drop target, accepts drags that start in registered components.
+        A drop records where it came from and sends a change notice; what it means is the
+        panel's business. */
+    class RowEditor : public juce::TextEditor,
+                      public PX_HelpIndexBroadcaster,
+                      public juce::DragAndDropTarget,
+                      public juce::ChangeBroadcaster
+    {
+    public:
+        explicit RowEditor (const juce::String& name);
+
+        /** Sets whether drops are considered at all. */
+        void isDropTarget (bool flag) noexcept { dropTarget = flag; }
+        /** Returns the number of sources before the call. */
+        int addDragSourceComponent (juce::Component* source);
+        juce::Component* getDropSourceComponent() const noexcept { return dropSource.getComponent(); }
+
+        void mouseMove (const juce::MouseEvent&) override;
+        bool isInterestedInDragSource (const SourceDetails& details) override;
+        void itemDropped (const SourceDetails& details) override;
+        void itemDragEnter (const SourceDetails& details) override;
+        void itemDragExit (const SourceDetails& details) override;
+
+    private:
+        bool dropTarget = false;
+        juce::Component::SafePointer<juce::Component> dropSource;
+        juce::Array<juce::Component*> dragSources;
+    };
+
+    explicit PX_InfoControl (int rows);
+    ~PX_InfoControl() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    virtual void setForegroundColour (const juce::Colour& colour);
+    virtual void setHighlightedColour (const juce::Colour& highlight, const juce::Colour& highlightedText);
+    /** Hears the rows' drops; the plain panel does nothing with them. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    void setWantsKeyboardFocus (bool wantsFocus);
+    void setScrollbarThickness (int thickness);
+    void setBackgroundImage (const juce::Image& image);
+    /** Applies the font to every row at once; the next layout returns to the panel's font. */
+    void setLabelFont (const juce::Font& font, float heightFactor);
+    /** Sets the row's text only when it differs, without a change notice. */
+    void setLabelText (int row, const juce::String& text);
+    void setButtonText (int row, const juce::String& text);
+    /** A visible button narrows the row's text to 80 % of the panel's width. */
+    void setRowButtonVisible (int row, bool visible);
+    /** Null for a row outside the panel. Clicking toggles it; its owner decides whether
+        it is momentary. */
+    PX_ShapeButton* getRowButton (int row);
+    void setIsDropTarget (int row, bool isTarget);
+    void addDropSourceComponent (int row, juce::Component* source);
+    void setLabelHelptextIndex (int row, int index);
+    void addHelpIndexListener (PX_MessageListener* listener);
+    void removeHelpIndexListener (PX_MessageListener* listener);
+
+    int getNumRows() const noexcept { return rowEditors.size(); }
+    /** Null for a row outside the panel. */
+    RowEditor* getRowEditor (int row) const;
+    juce::String getLabelText (int row) const;
+    juce::Colour getForegroundColour() const noexcept { return foregroundColour; }
+
+protected:
+    bool isRow (int row) const noexcept { return (unsigned int) row < (unsigned int) rowEditors.size(); }
+
+    juce::Colour foregroundColour { juce::Colours::white };
+    juce::Font font;
+    juce::OwnedArray<RowEditor> rowEditors;
+    juce::OwnedArray<PX_ShapeButton> rowButtons;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_InfoControl)
+};

@@ -1,0 +1,21 @@
+#include "controls/display/PX_QuickTipsControl.h"
+
+#include "services/texts/HL_StringResources.h"
+
+PX_QuickTipsControl::PX_QuickTipsControl (const HL_StringResources& t)
+    : PX_InfoControl (1), texts (t)
+{
+    setLabelText (0, texts.getIndexedText (0));
+}
+
+void PX_QuickTipsControl::intValueMessageCallback (int helpIndex)
+{
+    const auto now = millisecondCounter();
+
+    if (now - lastAcceptedTime <= minimumIntervalMs)
+        return;
+
+    lastAcceptedTime = now;
+    // The texts break lines with a lone carriage return, which the row does not.
+    setLabelText (0, texts.getIndexedText (helpIndex).replace ("\r", "\n"));
+}

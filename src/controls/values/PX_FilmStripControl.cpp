@@ -1,0 +1,91 @@
+#include "controls/values/PX_FilmStripControl.h"
+
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace
+{
+    // Rescaled strips by (source pixels, size). An entry lives while some control holds
+    // its strip; it keeps its source alive, so a key's pixel address cannot be reused.
+    struct StripCache
+    {
+        struct Entry { juce::Image source, scaled; };
+        using Key = std::tuple<const void*, int, int>;
+
+        std::mutex lock;
+        std::map<Key, Entry> entries;
+
+        juce::Image get (const juce::Image& source, int width, int height)
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            purge();
+
+            const Key key { (const void*) source.getPixelData(), width, height };
+            auto found = entries.find (key);
+            if (found != entries.end())
+                return found->second.scaled;
+
+            auto scaled = source.rescaled (width, height, juce::Graphics::mediumResamplingQuality);
+            entries[key] = { source, scaled };
+            return scaled;
+        }
+
+        void purge()
+        {
+            for (auto it = entries.begin(); it != entries.end();)
+            {
+                if (it->second.scaled.getReferenceCount() <= 1)
+                    it = entries.erase (it);
+                else
+                    ++it;
+            }
+        }
+
+        int size()
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            purge();
+            return (int) entries.size();
+        }
+    };
+
+    StripCache& stripCache()
+    {
+        static StripCache cache;
+        return cache;
+    }
+}
+
+PX_FilmStripControl::PX_FilmStripControl (const juce::Image& strip)
+    : sourceStrip (strip), filmStrip (strip)
+{
+}
+
+PX_FilmStripControl::~PX_FilmStripControl() = default;
+
+void PX_FilmStripControl::setFilmStrip (const juce::Image& newStrip)
+{
+    sourceStrip = newStrip;
+    filmStrip = newStrip;
+}
+
+void PX_FilmStripControl::resizeFilmStripImage (bool vertical, int width, int height)
+{
+    if (width <= 0 || height <= 0 || sourceStrip.isNull() || frameCount <= 0)
+        return;
+
+    const auto w = vertical ? width : width * frameCount;
+    const auto h = vertical ? height * frameCount : height;
+
+    // Always from the strip as handed in, so repeated resizes never blur it.
+    if (sourceStrip.getWidth() == w && sourceStrip.getHeight() == h)
+        filmStrip = sourceStrip;
+    else
+        filmStrip = stripCache().get (sourceStrip, w, h);
+}
+
+int PX_FilmStripControl::getNumSharedStrips()
+{
+    return stripCache().size();
+}

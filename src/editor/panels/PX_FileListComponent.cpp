@@ -1,0 +1,216 @@
+#include "editor/panels/PX_FileListComponent.h"
+
+#include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
+#include "librarian/files/PX_FileManager.h"
+#include "librarian/files/PX_HL_FileWriter.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "services/texts/lumoHLStringDefs.h"
+
+namespace
+{
+    constexpr int fileListHelpIndex = 8;
+
+    juce::ListBoxModel* sourceModelOf (const juce::DragAndDropTarget::SourceDetails& details)
+    {
+        auto* box = dynamic_cast<juce::ListBox*> (details.sourceComponent.get());
+        return box != nullptr ? box->getModel() : nullptr;
+    }
+
+    bool isBlockFileType (int f) { return juce::isPositiveAndNotGreaterThan (f, 6) || f == 13 || f == 14; }
+}
+
+PX_FileListComponent::PX_FileListComponent (IfcProcessor& p, IfcAppManager& m, juce::DirectoryContentsList& list)
+    : PX_DragAndDropListBox ({}, nullptr), processor (p), manager (m), directoryList (list)
+{
+    setModel (this);
+    setHelpIndex (fileListHelpIndex);
+}
+
+PX_FileListComponent::~PX_FileListComponent()
+{
+    setModel (nullptr);
+}
+
+void PX_FileListComponent::selectRowAsDropTarget (int) {}
+
+int PX_FileListComponent::getDropTargetRow() { return 0; }
+
+void PX_FileListComponent::itemDragMove (const SourceDetails&) {}
+
+bool PX_FileListComponent::isInterestedInDragSource (const SourceDetails& details)
+{
+    auto* model = sourceModelOf (details);
+    return model != nullptr
+        && (model == &processor.getSingleProgramManager()
+            || model == &processor.getMultiProgramManager()
+            || model == &processor.getMultipartManager());
+}
+
+void PX_FileListComponent::itemDropped (const SourceDetails& details)
+{
+    auto* model = sourceModelOf (details);
+
+    if (model == nullptr)
+        return;
+
+    auto& singles = processor.getSingleProgramManager();
+    auto& multis = processor.getMultiProgramManager();
+    auto& parts = processor.getMultipartManager();
+
+    if (model != &singles && model != &multis && model != &parts)
+        return;
+
+    const int f = manager.getActiveFileFilterId();
+    const auto question = lumoHLStringDefs::gSaveFile.replace ("TYPE", manager.getFileFilterName (f));
+    const auto folder = processor.getFileManager().getCurrentFolder().getFullPathName();
+    auto& writer = processor.getFileWriter();
+
+    auto startIf = [&] (bool queued)
+    {
+        if (queued)
+            writer.startSaveFileJob (true, question);
+    };
+
+    if (model == &singles)
+    {
+        const auto rows = singles.getSelectedItems();
+
+        if (isBlockFileType (f))            startIf (writer.addBlockFileToSave (folder, &singles, rows));
+        else if (f == 7)                    startIf (writer.addSingleProgramsToSave (folder, &singles, rows));
+        else if (f == 12)                   writer.addSysExFileToSave (folder, &singles, rows);
+        else if (f == 15)                   writer.addCollectionFileToSave (folder, &singles, rows);
+        else if (f == 16)                   writer.addMidiFileToSave (folder, &singles, rows);
+    }
+    else if (model == &multis)
+    {
+        const auto rows = multis.getSelectedItems();
+
+        if (f == 6)                         startIf (writer.addBlockFileToSave (folder, &multis, rows));
+        else if (f == 8)                    startIf (writer.addMultiProgramToSave (folder, rows));
+        else if (f == 12)                   writer.addSysExFileToSave (folder, &multis, rows);
+        else if (f == 16)                   writer.addMidiFileToSave (folder, &multis, rows);
+    }
+    else
+    {
+        const auto rows = parts.getSelectedItems();
+        // Parts carry no Delay/Reverb of their own, but a Channelstrip block.
+        const bool partBlock = (isBlockFileType (f) && f != 6) || f == 11;
+
+        if (partBlock)                      startIf (writer.addBlockFileToSave (folder, &parts, rows));
+        else if (f == 7)                    startIf (writer.addSingleProgramsToSave (folder, &parts, rows));
+        else if (f == 12)                   writer.addSysExFileToSave (folder, &parts, rows);
+        else if (f == 15)                   writer.addCollectionFileToSave (folder, &parts, rows);
+        else if (f == 16)                   writer.addMidiFileToSave (folder, &parts, rows);
+    }
+}
+
+//==============================================================================
+int PX_FileListComponent::getNumRows()
+{
+    return directoryList.getNumFiles();
+}
+
+juce::File PX_FileListComponent::fileOfRow (int row) const
+{
+    juce::DirectoryContentsList::FileInfo info;
+
+    if (directoryList.getFileInfo (row, info))
+        return directoryList.getDirectory().getChildFile (info.filename);
+
+    return {};
+}
+
+void PX_FileListComponent::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
+{
+    juce::DirectoryContentsList::FileInfo info;
+
+    // While the list is being refilled a row may already be past its end: it stays empty.
+    if (! directoryList.getFileInfo (row, info))
+        return;
+
+    manager.getHLLookAndFeel().drawFileListRow (g, width, height, directoryList.getDirectory().getChildFile (info.filename),
+                                                info.isDirectory, selected, row);
+}
+
+juce::var PX_FileListComponent::getDragSourceDescription (const juce::SparseSet<int>&)
+{
+    return dragDescription;
+}
+
+void PX_FileListComponent::listBoxItemClicked (int row, const juce::MouseEvent& e)
+{
+    const auto& mods = e.mods;
+
+    if (mods.isLeftButtonDown() && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isCommandDown())
+    {
+        selectRow (row, false, true);
+        return;
+    }
+
+    const auto file = fileOfRow (row);
+    callListeners ([&] (juce::FileBrowserListener& l) { l.fileClicked (file, e); });
+}
+
+void PX_FileListComponent::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
+{
+    const auto file = fileOfRow (row);
+    callListeners ([&] (juce::FileBrowserListener& l) { l.fileDoubleClicked (file); });
+}
+
+void PX_FileListComponent::returnKeyPressed (int lastRowSelected)
+{
+    const auto file = fileOfRow (lastRowSelected);
+    callListeners ([&] (juce::FileBrowserListener& l) { l.fileDoubleClicked (file); });
+}
+
+void PX_FileListComponent::selectedRowsChanged (int)
+{
+    callListeners ([] (juce::FileBrowserListener& l) { l.selectionChanged(); });
+}
+
+void PX_FileListComponent::callListeners (const std::function<void (juce::FileBrowserListener&)>& f)
+{
+    const juce::Component::SafePointer<juce::Component> self (this);
+
+    for (int i = listeners.size(); --i >= 0;)
+    {
+        if (i >= listeners.size())
+            continue;
+
+        f (*listeners.getUnchecked (i));
+
+        if (self == nullptr)
+            return;
+    }
+}
+
+void PX_FileListComponent::addListener (juce::FileBrowserListener* listener)
+{
+    if (listener != nullptr)
+        listeners.addIfNotAlreadyThere (listener);
+}
+
+void PX_FileListComponent::removeListener (juce::FileBrowserListener* listener)
+{
+    listeners.removeFirstMatchingValue (listener);
+}
+
+int PX_FileListComponent::getNumSelectedFiles() const
+{
+    return getNumSelectedRows();
+}
+
+juce::File PX_FileListComponent::getSelectedFile (int index) const
+{
+    return fileOfRow (getSelectedRow (index));
+}
+
+void PX_FileListComponent::refresh()
+{
+    getVerticalScrollBar().setCurrentRangeStart (0, juce::sendNotificationAsync);
+    updateContent();
+}

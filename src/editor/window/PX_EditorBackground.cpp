@@ -1,0 +1,198 @@
+// The window's background: composed once per layout or theme, handed to the children.
+
+#include "editor/window/PX_Editor.h"
+
+#include "controls/buttons/PX_ShapeButton.h"
+#include "controls/display/PX_InfoControl.h"
+#include "controls/display/PX_Progressbar.h"
+#include "controls/display/PX_QuickTipsControl.h"
+#include "controls/lookandfeel/HL_ComposedImageCache.h"
+#include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "controls/values/HL_SingleReferenceControl.h"
+#include "controls/values/PX_Slider.h"
+#include "controls/values/PX_TextEditor.h"
+#include "core/interfaces/IfcProcessor.h"
+#include "editor/lists/PX_MultipartManagerListBox.h"
+#include "editor/lists/PX_ProgramManagerContainer.h"
+#include "editor/panels/PX_ClipboardComponent.h"
+#include "editor/panels/PX_FileManagerComponent.h"
+#include "editor/panels/PX_UndoManagerComponent.h"
+#include "editor/window/HL_EditPageArray.h"
+#include "editor/window/PX_BackgroundComposer.h"
+#include "editor/window/PX_ComponentArray.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "pages/base/HL_EditPage.h"
+#include "pages/edit/HL_EditPage_Filter.h"
+#include "pages/edit/HL_EditPage_OSC.h"
+
+void PX_Editor::createBackgroundImage()
+{
+    updateBackgroundGraphics (PX_BackgroundComposer::composeWithKeyboard (*lookAndFeel));
+    preRenderBackground();
+    repaint();
+}
+
+void PX_Editor::createBackgroundImageNoKeyboard()
+{
+    updateBackgroundGraphics (PX_BackgroundComposer::composeNoKeyboard (*lookAndFeel));
+    preRenderBackground();
+    repaint();
+}
+
+void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
+{
+    if (! composed.isValid())
+        return;
+
+    auto& lf = *lookAndFeel;
+    auto colour = [&lf] (ThemeColourId id) { return lf.findColour (id); };
+
+    backgroundImage = PX_BackgroundComposer::fitToWindowHeight (composed, getHeight());
+    auto pieceUnder = [this] (juce::Rectangle<int> bounds)
+    {
+        return backgroundImage.getClippedImage (bounds.getIntersection (backgroundImage.getBounds()));
+    };
+
+    // The panels: each gets the piece under the panel area.
+    const auto panelPiece = pieceUnder (panelArea->getBounds());
+    for (int i = 0; i < panelArea->getNumComponents(); ++i)
+    {
+        auto* panel = panelArea->getComponent (i);
+
+        if (auto* undo = dynamic_cast<PX_UndoManagerComponent*> (panel))
+            undo->setImage (panelPiece);
+        else if (auto* clipboard = dynamic_cast<PX_ClipboardComponent*> (panel))
+            clipboard->setImage (panelPiece);
+        else if (auto* files = dynamic_cast<PX_FileManagerComponent*> (panel))
+            files->setImage (panelPiece);
+    }
+
+    // The list frames with their row meters.
+    for (auto* child : getChildren())
+        if (auto* container = dynamic_cast<PX_ProgramManagerContainer*> (child))
+        {
+            container->setImage (pieceUnder (container->getBounds()));
+            container->setMeterForegroundColour (colour (ThemeColourId::foreground));
+        }
+
+    for (auto* button : { btnOsc.get(), btnFilter.get(), btnLfo.get(), btnDefineables.get(), btnCtrl.get(),
+                          btnCommon.get(), btnSingleFx.get(), btnAssign.get(), btnEq.get(), btnDelRev.get() })
+        button->setNotificationColor (colour (ThemeColourId::referenceTagFill));
+
+    // The search field; a theme change clears a search, and the window hears it.
+    searchField->setBackgroundImage (pieceUnder (searchField->getBounds()));
+    searchField->setColour (juce::TextEditor::backgroundColourId, colour (ThemeColourId::textFieldBackground));
+    searchField->setColour (juce::TextEditor::textColourId, colour (ThemeColourId::textFieldText));
+    searchField->setColour (juce::CaretComponent::caretColourId, colour (ThemeColourId::textFieldText));
+    searchField->setColour (juce::TextEditor::highlightColourId, colour (ThemeColourId::textFieldHighlight));
+    searchField->setColour (juce::TextEditor::highlightedTextColourId, colour (ThemeColourId::textFieldHighlightedText));
+    searchField->setTextToShowWhenEmpty ("Search", colour (ThemeColourId::textFieldText).withMultipliedAlpha (0.5f));
+    searchField->applyColourToAllText (colour (ThemeColourId::textFieldText), true);
+    searchField->setText ({}, true);
+
+    for (PX_InfoControl* field : { sessionField.get(), programField.get(), (PX_InfoControl*) compareField.get(),
+                                   tempoField.get(), (PX_InfoControl*) quickTips.get() })
+    {
+        field->setBackgroundImage (pieceUnder (field->getBounds()));
+        field->setForegroundColour (colour (ThemeColourId::foreground));
+        field->setHighlightedColour (juce::Colours::transparentBlack, colour (ThemeColourId::foreground));
+        field->repaint();
+    }
+
+    for (auto* knob : { volumeKnob.get(), transposeKnob.get() })
+    {
+        knob->backgroundImage = pieceUnder (knob->getBounds());
+        knob->setLabelBackgroundColour (colour (ThemeColourId::valueBoxBackground));
+        // The volume shows in the frame colour; where a theme gives that colour and the label's
+        // background nearly the same brightness (dark red or grey on black), it takes the
+        // control text colour instead, so the value stays readable.
+        auto text = colour (knob == volumeKnob.get() ? ThemeColourId::foreground : ThemeColourId::valueBoxText);
+        if (knob == volumeKnob.get() && std::abs (text.getPerceivedBrightness() - colour (ThemeColourId::valueBoxBackground).getPerceivedBrightness()) < 0.3f)
+            text = colour (ThemeColourId::valueBoxText);
+        knob->setLabelTextColour (text);
+
+        if (auto* box = knob->getValueBox())
+        {
+            box->setColour (juce::TextEditor::textColourId, colour (ThemeColourId::textFieldText));
+            box->setColour (juce::TextEditor::highlightColourId, colour (ThemeColourId::textFieldHighlight));
+            box->setColour (juce::TextEditor::highlightedTextColourId, colour (ThemeColourId::textFieldHighlightedText));
+            box->setColour (juce::TextEditor::backgroundColourId, colour (ThemeColourId::textFieldBackground));
+            box->setColour (juce::TextEditor::outlineColourId, colour (ThemeColourId::textFieldOutline));
+        }
+
+        knob->repaint();
+    }
+
+    statusLine->setBackgroundColour (colour (ThemeColourId::statusBackground));
+    statusLine->setForegroundColour (colour (ThemeColourId::statusText));
+    statusLine->setMeterColour (colour (ThemeColourId::statusText));
+    statusLine->setImage (pieceUnder (statusLine->getBounds()));
+
+    for (PX_ProgramManager* list : { (PX_ProgramManager*) &processor.getSingleProgramManager(),
+                                     (PX_ProgramManager*) &processor.getMultiProgramManager(),
+                                     (PX_ProgramManager*) &processor.getMultipartManager() })
+        list->setFontColour (colour (ThemeColourId::foreground));
+
+    for (juce::ListBox* list : { (juce::ListBox*) getProgramManagerListBox(), (juce::ListBox*) getPartManagerListBox() })
+    {
+        if (list == nullptr)
+            continue;
+
+        auto& bar = list->getVerticalScrollBar();
+        bar.setColour (juce::ScrollBar::backgroundColourId, colour (ThemeColourId::scrollBarBackground));
+        bar.setColour (juce::ScrollBar::trackColourId, colour (ThemeColourId::scrollBarTrack));
+        bar.setColour (juce::ScrollBar::thumbColourId, colour (ThemeColourId::scrollBarThumb));
+        list->repaint();
+    }
+
+    pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::trackColourId, colour (ThemeColourId::pageScrollBar));
+    pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, colour (ThemeColourId::pageScrollBar));
+
+    // Every page, shown or not, gets the piece of a full page height, so a page switched to
+    // later never shows the old theme.
+    const auto pagePiece = pieceUnder ({ pageArea->getX(), pageArea->getY(), pageArea->getWidth(), pageHeight });
+    const HL_ComposedImageCache::ScopedSharedPiece sharedPiece (lf.getComposedImageCache(), pagePiece);
+    for (int i = 0; i < pageArea->getNumComponents(); ++i)
+    {
+        auto* page = dynamic_cast<HL_EditPage*> (pageArea->getComponent (i));
+        if (page == nullptr)
+            continue;
+
+        if (auto* osc = dynamic_cast<HL_EditPage_OSC*> (page))
+        {
+            osc->envelopeBackgroundColour = colour (ThemeColourId::envelopeBackground);
+            osc->envelopeColour = colour (ThemeColourId::envelopeLine);
+        }
+        else if (auto* filter = dynamic_cast<HL_EditPage_Filter*> (page))
+        {
+            filter->envelopeBackgroundColour = colour (ThemeColourId::envelopeBackground);
+            filter->envelopeColour = colour (ThemeColourId::envelopeLine);
+        }
+
+        page->setImage (pagePiece);
+        page->repaint();
+    }
+
+    for (auto* child : getChildren())
+        if (auto* button = dynamic_cast<PX_ShapeButton*> (child))
+        {
+            button->setBackgroundImage (pieceUnder (button->getBounds()));
+            button->setShapeColor (colour (ThemeColourId::foreground));
+            button->setFont (lf.getFont (3).boldened());
+            button->repaint();
+        }
+}
+
+void PX_Editor::preRenderBackground()
+{
+    // The frame goes around the Multipart list's container, at its fixed place until the
+    // window holds one.
+    auto partList = PX_BackgroundComposer::defaultMultipartListBounds();
+    for (auto* child : getChildren())
+        if (dynamic_cast<PX_ProgramManagerContainer*> (child) != nullptr && child->getName() == "MultipartManagerContainer")
+            partList = child->getBounds();
+
+    PX_BackgroundComposer::drawGroupFrames (backgroundImage, *lookAndFeel, partList, quickTips->getBounds());
+}

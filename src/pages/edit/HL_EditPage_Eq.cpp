@@ -1,0 +1,14 @@
+#include "pages/edit/HL_EditPage_Eq.h"
+
+#include "pages/base/HL_PageImage.h"
+
+HL_EditPage_Eq::HL_EditPage_Eq (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf)
+    : HL_EditPage (p, m, lf, editPage, 0)
+{
+}
+
+void HL_EditPage_Eq::setImage (const juce::Image& image)
+{
+    if (image.isValid())
+        HL_EditPage::setImage (HL_PageImage::compose (image, lookAndFeel, artworkIndex));
+}

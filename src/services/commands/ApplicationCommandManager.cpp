@@ -1,0 +1,83 @@
+#include "services/commands/ApplicationCommandManager.h"
+
+#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "services/hotkeys/HotKeyManager.h"
+
+namespace lumoApplication
+{
+    using ACM = ApplicationCommandManager;
+
+    ApplicationCommandManager::ApplicationCommandManager (IfcProcessor& p, IfcAppManager& m)
+        : processor (p), manager (m),
+          partsInitializeQuestion (std::make_shared<PartsInitializeQuestion> (p))
+    {
+        const CommandTable::Operation handlers[numCommands] = {
+            &ACM::setSingleMode, &ACM::setMultiMode, &ACM::setMultiSingleMode,
+            &ACM::showSessionFiles, &ACM::showSingleFiles, &ACM::showMultiFiles, &ACM::showBlockFiles,
+            &ACM::showCollectionFiles, &ACM::showSysExFiles, &ACM::showMidiFiles,
+            &ACM::saveSession, &ACM::performUndo, &ACM::performRedo,
+            &ACM::goToNextLowerPatch, &ACM::goToNextUpperPatch,
+            &ACM::performListBoxStandardKeypress, &ACM::performListBoxStandardKeypress, &ACM::performListBoxStandardKeypress,
+            &ACM::activatePatch, &ACM::activateNextLowerPatch, &ACM::activateNextUpperPatch,
+            &ACM::initializePatches, &ACM::downloadEditMemory, &ACM::downloadPatch, &ACM::uploadPatch,
+            &ACM::selectionToggleBookmarks, &ACM::scrollToNextBookmark,
+            &ACM::showEditPageOscillator, &ACM::showEditPageFilter, &ACM::showEditPageLfo, &ACM::showEditPageControl,
+            &ACM::showEditPageCommon, &ACM::showEditPageSingleFx, &ACM::showEditPageAssign, &ACM::showEditPageEq,
+            &ACM::showEditPageDelayReverb, &ACM::showEditPageMulti, &ACM::showEditPageDefinable, &ACM::showEditPagePreferences,
+            &ACM::goToFavouriteFileFolder0, &ACM::goToFavouriteFileFolder1, &ACM::goToFavouriteFileFolder2,
+            &ACM::goToFavouriteFileFolder3, &ACM::goToFavouriteFileFolder4, &ACM::goToFavouriteFileFolder5,
+            &ACM::goToFavouriteFileFolder6, &ACM::goToFavouriteFileFolder7, &ACM::goToFavouriteFileFolder8,
+            &ACM::goToFavouriteFileFolder9,
+            &ACM::jumpToActivePatch, &ACM::jumpToBankA, &ACM::jumpToBankB, &ACM::jumpToBankC, &ACM::jumpToBankD,
+            &ACM::jumpToBankE, &ACM::jumpToBankF, &ACM::jumpToBankG, &ACM::jumpToBankH,
+            &ACM::searchPatch, &ACM::searchFile,
+            &ACM::setPatchAsCompareReferenceOrToogle, &ACM::copySelectedPatchesToClipboard, &ACM::pasteFromClipboard,
+            &ACM::copyBlockFromSelectedPatch, &ACM::copyBlockFromNextLowerPatch, &ACM::copyBlockFromNextUpperPatch,
+            &ACM::multiSingleModeSelectNextLowerSinglePatch, &ACM::multiSingleModeSelectNextUpperSinglePatch,
+            &ACM::multiSingleModeCopySelectedSinglePatchToMultipart,
+            &ACM::multiSingleModeCopyNextLowerSinglePatchToMultipart,
+            &ACM::multiSingleModeCopyNextUpperSinglePatchToMultipart,
+            &ACM::multiSingleModeCopyBlockFromSelectedSinglePatchToMultipart,
+            &ACM::multiSingleModeCopyBlockFromNextLowerSinglePatchToMultipart,
+            &ACM::multiSingleModeCopyBlockFromNextUpperSinglePatchToMultipart,
+        };
+
+        for (int id = 0; id < numCommands; ++id)
+            commandTable.insert (id, handlers[id]);
+    }
+
+    void ApplicationCommandManager::handleHotKey (const juce::KeyPress& key)
+    {
+        auto& hotKeys = processor.getHotKeyManager().getHotKeys();
+        const auto text = key.getTextDescription();
+
+        if (text.isEmpty())
+            return;
+
+        for (auto& hotKey : hotKeys)
+        {
+            if (hotKey.getKeyPress() != text)
+                continue;
+
+            // Only the first hot key of a key counts, even when its id names no command.
+            if (auto* entry = commandTable.find ((int) hotKey.getId()))
+                (this->*(entry->operation)) (key);
+
+            return;
+        }
+    }
+
+    int ApplicationCommandManager::getSelectedProgramItem()
+    {
+        switch (manager.getEditMode())
+        {
+            case 0:  return processor.getSingleProgramManager().getSelectedItems()[0];
+            case 1:  return processor.getMultiProgramManager().getSelectedItems()[0];
+            default: return processor.getMultipartManager().getSelectedItems()[0];
+        }
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include "services/dialogs/DialogComponent.h"
+
+/** A panel that shows one message under its title, with the OK button ("Ok"). The
+    presenter swaps the text when the user steps through the waiting info texts. */
+class PX_InfoBox : public lumoDialog::DialogComponent
+{
+public:
+    PX_InfoBox (IfcAppManager& manager, const juce::String& title, const juce::String& text);
+
+    void setFontColour (juce::Colour colour) override;
+    void setFont (const juce::Font& font) override;
+
+    /** The text as given; a carriage return is its line break. */
+    void setInfoText (const juce::String& text);
+    const juce::String& getInfoText() const noexcept { return infoText; }
+    juce::Label& getInfoLabel() noexcept { return infoLabel; }
+
+    void resized() override;
+
+protected:
+    /** Where the info label lies: the content area less a tenth on every side. */
+    juce::Rectangle<int> getDefaultInfoBounds() const;
+    /** The info label's font height: the same size in every panel of this size. */
+    float getInfoFontHeight() const;
+
+    juce::Colour infoFontColour;
+    juce::Label infoLabel { "Info" };
+    juce::String infoText;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_InfoBox)
+};
