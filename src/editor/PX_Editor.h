@@ -68,7 +68,7 @@ public:
     /** Panel keys of the panel area. */
     enum PanelKeys { fileBrowserPanel = 0, undoPanel = 1, clipboardPanel = 2 };
 
-    PX_Editor (PX_AudioProcessor* processor, IfcAppManager& manager);
+    PX_Editor (PX_AudioProcessor* p, IfcAppManager& manager);
     ~PX_Editor() override;
 
     //==============================================================================
@@ -188,7 +188,7 @@ public:
     int getWindowSizeId() const noexcept { return windowSizeId; }
     const juce::ModifierKeys& getLastModifierKeys() const noexcept { return modifierKeys; }
 
-    IfcProcessor& getProcessorInterface() const noexcept { return processor; }
+    IfcProcessor& getProcessorInterface() const noexcept { return processorRef; }
     IfcAppManager& getAppManager() const noexcept { return appManager; }
 
 private:
@@ -230,7 +230,7 @@ public:
     juce::PopupMenu createCategoryMenu (PX_ShapeButton& categoryButton);
 private:
     //==============================================================================
-    IfcProcessor& processor;
+    IfcProcessor& processorRef;
     IfcAppManager& appManager;
     HL_LookAndFeel* lookAndFeel = nullptr;
     juce::StringArray favouriteFolders;
