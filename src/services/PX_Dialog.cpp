@@ -77,6 +77,8 @@ private:
         tryToFocus();
     }
 
+    using juce::ComponentMovementWatcher::componentMovedOrResized;
+    using juce::ComponentMovementWatcher::componentVisibilityChanged;
     void componentMovedOrResized (bool, bool) override {}
     void componentPeerChanged() override       { tryToFocus(); }
     void componentVisibilityChanged() override { tryToFocus(); }
