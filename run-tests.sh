@@ -5,7 +5,9 @@
 #   2. every unit test under AddressSanitizer and UndefinedBehaviorSanitizer, built with
 #      clang in the same tree as the libFuzzer targets, so the library compiles once for both
 #      (the framework's own sources optimised, still instrumented: the window tests spend
-#      their time in its drawing);
+#      their time in its drawing); beside them the library's and the tests' sources are
+#      each compiled once more as a single unit, for syntax and warnings only, which proves
+#      their file-local names unique whatever the batch boundaries;
 #   3. the concurrency suites under ThreadSanitizer (only their test sources are built);
 #   4. a short fuzzing run of every fuzz target (file readers, host state, synthesizer input,
 #      editor-state and hot-key blocks) on step 2's targets.
@@ -28,10 +30,11 @@ stage() {
 
 # A new tree uses Ninja, which starts a target's sources as soon as the headers they need
 # exist instead of waiting for every target it links; a tree already there keeps its own.
+# Every tree fails on a warning in our own sources.
 configure() {
     local generator=()
     [ -f "$1/CMakeCache.txt" ] || generator=(-G Ninja)
-    cmake "${generator[@]}" -S . -B "$1" "${@:2}"
+    cmake "${generator[@]}" -S . -B "$1" -DHOLVARIN_WARNINGS_AS_ERRORS=ON "${@:2}"
 }
 
 run_ctest() {
@@ -48,9 +51,9 @@ artwork="$PWD/build/release/tools/holvarin_artwork_artefacts/Release/holvarin_ar
 
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DHOLVARIN_SANITIZE=address,undefined -DHOLVARIN_BUILD_FUZZ=ON -DHOLVARIN_OPTIMISE_FRAMEWORK=ON \
-      -DHOLVARIN_ARTWORK_PROGRAM="$artwork" \
+      -DHOLVARIN_ARTWORK_PROGRAM="$artwork" -DHOLVARIN_UNITY_CHECK=ON \
       -DHOLVARIN_BUILD_PLUGIN=OFF -DHOLVARIN_BUILD_BENCH=OFF
-stage "asan build" cmake --build build/asan --target holvarin_tests holvarin_fuzz -j "$jobs"
+stage "asan build" cmake --build build/asan --target holvarin_tests holvarin_fuzz holvarin_unity_check -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 stage "asan tests" run_ctest build/asan
 
 if [ "${HOLVARIN_QUICK:-0}" = "1" ]; then

@@ -7,7 +7,7 @@ namespace
 
     using Style = PX_CtrlPropertySet::ControlStyle;
 
-    constexpr int helpIndex = 37;
+    constexpr int multiHelpIndex = 37;
 
     constexpr int numMultiparts = 16;
     constexpr int multiPageCode = 114;
@@ -125,7 +125,7 @@ void PX_HLControls::createAdditionalQueueCtrlProperties()
     addCtrl (singleTempo);
 
     // Shown nowhere: only its identity and range matter, every display field keeps its default.
-    PX_CtrlPropertySet multiTempo (helpIndex, "Multi Tempo");
+    PX_CtrlPropertySet multiTempo (multiHelpIndex, "Multi Tempo");
     multiTempo.setIndex ((juce::uint16) tempoControl, 0, multiTempoPageCode);
     multiTempo.minSynthType = 0;
     multiTempo.midiOffset = 0;

@@ -84,7 +84,9 @@ TEST (DelRevControls, ReverbFormsFollowTheModeAndReverbType)
         EXPECT_EQ (e.getSubControlType(), c.subControlType);
 
         if (c.listSize > 0)
+        {
             EXPECT_EQ (e.getMenuItems().getLast().text, juce::String (c.lastItem));
+        }
     }
 }
 

@@ -141,7 +141,9 @@ TEST (ValueNameLists, PictureItemsUseTheWaveformStrip)
             EXPECT_EQ (item.frameHeight, pictures ? 32 : 0) << p;
 
             if (! pictures)
+            {
                 EXPECT_EQ (item.subImage, 0) << p;
+            }
         }
     }
 
@@ -194,7 +196,9 @@ TEST (ValueNameLists, TextsFollowTheirWritingRules)
             EXPECT_EQ (item.text, item.text.trim());
             EXPECT_TRUE (item.text.isNotEmpty());
             if (item.text.contains ("  "))
+            {
                 EXPECT_TRUE (item.text.startsWith ("Wave  ")) << item.text;
+            }
         }
     }
 
@@ -212,8 +216,12 @@ TEST (ValueNameLists, TextsFollowTheirWritingRules)
         SCOPED_TRACE (caps[i]);
         EXPECT_EQ (list (43 + i).getLast().text, caps[i]);
         for (int other = 43; other <= 46; ++other)
-            if (other != 43 + i)
-                for (const auto& item : list (other))
-                    EXPECT_NE (item.text, caps[i]);
+        {
+            if (other == 43 + i)
+                continue;
+
+            for (const auto& item : list (other))
+                EXPECT_NE (item.text, caps[i]);
+        }
     }
 }

@@ -96,7 +96,9 @@ TEST (EditorLayout, PlacesItsChildrenAtEachWindowSize)
         EXPECT_EQ (w.getTransposeKnob().isVisible(), c.keyboard);
 
         if (c.keyboard)
+        {
             EXPECT_EQ (w.getTransposeKnob().getPosition(), juce::Point<int> (254, c.height - 63));
+        }
 
         // Sizes that do not change: the top area.
         EXPECT_EQ (f.button ("btnOsc").getBounds(), juce::Rectangle<int> (290, 17, 80, 20));

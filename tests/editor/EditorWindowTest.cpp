@@ -20,7 +20,7 @@
 namespace
 {
     // Item ids of the Single list menu.
-    constexpr int renameId = 1, downloadId = 24;
+    constexpr int renameItemId = 1, downloadItemId = 24;
 
     juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods, int clicks = 1)
     {
@@ -42,11 +42,11 @@ namespace
         ProcessorHarness::pump (10);
     }
 
-    struct WindowFixture : ProgramListFixture
+    struct EditorWindowFixture : ProgramListFixture
     {
         std::unique_ptr<PX_Editor> window;
 
-        WindowFixture()
+        EditorWindowFixture()
         {
             window.reset (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
             window->addToDesktop (0);
@@ -54,7 +54,7 @@ namespace
             ProcessorHarness::pump (30);
         }
 
-        ~WindowFixture()
+        ~EditorWindowFixture()
         {
             ifc().getDialogHandler().killDialog();
             harness.processor().editorBeingDeleted (window.get());
@@ -79,7 +79,7 @@ namespace
 
 TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
 {
-    WindowFixture f;
+    EditorWindowFixture f;
     auto& w = *f.window;
     ASSERT_TRUE (w.isShowing());
     auto& list = f.list();
@@ -92,7 +92,7 @@ TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
     list.selectRangeOfRows (0, downloaded - 1, true);
     ASSERT_EQ (list.getSelectedRows().size(), downloaded);
     f.singles().setSelectedItems (list.getSelectedRows());
-    list.singleManagerMenuItemChosen (downloadId, 0);
+    list.singleManagerMenuItemChosen (downloadItemId, 0);
     ProcessorHarness::pump (30);
     auto* question = f.dialog();
     ASSERT_NE (question, nullptr) << "the download asks first";
@@ -151,7 +151,7 @@ TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
         << "value after undo " << knob->getMidiValue();
 
     // Rename through the menu: the dialog is filled from the row and OK writes to it.
-    list.singleManagerMenuItemChosen (renameId, 7);
+    list.singleManagerMenuItemChosen (renameItemId, 7);
     ProcessorHarness::pump (30);
     auto* renameDialog = dynamic_cast<PX_Dialog*> (f.ifc().getDialogHandler().getDialogComponent());
     ASSERT_NE (renameDialog, nullptr);
@@ -180,7 +180,7 @@ TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
 // first knob turn reaches the synthesizer and the undo history.
 TEST (FirstStart, TheWindowShowsRealValuesAndTheFirstWheelTurnIsSentAndUndoable)
 {
-    WindowFixture f;
+    EditorWindowFixture f;
     using testControls::cutoff;
     const int fresh = f.ifc().getSingleProgram (0).getParameter (cutoff);
     ASSERT_GT (fresh, 10) << "a fresh Single's cutoff leaves room to show a wrong 0";

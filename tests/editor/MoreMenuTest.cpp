@@ -225,7 +225,9 @@ TEST (MoreMenu, AThemeChangeLeavesNothingInTheOldTheme)
     auto& pages = window.getPageArea();
     for (int i = 0; i < pages.getNumComponents(); ++i)
         if (auto* page = dynamic_cast<HL_EditPage*> (pages.getComponent (i)))
+        {
             EXPECT_TRUE (page->getImage().isValid()) << i;
+        }
 
     // Notification squares take the new colour 34; shape buttons the new colour 0.
     EXPECT_EQ (lf.findColour (34), juce::Colour (0xFFFFA500));

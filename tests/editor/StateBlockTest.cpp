@@ -12,10 +12,11 @@
 #include "services/hotkeys/HotKey.h"
 #include "services/hotkeys/HotKeyManager.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
-    using Block = PX_EditorStateBlock;
+    using StateBlock = PX_EditorStateBlock;
     
 
     juce::String cwd() { return juce::File::getCurrentWorkingDirectory().getFullPathName(); }
@@ -25,24 +26,21 @@ namespace
     {
         juce::MemoryBlock block;
         juce::AudioProcessor::copyXmlToBinary (e, block);
-        Block::appendHotKeyRecords (block, records);
+        StateBlock::appendHotKeyRecords (block, records);
         return block;
     }
 
     juce::MemoryBlock makeRecords (int count)
     {
-        juce::MemoryBlock records ((size_t) (count * Block::hotKeyRecordSize), true);
+        juce::MemoryBlock records ((size_t) (count * StateBlock::hotKeyRecordSize), true);
 
         for (int i = 0; i < count; ++i)
-            records[(size_t) (i * Block::hotKeyRecordSize + Block::hotKeyRecordSize - 1)] = (char) i;
+            records[(size_t) (i * StateBlock::hotKeyRecordSize + StateBlock::hotKeyRecordSize - 1)] = (char) i;
 
         return records;
     }
 
-    juce::int32 int32At (const juce::MemoryBlock& b, size_t offset)
-    {
-        return (juce::int32) juce::ByteOrder::littleEndianInt (static_cast<const char*> (b.getData()) + offset);
-    }
+    using testHelpers::int32At;
 
     void setLengthField (juce::MemoryBlock& b, juce::int32 value)
     {
@@ -53,14 +51,14 @@ namespace
 
 TEST (EditorStateBlock, LayoutIsMagicLengthTextZeroThenRecords)
 {
-    Block::Values v;
+    StateBlock::Values v;
     v.favourites[2] = "/tmp/two";
     const auto records = makeRecords (3);
-    const auto e = Block::createElement (v, (int) records.getSize());
+    const auto e = StateBlock::createElement (v, (int) records.getSize());
     const auto block = makeBlock (*e, records);
 
     ASSERT_GE (block.getSize(), 9u);
-    EXPECT_EQ ((juce::uint32) int32At (block, 0), Block::magic);
+    EXPECT_EQ ((juce::uint32) int32At (block, 0), StateBlock::magic);
     const auto n = int32At (block, 4);
     EXPECT_EQ (block.getSize(), (size_t) (9 + n) + records.getSize());
     EXPECT_EQ (block[(size_t) (8 + n)], 0);
@@ -74,13 +72,13 @@ TEST (EditorStateBlock, LayoutIsMagicLengthTextZeroThenRecords)
     EXPECT_TRUE (text.contains ("hotKeysRawDataSize=\"453\""));
 
     juce::MemoryBlock back;
-    ASSERT_TRUE (Block::extractHotKeyRecords (block, 453, back));
+    ASSERT_TRUE (StateBlock::extractHotKeyRecords (block, 453, back));
     EXPECT_EQ (back, records);
 }
 
 TEST (EditorStateBlock, ElementRoundTripAndMissingAttributes)
 {
-    Block::Values v;
+    StateBlock::Values v;
     v.favourites[9] = "/x/nine";
     v.activeFavourite = 7;
     v.fileBrowserLinked = false;
@@ -89,9 +87,9 @@ TEST (EditorStateBlock, ElementRoundTripAndMissingAttributes)
     v.sliderDragStyle = 1;
     v.rowHeights = { -7, 1, 2, 3, 4, 7 };
 
-    Block::Values back;
+    StateBlock::Values back;
     int r = -1;
-    ASSERT_TRUE (Block::readElement (Block::createElement (v, 151).get(), back, r));
+    ASSERT_TRUE (StateBlock::readElement (StateBlock::createElement (v, 151).get(), back, r));
     EXPECT_EQ (back.favourites[9], "/x/nine");
     EXPECT_EQ (back.favourites[0], cwd());
     EXPECT_EQ (back.activeFavourite, 7);
@@ -104,17 +102,17 @@ TEST (EditorStateBlock, ElementRoundTripAndMissingAttributes)
 
     // An element without attributes: each takes its default; the drag style is 3 here,
     // not the 0 that the defaults of an unreadable block give.
-    juce::XmlElement bare (Block::tagName);
-    ASSERT_TRUE (Block::readElement (&bare, back, r));
+    juce::XmlElement bare (StateBlock::tagName);
+    ASSERT_TRUE (StateBlock::readElement (&bare, back, r));
     EXPECT_EQ (back.sliderDragStyle, 3);
     EXPECT_TRUE (back.fileBrowserLinked);
     EXPECT_EQ (back.favourites[4], cwd());
     EXPECT_EQ (r, 0);
-    EXPECT_EQ (Block::defaults().sliderDragStyle, 0);
+    EXPECT_EQ (StateBlock::defaults().sliderDragStyle, 0);
 
     juce::XmlElement other ("SOMETHING_ELSE");
-    EXPECT_FALSE (Block::readElement (&other, back, r));
-    EXPECT_FALSE (Block::readElement (nullptr, back, r));
+    EXPECT_FALSE (StateBlock::readElement (&other, back, r));
+    EXPECT_FALSE (StateBlock::readElement (nullptr, back, r));
 }
 
 TEST (EditorStateBlock, OutOfRangeNumbersAreKeptInRange)
@@ -128,33 +126,33 @@ TEST (EditorStateBlock, OutOfRangeNumbersAreKeptInRange)
 
     for (const auto& c : cases)
     {
-        juce::XmlElement e (Block::tagName);
+        juce::XmlElement e (StateBlock::tagName);
         e.setAttribute (c.attribute, c.stored);
-        Block::Values v;
+        StateBlock::Values v;
         int r = 0;
-        ASSERT_TRUE (Block::readElement (&e, v, r));
+        ASSERT_TRUE (StateBlock::readElement (&e, v, r));
         const int got = juce::String (c.attribute) == "lastActiveFavoriteId" ? v.activeFavourite
                       : juce::String (c.attribute) == "sliderDragStyle"     ? v.sliderDragStyle
-                                                                            : v.rowHeights[Block::fileList];
+                                                                            : v.rowHeights[StateBlock::fileList];
         EXPECT_EQ (got, c.expected) << c.attribute << " " << c.stored;
     }
 }
 
 TEST (EditorStateBlock, RecordsOutsideTheBlockAreNeverRead)
 {
-    juce::XmlElement e (Block::tagName);
+    juce::XmlElement e (StateBlock::tagName);
     const auto good = makeBlock (e, makeRecords (2));
-    const int r = 2 * Block::hotKeyRecordSize;
+    const int r = 2 * StateBlock::hotKeyRecordSize;
     juce::MemoryBlock records;
 
-    ASSERT_TRUE (Block::extractHotKeyRecords (good, r, records));
+    ASSERT_TRUE (StateBlock::extractHotKeyRecords (good, r, records));
 
     struct Case { const char* what; int size; bool patchLength; juce::int32 lengthField; size_t truncateTo; };
     const Case cases[] = {
         { "size zero", 0, false, 0, 0 },
         { "negative size", -151, false, 0, 0 },
         { "not whole records", r - 1, false, 0, 0 },
-        { "more records than the block holds", r + Block::hotKeyRecordSize, false, 0, 0 },
+        { "more records than the block holds", r + StateBlock::hotKeyRecordSize, false, 0, 0 },
         { "block cut inside the records", r, false, 0, good.getSize() - 10 },
         { "length field negative", r, true, -5, 0 },
         { "length field zero", r, true, 0, 0 },
@@ -172,7 +170,7 @@ TEST (EditorStateBlock, RecordsOutsideTheBlockAreNeverRead)
         if (c.truncateTo != 0)
             block.setSize (c.truncateTo);
 
-        EXPECT_FALSE (Block::extractHotKeyRecords (block, c.size, records)) << c.what;
+        EXPECT_FALSE (StateBlock::extractHotKeyRecords (block, c.size, records)) << c.what;
         EXPECT_EQ (records.getSize(), 0u) << c.what;
     }
 }
@@ -190,7 +188,7 @@ protected:
 TEST_F (EditorStateLoadTest, SettingsPersistAcrossTwoOpeningsThroughTheSettingsFile)
 {
     // First opening: nothing stored, so the defaults apply.
-    Block::load (harness.processor(), harness.manager(), favourites);
+    StateBlock::load (harness.processor(), harness.manager(), favourites);
     EXPECT_EQ (favourites[5], cwd());
     EXPECT_EQ (settings().getSliderDragStyle(), 0);
 
@@ -203,14 +201,14 @@ TEST_F (EditorStateLoadTest, SettingsPersistAcrossTwoOpeningsThroughTheSettingsF
     settings().setSliderDragStyle (2);
     settings().setSingleManagerRowHeight (4);
     settings().setFileManagerRowHeight (-3);
-    Block::save (harness.processor(), harness.manager(), favourites);
+    StateBlock::save (harness.processor(), harness.manager(), favourites);
     EXPECT_GT (harness.processor().getLocalSettings().getSize(), 9u);
 
     // A new instance reads the settings file written when the old one was destroyed.
     harness.createProcessor();
     EXPECT_GT (harness.processor().getLocalSettings().getSize(), 9u);
     juce::StringArray reopened;
-    Block::load (harness.processor(), harness.manager(), reopened);
+    StateBlock::load (harness.processor(), harness.manager(), reopened);
 
     EXPECT_EQ (reopened[3], harness.folder().getFullPathName());
     EXPECT_EQ (reopened[6], cwd());
@@ -243,7 +241,7 @@ TEST_F (EditorStateLoadTest, UnreadableBlocksGiveDefaultsButKeepThemeAndWindowSi
         favourites = juce::StringArray ("/somewhere", "/else");
 
         harness.processor().getLocalSettings() = *block;
-        Block::load (harness.processor(), harness.manager(), favourites);
+        StateBlock::load (harness.processor(), harness.manager(), favourites);
 
         EXPECT_EQ (favourites[0], cwd());
         EXPECT_EQ (favourites[9], cwd());
@@ -261,16 +259,16 @@ TEST_F (EditorStateLoadTest, HotKeysTravelAsRecordsBehindTheElement)
 
     // Saving while the manager holds none writes the default table, not zero records.
     ASSERT_EQ (hotKeys.getNumHotKeys(), 0);
-    Block::save (harness.processor(), harness.manager(), favourites);
+    StateBlock::save (harness.processor(), harness.manager(), favourites);
     const auto& block = harness.processor().getLocalSettings();
     ASSERT_GT (block.getSize(), 9u);
     EXPECT_EQ (block.getSize(), (size_t) (9 + int32At (block, 4) + 151 * 74));
 
     // An edited key survives a save and a new instance, records in their stored order.
     hotKeys.getHotKeys()[60].setKeyPress ("ctrl + shift + Q");
-    Block::save (harness.processor(), harness.manager(), favourites);
+    StateBlock::save (harness.processor(), harness.manager(), favourites);
     harness.createProcessor();
-    Block::load (harness.processor(), harness.manager(), favourites);
+    StateBlock::load (harness.processor(), harness.manager(), favourites);
     auto& restored = harness.processor().getHotKeyManager();
     ASSERT_EQ (restored.getNumHotKeys(), 74);
     EXPECT_EQ (restored.getHotKeys()[60].getKeyPress(), "ctrl + shift + Q");
@@ -278,12 +276,12 @@ TEST_F (EditorStateLoadTest, HotKeysTravelAsRecordsBehindTheElement)
     EXPECT_EQ (restored.getHotKeys()[73].getId(), 73);
 
     // A block that says it carries no records, or more than it holds, leaves them as they are.
-    juce::XmlElement e (Block::tagName);
+    juce::XmlElement e (StateBlock::tagName);
     for (int size : { 0, 151 * 80 })
     {
         e.setAttribute ("hotKeysRawDataSize", size);
         harness.processor().getLocalSettings() = makeBlock (e, makeRecords (3));
-        Block::load (harness.processor(), harness.manager(), favourites);
+        StateBlock::load (harness.processor(), harness.manager(), favourites);
         ASSERT_EQ (restored.getNumHotKeys(), 74) << size;
         EXPECT_EQ (restored.getHotKeys()[60].getKeyPress(), "ctrl + shift + Q") << size;
     }
@@ -300,12 +298,12 @@ TEST_F (EditorStateLoadTest, AHostileBlockOpensTheWindowOnItsDefaultsAndKeepsThe
     const auto withText = [] (const juce::MemoryBlock& text)
     {
         juce::MemoryBlock block;
-        const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian (Block::magic),
+        const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian (StateBlock::magic),
                                         juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getSize()) };
         block.append (header, sizeof (header));
         block.append (text.getData(), text.getSize());
         block.append ("", 1);
-        Block::appendHotKeyRecords (block, makeRecords (3));
+        StateBlock::appendHotKeyRecords (block, makeRecords (3));
         return block;
     };
     const juce::String bomb ("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"&xa;\">]>"

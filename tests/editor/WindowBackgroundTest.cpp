@@ -38,12 +38,13 @@ namespace
                     ++n;
         return n;
     }
-
-    struct BackgroundTest : ::testing::Test
-    {
-        HL_LookAndFeel lf;
-    };
 }
+
+// Outside the unnamed namespace: the test classes derived from it have external linkage.
+struct BackgroundTest : ::testing::Test
+{
+    HL_LookAndFeel lf;
+};
 
 TEST_F (BackgroundTest, PlainThemesHideThePictureAndPictureThemesShowIt)
 {

@@ -164,7 +164,9 @@ TEST (WindowControls, CategoryMenusOfferTheCategoriesOfTheGenerationUnderTheirLi
         EXPECT_EQ (ids, expected);
 
         if (synthType == 0)
+        {
             EXPECT_LT (ids.size(), categories.size()) << "the first generation lacks some categories";
+        }
     }
 }
 

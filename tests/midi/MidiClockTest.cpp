@@ -112,7 +112,7 @@ TEST (MidiClock, FractionalTickSpacingDoesNotDrift)
         const auto clocks = transport.clockSamples();
         ASSERT_EQ (clocks.size(), 480u);
         for (size_t k = 0; k < clocks.size(); ++k)
-            EXPECT_LE (std::abs ((double) clocks[k] - k * 918.75), 0.5) << "clock " << k;
+            EXPECT_LE (std::abs ((double) clocks[k] - (double) k * 918.75), 0.5) << "clock " << k;
     }
 }
 

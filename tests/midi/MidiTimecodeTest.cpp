@@ -6,7 +6,7 @@
 
 namespace
 {
-    struct Event
+    struct TimecodeEvent
     {
         juce::int64 songSample;
         std::vector<juce::uint8> bytes;
@@ -15,9 +15,9 @@ namespace
     };
 
     /** A host transport that plays in blocks and records what the time code sends. */
-    struct Transport
+    struct TimecodeTransport
     {
-        explicit Transport (double rate = 48000.0, double bpm = 120.0, int type = 3)
+        explicit TimecodeTransport (double rate = 48000.0, double bpm = 120.0, int type = 3)
             : sampleRate (rate), rateType (type)
         {
             info.bpm = bpm;
@@ -45,9 +45,9 @@ namespace
                 block (juce::jmin (blockSize, totalSamples - done));
         }
 
-        std::vector<Event> quarterFrames() const
+        std::vector<TimecodeEvent> quarterFrames() const
         {
-            std::vector<Event> result;
+            std::vector<TimecodeEvent> result;
             for (auto& e : events)
                 if (e.isQuarterFrame())
                     result.push_back (e);
@@ -68,11 +68,11 @@ namespace
         double sampleRate;
         int rateType;
         juce::int64 hostSample = 0;
-        std::vector<Event> events;
+        std::vector<TimecodeEvent> events;
     };
 
     /** Frame count of the time carried by eight quarter frames starting at piece 0. */
-    juce::int64 decodeFrames (const std::vector<Event>& qf, size_t first, int fps)
+    juce::int64 decodeFrames (const std::vector<TimecodeEvent>& qf, size_t first, int fps)
     {
         int nibble[8] {};
         for (int k = 0; k < 8; ++k)
@@ -98,7 +98,7 @@ TEST (MidiTimecode, QuarterFramesComeAtAQuarterOfAFrame)
     for (auto c : cases)
     {
         SCOPED_TRACE (c.fps);
-        Transport transport (c.sampleRate, 120.0, c.rateType);
+        TimecodeTransport transport (c.sampleRate, 120.0, c.rateType);
         transport.play ((int) c.sampleRate * 2, 512);
 
         const auto qf = transport.quarterFrames();
@@ -106,7 +106,7 @@ TEST (MidiTimecode, QuarterFramesComeAtAQuarterOfAFrame)
         const auto spacing = c.sampleRate / (4.0 * c.fps);         // 441 at 44.1 kHz and 25 fps
         for (size_t j = 0; j < qf.size(); ++j)
         {
-            EXPECT_LE (std::abs ((double) qf[j].songSample - j * spacing), 0.5) << j;
+            EXPECT_LE (std::abs ((double) qf[j].songSample - (double) j * spacing), 0.5) << j;
             EXPECT_EQ (qf[j].bytes[1] >> 4, (int) (j % 8));
         }
         EXPECT_EQ (transport.countFullFrames(), 1);               // the first block relocates from nowhere
@@ -123,7 +123,7 @@ TEST (MidiTimecode, FramePairsCountUpWithoutJumpingBackOrTearing)
     for (auto c : cases)
     {
         SCOPED_TRACE (c.fps);
-        Transport transport (c.sampleRate, c.bpm, c.rateType);
+        TimecodeTransport transport (c.sampleRate, c.bpm, c.rateType);
         transport.info.ppqPosition = 3.0;           // starts on a sixteenth, quarter frames at once
         transport.play ((int) c.sampleRate * 70, c.blockSize);   // over a minute boundary
 
@@ -195,7 +195,7 @@ TEST (MidiTimecode, UnsupportedRatesRunAt24FramesPerSecond)
     for (int rateType : { 2, 4, 5, 99, -1 })
     {
         SCOPED_TRACE (rateType);
-        Transport transport (48000.0, 120.0, rateType);
+        TimecodeTransport transport (48000.0, 120.0, rateType);
         transport.play (48000, 500);
 
         ASSERT_GE (transport.events.size(), 9u);
@@ -223,7 +223,7 @@ TEST (MidiTimecode, PlayHeadFrameRatesMapOntoTheClassicNumbers)
 
 TEST (MidiTimecode, StopAndRelocationSendAFullFrame)
 {
-    Transport transport (48000.0, 60.0, 1);
+    TimecodeTransport transport (48000.0, 60.0, 1);
     transport.play (48000, 512);
     transport.events.clear();
 
@@ -246,7 +246,7 @@ TEST (MidiTimecode, FollowingTheLoopPausesBeforeTheEndAndRelocatesAtTheJump)
     for (bool follows : { true, false })
     {
         SCOPED_TRACE (follows);
-        Transport transport (48000.0, 120.0, 3);
+        TimecodeTransport transport (48000.0, 120.0, 3);
         transport.timecode.setFollowsSong (follows);
         transport.info.isLooping = true;
         transport.info.ppqLoopStart = 0.0;
@@ -267,7 +267,7 @@ TEST (MidiTimecode, FollowingTheLoopPausesBeforeTheEndAndRelocatesAtTheJump)
 
 TEST (MidiTimecode, PlaybackRestartedAfterAStopNearTheLoopEndSendsTimeCode)
 {
-    Transport transport (48000.0, 120.0, 3);
+    TimecodeTransport transport (48000.0, 120.0, 3);
     transport.timecode.setFollowsSong (true);
     transport.info.isLooping = true;
     transport.info.ppqLoopStart = 0.0;
@@ -287,7 +287,7 @@ TEST (MidiTimecode, PlaybackRestartedAfterAStopNearTheLoopEndSendsTimeCode)
 
 TEST (MidiTimecode, UnusableInputSendsNothing)
 {
-    Transport transport;
+    TimecodeTransport transport;
     transport.info.isPlaying = true;
     transport.timecode.generateMidiTimecode (transport.info, nullptr, 512, 48000.0, 3);
 
@@ -311,7 +311,7 @@ TEST (MidiTimecode, ASampleRateChangeWhilePlayingKeepsTheSpacingInTime)
     for (auto c : cases)
     {
         SCOPED_TRACE (c.fps);
-        Transport transport (c.from, 120.0, c.rateType);
+        TimecodeTransport transport (c.from, 120.0, c.rateType);
         transport.info.isPlaying = true;
 
         std::vector<double> seconds;
@@ -331,7 +331,9 @@ TEST (MidiTimecode, ASampleRateChangeWhilePlayingKeepsTheSpacingInTime)
             {
                 const auto& e = transport.events[i];
                 if (b > 0)
+                {
                     EXPECT_FALSE (e.isFullFrame()) << "no relocation at block " << b;
+                }
                 if (e.isQuarterFrame())
                 {
                     seconds.push_back (blockStartSeconds + (double) (e.songSample - blockStartSample) / transport.sampleRate);

@@ -19,6 +19,7 @@
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/ProcessorHarness.h"
 #include "support/SimulatedSynth.h"
+#include "support/TestHelpers.h"
 #include "support/VirtualMidi.h"
 
 namespace
@@ -32,19 +33,15 @@ namespace
         void jobFailedMessageCallback (void*, PX_JobInfo info) override { failed.push_back (info); }
         void allJobsDoneMessageCallback (void*) override                { ++allDone; }
 
+        void clear() { done.clear(); failed.clear(); allDone = 0; }
+
         std::vector<PX_JobInfo> done, failed;
         int allDone = 0;
     };
 
-    juce::SparseSet<int> rows (std::initializer_list<int> values)
-    {
-        juce::SparseSet<int> set;
-        for (auto v : values)
-            set.addRange ({ v, v + 1 });
-        return set;
-    }
+    using testHelpers::rows;
 
-    Bytes dataOf (const PX_Program& program)
+    Bytes dataBytesOf (const PX_Program& program)
     {
         juce::MemoryBlock block;
         program.getDataBlock (block);
@@ -53,9 +50,9 @@ namespace
     }
 
     /** A headless instance wired to a simulated synthesizer on its data ports. */
-    struct TransferFixture
+    struct SysexTransferFixture
     {
-        explicit TransferFixture (int timeoutMs = 150)
+        explicit SysexTransferFixture (int timeoutMs = 150)
         {
             auto& devices = ifc().getMidiDeviceManager();
             EXPECT_TRUE (harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
@@ -66,11 +63,11 @@ namespace
             // Let the setup messages that opening the output queues go out first.
             ProcessorHarness::pumpUntil ([&] { return ! dumps().getJobThread().isRunning(); }, 3000);
             ProcessorHarness::pump (20);
-            reports = {};
+            reports.clear();
             harness.midi().clearSentMessages (ProcessorHarness::synthPortName);
         }
 
-        ~TransferFixture()
+        ~SysexTransferFixture()
         {
             dumps().getJobThread().removeCallbackThreadListener (&reports);
         }
@@ -98,7 +95,7 @@ namespace
 
 TEST (SysexDumpManager, DownloadsSinglesWithOneRequestEach)
 {
-    TransferFixture f;
+    SysexTransferFixture f;
     f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 5, 300 }), false);
     f.dumps().startProgramDownloadJobs (false);
     ASSERT_TRUE (f.runUntilAllDone());
@@ -108,8 +105,8 @@ TEST (SysexDumpManager, DownloadsSinglesWithOneRequestEach)
     EXPECT_EQ (sent[0], VirtualMidiRecorder::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0x00, 0x30, 0x01, 0x05, 0xF7 }));
     EXPECT_EQ (sent[1], VirtualMidiRecorder::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0x00, 0x30, 0x03, 0x2C, 0xF7 }));
 
-    EXPECT_EQ (dataOf (f.ifc().getSingleProgram (5)), SimulatedSynth::makeInitialSingle (1, 5));
-    EXPECT_EQ (dataOf (f.ifc().getSingleProgram (300)), SimulatedSynth::makeInitialSingle (3, 44));
+    EXPECT_EQ (dataBytesOf (f.ifc().getSingleProgram (5)), SimulatedSynth::makeInitialSingle (1, 5));
+    EXPECT_EQ (dataBytesOf (f.ifc().getSingleProgram (300)), SimulatedSynth::makeInitialSingle (3, 44));
 
     ASSERT_EQ (f.reports.done.size(), 2u);
     EXPECT_TRUE (f.reports.done[0].getText().startsWith ("Singleprogram A005: ")) << f.reports.done[0].getText();
@@ -129,7 +126,7 @@ TEST (SysexDumpManager, EditBufferAndMultiRequestsAskForTheirBanks)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        TransferFixture f;
+        SysexTransferFixture f;
         f.dumps().addProgramDownloadJobs (c.multiList ? f.multis() : f.singles(), rows ({ c.row }), c.editBuffer);
         f.dumps().startProgramDownloadJobs (false);
         ASSERT_TRUE (f.runUntilAllDone());
@@ -155,7 +152,7 @@ TEST (SysexDumpManager, RetriesUntilTheSynthesizerAnswers)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        TransferFixture f;
+        SysexTransferFixture f;
         f.synth.setSilentForNextRequests (c.silent);
         f.synth.setBadChecksumForNextAnswers (c.badChecksums);
         f.synth.setTruncateNextAnswers (c.truncated);
@@ -166,7 +163,7 @@ TEST (SysexDumpManager, RetriesUntilTheSynthesizerAnswers)
         ASSERT_TRUE (f.runUntilAllDone());
 
         EXPECT_EQ ((int) f.synth.getRequests().size(), c.expectedRequests);
-        EXPECT_EQ (dataOf (f.ifc().getSingleProgram (9)), SimulatedSynth::makeInitialSingle (1, 9));
+        EXPECT_EQ (dataBytesOf (f.ifc().getSingleProgram (9)), SimulatedSynth::makeInitialSingle (1, 9));
 
         // One report per unanswered attempt, with one more dot each, then the confirmation.
         ASSERT_EQ ((int) f.reports.done.size(), c.expectedRequests);
@@ -184,7 +181,7 @@ TEST (SysexDumpManager, UnansweredRequestIsDroppedWithItsTextAndTheRestStillRuns
 {
     // The answered job's reply travels through the virtual MIDI thread; on a loaded machine
     // it may miss a short time-out once, so a repeated request of that job is allowed.
-    TransferFixture f (150);
+    SysexTransferFixture f (150);
     f.synth.setSilentForNextRequests (10); // the first job's ten attempts all go unanswered
 
     f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 1, 2 }), false);
@@ -201,8 +198,8 @@ TEST (SysexDumpManager, UnansweredRequestIsDroppedWithItsTextAndTheRestStillRuns
     EXPECT_EQ (f.reports.failed[0].getSecondText(), "Program download failed! Please check Midi input and synthesizer settings!");
     EXPECT_EQ (f.reports.done[9].getText(), "Expected Sysex dump missing! Next attempt..........");
 
-    EXPECT_NE (dataOf (f.ifc().getSingleProgram (1)), SimulatedSynth::makeInitialSingle (1, 1)) << "never arrived";
-    EXPECT_EQ (dataOf (f.ifc().getSingleProgram (2)), SimulatedSynth::makeInitialSingle (1, 2));
+    EXPECT_NE (dataBytesOf (f.ifc().getSingleProgram (1)), SimulatedSynth::makeInitialSingle (1, 1)) << "never arrived";
+    EXPECT_EQ (dataBytesOf (f.ifc().getSingleProgram (2)), SimulatedSynth::makeInitialSingle (1, 2));
     EXPECT_TRUE (f.reports.done.back().getText().startsWith ("Singleprogram A002"));
 
     // Without a window the failure text waits in the presenter's queue.
@@ -212,7 +209,7 @@ TEST (SysexDumpManager, UnansweredRequestIsDroppedWithItsTextAndTheRestStillRuns
 
 TEST (SysexDumpManager, ADumpThatWasNotAskedForNeverEndsAnotherJobsWait)
 {
-    TransferFixture f (200);
+    SysexTransferFixture f (200);
     f.synth.setAlwaysSilent (true);
     f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 5 }), false);
     f.dumps().startProgramDownloadJobs (false);
@@ -228,7 +225,7 @@ TEST (SysexDumpManager, ADumpThatWasNotAskedForNeverEndsAnotherJobsWait)
         EXPECT_FALSE (info.getText().contains ("downloaded")) << info.getText();
 
     // The unsolicited dumps still replaced their own targets.
-    EXPECT_EQ (dataOf (f.ifc().getSingleProgram (128 + 7)), SimulatedSynth::makeInitialSingle (2, 7));
+    EXPECT_EQ (dataBytesOf (f.ifc().getSingleProgram (128 + 7)), SimulatedSynth::makeInitialSingle (2, 7));
 
     f.dumps().getJobThread().reset();
     ProcessorHarness::pumpUntil ([&] { return ! f.dumps().getJobThread().isRunning(); });
@@ -236,7 +233,7 @@ TEST (SysexDumpManager, ADumpThatWasNotAskedForNeverEndsAnotherJobsWait)
 
 TEST (SysexDumpManager, LateAnswersConfirmOnlyTheirOwnRequest)
 {
-    TransferFixture f (100);
+    SysexTransferFixture f (100);
     f.synth.setAnswerDelayMs (160); // later than the time-out: each answer lands during the next wait
 
     f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 10, 11, 12 }), false);
@@ -257,7 +254,7 @@ TEST (SysexDumpManager, LateAnswersConfirmOnlyTheirOwnRequest)
 
 TEST (SysexDumpManager, UploadsSendChecksummedDumpsWithTheirProgressTexts)
 {
-    TransferFixture f;
+    SysexTransferFixture f;
     f.ifc().getMultiProgram (7).setName ("Stage 7");
     f.ifc().getSingleProgram (5).setName ("Lead 5");
 
@@ -269,9 +266,9 @@ TEST (SysexDumpManager, UploadsSendChecksummedDumpsWithTheirProgressTexts)
 
     ASSERT_TRUE (f.synth.waitForUploads (3, 2000));
     EXPECT_EQ (f.synth.getNumRejectedUploads(), 0) << "every checksum was right";
-    EXPECT_EQ (f.synth.getMulti (1, 7), dataOf (f.ifc().getMultiProgram (7)));
-    EXPECT_EQ (f.synth.getSingle (1, 5), dataOf (f.ifc().getSingleProgram (5)));
-    EXPECT_EQ (f.synth.getSingle (0, 3), dataOf (f.ifc().getMultipartProgram (3, 5)));
+    EXPECT_EQ (f.synth.getMulti (1, 7), dataBytesOf (f.ifc().getMultiProgram (7)));
+    EXPECT_EQ (f.synth.getSingle (1, 5), dataBytesOf (f.ifc().getSingleProgram (5)));
+    EXPECT_EQ (f.synth.getSingle (0, 3), dataBytesOf (f.ifc().getMultipartProgram (3, 5)));
 
     ASSERT_EQ (f.reports.done.size(), 3u);
     EXPECT_EQ (f.reports.done[0].getText(), "Uploading Multiprogram 7 'Stage 7'");
@@ -297,7 +294,7 @@ TEST (SysexDumpManager, WithoutADataOutputTransfersAbortEverything)
 
 TEST (SysexDumpManager, InitialisationResetsProgramsWithoutSendingAnything)
 {
-    TransferFixture f;
+    SysexTransferFixture f;
     auto& single = f.ifc().getSingleProgram (3);
     single.setComment ("kept?");
     single.setBookmark (true);
@@ -312,7 +309,7 @@ TEST (SysexDumpManager, InitialisationResetsProgramsWithoutSendingAnything)
     ASSERT_TRUE (f.runUntilAllDone());
 
     juce::MemoryBlock init = f.ifc().getControls().initSingleData;
-    EXPECT_EQ (dataOf (single), Bytes (static_cast<const juce::uint8*> (init.getData()), static_cast<const juce::uint8*> (init.getData()) + init.getSize()));
+    EXPECT_EQ (dataBytesOf (single), Bytes (static_cast<const juce::uint8*> (init.getData()), static_cast<const juce::uint8*> (init.getData()) + init.getSize()));
     EXPECT_EQ (single.getComment(), "No Comment");
     EXPECT_FALSE (single.getBookmark());
     EXPECT_EQ (single.getEditState(), 1);
@@ -327,7 +324,7 @@ TEST (SysexDumpManager, InitialisationResetsProgramsWithoutSendingAnything)
 
 TEST (SysexDumpManager, FindDoublesBookmarksEqualSinglesOnly)
 {
-    TransferFixture f;
+    SysexTransferFixture f;
     auto& singles = f.ifc().getSingleProgs();
     for (size_t i = 0; i < singles.size(); ++i)
         singles[i].setName ("S" + juce::String ((int) i));
@@ -352,7 +349,7 @@ TEST (SysexDumpManager, FindDoublesBookmarksEqualSinglesOnly)
 
 TEST (SysexDumpManager, QuestionsWaitApartUntilAnsweredAndStayQueuedWithoutAWindow)
 {
-    TransferFixture f;
+    SysexTransferFixture f;
     f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 5 }), false);
     f.dumps().startProgramDownloadJobs (true); // no window: nobody can be asked
     EXPECT_EQ (f.dumps().getNumQueuedJobs(), 1);
@@ -366,7 +363,7 @@ TEST (SysexDumpManager, QuestionsWaitApartUntilAnsweredAndStayQueuedWithoutAWind
     EXPECT_EQ (f.dumps().getNumQueuedJobs(), 1);
 
     // A start without asking runs what waited.
-    f.reports = {};
+    f.reports.clear();
     f.dumps().startProgramDownloadJobs (false);
     ASSERT_TRUE (f.runUntilAllDone());
     EXPECT_EQ (f.synth.getRequests().size(), 1u);
@@ -375,7 +372,7 @@ TEST (SysexDumpManager, QuestionsWaitApartUntilAnsweredAndStayQueuedWithoutAWind
 
 TEST (SysexDumpManager, CancelDiscardsTheJobsAndNeverReportsTheWaitingOneDone)
 {
-    TransferFixture f (5000);
+    SysexTransferFixture f (5000);
     f.synth.setAlwaysSilent (true);
     f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 5, 6 }), false);
     f.dumps().startProgramDownloadJobs (false);
@@ -393,7 +390,7 @@ TEST (SysexDumpManager, CancelDiscardsTheJobsAndNeverReportsTheWaitingOneDone)
 
 TEST (SysexDumpManager, EndToEndDownloadWithTheRealTimeOut)
 {
-    TransferFixture f (2000);
+    SysexTransferFixture f (2000);
     f.ifc().getSysexDumpManager().setConfimationTimeout (2000);
     f.dumps().setTransferPause (PX_ProgramTransferJob::transferPauseMs);
     f.synth.setSilentForNextRequests (1);
@@ -406,7 +403,7 @@ TEST (SysexDumpManager, EndToEndDownloadWithTheRealTimeOut)
     const auto elapsed = juce::Time::getMillisecondCounter() - start;
 
     EXPECT_GE (elapsed, 2000u + 300u) << "one full time-out and pause before the second attempt";
-    EXPECT_EQ (dataOf (f.ifc().getMultiProgram (3)), SimulatedSynth::makeInitialMulti (1, 3));
+    EXPECT_EQ (dataBytesOf (f.ifc().getMultiProgram (3)), SimulatedSynth::makeInitialMulti (1, 3));
     ASSERT_EQ (f.reports.done.size(), 2u);
     EXPECT_TRUE (f.reports.done[1].getText().startsWith ("Multiprogram A003: "));
 }
@@ -417,7 +414,7 @@ TEST (SysexDumpManager, ThePauseSetSeparatesEachRequestAndEachSend)
     for (const Case c : { Case { "requests", true }, Case { "sends", false } })
     {
         SCOPED_TRACE (c.name);
-        TransferFixture f;
+        SysexTransferFixture f;
         constexpr int pauseMs = PX_ProgramTransferJob::transferPauseMs + 200; // longer than a job's own
         f.dumps().setTransferPause (pauseMs);
         ASSERT_EQ (f.dumps().getTransferPause(), pauseMs);
@@ -453,13 +450,13 @@ TEST (SysexDumpManager, ThePauseSetSeparatesEachRequestAndEachSend)
 
 TEST (SysexDumpManager, ARunOfSetupMessagesNeverClosesAQuestionOrAnInfoBox)
 {
-    TransferFixture f;
+    SysexTransferFixture f;
     auto& dialogs = f.ifc().getDialogHandler();
     std::unique_ptr<juce::AudioProcessorEditor> window (f.harness.processor().createEditorIfNeeded());
 
     auto runSetupMessages = [&]
     {
-        f.reports = {};
+        f.reports.clear();
         f.dumps().addMidiMessageSendJob (juce::MidiMessage::controllerEvent (1, 7, 100));
         f.dumps().startMidiMessageSendJobs();
         ASSERT_TRUE (f.runUntilAllDone());
@@ -505,7 +502,7 @@ TEST (SysexDumpManager, ARunOfSetupMessagesNeverClosesAQuestionOrAnInfoBox)
 
 TEST (SysexDumpManager, JobsOfAQuestionThatClosesWithoutAnAnswerNeverRun)
 {
-    TransferFixture f;
+    SysexTransferFixture f;
     auto& dialogs = f.ifc().getDialogHandler();
     std::unique_ptr<juce::AudioProcessorEditor> window (f.harness.processor().createEditorIfNeeded());
 
@@ -532,7 +529,7 @@ TEST (SysexDumpManager, JobsOfAQuestionThatClosesWithoutAnAnswerNeverRun)
         // Whatever starts later, the download never runs without the user's OK.
         if (window == nullptr)
             window.reset (f.harness.processor().createEditorIfNeeded());
-        f.reports = {};
+        f.reports.clear();
         f.dumps().addMidiMessageSendJob (juce::MidiMessage::controllerEvent (1, 7, 100));
         f.dumps().startMidiMessageSendJobs();
         f.dumps().startProgramDownloadJobs (false);
@@ -547,7 +544,7 @@ TEST (SysexDumpManager, JobsOfAQuestionThatClosesWithoutAnAnswerNeverRun)
 
 TEST (SysexDumpManager, ACopyOfLinkedSinglesThatFailedToDownloadOverwritesNothing)
 {
-    TransferFixture f (20);
+    SysexTransferFixture f (20);
     auto& multi = f.ifc().getMultiProgram (4);
     for (int part = 0; part < f.ifc().getNumMultiparts(); ++part)
     {
@@ -560,7 +557,7 @@ TEST (SysexDumpManager, ACopyOfLinkedSinglesThatFailedToDownloadOverwritesNothin
         f.ifc().getMultipartProgram (part, 4).setName ("Part" + juce::String (part));
     std::vector<Bytes> before;
     for (int part = 0; part < f.ifc().getNumMultiparts(); ++part)
-        before.push_back (dataOf (f.ifc().getMultipartProgram (part, 4)));
+        before.push_back (dataBytesOf (f.ifc().getMultipartProgram (part, 4)));
 
     f.synth.setAlwaysSilent (true);
     f.dumps().addLinkedSinglesRequestJobs (&f.ifc().getMultiProgramManager(), rows ({ 4 }));
@@ -569,7 +566,7 @@ TEST (SysexDumpManager, ACopyOfLinkedSinglesThatFailedToDownloadOverwritesNothin
 
     EXPECT_EQ (f.synth.getRequests().size(), 10u);
     for (int part = 0; part < f.ifc().getNumMultiparts(); ++part)
-        EXPECT_EQ (dataOf (f.ifc().getMultipartProgram (part, 4)), before[(size_t) part]) << "part " << part;
+        EXPECT_EQ (dataBytesOf (f.ifc().getMultipartProgram (part, 4)), before[(size_t) part]) << "part " << part;
 
     ASSERT_EQ (f.reports.failed.size(), 2u) << "the request and the copy that needed it";
     EXPECT_EQ (f.reports.failed[1].getSecondText(), "Program download failed! Please check Midi input and synthesizer settings!");
@@ -578,10 +575,10 @@ TEST (SysexDumpManager, ACopyOfLinkedSinglesThatFailedToDownloadOverwritesNothin
 
     // With the synthesizer answering, the same copy goes through.
     f.synth.setAlwaysSilent (false);
-    f.reports = {};
+    f.reports.clear();
     f.dumps().addLinkedSinglesRequestJobs (&f.ifc().getMultiProgramManager(), rows ({ 4 }));
     f.dumps().startInitMultiFromSinglesJobs (false);
     ASSERT_TRUE (f.runUntilAllDone (30000));
     EXPECT_TRUE (f.reports.failed.empty());
-    EXPECT_EQ (dataOf (f.ifc().getMultipartProgram (7, 4)), dataOf (f.ifc().getSingleProgram (9)));
+    EXPECT_EQ (dataBytesOf (f.ifc().getMultipartProgram (7, 4)), dataBytesOf (f.ifc().getSingleProgram (9)));
 }

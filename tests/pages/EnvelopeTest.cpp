@@ -14,7 +14,7 @@ namespace
                                  0.0f, &c, &c, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
     }
 
-    struct Recorder : PX_EnvelopeListener
+    struct EnvelopeRecorder : PX_EnvelopeListener
     {
         void envelopePointChanged (int controlIndex, int value) override { pairs.push_back ({ controlIndex, value }); }
         std::vector<std::pair<int, int>> pairs;
@@ -53,7 +53,7 @@ namespace
 
         juce::Array<juce::Point<int>> points;
         std::unique_ptr<PX_5P_Env> env;
-        Recorder recorder;
+        EnvelopeRecorder recorder;
     };
 }
 

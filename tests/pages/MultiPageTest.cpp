@@ -13,7 +13,7 @@
 
 namespace
 {
-    constexpr int stripPageCode = 114;
+    constexpr int channelStripPageCode = 114;
 
     /** A Multi page over Multi 0 in the Multi edit mode, with part 1 active. */
     struct MultiFixture : PageFixture
@@ -32,11 +32,11 @@ namespace
 
         PX_ChannelStrip& strip (int part) { return *page->getChannelStrip (part); }
 
-        int stored (int parameter, int part) { return manager().getParameterValue (vstIndex (parameter, part, stripPageCode)); }
+        int stored (int parameter, int part) { return manager().getParameterValue (vstIndex (parameter, part, channelStripPageCode)); }
 
         void store (int parameter, int part, int value)
         {
-            const auto vst = vstIndex (parameter, part, stripPageCode);
+            const auto vst = vstIndex (parameter, part, channelStripPageCode);
             set (vst, value, 0);
             waitForValue (vst, value);
         }
@@ -58,7 +58,7 @@ namespace
         {
             std::vector<std::pair<int, int>> result;
             for (const auto& m : settledSynth())
-                if (m.size() == 11 && m[0] == 0xF0 && m[6] == stripPageCode && m[8] == PX_ChannelStrip::onOffControl)
+                if (m.size() == 11 && m[0] == 0xF0 && m[6] == channelStripPageCode && m[8] == PX_ChannelStrip::onOffControl)
                     result.emplace_back (m[7] + 1, m[9]);
             clearSentToSynth();
             return result;
@@ -165,7 +165,7 @@ TEST (MultiPage, AStripEditsItsOwnPartAndMakesItActive)
     auto* volume = strip.findControl (39);
     const auto target = f.stored (39, 5) == 90 ? 91 : 90;
     volume->setValue (volume->convertToDoubleValue (target), juce::sendNotificationSync);
-    EXPECT_TRUE (f.waitForValue (f.vstIndex (39, 5, stripPageCode), target));
+    EXPECT_TRUE (f.waitForValue (f.vstIndex (39, 5, channelStripPageCode), target));
 
     // a switch click activates the part first and stores the switch for it
     auto* hold = strip.findControl (74);
@@ -175,7 +175,7 @@ TEST (MultiPage, AStripEditsItsOwnPartAndMakesItActive)
     button->setToggleState (on, juce::dontSendNotification);
     strip.buttonClicked (button);
     EXPECT_EQ (f.manager().getOneBasedMultipart(), 5);
-    EXPECT_TRUE (f.waitForValue (f.vstIndex (74, 5, stripPageCode), on ? 1 : 0));
+    EXPECT_TRUE (f.waitForValue (f.vstIndex (74, 5, channelStripPageCode), on ? 1 : 0));
 
     // a middle-button press opens no menu but activates the part
     juce::PopupMenu::dismissAllActiveMenus();
@@ -230,7 +230,7 @@ TEST (MultiPage, AValueMenuMarksTheCurrentRowAndSetsMinimumPlusRow)
 
         PX_ChannelStrip::chooseMenuRow (control, c.chosenRow + 1);
         EXPECT_EQ (control->getValue(), control->getMinimum() + c.chosenRow);
-        EXPECT_TRUE (f.waitForValue (f.vstIndex (c.control, 2, stripPageCode), control->getMidiValue()));
+        EXPECT_TRUE (f.waitForValue (f.vstIndex (c.control, 2, channelStripPageCode), control->getMidiValue()));
     }
 }
 

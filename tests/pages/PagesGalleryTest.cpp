@@ -84,7 +84,9 @@ TEST (PagesGallery, EveryPageForGenerationsAAndTIInTwoThemes)
                 {
                     auto* face = PageFixture::faceOf (*control);
                     if (face->isVisible())
+                    {
                         EXPECT_TRUE (page->getLocalBounds().contains (face->getBounds())) << index;
+                    }
                 }
             }
         }

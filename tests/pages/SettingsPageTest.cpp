@@ -121,7 +121,9 @@ TEST (SettingsPage, DeviceMenusOpenAndCloseEachRole)
         EXPECT_TRUE (c.input ? f.harness.midi().isInputOpen (c.name) : f.harness.midi().isOutputOpen (c.name));
         EXPECT_TRUE (f.manager().isSessionEdited());
         if (c.firstFilter > 0)
+        {
             EXPECT_TRUE (f.shown (c.firstFilter) && f.shown (c.firstFilter + 3));
+        }
     }
 
     EXPECT_EQ (f.settings().getDataMidiOutputId(), 0);
@@ -184,7 +186,9 @@ TEST (SettingsPage, ADeviceThatFailsToOpenTellsTheUserAndLeavesTheRoleClosed)
         f.page->deviceMenuItemChosen (c.role, c.item);
         EXPECT_EQ (f.label (c.role), "Disabled");
         if (c.firstFilter > 0)
+        {
             EXPECT_FALSE (f.shown (c.firstFilter));
+        }
 
         const auto errors = f.takeErrors();
         ASSERT_EQ (errors.size(), 1) << errors.joinIntoString ("|");

@@ -128,7 +128,9 @@ TEST (InterProcessLock, ExcludesAnotherProcessUntilItLeaves)
     EXPECT_EQ (childGotIt, '1');
 
     if (gotReport == 1)
+    {
         EXPECT_FALSE (lock.enter (50)) << "entered while another process holds the lock";
+    }
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     const char go = 'g';

@@ -8,7 +8,7 @@
 
 namespace
 {
-    struct RecordingCallback : juce::MidiInputCallback
+    struct RecordingMidiInput : juce::MidiInputCallback
     {
         void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& m) override
         {
@@ -26,7 +26,7 @@ namespace
 TEST (VirtualMidiBackend, DeliversInputOnItsOwnThreadInTimeOrder)
 {
     VirtualMidi midi ({ "Synth Out" }, {});
-    RecordingCallback callback;
+    RecordingMidiInput callback;
 
     auto devices = midi.backend.getInputDevices();
     ASSERT_EQ (devices.size(), 1);
@@ -50,7 +50,7 @@ TEST (VirtualMidiBackend, DeliversInputOnItsOwnThreadInTimeOrder)
 TEST (VirtualMidiBackend, StoppedOrVanishedDevicesDeliverAndRecordNothing)
 {
     VirtualMidi midi ({ "In" }, { "Out" });
-    RecordingCallback callback;
+    RecordingMidiInput callback;
 
     auto input = midi.backend.openInput (midi.backend.getInputDevices()[0].identifier, callback);
     const auto outputId = midi.backend.getOutputDevices()[0].identifier;

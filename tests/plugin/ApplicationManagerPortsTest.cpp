@@ -58,7 +58,7 @@ TEST (MidiPortRoles, ANegativeIndexClearsTheRoleAndClosesItsUnusedPort)
 
 TEST (MidiPortRoles, RoleMovesKeepSharedPortsOpenAndCloseUnusedOnes)
 {
-    enum Role { keys, dataIn, dataOut, clock, mtc };
+    enum Role { keys, dataIn, dataOut, clockOut, mtc };
     struct Step { Role role; const char* device; };   // nullptr: "Disabled" (-1)
     struct Case
     {
@@ -70,25 +70,25 @@ TEST (MidiPortRoles, RoleMovesKeepSharedPortsOpenAndCloseUnusedOnes)
 
     const Case cases[] = {
         { "clock joins the data output's device without reopening it",
-          { { dataOut, "Out A" }, { clock, "Out A" } }, { "Out A" }, { "Out B" }, 1 },
+          { { dataOut, "Out A" }, { clockOut, "Out A" } }, { "Out A" }, { "Out B" }, 1 },
         { "clock leaves a shared device: it stays open for the data output",
-          { { dataOut, "Out A" }, { clock, "Out A" }, { clock, "Out B" } }, { "Out A", "Out B" }, {}, 1 },
+          { { dataOut, "Out A" }, { clockOut, "Out A" }, { clockOut, "Out B" } }, { "Out A", "Out B" }, {}, 1 },
         { "time code leaves a shared device: it stays open for the data output",
           { { dataOut, "Out A" }, { mtc, "Out A" }, { mtc, "Out B" } }, { "Out A", "Out B" }, {}, 1 },
         { "the data output leaves a device the clock still uses",
-          { { dataOut, "Out A" }, { clock, "Out A" }, { dataOut, "Out B" } }, { "Out A", "Out B" }, {}, 1 },
+          { { dataOut, "Out A" }, { clockOut, "Out A" }, { dataOut, "Out B" } }, { "Out A", "Out B" }, {}, 1 },
         { "the clock disabled on a shared device leaves it open",
-          { { dataOut, "Out A" }, { clock, "Out A" }, { clock, nullptr } }, { "Out A" }, {}, 1 },
+          { { dataOut, "Out A" }, { clockOut, "Out A" }, { clockOut, nullptr } }, { "Out A" }, {}, 1 },
         { "the last role to leave a shared device closes it",
-          { { dataOut, "Out A" }, { clock, "Out A" }, { dataOut, nullptr }, { clock, nullptr } }, {}, { "Out A" }, 1 },
+          { { dataOut, "Out A" }, { clockOut, "Out A" }, { dataOut, nullptr }, { clockOut, nullptr } }, {}, { "Out A" }, 1 },
         { "the data output disabled closes its device",
           { { dataOut, "Out A" }, { dataOut, nullptr } }, {}, { "Out A" }, 1 },
         { "the clock moved on closes the device it left",
-          { { clock, "Out A" }, { clock, "Out B" } }, { "Out B" }, { "Out A" }, 1 },
+          { { clockOut, "Out A" }, { clockOut, "Out B" } }, { "Out B" }, { "Out A" }, 1 },
         { "a role reopened on its own device holds it once",
-          { { clock, "Out A" }, { clock, "Out A" }, { clock, nullptr } }, {}, { "Out A" }, 2 },
+          { { clockOut, "Out A" }, { clockOut, "Out A" }, { clockOut, nullptr } }, {}, { "Out A" }, 2 },
         { "clock and time code move together: the old device closes",
-          { { clock, "Out A" }, { mtc, "Out A" }, { clock, "Out B" }, { mtc, "Out B" } }, { "Out B" }, { "Out A" }, 1 },
+          { { clockOut, "Out A" }, { mtc, "Out A" }, { clockOut, "Out B" }, { mtc, "Out B" } }, { "Out B" }, { "Out A" }, 1 },
         { "two inputs share the keyboard device until both leave",
           { { keys, "Keys" }, { dataIn, "Keys" }, { keys, nullptr } }, { "Keys" }, {}, 0 },
         { "the last input role leaving closes the keyboard device",
@@ -111,7 +111,7 @@ TEST (MidiPortRoles, RoleMovesKeepSharedPortsOpenAndCloseUnusedOnes)
                 case keys:    f.manager().openKeyboardMidiInput (index, 0); break;
                 case dataIn:  f.manager().openDataMidiInput (index, 0); break;
                 case dataOut: f.manager().openDataMidiOutput (index, false, 0); break;
-                case clock:   f.manager().openMidiClockOutput (index); break;
+                case clockOut:f.manager().openMidiClockOutput (index); break;
                 case mtc:     f.manager().openMTCOutput (index); break;
             }
         }

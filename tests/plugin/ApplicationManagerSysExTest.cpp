@@ -4,7 +4,7 @@ namespace
 {
     using Bytes = AppManagerFixture::Bytes;
 
-    Bytes bytesOf (const juce::MidiMessage& m) { return VirtualMidiRecorder::bytesOf (m); }
+    using VirtualMidiRecorder::bytesOf;
 
     juce::MemoryBlock block (std::initializer_list<int> values)
     {

@@ -12,11 +12,7 @@
 
 namespace
 {
-    int int32At (const juce::MemoryBlock& block, size_t offset)
-    {
-        const auto* p = static_cast<const juce::uint8*> (block.getData()) + offset;
-        return (int) ((juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24));
-    }
+    using testHelpers::int32At;
 
     void appendInt32 (juce::MemoryBlock& block, int value)
     {
@@ -453,8 +449,10 @@ TEST (HostState, ValuesOutsideTheirRangesAreClampedAndNoSysExByteExceeds7F)
         EXPECT_FALSE (sent.empty());
         for (const auto& message : sent)
             if (! message.empty() && message.front() == 0xF0)
+            {
                 for (size_t i = 1; i + 1 < message.size(); ++i)
                     ASSERT_LE (message[i], 0x7F) << "byte " << i << " of a SysEx message";
+            }
     }
 
     // The last line of defence: a data byte above 0x7F never enters a SysEx message.
@@ -759,7 +757,9 @@ TEST (SettingsFile, AFileThatCannotBeReadIsSetAsideAndTheDefaultsAreUsed)
         const auto setAside = file.getSiblingFile (file.getFileName() + ".unreadable");
         ASSERT_TRUE (setAside.existsAsFile());
         if (file.exists())
+        {
             EXPECT_EQ (juce::PropertiesFile (file, {}).getValue ("editorState"), juce::String());
+        }
         if (juce::String (c.name) == "a hostile editor-state block inside")
             EXPECT_EQ (juce::PropertiesFile (setAside, {}).getValue ("editorState"), hostileBlock.toBase64Encoding());
         else

@@ -149,7 +149,9 @@ TEST (WaveformStrip, SineHasOneCrestAndTroughSawOneRampAndOffNoWave)
         const auto level = saw[(size_t) x];
         ASSERT_TRUE (level.has_value()) << "x " << x;
         if (previous.has_value())
+        {
             EXPECT_LE (*level, *previous + 0.05f) << "x " << x;
+        }
         previous = level;
     }
 

@@ -30,10 +30,10 @@ namespace
     };
 
     /** A headless instance with its window open. */
-    struct WindowFixture
+    struct DialogWindowFixture
     {
-        WindowFixture() : window (harness.processor().createEditorIfNeeded()) { ProcessorHarness::pump (10); }
-        ~WindowFixture() { closeWindow(); }
+        DialogWindowFixture() : window (harness.processor().createEditorIfNeeded()) { ProcessorHarness::pump (10); }
+        ~DialogWindowFixture() { closeWindow(); }
 
         void closeWindow()
         {
@@ -159,7 +159,7 @@ TEST (DialogHandler, InfoBoxOffersTheQueueThroughPrevAndNextAndItsOkReadsThem)
 
 TEST (DialogHandler, TextsArrivingDuringAQuestionAreKeptAndOfferedWhenItCloses)
 {
-    WindowFixture f;
+    DialogWindowFixture f;
     Owner owner;
     PX_MessageBroadcaster jobBus;
 
@@ -198,7 +198,7 @@ TEST (DialogHandler, TextsArrivingDuringAQuestionAreKeptAndOfferedWhenItCloses)
 
 TEST (DialogHandler, AJobOwnerClosesOnlyTheDialogItOpened)
 {
-    WindowFixture f;
+    DialogWindowFixture f;
     Owner first, second;
 
     auto* firstDialog = f.dialogs().showUserDialog ("Download", "first", 3, first, nullptr);
@@ -236,7 +236,7 @@ TEST (DialogHandler, EveryStyleIsAnsweredByItsButtonsAndKeysThroughTheListener)
         { 10, "OK", "cancel", true },
     };
 
-    WindowFixture f;
+    DialogWindowFixture f;
 
     for (const auto& c : cases)
     {
@@ -287,7 +287,7 @@ TEST (DialogHandler, EveryStyleIsAnsweredByItsButtonsAndKeysThroughTheListener)
 
 TEST (DialogHandler, EscapeInARenameEditorUndoesTheEditAndNeverLeavesTheDialogStuck)
 {
-    WindowFixture f;
+    DialogWindowFixture f;
 
     auto* dialog = f.dialogs().showUserDialog ("Edit name or comment...", "", 5);
     ASSERT_NE (dialog, nullptr);
@@ -320,7 +320,7 @@ TEST (DialogHandler, EscapeInARenameEditorUndoesTheEditAndNeverLeavesTheDialogSt
 
 TEST (DialogHandler, NameEditorRestrictionsFollowTheStyle)
 {
-    WindowFixture f;
+    DialogWindowFixture f;
     const juce::String longName = juce::String::repeatedString ("ab~", 200); // "~" is no program-name character
 
     struct Case { int style; int expectedLength; };
@@ -341,7 +341,7 @@ TEST (DialogHandler, NameEditorRestrictionsFollowTheStyle)
 
 TEST (DialogHandler, AShowFromAJobThreadIsBuiltOnTheMessageThread)
 {
-    WindowFixture f;
+    DialogWindowFixture f;
     Owner owner;
     PX_MessageBroadcaster jobBus;
 
@@ -401,7 +401,7 @@ TEST (DialogHandler, AShowFromAJobThreadIsBuiltOnTheMessageThread)
 
 TEST (DialogHandler, InfoQueueUnderConcurrentProducersLosesNothing)
 {
-    WindowFixture f;
+    DialogWindowFixture f;
     constexpr int producers = 4, textsEach = 25;
 
     struct Producer : juce::Thread
@@ -479,7 +479,7 @@ TEST (DialogHandler, APanelThatFindsNoWindowDoesNotBlockLaterDialogs)
 
 TEST (DialogHandler, EscapeOnAnInfoBoxReadsItLikeItsOkButton)
 {
-    WindowFixture f;
+    DialogWindowFixture f;
     f.dialogs().showInfoDialog ("one");
     f.dialogs().showInfoDialog ("two");
     f.pump();
@@ -515,7 +515,7 @@ TEST (DialogHandler, AFloodOfTextsKeepsTheMostRecentAndCountsTheRest)
 
 TEST (DialogHandler, AJobThreadWaitsForItsQuestionHoweverLongTheMessageThreadIsBusy)
 {
-    WindowFixture f;
+    DialogWindowFixture f;
     Owner owner;
     PX_MessageBroadcaster jobBus;
     std::atomic<PX_Dialog*> result { nullptr };

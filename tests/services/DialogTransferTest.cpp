@@ -11,20 +11,15 @@
 #include "services/dialogs/PX_DialogParent.h"
 #include "support/ProcessorHarness.h"
 #include "support/SimulatedSynth.h"
+#include "support/TestHelpers.h"
 #include "support/VirtualMidi.h"
 
 namespace
 {
-    juce::SparseSet<int> rows (std::initializer_list<int> values)
-    {
-        juce::SparseSet<int> set;
-        for (auto v : values)
-            set.addRange ({ v, v + 1 });
-        return set;
-    }
+    using testHelpers::rows;
 
     /** Watches the job thread's reports beside the dump manager's own listener. */
-    struct Reports : public PX_CallbackThreadListener
+    struct TransferProgress : public PX_CallbackThreadListener
     {
         void jobDoneMessageCallback (void*, PX_JobInfo info) override { progress.add (info.getProgress()); }
         void allJobsDoneMessageCallback (void*) override               { ++allDone; }
@@ -62,7 +57,7 @@ namespace
 
         ProcessorHarness harness;
         SimulatedSynth synth { harness.midi(), ProcessorHarness::synthPortName, ProcessorHarness::synthPortName, 0 };
-        Reports reports;
+        TransferProgress reports;
         std::unique_ptr<juce::AudioProcessorEditor> window;
     };
 }

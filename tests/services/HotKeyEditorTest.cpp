@@ -18,9 +18,9 @@ namespace
 {
     const juce::KeyPress ctrlS ('s', juce::ModifierKeys::ctrlModifier, 0);
 
-    struct EditorFixture
+    struct HotKeyEditorFixture
     {
-        EditorFixture() : panel ("Hotkeys", harness.manager(), keys().getHotKeys()) {}
+        HotKeyEditorFixture() : panel ("Hotkeys", harness.manager(), keys().getHotKeys()) {}
 
         HotKeyManager& keys() { return harness.processor().getHotKeyManager(); }
         HotKeyComponent& row (int i) { return *panel.getRow (i); }
@@ -43,7 +43,7 @@ namespace
 
 TEST (HotKeyEditor, LaysOutOneRowPerHotKey)
 {
-    EditorFixture f;
+    HotKeyEditorFixture f;
     auto& p = f.panel;
 
     EXPECT_EQ (p.getBounds(), juce::Rectangle<int> (0, 0, 800, 700));
@@ -68,7 +68,7 @@ TEST (HotKeyEditor, LaysOutOneRowPerHotKey)
 
 TEST (HotKeyEditor, AKeyUsedTwiceTintsBothRowsAndDisablesOk)
 {
-    EditorFixture f;
+    HotKeyEditorFixture f;
     const auto clear = juce::Colours::transparentBlack;
 
     f.pressIn (11, ctrlS);
@@ -100,7 +100,7 @@ TEST (HotKeyEditor, AKeyUsedTwiceTintsBothRowsAndDisablesOk)
 
 TEST (HotKeyEditor, RestoreFromBackupBringsBackEveryKey)
 {
-    EditorFixture f;
+    HotKeyEditorFixture f;
     f.pressIn (11, ctrlS);
     f.pressIn (0, juce::KeyPress (juce::KeyPress::backspaceKey));
 
@@ -186,7 +186,7 @@ TEST (HotKeyEditor, EscapeKeepsTheKeysButNeverLeavesAKeyOnTwoCommands)
 // The editor with a clash, as the user sees it, beside the test program (gallery/).
 TEST (HotKeyEditor, Gallery)
 {
-    EditorFixture f;
+    HotKeyEditorFixture f;
     f.pressIn (11, ctrlS);
     f.pressIn (20, juce::KeyPress (juce::KeyPress::homeKey));
 

@@ -107,7 +107,7 @@ TEST (HotKeys, RecordsOfTheDefaults)
     EXPECT_EQ ((int) static_cast<const std::uint8_t*> (data.getData())[r + 150], 60);
 
     // Zero-padded to the end of each field.
-    for (size_t i = r + juce::String ("ctrl + P").length() + 80; i < r + 120; ++i)
+    for (size_t i = r + (size_t) juce::String ("ctrl + P").length() + 80; i < r + 120; ++i)
         EXPECT_EQ (static_cast<const char*> (data.getData())[i], 0);
 }
 
@@ -146,7 +146,9 @@ TEST (HotKeys, RestoreTakesRecordsOrLeavesTheKeysWhenTheBlockIsDamaged)
                 EXPECT_EQ ((int) hotKey.getId(), 70 - i);
             }
         else if (c.countAfter == 74)
+        {
             EXPECT_EQ (keys.getHotKeys()[11].getKeyPress(), "ctrl + U");
+        }
 
         if (c.defaultsNext)
         {

@@ -30,6 +30,21 @@ namespace testHelpers
         return m;
     }
 
+    /** The rows of a list selection, one range a row. */
+    inline juce::SparseSet<int> rows (std::initializer_list<int> values)
+    {
+        juce::SparseSet<int> set;
+        for (auto v : values)
+            set.addRange ({ v, v + 1 });
+        return set;
+    }
+
+    /** The little-endian 32-bit number stored at that offset of a byte block. */
+    inline int int32At (const juce::MemoryBlock& block, size_t offset)
+    {
+        return (int) juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + offset);
+    }
+
     /** A single click of the main mouse at a position, with the given buttons and keys. */
     inline juce::MouseEvent clickAt (juce::Point<float> position, juce::ModifierKeys mods)
     {

@@ -299,22 +299,6 @@ namespace
         return image;
     }
 
-    //==============================================================================
-    void noise (juce::Image& image, juce::Random& rng, int amount)
-    {
-        juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-            {
-                auto c = data.getPixelColour (x, y);
-                const int d = rng.nextInt (2 * amount + 1) - amount;
-                data.setPixelColour (x, y, juce::Colour::fromRGBA ((juce::uint8) juce::jlimit (0, 255, c.getRed() + d),
-                                                                   (juce::uint8) juce::jlimit (0, 255, c.getGreen() + d),
-                                                                   (juce::uint8) juce::jlimit (0, 255, c.getBlue() + d),
-                                                                   c.getAlpha()));
-            }
-    }
-
     juce::Image background (int kind)
     {
         auto image = juce::Image (juce::Image::ARGB, 1200, 800, true);
@@ -440,12 +424,6 @@ namespace
     //==============================================================================
     // Page artwork: a panel per group of controls with its title, and the caption of every
     // control placed under it from the catalogue's own position.
-    juce::String groupOf (const juce::String& name)
-    {
-        auto first = name.upToFirstOccurrenceOf (" ", false, false);
-        return first.isEmpty() ? name : first;
-    }
-
     juce::Image editPage (const PX_HLControls& controls, int editPageId, int part, int subSet, const juce::String& title, juce::Colour accent,
                           const std::vector<int>& hiddenControls = {})
     {
@@ -584,9 +562,9 @@ namespace
                 continue;
             }
 
-            auto title = prefix[r].joinIntoString (" ");
-            if (title.isEmpty())
-                title = entries[r].getDisplayName().upToFirstOccurrenceOf (" ", false, false);
+            auto groupTitle = prefix[r].joinIntoString (" ");
+            if (groupTitle.isEmpty())
+                groupTitle = entries[r].getDisplayName().upToFirstOccurrenceOf (" ", false, false);
 
             const auto area = box.withTrimmedTop (-15).toFloat().reduced (0.5f);
             g.setColour (juce::Colour (0x40000000));
@@ -599,7 +577,7 @@ namespace
             g.fillRoundedRectangle (area.getX() + 6.0f, area.getY() + 13.0f, juce::jmin (24.0f, area.getWidth() - 12.0f), 1.5f, 0.75f);
             g.setFont (face (10.0f, true));
             g.setColour (juce::Colour (0xffdedede));
-            g.drawFittedText (title.toUpperCase(), area.withHeight (13.0f).reduced (6.0f, 0.0f).toNearestInt(), juce::Justification::centredLeft, 1, 0.8f);
+            g.drawFittedText (groupTitle.toUpperCase(), area.withHeight (13.0f).reduced (6.0f, 0.0f).toNearestInt(), juce::Justification::centredLeft, 1, 0.8f);
         }
 
         // captions, by construction under their controls
@@ -609,12 +587,12 @@ namespace
             const auto& e = entries.getReference (i);
             const auto b = e.getBoundsOnParent();
             auto words = juce::StringArray::fromTokens (e.getDisplayName(), " ", "");
-            const auto& title = prefix[root (i)];
-            bool startsWithTitle = title.size() > 0 && words.size() > title.size();
-            for (int k = 0; startsWithTitle && k < title.size(); ++k)
-                startsWithTitle = words[k] == title[k];
+            const auto& groupWords = prefix[root (i)];
+            bool startsWithTitle = groupWords.size() > 0 && words.size() > groupWords.size();
+            for (int k = 0; startsWithTitle && k < groupWords.size(); ++k)
+                startsWithTitle = words[k] == groupWords[k];
             if (startsWithTitle)
-                words.removeRange (0, title.size());
+                words.removeRange (0, groupWords.size());
             auto caption = words.joinIntoString (" ");
             if (caption.isEmpty())
                 caption = e.getDisplayName();

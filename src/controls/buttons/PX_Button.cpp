@@ -1,10 +1,10 @@
 #include "controls/buttons/PX_Button.h"
 
-PX_Button::PX_Button (const juce::String& text, const juce::Image& image)
-    : juce::TextButton (text), PX_FilmStripControl (image)
+PX_Button::PX_Button (const juce::String& buttonText, const juce::Image& image)
+    : juce::TextButton (buttonText), PX_FilmStripControl (image)
 {
-    setName (text);
-    setButtonText (text);
+    setName (buttonText);
+    setButtonText (buttonText);
     setTriggeredOnMouseDown (true);
     setRepaintsOnMouseActivity (false);
     setWantsKeyboardFocus (false);

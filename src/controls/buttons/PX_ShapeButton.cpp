@@ -1,9 +1,9 @@
 #include "controls/buttons/PX_ShapeButton.h"
 
-PX_ShapeButton::PX_ShapeButton (const juce::String& text, int helpIndex)
-    : PX_Button (text, juce::Image())
+PX_ShapeButton::PX_ShapeButton (const juce::String& buttonText, int newHelpIndex)
+    : PX_Button (buttonText, juce::Image())
 {
-    setHelpIndex (helpIndex);
+    setHelpIndex (newHelpIndex);
 }
 
 PX_ShapeButton::~PX_ShapeButton() = default;

@@ -177,14 +177,14 @@ void PX_InfoControl::setScrollbarThickness (int thickness)
         editor->setScrollBarThickness (thickness);
 }
 
-void PX_InfoControl::setBackgroundImage (const juce::Image& image)
+void PX_InfoControl::setBackgroundImage (const juce::Image& newImage)
 {
-    setImage (image);
+    setImage (newImage);
 
-    if (image.isValid())
+    if (newImage.isValid())
         for (auto* button : rowButtons)
         {
-            button->setBackgroundImage (image.getClippedImage (button->getBounds()));
+            button->setBackgroundImage (newImage.getClippedImage (button->getBounds()));
             button->repaint();
         }
     repaint();

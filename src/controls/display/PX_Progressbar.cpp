@@ -32,16 +32,16 @@ void PX_Progressbar::setMeterColour (juce::Colour c)
     }
 }
 
-void PX_Progressbar::setImage (const juce::Image& image)
+void PX_Progressbar::setImage (const juce::Image& newImage)
 {
-    juce::ImageComponent::setImage (image);
+    juce::ImageComponent::setImage (newImage);
 
-    if (meters && image.isValid())
+    if (meters && newImage.isValid())
     {
         for (auto* meter : { meterIn.get(), meterOut.get() })
         {
-            const auto cut = meter->getBounds().getIntersection (image.getBounds());
-            meter->setImage (cut.isEmpty() ? juce::Image() : image.getClippedImage (cut));
+            const auto cut = meter->getBounds().getIntersection (newImage.getBounds());
+            meter->setImage (cut.isEmpty() ? juce::Image() : newImage.getClippedImage (cut));
             meter->colour = meterColour;
         }
     }
@@ -134,18 +134,18 @@ void PX_Progressbar::paint (juce::Graphics& g)
 
 juce::Colour PX_Progressbar::getTextBackground() const
 {
-    const auto& image = getImage();
+    const auto& shown = getImage();
     const auto area = textArea.toNearestInt().getIntersection (getLocalBounds());
 
-    if (! image.isValid() || area.isEmpty())
+    if (! shown.isValid() || area.isEmpty())
         return backgroundColour.withAlpha (1.0f);
 
     float r = 0.0f, gr = 0.0f, b = 0.0f;
     int n = 0;
-    for (int y = area.getY(); y < area.getBottom() && y < image.getHeight(); y += 2)
-        for (int x = area.getX(); x < area.getRight() && x < image.getWidth(); x += 4)
+    for (int y = area.getY(); y < area.getBottom() && y < shown.getHeight(); y += 2)
+        for (int x = area.getX(); x < area.getRight() && x < shown.getWidth(); x += 4)
         {
-            const auto c = image.getPixelAt (x, y);
+            const auto c = shown.getPixelAt (x, y);
             r += c.getFloatRed(); gr += c.getFloatGreen(); b += c.getFloatBlue();
             ++n;
         }

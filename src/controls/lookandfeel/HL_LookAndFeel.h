@@ -84,6 +84,7 @@ public:
     void drawJuceLabel (juce::Graphics&, juce::Label&);
     void drawFileListRow (juce::Graphics&, int width, int height, const juce::File& file, bool isFolder,
                           bool isSelected, int row);
+    using juce::LookAndFeel_V2::drawProgressBar;
     void drawProgressBar (juce::Graphics&, const juce::Path& path, juce::Colour colour, int, int);
 
     /** Hands out the program's own face wherever a font of its name, of "Verdana" or of

@@ -305,13 +305,13 @@ void PX_Slider::setMouseDragStyle (int style)
 
 int PX_Slider::getMouseDragStyle() const
 {
-    switch (getSliderStyle())
-    {
-        case RotaryHorizontalDrag:         return 1;
-        case RotaryVerticalDrag:           return 2;
-        case RotaryHorizontalVerticalDrag: return 3;
-        default:                           return 0;
-    }
+    // Only the rotary styles have a drag direction of their own.
+    const auto style = getSliderStyle();
+
+    if (style == RotaryHorizontalDrag)         return 1;
+    if (style == RotaryVerticalDrag)           return 2;
+    if (style == RotaryHorizontalVerticalDrag) return 3;
+    return 0;
 }
 
 int PX_Slider::getFrameIndex() const
@@ -388,9 +388,9 @@ void PX_Slider::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 void PX_Slider::resized()
 {
     resizeFilmStripImage (getSliderStyle() != LinearHorizontal, getWidth(), getHeight());
-    textBoxBounds = { 0, 0, getWidth(), (int) (getHeight() * textBoxHeightRatio) };
+    textBoxBounds = { 0, 0, getWidth(), (int) ((float) getHeight() * textBoxHeightRatio) };
     setTextBoxStyle ((TextEntryBoxPosition) textBoxPosition, textBoxReadOnly, getWidth(),
-                     (int) (getHeight() * textBoxHeightRatio));
+                     (int) ((float) getHeight() * textBoxHeightRatio));
     localBounds = getLocalBounds();
     juce::Slider::resized();
 }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-PX_CallbackThread::PX_CallbackThread (const juce::String& threadName, PX_ThreadCallback* cb)
-    : juce::Thread (threadName),
+PX_CallbackThread::PX_CallbackThread (const juce::String& name, PX_ThreadCallback* cb)
+    : juce::Thread (name),
       callback (cb),
       confirmationEvent (false)
 {
@@ -65,7 +65,7 @@ void PX_CallbackThread::addJob (PX_CallbackThreadJob* job)
     pendingJobs.add (job);
 }
 
-void PX_CallbackThread::startJobs (int priority)
+void PX_CallbackThread::startJobs (int jobPriority)
 {
     const juce::ScopedLock pl (pendingLock);
 
@@ -83,7 +83,7 @@ void PX_CallbackThread::startJobs (int priority)
 
     runEnding = false;
     stopRunRequested = false;
-    startThread (toPriority (priority));
+    startThread (toPriority (jobPriority));
 }
 
 int PX_CallbackThread::getNumJobs() const
@@ -401,7 +401,7 @@ bool PX_CallbackThread::waitForConfirmation (int milliseconds)
         if (left <= 0.0)
             return false;
 
-        if (confirmationEvent.wait (juce::jmax (1.0, std::ceil (left))))
+        if (confirmationEvent.wait (juce::jmax (1, (int) std::ceil (left))))
             return true;
     }
 }
@@ -420,6 +420,6 @@ void PX_CallbackThread::pauseAfterJob (int milliseconds)
         if (left <= 0.0 || threadShouldExit() || resetCount.load() != resetsBefore)
             return;
 
-        wait (juce::jmax (1.0, std::ceil (left)));
+        wait (juce::jmax (1, (int) std::ceil (left)));
     }
 }

@@ -28,8 +28,8 @@ namespace
     bool inRange (juce::Range<int> parts, int part) { return parts.getStart() <= part && part < parts.getEnd(); }
 }
 
-PX_ValueQueueManager::PX_ValueQueueManager (IfcProcessor& p, IfcAppManager& a)
-    : processor (p), appManager (a)
+PX_ValueQueueManager::PX_ValueQueueManager (IfcProcessor& p, IfcAppManager&)
+    : processor (p)
 {
     for (auto& share : partShares)
         share.store (-1);

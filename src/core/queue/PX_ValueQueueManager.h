@@ -38,7 +38,6 @@ public:
 
 private:
     IfcProcessor& processor;
-    IfcAppManager& appManager;
 
     std::atomic<int> singleShare { -1 };
     std::atomic<int> multiShare { -1 };

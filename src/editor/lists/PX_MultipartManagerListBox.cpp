@@ -37,7 +37,7 @@ namespace
 }
 
 PX_MultipartManagerListBox::PX_MultipartManagerListBox (IfcProcessor& p, IfcAppManager& m, const juce::String& name)
-    : PX_ProgramManagerListBox (p, m, name), processor (p), manager (m)
+    : PX_ProgramManagerListBox (p, m, name)
 {
 }
 

@@ -52,8 +52,5 @@ protected:
 private:
     void setInputSplitter (const juce::Array<int>& parts, juce::uint8 messageType);
 
-    IfcProcessor& processor;
-    IfcAppManager& manager;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_MultipartManagerListBox)
 };

@@ -29,7 +29,7 @@ namespace
     constexpr int renameFadeMs = 20;
     constexpr int nameAndCommentStyle = 5;
     constexpr int longNameAndCommentStyle = 6;
-    constexpr int singlesPerBank = 128;
+    constexpr int menuSinglesPerBank = 128;
     const juce::String renameTitle ("Edit name or comment...");
     const juce::String renameGroupTitle ("Rename Clipboard group...");
 
@@ -68,7 +68,7 @@ namespace
     /** "000" to "127": the three digits of a program id without its bank letter. */
     juce::String threeDigits (int index)
     {
-        return juce::String (index % singlesPerBank).paddedLeft ('0', 3);
+        return juce::String (index % menuSinglesPerBank).paddedLeft ('0', 3);
     }
 }
 
@@ -241,7 +241,7 @@ void PX_ProgramManagerListBox::singleManagerMenuItemChosen (int itemId, int row)
 
         default:
             if (itemId >= selectBankA && itemId <= selectBankH)
-                selectRowsAlone ((itemId - selectBankA) * singlesPerBank, singlesPerBank);
+                selectRowsAlone ((itemId - selectBankA) * menuSinglesPerBank, menuSinglesPerBank);
             break;
     }
 }

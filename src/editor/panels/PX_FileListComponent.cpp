@@ -43,25 +43,25 @@ void PX_FileListComponent::itemDragMove (const SourceDetails&) {}
 
 bool PX_FileListComponent::isInterestedInDragSource (const SourceDetails& details)
 {
-    auto* model = sourceModelOf (details);
-    return model != nullptr
-        && (model == &processor.getSingleProgramManager()
-            || model == &processor.getMultiProgramManager()
-            || model == &processor.getMultipartManager());
+    auto* sourceModel = sourceModelOf (details);
+    return sourceModel != nullptr
+        && (sourceModel == &processor.getSingleProgramManager()
+            || sourceModel == &processor.getMultiProgramManager()
+            || sourceModel == &processor.getMultipartManager());
 }
 
 void PX_FileListComponent::itemDropped (const SourceDetails& details)
 {
-    auto* model = sourceModelOf (details);
+    auto* sourceModel = sourceModelOf (details);
 
-    if (model == nullptr)
+    if (sourceModel == nullptr)
         return;
 
     auto& singles = processor.getSingleProgramManager();
     auto& multis = processor.getMultiProgramManager();
     auto& parts = processor.getMultipartManager();
 
-    if (model != &singles && model != &multis && model != &parts)
+    if (sourceModel != &singles && sourceModel != &multis && sourceModel != &parts)
         return;
 
     const int f = manager.getActiveFileFilterId();
@@ -75,7 +75,7 @@ void PX_FileListComponent::itemDropped (const SourceDetails& details)
             writer.startSaveFileJob (true, question);
     };
 
-    if (model == &singles)
+    if (sourceModel == &singles)
     {
         const auto rows = singles.getSelectedItems();
 
@@ -85,7 +85,7 @@ void PX_FileListComponent::itemDropped (const SourceDetails& details)
         else if (f == 15)                   writer.addCollectionFileToSave (folder, &singles, rows);
         else if (f == 16)                   writer.addMidiFileToSave (folder, &singles, rows);
     }
-    else if (model == &multis)
+    else if (sourceModel == &multis)
     {
         const auto rows = multis.getSelectedItems();
 
@@ -124,7 +124,7 @@ juce::File PX_FileListComponent::fileOfRow (int row) const
     return {};
 }
 
-void PX_FileListComponent::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
+void PX_FileListComponent::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected)
 {
     juce::DirectoryContentsList::FileInfo info;
 
@@ -133,7 +133,7 @@ void PX_FileListComponent::paintListBoxItem (int row, juce::Graphics& g, int wid
         return;
 
     manager.getHLLookAndFeel().drawFileListRow (g, width, height, directoryList.getDirectory().getChildFile (info.filename),
-                                                info.isDirectory, selected, row);
+                                                info.isDirectory, rowIsSelected, row);
 }
 
 juce::var PX_FileListComponent::getDragSourceDescription (const juce::SparseSet<int>&)
@@ -161,9 +161,9 @@ void PX_FileListComponent::listBoxItemDoubleClicked (int row, const juce::MouseE
     callListeners ([&] (juce::FileBrowserListener& l) { l.fileDoubleClicked (file); });
 }
 
-void PX_FileListComponent::returnKeyPressed (int lastRowSelected)
+void PX_FileListComponent::returnKeyPressed (int row)
 {
-    const auto file = fileOfRow (lastRowSelected);
+    const auto file = fileOfRow (row);
     callListeners ([&] (juce::FileBrowserListener& l) { l.fileDoubleClicked (file); });
 }
 

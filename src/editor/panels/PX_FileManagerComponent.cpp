@@ -22,9 +22,9 @@ namespace
     constexpr int numFavourites = 10;
     constexpr int escapeKeyCode = 27;
 
-    PX_ShapeButton* makeButton (const juce::String& name, const juce::String& caption, int helpIndex)
+    PX_ShapeButton* makeButton (const juce::String& name, const juce::String& caption, int buttonHelpIndex)
     {
-        auto* b = new PX_ShapeButton (caption, helpIndex);
+        auto* b = new PX_ShapeButton (caption, buttonHelpIndex);
         b->setName (name);
         b->setClickingTogglesState (true);
         b->setExplicitFocusOrder (0);
@@ -196,9 +196,9 @@ int PX_FileManagerComponent::findFavouriteButton (const juce::Component* c) cons
     return -1;
 }
 
-void PX_FileManagerComponent::setImage (const juce::Image& image)
+void PX_FileManagerComponent::setImage (const juce::Image& newImage)
 {
-    juce::ImageComponent::setImage (image, juce::RectanglePlacement::stretchToFit);
+    juce::ImageComponent::setImage (newImage, juce::RectanglePlacement::stretchToFit);
     auto& lf = manager.getHLLookAndFeel();
 
     // Without a picture the buttons' letters show the panel's own fill, as the picture would.
@@ -206,22 +206,22 @@ void PX_FileManagerComponent::setImage (const juce::Image& image)
         if (auto* b = dynamic_cast<PX_ShapeButton*> (child))
             b->setBackgroundColor (lf.findColour (ThemeColourId::panelFill).withAlpha (1.0f));
 
-    if (image.isValid())
+    if (newImage.isValid())
     {
-        const auto area = image.getBounds();
+        const auto area = newImage.getBounds();
 
         for (auto* child : getChildren())
         {
             if (auto* b = dynamic_cast<PX_ShapeButton*> (child))
             {
-                b->setBackgroundImage (image.getClippedImage (b->getBounds().getIntersection (area)));
+                b->setBackgroundImage (newImage.getClippedImage (b->getBounds().getIntersection (area)));
                 b->setShapeColor (lf.findColour (ThemeColourId::foreground));
                 b->setFont (lf.getFont (3).boldened());
                 b->setFontHeightScalingFactor (0.55f);
             }
         }
 
-        txtSearch->setBackgroundImage (image.getClippedImage (txtSearch->getBounds().getIntersection (area)));
+        txtSearch->setBackgroundImage (newImage.getClippedImage (txtSearch->getBounds().getIntersection (area)));
     }
 
     txtSearch->setColour (juce::TextEditor::backgroundColourId, lf.findColour (ThemeColourId::textFieldBackground));

@@ -6,7 +6,7 @@
 
 namespace
 {
-    constexpr int scrollBarThickness = 9;
+    constexpr int undoScrollBarThickness = 9;
 }
 
 PX_UndoManagerComponent::PX_UndoManagerComponent (int rows, IfcProcessor& processor, IfcAppManager& manager)
@@ -19,7 +19,7 @@ PX_UndoManagerComponent::PX_UndoManagerComponent (int rows, IfcProcessor& proces
     addAndMakeVisible (*undoManager);
     undoManager->setMultipleSelectionEnabled (true);
     undoManager->getViewport()->setScrollBarsShown (true, false);
-    undoManager->getViewport()->setScrollBarThickness (scrollBarThickness);
+    undoManager->getViewport()->setScrollBarThickness (undoScrollBarThickness);
 }
 
 PX_UndoManagerComponent::~PX_UndoManagerComponent()

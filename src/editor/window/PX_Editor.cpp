@@ -81,7 +81,7 @@ namespace
 
 //==============================================================================
 PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& m)
-    : juce::AudioProcessorEditor (owner), processor (p), appManager (m)
+    : juce::AudioProcessorEditor (owner), processorRef (p), appManager (m)
 {
     lookAndFeel = &appManager.getHLLookAndFeel();
     setLookAndFeel (lookAndFeel);
@@ -106,27 +106,27 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     addAndMakeVisible (*searchField);
 
     keyboard = std::make_unique<PX_MidiKeyboardComp> (appManager.getMidiKeyboardState(),
-                                                      juce::MidiKeyboardComponent::horizontalKeyboard, processor, appManager);
+                                                      juce::MidiKeyboardComponent::horizontalKeyboard, processorRef, appManager);
     keyboard->setVelocity (1.0f, true);
     keyboard->setAvailableRange (0, 127);
     keyboard->setScrollButtonsVisible (false);
-    keyboard->setMidiChannel (juce::jlimit (0, 15, processor.getSettings().getGlobalMidiChannel()) + 1);
+    keyboard->setMidiChannel (juce::jlimit (0, 15, processorRef.getSettings().getGlobalMidiChannel()) + 1);
     keyboard->setWantsKeyboardFocus (true);
     addAndMakeVisible (*keyboard);
 
-    programListBox = new PX_ProgramManagerListBox (processor, appManager, "ProgramManagerListBox");
+    programListBox = new PX_ProgramManagerListBox (processorRef, appManager, "ProgramManagerListBox");
     programListContainer = std::make_unique<PX_ProgramManagerContainer> ("ProgramManagerContainer", programListBox);
     programListBox->setWantsKeyboardFocus (false);
     programListContainer->setWantsKeyboardFocus (false);
     addAndMakeVisible (*programListContainer);
-    partListBox = new PX_MultipartManagerListBox (processor, appManager, "MultipartManagerListBox");
+    partListBox = new PX_MultipartManagerListBox (processorRef, appManager, "MultipartManagerListBox");
     partListContainer = std::make_unique<PX_ProgramManagerContainer> ("MultipartManagerContainer", partListBox);
     partListBox->setWantsKeyboardFocus (false);
     addAndMakeVisible (*partListContainer);
 
-    for (PX_ProgramManager* list : { (PX_ProgramManager*) &processor.getSingleProgramManager(),
-                                     (PX_ProgramManager*) &processor.getMultiProgramManager(),
-                                     (PX_ProgramManager*) &processor.getMultipartManager() })
+    for (PX_ProgramManager* list : { (PX_ProgramManager*) &processorRef.getSingleProgramManager(),
+                                     (PX_ProgramManager*) &processorRef.getMultiProgramManager(),
+                                     (PX_ProgramManager*) &processorRef.getMultipartManager() })
     {
         list->setFont (lookAndFeel->getFont (0));
         list->setFontColour (themeColour (*lookAndFeel, ThemeColourId::foreground));
@@ -149,7 +149,7 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     statusLine->setWantsKeyboardFocus (false);
     addAndMakeVisible (*statusLine);
 
-    const auto& catalogue = processor.getControls();
+    const auto& catalogue = processorRef.getControls();
     auto entryOf = [&catalogue] (int control, int part, int pageCode) -> const PX_CtrlPropertySet&
     {
         const auto position = catalogue.getVstIndexOfEncodedIndex (PX_CtrlPropertySet::encodeCtrlIndex ((unsigned short) control, part, pageCode));
@@ -168,9 +168,9 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     buildPanels();
     buildInfoArea();
 
-    lookAndFeel->setColourTheme (processor.getSettings().getColorThemeId());
+    lookAndFeel->setColourTheme (processorRef.getSettings().getColorThemeId());
 
-    windowSizeId = processor.getSettings().getAppSizeId();
+    windowSizeId = processorRef.getSettings().getAppSizeId();
     setSize (windowWidth, windowSizeId != 0 ? smallHeight : fullHeight);
 
     for (auto* child : getChildren())
@@ -199,7 +199,7 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
         default: break;
     }
 
-    processor.getFileManager().setRoot (juce::File (getFavouriteFolderPath (appManager.getActiveFavouriteFolderId())));
+    processorRef.getFileManager().setRoot (juce::File (getFavouriteFolderPath (appManager.getActiveFavouriteFolderId())));
     if (auto* files = getFileManagerComponent())
         files->switchToFavourite (appManager.getActiveFavouriteFolderId(), juce::dontSendNotification);
 
@@ -208,8 +208,8 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
 
     volumeKnob->setValue (appManager.getMasterVolume(), juce::dontSendNotification);
 
-    reverseControlScrolling (processor.getSettings().isControlScrollingReversed());
-    setSliderDragStyle (processor.getSettings().getSliderDragStyle());
+    reverseControlScrolling (processorRef.getSettings().isControlScrollingReversed());
+    setSliderDragStyle (processorRef.getSettings().getSliderDragStyle());
 
     updateFileFilterButtons();
     updateInfoArea();
@@ -218,14 +218,14 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     juce::MessageManager::callAsync ([window = juce::Component::SafePointer<PX_Editor> (this)]
     {
         if (window != nullptr)
-            window->processor.getDialogHandler().checkForNewInfoMessages();
+            window->processorRef.getDialogHandler().checkForNewInfoMessages();
     });
 }
 
 PX_Editor::~PX_Editor()
 {
     // A dialog that is up when the window closes can never be answered.
-    processor.getDialogHandler().killDialog();
+    processorRef.getDialogHandler().killDialog();
 
     removeUIListener();
     saveEditorState();
@@ -272,7 +272,7 @@ void PX_Editor::buildButtons()
     btnFilter.reset (makeButton ("btnFilter", "Filter", 2, 0));
     btnCommon.reset (makeButton ("btnCommon", "Common", 2, 0));
     btnEq.reset (makeButton ("btnEq", "Equalizer", 2, 0));
-    btnEq->setEnabled (processor.getSettings().getSynthType() >= 2);
+    btnEq->setEnabled (processorRef.getSettings().getSynthType() >= 2);
     btnLfo.reset (makeButton ("btnLfo", "Lfo's", 2, 0));
     btnSingleFx.reset (makeButton ("btnSingleFx", "SingleFx", 2, 0));
     btnDelRev.reset (makeButton ("btnDelRev", "Del/Rev", 2, 0));
@@ -328,19 +328,19 @@ void PX_Editor::buildPages()
 
     auto& lf = *lookAndFeel;
     auto add = [this] (EditPageId id, juce::Component* page) { pageArea->addComponent (editPages::toInt (id), page); };
-    add (EditPageId::osc, new HL_EditPage_OSC (processor, appManager, lf));
-    add (EditPageId::filter, new HL_EditPage_Filter (processor, appManager, lf));
-    add (EditPageId::lfo, new HL_EditPage_Lfo (processor, appManager, lf));
-    add (EditPageId::control, new HL_EditPage_Ctrl (processor, appManager, lf));
-    add (EditPageId::common, new HL_EditPage_Common (processor, appManager, lf));
-    add (EditPageId::singleFx, new HL_EditPage_SingleFX (processor, appManager, lf));
-    add (EditPageId::assign, new HL_EditPage_Assign (processor, appManager, lf));
-    add (EditPageId::equalizer, new HL_EditPage_Eq (processor, appManager, lf));
-    add (EditPageId::singleDelRev, new HL_EditPage_DelRev (processor, appManager, lf, editPages::toInt (EditPageId::singleDelRev), 0));
-    add (EditPageId::multiDelRev, new HL_EditPage_DelRev_Multi (processor, appManager, lf, editPages::toInt (EditPageId::multiDelRev), 1));
-    add (EditPageId::multi, new HL_EditPage_Multi (processor, appManager, lf));
-    add (EditPageId::settings, new PX_Settings (processor, appManager, lf, processor.getSettings()));
-    add (EditPageId::defineables, new HL_EditPage_Globals (processor, appManager, lf));
+    add (EditPageId::osc, new HL_EditPage_OSC (processorRef, appManager, lf));
+    add (EditPageId::filter, new HL_EditPage_Filter (processorRef, appManager, lf));
+    add (EditPageId::lfo, new HL_EditPage_Lfo (processorRef, appManager, lf));
+    add (EditPageId::control, new HL_EditPage_Ctrl (processorRef, appManager, lf));
+    add (EditPageId::common, new HL_EditPage_Common (processorRef, appManager, lf));
+    add (EditPageId::singleFx, new HL_EditPage_SingleFX (processorRef, appManager, lf));
+    add (EditPageId::assign, new HL_EditPage_Assign (processorRef, appManager, lf));
+    add (EditPageId::equalizer, new HL_EditPage_Eq (processorRef, appManager, lf));
+    add (EditPageId::singleDelRev, new HL_EditPage_DelRev (processorRef, appManager, lf, editPages::toInt (EditPageId::singleDelRev), 0));
+    add (EditPageId::multiDelRev, new HL_EditPage_DelRev_Multi (processorRef, appManager, lf, editPages::toInt (EditPageId::multiDelRev), 1));
+    add (EditPageId::multi, new HL_EditPage_Multi (processorRef, appManager, lf));
+    add (EditPageId::settings, new PX_Settings (processorRef, appManager, lf, processorRef.getSettings()));
+    add (EditPageId::defineables, new HL_EditPage_Globals (processorRef, appManager, lf));
 
     pageArea->setScrollBarsShown (true, false);
     pageArea->setScrollBarThickness (9);
@@ -354,9 +354,9 @@ void PX_Editor::buildPages()
 void PX_Editor::buildPanels()
 {
     panelArea = std::make_unique<PX_ComponentArray> (this);
-    panelArea->addComponent (fileBrowserPanel, new PX_FileManagerComponent (processor, appManager));
-    panelArea->addComponent (clipboardPanel, new PX_ClipboardComponent (processor, appManager));
-    panelArea->addComponent (undoPanel, new PX_UndoManagerComponent (1000, processor, appManager));
+    panelArea->addComponent (fileBrowserPanel, new PX_FileManagerComponent (processorRef, appManager));
+    panelArea->addComponent (clipboardPanel, new PX_ClipboardComponent (processorRef, appManager));
+    panelArea->addComponent (undoPanel, new PX_UndoManagerComponent (1000, processorRef, appManager));
     panelArea->makeComponentVisible (fileBrowserPanel);
     addAndMakeVisible (*panelArea);
     panelArea->setWantsKeyboardFocus (false);
@@ -376,14 +376,14 @@ void PX_Editor::buildInfoArea()
 
     tempoField = std::make_unique<PX_InfoControl> (1);
 
-    quickTips = std::make_unique<PX_QuickTipsControl> (processor.getStringResources());
+    quickTips = std::make_unique<PX_QuickTipsControl> (processorRef.getStringResources());
 
-    compareField = std::make_unique<HL_SingleReferenceControl> (processor, 1);
+    compareField = std::make_unique<HL_SingleReferenceControl> (processorRef, 1);
     compareField->setRowButtonVisible (0, true);
     compareField->setButtonText (0, "Compare");
     if (auto* row = compareField->getRowButton (0))
         row->addListener (this);
-    compareField->setLabelText (0, processor.getProgramComparer().getCurrentReferenceName());
+    compareField->setLabelText (0, processorRef.getProgramComparer().getCurrentReferenceName());
     compareField->setIsDropTarget (0, true);
     compareField->addDropSourceComponent (0, programListBox);
     compareField->addDropSourceComponent (0, partListBox);
@@ -419,7 +419,7 @@ void PX_Editor::paint (juce::Graphics& g)
 void PX_Editor::resized()
 {
     const int h = getHeight();
-    windowSizeId = processor.getSettings().getAppSizeId();
+    windowSizeId = processorRef.getSettings().getAppSizeId();
     const bool small = h < fullHeight;
     // The layout without keyboard exists only in the small window.
     const bool withKeyboard = ! (small && windowSizeId == 2);
@@ -520,7 +520,7 @@ void PX_Editor::resized()
 
 void PX_Editor::layOutRowHeights()
 {
-    auto& settings = processor.getSettings();
+    auto& settings = processorRef.getSettings();
 
     // The program list view has no model yet; the edit mode applies its row height.
     partListBox->setRowHeight (rowHeightOf (settings.getMultipartManagerRowHeight()));
@@ -550,11 +550,11 @@ PX_FileManagerComponent* PX_Editor::getFileManagerComponent()
     return dynamic_cast<PX_FileManagerComponent*> (panelArea != nullptr ? panelArea->findComponent (fileBrowserPanel) : nullptr);
 }
 
-PX_ShapeButton* PX_Editor::findButton (const juce::String& componentName) const
+PX_ShapeButton* PX_Editor::findButton (const juce::String& buttonName) const
 {
     for (auto* child : getChildren())
         if (auto* button = dynamic_cast<PX_ShapeButton*> (child))
-            if (button->getName() == componentName)
+            if (button->getName() == buttonName)
                 return button;
 
     return nullptr;
@@ -563,13 +563,13 @@ PX_ShapeButton* PX_Editor::findButton (const juce::String& componentName) const
 //==============================================================================
 void PX_Editor::setSingleManagerRowHeight (int setting)
 {
-    if (programListBox->getModel() == &processor.getSingleProgramManager())
+    if (programListBox->getModel() == &processorRef.getSingleProgramManager())
         programListBox->setRowHeight (rowHeightOf (setting));
 }
 
 void PX_Editor::setMultiManagerRowHeight (int setting)
 {
-    if (programListBox->getModel() == &processor.getMultiProgramManager())
+    if (programListBox->getModel() == &processorRef.getMultiProgramManager())
         programListBox->setRowHeight (rowHeightOf (setting));
 }
 
@@ -672,13 +672,13 @@ void PX_Editor::connectUIListeners (bool connect)
         else         appManager.removeMessageListenerFromAppManager (listener);
     };
 
-    auto& singles = processor.getSingleProgramManager();
-    auto& multis = processor.getMultiProgramManager();
-    auto& parts = processor.getMultipartManager();
-    auto& clipboard = processor.getClipboardManager();
-    auto& undo = processor.getUndoCore();
-    auto& fileManager = processor.getFileManager();
-    auto& reader = processor.getFileReader();
+    auto& singles = processorRef.getSingleProgramManager();
+    auto& multis = processorRef.getMultiProgramManager();
+    auto& parts = processorRef.getMultipartManager();
+    auto& clipboard = processorRef.getClipboardManager();
+    auto& undo = processorRef.getUndoCore();
+    auto& fileManager = processorRef.getFileManager();
+    auto& reader = processorRef.getFileReader();
     auto* queue = appManager.getValueQueue();
     auto* status = statusLine.get();
     auto* tips = quickTips.get();
@@ -698,9 +698,9 @@ void PX_Editor::connectUIListeners (bool connect)
     change (*this, &fileManager);
 
     if (connect)
-        processor.getFileWriter().addCallbackThreadListener (&fileManager);
+        processorRef.getFileWriter().addCallbackThreadListener (&fileManager);
     else
-        processor.getFileWriter().removeCallbackThreadListener (&fileManager);
+        processorRef.getFileWriter().removeCallbackThreadListener (&fileManager);
 
     if (auto* files = getFileManagerComponent())
         change (fileManager.getDirectoryList(), files);
@@ -711,8 +711,8 @@ void PX_Editor::connectUIListeners (bool connect)
     message (multis, status);
     message (parts, status);
     message (clipboard, status);
-    message (processor.getSysexDumpManager(), status);
-    message (processor.getMidiDeviceManager(), status);
+    message (processorRef.getSysexDumpManager(), status);
+    message (processorRef.getMidiDeviceManager(), status);
     if (auto* files = getFileManagerComponent())
         message (*files, status);
     if (undoPanelList != nullptr)
@@ -721,12 +721,12 @@ void PX_Editor::connectUIListeners (bool connect)
     if (queue != nullptr)
         change (*queue, keyboard.get());
 
-    change (processor.getSettings(), keyboard.get());
+    change (processorRef.getSettings(), keyboard.get());
 
     if (queue != nullptr)
         change (*queue, pageArea.get());
 
-    change (processor.getProgramComparer(), pageArea.get());
+    change (processorRef.getProgramComparer(), pageArea.get());
     message (appManager.getIndexChecker(), pageArea.get());
     change (parts, partListContainer.get());
     appMessage (partListContainer.get());
@@ -734,7 +734,7 @@ void PX_Editor::connectUIListeners (bool connect)
     if (queue != nullptr)
         change (*queue, this);
 
-    change (processor.getProgramComparer(), this);
+    change (processorRef.getProgramComparer(), this);
 
     if (connect)
         appManager.addChangeListenerToAppManager (this);
@@ -769,7 +769,7 @@ void PX_Editor::connectUIListeners (bool connect)
         }
 
     if (connect)
-        processor.getSettings().addErrorTriggerListener (&processor.getDialogHandler());
+        processorRef.getSettings().addErrorTriggerListener (&processorRef.getDialogHandler());
     else
-        processor.getSettings().removeErrorTriggerListener (&processor.getDialogHandler());
+        processorRef.getSettings().removeErrorTriggerListener (&processorRef.getDialogHandler());
 }

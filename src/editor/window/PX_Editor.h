@@ -67,9 +67,9 @@ public:
     /** Panel keys of the panel area. */
     enum PanelKeys { fileBrowserPanel = 0, undoPanel = 1, clipboardPanel = 2 };
 
-    /** owner is the plug-in's processor as the host knows it; processor is the same object's
-        interface for the window, so the window needs no concrete type of the plug-in. */
-    PX_Editor (juce::AudioProcessor& owner, IfcProcessor& processor, IfcAppManager& manager);
+    /** owner is the plug-in's processor as the host knows it; p is the same object's interface
+        for the window, so the window needs no concrete type of the plug-in. */
+    PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& manager);
     ~PX_Editor() override;
 
     //==============================================================================
@@ -189,7 +189,7 @@ public:
     int getWindowSizeId() const noexcept { return windowSizeId; }
     const juce::ModifierKeys& getLastModifierKeys() const noexcept { return modifierKeys; }
 
-    IfcProcessor& getProcessorInterface() const noexcept { return processor; }
+    IfcProcessor& getProcessorInterface() const noexcept { return processorRef; }
     IfcAppManager& getAppManager() const noexcept { return appManager; }
 
 private:
@@ -231,7 +231,7 @@ public:
     juce::PopupMenu createCategoryMenu (PX_ShapeButton& categoryButton);
 private:
     //==============================================================================
-    IfcProcessor& processor;
+    IfcProcessor& processorRef;
     IfcAppManager& appManager;
     HL_LookAndFeel* lookAndFeel = nullptr;
     juce::StringArray favouriteFolders;

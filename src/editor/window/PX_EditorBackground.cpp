@@ -130,9 +130,9 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
     statusLine->setMeterColour (colour (ThemeColourId::statusText));
     statusLine->setImage (pieceUnder (statusLine->getBounds()));
 
-    for (PX_ProgramManager* list : { (PX_ProgramManager*) &processor.getSingleProgramManager(),
-                                     (PX_ProgramManager*) &processor.getMultiProgramManager(),
-                                     (PX_ProgramManager*) &processor.getMultipartManager() })
+    for (PX_ProgramManager* list : { (PX_ProgramManager*) &processorRef.getSingleProgramManager(),
+                                     (PX_ProgramManager*) &processorRef.getMultiProgramManager(),
+                                     (PX_ProgramManager*) &processorRef.getMultipartManager() })
         list->setFontColour (colour (ThemeColourId::foreground));
 
     for (juce::ListBox* list : { (juce::ListBox*) getProgramManagerListBox(), (juce::ListBox*) getPartManagerListBox() })

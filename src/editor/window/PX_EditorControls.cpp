@@ -43,7 +43,7 @@ namespace
     constexpr int transposeOctave = 12;
 
     constexpr int categoryListNumber = 0;       // the program categories' value-name list
-    constexpr int menuItemHeight = 20;
+    constexpr int editorMenuItemHeight = 20;
     constexpr int delRevTempoControl = 113;     // the Delay/Reverb pages' shared control
 
     juce::String replaceFirst (const juce::String& text, const juce::String& word, const juce::String& replacement)
@@ -56,7 +56,7 @@ namespace
 //==============================================================================
 void PX_Editor::buttonClicked (juce::Button* button)
 {
-    auto& comparer = processor.getProgramComparer();
+    auto& comparer = processorRef.getProgramComparer();
 
     if (button == compareField->getRowButton (0))
     {
@@ -93,13 +93,13 @@ void PX_Editor::buttonClicked (juce::Button* button)
 
         if (button == btnUndo.get())
         {
-            processor.getUndoCore().performUndo (program, 1, true);
-            processor.getBatchProcessor().batchProcessUndo (1);
+            processorRef.getUndoCore().performUndo (program, 1, true);
+            processorRef.getBatchProcessor().batchProcessUndo (1);
         }
         else
         {
-            processor.getUndoCore().performRedo (program, 1, true);
-            processor.getBatchProcessor().batchProcessRedo (1);
+            processorRef.getUndoCore().performRedo (program, 1, true);
+            processorRef.getBatchProcessor().batchProcessRedo (1);
         }
 
         return;
@@ -129,7 +129,7 @@ void PX_Editor::buttonClicked (juce::Button* button)
     if (button == btnProgramCat1.get() || button == btnProgramCat2.get())
     {
         auto& category = *static_cast<PX_ShapeButton*> (button);
-        auto& singles = processor.getSingleProgramManager();
+        auto& singles = processorRef.getSingleProgramManager();
         const int chosen = button->getToggleState() ? category.rememberedCategory : -1;
 
         if (button == btnProgramCat1.get())
@@ -146,15 +146,15 @@ void PX_Editor::buttonClicked (juce::Button* button)
         searchField->setCaretVisible (false);
         btnClearSearch->setToggleState (false, juce::dontSendNotification);
         btnClearSearch->setEnabled (false);
-        processor.getSingleProgramManager().setItemTextToSearch ({});
-        processor.getMultiProgramManager().setItemTextToSearch ({});
+        processorRef.getSingleProgramManager().setItemTextToSearch ({});
+        processorRef.getMultiProgramManager().setItemTextToSearch ({});
         return;
     }
 
     if (button == btnAbout.get())
     {
         if (button->getToggleState())
-            processor.getDialogHandler().showAboutDialog();
+            processorRef.getDialogHandler().showAboutDialog();
     }
 }
 
@@ -182,9 +182,9 @@ void PX_Editor::textEditorTextChanged (juce::TextEditor& editor)
     const auto text = editor.getText();
 
     if (appManager.getEditMode() == 1)
-        processor.getMultiProgramManager().setItemTextToSearch (text);
+        processorRef.getMultiProgramManager().setItemTextToSearch (text);
     else
-        processor.getSingleProgramManager().setItemTextToSearch (text);
+        processorRef.getSingleProgramManager().setItemTextToSearch (text);
 
     btnClearSearch->setEnabled (text.isNotEmpty());
 }
@@ -207,10 +207,10 @@ void PX_Editor::searchFile()
 bool PX_Editor::keyPressed (const juce::KeyPress& key)
 {
     // While a dialog is up its keys are its own; nothing reaches the commands.
-    if (processor.getDialogHandler().getDialogComponent() != nullptr)
+    if (processorRef.getDialogHandler().getDialogComponent() != nullptr)
         return true;
 
-    processor.getApplicationCommandManager().handleHotKey (key);
+    processorRef.getApplicationCommandManager().handleHotKey (key);
     return true;
 }
 
@@ -268,7 +268,7 @@ void PX_Editor::mouseEnter (const juce::MouseEvent& e)
                 part = page->getPart();
         }
 
-        const auto& catalogue = processor.getControls();
+        const auto& catalogue = processorRef.getControls();
         const int position = catalogue.getVstIndexOfEncodedIndex (
             PX_CtrlPropertySet::encodeCtrlIndex (knob->getControlIndex(), part, knob->getPageCode()));
 
@@ -308,7 +308,7 @@ void PX_Editor::showCategoryMenu (PX_ShapeButton& categoryButton)
 {
     auto menu = createCategoryMenu (categoryButton);
 
-    auto options = SharedWidgets::menuOptionsAtMouse (menuItemHeight);
+    auto options = SharedWidgets::menuOptionsAtMouse (editorMenuItemHeight);
 
     juce::Component::SafePointer<PX_Editor> safe (this);
     juce::Component::SafePointer<PX_ShapeButton> safeButton (&categoryButton);
@@ -323,9 +323,9 @@ void PX_Editor::showCategoryMenu (PX_ShapeButton& categoryButton)
 juce::PopupMenu PX_Editor::createCategoryMenu (PX_ShapeButton& categoryButton)
 {
     auto& lf = *lookAndFeel;
-    const auto& categories = processor.getControls().getValueNameList (categoryListNumber);
-    const int synthType = processor.getSettings().getSynthType();
-    auto& singles = processor.getSingleProgramManager();
+    const auto& categories = processorRef.getControls().getValueNameList (categoryListNumber);
+    const int synthType = processorRef.getSettings().getSynthType();
+    auto& singles = processorRef.getSingleProgramManager();
     const int current = &categoryButton == btnProgramCat1.get() ? singles.getCategory1() : singles.getCategory2();
 
     juce::PopupMenu menu;
@@ -346,7 +346,7 @@ juce::PopupMenu PX_Editor::createCategoryMenu (PX_ShapeButton& categoryButton)
 void PX_Editor::categoryMenuItemChosen (PX_ShapeButton& categoryButton, int itemId)
 {
     const bool first = &categoryButton == btnProgramCat1.get();
-    const auto& categories = processor.getControls().getValueNameList (categoryListNumber);
+    const auto& categories = processorRef.getControls().getValueNameList (categoryListNumber);
 
     // A choice beyond the list cannot come from the menu; it is taken as no choice.
     if (itemId > categories.size())
@@ -354,7 +354,7 @@ void PX_Editor::categoryMenuItemChosen (PX_ShapeButton& categoryButton, int item
 
     if (itemId > 0)
     {
-        auto& singles = processor.getSingleProgramManager();
+        auto& singles = processorRef.getSingleProgramManager();
         categoryButton.setButtonText ((first ? "Cat1:" : "Cat2:") + categories.getReference (itemId - 1).text);
 
         if (first)
@@ -390,7 +390,7 @@ void PX_Editor::updateInfoArea()
     if (! single)
         programId = programId.substring (1);
 
-    const auto name = single ? processor.getSingleProgram (id).getName() : processor.getMultiProgram (id).getName();
+    const auto name = single ? processorRef.getSingleProgram (id).getName() : processorRef.getMultiProgram (id).getName();
     const auto& pattern = single ? HL_StringResources::gInfoControlSingleName : HL_StringResources::gInfoControlMultiName;
     programField->setLabelText (0, replaceFirst (replaceFirst (pattern, "NO", programId), "NAME", name));
 }
@@ -399,5 +399,5 @@ void PX_Editor::saveSession (bool flag)
 {
     showFileBrowserFor (fileFilters::toInt (FileFilterId::session));
 
-    processor.getFileWriter().addSessionFileToSave (processor.getFileManager().getCurrentFolder().getFullPathName(), flag);
+    processorRef.getFileWriter().addSessionFileToSave (processorRef.getFileManager().getCurrentFolder().getFullPathName(), flag);
 }

@@ -144,7 +144,7 @@ void PX_Editor::setEditMode (int mode)
     setPartLoadButtonVisibility (page);
     updateEditPageButtons();
 
-    if (processor.getSettings().getFileBrowserLinked())
+    if (processorRef.getSettings().getFileBrowserLinked())
         appManager.setActiveFileFilterId (appManager.getFileFilterForEditPageId (page));
 
     updateFileFilterButtons();
@@ -158,10 +158,10 @@ void PX_Editor::setEditMode (int mode)
 
 void PX_Editor::setEditModeControls (int mode)
 {
-    auto& settings = processor.getSettings();
-    auto& singles = processor.getSingleProgramManager();
-    auto& multis = processor.getMultiProgramManager();
-    auto& parts = processor.getMultipartManager();
+    auto& settings = processorRef.getSettings();
+    auto& singles = processorRef.getSingleProgramManager();
+    auto& multis = processorRef.getMultiProgramManager();
+    auto& parts = processorRef.getMultipartManager();
     auto* modeButton = mode == singleMode ? btnSingleMode.get() : mode == multiMode ? btnMultiMode.get() : btnMultiSingleMode.get();
     modeButton->setToggleState (true, juce::dontSendNotification);
 
@@ -227,9 +227,9 @@ void PX_Editor::setPartLoadButtonVisibility (int page)
 {
     const int mode = appManager.getEditMode();
     const auto icons = blockIconsFor (mode, page);
-    auto& singles = processor.getSingleProgramManager();
-    auto& multis = processor.getMultiProgramManager();
-    auto& parts = processor.getMultipartManager();
+    auto& singles = processorRef.getSingleProgramManager();
+    auto& multis = processorRef.getMultiProgramManager();
+    auto& parts = processorRef.getMultipartManager();
 
     if (icons.setSingles) singles.setBlockLoadButtonsVisibility (icons.singles);
     if (icons.setMultis)  multis.setBlockLoadButtonsVisibility (icons.multis);
@@ -456,7 +456,7 @@ void PX_Editor::editPageButtonClicked (PX_ShapeButton& button, int page, int fil
         return;
     }
 
-    if (processor.getSettings().getFileBrowserLinked())
+    if (processorRef.getSettings().getFileBrowserLinked())
     {
         showFileBrowserFor (fileFilter);
     }
@@ -511,12 +511,12 @@ void PX_Editor::changeListenerCallback (juce::ChangeBroadcaster* source)
         transposeKnob->setValue (shown, juce::dontSendNotification);
 
         btnFilter->setButtonText (appManager.isVocoderActive() ? "Vocoder" : "Filter");
-        processor.getDialogHandler().checkForNewInfoMessages();
+        processorRef.getDialogHandler().checkForNewInfoMessages();
         updateInfoArea();
         return;
     }
 
-    auto& comparer = processor.getProgramComparer();
+    auto& comparer = processorRef.getProgramComparer();
 
     if (source == &comparer)
     {

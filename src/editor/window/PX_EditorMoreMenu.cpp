@@ -14,7 +14,7 @@
 
 void PX_Editor::showMoreMenu()
 {
-    auto& settings = processor.getSettings();
+    auto& settings = processorRef.getSettings();
     auto menu = PX_MoreMenu::create (*lookAndFeel, settings.getColorThemeId(), settings.getAppSizeId());
     juce::Component::SafePointer<PX_Editor> window (this);
 
@@ -33,10 +33,10 @@ void PX_Editor::showMoreMenu()
 
 void PX_Editor::moreMenuItemChosen (int itemId)
 {
-    if (itemId <= 0 || PX_MoreMenu::performTransfer (processor, itemId))
+    if (itemId <= 0 || PX_MoreMenu::performTransfer (processorRef, itemId))
         return;
 
-    auto& settings = processor.getSettings();
+    auto& settings = processorRef.getSettings();
     const int sizeId = PX_MoreMenu::windowSizeOfItem (itemId);
     const int theme = PX_MoreMenu::colourThemeOfItem (itemId);
 
@@ -83,13 +83,13 @@ void PX_Editor::moreMenuItemChosen (int itemId)
             createBackgroundImage();
         }
 
-        processor.getMultipartManager().sendChangeMessage();
+        processorRef.getMultipartManager().sendChangeMessage();
         return;
     }
 
     if (itemId == PX_MoreMenu::hotKeys)
     {
-        auto& hotKeys = processor.getHotKeyManager();
+        auto& hotKeys = processorRef.getHotKeyManager();
 
         // ctrl and alt held when the item was chosen: back to the default hot keys first.
         if (modifierKeys.isCtrlDown() && modifierKeys.isAltDown())
@@ -98,7 +98,7 @@ void PX_Editor::moreMenuItemChosen (int itemId)
         auto panel = std::make_unique<lumoHotKeys::HotKeysManagerComponent> ("Hotkeys", appManager, hotKeys.getHotKeys());
 
         // Shown, the presenter owns the panel; refused (another dialog is up), it goes here.
-        if (processor.getDialogHandler().showUserDialog (panel.get(), nullptr) != nullptr)
+        if (processorRef.getDialogHandler().showUserDialog (panel.get(), nullptr) != nullptr)
             panel.release();
     }
 }

@@ -6,15 +6,15 @@
 
 void PX_Editor::loadEditorState()
 {
-    PX_EditorStateBlock::load (processor, appManager, favouriteFolders);
+    PX_EditorStateBlock::load (processorRef, appManager, favouriteFolders);
 }
 
 void PX_Editor::saveEditorState()
 {
-    PX_EditorStateBlock::save (processor, appManager, favouriteFolders);
+    PX_EditorStateBlock::save (processorRef, appManager, favouriteFolders);
 }
 
 void PX_Editor::loadDefaultEditorState()
 {
-    PX_EditorStateBlock::loadDefaults (processor, favouriteFolders);
+    PX_EditorStateBlock::loadDefaults (processorRef, favouriteFolders);
 }

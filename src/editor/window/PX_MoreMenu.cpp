@@ -8,7 +8,7 @@
 
 namespace
 {
-    constexpr int bankSize = 128;
+    constexpr int moreMenuBankSize = 128;
 
     juce::SparseSet<int> allRows (PX_ProgramManager& list)
     {
@@ -23,7 +23,7 @@ namespace
     {
         // Clipped to the list, so a shorter list never yields rows past its end.
         juce::SparseSet<int> rows;
-        const auto range = juce::Range<int> (bank * bankSize, (bank + 1) * bankSize)
+        const auto range = juce::Range<int> (bank * moreMenuBankSize, (bank + 1) * moreMenuBankSize)
                                .getIntersectionWith ({ 0, juce::jmax (0, list.getNumRows()) });
         if (! range.isEmpty())
             rows.addRange (range);

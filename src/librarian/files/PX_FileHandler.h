@@ -15,7 +15,7 @@ class PX_FileHandler : public PX_CallbackThread,
                        public juce::ChangeBroadcaster
 {
 public:
-    explicit PX_FileHandler (const juce::String& threadName) : PX_CallbackThread (threadName, this) {}
+    explicit PX_FileHandler (const juce::String& name) : PX_CallbackThread (name, this) {}
     ~PX_FileHandler() override = default;
 
     JobResult executeJob (PX_CallbackThreadJob* job) override = 0;

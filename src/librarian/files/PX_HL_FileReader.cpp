@@ -14,9 +14,9 @@
 
 namespace
 {
-    constexpr int jobPriority = 3;
-    constexpr int questionStyle = 3, sessionQuestionStyle = 4, fileNameStyle = 10;
-    constexpr int fadeOutMs = 20;
+    constexpr int readJobPriority = 3;
+    constexpr int readQuestionStyle = 3, sessionQuestionStyle = 4, readFileNameStyle = 10;
+    constexpr int readFadeOutMs = 20;
 }
 
 PX_HL_FileReader::PX_HL_FileReader (IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& d)
@@ -188,7 +188,7 @@ void PX_HL_FileReader::createAndAddFileReadJob (PX_ProgramManager* target, const
     job->jobState = PX_FileJob::askFirst;
 
     // The load needs the user's Ok: without a dialog to ask in, it is not queued at all.
-    if (dialogHandler.showUserDialog (isMidi ? "Load Midi file..." : "Load SysEx file...", {}, fileNameStyle, listener, this) == nullptr)
+    if (dialogHandler.showUserDialog (isMidi ? "Load Midi file..." : "Load SysEx file...", {}, readFileNameStyle, listener, this) == nullptr)
     {
         dialogHandler.showInfoDialog ("The file '" + job->progressText + "' was not loaded: the question before loading could not be shown.");
         return;
@@ -208,7 +208,7 @@ void PX_HL_FileReader::startQueuedJobs (bool withDialog)
         return;
 
     setContinueAfterFailure (! withDialog);
-    startJobs (jobPriority);
+    startJobs (readJobPriority);
 }
 
 void PX_HL_FileReader::dropUnansweredQuestion()
@@ -228,7 +228,7 @@ void PX_HL_FileReader::cancelJobs()
         removeMessageListener (dialog);
 
     questionUnanswered = false;
-    dialogHandler.closeDialog (fadeOutMs);
+    dialogHandler.closeDialog (readFadeOutMs);
     dropQueuedJobs();
 }
 
@@ -246,7 +246,7 @@ void PX_HL_FileReader::startFileReadJobs (bool ask)
         return;
     }
 
-    if (dialogHandler.showUserDialog ("Load files...", "Load selected files from disk?", questionStyle, listener, this) == nullptr)
+    if (dialogHandler.showUserDialog ("Load files...", "Load selected files from disk?", readQuestionStyle, listener, this) == nullptr)
         dropQueuedJobs();   // a load that needs the user's Ok never runs without it
 }
 
@@ -382,6 +382,6 @@ void PX_HL_FileReader::FileReaderListener::allJobsDoneMessageCallback (void*)
     if (auto* dialog = getDialog())
     {
         reader.removeMessageListener (dialog);
-        reader.dialogHandler.closeDialog (fadeOutMs);
+        reader.dialogHandler.closeDialog (readFadeOutMs);
     }
 }

@@ -16,7 +16,7 @@
 
 namespace
 {
-    constexpr int editedState = 1;
+    constexpr int blockEditedState = 1;
 }
 
 juce::String PX_HL_FileReader::loadBlockFile (PX_FileReadJob* job)
@@ -88,9 +88,9 @@ juce::String PX_HL_FileReader::loadBlockFile (PX_FileReadJob* job)
         collector.setDescription (HL_StringResources::gMultipartPartLoad.replace ("FILENAME", fileName)
                                                                          .replace ("#", juce::String (part + 1)));
         collector.setMultiProgramUndoData (multi);
-        collector.setMultiRedoEditFlag (editedState);
+        collector.setMultiRedoEditFlag (blockEditedState);
         collector.setMultipartUndoData (part, active);
-        collector.setPartRedoEditState (part, editedState);
+        collector.setPartRedoEditState (part, blockEditedState);
         collector.setPartRedoDataBlock (part, data);
         undo.handleMultipartDataBlockOperation (multiIndex, PX_UndoCore::partsReplaced, &collector);
         active.replaceDataBlock (data, false);
@@ -111,7 +111,7 @@ juce::String PX_HL_FileReader::loadBlockFile (PX_FileReadJob* job)
     collector.setDescription (HL_StringResources::gMultiPartLoad.replace ("FILENAME", fileName));
     collector.setMultiProgramUndoData (multi);
     collector.setMultiRedoDataBlock (data);
-    collector.setMultiRedoEditFlag (editedState);
+    collector.setMultiRedoEditFlag (blockEditedState);
     undo.handleMultiProgramExchange (multiIndex, &collector);
     multi.replaceDataBlock (data, false);
 

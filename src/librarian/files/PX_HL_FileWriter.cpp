@@ -407,7 +407,7 @@ void PX_HL_FileWriter::addAndStartSaveDefineablesFileJob (const juce::String& na
 
 void PX_HL_FileWriter::addAndStartFileRenameJob (const juce::File& file, bool ask)
 {
-    addJob (new WriteJob (WriteJob::rename, file));
+    addJob (new WriteJob (WriteJob::renameFile, file));
 
     if (! ask)
     {
@@ -496,7 +496,7 @@ JobResult PX_HL_FileWriter::executeJob (PX_CallbackThreadJob* baseJob)
         switch (write->kind)
         {
             case WriteJob::save:         result = runSaveJob (*write); break;
-            case WriteJob::rename:       result = runRenameJob (*write); break;
+            case WriteJob::renameFile:   result = runRenameJob (*write); break;
             case WriteJob::createFolder: result = runFolderJob (*write); break;
         }
     }

@@ -52,7 +52,7 @@ public:
     class WriteJob : public PX_FileJob
     {
     public:
-        enum Kind { save, rename, createFolder };
+        enum Kind { save, renameFile, createFolder };
 
         WriteJob (Kind k, const juce::File& target) : kind (k) { file = target; progressText = target.getFileName(); }
 

@@ -6,7 +6,7 @@
 
 namespace
 {
-    juce::String damaged (const juce::String& where)
+    juce::String damagedSmallFile (const juce::String& where)
     {
         return PX_ProgramFileFormat::damagedText + " (" + where + ").";
     }
@@ -24,13 +24,13 @@ juce::String PX_SmallFileFormat::readBlockFile (const void* data, size_t size, B
     PX_ByteCursor in (data, size);
 
     if (! in.readInt32 (result.version) || ! in.skip (1))
-        return damaged ("no header");
+        return damagedSmallFile ("no header");
 
     const bool newLayout = PX_ProgramFileFormat::isNewLayout (result.version);
     int count = 0;
 
     if (! (newLayout ? in.readInt32 (count) : in.readInt8 (count)))
-        return damaged ("no parameter count");
+        return damagedSmallFile ("no parameter count");
 
     result.pairs.clear();
 
@@ -40,7 +40,7 @@ juce::String PX_SmallFileFormat::readBlockFile (const void* data, size_t size, B
     const size_t pairSize = newLayout ? 5 : 3;
 
     if ((juce::uint64) count * pairSize > (juce::uint64) in.getRemaining())
-        return damaged ("the parameter count");
+        return damagedSmallFile ("the parameter count");
 
     result.pairs.reserve ((size_t) count);
 
@@ -60,7 +60,7 @@ juce::String PX_SmallFileFormat::readSettingsFile (const void* data, size_t size
     PX_ByteCursor in (data, size);
 
     if (! in.readInt32 (result.version))
-        return damaged ("no version");
+        return damagedSmallFile ("no version");
 
     result.hasFields = PX_ProgramFileFormat::isNewLayout (result.version);
 
@@ -69,7 +69,7 @@ juce::String PX_SmallFileFormat::readSettingsFile (const void* data, size_t size
 
     // Missing numbers would open ports and set channels to whatever zero means: refuse.
     if (size < settingsBaseSize)
-        return damaged ("the settings end early");
+        return damagedSmallFile ("the settings end early");
 
     auto& r = result;
     int* ints[] = { &r.keyboardInput, &r.dataInput, &r.dataOutput, &r.clockOutput, &r.timecodeOutput,
@@ -97,7 +97,7 @@ juce::String PX_SmallFileFormat::readSettingsFile (const void* data, size_t size
         int panel = 0, local = 0;
 
         if (! in.readInt32 (panel) || ! in.readInt32 (local))
-            return damaged ("the panel settings end early");
+            return damagedSmallFile ("the panel settings end early");
 
         r.panelDestination = juce::jlimit (0, 2, panel);
         r.keyboardLocal = juce::jlimit (0, 1, local);
@@ -133,7 +133,7 @@ juce::String PX_SmallFileFormat::readDefineablesFile (const void* data, size_t s
     PX_ByteCursor in (data, size);
 
     if (size < defineablesSize)
-        return damaged ("the Defineables end early");
+        return damagedSmallFile ("the Defineables end early");
 
     auto& r = result;
 

@@ -4,19 +4,19 @@ const juce::String PX_SysExFileFormat::invalidDataText ("The file you're trying 
 
 namespace
 {
-    using Format = PX_SysExFileFormat;
+    using SysExFormat = PX_SysExFileFormat;
 
     constexpr juce::uint8 manufacturerAndProduct[] = { 0x00, 0x20, 0x33, 0x01 };
 
     // Appends the dump's first 256 data bytes; false when it holds fewer.
-    bool appendDump (const juce::uint8* message, size_t size, std::vector<Format::Dump>& dumps)
+    bool appendDump (const juce::uint8* message, size_t size, std::vector<SysExFormat::Dump>& dumps)
     {
-        if (size < Format::dumpFrameSize + Format::dumpDataSize)
+        if (size < SysExFormat::dumpFrameSize + SysExFormat::dumpDataSize)
             return false;
 
-        Format::Dump dump;
+        SysExFormat::Dump dump;
         dump.type = message[6];
-        dump.data.replaceAll (message + Format::dumpDataOffset, Format::dumpDataSize);
+        dump.data.replaceAll (message + SysExFormat::dumpDataOffset, SysExFormat::dumpDataSize);
         dumps.push_back (std::move (dump));
         return true;
     }

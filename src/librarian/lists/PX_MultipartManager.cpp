@@ -22,7 +22,7 @@
 
 namespace
 {
-    constexpr juce::uint8 splitterNotes = 1, splitterControllers = 2;
+    constexpr juce::uint8 splitNotesBit = 1, splitControllersBit = 2;
 }
 
 //==============================================================================
@@ -390,7 +390,7 @@ void PX_MultipartManager::paintListBoxItem (int row, juce::Graphics& g, int, int
     if (splitter.contains ((unsigned int) row))
     {
         const auto mask = splitter.getMessageType();
-        const bool notes = (mask & splitterNotes) != 0, controllers = (mask & splitterControllers) != 0;
+        const bool notes = (mask & splitNotesBit) != 0, controllers = (mask & splitControllersBit) != 0;
 
         if (notes || controllers)
         {

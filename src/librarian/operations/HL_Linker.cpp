@@ -13,10 +13,10 @@
 
 namespace
 {
-    constexpr int jobPriority = 3, questionStyle = 3, fadeOutMs = 20;
+    constexpr int relinkJobPriority = 3, relinkQuestionStyle = 3, relinkFadeOutMs = 20;
     constexpr int singleEditMode = 0, multiEditMode = 1;
-    constexpr int editedState = 1;
-    constexpr int singlesPerBank = 128;
+    constexpr int editedMultiState = 1;
+    constexpr int linkSinglesPerBank = 128;
 }
 
 HL_Linker::HL_Linker (IfcProcessor& p, IfcAppManager& m)
@@ -129,7 +129,7 @@ void HL_Linker::startRelinkMultiJobs (bool ask)
 
     if (! ask)
     {
-        worker.startJobs (jobPriority);
+        worker.startJobs (relinkJobPriority);
         return;
     }
 
@@ -138,7 +138,7 @@ void HL_Linker::startRelinkMultiJobs (bool ask)
                              "\r\r\rNOTE: NO Undo available for this action!!!");
 
     // Nothing is relinked without the user's Ok.
-    if (processor.getDialogHandler().showUserDialog ("Relink Multiprogram", text, questionStyle, listener, nullptr) == nullptr)
+    if (processor.getDialogHandler().showUserDialog ("Relink Multiprogram", text, relinkQuestionStyle, listener, nullptr) == nullptr)
         worker.reset();
 }
 
@@ -175,9 +175,9 @@ void HL_Linker::reLinkMultiProgram (int multiIndex)
             if (! part.compareData (single, valid) || single.getComment() != comment)
                 continue;
 
-            multi.setPartLinkedProgramBank (k, j / singlesPerBank);
-            multi.setPartLinkedProgramId (k, j % singlesPerBank);
-            multi.setEditState (editedState);
+            multi.setPartLinkedProgramBank (k, j / linkSinglesPerBank);
+            multi.setPartLinkedProgramId (k, j % linkSinglesPerBank);
+            multi.setEditState (editedMultiState);
             multi.sendUiUpdateMessage();
             part.sendUiUpdateMessage();
             break;
@@ -195,12 +195,12 @@ void HL_Linker::LinkerListener::buttonClicked (juce::Button* button)
 
     if (button == dialog->getOkButton())
     {
-        linker.worker.startJobs (jobPriority);
+        linker.worker.startJobs (relinkJobPriority);
     }
     else if (button == dialog->getCancelButton())
     {
         linker.worker.reset();
-        linker.processor.getDialogHandler().closeDialog (fadeOutMs);
+        linker.processor.getDialogHandler().closeDialog (relinkFadeOutMs);
     }
 }
 
@@ -224,5 +224,5 @@ void HL_Linker::LinkerListener::jobFailedMessageCallback (void*, PX_JobInfo info
 
 void HL_Linker::LinkerListener::allJobsDoneMessageCallback (void*)
 {
-    linker.processor.getDialogHandler().closeDialog (fadeOutMs);
+    linker.processor.getDialogHandler().closeDialog (relinkFadeOutMs);
 }

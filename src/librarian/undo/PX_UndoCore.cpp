@@ -48,11 +48,11 @@ namespace
 }
 
 //==============================================================================
-PX_UndoCore::PX_UndoInfo::PX_UndoInfo (int numParts, juce::uint32 t, int ty, int value, const juce::String& text)
+PX_UndoCore::PX_UndoInfo::PX_UndoInfo (int partCount, juce::uint32 t, int ty, int value, const juce::String& text)
     : time (t), type (ty), description (text),
       oldValue ((juce::uint8) value), newValue ((juce::uint8) value)
 {
-    for (int i = 0; i < numParts; ++i)
+    for (int i = 0; i < partCount; ++i)
     {
         oldComments.add ({});
         newComments.add ({});

@@ -156,11 +156,11 @@ void HL_EditPage::resized()
 }
 
 //==============================================================================
-void HL_EditPage::setImage (const juce::Image& image)
+void HL_EditPage::setImage (const juce::Image& newImage)
 {
-    juce::ImageComponent::setImage (image);
+    juce::ImageComponent::setImage (newImage);
 
-    if (! image.isValid())
+    if (! newImage.isValid())
         return;
 
     for (auto* child : getChildren())
@@ -170,7 +170,7 @@ void HL_EditPage::setImage (const juce::Image& image)
         if (fs == nullptr || ! child->isVisible())
             continue;
 
-        fs->backgroundImage = image.getClippedImage (child->getBounds());
+        fs->backgroundImage = newImage.getClippedImage (child->getBounds());
         applyColours (*child, lookAndFeel);
     }
 }
@@ -181,13 +181,13 @@ void HL_EditPage::applyPageImageTo (PX_Slider& control)
     if (face == nullptr)
         face = &control;
 
-    const auto& image = getImage();
+    const auto& shown = getImage();
 
     for (juce::Component* c : { static_cast<juce::Component*> (&control), face })
     {
         if (auto* fs = dynamic_cast<PX_FilmStripControl*> (c))
-            if (image.isValid())
-                fs->backgroundImage = image.getClippedImage (c->getBounds());
+            if (shown.isValid())
+                fs->backgroundImage = shown.getClippedImage (c->getBounds());
 
         applyColours (*c, lookAndFeel);
     }

@@ -19,7 +19,7 @@
 
 namespace
 {
-    constexpr int settingsPageCode = 200;
+    constexpr int programSettingsPageCode = 200;
 
     // Control numbers of the page (catalogue entries of edit page 12).
     namespace Ctrl
@@ -247,10 +247,10 @@ void PX_Settings::setMTCMidiOutputId (int index)
     showDeviceLabel (DeviceRole::timecodeOutput, index);
 }
 
-void PX_Settings::showFilterSwitches (int firstControl, int flags)
+void PX_Settings::showFilterSwitches (int firstControl, int switchBits)
 {
     for (int bit = 0; bit < 4; ++bit)
-        showSwitch ((unsigned short) (firstControl + bit), (flags & (1 << bit)) != 0);
+        showSwitch ((unsigned short) (firstControl + bit), (switchBits & (1 << bit)) != 0);
 }
 
 void PX_Settings::updateMidiFilterControls()
@@ -312,7 +312,7 @@ void PX_Settings::setMidiFilter (juce::Slider* s)
 //==============================================================================
 void PX_Settings::sendSetting (unsigned short controlIndex, int midiValue)
 {
-    const auto position = findVstIndex (controlIndex, 0, settingsPageCode);
+    const auto position = findVstIndex (controlIndex, 0, programSettingsPageCode);
 
     if (position >= 0)
         appManager.setParameterValue (PX_Parameter ((juce::uint32) position, midiValue, EventType::globalSetting));

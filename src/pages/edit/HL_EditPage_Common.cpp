@@ -7,8 +7,8 @@ HL_EditPage_Common::HL_EditPage_Common (IfcProcessor& p, IfcAppManager& m, HL_Lo
 {
 }
 
-void HL_EditPage_Common::setImage (const juce::Image& image)
+void HL_EditPage_Common::setImage (const juce::Image& newImage)
 {
-    if (image.isValid())
-        HL_EditPage::setImage (HL_PageImage::compose (image, lookAndFeel, artworkIndex));
+    if (newImage.isValid())
+        HL_EditPage::setImage (HL_PageImage::compose (newImage, lookAndFeel, artworkIndex));
 }

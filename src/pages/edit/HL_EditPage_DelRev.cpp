@@ -36,13 +36,13 @@ int HL_EditPage_DelRev::valueOf (unsigned short controlIndex)
 }
 
 //==============================================================================
-void HL_EditPage_DelRev::setImage (const juce::Image& image)
+void HL_EditPage_DelRev::setImage (const juce::Image& newImage)
 {
-    if (! image.isValid())
+    if (! newImage.isValid())
         return;
 
     for (int i = 0; i < numImages; ++i)
-        pageImages[(size_t) i] = HL_PageImage::compose (image, lookAndFeel, delRevArtwork[i]);
+        pageImages[(size_t) i] = HL_PageImage::compose (newImage, lookAndFeel, delRevArtwork[i]);
 
     applyPresentation (effectMode);
 }

@@ -84,13 +84,13 @@ void HL_EditPage_Filter::showImage (int which)
         HL_EditPage::setImage (pageImages[(size_t) which]);
 }
 
-void HL_EditPage_Filter::setImage (const juce::Image& image)
+void HL_EditPage_Filter::setImage (const juce::Image& newImage)
 {
-    if (! image.isValid())
+    if (! newImage.isValid())
         return;
 
     for (int i = 0; i < numImages; ++i)
-        pageImages[(size_t) i] = HL_PageImage::compose (image, lookAndFeel, filterArtwork[i]);
+        pageImages[(size_t) i] = HL_PageImage::compose (newImage, lookAndFeel, filterArtwork[i]);
 
     setFiltermode (vocoderFace);
 

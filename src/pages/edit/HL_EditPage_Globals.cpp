@@ -14,7 +14,7 @@
 
 namespace
 {
-    constexpr int settingsPageCode = 117, programPageCode = 0;
+    constexpr int globalsPageCode = 117, programPageCode = 0;
 
     namespace Ctrl
     {
@@ -51,7 +51,7 @@ int HL_EditPage_Globals::positionOf (unsigned short number)
     if (isProgramDestination (number))
         return findVstIndex (number, appManager.getOneBasedMultipart(), programPageCode);
 
-    return findVstIndex (number, 0, settingsPageCode);
+    return findVstIndex (number, 0, globalsPageCode);
 }
 
 void HL_EditPage_Globals::resized()

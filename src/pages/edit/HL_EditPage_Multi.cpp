@@ -11,7 +11,7 @@
 namespace
 {
     constexpr int multiPart = 1;
-    constexpr int multiPageCode = 114;
+    constexpr int multiControlsPageCode = 114;
     constexpr int channelStripHelpIndex = 38;
     constexpr int multiArtworkIndex = 28;
 }
@@ -57,12 +57,12 @@ void HL_EditPage_Multi::resized()
             strip->setBounds (firstStripX + i * (stripWidth + stripGap), stripY, stripWidth, juce::jmax (0, getHeight() - stripY));
 }
 
-void HL_EditPage_Multi::setImage (const juce::Image& image)
+void HL_EditPage_Multi::setImage (const juce::Image& newImage)
 {
-    if (! image.isValid())
+    if (! newImage.isValid())
         return;
 
-    const auto composed = HL_PageImage::compose (image, lookAndFeel, multiArtworkIndex);
+    const auto composed = HL_PageImage::compose (newImage, lookAndFeel, multiArtworkIndex);
 
     HL_EditPage::setImage (composed);
 
@@ -99,7 +99,7 @@ void HL_EditPage_Multi::sliderValueChanged (juce::Slider* s)
         return;
 
     // The page's one control belongs to the Multi, whichever part is active.
-    const auto position = findVstIndex (delayOutputControl, multiPart, multiPageCode);
+    const auto position = findVstIndex (delayOutputControl, multiPart, multiControlsPageCode);
 
     if (position >= 0)
         appManager.setParameterValue (PX_Parameter ((juce::uint32) position, slider->getMidiValue(), EventType::viewEdit));

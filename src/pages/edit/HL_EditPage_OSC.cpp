@@ -44,12 +44,12 @@ void HL_EditPage_OSC::resized()
     envelope->setEnvelopeColour (envelopeColour);
 }
 
-void HL_EditPage_OSC::setImage (const juce::Image& image)
+void HL_EditPage_OSC::setImage (const juce::Image& newImage)
 {
-    if (! image.isValid())
+    if (! newImage.isValid())
         return;
 
-    HL_EditPage::setImage (HL_PageImage::compose (image, lookAndFeel, oscArtwork));
+    HL_EditPage::setImage (HL_PageImage::compose (newImage, lookAndFeel, oscArtwork));
     envelope->setBounds (envelopeArea);
     HL_EnvelopeBackground::apply (*envelope, getImage(), lookAndFeel, envelopeColour, envelopeBackgroundColour);
 }

@@ -7,8 +7,8 @@ HL_EditPage_SingleFX::HL_EditPage_SingleFX (IfcProcessor& p, IfcAppManager& m, H
 {
 }
 
-void HL_EditPage_SingleFX::setImage (const juce::Image& image)
+void HL_EditPage_SingleFX::setImage (const juce::Image& newImage)
 {
-    if (image.isValid())
-        HL_EditPage::setImage (HL_PageImage::compose (image, lookAndFeel, artworkIndex));
+    if (newImage.isValid())
+        HL_EditPage::setImage (HL_PageImage::compose (newImage, lookAndFeel, artworkIndex));
 }

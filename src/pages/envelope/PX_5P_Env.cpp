@@ -66,13 +66,13 @@ void PX_5P_Env::update()
 
 void PX_5P_Env::preRenderOutput()
 {
-    auto image = getImage();
+    auto canvas = getImage();
 
-    if (! image.isValid())
+    if (! canvas.isValid())
         return;
 
     {
-        juce::Graphics g (image);
+        juce::Graphics g (canvas);
         g.drawImageAt (background, 0, 0);
         // A slight fall-off from top to bottom gives the display some depth.
         g.setGradientFill (juce::ColourGradient::vertical (backgroundColour, 0.0f,
@@ -157,12 +157,12 @@ void PX_5P_Env::setEnabled (bool shouldBeEnabled)
     setVisible (shouldBeEnabled);
 }
 
-void PX_5P_Env::setImage (const juce::Image& image)
+void PX_5P_Env::setImage (const juce::Image& newImage)
 {
-    if (image.isValid())
+    if (newImage.isValid())
     {
-        juce::ImageComponent::setImage (image);
-        background = image.createCopy();
+        juce::ImageComponent::setImage (newImage);
+        background = newImage.createCopy();
     }
 
     preRenderOutput();

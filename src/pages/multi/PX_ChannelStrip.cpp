@@ -350,9 +350,9 @@ juce::Rectangle<int> PX_ChannelStrip::labelBoundsOf (unsigned short controlIndex
 }
 
 //==============================================================================
-void PX_ChannelStrip::setImage (const juce::Image& image)
+void PX_ChannelStrip::setImage (const juce::Image& newImage)
 {
-    HL_EditPage::setImage (image);
+    HL_EditPage::setImage (newImage);
 
     if (insideEditor())
         if (auto* soloSwitch = findControl (soloControl))

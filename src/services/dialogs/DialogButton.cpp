@@ -2,8 +2,8 @@
 
 namespace lumoDialog
 {
-    DialogButton::DialogButton (const juce::String& text)
-        : juce::Button (text)
+    DialogButton::DialogButton (const juce::String& buttonText)
+        : juce::Button (buttonText)
     {
         setClickingTogglesState (true);
         setWantsKeyboardFocus (true);

@@ -29,6 +29,7 @@ namespace lumoDialog
         void clickFromKeyboard();
 
     protected:
+        using juce::Button::clicked;
         void clicked() override;
         void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 

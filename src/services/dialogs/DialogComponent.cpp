@@ -15,22 +15,22 @@ namespace lumoDialog
     DialogComponent::DialogComponent (IfcAppManager& m, const juce::String& title)
         : manager (m)
     {
-        auto& lookAndFeel = manager.getHLLookAndFeel();
-        setLookAndFeel (&lookAndFeel);
+        auto& lf = manager.getHLLookAndFeel();
+        setLookAndFeel (&lf);
 
         titleLabel.setText (title, juce::dontSendNotification);
         titleLabel.setMinimumHorizontalScale (0.5f);
         titleLabel.setEditable (false);
         titleLabel.setJustificationType (juce::Justification::centred);
         titleLabel.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
-        titleLabel.setColour (juce::Label::textColourId, lookAndFeel.findColour (ThemeColourId::dialogText));
+        titleLabel.setColour (juce::Label::textColourId, lf.findColour (ThemeColourId::dialogText));
         addAndMakeVisible (titleLabel);
 
         int focusOrder[] = { 1, 2, 2 };
         int i = 0;
         for (auto* b : { &okButton, &noButton, &cancelButton })
         {
-            b->setShapeColour (lookAndFeel.findColour (ThemeColourId::dialogText));
+            b->setShapeColour (lf.findColour (ThemeColourId::dialogText));
             b->setExplicitFocusOrder (focusOrder[i++]);
             addChildComponent (b);
         }

@@ -45,8 +45,8 @@ class PX_Dialog::NameFocus : private juce::ComponentMovementWatcher,
                              private juce::FocusChangeListener
 {
 public:
-    NameFocus (juce::TextEditor& nameEditor, juce::Component& owner)
-        : juce::ComponentMovementWatcher (&nameEditor), editor (nameEditor), dialog (owner)
+    NameFocus (juce::TextEditor& field, juce::Component& owner)
+        : juce::ComponentMovementWatcher (&field), editor (field), dialog (owner)
     {
         juce::Desktop::getInstance().addFocusChangeListener (this);
         tryToFocus();
@@ -77,6 +77,8 @@ private:
         tryToFocus();
     }
 
+    using juce::ComponentMovementWatcher::componentMovedOrResized;
+    using juce::ComponentMovementWatcher::componentVisibilityChanged;
     void componentMovedOrResized (bool, bool) override {}
     void componentPeerChanged() override       { tryToFocus(); }
     void componentVisibilityChanged() override { tryToFocus(); }

@@ -11,7 +11,7 @@ PX_DialogParent::PX_DialogParent (IfcProcessor& p, IfcAppManager& m, std::unique
     : processor (p), manager (m), dialogPanel (std::move (panel))
 {
     juce::ignoreUnused (processor);
-    auto& lookAndFeel = manager.getHLLookAndFeel();
+    auto& lf = manager.getHLLookAndFeel();
 
     // Keys that the panel's children do not use reach the overlay's key listeners.
     setWantsKeyboardFocus (true);
@@ -24,15 +24,15 @@ PX_DialogParent::PX_DialogParent (IfcProcessor& p, IfcAppManager& m, std::unique
     countLabel.setName ("lblNumMessages");
     countLabel.setJustificationType (juce::Justification::centred);
     countLabel.setEditable (false);
-    countLabel.setFont (lookAndFeel.getFont (countFontId).withHeight (14.0f));
-    countLabel.setColour (juce::Label::textColourId, lookAndFeel.findColour (ThemeColourId::dialogText));
+    countLabel.setFont (lf.getFont (countFontId).withHeight (14.0f));
+    countLabel.setColour (juce::Label::textColourId, lf.findColour (ThemeColourId::dialogText));
 
     int order = 1;
     for (auto* b : { &prevButton, &nextButton })
     {
-        b->setBackgroundColour (lookAndFeel.findColour (ThemeColourId::dialogBackground));
-        b->setShapeColour (lookAndFeel.findColour (ThemeColourId::dialogFrame));
-        b->setTextFont (lookAndFeel.getFont (countFontId));
+        b->setBackgroundColour (lf.findColour (ThemeColourId::dialogBackground));
+        b->setShapeColour (lf.findColour (ThemeColourId::dialogFrame));
+        b->setTextFont (lf.getFont (countFontId));
         b->setExplicitFocusOrder (order++);
         addChildComponent (b);
     }

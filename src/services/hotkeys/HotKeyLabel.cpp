@@ -16,12 +16,12 @@ namespace lumoHotKeys
             g.fillAll (findColour (juce::Label::backgroundColourId));
         }
 
-        const auto font = getFont();
+        const auto labelFont = getFont();
         const auto area = getBorderSize().subtractedFrom (getLocalBounds());
         g.setColour (findColour (juce::Label::textColourId));
-        g.setFont (font);
+        g.setFont (labelFont);
         g.drawFittedText (getText(), area, getJustificationType(),
-                          juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())),
+                          juce::jmax (1, (int) ((float) area.getHeight() / labelFont.getHeight())),
                           getMinimumHorizontalScale());
     }
 

@@ -15,13 +15,13 @@ namespace lumoHotKeys
           hotKeys (keys), appManager (m), backup (keys)
     {
         // The base takes the manager's look and feel.
-        auto& lookAndFeel = appManager.getHLLookAndFeel();
+        auto& lf = appManager.getHLLookAndFeel();
 
         okButton.setVisible (true);
         cancelButton.setVisible (true);
 
-        const auto text = lookAndFeel.findColour (ThemeColourId::dialogText);
-        const auto cellFont = lookAndFeel.getFont (cellFontId);
+        const auto text = lf.findColour (ThemeColourId::dialogText);
+        const auto cellFont = lf.getFont (cellFontId);
         const auto justification = juce::Justification::centredLeft;
 
         addAndMakeVisible (header);
@@ -37,9 +37,9 @@ namespace lumoHotKeys
         viewport->setScrollBarsShown (true, false);
         viewport->setScrollBarThickness (scrollBarThickness);
         auto& bar = viewport->getVerticalScrollBar();
-        bar.setColour (juce::ScrollBar::backgroundColourId, lookAndFeel.findColour (ThemeColourId::scrollBarBackground));
-        bar.setColour (juce::ScrollBar::trackColourId, lookAndFeel.findColour (ThemeColourId::scrollBarTrack));
-        bar.setColour (juce::ScrollBar::thumbColourId, lookAndFeel.findColour (ThemeColourId::scrollBarThumb));
+        bar.setColour (juce::ScrollBar::backgroundColourId, lf.findColour (ThemeColourId::scrollBarBackground));
+        bar.setColour (juce::ScrollBar::trackColourId, lf.findColour (ThemeColourId::scrollBarTrack));
+        bar.setColour (juce::ScrollBar::thumbColourId, lf.findColour (ThemeColourId::scrollBarThumb));
 
         table = new HotKeyTableComponent (appManager, okButton, rows);
         viewport->setViewedComponent (table, true);

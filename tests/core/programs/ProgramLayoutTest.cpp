@@ -204,7 +204,8 @@ TEST (MidiChannelSplitter, TargetsMaskAndCopies)
     copy.getMidiChannelSplitter().addTargetPart (9);
     EXPECT_FALSE (source.getMidiChannelSplitter().contains (9));
 
-    s = s;
+    const auto& same = s;     // assigned to itself through another name
+    s = same;
     s.clear();
     EXPECT_EQ (s.getMessageType(), 0);
     EXPECT_EQ (s.getNumTargetParts(), 0);

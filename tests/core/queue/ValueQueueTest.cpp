@@ -186,7 +186,9 @@ TEST (ValueQueue, DispatchFollowsTheCallbackAnswers)
 
         EXPECT_EQ (queue.getValue (c.index), c.expectedCache);
         if (c.index < (unsigned) numValues)
+        {
             EXPECT_EQ (queue.getInputCacheValue (c.index), 9) << "the input cache holds what was offered";
+        }
         EXPECT_EQ ((int) cb.handled.size(), c.handledCalls);
         EXPECT_EQ ((int) cb.unqueued.size(), c.unqueuedCalls);
         EXPECT_EQ (cb.pre.front(), (Seen { c.index, 9, 2 }));

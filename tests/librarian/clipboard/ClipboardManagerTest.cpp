@@ -166,7 +166,9 @@ TEST (ClipboardConcurrency, GroupsAddedFromAnotherThreadNeverShowHalfInserted)
             int c = 0, o = 0;
             bool open = false;
             if (! f.clipboard().isRowTheContainer (row, c, o, open) && row < f.clipboard().getNumRows())
+            {
                 ASSERT_NE (f.clipboard().getContainer (c), nullptr);
+            }
             juce::ignoreUnused (f.clipboard().getItemText (row));
         }
     }

@@ -68,7 +68,7 @@ TEST_F (FileReaderTest, MultiFileReplacesMultiPartsAndAddsSplitterTargets)
     EXPECT_EQ (program (51), dataOf (processor().getMultipartProgram (0, 7)));
     EXPECT_EQ (juce::String ("part 16"), processor().getMultipartProgram (15, 7).getComment());
     EXPECT_EQ (juce::String ("Stack"), processor().getMultiProgram (7).getComment());
-    EXPECT_EQ ((juce::Array<unsigned int> { 5, 7, 3 }), splitter.getTargetParts());
+    EXPECT_EQ ((juce::Array<unsigned int> { 5u, 7u, 3u }), splitter.getTargetParts());
     processor().getApplicationManager().setEditMode (1);
     EXPECT_EQ (juce::String ("Replaced with File 'm.mul'"), undo().getDescription (7, 0));
 }

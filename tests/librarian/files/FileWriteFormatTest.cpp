@@ -8,11 +8,11 @@
 
 namespace
 {
-    using Format = PX_ProgramFileFormat;
+    using ProgramFormat = PX_ProgramFileFormat;
 
-    Format::Record record (int offset, const juce::String& comment)
+    ProgramFormat::Record record (int offset, const juce::String& comment)
     {
-        Format::Record r;
+        ProgramFormat::Record r;
         r.data = fileFixtures::program (offset);
         r.comment = comment;
         return r;
@@ -27,16 +27,16 @@ namespace
 TEST (FileWriteFormat, SingleFileReadsBackWithItsComment)
 {
     const auto written = PX_FileWriteFormat::writeSingleFile (record (3, juce::String::fromUTF8 ("Pad \xc3\xa4 / ..")));
-    Format::SingleFile back;
-    ASSERT_EQ (Format::readSingleFile (written.getData(), written.getSize(), back), "");
-    EXPECT_TRUE (Format::isNewLayout (back.version));
+    ProgramFormat::SingleFile back;
+    ASSERT_EQ (ProgramFormat::readSingleFile (written.getData(), written.getSize(), back), "");
+    EXPECT_TRUE (ProgramFormat::isNewLayout (back.version));
     EXPECT_EQ (back.single.data, fileFixtures::program (3));
     EXPECT_EQ (back.single.comment, juce::String::fromUTF8 ("Pad \xc3\xa4 / .."));
 }
 
 TEST (FileWriteFormat, MultiFileReadsBackWithPartsAndSplitter)
 {
-    Format::MultiFile multi;
+    ProgramFormat::MultiFile multi;
     multi.multi = record (40, "the multi");
     for (int p = 0; p < 16; ++p)
         multi.parts.push_back (record (p, "part " + juce::String (p)));
@@ -45,8 +45,8 @@ TEST (FileWriteFormat, MultiFileReadsBackWithPartsAndSplitter)
     multi.splitterMessageType = 2;
 
     const auto written = PX_FileWriteFormat::writeMultiFile (multi);
-    Format::MultiFile back;
-    ASSERT_EQ (Format::readMultiFile (written.getData(), written.getSize(), back), "");
+    ProgramFormat::MultiFile back;
+    ASSERT_EQ (ProgramFormat::readMultiFile (written.getData(), written.getSize(), back), "");
     EXPECT_EQ (back.multi.data, multi.multi.data);
     EXPECT_EQ (back.multi.comment, "the multi");
     ASSERT_EQ (back.parts.size(), 16u);
@@ -62,20 +62,20 @@ TEST (FileWriteFormat, MultiFileReadsBackWithPartsAndSplitter)
     // Without targets there is no tail, and the file still reads.
     multi.hasSplitter = false;
     const auto plain = PX_FileWriteFormat::writeMultiFile (multi);
-    Format::MultiFile backPlain;
-    ASSERT_EQ (Format::readMultiFile (plain.getData(), plain.getSize(), backPlain), "");
+    ProgramFormat::MultiFile backPlain;
+    ASSERT_EQ (ProgramFormat::readMultiFile (plain.getData(), plain.getSize(), backPlain), "");
     EXPECT_FALSE (backPlain.hasSplitter);
 }
 
 TEST (FileWriteFormat, CollectionAndSessionReadBack)
 {
-    std::vector<Format::Record> records;
+    std::vector<ProgramFormat::Record> records;
     for (int i = 0; i < 5; ++i)
         records.push_back (record (i * 7, "c" + juce::String (i)));
 
     const auto collection = PX_FileWriteFormat::writeCollectionFile (records);
-    Format::CollectionFile back;
-    ASSERT_EQ (Format::readCollectionFile (collection.getData(), collection.getSize(), 100, back), "");
+    ProgramFormat::CollectionFile back;
+    ASSERT_EQ (ProgramFormat::readCollectionFile (collection.getData(), collection.getSize(), 100, back), "");
     ASSERT_EQ (back.storedCount, 5);
     ASSERT_EQ (back.records.size(), 5u);
     for (size_t i = 0; i < 5; ++i)
@@ -86,8 +86,8 @@ TEST (FileWriteFormat, CollectionAndSessionReadBack)
 
     const auto binary = fileFixtures::program (9);
     const auto session = PX_FileWriteFormat::writeSessionFile (binary);
-    Format::SessionFile sessionBack;
-    ASSERT_EQ (Format::readSessionFile (session.getData(), session.getSize(), true, sessionBack), "");
+    ProgramFormat::SessionFile sessionBack;
+    ASSERT_EQ (ProgramFormat::readSessionFile (session.getData(), session.getSize(), true, sessionBack), "");
     ASSERT_TRUE (sessionBack.newLayout);
     ASSERT_EQ (sessionBack.binarySize, binary.getSize());
     EXPECT_EQ (juce::MemoryBlock (sessionBack.binary, sessionBack.binarySize), binary);
@@ -113,7 +113,7 @@ TEST (FileWriteFormat, BlockAndDefineablesReadBack)
     EXPECT_EQ (defs.getSize(), PX_SmallFileFormat::defineablesSize);
     PX_SmallFileFormat::DefineablesFile defsBack;
     ASSERT_EQ (PX_SmallFileFormat::readDefineablesFile (defs.getData(), defs.getSize(), defsBack), "");
-    EXPECT_EQ (defsBack.version, Format::currentVersion);
+    EXPECT_EQ (defsBack.version, ProgramFormat::currentVersion);
     EXPECT_EQ (std::make_tuple (defsBack.def1Mode, defsBack.def1Value, defsBack.def1Global, defsBack.def1Midi),
                std::make_tuple (2, 111, 5, 127));
     EXPECT_EQ (std::make_tuple (defsBack.def2Mode, defsBack.def2Value, defsBack.def2Global, defsBack.def2Midi),

@@ -121,9 +121,13 @@ TEST_F (FileWriterTest, AnExistingFileStopsTheRunUntilTheUserChooses)
         EXPECT_EQ (harness.folder().getChildFile ("B.sng").existsAsFile(), c.secondWritten);
         // "Skip" answers for one file: the next existing one asks again.
         if (c.action == PX_HL_FileWriter::skip)
+        {
             EXPECT_EQ (harness.folder().getChildFile ("C.sng").loadFileAsString(), "old");
+        }
         if (c.action == PX_HL_FileWriter::overwriteAll)
+        {
             EXPECT_NE (harness.folder().getChildFile ("C.sng").loadFileAsString(), "old");
+        }
 
         writer().reset();
         ProcessorHarness::pump();
@@ -228,7 +232,9 @@ TEST_F (FileWriterTest, NamedFilesAskForANameAndRoundTrip)
         EXPECT_EQ (dataOf (other.processor().getSingleProgram (200)), dataOf (processor().getSingleProgram (10)));
         EXPECT_EQ (dataOf (other.processor().getSingleProgram (201)), dataOf (processor().getSingleProgram (11)));
         if (c.filter == collectionFilter)
+        {
             EXPECT_EQ (other.processor().getSingleProgram (201).getRawComment(), "y");
+        }
 
         if (c.filter == sysExFilter)
         {

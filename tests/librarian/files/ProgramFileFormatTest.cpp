@@ -210,7 +210,9 @@ TEST (ProgramFileFormat, OldSessionVersionsReadTheirOwnRecords)
         EXPECT_EQ (program (127 + 7), result.multis[127].data);
         EXPECT_EQ (juce::String ("mc"), result.multis[127].comment);
         if (! c.partsInitialised)
+        {
             EXPECT_EQ (c.partBookmarks, result.parts[5].hasBookmark);
+        }
     }
 }
 

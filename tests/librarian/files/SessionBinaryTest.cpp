@@ -90,10 +90,7 @@ namespace
         EXPECT_EQ (a.isLocked(), b.isLocked());
     }
 
-    int int32At (const juce::MemoryBlock& block, size_t offset)
-    {
-        return (int) juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + offset);
-    }
+    using testHelpers::int32At;
 
     // Size of a program record with a 256-byte block and the given comment.
     size_t recordSize (const juce::String& comment)  { return 4 + 256 + 4 + comment.getNumBytesAsUTF8() + 1; }

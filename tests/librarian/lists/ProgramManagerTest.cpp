@@ -15,6 +15,7 @@
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
@@ -43,13 +44,7 @@ namespace
         NamedList list { harness.processor(), harness.manager(), { "Bass One", "Lead Saw", "bassoon", "Pad" } };
     };
 
-    juce::SparseSet<int> rows (std::initializer_list<int> values)
-    {
-        juce::SparseSet<int> set;
-        for (auto v : values)
-            set.addRange ({ v, v + 1 });
-        return set;
-    }
+    using testHelpers::rows;
 
     std::vector<int> toVector (const juce::SparseSet<int>& set)
     {

@@ -14,7 +14,7 @@
 
 namespace
 {
-    constexpr int multi = 4;
+    constexpr int transferMulti = 4;
 
     /** A name as programs hold it: padded to the ten characters of the name field. */
     juce::String padded (const char* name) { return juce::String (name).paddedRight (' ', 10); }
@@ -24,7 +24,7 @@ namespace
         TransferFixture()
         {
             manager().activateSingleProgram (0);
-            manager().activateMultiProgram (multi);
+            manager().activateMultiProgram (transferMulti);
 
             for (int p = 0; p < 16; ++p)
                 part (p).replaceDataBlock (namedBlock ("Part " + juce::String (p), (juce::uint8) (0x10 + p)), false);
@@ -60,7 +60,7 @@ namespace
         PX_SingleProgramManager& singles()  { return ifc().getSingleProgramManager(); }
         PX_MultipartManager& parts()        { return ifc().getMultipartManager(); }
         PX_ClipboardManager& clipboard()    { return ifc().getClipboardManager(); }
-        PX_MultipartProgram& part (int p)   { return ifc().getMultipartProgram (p, multi); }
+        PX_MultipartProgram& part (int p)   { return ifc().getMultipartProgram (p, transferMulti); }
         PX_SingleProgram& single (int s)    { return ifc().getSingleProgram (s); }
         PX_UndoCore& undo()                 { return ifc().getUndoCore(); }
 
@@ -107,11 +107,11 @@ TEST (ProgramTransfer, MultipartRowsDroppedOnASingleRowWriteAndLinkAcrossTheBank
     EXPECT_EQ (TransferFixture::data (f.single (127)), TransferFixture::data (f.part (1)));
     EXPECT_EQ (TransferFixture::data (f.single (128)), TransferFixture::data (f.part (4)));
     EXPECT_EQ (TransferFixture::data (f.single (129)), TransferFixture::data (f.part (5)));
-    auto& m = f.ifc().getMultiProgram (multi);
+    auto& m = f.ifc().getMultiProgram (transferMulti);
     EXPECT_EQ (m.getLinkedProgramBank (1), 0);  EXPECT_EQ (m.getLinkedProgramId (1), 127);
     EXPECT_EQ (m.getLinkedProgramBank (4), 1);  EXPECT_EQ (m.getLinkedProgramId (4), 0);
     EXPECT_EQ (m.getLinkedProgramBank (5), 1);  EXPECT_EQ (m.getLinkedProgramId (5), 1);
-    EXPECT_EQ (f.entries (multi, true), 2);
+    EXPECT_EQ (f.entries (transferMulti, true), 2);
     EXPECT_EQ (f.newestText (128, false), "Replaced with '" + f.part (4).getName() + "'");
 
     // Undo gives Single 128 its old data back.
@@ -122,7 +122,7 @@ TEST (ProgramTransfer, MultipartRowsDroppedOnASingleRowWriteAndLinkAcrossTheBank
 TEST (ProgramTransfer, TargetsPastTheEndOfTheSingleListAreNotWritten)
 {
     TransferFixture f;
-    auto& m = f.ifc().getMultiProgram (multi);
+    auto& m = f.ifc().getMultiProgram (transferMulti);
     m.setPartLinkedProgramBank (4, 2);
     m.setPartLinkedProgramId (4, 9);
     f.parts().setSelectedItems (TransferFixture::rows ({ 1, 4, 5 }));
@@ -136,12 +136,12 @@ TEST (ProgramTransfer, TargetsPastTheEndOfTheSingleListAreNotWritten)
     EXPECT_EQ (m.getLinkedProgramId (4), 9);
 
     const auto before = TransferFixture::data (f.single (0));
-    const int multiEntries = f.entries (multi, true);
+    const int multiEntries = f.entries (transferMulti, true);
     f.singles().setDropTargetRow (1024);
     f.transfer().copyToSingleManager (&f.parts());
     f.fillClipboard (2);
     f.transfer().copyToSingleManager (&f.clipboard());
-    EXPECT_EQ (f.entries (multi, true), multiEntries) << "a row past the end writes nothing";
+    EXPECT_EQ (f.entries (transferMulti, true), multiEntries) << "a row past the end writes nothing";
     EXPECT_EQ (f.entries (1023, false), 2);
     EXPECT_EQ (TransferFixture::data (f.single (0)), before);
 }
@@ -161,25 +161,25 @@ TEST (ProgramTransfer, EachTransferKindRecordsItsUndoText)
     const std::vector<Case> cases {
         { "five clipboard programs into parts from part 14 (row 13)",
           [] (TransferFixture& f) { f.fillClipboard (5); f.parts().setSelectedItems (TransferFixture::rows ({ 13 })); f.transfer().copyToMultipartManager (&f.clipboard()); },
-          multi, true, [] (TransferFixture&) { return juce::String ("3 Parts replaced"); } },
+          transferMulti, true, [] (TransferFixture&) { return juce::String ("3 Parts replaced"); } },
         { "one clipboard program into part 1 names it zero-based",
           [] (TransferFixture& f) { f.fillClipboard (1); f.parts().setSelectedItems (TransferFixture::rows ({ 0 })); f.transfer().copyToMultipartManager (&f.clipboard()); },
-          multi, true, [] (TransferFixture&) { return "Part 0 replaced with '" + padded ("Clip 0") + "'"; } },
+          transferMulti, true, [] (TransferFixture&) { return "Part 0 replaced with '" + padded ("Clip 0") + "'"; } },
         { "one Single into part 3",
           [] (TransferFixture& f) { f.single (7).setName ("Seven"); f.singles().setSelectedItems (TransferFixture::rows ({ 7 })); f.parts().setSelectedItems (TransferFixture::rows ({ 2 })); f.transfer().copyToMultipartManager (&f.singles()); },
-          multi, true, [] (TransferFixture&) { return juce::String ("Part 2 replaced with 'Seven'"); } },
+          transferMulti, true, [] (TransferFixture&) { return juce::String ("Part 2 replaced with 'Seven'"); } },
         { "one part linked to a Single",
           [] (TransferFixture& f) { f.parts().setSelectedItems (TransferFixture::rows ({ 6 })); f.singles().setDropTargetRow (40); f.transfer().copyToSingleManager (&f.parts()); },
-          multi, true, [] (TransferFixture&) { return juce::String ("Part6 - Link changed"); } },
+          transferMulti, true, [] (TransferFixture&) { return juce::String ("Part6 - Link changed"); } },
         { "three parts linked to Singles",
           [] (TransferFixture& f) { f.parts().setSelectedItems (TransferFixture::rows ({ 1, 4, 5 })); f.singles().setDropTargetRow (40); f.transfer().copyToSingleManager (&f.parts()); },
-          multi, true, [] (TransferFixture&) { return juce::String ("3 Parts - Link changed"); } },
+          transferMulti, true, [] (TransferFixture&) { return juce::String ("3 Parts - Link changed"); } },
         { "a clipboard program pasted onto Single 12",
           [] (TransferFixture& f) { f.fillClipboard (1); f.singles().setDropTargetRow (12); f.transfer().copyToSingleManager (&f.clipboard()); },
           12, false, [] (TransferFixture&) { return "Replaced with '" + padded ("Clip 0") + "'"; } },
         { "a block copy into part 1 names it one-based",
           [] (TransferFixture& f) { f.manager().setEditMode (2); f.manager().setOneBasedMultipart (1); f.single (9).setName ("Nine"); f.singles().setBlockCopyRow (9); f.transfer().copyBlockToMultipart (&f.singles()); f.manager().setEditMode (0); },
-          multi, true, [] (TransferFixture& f) { return f.manager().getFileFilterName (f.manager().getActiveFileFilterId()) + " copied from 'Nine' to Part 1"; } },
+          transferMulti, true, [] (TransferFixture& f) { return f.manager().getFileFilterName (f.manager().getActiveFileFilterId()) + " copied from 'Nine' to Part 1"; } },
         { "a block copy into the active Single",
           [] (TransferFixture& f) { f.single (9).setName ("Nine"); f.singles().setBlockCopyRow (9); f.transfer().copyBlockToSingleProgram (&f.singles()); },
           0, false, [] (TransferFixture& f) { const int page = f.manager().getActiveEditPage (0); return f.manager().getFileFilterName (f.manager().getFileFilterForEditPageId (page)) + " copied from 'Nine'"; } },
@@ -208,7 +208,7 @@ TEST (ProgramTransfer, PastingIntoPartsStopsAtThePartCountAndUndoRestoresThem)
     EXPECT_EQ (f.part (12).getName(), padded ("Part 12"));
 
     f.manager().setEditMode (1);
-    f.undo().performUndo (multi, 1, false);
+    f.undo().performUndo (transferMulti, 1, false);
     f.manager().setEditMode (0);
     EXPECT_EQ (TransferFixture::data (f.part (13)), part13);
 }
@@ -280,7 +280,7 @@ TEST (ProgramTransfer, WrongSourcesAndTheMultiModeDoNothing)
     EXPECT_EQ (TransferFixture::data (f.single (0)), single0);
     EXPECT_EQ (TransferFixture::data (f.part (0)), part0);
     EXPECT_EQ (f.entries (0, false), 1);
-    EXPECT_EQ (f.entries (multi, true), 1);
+    EXPECT_EQ (f.entries (transferMulti, true), 1);
 }
 
 // With no active Multi a paste would land in a Multi the user never chose.

@@ -73,8 +73,8 @@ public:
     void setEditMode (int mode) override { inner.setEditMode (mode); }
     int activateSingleProgram (int index) override { return inner.activateSingleProgram (index); }
     int activateMultiProgram (int index) override { return inner.activateMultiProgram (index); }
-    int getActiveEditPage (int editMode) override { return inner.getActiveEditPage (editMode); }
-    void setActiveEditPage (int editMode, int page) override { inner.setActiveEditPage (editMode, page); }
+    int getActiveEditPage (int mode) override { return inner.getActiveEditPage (mode); }
+    void setActiveEditPage (int mode, int page) override { inner.setActiveEditPage (mode, page); }
     int getMidiChannelFromOneBasedMultipart (int part) override { return inner.getMidiChannelFromOneBasedMultipart (part); }
     int getMidiChannelOfActiveMultipart () override { return inner.getMidiChannelOfActiveMultipart (); }
     int getMidiChannelFromVstIndex (int vstIndex) override { return inner.getMidiChannelFromVstIndex (vstIndex); }

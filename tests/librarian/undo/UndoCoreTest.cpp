@@ -6,7 +6,7 @@
 namespace
 {
     using testControls::cutoff;
-    constexpr int resonance = 42;
+    constexpr int resonanceControl = 42;
 }
 
 //==============================================================================
@@ -86,7 +86,7 @@ TEST (UndoCore, MovesOfOneControlCoalesceIntoOneEntryPerPause)
 TEST (UndoCore, TwoControlsGiveTwoEntriesInTheOrderTheyWereMade)
 {
     UndoFixture f;
-    const int a = f.vst (cutoff, 0, 0), b = f.vst (resonance, 0, 0);
+    const int a = f.vst (cutoff, 0, 0), b = f.vst (resonanceControl, 0, 0);
 
     f.move (3, a, 20, 10);
     f.advance (50);
@@ -109,7 +109,7 @@ TEST (UndoCore, TwoControlsGiveTwoEntriesInTheOrderTheyWereMade)
 TEST (UndoCore, EntriesCommittedInOnePassKeepTheirOrder)
 {
     UndoFixture f;
-    const int a = f.vst (cutoff, 0, 0), b = f.vst (resonance, 0, 0);
+    const int a = f.vst (cutoff, 0, 0), b = f.vst (resonanceControl, 0, 0);
 
     f.move (3, a, 20, 10);
     f.move (3, b, 70, 60);
@@ -217,7 +217,7 @@ TEST (UndoCore, UndoOfTheActiveSingleQueuesWhatThePathNeeds)
 {
     UndoFixture f;
     f.manager.activeSingle = 2;
-    const int a = f.vst (cutoff, 0, 0), b = f.vst (resonance, 0, 0);
+    const int a = f.vst (cutoff, 0, 0), b = f.vst (resonanceControl, 0, 0);
 
     f.committedMove (2, a, 20, 10);
     f.committedMove (2, b, 70, 60);

@@ -3,8 +3,8 @@
 
 namespace
 {
-    using T = std::vector<UndoFixture::Triple>;
-    using Batches = std::vector<T>;
+    using Triples = std::vector<UndoFixture::Triple>;
+    using Batches = std::vector<Triples>;
     using testControls::cutoff;
 
     juce::SparseSet<int> partsOf (std::initializer_list<int> parts)
