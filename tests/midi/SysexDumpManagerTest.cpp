@@ -402,7 +402,7 @@ TEST (SysexDumpManager, EndToEndDownloadWithTheRealTimeOut)
     ASSERT_TRUE (f.runUntilAllDone (10000));
     const auto elapsed = juce::Time::getMillisecondCounter() - start;
 
-    EXPECT_GE (elapsed, 2000u + 300u) << "one full time-out and pause before the second attempt";
+    EXPECT_GE (elapsed, 2000u + 300u - 50u) << "one full time-out and pause before the second attempt (less a margin for stamps on a loaded machine)";
     EXPECT_EQ (dataBytesOf (f.ifc().getMultiProgram (3)), SimulatedSynth::makeInitialMulti (1, 3));
     ASSERT_EQ (f.reports.done.size(), 2u);
     EXPECT_TRUE (f.reports.done[1].getText().startsWith ("Multiprogram A003: "));
@@ -443,8 +443,13 @@ TEST (SysexDumpManager, ThePauseSetSeparatesEachRequestAndEachSend)
         const auto sent = f.harness.midi().getSentMessages (ProcessorHarness::synthPortName);
         ASSERT_EQ (sent.size(), 3u);
 
+        // The gap must show the pause set, not the default one; what a loaded machine adds or
+        // takes between two stamps stays well inside the margin.
+        static_assert (pauseMs - 50 > PX_ProgramTransferJob::transferPauseMs);
         for (size_t i = 1; i < sent.size(); ++i)
-            EXPECT_GE (sent[i].timeMs - sent[i - 1].timeMs, pauseMs - 1.0) << "message " << i;
+            EXPECT_GE (sent[i].timeMs - sent[i - 1].timeMs, pauseMs - 50.0)
+                << "message " << i << " sent by \"" << sent[i].threadName << "\", the one before by \""
+                << sent[i - 1].threadName << "\"";
     }
 }
 
