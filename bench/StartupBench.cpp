@@ -7,6 +7,7 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <string>
@@ -44,6 +45,15 @@ namespace
     };
 
     double startupProbeNow() { return juce::Time::getMillisecondCounterHiRes(); }
+
+    /** Processor time of the calling thread in milliseconds: on a shared, loaded machine it
+        tells the work done apart from the time spent waiting for a core. */
+    double startupProbeThreadCpu()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+    }
 
     double startupProbeMedian (std::vector<double> values)
     {
@@ -89,20 +99,25 @@ namespace
         juce::Image target (juce::Image::RGB, PX_Editor::windowWidth, PX_Editor::fullHeight, true);
 
         auto start = startupProbeNow();
+        auto startCpu = startupProbeThreadCpu();
         auto window = startupProbeOpen (*processor, target);
         const auto first = startupProbeNow() - start;
+        const auto firstCpu = startupProbeThreadCpu() - startCpu;
         startupProbeClose (*processor, window);
 
-        std::vector<double> reopened;
+        std::vector<double> reopened, reopenedCpu;
         for (int i = 0; i < 5; ++i)
         {
             start = startupProbeNow();
+            startCpu = startupProbeThreadCpu();
             window = startupProbeOpen (*processor, target);
             reopened.push_back (startupProbeNow() - start);
+            reopenedCpu.push_back (startupProbeThreadCpu() - startCpu);
             startupProbeClose (*processor, window);
         }
 
-        std::printf ("first=%f reopen=%f\n", first, startupProbeMedian (reopened));
+        std::printf ("first=%f reopen=%f firstCpu=%f reopenCpu=%f\n", first, startupProbeMedian (reopened),
+                     firstCpu, startupProbeMedian (reopenedCpu));
         processor.reset();
     }
 
@@ -131,14 +146,21 @@ namespace
         StartupProbeIsolation isolation;
         std::vector<double> alone, beside;
 
+        std::vector<double> aloneCpu, besideCpu;
+
         for (int i = 0; i < 6; ++i)
         {
             const auto start = startupProbeNow();
+            const auto startCpu = startupProbeThreadCpu();
             juce::ScopedJuceInitialiser_GUI framework;
             auto processor = std::make_unique<PX_AudioProcessor>();
             const auto took = startupProbeNow() - start;
+            const auto tookCpu = startupProbeThreadCpu() - startCpu;
             if (i > 0)   // the first also pays for loading this program's code and data
+            {
                 alone.push_back (took);
+                aloneCpu.push_back (tookCpu);
+            }
             processor.reset();
             runMessageLoopFor (1);
         }
@@ -150,9 +172,11 @@ namespace
             for (int i = 0; i < 5; ++i)
             {
                 const auto start = startupProbeNow();
+                const auto startCpu = startupProbeThreadCpu();
                 juce::ScopedJuceInitialiser_GUI instanceFramework;
                 auto processor = std::make_unique<PX_AudioProcessor>();
                 beside.push_back (startupProbeNow() - start);
+                besideCpu.push_back (startupProbeThreadCpu() - startCpu);
                 processor.reset();
                 runMessageLoopFor (1);
             }
@@ -161,7 +185,8 @@ namespace
             runMessageLoopFor (1);
         }
 
-        std::printf ("alone=%f beside=%f\n", startupProbeMedian (alone), startupProbeMedian (beside));
+        std::printf ("alone=%f beside=%f aloneCpu=%f besideCpu=%f\n", startupProbeMedian (alone), startupProbeMedian (beside),
+                     startupProbeMedian (aloneCpu), startupProbeMedian (besideCpu));
     }
 
     /** Runs this program with the probe argument, once per sample, and gathers each
@@ -216,6 +241,11 @@ static void BM_FirstWindowAgainstReopened (benchmark::State& state)
     state.counters["first_ms"] = first;
     state.counters["reopen_ms"] = reopen;
     state.counters["ratio"] = reopen > 0.0 ? first / reopen : 0.0;
+    const auto firstCpu = startupProbeMedian (values["firstCpu"]);
+    const auto reopenCpu = startupProbeMedian (values["reopenCpu"]);
+    state.counters["first_cpu_ms"] = firstCpu;
+    state.counters["reopen_cpu_ms"] = reopenCpu;
+    state.counters["cpu_ratio"] = reopenCpu > 0.0 ? firstCpu / reopenCpu : 0.0;
     state.counters["target_ratio"] = 5.0;
 }
 BENCHMARK (BM_FirstWindowAgainstReopened)->Iterations (1)->Unit (benchmark::kMillisecond);
@@ -248,6 +278,11 @@ static void BM_NewInstanceAloneAgainstBesideAnother (benchmark::State& state)
     state.counters["alone_ms"] = alone;
     state.counters["beside_ms"] = beside;
     state.counters["ratio"] = beside > 0.0 ? alone / beside : 0.0;
+    const auto aloneCpu = startupProbeMedian (values["aloneCpu"]);
+    const auto besideCpu = startupProbeMedian (values["besideCpu"]);
+    state.counters["alone_cpu_ms"] = aloneCpu;
+    state.counters["beside_cpu_ms"] = besideCpu;
+    state.counters["cpu_ratio"] = besideCpu > 0.0 ? aloneCpu / besideCpu : 0.0;
     state.counters["target_ratio"] = 1.5;
 }
 BENCHMARK (BM_NewInstanceAloneAgainstBesideAnother)->Iterations (1)->Unit (benchmark::kMillisecond);
