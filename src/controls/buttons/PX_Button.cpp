@@ -45,5 +45,5 @@ void PX_Button::mouseUp (const juce::MouseEvent& e)
 void PX_Button::resized()
 {
     juce::TextButton::resized();
-    resizeFilmStripImage (true, getWidth(), getHeight());
+    resizeFilmStripImageFor (*this, true);
 }

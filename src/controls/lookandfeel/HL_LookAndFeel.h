@@ -41,6 +41,10 @@ public:
         window looks the same on every machine. */
     juce::Font getFont (int fontId) const;
 
+    /** Whether the program's faces have been made yet: they are made on first use, so an
+        instance without a window never loads them. */
+    bool areFacesLoaded() const;
+
     /** Writes every colour of theme 0..9 and its background index; any theme then copies
         four of its colours to the popup-menu ids. Another number changes nothing. */
     void setColourTheme (int themeId);
@@ -103,7 +107,7 @@ public:
 
 private:
     /** The program's two faces, shared by every look and feel alive and freed with the last
-        one, so no face outlives the framework. */
+        one, so no face outlives the framework; made on first use. */
     struct ProgramFaces;
     juce::SharedResourcePointer<ProgramFaces> faces;
     juce::Typeface::Ptr programTypeface (bool bold) const;

@@ -13,5 +13,5 @@ void PX_ControlSubLabel::resized()
 {
     juce::Label::resized();
     slider->adaptMenuItemsToBounds (getLocalBounds());
-    resizeFilmStripImage (false, getWidth(), getHeight());
+    resizeFilmStripImageFor (*this, false);
 }

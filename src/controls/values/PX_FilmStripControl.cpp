@@ -68,6 +68,67 @@ void PX_FilmStripControl::setFilmStrip (const juce::Image& newStrip)
 {
     sourceStrip = newStrip;
     filmStrip = newStrip;
+    pendingWidth = pendingHeight = 0;
+}
+
+const juce::Image& PX_FilmStripControl::getFilmStrip() const
+{
+    if (pendingWidth > 0)
+    {
+        filmStrip = stripCache().get (sourceStrip, pendingWidth, pendingHeight);
+        pendingWidth = pendingHeight = 0;
+    }
+
+    return filmStrip;
+}
+
+namespace
+{
+    bool isInsideHiddenComponent (const juce::Component& control)
+    {
+        for (auto* parent = control.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+            if (! parent->isVisible())
+                return true;
+
+        return false;
+    }
+
+    void rescaleFilmStripLater (const juce::Image& source, int w, int h, juce::Image& strip, int& pendingW, int& pendingH)
+    {
+        // The strip already scaled for this size stays; another size waits for the drawing.
+        if (strip.getWidth() == w && strip.getHeight() == h && strip != source)
+        {
+            pendingW = pendingH = 0;
+            return;
+        }
+
+        pendingW = w;
+        pendingH = h;
+    }
+}
+
+void PX_FilmStripControl::resizeFilmStripImageFor (const juce::Component& control, bool vertical)
+{
+    const auto width = control.getWidth(), height = control.getHeight();
+
+    if (! isInsideHiddenComponent (control) || width <= 0 || height <= 0 || sourceStrip.isNull() || frameCount <= 0)
+    {
+        resizeFilmStripImage (vertical, width, height);
+        return;
+    }
+
+    const auto w = vertical ? width : width * frameCount;
+    const auto h = vertical ? height * frameCount : height;
+
+    if (sourceStrip.getWidth() == w && sourceStrip.getHeight() == h)
+    {
+        filmStrip = sourceStrip;
+        pendingWidth = pendingHeight = 0;
+    }
+    else
+    {
+        rescaleFilmStripLater (sourceStrip, w, h, filmStrip, pendingWidth, pendingHeight);
+    }
 }
 
 void PX_FilmStripControl::resizeFilmStripImage (bool vertical, int width, int height)
@@ -77,6 +138,7 @@ void PX_FilmStripControl::resizeFilmStripImage (bool vertical, int width, int he
 
     const auto w = vertical ? width : width * frameCount;
     const auto h = vertical ? height * frameCount : height;
+    pendingWidth = pendingHeight = 0;
 
     // Always from the strip as handed in, so repeated resizes never blur it.
     if (sourceStrip.getWidth() == w && sourceStrip.getHeight() == h)

@@ -19,9 +19,16 @@ public:
         or side by side. Nothing for an empty size, a null strip or no frames. */
     void resizeFilmStripImage (bool vertical, int width, int height);
 
+    /** As resizeFilmStripImage for the control's own size; while the control sits inside a
+        hidden component (a page not shown yet) the strip is rescaled when first drawn. */
+    void resizeFilmStripImageFor (const juce::Component& control, bool vertical);
+
     /** The strip with its frames at the control's size (or as handed in, before any resize). */
-    const juce::Image& getFilmStrip() const noexcept { return filmStrip; }
+    const juce::Image& getFilmStrip() const;
     void setFilmStrip (const juce::Image& newStrip);
+
+    /** Whether the strip still waits to be rescaled until it is first drawn. */
+    bool isFilmStripScalingPending() const noexcept { return pendingWidth > 0; }
 
     int frameCount = 128;
     int xOnParent = 0, yOnParent = 0, widthOnParent = 40, heightOnParent = 60;
@@ -38,5 +45,7 @@ public:
 
 private:
     juce::Image sourceStrip;
-    juce::Image filmStrip;
+    // Rescaled on first use when deferred; message thread only, like every drawing.
+    mutable juce::Image filmStrip;
+    mutable int pendingWidth = 0, pendingHeight = 0;
 };

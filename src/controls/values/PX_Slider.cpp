@@ -387,7 +387,7 @@ void PX_Slider::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 
 void PX_Slider::resized()
 {
-    resizeFilmStripImage (getSliderStyle() != LinearHorizontal, getWidth(), getHeight());
+    resizeFilmStripImageFor (*this, getSliderStyle() != LinearHorizontal);
     textBoxBounds = { 0, 0, getWidth(), (int) ((float) getHeight() * textBoxHeightRatio) };
     setTextBoxStyle ((TextEntryBoxPosition) textBoxPosition, textBoxReadOnly, getWidth(),
                      (int) ((float) getHeight() * textBoxHeightRatio));

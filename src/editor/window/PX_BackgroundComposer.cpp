@@ -12,19 +12,25 @@ namespace
     {
         using BG = PX_BackgroundComposer;
 
-        // The theme's picture scaled to the canvas, in a fresh image of our own: the
-        // rescaled copy never shares pixels with the look and feel's table.
-        const auto& picture = lf.findImage (lf.windowBackgroundIndex);
         juce::Image image (juce::Image::ARGB, BG::width, BG::composedHeight, true);
 
         juce::Graphics g (image);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
-        if (picture.isValid())
-            g.drawImageAt (picture.rescaled (BG::width, BG::composedHeight, juce::Graphics::mediumResamplingQuality), 0, 0);
-
         // Opaque in the plain themes, which hides the picture; transparent in the picture themes.
-        g.setColour (lf.findColour (ThemeColourId::windowBackground));
+        const auto fill = lf.findColour (ThemeColourId::windowBackground);
+
+        // The theme's picture scaled to the canvas, in a fresh image of our own: the
+        // rescaled copy never shares pixels with the look and feel's table. Under an opaque
+        // fill it would not show, so it is then neither decoded nor scaled.
+        if (! fill.isOpaque())
+        {
+            const auto& picture = lf.findImage (lf.windowBackgroundIndex);
+            if (picture.isValid())
+                g.drawImageAt (picture.rescaled (BG::width, BG::composedHeight, juce::Graphics::mediumResamplingQuality), 0, 0);
+        }
+
+        g.setColour (fill);
         g.fillAll();
         // Images are drawn at the current colour's opacity: back to opaque for the artwork.
         g.setOpacity (1.0f);

@@ -66,7 +66,8 @@ namespace
     {
         for (auto* child : parent.getChildren())
         {
-            if (auto* control = dynamic_cast<PX_FilmStripControl*> (child))
+            // A strip never drawn is not scaled now only to be kept.
+            if (auto* control = dynamic_cast<PX_FilmStripControl*> (child); control != nullptr && ! control->isFilmStripScalingPending())
             {
                 const auto& strip = control->getFilmStrip();
 

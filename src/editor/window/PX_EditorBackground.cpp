@@ -151,7 +151,7 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
     pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, colour (ThemeColourId::pageScrollBar));
 
     // Every page, shown or not, gets the piece of a full page height, so a page switched to
-    // later never shows the old theme.
+    // later never shows the old theme; a hidden page composes its picture when first shown.
     const auto pagePiece = pieceUnder ({ pageArea->getX(), pageArea->getY(), pageArea->getWidth(), pageHeight });
     const HL_ComposedImageCache::ScopedSharedPiece sharedPiece (lf.getComposedImageCache(), pagePiece);
     for (int i = 0; i < pageArea->getNumComponents(); ++i)
@@ -171,7 +171,7 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
             filter->envelopeColour = colour (ThemeColourId::envelopeLine);
         }
 
-        page->setImage (pagePiece);
+        page->setBackgroundPiece (pagePiece);
         page->repaint();
     }
 

@@ -1,5 +1,7 @@
 #include "pages/base/HL_EditPage.h"
 
+#include <utility>
+
 #include "catalogue/PX_HLControls.h"
 #include "controls/buttons/PX_MenuItemComp.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
@@ -172,6 +174,31 @@ void HL_EditPage::setImage (const juce::Image& newImage)
 
         fs->backgroundImage = newImage.getClippedImage (child->getBounds());
         applyColours (*child, lookAndFeel);
+    }
+}
+
+void HL_EditPage::setBackgroundPiece (const juce::Image& piece)
+{
+    if (isVisible() || ! piece.isValid())
+    {
+        deferredPiece = {};
+        setImage (piece);
+        return;
+    }
+
+    // Until it is composed the page holds the new piece, never a picture of an older theme.
+    deferredPiece = piece;
+    juce::ImageComponent::setImage (piece);
+}
+
+void HL_EditPage::visibilityChanged()
+{
+    juce::ImageComponent::visibilityChanged();
+
+    if (isVisible() && deferredPiece.isValid())
+    {
+        const auto piece = std::exchange (deferredPiece, juce::Image());
+        setImage (piece);
     }
 }
 

@@ -36,6 +36,13 @@ public:
 
     //==============================================================================
     virtual void setImage (const juce::Image& image);
+    /** Hands the page the window's background piece under it. A page on screen composes
+        its picture from it at once; a hidden page shows the piece as it is and composes
+        its picture when it is first shown, so a window opens without composing (and
+        decoding the artwork of) pages nobody looks at. */
+    void setBackgroundPiece (const juce::Image& piece);
+    /** Whether the page still waits to compose its picture until it is shown. */
+    bool isPictureDeferred() const noexcept { return deferredPiece.isValid(); }
     virtual void reverseControlScrolling (bool reverse);
     virtual void setSliderDragStyle (int style);
     virtual void update();
@@ -48,6 +55,7 @@ public:
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void resized() override;
+    void visibilityChanged() override;
 
     //==============================================================================
     juce::Component* createSubControlIfNeeded (PX_Slider& slider);
@@ -94,5 +102,8 @@ protected:
     std::map<unsigned short, int> activeSubSets;
 
 private:
+    /** The background piece of a hidden page whose picture is not composed yet. */
+    juce::Image deferredPiece;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HL_EditPage)
 };

@@ -41,9 +41,9 @@ void HL_EditPage_DelRev::setImage (const juce::Image& newImage)
     if (! newImage.isValid())
         return;
 
-    for (int i = 0; i < numImages; ++i)
-        pageImages[(size_t) i] = HL_PageImage::compose (newImage, lookAndFeel, delRevArtwork[i]);
-
+    // Each artwork is composed over the piece when the mode first shows it.
+    pagePiece = newImage;
+    pageImages = {};
     applyPresentation (effectMode);
 }
 
@@ -51,8 +51,15 @@ void HL_EditPage_DelRev::showImage (int which)
 {
     shownImage = which;
 
-    if (pageImages[(size_t) which].isValid())
-        HL_EditPage::setImage (pageImages[(size_t) which]);
+    if (isPictureDeferred())
+        return;
+
+    auto& picture = pageImages[(size_t) which];
+    if (! picture.isValid() && pagePiece.isValid())
+        picture = HL_PageImage::compose (pagePiece, lookAndFeel, delRevArtwork[which]);
+
+    if (picture.isValid())
+        HL_EditPage::setImage (picture);
 }
 
 void HL_EditPage_DelRev::applyPresentation (int mode)

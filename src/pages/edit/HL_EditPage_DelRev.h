@@ -48,5 +48,7 @@ protected:
 
     int effectMode = 0;
     int shownImage = offImage;
+    /** The background piece the artworks are composed over, and each artwork composed. */
+    juce::Image pagePiece;
     std::array<juce::Image, numImages> pageImages;
 };

@@ -80,8 +80,16 @@ void HL_EditPage_Filter::resized()
 void HL_EditPage_Filter::showImage (int which)
 {
     shownImage = which;
-    if (pageImages[(size_t) which].isValid())
-        HL_EditPage::setImage (pageImages[(size_t) which]);
+
+    if (isPictureDeferred())
+        return;
+
+    auto& picture = pageImages[(size_t) which];
+    if (! picture.isValid() && pagePiece.isValid())
+        picture = HL_PageImage::compose (pagePiece, lookAndFeel, filterArtwork[which]);
+
+    if (picture.isValid())
+        HL_EditPage::setImage (picture);
 }
 
 void HL_EditPage_Filter::setImage (const juce::Image& newImage)
@@ -89,9 +97,9 @@ void HL_EditPage_Filter::setImage (const juce::Image& newImage)
     if (! newImage.isValid())
         return;
 
-    for (int i = 0; i < numImages; ++i)
-        pageImages[(size_t) i] = HL_PageImage::compose (newImage, lookAndFeel, filterArtwork[i]);
-
+    // Each face's artwork is composed over the piece when the face first shows.
+    pagePiece = newImage;
+    pageImages = {};
     setFiltermode (vocoderFace);
 
     for (auto* env : { filterEnvelope.get(), vocoderEnvelope.get() })
@@ -113,8 +121,9 @@ bool HL_EditPage_Filter::linkTest()
 
 void HL_EditPage_Filter::setFiltermode (bool vocoder)
 {
-    // Faces need the pictures; a page without them gets its face with its first image.
-    if (! pageImages[filterImage].isValid())
+    // Faces need the pictures; a page without them gets its face with its first image. A
+    // hidden page that composes its pictures once shown has them already.
+    if (! pagePiece.isValid() && ! isPictureDeferred())
         return;
 
     for (auto& c : couplers)

@@ -52,6 +52,8 @@ private:
     bool vocoderLinkShown = false;
     bool vocoderFace = false;
     int shownImage = filterImage;
+    /** The background piece the artworks are composed over, and each artwork composed. */
+    juce::Image pagePiece;
     std::array<juce::Image, numImages> pageImages;
     juce::Array<juce::Point<int>> filterPoints;
     juce::Array<juce::Point<int>> vocoderPoints;
