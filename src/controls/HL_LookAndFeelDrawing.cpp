@@ -6,6 +6,7 @@
 #include "controls/PX_Button.h"
 #include "controls/PX_ControlSubButton.h"
 #include "controls/PX_ControlSubLabel.h"
+#include "controls/PX_FocusCaret.h"
 #include "controls/PX_Slider.h"
 #include "controls/SliderLabelComponent.h"
 
@@ -218,6 +219,11 @@ void HL_LookAndFeel::drawJuceLabel (juce::Graphics& g, juce::Label& label)
     g.drawFittedText (label.getText(), border.getLeft(), border.getTop(),
                       label.getWidth() - 2 * border.getRight(), label.getHeight() - 2 * border.getBottom(),
                       label.getJustificationType(), maxLines (label), label.getMinimumHorizontalScale());
+}
+
+juce::CaretComponent* HL_LookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new PX_FocusCaret (keyFocusOwner);
 }
 
 juce::Label* HL_LookAndFeel::createSliderTextBox (juce::Slider& slider)

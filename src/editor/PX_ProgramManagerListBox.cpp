@@ -8,6 +8,7 @@
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
+#include "core/types/PX_WakeCounter.h"
 #include "core/undo/PX_UndoCore.h"
 #include "editor/PX_FileListComponent.h"
 #include "editor/PX_FileManagerComponent.h"
@@ -194,6 +195,7 @@ void PX_ProgramManagerListBox::changeListenerCallback (juce::ChangeBroadcaster* 
 
 void PX_ProgramManagerListBox::timerCallback()
 {
+    PX_WakeCounter::note (PX_WakeCounter::Source::listRepaint);
     repaint();
     stopTimer();
 }
