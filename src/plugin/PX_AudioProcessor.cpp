@@ -142,6 +142,9 @@ void PX_AudioProcessor::fillProgramStores()
 
     for (int i = 0; i < numParts; ++i)
         multipartPrograms.emplace_back (controls.initSingleData);
+
+    // From here on every change of a program's bytes or name asks for a link check.
+    linker.watchPrograms();
 }
 
 //==============================================================================

@@ -6,8 +6,11 @@
 #include "librarian/lists/ProgramListFixture.h"
 
 #include "controls/buttons/PX_ShapeButton.h"
+#include "controls/lookandfeel/PX_FocusCaret.h"
 #include "controls/values/PX_Slider.h"
+#include "controls/values/PX_TextEditor.h"
 #include "core/programs/PX_Program.h"
+#include "editor/lists/PX_ProgramManagerListBox.h"
 #include "editor/window/HL_EditPageArray.h"
 #include "editor/window/PX_Editor.h"
 #include "librarian/undo/PX_UndoCore.h"
@@ -220,4 +223,91 @@ TEST (FirstStart, TheWindowShowsRealValuesAndTheFirstWheelTurnIsSentAndUndoable)
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() == fresh; }, 5000))
         << "value after undo " << knob->getMidiValue();
     EXPECT_EQ (f.ifc().getSingleProgram (0).getParameter (cutoff), fresh);
+}
+
+//==============================================================================
+// The text cursor of the window's fields, as the user sees it: it blinks in the field the
+// click put the focus into and is gone from a field that lost the focus.
+
+namespace
+{
+    struct CaretShowingWindow : ProgramListFixture
+    {
+        CaretShowingWindow()
+        {
+            window.reset (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
+            window->addToDesktop (0);
+            window->setVisible (true);
+            ProcessorHarness::pump (30);
+        }
+
+        ~CaretShowingWindow()
+        {
+            ifc().getDialogHandler().killDialog();
+            harness.processor().editorBeingDeleted (window.get());
+            window.reset();
+        }
+
+        /** A left click through the window's peer, once the window has the focus. */
+        bool clickAt (juce::Component& target, juce::Point<int> local)
+        {
+            auto* peer = window->getPeer();
+            if (peer == nullptr)
+                return false;
+
+            if (! peer->isFocused())
+                peer->grabFocus();
+            if (! ProcessorHarness::pumpUntil ([peer] { return peer->isFocused(); }, 5000))
+                return false;
+
+            const auto at = window->getLocalPoint (&target, local).toFloat();
+            clickStamp = juce::jmax (juce::Time::currentTimeMillis(), clickStamp + 50);
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, clickStamp);
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, clickStamp + 10);
+            ProcessorHarness::pump (20);
+            return true;
+        }
+
+        /** The field's cursor, wherever the field keeps it among its parts. */
+        static PX_FocusCaret* caretOf (juce::Component& field)
+        {
+            for (auto* c : field.getChildren())
+            {
+                if (auto* caret = dynamic_cast<PX_FocusCaret*> (c))
+                    return caret;
+                if (auto* inner = caretOf (*c))
+                    return inner;
+            }
+            return nullptr;
+        }
+
+        std::unique_ptr<PX_Editor> window;
+        juce::int64 clickStamp = 0;
+    };
+}
+
+TEST (WindowCaret, BlinksOnlyInTheFocusedField)
+{
+    CaretShowingWindow f;
+    auto& search = f.window->getSearchField();
+    auto* caret = f.caretOf (search);
+    ASSERT_NE (caret, nullptr);
+    EXPECT_FALSE (caret->isBlinking()) << "no blinking in a field without the focus";
+    EXPECT_FALSE (caret->isVisible());
+
+    for (int attempt = 0; attempt < 3 && ! search.hasKeyboardFocus (false); ++attempt)
+        ASSERT_TRUE (f.clickAt (search, search.getLocalBounds().getCentre()));
+    ASSERT_TRUE (search.hasKeyboardFocus (false)) << "the click puts the focus into the field";
+    EXPECT_TRUE (caret->isBlinking());
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return caret->isVisible(); }, 5000)) << "the cursor shows while it blinks";
+
+    // A click on a row of the program list takes the focus away from the field.
+    auto& list = *f.window->getProgramManagerListBox();
+    list.scrollToEnsureRowIsOnscreen (3);
+    ASSERT_TRUE (f.clickAt (list, list.getRowPosition (3, true).getCentre()));
+    ASSERT_FALSE (search.hasKeyboardFocus (false));
+    EXPECT_FALSE (caret->isBlinking());
+    EXPECT_FALSE (caret->isVisible());
 }

@@ -32,6 +32,12 @@ PX_MidiKeyboardComp::PX_MidiKeyboardComp (juce::MidiKeyboardState& keyboardState
     : juce::MidiKeyboardComponent (keyboardState, keyboardOrientation), processor (p), manager (m)
 {
     setOpaque (true);
+
+    // The framework's keyboard looks for changed keys twenty times a second, even while no
+    // note comes; this keyboard hears every note itself (the callbacks below) and redraws
+    // then, so that timer only woke the window for nothing. Its Timer base is private, hence
+    // the explicit conversion, which the language allows to an inaccessible base.
+    ((juce::Timer*) static_cast<juce::MidiKeyboardComponent*> (this))->stopTimer();
 }
 
 PX_MidiKeyboardComp::~PX_MidiKeyboardComp()
@@ -73,10 +79,9 @@ void PX_MidiKeyboardComp::handleNoteOff (juce::MidiKeyboardState*, int channel, 
 
 void PX_MidiKeyboardComp::handleAsyncUpdate()
 {
-    // The framework's keyboard redraws changed keys from its own timer once it is told
-    // that the state changed; taking over the note callbacks took that notice away, and
-    // setting the displayed channels again gives it back.
-    setMidiChannelsToDisplay (getMidiChannelsToDisplay());
+    // Keys are drawn down or up from the keyboard state when painted; the framework's timer,
+    // which would redraw just the changed keys, is stopped (see the constructor).
+    repaint();
 }
 
 //==============================================================================

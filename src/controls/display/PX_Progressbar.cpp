@@ -1,5 +1,6 @@
 #include "controls/display/PX_Progressbar.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "core/types/PX_WakeCounter.h"
 
 #include <cmath>
 
@@ -224,6 +225,8 @@ void PX_Progressbar::midiActivityMessageCallback (float inLevel, float outLevel,
 
 void PX_Progressbar::timerCallback()
 {
+    PX_WakeCounter::note (PX_WakeCounter::Source::statusBar);
+
     bool textPeriodOver = false;
 
     if (elapsed < 5001)

@@ -80,6 +80,8 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;
+    /** A cursor that blinks only in the focused field. */
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
 
     /** Draws the compare tag at the bottom of a control of that height; gives its rectangle. */
     juce::Rectangle<int> drawReferenceValue (juce::Graphics&, int height, const juce::String& text);

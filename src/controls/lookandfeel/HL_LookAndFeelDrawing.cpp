@@ -4,6 +4,7 @@
 
 #include "controls/buttons/PX_Button.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "controls/lookandfeel/PX_FocusCaret.h"
 #include "controls/values/PX_ControlSubButton.h"
 #include "controls/values/PX_ControlSubLabel.h"
 #include "controls/values/PX_Slider.h"
@@ -218,6 +219,11 @@ void HL_LookAndFeel::drawJuceLabel (juce::Graphics& g, juce::Label& label)
     g.drawFittedText (label.getText(), border.getLeft(), border.getTop(),
                       label.getWidth() - 2 * border.getRight(), label.getHeight() - 2 * border.getBottom(),
                       label.getJustificationType(), maxLines (label), label.getMinimumHorizontalScale());
+}
+
+juce::CaretComponent* HL_LookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new PX_FocusCaret (keyFocusOwner);
 }
 
 juce::Label* HL_LookAndFeel::createSliderTextBox (juce::Slider& slider)

@@ -98,6 +98,7 @@ void PX_MultiProgram::setParameter (int parameterNumber, juce::uint8 value, int 
     if (field->bit < 0)
     {
         data.setByte (position, value);
+        announceDataChange();
         return;
     }
 
@@ -106,6 +107,7 @@ void PX_MultiProgram::setParameter (int parameterNumber, juce::uint8 value, int 
         flags = (juce::uint8) (flags | (1 << field->bit));
 
     data.setByte (position, flags);
+    announceDataChange();
 }
 
 juce::String PX_MultiProgram::getParameterDescription (int parameterNumber)
@@ -126,6 +128,7 @@ void PX_MultiProgram::setPartLinkedProgramBank (int part, int bank)
 {
     const ScopedLock sl (mutex);
     data.setByte (linkBankByte + part, (juce::uint8) bank);
+    announceDataChange();
 }
 
 int PX_MultiProgram::getLinkedProgramId (int part) const
@@ -138,6 +141,7 @@ void PX_MultiProgram::setPartLinkedProgramId (int part, int program)
 {
     const ScopedLock sl (mutex);
     data.setByte (linkProgramByte + part, (juce::uint8) program);
+    announceDataChange();
 }
 
 bool PX_MultiProgram::isMultipartEnabled (int part) const

@@ -36,6 +36,7 @@ void PX_Program::setParameter (int position, juce::uint8 value)
 {
     const ScopedLock sl (mutex);
     data.setByte (position, value);
+    announceDataChange();
 }
 
 void PX_Program::writeNameField (const juce::String& text)
@@ -128,6 +129,7 @@ void PX_Program::setName (const juce::String& newName)
     const ScopedLock sl (mutex);
     name = newName;
     writeNameField (newName);
+    announceDataChange();
     uiUpdater.sendChangeMessage();
 }
 
@@ -157,6 +159,7 @@ void PX_Program::replaceDataBlock (const juce::MemoryBlock& block, bool resetEdi
     // The name shown comes from the bytes, which stay as they came: decoding a byte that is
     // no name character must never change the program's data.
     name = readNameField (data.getDataBlock());
+    announceDataChange();
     changeBroadcaster.sendChangeMessage();
     uiUpdater.sendChangeMessage();
 }
@@ -287,6 +290,7 @@ void PX_Program::fillProgramDataBlock (juce::uint8 value)
 {
     const ScopedLock sl (mutex);
     data.fillSection (0, data.getSize(), value);
+    announceDataChange();
     changeBroadcaster.sendChangeMessage();
     uiUpdater.sendChangeMessage();
 }
@@ -299,6 +303,7 @@ void PX_Program::revertChanges()
 
     comment = backupComment;
     name = readNameField (data.getDataBlock());
+    announceDataChange();
     uiUpdater.sendChangeMessage();
 }
 

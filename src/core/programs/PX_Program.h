@@ -6,6 +6,7 @@
 
 #include "core/programs/PX_ChangeUpdater.h"
 #include "core/programs/PX_ClipboardObject.h"
+#include "core/programs/PX_LinkWatcher.h"
 #include "core/programs/ProgramData.h"
 
 /** One sound program: the synthesizer's parameter block with the librarian's state
@@ -106,6 +107,10 @@ public:
     PX_ChangeUpdater& getUiUpdater() noexcept { return uiUpdater; }
     PX_ChangeUpdater& getChangeBroadcaster() noexcept { return changeBroadcaster; }
 
+    /** Who hears of every change of the bytes or the name (the link checker, for the
+        programs of the stores); a copy hears nothing. Null stops the notices. */
+    void setLinkWatcher (PX_LinkWatcher* watcher) noexcept { linkWatcher.store (watcher, std::memory_order_release); }
+
     /** The program's own mutex, for callers that must keep several operations together. */
     std::recursive_mutex& getMutex() const noexcept { return mutex; }
 
@@ -117,6 +122,12 @@ protected:
     /** Zeroes the name field after its first zero byte; the name's own bytes stay as they are. */
     void clearNameFieldTail();
     juce::String readNameField (const juce::MemoryBlock& block) const;
+    /** Tells the link watcher that the bytes or the name changed; after every such write. */
+    void announceDataChange() const noexcept
+    {
+        if (auto* watcher = linkWatcher.load (std::memory_order_acquire))
+            watcher->linksMayHaveChanged();
+    }
 
     mutable std::recursive_mutex mutex;
     juce::Array<int> links;
@@ -130,6 +141,7 @@ protected:
     ProgramData data;
     std::atomic<int> editState { 0 };
     std::atomic<int> undoLevel { 1 };
+    std::atomic<PX_LinkWatcher*> linkWatcher { nullptr };
 
 private:
     JUCE_LEAK_DETECTOR (PX_Program)

@@ -17,6 +17,9 @@ void PX_SettingsState::setSynthType (int generation, bool notify)
 
     synthType = generation;
 
+    if (auto* watcher = linkWatcher.load (std::memory_order_acquire))
+        watcher->linksMayHaveChanged();
+
     if (notify)
         addErrorMessage (getSynthTypeChangedNotice());
 }

@@ -3,6 +3,8 @@
 #include <JuceHeader.h>
 #include <atomic>
 
+#include "core/programs/PX_LinkWatcher.h"
+
 /** The settings record of one plug-in instance: open MIDI ports, synthesizer
     generation, device id, global channel, list row heights, view links, clock and
     time-code options, Defineables, panel destination, keyboard local and transpose,
@@ -24,6 +26,9 @@ public:
         the notice that the window must be reopened. */
     void setSynthType (int generation, bool notify);
     int getSynthType() const;
+    /** Hears every change of the generation, which decides the bytes a link check compares;
+        null stops the notices. */
+    void setLinkWatcher (PX_LinkWatcher* watcher) noexcept { linkWatcher.store (watcher, std::memory_order_release); }
 
     /** Queues the text for the window and announces it on the error trigger. */
     void addErrorMessage (const juce::String& text);
@@ -173,6 +178,7 @@ private:
     juce::String settingsName { "newSettings" };
     juce::StringArray errorMessages;   // at most maxErrorMessages, the most recent
     juce::ChangeBroadcaster errorTrigger;
+    std::atomic<PX_LinkWatcher*> linkWatcher { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_SettingsState)
 };

@@ -26,10 +26,12 @@ void PX_SingleProgram::setParameter (int parameterNumber, juce::uint8 value)
     {
         // Bits 2 and 3 of the byte are always written as 1 alongside the selection.
         data.setByte (filterSelectByte, (juce::uint8) ((value + 1) | 12));
+        announceDataChange();
         return;
     }
 
     data.setByte (parameterNumber, value);
+    announceDataChange();
 
     // Lists filtered by category redraw when a category changes.
     if (parameterNumber == category1Byte || parameterNumber == category2Byte)

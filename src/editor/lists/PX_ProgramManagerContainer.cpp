@@ -1,5 +1,6 @@
 #include "editor/lists/PX_ProgramManagerContainer.h"
 
+#include "core/types/PX_WakeCounter.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
 
 PX_ProgramManagerContainer::PX_ProgramManagerContainer (const juce::String& name, PX_ProgramManagerListBox* listView)
@@ -234,6 +235,8 @@ void PX_ProgramManagerContainer::meterMessageCallback (int partIndex, float leve
 
 void PX_ProgramManagerContainer::timerCallback()
 {
+    PX_WakeCounter::note (PX_WakeCounter::Source::listMeters);
+
     if (listBox == nullptr || listBox->getModel() == nullptr)
         return;
 

@@ -8,6 +8,7 @@
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
+#include "core/types/PX_WakeCounter.h"
 #include "editor/panels/PX_FileListComponent.h"
 #include "editor/panels/PX_FileManagerComponent.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
@@ -194,6 +195,7 @@ void PX_ProgramManagerListBox::changeListenerCallback (juce::ChangeBroadcaster* 
 
 void PX_ProgramManagerListBox::timerCallback()
 {
+    PX_WakeCounter::note (PX_WakeCounter::Source::listRepaint);
     repaint();
     stopTimer();
 }

@@ -10,9 +10,10 @@ PX_FileManager::PX_FileManager (IfcProcessor& p, IfcAppManager& m)
     : juce::FileFilter ("Holvarin Files"), processor (p), manager (m), fileFilters (p.getControls().fileFilters)
 {
     currentFilter();
+    startReading();
     directoryList.setDirectory (juce::File::getCurrentWorkingDirectory(), true, true);
-    readThread.startThread (juce::Thread::Priority::low);
     directoryList.addChangeListener (this);
+    stopReadingWhenDone();
 }
 
 PX_FileManager::~PX_FileManager()
@@ -63,7 +64,11 @@ void PX_FileManager::setFileNameMask (const juce::String& mask)
 void PX_FileManager::setRoot (const juce::File& folder)
 {
     if (folder != directoryList.getDirectory())
+    {
+        startReading();
         directoryList.setDirectory (folder, true, true);
+        stopReadingWhenDone();
+    }
 
     if (! directoryList.getDirectory().isDirectory())
         processor.getDialogHandler().showInfoDialog (juce::String ("The favourite directory\r\rPATH\r\rdoesn't exist!!!")
@@ -136,7 +141,10 @@ void PX_FileManager::recordVisited (const juce::String& path)
 void PX_FileManager::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == &directoryList)
+    {
         recordVisited (directoryList.getDirectory().getFullPathName());
+        stopReadingWhenDone();
+    }
     else
         refresh();
 }
@@ -149,5 +157,22 @@ void PX_FileManager::allJobsDoneMessageCallback (void*)
 void PX_FileManager::refresh()
 {
     currentFilter();
+    startReading();
     directoryList.refresh();
+    stopReadingWhenDone();
+}
+
+void PX_FileManager::startReading()
+{
+    if (! readThread.isThreadRunning())
+        readThread.startThread (juce::Thread::Priority::low);
+}
+
+void PX_FileManager::stopReadingWhenDone()
+{
+    // The framework's time-slice thread looks at its finished list every 500 ms for as long
+    // as it runs; it runs only while a listing is read. The list's last change notice comes
+    // after it has finished, and every new listing starts the thread first.
+    if (! directoryList.isStillLoading())
+        readThread.stopThread (readThreadStopMs);
 }

@@ -12,8 +12,9 @@ class IfcAppManager;
     folders and the last ten folders visited. It lives as long as the instance, so the
     shown folder and the visited folders outlast the window; they are saved nowhere.
 
-    Threads: isFileSuitable and isDirectorySuitable on "DirectoryList Read Thread";
-    everything else, the visited list included, on the message thread. */
+    Threads: isFileSuitable and isDirectorySuitable on "DirectoryList Read Thread", which
+    runs while a listing is read; everything else, the visited list included, on the
+    message thread. */
 class PX_FileManager : public PX_CallbackThreadListener,
                        public juce::ChangeListener,
                        public juce::FileFilter
@@ -55,7 +56,13 @@ public:
     static void findVolumes (const juce::Array<juce::File>& mediaRoots, juce::StringArray& names, juce::StringArray& paths);
 
 private:
+    static constexpr int readThreadStopMs = 5000;
+
     void refresh();
+    /** Every listing reads on the thread: started before the list is told to read. */
+    void startReading();
+    /** Ends the thread once nothing is read any more. */
+    void stopReadingWhenDone();
 
     struct Filter { int id = -1; juce::String mask; };
     /** The file type and name mask to filter by, safe to ask from the directory list's thread. */

@@ -7,6 +7,7 @@
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "core/types/PX_WakeCounter.h"
 #include "librarian/operations/PX_RelinkMultiJob.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
@@ -23,11 +24,16 @@ HL_Linker::HL_Linker (IfcProcessor& p, IfcAppManager& m)
     : processor (p), manager (m)
 {
     worker.addCallbackThreadListener (&listener);
+    processor.getSettings().setLinkWatcher (this);
+
+    // The first check shows the links of whatever the programs hold by then.
     startTimer (checkIntervalMs);
 }
 
 HL_Linker::~HL_Linker()
 {
+    processor.getSettings().setLinkWatcher (nullptr);
+    cancelPendingUpdate();
     stopTimer();
     worker.removeAllCallbackThreadListeners();
     listener.setDialog (nullptr);
@@ -48,8 +54,40 @@ juce::Array<int> HL_Linker::getValidIndexes() const
     return indexes;
 }
 
+void HL_Linker::watchPrograms()
+{
+    for (auto& p : processor.getSingleProgs())
+        p.setLinkWatcher (this);
+
+    for (auto& p : processor.getMultiProgs())
+        p.setLinkWatcher (this);
+
+    for (auto& p : processor.getMultiparts())
+        p.setLinkWatcher (this);
+}
+
+void HL_Linker::linksMayHaveChanged() noexcept
+{
+    if (! checkPending.exchange (true))
+        triggerAsyncUpdate();
+}
+
+void HL_Linker::handleAsyncUpdate()
+{
+    // Started once per burst, not restarted by later changes: a check follows the first
+    // change within the interval even while changes keep coming.
+    if (! isTimerRunning())
+        startTimer (checkIntervalMs);
+}
+
 void HL_Linker::timerCallback()
 {
+    PX_WakeCounter::note (PX_WakeCounter::Source::linkCheck);
+
+    // Cleared before the programs are read: a change made during the check asks for another.
+    stopTimer();
+    checkPending = false;
+
     const auto valid = getValidIndexes();
     auto& singles = processor.getSingleProgs();
     std::vector<int> countsBefore (singles.size());

@@ -4,21 +4,29 @@
 
 #include "core/jobs/PX_CallbackThread.h"
 #include "core/jobs/PX_ThreadCallback.h"
+#include "core/programs/PX_LinkWatcher.h"
 #include "services/dialogs/DialogListener.h"
 
 class IfcProcessor;
 class IfcAppManager;
 
-/** The link checker: five times a second it records, for every part of every Multi,
-    whether the part still equals the Single its link names: as a flag per part on the
-    Multi, a marker on the part, and the using Multis on the Single, which the program
-    lists show. On request it relinks chosen Multis on "Linker Worker": each part to the
-    first Single with equal data, name and comment.
+/** The link checker: it records, for every part of every Multi, whether the part still
+    equals the Single its link names: as a flag per part on the Multi, a marker on the
+    part, and the using Multis on the Single, which the program lists show. On request it
+    relinks chosen Multis on "Linker Worker": each part to the first Single with equal
+    data, name and comment.
+
+    The check runs 200 ms after a change that can alter a link (the bytes or name of a
+    Single, Multi or part, or the generation), so a burst of changes costs one check and
+    an untouched instance none: the programs and the settings record tell the checker
+    through PX_LinkWatcher, from any thread; the timer is a one-shot.
 
     Threads: the check, the start and the listener on the message thread; relinks on the
     worker. Programs are read and written through their own locked accessors only. */
 class HL_Linker : public juce::Timer,
-                  public PX_ThreadCallback
+                  public PX_ThreadCallback,
+                  public PX_LinkWatcher,
+                  private juce::AsyncUpdater
 {
 public:
     /** Answers the relink question and shows the jobs' progress. */
@@ -44,6 +52,14 @@ public:
     /** The link check. */
     void timerCallback() override;
 
+    /** Hears of the changes of every program of the three stores (the processor calls this
+        once the stores are filled); the settings record is heard from construction on. */
+    void watchPrograms();
+    /** Asks for a check; any thread, never waits. */
+    void linksMayHaveChanged() noexcept override;
+    /** True from a change until the check that follows it has started. */
+    bool isCheckPending() const noexcept { return checkPending.load(); }
+
     /** Queues one relink of the Multi; nothing starts yet. */
     void addRelinkMultiJob (int multiIndex);
     /** With ask, the question first (Ok starts, Cancel drops the jobs); else starts at once. */
@@ -58,12 +74,16 @@ public:
 
 private:
     juce::Array<int> getValidIndexes() const;
+    void handleAsyncUpdate() override;
 
     IfcProcessor& processor;
     IfcAppManager& manager;
     PX_CallbackThread worker { "Linker Worker", this };
     LinkerListener listener { *this };
     juce::CriticalSection startLock;
+    // Set by a change, cleared by the message thread as a check starts: while it is set,
+    // further changes post nothing.
+    std::atomic<bool> checkPending { true };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HL_Linker)
 };

@@ -7,6 +7,7 @@
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/queue/PX_Parameter.h"
+#include "core/types/PX_WakeCounter.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/undo/PX_MultiUndoDataCollector.h"
@@ -209,20 +210,30 @@ void PX_UndoCore::run()
 {
     while (! threadShouldExit())
     {
+        PX_WakeCounter::note (PX_WakeCounter::Source::undoPass);
+
         // The first move after a quiet pass wakes the thread, so a single move is merged at
         // once. While moves keep coming (a sweep) the flag stays set and the producer wakes
         // nobody: waking a thread for every move cost the parameter path more than the push
         // itself. Those moves are merged at the next pass, at most 100 ms later; the overflow
         // list keeps every one of them meanwhile.
+        bool producerWakesNobody = true;
+
         if (! drainEvents())
         {
             wakeRequested.exchange (false, std::memory_order_acq_rel); // a read-modify-write: sees what the producer pushed before it set the flag
             drainEvents(); // a move offered just before the flag was cleared
+            producerWakesNobody = false;
         }
 
         processSingleUndoBuffer();
         processMultiUndoBuffer();
-        wait (passIntervalMs);
+
+        // With nothing left to commit and the flag cleared, the next move wakes the thread
+        // (a wake-up given before this wait is kept by the thread's event), so an idle
+        // instance sleeps until there is work. Entries waiting for their stillness and moves
+        // whose producer woke nobody need the next pass.
+        wait (producerWakesNobody || hasPendingEntries() ? passIntervalMs : -1);
     }
 }
 
@@ -311,6 +322,17 @@ void PX_UndoCore::createOrUpdateVstControllerSession (unsigned int programIndex,
     }
 
     pending.push_back (std::move (entry));
+
+    // An entry made outside the thread (a caller merging a move itself) is committed by the
+    // thread's passes, which may be asleep.
+    if (juce::Thread::getCurrentThreadId() != getThreadId())
+        notify();
+}
+
+bool PX_UndoCore::hasPendingEntries()
+{
+    const juce::ScopedLock sl (lock);
+    return ! pendingSingleEntries.empty() || ! pendingMultiEntries.empty();
 }
 
 void PX_UndoCore::processPendingEntries (std::vector<PX_UndoInfo>& pending)

@@ -181,6 +181,8 @@ private:
     void wake();
     /** False when there was nothing to merge. */
     bool drainEvents();
+    /** True while an entry waits for its control to be still (any thread). */
+    bool hasPendingEntries();
     /** Files a finished record as a committed entry of the program's history. */
     bool addRecordedEntry (int programIndex, PX_UndoInfo& entry, bool isMulti);
     void processPendingEntries (std::vector<PX_UndoInfo>& pending);

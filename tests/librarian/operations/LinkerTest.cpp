@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "catalogue/PX_HLControls.h"
 #include "core/programs/PX_MultipartProgram.h"
@@ -160,4 +161,63 @@ TEST_F (LinkerTest, RelinkJobsRunOnlyAfterOk)
     }
 
     processor().editorBeingDeleted (window.get());
+}
+
+TEST_F (LinkerTest, AChangeThatCanAlterALinkBringsACheckOfItsOwn)
+{
+    // Nobody calls the check here: each change must ask for it, and an untouched instance
+    // runs none.
+    struct Case { const char* what; std::function<void (LinkerTest&)> change; int part; bool holds; };
+    const Case cases[] = {
+        { "a control of the Single", [] (LinkerTest& t) {
+              const int i = t.validIndex (true);
+              auto& s = t.processor().getSingleProgram (11);
+              s.setParameter (i, (juce::uint8) ((s.getParameter (i) + 1) & 0x7f)); }, 1, false },
+        { "the Single renamed on another thread", [] (LinkerTest& t) {
+              std::thread other ([&t] { t.processor().getSingleProgram (12).setName ("Elsewhere"); });
+              other.join(); }, 2, false },
+        { "the part's link moved to another Single", [] (LinkerTest& t) { t.multi().setPartLinkedProgramId (3, 40); }, 3, false },
+        { "the part loaded with the data of its Single", [] (LinkerTest& t) {
+              t.part (4).fillProgramDataBlock (0);
+              t.linker().timerCallback();
+              t.part (4).replaceDataBlock (dataOf (t.processor().getSingleProgram (14)), false); }, 4, true },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SetUp();
+        linker().timerCallback();
+        ASSERT_FALSE (linker().isCheckPending());
+        ASSERT_FALSE (linker().isTimerRunning()) << "no check runs while nothing changes";
+
+        c.change (*this);
+        EXPECT_TRUE (linker().isCheckPending());
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! linker().isCheckPending() && ! linker().isTimerRunning(); }));
+        EXPECT_EQ (part (c.part).getNumLinks(), c.holds ? 1 : 0);
+        EXPECT_EQ (multi().PX_Program::getLinkedProgramId (c.part), c.holds ? 1 : 0);
+    }
+
+    // A byte the current generation lacks does not count until the generation has it.
+    juce::Array<int> current, later;
+    processor().getControls().getValidSingleControlIndexes (processor().getSettings().getSynthType(), current);
+    processor().getControls().getValidSingleControlIndexes (99, later);
+    int lacking = -1;
+    for (int i : later)
+        if (! current.contains (i) && i < 240)
+            lacking = i;
+
+    if (lacking >= 0)
+    {
+        SetUp();
+        auto& s = processor().getSingleProgram (15);
+        s.setParameter (lacking, (juce::uint8) ((s.getParameter (lacking) + 1) & 0x7f));
+        linker().timerCallback();
+        ASSERT_EQ (part (5).getNumLinks(), 1);
+
+        processor().getSettings().setSynthType (99, false);
+        EXPECT_TRUE (linker().isCheckPending());
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return part (5).getNumLinks() == 0; }));
+        processor().getSettings().setSynthType (0, false);
+    }
 }
