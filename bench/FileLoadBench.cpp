@@ -8,6 +8,8 @@
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
+#include "../tests/support/MessagePump.h"
+#include "LoadRatio.h"
 #include "plugin/PX_AudioProcessor.h"
 
 // Loading a file against reading the same file into memory: the load (parse, undo entries,
@@ -76,6 +78,14 @@ namespace
     }
 
     void pump() { runMessageLoopFor (1); }
+
+    /** Delivers what the last load posted, without waiting for anything new. */
+    void deliverPostedMessages()
+    {
+        for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+    }
+
+    constexpr double loadTarget = 5.0;   // a load within five times reading the same file
 }
 
 static void BM_ReadSysExBankIntoMemory (benchmark::State& state)
@@ -157,3 +167,74 @@ static void BM_LoadSessionFile (benchmark::State& state)
     pump();
 }
 BENCHMARK (BM_LoadSessionFile)->Unit (benchmark::kMicrosecond);
+
+/** A 128-Single bank loaded into the Single list against reading the same file, both in
+    every iteration; the label gives the ratio and the target. */
+static void BM_SysExBankLoadRatio (benchmark::State& state)
+{
+    LoadEnvironment environment;
+    PX_AudioProcessor processor;
+    const auto bank = writeBank (environment.folder);
+    juce::SparseSet<int> firstRow;
+    firstRow.addRange ({ 0, 1 });
+    processor.getSingleProgramManager().setSelectedItems (firstRow);
+    LoadRatio ratio (loadTarget);
+
+    for (auto _ : state)
+    {
+        // Each load meets the histories a first load meets: one entry per Single.
+        for (int i = 0; i < 128; ++i)
+            processor.getUndoCore().clearUndo (i, false);
+        deliverPostedMessages();
+
+        ratio.timeYardstick ([&]
+        {
+            juce::MemoryBlock bytes;
+            bank.loadFileAsData (bytes);
+            benchmark::DoNotOptimize (bytes.getData());
+        });
+
+        ratio.timeLoad (state, [&]
+        {
+            PX_FileReadJob job (&processor.getSingleProgramManager(), 12, false, 0);
+            job.addFile (bank);
+            benchmark::DoNotOptimize (processor.getFileReader().executeJob (&job));
+        });
+    }
+
+    ratio.report (state);
+    pump();
+}
+BENCHMARK (BM_SysExBankLoadRatio)->UseManualTime()->Unit (benchmark::kMicrosecond);
+
+/** A full session file loaded against reading the same file, both in every iteration. */
+static void BM_SessionFileLoadRatio (benchmark::State& state)
+{
+    LoadEnvironment environment;
+    PX_AudioProcessor processor;
+    const auto session = writeSession (environment.folder, processor);
+    LoadRatio ratio (loadTarget);
+
+    for (auto _ : state)
+    {
+        deliverPostedMessages();
+
+        ratio.timeYardstick ([&]
+        {
+            juce::MemoryBlock bytes;
+            session.loadFileAsData (bytes);
+            benchmark::DoNotOptimize (bytes.getData());
+        });
+
+        ratio.timeLoad (state, [&]
+        {
+            PX_FileReadJob job (nullptr, 9, false, 0);
+            job.addFile (session);
+            benchmark::DoNotOptimize (processor.getFileReader().executeJob (&job));
+        });
+    }
+
+    ratio.report (state);
+    pump();
+}
+BENCHMARK (BM_SessionFileLoadRatio)->UseManualTime()->Unit (benchmark::kMicrosecond);

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include "../tests/support/MessagePump.h"
+#include "LoadRatio.h"
 
 //==============================================================================
 // Heap allocations made by the thread that measures, counted through the C allocator that
@@ -110,6 +111,30 @@ static void BM_SetStateInformation (benchmark::State& state)
     }
 }
 BENCHMARK (BM_SetStateInformation)->Unit (benchmark::kMillisecond);
+
+/** The host saves the project and restores it, both in every iteration: the restore
+    (setStateInformation until it returns) against the save (getStateInformation). What the
+    restore posts is delivered between iterations, untimed. */
+static void BM_HostStateRestoreRatio (benchmark::State& state)
+{
+    Environment environment;
+    PX_AudioProcessor processor;
+    juce::MemoryBlock chunk;
+    LoadRatio ratio (5.0);
+
+    for (auto _ : state)
+    {
+        chunk.reset();
+        ratio.timeYardstick ([&] { processor.getStateInformation (chunk); });
+        ratio.timeLoad (state, [&] { processor.setStateInformation (chunk.getData(), (int) chunk.getSize()); });
+
+        for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+    }
+
+    ratio.report (state);
+    pump();
+}
+BENCHMARK (BM_HostStateRestoreRatio)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 /** Runs one generator over blocks of a playing transport (the block size is the argument)
     and counts the heap allocations it makes per block. */

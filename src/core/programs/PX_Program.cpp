@@ -84,14 +84,33 @@ juce::String PX_Program::decodeNameBytes (const void* data, int numBytes)
         return {};
 
     const auto* bytes = static_cast<const juce::uint8*> (data);
-    constexpr juce::juce_wchar replacement = 0xfffd;
 
     // Names are written as UTF-8 of the name characters: three of them are two bytes long.
-    struct Pair { juce::uint8 first, second; juce::juce_wchar character; };
-    constexpr Pair twoByteCharacters[] = { { 0xc2, 0xb4, 0x00b4 }, { 0xc2, 0xa5, 0x00a5 }, { 0xcb, 0x86, 0x02c6 } };
+    struct Pair { juce::uint8 first, second; };
+    constexpr Pair twoByteCharacters[] = { { 0xc2, 0xb4 }, { 0xc2, 0xa5 }, { 0xcb, 0x86 } };
+    constexpr juce::uint8 replacementUtf8[] = { 0xef, 0xbf, 0xbd };   // U+FFFD
 
-    juce::String text;
-    text.preallocateBytes ((size_t) numBytes * 3);
+    // The text is gathered as UTF-8 and made into a string once: a program's name is decoded
+    // every time its data is replaced, so a bank load decodes hundreds of them. Each byte
+    // gives at most three bytes of text.
+    constexpr int stackBytes = 64;
+    char onStack[stackBytes * 3];
+    juce::HeapBlock<char> onHeap;
+    char* out = onStack;
+
+    if (numBytes > stackBytes)
+    {
+        onHeap.malloc ((size_t) numBytes * 3);
+        out = onHeap.get();
+    }
+
+    const char* const start = out;
+
+    auto putReplacement = [&out, &replacementUtf8]
+    {
+        for (auto b : replacementUtf8)
+            *out++ = (char) b;
+    };
 
     for (int i = 0; i < numBytes && bytes[i] != 0; ++i)
     {
@@ -100,28 +119,36 @@ juce::String PX_Program::decodeNameBytes (const void* data, int numBytes)
         if (b >= 0x20 && b < 0x7f)
         {
             // The plain characters, but not the three that the synthesizer shows otherwise.
-            text += (b == '\'' || b == '^' || b == '~') ? replacement : (juce::juce_wchar) b;
+            if (b == '\'' || b == '^' || b == '~')
+                putReplacement();
+            else
+                *out++ = (char) b;
+
             continue;
         }
 
-        juce::juce_wchar decoded = replacement;
+        bool paired = false;
+
         if (i + 1 < numBytes)
         {
             for (const auto& pair : twoByteCharacters)
             {
                 if (b == pair.first && bytes[i + 1] == pair.second)
                 {
-                    decoded = pair.character;
+                    *out++ = (char) pair.first;
+                    *out++ = (char) pair.second;
+                    paired = true;
                     ++i;
                     break;
                 }
             }
         }
 
-        text += decoded;
+        if (! paired)
+            putReplacement();
     }
 
-    return text;
+    return juce::String::fromUTF8 (start, (int) (out - start));
 }
 
 void PX_Program::setName (const juce::String& newName)

@@ -50,10 +50,18 @@ void PX_HL_FileReader::applySingleLoads (TargetKind kind, PX_ProgramManager* tar
 
     if (kind == TargetKind::singleList)
     {
+        // Every program of a bank comes from one file: its history text is built once.
+        juce::String textFileName, text;
+
         for (const auto& load : loads)
         {
-            undo.recordSingleProgramExchange (load.row, load.data, load.comment,
-                                              HL_StringResources::gProgramReplacedSingleFile.replace ("FILENAME", load.fileName));
+            if (text.isEmpty() || load.fileName != textFileName)
+            {
+                textFileName = load.fileName;
+                text = HL_StringResources::gProgramReplacedSingleFile.replace ("FILENAME", textFileName);
+            }
+
+            undo.recordSingleProgramExchange (load.row, load.data, load.comment, text);
             auto& single = processor.getSingleProgram (load.row);
             single.setComment (load.comment);
             single.replaceDataBlock (load.data, false);

@@ -200,6 +200,7 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::D
 
     // Only Single dumps land here; Multi dumps and every other message are passed over.
     std::vector<SingleLoad> loads;
+    loads.reserve (dumps.size());
     int row = start;
 
     for (const auto& dump : dumps)

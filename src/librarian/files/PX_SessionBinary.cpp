@@ -189,23 +189,38 @@ MidiChannelSplitter& PX_SessionBinary::ProcessorStore::getSplitter (int multi)
     return processor.getMultiProgram (multi).getMidiChannelSplitter();
 }
 
+void PX_SessionBinary::ProcessorStore::PendingClears::note (int index)
+{
+    if (index < 0)
+        return;   // no program has it: the engine would ignore it
+
+    if ((size_t) index >= noted.size())
+        noted.resize ((size_t) index + 1, false);
+
+    if (! noted[(size_t) index])
+    {
+        noted[(size_t) index] = true;
+        order.add (index);
+    }
+}
+
 void PX_SessionBinary::ProcessorStore::clearUndo (int index, bool isMulti)
 {
-    (isMulti ? multisToClear : singlesToClear).addIfNotAlreadyThere (index);
+    (isMulti ? multisToClear : singlesToClear).note (index);
 }
 
 void PX_SessionBinary::ProcessorStore::clearPendingUndo()
 {
     auto& undo = processor.getUndoCore();
 
-    for (auto i : singlesToClear)
+    for (auto i : singlesToClear.order)
         undo.clearUndo (i, false);
 
-    for (auto m : multisToClear)
+    for (auto m : multisToClear.order)
         undo.clearUndo (m, true);
 
-    singlesToClear.clear();
-    multisToClear.clear();
+    singlesToClear = {};
+    multisToClear = {};
 }
 
 void PX_SessionBinary::ProcessorStore::setSessionEditState (bool edited)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <vector>
 
 class IfcProcessor;
 class IfcAppManager;
@@ -59,9 +60,17 @@ public:
         void clearPendingUndo();
 
     private:
+        /** The histories to clear in the order first noted, each once. */
+        struct PendingClears
+        {
+            void note (int index);
+            juce::Array<int> order;
+            std::vector<bool> noted;   // by index: a whole session notes every program
+        };
+
         IfcProcessor& processor;
         IfcAppManager& appManager;
-        juce::Array<int> singlesToClear, multisToClear;
+        PendingClears singlesToClear, multisToClear;
     };
 
     /** Appends the binary to the block. Locked programs are first reverted to the state

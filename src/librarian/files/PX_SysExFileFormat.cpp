@@ -1,5 +1,7 @@
 #include "librarian/files/PX_SysExFileFormat.h"
 
+#include <cstring>
+
 const juce::String PX_SysExFileFormat::invalidDataText ("The file you're trying to load is either\rcorrupt or contains invalid SysEx data!");
 
 namespace
@@ -46,28 +48,41 @@ juce::String PX_SysExFileFormat::readSysExFile (const void* data, size_t size, s
 
     const auto* bytes = static_cast<const juce::uint8*> (data);
     size_t start = 0;
+    size_t pos = 0;
 
     // A message runs from the last F0 seen to each F7; the start stays at an F7, so a
-    // message without its own F0 is measured from the one before.
-    for (size_t i = 0; i < size; ++i)
+    // message without its own F0 is measured from the one before. The markers are found
+    // with memchr rather than byte by byte: a bank is tens of kilobytes of data bytes.
+    while (pos < size)
     {
-        if (bytes[i] == 0xf0)
+        const auto* f7 = static_cast<const juce::uint8*> (std::memchr (bytes + pos, 0xf7, size - pos));
+        const auto end = f7 != nullptr ? (size_t) (f7 - bytes) : size;
+
+        while (pos < end)
         {
-            start = i;
+            const auto* f0 = static_cast<const juce::uint8*> (std::memchr (bytes + pos, 0xf0, end - pos));
+
+            if (f0 == nullptr)
+                break;
+
+            start = (size_t) (f0 - bytes);
+            pos = start + 1;
         }
-        else if (bytes[i] == 0xf7)
-        {
-            const auto* message = bytes + start;
-            const size_t length = i + 1 - start;
 
-            if (getDumpType (message, length) < 0)
-                continue;
+        if (f7 == nullptr)
+            break;
 
-            if (length % shortDumpLength != 0 && length % longDumpLength != 0)
-                return invalidDataText;
+        pos = end + 1;
+        const auto* message = bytes + start;
+        const size_t length = end + 1 - start;
 
-            appendDump (message, length, dumps);
-        }
+        if (getDumpType (message, length) < 0)
+            continue;
+
+        if (length % shortDumpLength != 0 && length % longDumpLength != 0)
+            return invalidDataText;
+
+        appendDump (message, length, dumps);
     }
 
     return {};

@@ -20,6 +20,10 @@ namespace
     constexpr juce::uint32 stillnessMs = 501;     // committed once idle for more than 500 ms
     constexpr int multiTempoParameter = 22;
     constexpr int singleTempoParameter = 144;
+    // A Single's entry is made without part slots: writing slot 0 appends it, so each list
+    // the entry uses holds one slot and the lists it does not use stay empty (a missing
+    // slot reads as 0, an empty text or an empty block). A bank load makes one per program.
+    constexpr int undoSlotsOfASingle = 0;
 
     // The placeholder getComment answers for an empty comment is not the user's text.
     juce::String userComment (const juce::String& text)
@@ -53,17 +57,18 @@ PX_UndoCore::PX_UndoInfo::PX_UndoInfo (int partCount, juce::uint32 t, int ty, in
     : time (t), type (ty), description (text),
       oldValue ((juce::uint8) value), newValue ((juce::uint8) value)
 {
-    for (int i = 0; i < partCount; ++i)
-    {
-        oldComments.add ({});
-        newComments.add ({});
-        oldNames.add ({});
-        newNames.add ({});
-        oldEditStates.add (0);
-        newEditStates.add (0);
-        oldData.add ({});
-        newData.add ({});
-    }
+    if (partCount <= 0)
+        return;
+
+    // Each list sized in one step: an entry is made for every program a load replaces.
+    oldComments.strings.resize (partCount);
+    newComments.strings.resize (partCount);
+    oldNames.strings.resize (partCount);
+    newNames.strings.resize (partCount);
+    oldEditStates.resize (partCount);
+    newEditStates.resize (partCount);
+    oldData.resize (partCount);
+    newData.resize (partCount);
 }
 
 //==============================================================================
@@ -103,7 +108,7 @@ juce::uint32 PX_UndoCore::now() const
 
 PX_UndoCore::PX_UndoInfo PX_UndoCore::makeEndOfList() const
 {
-    PX_UndoInfo entry (numParts, now(), 0, 0, HL_StringResources::gEndOfList);
+    PX_UndoInfo entry (0, now(), 0, 0, HL_StringResources::gEndOfList);
     entry.pending = false;
     return entry;
 }
@@ -289,7 +294,7 @@ void PX_UndoCore::createOrUpdateVstControllerSession (unsigned int programIndex,
             description = HL_StringResources::gParamChange + name;
     }
 
-    PX_UndoInfo entry (numParts, now(), type, oldValue, description);
+    PX_UndoInfo entry (type == singleParameter ? undoSlotsOfASingle : numParts, now(), type, oldValue, description);
     entry.newValue = (juce::uint8) newValue;
     entry.pending = true;
     entry.programIndex = index;
@@ -351,7 +356,7 @@ void PX_UndoCore::processPendingEntries (std::vector<PX_UndoInfo>& pending)
         if (entry.newValue != entry.oldValue)
         {
             entry.pending = false;
-            addToUndoList (entry.programIndex, entry);
+            fileEntry (entry.programIndex, std::move (entry)); // the entry is removed below
             sendChangeMessage();
         }
 
@@ -367,6 +372,11 @@ void PX_UndoCore::processMultiUndoBuffer()  { processPendingEntries (pendingMult
 
 //==============================================================================
 void PX_UndoCore::addToUndoList (int programIndex, PX_UndoInfo& entry)
+{
+    fileEntry (programIndex, PX_UndoInfo (entry));
+}
+
+void PX_UndoCore::fileEntry (int programIndex, PX_UndoInfo&& entry)
 {
     const juce::ScopedLock sl (lock);
 
@@ -404,7 +414,7 @@ void PX_UndoCore::addToUndoList (int programIndex, PX_UndoInfo& entry)
     if (level < n)
         list->erase (list->begin(), list->begin() + (n - level));
 
-    list->insert (list->begin(), entry);
+    list->insert (list->begin(), std::move (entry));
     program->setUndoLevel (level + 1);
 
     appManager.setSessionEditState (true);
@@ -455,10 +465,10 @@ void PX_UndoCore::recordSingleProgramExchange (int singleIndex, const juce::Memo
     if (single == nullptr)
         return;
 
-    PX_UndoInfo entry (numParts, now(), singleReplaced, 0, description);
+    PX_UndoInfo entry (undoSlotsOfASingle, now(), singleReplaced, 0, description);
     juce::MemoryBlock current;
     single->getDataBlock (current);
-    PX_UndoInfo::setSlot (entry.oldData, 0, current);
+    entry.oldData.add (std::move (current));   // slot 0
     PX_UndoInfo::setSlot (entry.oldEditStates, 0, single->getEditState());
     PX_UndoInfo::setSlot (entry.newEditStates, 0, 2);
     PX_UndoInfo::setSlot (entry.newData, 0, newData);
@@ -467,7 +477,7 @@ void PX_UndoCore::recordSingleProgramExchange (int singleIndex, const juce::Memo
     entry.pending = false;
     entry.isMulti = false;
 
-    addToUndoList (singleIndex, entry);
+    fileEntry (singleIndex, std::move (entry));
 
     if (singleIndex == appManager.getActiveSingleProgramId())
         sendChangeMessage();
@@ -482,10 +492,10 @@ void PX_UndoCore::recordSingleProgramPartLoad (int singleIndex, const juce::Memo
     if (single == nullptr)
         return;
 
-    PX_UndoInfo entry (numParts, now(), singleReplaced, 0, description);
+    PX_UndoInfo entry (undoSlotsOfASingle, now(), singleReplaced, 0, description);
     juce::MemoryBlock current;
     single->getDataBlock (current);
-    PX_UndoInfo::setSlot (entry.oldData, 0, current);
+    entry.oldData.add (std::move (current));   // slot 0
     PX_UndoInfo::setSlot (entry.oldEditStates, 0, single->getEditState());
     PX_UndoInfo::setSlot (entry.newEditStates, 0, 1);
     PX_UndoInfo::setSlot (entry.newData, 0, newData);
@@ -494,7 +504,7 @@ void PX_UndoCore::recordSingleProgramPartLoad (int singleIndex, const juce::Memo
     entry.pending = false;
     entry.isMulti = false;
 
-    addToUndoList (singleIndex, entry);
+    fileEntry (singleIndex, std::move (entry));
 
     if (singleIndex == appManager.getActiveSingleProgramId())
         sendChangeMessage();
@@ -546,7 +556,7 @@ void PX_UndoCore::handleMultipartDataBlockOperation (int multiIndex, int undoTyp
     entry.pending = false;
     entry.isMulti = true;
 
-    addToUndoList (multiIndex, entry);
+    fileEntry (multiIndex, std::move (entry));
 
     if (multiIndex == appManager.getActiveMultiProgramId())
         sendChangeMessage();
@@ -566,7 +576,8 @@ bool PX_UndoCore::recordProgramNameChange (int programIndex, const juce::String&
     if (current == newName)
         return false;
 
-    PX_UndoInfo entry (numParts, now(), isMulti ? multiName : singleName, 0, HL_StringResources::gNameChange + newName);
+    PX_UndoInfo entry (isMulti ? numParts : undoSlotsOfASingle, now(), isMulti ? multiName : singleName, 0,
+                       HL_StringResources::gNameChange + newName);
 
     if (isMulti)
     {
@@ -583,14 +594,14 @@ bool PX_UndoCore::recordProgramNameChange (int programIndex, const juce::String&
         PX_UndoInfo::setSlot (entry.newEditStates, 0, 1);
     }
 
-    return addRecordedEntry (programIndex, entry, isMulti);
+    return addRecordedEntry (programIndex, std::move (entry), isMulti);
 }
 
-bool PX_UndoCore::addRecordedEntry (int programIndex, PX_UndoInfo& entry, bool isMulti)
+bool PX_UndoCore::addRecordedEntry (int programIndex, PX_UndoInfo&& entry, bool isMulti)
 {
     entry.isMulti = isMulti;
     entry.pending = false;
-    addToUndoList (programIndex, entry);
+    fileEntry (programIndex, std::move (entry));
 
     // The undo panel of the active program shows the new entry at once.
     if (programIndex == (isMulti ? appManager.getActiveMultiProgramId() : appManager.getActiveSingleProgramId()))
@@ -613,7 +624,8 @@ bool PX_UndoCore::recordProgramCommentChange (int programIndex, const juce::Stri
     if (program->getComment() == newComment || program->getRawComment() == newComment)
         return false;
 
-    PX_UndoInfo entry (numParts, now(), isMulti ? multiComment : singleComment, 0, HL_StringResources::gCommentChange + newComment);
+    PX_UndoInfo entry (isMulti ? numParts : undoSlotsOfASingle, now(), isMulti ? multiComment : singleComment, 0,
+                       HL_StringResources::gCommentChange + newComment);
     const auto current = program->getRawComment();
 
     if (isMulti)
@@ -631,7 +643,7 @@ bool PX_UndoCore::recordProgramCommentChange (int programIndex, const juce::Stri
         PX_UndoInfo::setSlot (entry.newEditStates, 0, 1);
     }
 
-    return addRecordedEntry (programIndex, entry, isMulti);
+    return addRecordedEntry (programIndex, std::move (entry), isMulti);
 }
 
 bool PX_UndoCore::recordMultipartNameChange (int part, const juce::String& newName, int multiIndex)
@@ -663,7 +675,7 @@ bool PX_UndoCore::recordMultipartNameChange (int part, const juce::String& newNa
     entry.isMulti = true;
     entry.pending = false;
 
-    addToUndoList (multiIndex, entry);
+    fileEntry (multiIndex, std::move (entry));
 
     if (multiIndex == appManager.getActiveMultiProgramId())
         sendChangeMessage();
@@ -698,7 +710,7 @@ bool PX_UndoCore::recordMultipartCommentChange (int part, const juce::String& ne
     entry.isMulti = true;
     entry.pending = false;
 
-    addToUndoList (multiIndex, entry);
+    fileEntry (multiIndex, std::move (entry));
 
     if (multiIndex == appManager.getActiveMultiProgramId())
         sendChangeMessage();

@@ -41,7 +41,9 @@ class PX_UndoCore : public juce::ChangeBroadcaster,
                     public juce::Thread
 {
 public:
-    /** One history entry; a copyable value. */
+    /** One history entry; a copyable value. A Multi's entries carry one slot per part in
+        each per-part list; a Single's entries only slot 0, in the lists they use (a Single
+        has no parts; a missing slot reads as 0, an empty text or an empty block). */
     class PX_UndoInfo
     {
     public:
@@ -184,8 +186,12 @@ private:
     /** True while an entry waits for its control to be still (any thread). */
     bool hasPendingEntries();
     /** Files a finished record as a committed entry of the program's history. */
-    bool addRecordedEntry (int programIndex, PX_UndoInfo& entry, bool isMulti);
+    bool addRecordedEntry (int programIndex, PX_UndoInfo&& entry, bool isMulti);
+    /** addToUndoList's work; the entry is moved into the history, not copied (a replaced
+        program's entry carries two data blocks, and a bank load files one per program). */
+    void fileEntry (int programIndex, PX_UndoInfo&& entry);
     void processPendingEntries (std::vector<PX_UndoInfo>& pending);
+    /** The closing entry of a history. It is never applied, so it carries no part slots. */
     PX_UndoInfo makeEndOfList() const;
     std::vector<PX_UndoInfo>* listOf (int programIndex, bool isMulti);
     PX_Program* programOf (int programIndex, bool isMulti);

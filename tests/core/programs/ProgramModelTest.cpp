@@ -322,6 +322,9 @@ TEST (ProgramName, BytesFromOutsideBecomeNameCharactersOrReplacementCharacters)
         { { 'X', 0, 'Y' }, "X" },                                     // the name ends at a zero byte
         { { 0xC2, 0xA5, 0x7E, 0x27, 0x01 }, juce::String::charToString ((juce::juce_wchar) 0xa5) + replacement + replacement + replacement },
         { { 0xC2 }, replacement },                                    // half of a two-byte character
+        { { 0xC2, 0xB4, 'x', 0xCB, 0x86 }, juce::String::charToString ((juce::juce_wchar) 0xb4) + "x"
+                                               + juce::String::charToString ((juce::juce_wchar) 0x2c6) },
+        { { 0xCB, 'a' }, replacement + "a" },                         // a lead byte without its pair
     };
 
     for (const auto& c : cases)
@@ -331,6 +334,19 @@ TEST (ProgramName, BytesFromOutsideBecomeNameCharactersOrReplacementCharacters)
         std::unique_ptr<juce::uint8[]> exact (new juce::uint8[c.bytes.size()]);
         std::copy (c.bytes.begin(), c.bytes.end(), exact.get());
         EXPECT_EQ (PX_Program::decodeNameBytes (exact.get(), (int) c.bytes.size()), c.expected);
+    }
+
+    // A field longer than any name of the synthesizer: every byte still counts, and a
+    // field made only of replaced bytes gives three bytes of text for each.
+    {
+        std::vector<juce::uint8> longField (200, 'a');
+        longField[150] = '~';
+        const auto decoded = PX_Program::decodeNameBytes (longField.data(), (int) longField.size());
+        EXPECT_EQ (decoded, juce::String::repeatedString ("a", 150) + replacement + juce::String::repeatedString ("a", 49));
+
+        const std::vector<juce::uint8> allReplaced (200, 0x80);
+        EXPECT_EQ (PX_Program::decodeNameBytes (allReplaced.data(), (int) allReplaced.size()),
+                   juce::String::repeatedString (replacement, 200));
     }
 
     EXPECT_EQ (PX_Program::decodeNameBytes (nullptr, 10), juce::String());

@@ -21,6 +21,7 @@ TEST_F (FileReaderTest, SingleFilesFillRowsFromTheSelectionToTheEndOfTheList)
         }
     }
     EXPECT_EQ (juce::String ("Replaced with File 's0.sng'"), undo().getDescription (1022, 0));
+    EXPECT_EQ (juce::String ("Replaced with File 's1.sng'"), undo().getDescription (1023, 0)) << "each file names its own";
 }
 
 TEST_F (FileReaderTest, SingleFilesIntoTheMultipartListRecordOneEntry)

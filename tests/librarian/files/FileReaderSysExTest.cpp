@@ -35,6 +35,10 @@ TEST_F (FileReaderTest, SingleListTakesOnlySingleDumpsOfEitherLength)
     ASSERT_EQ (juce::String(), load (&singles(), { write ("mixed.syx", join ({ otherSysEx(), a, m, otherSysEx(), b })) }, 12));
     EXPECT_EQ (dumpData (a), dataOf (processor().getSingleProgram (100)));
     EXPECT_EQ (dumpData (b), dataOf (processor().getSingleProgram (101)));
+
+    // Every Single of the bank names the file in its own history.
+    for (int row : { 100, 101 })
+        EXPECT_EQ (juce::String ("Replaced with File 'mixed.syx'"), undo().getDescription (row, 0)) << row;
 }
 
 TEST_F (FileReaderTest, AWrongDumpLengthChangesNothing)

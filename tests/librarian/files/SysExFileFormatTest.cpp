@@ -89,6 +89,18 @@ TEST (SysExFileFormat, AMessageWithoutItsOwnF0IsMeasuredFromTheOneBefore)
     EXPECT_EQ (dumps[0].data, dumps[1].data);
 }
 
+TEST (SysExFileFormat, AMessageStartsAtTheLastF0BeforeItsF7)
+{
+    const auto d = dump (0x10, 1);
+
+    // Stray starts before the dump, and a last message that never ends.
+    const auto file = join ({ juce::MemoryBlock ("\xf0\x01\xf0\x02", 4), d, juce::MemoryBlock ("\xf0\x00\x20", 3) });
+    std::vector<SysExFormat::Dump> dumps;
+    ASSERT_EQ (juce::String(), SysExFormat::readSysExFile (file.getData(), file.getSize(), dumps));
+    ASSERT_EQ (1u, dumps.size());
+    EXPECT_EQ (dataOf (d), dumps[0].data);
+}
+
 TEST (SysExFileFormat, HostileInputsLoadNothingAndNeverReadPast)
 {
     const juce::MemoryBlock cases[] = {

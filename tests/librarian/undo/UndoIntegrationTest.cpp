@@ -4,6 +4,7 @@
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "librarian/undo/PX_UndoCore.h"
+#include "services/texts/HL_StringResources.h"
 
 #include <atomic>
 #include <thread>
@@ -161,4 +162,49 @@ TEST (UndoConcurrency, SessionLoadsActivationsAndUndoRunTogether)
     editor.join();
 
     EXPECT_EQ (f.undo().getNumUndoActions (5), 1);
+}
+
+TEST (UndoThroughManager, RestoringASessionEmptiesEveryHistoryItReplacesOrKeepsThemWhenAsked)
+{
+    UndoAppFixture f;
+    juce::MemoryBlock session;
+    f.manager().getSessionDataAsBinary (session);
+    const auto* bytes = static_cast<const juce::uint8*> (session.getData());
+
+    struct History { int index; bool isMulti; };
+    const History histories[] = { { 0, false }, { 3, false }, { 1023, false }, { 0, true }, { 127, true } };
+
+    for (const bool clearUndo : { false, true })
+    {
+        SCOPED_TRACE (clearUndo ? "clearing" : "keeping");
+
+        for (const auto& h : histories)
+        {
+            ASSERT_TRUE (f.undo().recordProgramNameChange (h.index, "First " + juce::String (h.index), h.isMulti));
+            ASSERT_TRUE (f.undo().recordProgramNameChange (h.index, "Second " + juce::String (h.index), h.isMulti));
+        }
+
+        f.manager().restoreSessionFromBinary (bytes, (int) session.getSize(), clearUndo, true);
+
+        for (const auto& h : histories)
+        {
+            SCOPED_TRACE (juce::String (h.isMulti ? "Multi " : "Single ") + juce::String (h.index));
+            f.manager().setEditMode (h.isMulti ? 1 : 0);
+            auto& program = h.isMulti ? (PX_Program&) f.ifc().getMultiProgram (h.index) : (PX_Program&) f.ifc().getSingleProgram (h.index);
+
+            if (clearUndo)
+            {
+                EXPECT_EQ (f.undo().getNumUndoActions (h.index), 1);
+                EXPECT_EQ (f.undo().getDescription (h.index, 0), "End of List");
+                EXPECT_EQ (program.getUndoLevel(), 1);
+            }
+            else
+            {
+                EXPECT_GE (f.undo().getNumUndoActions (h.index), 3);
+                EXPECT_EQ (f.undo().getDescription (h.index, 0), HL_StringResources::gNameChange + "Second " + juce::String (h.index));
+            }
+        }
+
+        f.manager().setEditMode (0);
+    }
 }

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+/** A load measured against its yardstick (reading the same file, or saving the same state)
+    in the same iteration, so a machine whose load changes during the run slows both alike.
+    The iteration time is the load's wall time. The counters give both mean times and the
+    ratio of the wall times and of the measuring thread's processor times (which a loaded
+    machine's scheduling does not blur), and the target; the label says whether each ratio
+    meets it. */
+class LoadRatio
+{
+public:
+    explicit LoadRatio (double targetRatio) : target (targetRatio) {}
+
+    /** Runs the yardstick once and adds its time. */
+    template <typename Work>
+    void timeYardstick (Work&& work)
+    {
+        const auto t = timeOnce (work);
+        yardstick.wall += t.wall;
+        yardstick.cpu += t.cpu;
+    }
+
+    /** Runs the load once, adds its time and sets it as the iteration time. */
+    template <typename Work>
+    void timeLoad (benchmark::State& state, Work&& work)
+    {
+        const auto t = timeOnce (work);
+        load.wall += t.wall;
+        load.cpu += t.cpu;
+        state.SetIterationTime (t.wall);
+    }
+
+    void report (benchmark::State& state) const
+    {
+        const auto n = (double) state.iterations();
+
+        if (n <= 0.0 || yardstick.wall <= 0.0 || yardstick.cpu <= 0.0)
+            return;
+
+        const auto wallRatio = load.wall / yardstick.wall;
+        const auto cpuRatio = load.cpu / yardstick.cpu;
+        state.counters["yardstickUs"] = benchmark::Counter (yardstick.wall * 1.0e6 / n);
+        state.counters["loadUs"] = benchmark::Counter (load.wall * 1.0e6 / n);
+        state.counters["ratio"] = benchmark::Counter (wallRatio);
+        state.counters["cpuRatio"] = benchmark::Counter (cpuRatio);
+        state.counters["target"] = benchmark::Counter (target);
+
+        char label[128];
+        std::snprintf (label, sizeof (label), "ratio %.1fx (%s), processor time %.1fx (%s), target %.0fx",
+                       wallRatio, wallRatio <= target ? "met" : "missed", cpuRatio, cpuRatio <= target ? "met" : "missed", target);
+        state.SetLabel (label);
+    }
+
+private:
+    struct Seconds { double wall = 0.0, cpu = 0.0; };
+
+    static double threadCpuSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + (double) t.tv_nsec / 1.0e9;
+    }
+
+    template <typename Work>
+    static Seconds timeOnce (Work& work)
+    {
+        const auto cpuStart = threadCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        return { wall, threadCpuSeconds() - cpuStart };
+    }
+
+    double target;
+    Seconds yardstick, load;
+};
