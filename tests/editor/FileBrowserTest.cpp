@@ -596,3 +596,81 @@ TEST_F (FileBrowserTest, TheRenameDialogsNameTakesTheKeyboardFocusAsSoonAsTheWin
     EXPECT_FALSE (name.hasKeyboardFocus (false));
     ifc().getDialogHandler().killDialog();
 }
+
+// A deep folder, opened by double clicks as a user goes down: the path display keeps the
+// end of the path, the folder shown, whole, and the ellipsis stands at its start.
+TEST_F (FileBrowserTest, ALongPathShowsItsEndWholeWithTheEllipsisAtTheStart)
+{
+    auto folder = tree;
+    for (auto name : { "Sound Sets From The Studio Sessions", "Evening Recordings Of Twenty Twenty Four", "Pads And Strings" })
+    {
+        folder.getChildFile (name).createDirectory();
+        show (folder);
+        panel->fileDoubleClicked (folder.getChildFile (name));
+        folder = folder.getChildFile (name);
+        waitForFolder (folder);
+    }
+
+    auto* label = dynamic_cast<PX_FileManagerComponent::PathLabel*> (&panel->getPathLabel());
+    ASSERT_NE (label, nullptr);
+    EXPECT_EQ (label->getText(), folder.getFullPathName()) << "the label keeps the whole path for the status line";
+
+    const auto shown = label->getShownText();
+    EXPECT_TRUE (shown.startsWith ("...")) << shown;
+    EXPECT_TRUE (shown.endsWith ("/Pads And Strings")) << shown;
+    EXPECT_TRUE (folder.getFullPathName().endsWith (shown.substring (3))) << shown;
+    EXPECT_TRUE (shown.substring (3).startsWithChar ('/')) << "the end starts at a folder: " << shown;
+
+    // Painted, the letters stay inside the label's text area: nothing runs off either edge.
+    const auto picture = label->createComponentSnapshot (label->getLocalBounds());
+    const auto ground = picture.getPixelAt (1, picture.getHeight() / 2);
+    const auto differs = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getAlpha() - b.getAlpha()) > 60 || std::abs (a.getRed() - b.getRed()) > 60
+            || std::abs (a.getGreen() - b.getGreen()) > 60 || std::abs (a.getBlue() - b.getBlue()) > 60;
+    };
+    const auto border = label->getBorderSize();
+    int firstInk = -1, lastInk = -1;
+    for (int x = 0; x < picture.getWidth(); ++x)
+        for (int y = 0; y < picture.getHeight(); ++y)
+            if (differs (picture.getPixelAt (x, y), ground))
+            {
+                if (firstInk < 0)
+                    firstInk = x;
+                lastInk = x;
+            }
+
+    ASSERT_GE (firstInk, 0) << "the path is drawn";
+    EXPECT_GE (firstInk, border.getLeft());
+    EXPECT_LT (lastInk, label->getWidth() - border.getRight());
+}
+
+TEST (FileBrowserPathLabel, FitsTheEndOfAPathBehindAnEllipsis)
+{
+    const juce::Font font (14.0f, juce::Font::bold);
+    const auto widthOf = [&] (const juce::String& t) { return font.getStringWidthFloat (t); };
+    const juce::String longPath ("/home/someone/Music/Synthesizer Sounds/Pads and Strings");
+
+    struct Case { juce::String path; float width; float scale; juce::String expected; };
+    const Case cases[] = {
+        // fits whole, also squeezed to the scale
+        { "/home", 200.0f, 1.0f, "/home" },
+        { longPath, widthOf (longPath) * 0.6f + 2.0f, 0.6f, longPath },
+        // room for part of the folder before the last: cut at the separator, so only whole
+        // folder names show
+        { longPath, widthOf (".../Pads and Strings") + 20.0f, 1.0f, ".../Pads and Strings" },
+        // the last folder alone does not fit: its end, as much as fits
+        { "/a/Averyveryverylongfoldername", widthOf ("...longfoldername") + 1.0f, 1.0f, "...longfoldername" },
+        // not even one character fits
+        { longPath, 2.0f, 1.0f, "..." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.path + " in " + juce::String (c.width));
+        const auto shown = PX_FileManagerComponent::PathLabel::fitPathEnd (c.path, font, c.width, c.scale);
+        EXPECT_EQ (shown, c.expected);
+        if (shown != "...")
+            EXPECT_LT (widthOf (shown) * c.scale, c.width);
+    }
+}

@@ -7,8 +7,11 @@
 
 #include "controls/buttons/PX_ShapeButton.h"
 #include "controls/display/PX_InfoControl.h"
+#include "controls/display/PX_Progressbar.h"
 #include "controls/display/PX_QuickTipsControl.h"
+#include "controls/HL_Contrast.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "controls/values/PX_Slider.h"
 #include "controls/values/PX_TextEditor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "editor/EditorFixture.h"
@@ -283,5 +286,207 @@ TEST (MoreMenu, GalleryOfTheWindowInEveryThemeAtItsSizes)
         file.deleteFile();
         juce::FileOutputStream out (file);
         juce::PNGImageFormat().writeImageToStream (shot, out);
+    }
+}
+
+TEST (MoreMenu, TicksTheThemeAndTheSizeInForce)
+{
+    HL_LookAndFeel lf;
+
+    for (int theme = 0; theme < 10; ++theme)
+    {
+        for (int size = 0; size < 3; ++size)
+        {
+            SCOPED_TRACE (juce::String (theme) + "/" + juce::String (size));
+            std::vector<int> ticked;
+            const auto menu = PX_MoreMenu::create (lf, theme, size);
+            for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+                if (it.getItem().isTicked)
+                    ticked.push_back (it.getItem().itemID);
+
+            ASSERT_EQ (ticked.size(), 2u);
+            EXPECT_EQ (PX_MoreMenu::windowSizeOfItem (ticked[0]), size);
+            EXPECT_EQ (PX_MoreMenu::colourThemeOfItem (ticked[1]), theme);
+        }
+    }
+}
+
+// As the user sees it: "More..." clicked, the "Color Themes" submenu opened with the keys,
+// and only the row of the theme in force carries the tick in front of its name.
+TEST (MoreMenu, TheOpenMenuShowsTheTickBesideTheThemeInForce)
+{
+    EditorFixture f (0, 2);   // "Red Star", third row of the theme menu
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    auto menuWindows = []
+    {
+        std::vector<juce::Component*> found;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isVisible())
+                found.push_back (c);
+        return found;
+    };
+
+    f.editor().findButton ("btnMore")->triggerClick();
+    ProcessorHarness::pump (5);
+    ASSERT_EQ (menuWindows().size(), 1u);
+    auto* main = menuWindows().front();
+
+    // "Color Themes" is the fifth row.
+    for (int i = 0; i < 5; ++i)
+        main->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    main->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+    ProcessorHarness::pumpUntil ([&] { return menuWindows().size() == 2; });
+    ASSERT_EQ (menuWindows().size(), 2u);
+    auto* themes = menuWindows()[0] == main ? menuWindows()[1] : menuWindows()[0];
+
+    const auto picture = themes->createComponentSnapshot (themes->getLocalBounds());
+    std::vector<int> rowsWithTick;
+    int row = 0;
+
+    for (auto* item : themes->getChildren())
+    {
+        if (item->getHeight() <= 0 || ! item->isVisible())
+            continue;
+
+        // The tick stands in the square at the row's left end; the text starts after it.
+        const auto b = item->getBounds();
+        const auto square = juce::Rectangle<int> (b.getX() + 4, b.getY() + 4, b.getHeight() - 8, b.getHeight() - 8);
+        const auto ground = picture.getPixelAt (b.getX() + 2, b.getCentreY());
+        int ink = 0;
+        for (int y = square.getY(); y < square.getBottom(); ++y)
+            for (int x = square.getX(); x < square.getRight(); ++x)
+                ink += std::abs (picture.getPixelAt (x, y).getBrightness() - ground.getBrightness()) > 0.3f ? 1 : 0;
+
+        if (ink > 3)
+            rowsWithTick.push_back (row);
+        ++row;
+    }
+
+    EXPECT_EQ (row, 10);
+    EXPECT_EQ (rowsWithTick, std::vector<int> { 2 });
+    juce::PopupMenu::dismissAllActiveMenus();
+    ProcessorHarness::pump (5);
+}
+
+namespace
+{
+    /** A text the window draws: its colour, what is painted under it over the background
+        (transparent for nothing), and where it stands. */
+    struct TextOnGround
+    {
+        juce::String what;
+        juce::Colour text;
+        juce::Colour fill;
+        juce::Rectangle<int> area;
+    };
+
+    /** The contrast that nine in ten of the ground's pixels at least give the text. */
+    double contrastOverGround (const juce::Image& ground, const TextOnGround& t)
+    {
+        std::vector<double> ratios;
+        const auto r = t.area.getIntersection (ground.getBounds());
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                ratios.push_back (hlContrast::ratio (t.text, ground.getPixelAt (x, y).withAlpha (1.0f).overlaidWith (t.fill)));
+
+        if (ratios.empty())
+            return 0.0;
+
+        std::sort (ratios.begin(), ratios.end());
+        return ratios[ratios.size() / 10];
+    }
+}
+
+// Every caption, label and value text of the window against what lies behind it, in each
+// theme at each size it offers, chosen through the More menu: at least 3:1.
+TEST (MoreMenu, EveryTextOfTheWindowStandsOutFromItsGroundInEveryThemeAndSize)
+{
+    EditorFixture f (0, 0);
+    auto& window = f.editor();
+    auto& lf = f.harness.manager().getHLLookAndFeel();
+
+    for (int themeItem = PX_MoreMenu::firstColourTheme; themeItem <= PX_MoreMenu::lastColourTheme; ++themeItem)
+    {
+        const int theme = PX_MoreMenu::colourThemeOfItem (themeItem);
+
+        for (int sizeItem : { PX_MoreMenu::sizeFull, PX_MoreMenu::sizeSmallWithKeyboard, PX_MoreMenu::sizeSmallNoKeyboard })
+        {
+            const int size = PX_MoreMenu::windowSizeOfItem (sizeItem);
+            if (size != 0 && PX_MoreMenu::themeRefusesSmallSizes (theme))
+                continue;
+
+            window.moreMenuItemChosen (sizeItem == PX_MoreMenu::sizeFull ? sizeItem : PX_MoreMenu::sizeFull);
+            window.moreMenuItemChosen (themeItem);
+            window.moreMenuItemChosen (sizeItem);
+            ASSERT_EQ (f.ifc().getSettings().getColorThemeId(), theme);
+            ASSERT_EQ (f.ifc().getSettings().getAppSizeId(), size);
+
+            const auto name = HL_LookAndFeel::getColourThemeName (theme) + " size " + juce::String (size);
+            SCOPED_TRACE (name);
+
+            // The ground: the background as composed, before the frames are cut into it.
+            const auto composed = size == 2 ? PX_BackgroundComposer::composeNoKeyboard (lf) : PX_BackgroundComposer::composeWithKeyboard (lf);
+            const auto ground = PX_BackgroundComposer::fitToWindowHeight (composed, window.getHeight());
+            const auto c = [&] (int id) { return lf.findColour (id); };
+            const auto none = juce::Colours::transparentBlack;
+
+            std::vector<TextOnGround> texts {
+                // captions cut out of the frames' title bands (the text is the ground)
+                { "caption Info", c (0), none, { 12, 18, 274, 10 } },
+                { "caption Multipart Manager", c (0), none, { 532, 18, 319, 10 } },
+                { "caption Quick Tips", c (0), none, { 853, 18, 238, 10 } },
+                { "caption Global Volume", c (0), none, { 223, 110, 52, 10 } },
+                // rows of the lists and of the file browser
+                { "program list rows", c (0), none, { 11, 260, 270, 100 } },
+                { "file browser", c (0), none, window.getPanelArea().getBounds() },
+                { "search field", c (12), c (15), window.getSearchField().getBounds() },
+                { "status line", c (10), c (9), window.getStatusLine().getBounds() },
+            };
+
+            for (auto* child : window.getChildren())
+            {
+                if (auto* b = dynamic_cast<PX_ShapeButton*> (child); b != nullptr && b->isVisible() && b->isEnabled())
+                    texts.push_back ({ "button " + b->getButtonText(), c (0), none, b->getBounds() });
+                if (auto* info = dynamic_cast<PX_InfoControl*> (child); info != nullptr && info->isVisible())
+                    texts.push_back ({ "info " + info->getName(), c (0), none, info->getBounds() });
+            }
+
+            auto& volume = window.getVolumeKnob();
+            texts.push_back ({ "volume value", volume.textColour, volume.backgroundColour,
+                               volume.getTextBoxBounds() + volume.getPosition() });
+
+            if (window.isKeyboardShown())
+            {
+                auto& transpose = window.getTransposeKnob();
+                texts.push_back ({ "transpose value", transpose.textColour, transpose.backgroundColour,
+                                   transpose.getTextBoxBounds() + transpose.getPosition() });
+                texts.push_back ({ "caption Transpose", window.getTransposeCaptionColour(), none, window.getTransposeCaptionArea() });
+
+                // The title's letters and its "VST", against the rows just above them.
+                const auto title = PX_BackgroundComposer::titleArea().translated (0, window.getHeight() - PX_BackgroundComposer::composedHeight);
+                const juce::Rectangle<int> aboveLetters (title.getX(), title.getY(), title.getWidth(), 3);
+                texts.push_back ({ "title", PX_BackgroundComposer::titleLetterColour, none, aboveLetters });
+                texts.push_back ({ "title VST", juce::Colour (0xffff9a1f), none, aboveLetters });
+            }
+
+            for (const auto& t : texts)
+                EXPECT_GE (contrastOverGround (ground, t), hlContrast::largeTextMinimum) << t.what << " " << t.area.toString();
+
+            // Menus, over a dark or a light desktop; the highlighted row on its own fill.
+            for (auto desk : { juce::Colours::black, juce::Colours::white })
+            {
+                const auto menu = desk.overlaidWith (c (20));
+                EXPECT_GE (hlContrast::ratio (c (24), menu), hlContrast::largeTextMinimum) << "menu text";
+                EXPECT_GE (hlContrast::ratio (c (23), menu.overlaidWith (c (22))), hlContrast::largeTextMinimum) << "highlighted menu text";
+            }
+
+            // A dialog over the busy window: its text on the panel, over the veil.
+            const auto shot = window.createComponentSnapshot (window.getLocalBounds());
+            const auto dialogGround = c (38).overlaidWith (c (30).withAlpha (0.8f));
+            EXPECT_GE (contrastOverGround (shot, { "dialog text", c (31), dialogGround, window.getLocalBounds().withSizeKeepingCentre (800, 700) }),
+                       hlContrast::largeTextMinimum);
+        }
     }
 }

@@ -2,12 +2,16 @@
 // info area.
 
 #include <gtest/gtest.h>
+#include <set>
+#include <tuple>
 
 #include "catalogue/PX_HLControls.h"
+#include "controls/buttons/PX_MenuItemComp.h"
 #include "controls/display/PX_InfoControl.h"
 #include "controls/values/HL_SingleReferenceControl.h"
 #include "controls/values/PX_Slider.h"
 #include "controls/values/PX_TextEditor.h"
+#include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SingleProgram.h"
@@ -429,4 +433,152 @@ TEST (WindowControls, TheClipboardProgramSelectedInItsPanelIsWhatPastesDropsOnAP
     field.itemDropped (onField);
     ProcessorHarness::pump (10);
     EXPECT_EQ (comparer.getCompareRefProgram(), old1);
+}
+
+namespace
+{
+    /** The catalogue list whose names the control's menu shows; -1 when none matches. */
+    int catalogueListOfValueMenu (const PX_HLControls& catalogue, const PX_Slider& control)
+    {
+        const auto& rows = control.getMenuItems();
+
+        for (int n = 0; n < PX_HLControls::numValueNameLists; ++n)
+        {
+            const auto& list = catalogue.getValueNameList (n);
+            if (list.size() != (int) rows.size())
+                continue;
+
+            bool same = true;
+            for (int i = 0; same && i < list.size(); ++i)
+                same = list.getReference (i).text == rows[(size_t) i].text;
+
+            if (same)
+                return n;
+        }
+
+        return -1;
+    }
+
+    /** The value menu on screen, or null. */
+    juce::Component* valueMenuWindowOnScreen()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isVisible())
+                return c;
+        return nullptr;
+    }
+
+    void collectValueMenuRows (juce::Component& parent, std::vector<PX_MenuItemComp*>& rows)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* row = dynamic_cast<PX_MenuItemComp*> (child))
+                rows.push_back (row);
+            else
+                collectValueMenuRows (*child, rows);
+        }
+    }
+
+    juce::MouseEvent rightPressForValueMenu (juce::Component& c, juce::Point<float> p)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                 juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &c, &c, now, p, now, 1, false);
+    }
+
+    /** Every edit page of the window, the channel strips inside the Multi page included. */
+    void collectEveryEditPage (juce::Component& parent, std::vector<HL_EditPage*>& pages)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* page = dynamic_cast<HL_EditPage*> (child))
+                pages.push_back (page);
+            collectEveryEditPage (*child, pages);
+        }
+    }
+}
+
+// A right click on a value field opens its menu; each row must show its whole name in the
+// width the menu gives it, for every value-name list of the catalogue and every size of
+// field that shows one, in each synthesizer generation.
+TEST (ValueMenuWidth, EveryRowShowsItsWholeNameInTheMenuTheWindowOpens)
+{
+    std::set<int> listsSeen;
+
+    for (int synthType : { 0, 3 })
+    {
+        WindowFixture f (0, synthType);
+        const auto& catalogue = f.ifc().getControls();
+        const auto rowFont = f.harness.manager().getHLLookAndFeel().getFont (4);
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        juce::PopupMenu::dismissAllActiveMenus();
+
+        std::vector<HL_EditPage*> pages;
+        collectEveryEditPage (f.window().getPageArea(), pages);
+        ASSERT_FALSE (pages.empty());
+
+        // One menu for each list at each field size: the same list in the same field
+        // gives the same menu.
+        std::set<std::tuple<int, int, int>> opened;
+
+        for (auto* page : pages)
+        {
+            for (auto& [index, control] : page->getControlMap())
+            {
+                if (control->getMenuItems().empty() || ! control->isEnabled())
+                    continue;
+
+                const int list = catalogueListOfValueMenu (catalogue, *control);
+                auto* face = PageFixture::faceOf (*control);
+                const bool onLabel = control->getSubControlType() == 2;
+                const auto field = onLabel ? face->getLocalBounds() : control->getTextBoxBounds();
+
+                if (! opened.insert ({ list, field.getWidth(), field.getHeight() }).second)
+                    continue;
+
+                SCOPED_TRACE (control->getName() + " list " + juce::String (list) + " synth type " + juce::String (synthType));
+                page->mouseDown (rightPressForValueMenu (*face, field.getCentre().toFloat()));
+                auto* menuWindow = valueMenuWindowOnScreen();
+
+                std::vector<PX_MenuItemComp*> rows;
+                if (menuWindow != nullptr)
+                    collectValueMenuRows (*menuWindow, rows);
+
+                // The key fields of the channel strips open the key picker instead of a list.
+                if (rows.empty())
+                {
+                    juce::PopupMenu::dismissAllActiveMenus();
+                    ProcessorHarness::pump (2);
+                    continue;
+                }
+                EXPECT_EQ (rows.size(), control->getMenuItems().size());
+                EXPECT_TRUE (screen.contains (menuWindow->getScreenBounds())) << menuWindow->getScreenBounds().toString();
+
+                for (auto* row : rows)
+                {
+                    const auto textWidth = rowFont.getStringWidthFloat (row->getText());
+                    const auto shown = row->getTextArea().reduced (1);
+                    EXPECT_LE (textWidth, (float) shown.getWidth()) << row->getText() << " in " << row->getWidth();
+                    EXPECT_GE (shown.getX(), row->getPictureArea().getRight()) << row->getText();
+                }
+
+                if (list >= 0 && ! rows.empty())
+                    listsSeen.insert (list);
+
+                juce::PopupMenu::dismissAllActiveMenus();
+                ProcessorHarness::pump (2);
+            }
+        }
+    }
+
+    // Every list was shown in some menu, but list 1, which only the wave lists copy, and
+    // the reverb lists 43 to 47, whose controls the Delay/Reverb page shows in reverb mode.
+    std::vector<int> unseen;
+    for (int n = 0; n < PX_HLControls::numValueNameLists; ++n)
+        if (listsSeen.count (n) == 0)
+            unseen.push_back (n);
+
+    EXPECT_EQ (unseen, (std::vector<int> { 1, 43, 44, 45, 46, 47 }));
 }

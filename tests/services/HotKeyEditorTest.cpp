@@ -236,3 +236,53 @@ TEST (HotKeyEditor, TheMoreMenuOpensItAndWithCtrlAltRestoresTheDefaultsFirst)
     dialogs.killDialog();
     harness.processor().editorBeingDeleted (window.get());
 }
+
+// All 74 rows are reached by scrolling: with the wheel over the rows and by dragging the
+// scroll bar's thumb to the bottom, the last row comes wholly into view.
+TEST (HotKeyEditor, TheLastRowIsReachedWithTheWheelAndWithTheScrollBar)
+{
+    EditorFixture f;
+    auto& viewport = f.panel.getViewport();
+    const auto lastRowVisible = [&]
+    {
+        const auto last = f.row (f.panel.getNumRows() - 1).getBounds();
+        const auto view = viewport.getViewArea();
+        return view.getY() <= last.getY() && last.getBottom() <= view.getBottom();
+    };
+
+    ASSERT_EQ (f.panel.getNumRows(), 74);
+    ASSERT_FALSE (lastRowVisible());
+
+    // The wheel, turned over a row's description, as far as it goes.
+    const auto now = juce::Time::getCurrentTime();
+    juce::MouseWheelDetails wheel { 0.0f, -0.5f, false, false, false };
+    for (int turn = 0; turn < 200 && ! lastRowVisible(); ++turn)
+    {
+        auto& cell = f.row (3).getNameCell();
+        const auto at = juce::Point<float> (5.0f, 5.0f);
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                  &cell, &cell, now, at, now, 0, false);
+        cell.mouseWheelMove (e, wheel);
+    }
+    EXPECT_TRUE (lastRowVisible()) << viewport.getViewArea().toString();
+    EXPECT_EQ (viewport.getViewPositionX(), 0) << "the rows never move sideways";
+
+    // Back to the top, then the scroll bar's thumb dragged to the bottom of its track.
+    viewport.setViewPosition (0, 0);
+    auto& bar = viewport.getVerticalScrollBar();
+    ASSERT_TRUE (bar.isVisible());
+    const auto track = bar.getLocalBounds();
+    const auto press = juce::Point<float> ((float) track.getCentreX(), (float) track.getY() + bar.getWidth() + 4.0f);
+    const auto release = juce::Point<float> ((float) track.getCentreX(), (float) track.getBottom() + 200.0f);
+    auto drag = [&] (juce::Point<float> p, juce::ModifierKeys mods)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &bar, &bar, now, press, now, 1, p != press);
+    };
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    bar.mouseDown (drag (press, left));
+    bar.mouseDrag (drag (release, left));
+    bar.mouseUp (drag (release, {}));
+    // The bar tells the viewport on the message loop.
+    EXPECT_TRUE (ProcessorHarness::pumpUntil (lastRowVisible)) << viewport.getViewArea().toString();
+}

@@ -53,15 +53,35 @@ void PX_MenuItemComp::setMarker (bool isCurrentChoice)
 
 void PX_MenuItemComp::getIdealSize (int& width, int& height)
 {
-    width = idealWidth;
+    // The owner's width is the value field's; a longer name widens the menu rather than
+    // losing the words that tell its rows apart (the menu itself stays within the screen).
+    width = juce::jmax (idealWidth, getWidthForWholeText (idealHeight));
     height = idealHeight;
+}
+
+bool PX_MenuItemComp::hasPictureLayout() const noexcept
+{
+    return picture.isValid() || ! pictureArea.isEmpty();
+}
+
+int PX_MenuItemComp::getWidthForWholeText (int rowHeight) const
+{
+    const int textWidth = (int) std::ceil (font.getStringWidthFloat (text)) + 1;
+
+    // The margins resized() and paintRow() leave around the text: 4 + 1 on the left and
+    // right of a text row; a picture row adds the picture and 8 + 1 and 8 + 1 around it.
+    if (! hasPictureLayout())
+        return textWidth + 10;
+
+    const int q = pictureArea.getHeight() > 0 ? pictureArea.getWidth() / pictureArea.getHeight() : 0;
+    return q * juce::jmax (0, rowHeight - 4) + 18 + textWidth;
 }
 
 void PX_MenuItemComp::resized()
 {
     const auto H = getHeight();
 
-    if (picture.isValid() || ! pictureArea.isEmpty())
+    if (hasPictureLayout())
     {
         const int q = pictureArea.getHeight() > 0 ? pictureArea.getWidth() / pictureArea.getHeight() : 0;
         pictureArea = { 4, 2, q * (H - 4), H - 4 };

@@ -25,18 +25,25 @@ public:
     void setMarker (bool isCurrentChoice);
     bool hasMarker() const noexcept { return marker; }
 
+    /** The owner's size, widened where the row's text would not show whole in it. */
     void getIdealSize (int& width, int& height) override;
+
+    /** The row width at which the text shows whole, unsqueezed, in a row of that height. */
+    int getWidthForWholeText (int rowHeight) const;
     void paint (juce::Graphics& g) override;
     void resized() override;
 
     juce::Rectangle<int> getPictureArea() const noexcept { return pictureArea; }
     juce::Rectangle<int> getTextArea() const noexcept { return textArea; }
     const juce::Image& getPicture() const noexcept { return picture; }
+    const juce::String& getText() const noexcept { return text; }
 
     /** Paints the row as if it were highlighted or not; the menu decides this itself. */
     void paintRow (juce::Graphics& g, bool highlighted);
 
 private:
+    bool hasPictureLayout() const noexcept;
+
     int idealWidth = 0, idealHeight = 0;
     bool marker = false;
     float opacity = 1.0f;

@@ -105,7 +105,7 @@ PX_FileManagerComponent::PX_FileManagerComponent (IfcProcessor& p, IfcAppManager
     txtSearch->setHelpIndex (43);
     txtSearch->setExplicitFocusOrder (0);
 
-    lblCurrentPath = std::make_unique<juce::Label> ("lblCurrentPath", juce::String());
+    lblCurrentPath = std::make_unique<PathLabel> ("lblCurrentPath", juce::String());
     lblCurrentPath->setEditable (false);
     lblCurrentPath->setJustificationType (juce::Justification::centred);
     lblCurrentPath->setMinimumHorizontalScale (0.6f);
@@ -248,6 +248,63 @@ void PX_FileManagerComponent::reversePathLabelColors (bool reverse)
     auto& lf = manager.getHLLookAndFeel();
     lblCurrentPath->setColour (juce::Label::textColourId, reverse ? lf.findColour (ThemeColourId::panelFill).withAlpha (1.0f) : lf.findColour (ThemeColourId::foreground));
     lblCurrentPath->setColour (juce::Label::backgroundColourId, reverse ? lf.findColour (ThemeColourId::foreground) : lf.findColour (ThemeColourId::panelFill));
+}
+
+//==============================================================================
+juce::String PX_FileManagerComponent::PathLabel::fitPathEnd (const juce::String& path, const juce::Font& font,
+                                                             float width, float minimumScale)
+{
+    const auto scale = juce::jlimit (0.1f, 1.0f, minimumScale);
+    // As the framework fits a line: squeezed down to the scale, with half a pixel to spare.
+    const auto fits = [&] (const juce::String& t) { return font.getStringWidthFloat (t) * scale + 0.5f < width; };
+
+    if (fits (path))
+        return path;
+
+    const juce::String ellipsis ("...");
+    int start = 1;
+
+    // The longest end that fits; the ellipsis alone when not even one character does.
+    while (start < path.length() && ! fits (ellipsis + path.substring (start)))
+        ++start;
+
+    if (start >= path.length())
+        return ellipsis;
+
+    // Begin at a folder separator, so the end shows whole folder names.
+    const auto tail = path.substring (start);
+    const auto separator = tail.indexOfAnyOf ("/\\");
+
+    if (separator > 0 && separator < tail.length() - 1)
+        return ellipsis + tail.substring (separator);
+
+    return ellipsis + tail;
+}
+
+juce::Rectangle<int> PX_FileManagerComponent::PathLabel::getTextArea() const
+{
+    // The area the look and feel gives a label's text.
+    const auto edges = getBorderSize();
+    return { edges.getLeft(), edges.getTop(), getWidth() - 2 * edges.getRight(), getHeight() - 2 * edges.getBottom() };
+}
+
+juce::String PX_FileManagerComponent::PathLabel::getShownText() const
+{
+    return fitPathEnd (getText(), getLookAndFeel().getLabelFont (const_cast<PathLabel&> (*this)),
+                       (float) getTextArea().getWidth(), getMinimumHorizontalScale());
+}
+
+void PX_FileManagerComponent::PathLabel::paint (juce::Graphics& g)
+{
+    // The ground as every other label of the window has it.
+    g.setColour (getLookAndFeel().findColour (juce::Label::backgroundColourId));
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 2.5f);
+
+    // One line, so a path never wraps or loses its end: a framework fit would cut the
+    // end of a path that has no spaces to break at.
+    g.setColour (findColour (juce::Label::textColourId));
+    g.setFont (getLookAndFeel().getLabelFont (*this));
+    g.drawFittedText (getShownText(), getTextArea(), getJustificationType(), 1, getMinimumHorizontalScale());
 }
 
 void PX_FileManagerComponent::setRowHeight (int pixels)

@@ -40,6 +40,26 @@ public:
         loadMultipartItem, loadClipboardItem, selectAllItem, loadSettingsItem, loadDefineablesItem
     };
 
+    /** The path display: a path too long for its line keeps its end, the folder shown, and
+        loses its beginning behind an ellipsis. The label's text stays the whole path. */
+    class PathLabel : public juce::Label
+    {
+    public:
+        using juce::Label::Label;
+
+        /** What the label shows of its text at its present size and font. */
+        juce::String getShownText() const;
+        void paint (juce::Graphics& g) override;
+
+        /** The end of the path that fits the width in the font squeezed down to the
+            minimum scale, behind "..." and starting at a folder separator where one fits;
+            the whole path when it fits. */
+        static juce::String fitPathEnd (const juce::String& path, const juce::Font& font, float width, float minimumScale);
+
+    private:
+        juce::Rectangle<int> getTextArea() const;
+    };
+
     PX_FileManagerComponent (IfcProcessor& processor, IfcAppManager& manager);
     ~PX_FileManagerComponent() override;
 
@@ -113,7 +133,7 @@ private:
     std::unique_ptr<PX_ShapeButton> btnSetPath;
     std::unique_ptr<PX_ShapeButton> btnCreateFolder;
     std::unique_ptr<PX_TextEditor> txtSearch;
-    std::unique_ptr<juce::Label> lblCurrentPath;
+    std::unique_ptr<PathLabel> lblCurrentPath;
     std::unique_ptr<PX_ShapeButton> btnClearSearch;
     std::unique_ptr<PX_FileListComponent> fileList;
 

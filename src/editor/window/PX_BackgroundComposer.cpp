@@ -1,5 +1,6 @@
 #include "editor/window/PX_BackgroundComposer.h"
 
+#include "controls/HL_Contrast.h"
 #include "controls/lookandfeel/HL_ComposedImageCache.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 
@@ -52,7 +53,19 @@ namespace
         {
             const auto& title = lf.findImage (titleImageIndex);
             if (title.isValid())
+            {
+                // The title's letters are light: on a light ground (the light themes) they
+                // get a plate of the frames' dark grey, so the name still reads.
+                const auto titleArea = BG::titleArea();
+                const auto ground = hlContrast::meanColour (image, titleArea);
+                if (hlContrast::ratio (BG::titleLetterColour, ground) < hlContrast::largeTextMinimum)
+                {
+                    g.setColour (BG::titlePlateColour);
+                    g.fillRoundedRectangle (titleArea.toFloat().expanded (4.0f, 0.0f), 5.0f);
+                }
+
                 g.drawImageAt (title.rescaled (200, 35, juce::Graphics::mediumResamplingQuality), 40, 765);
+            }
         }
 
         g.setColour (lf.findColour (ThemeColourId::panelFill));

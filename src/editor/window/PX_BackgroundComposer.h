@@ -18,6 +18,12 @@ struct PX_BackgroundComposer
     static constexpr int smallHeight = 720;
     /** The on-screen keyboard's height: the layout without keyboard gives it to the panels. */
     static constexpr int keyboardHeight = 66;
+    /** The colour of the title picture's letters, and the plate laid under them where the
+        ground is too light for them. */
+    static inline const juce::Colour titleLetterColour { 0xffe8e8e8 };
+    static inline const juce::Colour titlePlateColour { 0xf0383838 };
+    /** Where the title picture stands in the composed layout with keyboard. */
+    static juce::Rectangle<int> titleArea() { return { 40, 765, 200, 35 }; }
 
     /** The layouts with keyboard (window size ids 0 and 1). */
     static juce::Image composeWithKeyboard (const HL_LookAndFeel& lf);

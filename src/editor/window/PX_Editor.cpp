@@ -9,12 +9,14 @@
 #include "controls/display/PX_MidiKeyboardComp.h"
 #include "controls/display/PX_Progressbar.h"
 #include "controls/display/PX_QuickTipsControl.h"
+#include "controls/HL_Contrast.h"
 #include "controls/lookandfeel/HL_ComposedImageCache.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "controls/values/HL_SingleReferenceControl.h"
 #include "controls/values/PX_FilmStripControl.h"
 #include "controls/values/PX_Slider.h"
 #include "controls/values/PX_TextEditor.h"
+#include "core/interfaces/IfcAppManager.h"
 #include "core/bus/PX_IndexUsageBroadcaster.h"
 #include "core/interfaces/IfcAppManager.h"
 #include "core/programs/PX_SettingsState.h"
@@ -410,11 +412,23 @@ void PX_Editor::paint (juce::Graphics& g)
 
     if (transposeKnob->isVisible())
     {
-        g.setColour (juce::Colours::grey.brighter (0.3f));
+        g.setColour (getTransposeCaptionColour());
         g.setFont (10.0f);
-        g.drawFittedText ("Transpose", transposeKnob->getX(), transposeKnob->getBottom(), transposeKnob->getWidth(), 10,
-                          juce::Justification::centred, 1);
+        g.drawFittedText ("Transpose", getTransposeCaptionArea(), juce::Justification::centred, 1);
     }
+}
+
+juce::Rectangle<int> PX_Editor::getTransposeCaptionArea() const
+{
+    return { transposeKnob->getX(), transposeKnob->getBottom(), transposeKnob->getWidth(), 10 };
+}
+
+juce::Colour PX_Editor::getTransposeCaptionColour() const
+{
+    // The caption stands on the bare background, light in some themes and dark in others:
+    // a light grey where that reads, else the dark grey of the window's frames.
+    const auto ground = hlContrast::meanColour (backgroundImage, getTransposeCaptionArea());
+    return hlContrast::clearer (juce::Colour (0xffc8c8c8), juce::Colour (0xff383838), ground);
 }
 
 void PX_Editor::resized()

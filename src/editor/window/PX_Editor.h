@@ -179,6 +179,10 @@ public:
     HL_SingleReferenceControl& getCompareField() const noexcept { return *compareField; }
     PX_Slider& getVolumeKnob() const noexcept { return *volumeKnob; }
     PX_Slider& getTransposeKnob() const noexcept { return *transposeKnob; }
+    /** Where the word "Transpose" stands under its knob, and the colour that reads best on
+        the background there. */
+    juce::Rectangle<int> getTransposeCaptionArea() const;
+    juce::Colour getTransposeCaptionColour() const;
     PX_MidiKeyboardComp& getKeyboard() const noexcept { return *keyboard; }
     PX_ProgramManagerContainer& getProgramListContainer() const noexcept { return *programListContainer; }
     PX_ProgramManagerContainer& getPartListContainer() const noexcept { return *partListContainer; }

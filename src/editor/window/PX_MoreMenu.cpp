@@ -78,16 +78,19 @@ juce::PopupMenu PX_MoreMenu::create (juce::LookAndFeel& lookAndFeel, int colourT
 
     const bool smallRefused = themeRefusesSmallSizes (colourThemeId);
     const juce::String notInTheme (" (not available in current color theme)");
-    sizing.addItem (sizeFull, "Full Size");
-    sizing.addItem (sizeSmallWithKeyboard, juce::String ("Small Size with Keyboard") + (smallRefused ? notInTheme : juce::String()), ! smallRefused);
-    sizing.addItem (sizeSmallNoKeyboard, juce::String ("Small Size no Keyboard") + (smallRefused ? notInTheme : juce::String()), ! smallRefused);
+    // The window's own size and theme carry a tick, so the menu shows what is in force.
+    sizing.addItem (sizeFull, "Full Size", true, windowSizeId == 0);
+    sizing.addItem (sizeSmallWithKeyboard, juce::String ("Small Size with Keyboard") + (smallRefused ? notInTheme : juce::String()),
+                    ! smallRefused, windowSizeId == 1);
+    sizing.addItem (sizeSmallNoKeyboard, juce::String ("Small Size no Keyboard") + (smallRefused ? notInTheme : juce::String()),
+                    ! smallRefused, windowSizeId == 2);
 
     for (int i = 0; i <= lastColourTheme - firstColourTheme; ++i)
     {
         const bool available = ! themeNeedsFullSize (themeOfItem[i]) || windowSizeId == 0;
         themes.addItem (firstColourTheme + i,
                         HL_LookAndFeel::getColourThemeName (themeOfItem[i]) + (available ? juce::String() : juce::String (" (only available in full size)")),
-                        available);
+                        available, themeOfItem[i] == colourThemeId);
     }
 
     main.addSubMenu ("Synchronization", sync);
