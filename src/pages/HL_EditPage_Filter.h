@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "pages/HL_EditPage.h"
+#include "pages/HL_EnvelopeUndoGesture.h"
 #include "pages/PX_5P_Env.h"
 #include "pages/PX_EnvelopeListener.h"
 
@@ -27,6 +28,8 @@ public:
     void setImage (const juce::Image& image) override;
     void update() override;
     void envelopePointChanged (int controlIndex, int value) override;
+    void envelopeDragStarted() override;
+    void envelopeDragEnded() override;
 
     void setFiltermode (bool vocoder);
     void setFilterLinkStatus (bool link);
@@ -58,4 +61,5 @@ private:
     std::unique_ptr<PX_5P_Env> filterEnvelope;
     std::unique_ptr<PX_5P_Env> vocoderEnvelope;
     std::array<std::unique_ptr<PX_SliderCoupler>, numCouplers> couplers;
+    HL_EnvelopeUndoGesture envelopeGesture { processor, appManager, *this };
 };

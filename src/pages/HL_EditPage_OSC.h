@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "pages/HL_EditPage.h"
+#include "pages/HL_EnvelopeUndoGesture.h"
 #include "pages/PX_5P_Env.h"
 #include "pages/PX_EnvelopeListener.h"
 
@@ -18,6 +19,8 @@ public:
     void setImage (const juce::Image& image) override;
     void update() override;
     void envelopePointChanged (int controlIndex, int value) override;
+    void envelopeDragStarted() override;
+    void envelopeDragEnded() override;
 
     juce::Array<juce::Point<int>>& createEnvPointsArray();
 
@@ -29,4 +32,5 @@ public:
 private:
     juce::Array<juce::Point<int>> envelopePoints;
     std::unique_ptr<PX_5P_Env> envelope;
+    HL_EnvelopeUndoGesture envelopeGesture { processor, appManager, *this };
 };

@@ -174,7 +174,8 @@ void PX_5P_Env::addListener (PX_EnvelopeListener* listener)
         listeners.addIfNotAlreadyThere (listener);
 }
 
-void PX_5P_Env::sendChangeMessage (int controlIndex, int value)
+template <typename Fn>
+void PX_5P_Env::callListeners (Fn&& fn)
 {
     juce::Component::SafePointer<PX_5P_Env> self (this);
     const auto copy = listeners;
@@ -185,8 +186,13 @@ void PX_5P_Env::sendChangeMessage (int controlIndex, int value)
             return;
 
         if (listeners.contains (copy[i]))
-            copy[i]->envelopePointChanged (controlIndex, value);
+            fn (*copy[i]);
     }
+}
+
+void PX_5P_Env::sendChangeMessage (int controlIndex, int value)
+{
+    callListeners ([=] (PX_EnvelopeListener& l) { l.envelopePointChanged (controlIndex, value); });
 }
 
 //==============================================================================
@@ -225,6 +231,13 @@ void PX_5P_Env::mouseDown (const juce::MouseEvent& e)
             draggedPoint = k;
             break;
         }
+    }
+
+    // Point 0 never moves, so only a press on another point starts an edit.
+    if (draggedPoint > 0 && ! dragAnnounced)
+    {
+        dragAnnounced = true;
+        callListeners ([] (PX_EnvelopeListener& l) { l.envelopeDragStarted(); });
     }
 }
 
@@ -285,4 +298,10 @@ void PX_5P_Env::mouseUp (const juce::MouseEvent&)
 {
     draggedPoint = -1;
     following = true;
+
+    if (dragAnnounced)
+    {
+        dragAnnounced = false;
+        callListeners ([] (PX_EnvelopeListener& l) { l.envelopeDragEnded(); });
+    }
 }
