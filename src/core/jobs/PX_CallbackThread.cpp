@@ -162,56 +162,24 @@ bool PX_CallbackThread::releaseJobInHand (PX_CallbackThreadJob* job)
 
 void PX_CallbackThread::run()
 {
-    int waitTime = 0;
-
     for (;;)
     {
         if (threadShouldExit())
             return;
 
         PX_CallbackThreadJob* job = nullptr;
-        bool endByReset = false;
 
+        switch (takeNextJob (job))
         {
-            const juce::ScopedLock pl (pendingLock);
-            const juce::ScopedLock al (activeLock);
+            case Pick::endByReset:
+                return; // reset has reported all jobs done already
 
-            if (stopRunRequested)
-            {
-                endByReset = true;
-                runEnding = true;
-            }
-            else
-            {
-                if (pendingJobs.size() > 0)
-                {
-                    while (pendingJobs.size() > 0)
-                        activeJobs.add (pendingJobs.removeAndReturn (0));
+            case Pick::noJobsLeft:
+                sendAllJobsDoneMessage();
+                return;
 
-                    total = activeJobs.size();
-                }
-
-                if (activeJobs.isEmpty())
-                {
-                    runEnding = true; // decided under the pending lock: startJobs restarts us
-                }
-                else
-                {
-                    // In hand from here on: reset leaves it to this thread instead of deleting it.
-                    job = activeJobs.getFirst();
-                    jobInHand = job;
-                    jobInHandDropped = false;
-                }
-            }
-        }
-
-        if (endByReset)
-            return; // reset has reported all jobs done already
-
-        if (job == nullptr)
-        {
-            sendAllJobsDoneMessage();
-            return;
+            case Pick::job:
+                break;
         }
 
         auto* cb = callback.load();
@@ -225,156 +193,201 @@ void PX_CallbackThread::run()
         }
 
         bool needsConfirmation = false;
-        {
-            const juce::ScopedLock cl (confirmationLock);
-            const juce::ScopedLock al (activeLock);
-
-            if (jobInHandDropped)
-            {
-                // Reset between picking the job and running it: it is ours to delete.
-                jobInHand = nullptr;
-                jobInHandDropped = false;
-                delete job;
-                continue;
-            }
-
-            needsConfirmation = job->needsConfirmation;
-
-            // Only a confirmation that comes from now on belongs to this execution.
-            confirmationEvent.reset();
-            acceptingConfirmation = needsConfirmation;
-        }
+        if (! prepareExecution (job, needsConfirmation))
+            continue;
 
         const auto result = cb->executeJob (job);
 
         // Results the framework does not know end the run like a failure instead of looping.
         const auto r = (result >= JobResult::done && result <= JobResult::abortAll) ? result : JobResult::failed;
 
-        bool confirmed = false;
+        const bool confirmed = (r == JobResult::done || r == JobResult::sent) && needsConfirmation
+                                 && awaitConfirmation();
 
-        if ((r == JobResult::done || r == JobResult::sent) && needsConfirmation)
-        {
-            bool dropped;
-            {
-                const juce::ScopedLock al (activeLock);
-                dropped = jobInHandDropped;
-            }
+        const auto outcome = settleJob (job, r, needsConfirmation, confirmed);
 
-            if (! dropped && ! threadShouldExit())
-                confirmed = waitForConfirmation (confirmationTimeout.load());
+        if (! reportOutcome (outcome))
+            return;
 
-        }
-
-        juce::String confirmation;
-        {
-            const juce::ScopedLock cl (confirmationLock);
-            confirmation = confirmationText;
-        }
-
-        // From here the job is either still first in the active list, or was dropped by reset.
-        PX_JobInfo report;
-        enum class Next { loop, loopAfterFailure, endQuietly, endAfterFailure, endAfterAbort, endAfterTimeout } next = Next::loop;
-        bool wasDropped = false;
-
-        {
-            const juce::ScopedLock pl (pendingLock);
-            const juce::ScopedLock al (activeLock);
-
-            acceptingConfirmation = false;
-            jobInHand = nullptr;
-            wasDropped = jobInHandDropped;
-            jobInHandDropped = false;
-
-            if (wasDropped || threadShouldExit())
-            {
-                if (wasDropped)
-                    delete job; // taken out of the lists by reset while its callback ran
-
-                runEnding = stopRunRequested || threadShouldExit();
-                next = runEnding ? Next::endQuietly : Next::loop;
-                waitTime = 0;
-            }
-            else if (r == JobResult::done || r == JobResult::sent)
-            {
-                waitTime = job->waitAfterJob;
-                const auto denominator = juce::jmax (1, total);
-
-                if (! needsConfirmation || confirmed)
-                {
-                    const auto progressText = job->progressText;
-                    const auto secondText = job->secondText;
-                    activeJobs.removeObject (job, true);
-                    report = PX_JobInfo ((double) (total - activeJobs.size()) / denominator,
-                                         needsConfirmation ? confirmation : progressText, secondText);
-                }
-                else
-                {
-                    report = PX_JobInfo ((double) (total - activeJobs.size()) / denominator, job->progressText, {});
-                    if (r == JobResult::done)
-                    {
-                        next = Next::endAfterTimeout;
-                        runEnding = true;
-                    }
-                }
-            }
-            else if (r == JobResult::failed && continueAfterFailure.load())
-            {
-                // The failed job goes; the ones behind it still run.
-                waitTime = job->waitAfterJob;
-                const auto progressText = job->progressText;
-                const auto secondText = job->secondText;
-                activeJobs.removeObject (job, true);
-                report = PX_JobInfo ((double) (total - activeJobs.size()) / juce::jmax (1, total),
-                                     progressText, secondText);
-                next = Next::loopAfterFailure;
-            }
-            else if (r == JobResult::failed)
-            {
-                report = PX_JobInfo ((double) (total - activeJobs.size()) / juce::jmax (1, total),
-                                     job->progressText, job->secondText);
-                next = Next::endAfterFailure;
-                runEnding = true;
-            }
-            else // JobResult::abortAll
-            {
-                pendingJobs.clear();
-                activeJobs.clear();
-                total = 0;
-                next = Next::endAfterAbort;
-                runEnding = true;
-            }
-        }
-
-        switch (next)
-        {
-            case Next::endQuietly:
-                return;
-
-            case Next::endAfterFailure:
-                sendJobFailedMessage (report);
-                return;
-
-            case Next::endAfterAbort:
-                sendAllJobsDoneMessage();
-                return;
-
-            case Next::endAfterTimeout:
-                sendJobDoneMessage (report);
-                return;
-
-            case Next::loopAfterFailure:
-                sendJobFailedMessage (report);
-                break;
-
-            case Next::loop:
-                if (! wasDropped)
-                    sendJobDoneMessage (report);
-                break;
-        }
-
-        if (waitTime > 0)
-            pauseAfterJob (waitTime);
+        if (outcome.pauseMs > 0)
+            pauseAfterJob (outcome.pauseMs);
     }
+}
+
+PX_CallbackThread::Pick PX_CallbackThread::takeNextJob (PX_CallbackThreadJob*& job)
+{
+    const juce::ScopedLock pl (pendingLock);
+    const juce::ScopedLock al (activeLock);
+
+    if (stopRunRequested)
+    {
+        runEnding = true;
+        return Pick::endByReset;
+    }
+
+    if (pendingJobs.size() > 0)
+    {
+        while (pendingJobs.size() > 0)
+            activeJobs.add (pendingJobs.removeAndReturn (0));
+
+        total = activeJobs.size();
+    }
+
+    if (activeJobs.isEmpty())
+    {
+        runEnding = true; // decided under the pending lock: startJobs restarts us
+        return Pick::noJobsLeft;
+    }
+
+    // In hand from here on: reset leaves it to this thread instead of deleting it.
+    job = activeJobs.getFirst();
+    jobInHand = job;
+    jobInHandDropped = false;
+    return Pick::job;
+}
+
+bool PX_CallbackThread::prepareExecution (PX_CallbackThreadJob* job, bool& needsConfirmation)
+{
+    const juce::ScopedLock cl (confirmationLock);
+    const juce::ScopedLock al (activeLock);
+
+    if (jobInHandDropped)
+    {
+        // Reset between picking the job and running it: it is ours to delete.
+        jobInHand = nullptr;
+        jobInHandDropped = false;
+        delete job;
+        return false;
+    }
+
+    needsConfirmation = job->needsConfirmation;
+
+    // Only a confirmation that comes from now on belongs to this execution.
+    confirmationEvent.reset();
+    acceptingConfirmation = needsConfirmation;
+    return true;
+}
+
+bool PX_CallbackThread::awaitConfirmation()
+{
+    bool dropped;
+    {
+        const juce::ScopedLock al (activeLock);
+        dropped = jobInHandDropped;
+    }
+
+    return ! dropped && ! threadShouldExit() && waitForConfirmation (confirmationTimeout.load());
+}
+
+PX_CallbackThread::Outcome PX_CallbackThread::settleJob (PX_CallbackThreadJob* job, JobResult r,
+                                                         bool needsConfirmation, bool confirmed)
+{
+    juce::String confirmation;
+    {
+        const juce::ScopedLock cl (confirmationLock);
+        confirmation = confirmationText;
+    }
+
+    // From here the job is either still first in the active list, or was dropped by reset.
+    Outcome outcome;
+
+    const juce::ScopedLock pl (pendingLock);
+    const juce::ScopedLock al (activeLock);
+
+    acceptingConfirmation = false;
+    jobInHand = nullptr;
+    outcome.wasDropped = jobInHandDropped;
+    jobInHandDropped = false;
+
+    auto progress = [this] { return (double) (total - activeJobs.size()) / juce::jmax (1, total); };
+
+    if (outcome.wasDropped || threadShouldExit())
+    {
+        if (outcome.wasDropped)
+            delete job; // taken out of the lists by reset while its callback ran
+
+        runEnding = stopRunRequested || threadShouldExit();
+        outcome.next = runEnding ? Next::endQuietly : Next::loop;
+    }
+    else if (r == JobResult::done || r == JobResult::sent)
+    {
+        outcome.pauseMs = job->waitAfterJob;
+
+        if (! needsConfirmation || confirmed)
+        {
+            const auto progressText = job->progressText;
+            const auto secondText = job->secondText;
+            activeJobs.removeObject (job, true);
+            outcome.report = PX_JobInfo (progress(), needsConfirmation ? confirmation : progressText, secondText);
+        }
+        else
+        {
+            outcome.report = PX_JobInfo (progress(), job->progressText, {});
+            if (r == JobResult::done)
+            {
+                outcome.next = Next::endAfterTimeout;
+                runEnding = true;
+            }
+        }
+    }
+    else if (r == JobResult::failed && continueAfterFailure.load())
+    {
+        // The failed job goes; the ones behind it still run.
+        outcome.pauseMs = job->waitAfterJob;
+        const auto progressText = job->progressText;
+        const auto secondText = job->secondText;
+        activeJobs.removeObject (job, true);
+        outcome.report = PX_JobInfo (progress(), progressText, secondText);
+        outcome.next = Next::loopAfterFailure;
+    }
+    else if (r == JobResult::failed)
+    {
+        outcome.report = PX_JobInfo (progress(), job->progressText, job->secondText);
+        outcome.next = Next::endAfterFailure;
+        runEnding = true;
+    }
+    else // JobResult::abortAll
+    {
+        pendingJobs.clear();
+        activeJobs.clear();
+        total = 0;
+        outcome.next = Next::endAfterAbort;
+        runEnding = true;
+    }
+
+    return outcome;
+}
+
+bool PX_CallbackThread::reportOutcome (const Outcome& outcome)
+{
+    switch (outcome.next)
+    {
+        case Next::endQuietly:
+            return false;
+
+        case Next::endAfterFailure:
+            sendJobFailedMessage (outcome.report);
+            return false;
+
+        case Next::endAfterAbort:
+            sendAllJobsDoneMessage();
+            return false;
+
+        case Next::endAfterTimeout:
+            sendJobDoneMessage (outcome.report);
+            return false;
+
+        case Next::loopAfterFailure:
+            sendJobFailedMessage (outcome.report);
+            return true;
+
+        case Next::loop:
+            if (! outcome.wasDropped)
+                sendJobDoneMessage (outcome.report);
+            return true;
+    }
+
+    return false;
 }
 
 bool PX_CallbackThread::waitForConfirmation (int milliseconds)

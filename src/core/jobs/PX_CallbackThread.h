@@ -67,6 +67,27 @@ public:
 
 private:
     void run() override;
+
+    // The steps of one pass of the run: pick the first job, run its callback, wait for its
+    // confirmation, settle it in the lists, tell the listeners, pause.
+    enum class Pick { job, noJobsLeft, endByReset };
+    enum class Next { loop, loopAfterFailure, endQuietly, endAfterFailure, endAfterAbort, endAfterTimeout };
+
+    struct Outcome
+    {
+        Next next = Next::loop;
+        PX_JobInfo report;
+        int pauseMs = 0;
+        bool wasDropped = false;
+    };
+
+    Pick takeNextJob (PX_CallbackThreadJob*& job);
+    /** False when reset dropped the job before its callback ran (it is deleted then). */
+    bool prepareExecution (PX_CallbackThreadJob* job, bool& needsConfirmation);
+    bool awaitConfirmation();
+    Outcome settleJob (PX_CallbackThreadJob* job, JobResult result, bool needsConfirmation, bool confirmed);
+    /** Tells the listeners; false when the run ends. */
+    bool reportOutcome (const Outcome& outcome);
     /** Lets go of the job in hand; deletes it and returns true when reset had dropped it. */
     bool releaseJobInHand (PX_CallbackThreadJob* job);
     static juce::Thread::Priority toPriority (int priority) noexcept;
