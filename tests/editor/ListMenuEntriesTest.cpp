@@ -292,3 +292,47 @@ TEST (ListMenuEntries, FileMenuRenamesWithTheTypedNameAndSelectsAll)
     EXPECT_FALSE (chosen.exists());
     EXPECT_TRUE (f.saves.getChildFile ("renamed.sng").existsAsFile());
 }
+
+TEST (ListMenuEntries, ASaveOfSeveralProgramsAsOneFileProposesTheListAndItsFirstAndLastRow)
+{
+    // File filter ids of the files that hold several programs.
+    constexpr int sysExFile = 12, collectionFile = 15, midiFile = 16;
+    constexpr int singleList = 0, multiList = 1, partList = 2;
+    struct SaveNameCase { int list, filter, first, last; const char* proposed; };
+    const SaveNameCase cases[] = {
+        { singleList, sysExFile,        0, 127, "Singles A000-A127" },
+        { singleList, midiFile,       130, 135, "Singles B002-B007" },
+        { singleList, collectionFile,   8,   9, "Singles A008-A009" },
+        { singleList, sysExFile,        5,   5, "Lonely" },            // one program keeps its own name
+        { multiList,  sysExFile,        0,  31, "Multis 000-031" },
+        { partList,   midiFile,         0,  15, "Parts 01-16" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.proposed);
+        MenuEntryWindow f (c.list == partList ? 2 : c.list);
+        f.ifc().getSingleProgram (5).setName ("Lonely");
+        f.app().setActiveFileFilterId (c.filter);
+
+        std::vector<int> rows;
+        for (int r = c.first; r <= c.last; ++r)
+            rows.push_back (r);
+
+        if (c.list == partList)
+            f.partList().popupMenuItemChosen (34, f.rightClick (f.partList(), rows));
+        else if (c.list == multiList)
+            f.programList().multiManagerMenuItemChosen (8, f.rightClick (f.programList(), rows));
+        else
+            f.programList().singleManagerMenuItemChosen (38, f.rightClick (f.programList(), rows));
+
+        PX_Dialog* dialog = nullptr;
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = f.ifc().getFileWriter().getListener().getDialog()) != nullptr; }, 5000));
+        EXPECT_EQ (dialog->getNameEditor().getText(), c.proposed);
+        EXPECT_TRUE (dialog->getInfoText().contains (c.proposed)) << dialog->getInfoText();
+
+        dialog->getCancelButton()->triggerClick();
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.dialog() == nullptr; }, 5000));
+        EXPECT_TRUE (f.savedFiles ("*").isEmpty()) << "Cancel writes nothing";
+    }
+}

@@ -9,7 +9,7 @@
 #include "controls/display/PX_InfoControl.h"
 #include "controls/display/PX_Progressbar.h"
 #include "controls/display/PX_QuickTipsControl.h"
-#include "controls/HL_Contrast.h"
+#include "controls/lookandfeel/HL_Contrast.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "controls/values/PX_Slider.h"
 #include "controls/values/PX_TextEditor.h"

@@ -2,6 +2,8 @@
 // own buttons, given the window's background and knob settings, editing the model from
 // there, and the settings record's texts shown as info boxes.
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include "controls/values/PX_ControlSubButton.h"
@@ -9,11 +11,14 @@
 #include "core/programs/PX_SettingsState.h"
 #include "editor/window/HL_EditPageArray.h"
 #include "editor/WindowFixture.h"
+#include "librarian/undo/PX_UndoCore.h"
 #include "pages/base/PX_Settings.h"
 #include "pages/edit/HL_EditPage_Assign.h"
 #include "pages/edit/HL_EditPage_DelRev.h"
+#include "pages/edit/HL_EditPage_Filter.h"
 #include "pages/edit/HL_EditPage_Globals.h"
 #include "pages/edit/HL_EditPage_Multi.h"
+#include "pages/edit/HL_EditPage_OSC.h"
 #include "pages/multi/PX_ChannelStrip.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_InfoBox.h"
@@ -389,4 +394,135 @@ TEST (WindowStart, AnInstanceWithoutAWindowLoadsNoFace)
     EXPECT_EQ (lf.getFont (0).getTypefaceName(), juce::String ("DejaVu Sans"));
     EXPECT_TRUE (lf.areFacesLoaded());
     EXPECT_TRUE (f.lookAndFeel.areFacesLoaded()) << "one pair of faces for every look and feel";
+
+// An envelope point dragged with the mouse on the window as it shows on the virtual screen,
+// and undone with the window's undo button: one drag is one undo step, however many controls
+// it sets and however long it rests.
+namespace
+{
+    /** The window on the virtual screen, the mouse reaching it through its peer, and the undo
+        engine on a clock the test moves. */
+    struct EnvelopeDragWindow : WindowFixture
+    {
+        std::atomic<juce::uint32> undoClock { 500000 };
+        juce::int64 eventTime = juce::Time::currentTimeMillis();
+
+        explicit EnvelopeDragWindow (int editMode) : WindowFixture (editMode)
+        {
+            ifc().getUndoCore().setClock ([this] { return undoClock.load(); });
+            window().addToDesktop (0);
+            window().setVisible (true);
+            ProcessorHarness::pump (20);
+        }
+
+        ~EnvelopeDragWindow()
+        {
+            juce::ModifierKeys::currentModifiers = {};
+            ifc().getUndoCore().setClock (nullptr);
+        }
+
+        void mouse (juce::Component& on, juce::Point<float> at, bool buttonDown)
+        {
+            auto* peer = window().getPeer();
+            ASSERT_NE (peer, nullptr);
+            const auto mods = buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
+            juce::ModifierKeys::currentModifiers = mods;
+            eventTime += 15;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (on.localPointToGlobal (at)),
+                                    mods, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, eventTime);
+        }
+
+        /** The envelope that the page on screen shows. */
+        PX_5P_Env* shownEnvelope()
+        {
+            auto* viewed = window().getPageArea().getViewedComponent();
+
+            if (auto* osc = dynamic_cast<HL_EditPage_OSC*> (viewed))
+                return &osc->getEnvelope();
+
+            if (auto* filter = dynamic_cast<HL_EditPage_Filter*> (viewed))
+                return &filter->getFilterEnvelope();
+
+            return nullptr;
+        }
+
+        int undoSteps() { return ifc().getUndoCore().getNumUndoActions (manager().getEditMode() == 0 ? 0 : manager().getActiveMultiProgramId()); }
+    };
+}
+
+TEST (WindowEnvelopeDrag, ADragOfAPointIsOneUndoStepHoweverLongItLasts)
+{
+    struct Case { int editMode; const char* pageButton; int firstControl; };
+    const Case cases[] =
+    {
+        { 0, "btnOsc", 59 },
+        { 0, "btnFilter", 54 },
+        { 1, "btnOsc", 59 },    // the active part's envelope: an entry of the Multi's history
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.pageButton) + " in edit mode " + juce::String (c.editMode));
+        EnvelopeDragWindow w (c.editMode);
+        const int part = w.manager().getOneBasedMultipart();
+        auto vst = [&] (int k) { return w.vstIndex (c.firstControl + k, part, 0); };
+
+        const int before[5] = { 20, 40, 80, 60, 50 };
+        for (int k = 0; k < 5; ++k)
+            w.set (vst (k), before[k], 0);
+        ASSERT_TRUE (w.waitForValue (vst (4), before[4]));
+
+        w.click (c.pageButton);
+        auto* env = w.shownEnvelope();
+        ASSERT_NE (env, nullptr);
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return env->getDrawingPoints()[5].y > 30.0f; })) << "the page shows the values";
+        w.window().getPageArea().setViewPosition (0, env->getBottom() - w.window().getPageArea().getViewHeight() / 2);
+        ProcessorHarness::pump (5);
+        ASSERT_TRUE (env->isShowing());
+        const int stepsBefore = w.undoSteps();
+
+        // Point 2 (decay time and sustain level) picked up and pulled up and right, with a
+        // rest of two seconds halfway, as a musician hesitates.
+        const auto start = env->getDrawingPoints()[5];
+        w.mouse (*env, start, false);
+        w.mouse (*env, start, true);
+        for (int i = 1; i <= 10; ++i)
+        {
+            w.mouse (*env, start + juce::Point<float> (2.0f * (float) i, -3.0f * (float) i), true);
+
+            if (i == 5)
+            {
+                w.settle();
+                w.undoClock += 2000;
+                w.ifc().getUndoCore().processSingleUndoBuffer();   // the engine's passes during the rest
+                w.ifc().getUndoCore().processMultiUndoBuffer();
+            }
+        }
+        const auto end = start + juce::Point<float> (20.0f, -30.0f);
+        w.mouse (*env, end, false);
+        w.settle();
+
+        const int decay = (int) w.manager().getParameterValue (vst (1));
+        const int sustain = (int) w.manager().getParameterValue (vst (2));
+        EXPECT_NE (decay, before[1]);
+        EXPECT_NE (sustain, before[2]);
+
+        // The engine's clock runs on until the drag's step is in the history.
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { w.undoClock += 100; return w.undoSteps() > stepsBefore; }));
+        w.ifc().getUndoCore().processSingleUndoBuffer();
+        w.ifc().getUndoCore().processMultiUndoBuffer();
+        EXPECT_EQ (w.undoSteps(), stepsBefore + 1);
+
+        // One click on Undo brings back the time and the level together.
+        w.click ("btnUndo");
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            return (int) w.manager().getParameterValue (vst (1)) == before[1]
+                && (int) w.manager().getParameterValue (vst (2)) == before[2];
+        })) << "decay " << (int) w.manager().getParameterValue (vst (1)) << ", sustain " << (int) w.manager().getParameterValue (vst (2));
+
+        w.click ("btnRedo");
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            return (int) w.manager().getParameterValue (vst (1)) == decay && (int) w.manager().getParameterValue (vst (2)) == sustain;
+        }));
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "pages/envelope/PX_5P_Env.h"
 
 namespace
@@ -163,4 +164,52 @@ TEST (Envelope, HandleRingsShowOnlyWhileTheMouseIsOver)
     f.env->mouseEnter (mouseAt (*f.env, {}));
     const auto inside = f.env->getImage().getPixelAt (probe.x, probe.y);
     EXPECT_NE (outside, inside);
+}
+
+TEST (Envelope, EveryThemeDrawsASolidShapeInTheEnvelopeColourWithRingsCutOut)
+{
+    HL_LookAndFeel lookAndFeel;
+    const auto display = juce::Colour (0xff7a8c6e);   // the display picture under the envelope
+
+    // How far apart two colours are, channel by channel.
+    auto distance = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+    };
+
+    for (int theme = 0; theme < 10; ++theme)
+    {
+        SCOPED_TRACE ("theme " + juce::String (theme));
+        lookAndFeel.setColourTheme (theme);
+        const auto background = display.overlaidWith (lookAndFeel.findColour (ThemeColourId::envelopeBackground));
+        const auto shape = background.overlaidWith (lookAndFeel.findColour (ThemeColourId::envelopeLine));
+
+        EnvFixture f (5);
+        juce::Image picture (juce::Image::RGB, 298, 97, true);
+        picture.clear (picture.getBounds(), display);
+        f.env->setEnvelopeColour (lookAndFeel.findColour (ThemeColourId::envelopeLine));
+        f.env->setBackgroundColour (lookAndFeel.findColour (ThemeColourId::envelopeBackground));
+        f.env->setImage (picture);
+        f.set ({ { 0, 0 }, { 20, 127 }, { 60, 64 }, { 100, 64 }, { 50, 0 } });
+
+        // Under the sustain segment the shape is solid, above it the display shows.
+        const auto p2 = f.at (2), p3 = f.at (3);
+        const int midX = juce::roundToInt ((p2.x + p3.x) / 2.0f);
+        const auto& image = f.env->getImage();
+        EXPECT_LE (distance (image.getPixelAt (midX, juce::roundToInt ((p2.y + 97.0f) / 2.0f)), shape), 6);
+        EXPECT_LE (distance (image.getPixelAt (midX, juce::roundToInt (p2.y / 2.0f)), background), 6);
+
+        // With the mouse over it, the ring round point 3 is cut out of the shape below the
+        // point and drawn over the display above it; its centre stays filled.
+        f.env->mouseEnter (mouseAt (*f.env, {}));
+        const int x3 = juce::roundToInt (p3.x - 2.0f);   // left of the point, over the flat sustain segment
+        const auto ringBelow = image.getPixelAt (x3, juce::roundToInt (p3.y + 5.2f));
+        const auto ringAbove = image.getPixelAt (x3, juce::roundToInt (p3.y - 5.2f));
+        if (distance (shape, background) > 20)
+        {
+            EXPECT_LT (distance (ringBelow, background), distance (ringBelow, shape)) << "cut out of the shape";
+            EXPECT_LT (distance (ringAbove, shape), distance (ringAbove, background)) << "drawn over the display";
+        }
+        EXPECT_LE (distance (image.getPixelAt (x3, juce::roundToInt (p3.y + 2.0f)), shape), 6) << "the ring's centre";
+    }
 }

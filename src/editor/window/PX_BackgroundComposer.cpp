@@ -1,6 +1,6 @@
 #include "editor/window/PX_BackgroundComposer.h"
 
-#include "controls/HL_Contrast.h"
+#include "controls/lookandfeel/HL_Contrast.h"
 #include "controls/lookandfeel/HL_ComposedImageCache.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 

@@ -9,7 +9,7 @@
 #include "controls/display/PX_MidiKeyboardComp.h"
 #include "controls/display/PX_Progressbar.h"
 #include "controls/display/PX_QuickTipsControl.h"
-#include "controls/HL_Contrast.h"
+#include "controls/lookandfeel/HL_Contrast.h"
 #include "controls/lookandfeel/HL_ComposedImageCache.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "controls/values/HL_SingleReferenceControl.h"

@@ -105,6 +105,29 @@ juce::String PX_HL_FileWriter::getProgramName (ListKind kind, int row) const
     return {};
 }
 
+juce::String PX_HL_FileWriter::getSelectionFileName (ListKind kind, const juce::SparseSet<int>& rows) const
+{
+    if (rows.size() == 1)
+        return getProgramName (kind, rows[0]);
+
+    // The rows as the lists show them: Single A000, Multi 000, Part 01.
+    auto rowText = [kind] (int row)
+    {
+        switch (kind)
+        {
+            case ListKind::singles: return PX_ProgramManager::getProgramId (row, PX_ProgramManager::programsPerBank);
+            case ListKind::multis:  return juce::String (row + 1000).substring (1);
+            case ListKind::parts:   return juce::String (row + 101).substring (1);
+            case ListKind::none:    break;
+        }
+
+        return juce::String (row);
+    };
+
+    const char* listName = kind == ListKind::singles ? "Singles" : kind == ListKind::multis ? "Multis" : "Parts";
+    return juce::String (listName) + " " + rowText (rows[0]) + "-" + rowText (rows[rows.size() - 1]);
+}
+
 std::vector<PX_FileWriteFormat::Record> PX_HL_FileWriter::collectRecords (PX_ProgramManager* list, const juce::SparseSet<int>& rows) const
 {
     std::vector<PX_FileWriteFormat::Record> records;
@@ -326,7 +349,7 @@ void PX_HL_FileWriter::addCollectionFileToSave (const juce::String& folder, PX_P
         return;
 
     const auto extension = extensionOf (processor.getFileManager().getFileFilters(), FileFilterId::collection);
-    const auto proposed = PX_SafeFileNames::childFile (juce::File (folder), getProgramName (getListKind (list), rows[0]), extension);
+    const auto proposed = PX_SafeFileNames::childFile (juce::File (folder), getSelectionFileName (getListKind (list), rows), extension);
     queueNamedFile (proposed, PX_FileWriteFormat::writeCollectionFile (records), FileFilterId::collection, true);
 }
 
@@ -338,7 +361,7 @@ void PX_HL_FileWriter::addSysExFileToSave (const juce::String& folder, PX_Progra
         return;
 
     const auto extension = extensionOf (processor.getFileManager().getFileFilters(), FileFilterId::sysEx);
-    const auto proposed = PX_SafeFileNames::childFile (juce::File (folder), getProgramName (getListKind (list), rows[0]), extension);
+    const auto proposed = PX_SafeFileNames::childFile (juce::File (folder), getSelectionFileName (getListKind (list), rows), extension);
     queueNamedFile (proposed, PX_FileWriteFormat::writeSysExFile (dumps), FileFilterId::sysEx, true);
 }
 
@@ -350,7 +373,7 @@ void PX_HL_FileWriter::addMidiFileToSave (const juce::String& folder, PX_Program
         return;
 
     const auto extension = extensionOf (processor.getFileManager().getFileFilters(), FileFilterId::midi);
-    const auto proposed = PX_SafeFileNames::childFile (juce::File (folder), getProgramName (getListKind (list), rows[0]), extension);
+    const auto proposed = PX_SafeFileNames::childFile (juce::File (folder), getSelectionFileName (getListKind (list), rows), extension);
     queueNamedFile (proposed, PX_FileWriteFormat::writeMidiFile (dumps), FileFilterId::midi, true);
 }
 

@@ -111,6 +111,9 @@ private:
     enum class ListKind { none, singles, multis, parts };
     ListKind getListKind (PX_ProgramManager* list) const;
     juce::String getProgramName (ListKind kind, int row) const;
+    /** The name proposed for one file of the selected programs: the program's name for one,
+        and for several the list with the first and last row, "Singles A000-A127". */
+    juce::String getSelectionFileName (ListKind kind, const juce::SparseSet<int>& rows) const;
     juce::File getShownFolder() const;
 
     void queueNamedFile (const juce::File& proposed, const juce::MemoryBlock& bytes, FileFilterId fileFilterId, bool ask);

@@ -1,5 +1,7 @@
 #include "librarian/undo/PX_UndoCore.h"
 
+#include <algorithm>
+
 #include "catalogue/PX_HLControls.h"
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
@@ -49,6 +51,17 @@ namespace
     bool isPartEntryType (int type)
     {
         return type == PX_UndoCore::partParameter || type == PX_UndoCore::partName || type == PX_UndoCore::partComment;
+    }
+
+    /** Calls fn (VST index, value) for the entry's own control and each control moved with it,
+        with the values before (undo) or after (redo) the step. */
+    template <typename Fn>
+    void forEachUndoParameterChange (const PX_UndoCore::PX_UndoInfo& e, bool forward, Fn&& fn)
+    {
+        fn (e.vstIndex, forward ? (int) e.newValue : (int) e.oldValue);
+
+        for (const auto& change : e.linkedChanges)
+            fn (change.vstIndex, forward ? (int) change.newValue : (int) change.oldValue);
     }
 }
 
@@ -263,43 +276,36 @@ void PX_UndoCore::createOrUpdateVstControllerSession (unsigned int programIndex,
     auto& pending = type == singleParameter ? pendingSingleEntries : pendingMultiEntries;
     const int index = (int) programIndex;
 
-    for (auto& entry : pending)
+    // A control of the current gesture joins the gesture's entry of this program while the
+    // gesture is held, and after it for as long as that entry still collects moves.
+    const bool covered = gestureId != 0 && gestureControls.contains (vstIndex);
+
+    if (covered && mergeIntoGestureEntry (pending, index, vstIndex, slot, newValue, oldValue))
+        return;
+
+    // A move that arrives just after the release still belongs to the drag that made it.
+    const bool joinsGesture = covered && (gestureHeld || (juce::uint32) (now() - gestureEndTime) < stillnessMs);
+
+    if (! joinsGesture)
     {
-        if (entry.pending && entry.programIndex == index && entry.vstIndex == vstIndex && entry.part == slot)
+        for (auto& entry : pending)
         {
-            entry.time = now();
-            entry.newValue = (juce::uint8) newValue;
-            return;
+            if (entry.pending && entry.programIndex == index && entry.vstIndex == vstIndex && entry.part == slot)
+            {
+                entry.time = now();
+                entry.newValue = (juce::uint8) newValue;
+                return;
+            }
         }
     }
 
-    juce::String description;
-
-    if (type == multiParameter)
-    {
-        const auto what = PX_MultiProgram::getParameterDescription (parameter);
-
-        if (parameter == multiTempoParameter || parameter == singleTempoParameter)
-            description = "Multi P-Change: " + what;
-        else
-            description = "Multi P-Change Part" + juce::String (slot + 1) + ": " + what;
-    }
-    else
-    {
-        const auto& name = controls.get (vstIndex).getDisplayName();
-
-        if (isMultiMode())
-            description = HL_StringResources::gParamChangePart.replace ("#", juce::String (slot + 1)) + name;
-        else
-            description = HL_StringResources::gParamChange + name;
-    }
-
-    PX_UndoInfo entry (type == singleParameter ? undoSlotsOfASingle : numParts, now(), type, oldValue, description);
+    PX_UndoInfo entry (type == singleParameter ? undoSlotsOfASingle : numParts, now(), type, oldValue, describeParameterChange (type, vstIndex, slot));
     entry.newValue = (juce::uint8) newValue;
     entry.pending = true;
     entry.programIndex = index;
     entry.vstIndex = vstIndex;
     entry.part = slot;
+    entry.gesture = joinsGesture ? gestureId : 0;
 
     if (type == singleParameter)
     {
@@ -340,6 +346,108 @@ bool PX_UndoCore::hasPendingEntries()
     return ! pendingSingleEntries.empty() || ! pendingMultiEntries.empty();
 }
 
+juce::String PX_UndoCore::describeParameterChange (int type, int vstIndex, int slot)
+{
+    const auto& controls = processor.getControls();
+
+    if (type == multiParameter)
+    {
+        const auto parameter = parameterNumberOf (vstIndex);
+        const auto what = PX_MultiProgram::getParameterDescription (parameter);
+
+        if (parameter == multiTempoParameter || parameter == singleTempoParameter)
+            return "Multi P-Change: " + what;
+
+        return "Multi P-Change Part" + juce::String (slot + 1) + ": " + what;
+    }
+
+    const auto& name = controls.get (vstIndex).getDisplayName();
+
+    if (isMultiMode())
+        return HL_StringResources::gParamChangePart.replace ("#", juce::String (slot + 1)) + name;
+
+    return HL_StringResources::gParamChange + name;
+}
+
+bool PX_UndoCore::mergeIntoGestureEntry (std::vector<PX_UndoInfo>& pending, int programIndex, int vstIndex, int slot,
+                                         int newValue, int oldValue)
+{
+    for (auto& entry : pending)
+    {
+        if (! entry.pending || entry.gesture != gestureId || entry.programIndex != programIndex || entry.part != slot)
+            continue;
+
+        entry.time = now();
+
+        if (entry.vstIndex == vstIndex)
+        {
+            entry.newValue = (juce::uint8) newValue;
+            return true;
+        }
+
+        for (auto& change : entry.linkedChanges)
+        {
+            if (change.vstIndex == vstIndex)
+            {
+                change.newValue = (juce::uint8) newValue;
+                return true;
+            }
+        }
+
+        entry.linkedChanges.push_back ({ vstIndex, (juce::uint8) oldValue, (juce::uint8) newValue });
+        return true;
+    }
+
+    return false;
+}
+
+bool PX_UndoCore::settleGestureEntry (PX_UndoInfo& entry)
+{
+    auto& linked = entry.linkedChanges;
+    linked.erase (std::remove_if (linked.begin(), linked.end(),
+                                  [] (const PX_UndoInfo::LinkedChange& c) { return c.newValue == c.oldValue; }),
+                  linked.end());
+
+    if (entry.newValue != entry.oldValue)
+        return true;
+
+    if (linked.empty())
+        return false;
+
+    // The entry's own control came back to where it was: the history names one that moved.
+    const auto first = linked.front();
+    linked.erase (linked.begin());
+    entry.vstIndex = first.vstIndex;
+    entry.oldValue = first.oldValue;
+    entry.newValue = first.newValue;
+    entry.description = describeParameterChange (entry.type, entry.vstIndex, entry.part);
+    return true;
+}
+
+void PX_UndoCore::beginParameterGesture (const juce::Array<int>& vstIndexes)
+{
+    const juce::ScopedLock sl (lock);
+    gestureControls = vstIndexes;
+    gestureControls.removeAllInstancesOf (-1);
+    ++gestureId;
+    gestureHeld = true;
+}
+
+void PX_UndoCore::endParameterGesture()
+{
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (! gestureHeld)
+            return;
+
+        gestureHeld = false;
+        gestureEndTime = now();
+    }
+
+    wake();
+}
+
 void PX_UndoCore::processPendingEntries (std::vector<PX_UndoInfo>& pending)
 {
     const juce::ScopedLock sl (lock);
@@ -353,7 +461,11 @@ void PX_UndoCore::processPendingEntries (std::vector<PX_UndoInfo>& pending)
         if ((juce::uint32) (now() - entry.time) < stillnessMs)
             continue;
 
-        if (entry.newValue != entry.oldValue)
+        // A drag that rests is still one step: its entry waits for the release.
+        if (entry.gesture != 0 && entry.gesture == gestureId && gestureHeld)
+            continue;
+
+        if (entry.gesture != 0 ? settleGestureEntry (entry) : entry.newValue != entry.oldValue)
         {
             entry.pending = false;
             fileEntry (entry.programIndex, std::move (entry)); // the entry is removed below
@@ -803,20 +915,22 @@ void PX_UndoCore::applySingleEntry (int singleIndex, PX_Program& single, const P
     const auto& names = forward ? e.newNames : e.oldNames;
     const auto& comments = forward ? e.newComments : e.oldComments;
     const auto& data = forward ? e.newData : e.oldData;
-    const int value = forward ? e.newValue : e.oldValue;
 
     switch (e.type)
     {
         case singleParameter:
-            if (singleIndex == appManager.getActiveSingleProgramId())
+            forEachUndoParameterChange (e, forward, [&] (int vstIndex, int value)
             {
-                replay.batch.push_back ({ e.vstIndex, value, replay.sendProgram ? EventType::undoSeveralSteps : EventType::undoOneStep });
-            }
-            else
-            {
-                single.setParameter (parameterNumberOf (e.vstIndex), (juce::uint8) value);
-                replay.sendProgram = false;
-            }
+                if (singleIndex == appManager.getActiveSingleProgramId())
+                {
+                    replay.batch.push_back ({ vstIndex, value, replay.sendProgram ? EventType::undoSeveralSteps : EventType::undoOneStep });
+                }
+                else
+                {
+                    single.setParameter (parameterNumberOf (vstIndex), (juce::uint8) value);
+                    replay.sendProgram = false;
+                }
+            });
             break;
 
         case singleName:
@@ -867,7 +981,6 @@ void PX_UndoCore::applyMultiEntry (int multiIndex, PX_MultiProgram& multi, const
     const auto& names = forward ? e.newNames : e.oldNames;
     const auto& comments = forward ? e.newComments : e.oldComments;
     const auto& data = forward ? e.newData : e.oldData;
-    const int value = forward ? e.newValue : e.oldValue;
     const bool active = multiIndex == appManager.getActiveMultiProgramId();
     const int multiEditState = forward ? e.multiNewEditState : e.multiOldEditState;
     const auto eventType = replay.sendProgram ? EventType::undoSeveralSteps : EventType::undoOneStep;
@@ -875,29 +988,35 @@ void PX_UndoCore::applyMultiEntry (int multiIndex, PX_MultiProgram& multi, const
     switch (e.type)
     {
         case multiParameter:
-            if (active)
+            forEachUndoParameterChange (e, forward, [&] (int vstIndex, int value)
             {
-                replay.batch.push_back ({ e.vstIndex, value, eventType });
-                replay.multiChanged = true;
-            }
-            else
-            {
-                multi.setParameter (parameterNumberOf (e.vstIndex), (juce::uint8) value, e.part);
-            }
+                if (active)
+                {
+                    replay.batch.push_back ({ vstIndex, value, eventType });
+                    replay.multiChanged = true;
+                }
+                else
+                {
+                    multi.setParameter (parameterNumberOf (vstIndex), (juce::uint8) value, e.part);
+                }
+            });
             applyEditState (multi, multiEditState);
             break;
 
         case partParameter:
-            if (active)
+            forEachUndoParameterChange (e, forward, [&] (int vstIndex, int value)
             {
-                replay.batch.push_back ({ e.vstIndex, value, eventType });
-                replay.touchedParts.addIfNotAlreadyThere (e.part);
-            }
-            else
-            {
-                processor.getMultipartProgram (e.part, multiIndex).setParameter (parameterNumberOf (e.vstIndex), (juce::uint8) value);
-                replay.sendProgram = false;
-            }
+                if (active)
+                {
+                    replay.batch.push_back ({ vstIndex, value, eventType });
+                    replay.touchedParts.addIfNotAlreadyThere (e.part);
+                }
+                else
+                {
+                    processor.getMultipartProgram (e.part, multiIndex).setParameter (parameterNumberOf (vstIndex), (juce::uint8) value);
+                    replay.sendProgram = false;
+                }
+            });
             applyEditState (processor.getMultipartProgram (e.part, multiIndex), slotOr (editStates, e.part, 0));
             applyEditState (multi, multiEditState);
             break;

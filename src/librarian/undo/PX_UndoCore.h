@@ -76,6 +76,19 @@ public:
         juce::String multiOldComment;
         juce::String multiNewComment;
 
+        /** A further control of a parameter entry, moved in the same gesture as the entry's
+            own (an envelope point sets a time and a level); undone and redone with it. */
+        struct LinkedChange
+        {
+            int vstIndex = 0;
+            juce::uint8 oldValue = 0;
+            juce::uint8 newValue = 0;
+        };
+
+        std::vector<LinkedChange> linkedChanges;
+        /** The gesture whose moves the entry collects; 0 for none. */
+        int gesture = 0;
+
         /** Writing a slot past the list's end appends instead. */
         template <typename List, typename Value>
         static void setSlot (List& list, int slot, const Value& value)
@@ -126,6 +139,13 @@ public:
     /** Offers one parameter move (called on the "Queue Thread" only). Never waits; when
         the ring is full the move is kept in an overflow list instead of being lost. */
     void addVstParameterValueChange (unsigned int programIndex, int vstIndex, int newValue, int oldValue);
+
+    /** Makes the moves of these controls one undo step per program from now until
+        endParameterGesture, and after it until they have been still for more than 500 ms:
+        a drag that sets several controls at once, or rests a while, is undone whole.
+        Message thread; a new gesture ends the one before. */
+    void beginParameterGesture (const juce::Array<int>& vstIndexes);
+    void endParameterGesture();
 
     /** Adds a finished entry to the program's history: discards the undone entries, makes
         the entry the newest and raises the level; brings the edit states to the entry's
@@ -209,6 +229,13 @@ private:
     /** Hands the gathered events, then the sends and refreshes, to the value queue at once. */
     void sendReplay (int programIndex, bool multiMode, Replay& replay);
     int parameterNumberOf (int vstIndex) const;
+    /** The history text of a parameter entry of that type, control and part slot. */
+    juce::String describeParameterChange (int type, int vstIndex, int slot);
+    /** Merges a move into the pending entry of the current gesture; false when none. */
+    bool mergeIntoGestureEntry (std::vector<PX_UndoInfo>& pending, int programIndex, int vstIndex, int slot,
+                                int newValue, int oldValue);
+    /** Keeps only the changes of a gesture entry that changed something; false when none did. */
+    bool settleGestureEntry (PX_UndoInfo& entry);
 
     juce::CriticalSection lock;
     IfcProcessor& processor;
@@ -231,6 +258,13 @@ private:
     std::atomic<bool> wakeRequested { false };
 
     std::function<juce::uint32()> clock;
+
+    // The current parameter gesture, under the lock: its controls, its number (0 before the
+    // first), whether it is still held and when it ended.
+    juce::Array<int> gestureControls;
+    int gestureId = 0;
+    bool gestureHeld = false;
+    juce::uint32 gestureEndTime = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_UndoCore)
 };

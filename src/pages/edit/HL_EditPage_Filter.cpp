@@ -267,3 +267,14 @@ void HL_EditPage_Filter::envelopePointChanged (int controlIndex, int value)
     const auto position = findVstIndex ((unsigned short) controlIndex, appManager.getOneBasedMultipart(), 0);
     appManager.setParameterValue (PX_Parameter ((juce::uint32) position, value, EventType::viewEdit));
 }
+
+void HL_EditPage_Filter::envelopeDragStarted()
+{
+    // Every time and level the envelope sets, so one drag is one undo step.
+    envelopeGesture.begin (firstFilterEnvelopeControl, 5);
+}
+
+void HL_EditPage_Filter::envelopeDragEnded()
+{
+    envelopeGesture.end();
+}

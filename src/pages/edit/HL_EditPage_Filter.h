@@ -6,6 +6,7 @@
 #include "pages/base/HL_EditPage.h"
 #include "pages/envelope/PX_5P_Env.h"
 #include "pages/envelope/PX_EnvelopeListener.h"
+#include "pages/envelope/HL_EnvelopeUndoGesture.h"
 
 class PX_SliderCoupler;
 
@@ -27,6 +28,8 @@ public:
     void setImage (const juce::Image& image) override;
     void update() override;
     void envelopePointChanged (int controlIndex, int value) override;
+    void envelopeDragStarted() override;
+    void envelopeDragEnded() override;
 
     void setFiltermode (bool vocoder);
     void setFilterLinkStatus (bool link);
@@ -60,4 +63,5 @@ private:
     std::unique_ptr<PX_5P_Env> filterEnvelope;
     std::unique_ptr<PX_5P_Env> vocoderEnvelope;
     std::array<std::unique_ptr<PX_SliderCoupler>, numCouplers> couplers;
+    HL_EnvelopeUndoGesture envelopeGesture { processor, appManager, *this };
 };

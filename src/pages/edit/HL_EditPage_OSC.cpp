@@ -80,3 +80,14 @@ void HL_EditPage_OSC::envelopePointChanged (int controlIndex, int value)
     const auto position = findVstIndex ((unsigned short) controlIndex, appManager.getOneBasedMultipart(), 0);
     appManager.setParameterValue (PX_Parameter ((juce::uint32) position, value, EventType::viewEdit));
 }
+
+void HL_EditPage_OSC::envelopeDragStarted()
+{
+    // Every time and level the envelope sets, so one drag is one undo step.
+    envelopeGesture.begin (firstAmpEnvelopeControl, 5);
+}
+
+void HL_EditPage_OSC::envelopeDragEnded()
+{
+    envelopeGesture.end();
+}

@@ -5,6 +5,7 @@
 #include "pages/base/HL_EditPage.h"
 #include "pages/envelope/PX_5P_Env.h"
 #include "pages/envelope/PX_EnvelopeListener.h"
+#include "pages/envelope/HL_EnvelopeUndoGesture.h"
 
 /** The oscillator page with the amplifier envelope (controls 59 to 63). */
 class HL_EditPage_OSC : public HL_EditPage,
@@ -18,6 +19,8 @@ public:
     void setImage (const juce::Image& image) override;
     void update() override;
     void envelopePointChanged (int controlIndex, int value) override;
+    void envelopeDragStarted() override;
+    void envelopeDragEnded() override;
 
     juce::Array<juce::Point<int>>& createEnvPointsArray();
 
@@ -29,4 +32,5 @@ public:
 private:
     juce::Array<juce::Point<int>> envelopePoints;
     std::unique_ptr<PX_5P_Env> envelope;
+    HL_EnvelopeUndoGesture envelopeGesture { processor, appManager, *this };
 };

@@ -74,70 +74,37 @@ void PX_5P_Env::preRenderOutput()
     {
         juce::Graphics g (canvas);
         g.drawImageAt (background, 0, 0);
-        // A slight fall-off from top to bottom gives the display some depth.
-        g.setGradientFill (juce::ColourGradient::vertical (backgroundColour, 0.0f,
-                                                          backgroundColour.darker (0.12f), (float) getHeight()));
+        g.setColour (backgroundColour);
         g.fillRect (getLocalBounds());
-
-        // A light grid in the envelope's colour: one column per segment, level quarters.
-        const auto bounds = getLocalBounds().toFloat();
-        g.setColour (envelopeColour.withMultipliedAlpha (0.18f));
-        for (int k = 1; k + 1 < points.size(); ++k)
-            g.drawVerticalLine (juce::roundToInt ((float) k * segmentWidth), 0.0f, bounds.getBottom());
-        for (int q = 1; q < 4; ++q)
-            g.drawHorizontalLine (juce::roundToInt (bounds.getHeight() * (float) q / 4.0f), 0.0f, bounds.getRight());
-        g.setColour (envelopeColour.withMultipliedAlpha (0.45f));
-        g.drawRect (bounds, 1.0f);
 
         if (isEnabled() && drawingPoints.size() >= 2)
         {
+            // One solid shape in the envelope colour, read at a glance. Filled even-odd, two
+            // circles make a ring, and a ring over the shape shows cut out of it.
             const auto n = drawingPoints.size() / 2;
-            juce::Path line, area;
-
-            for (int k = 0; k < n; ++k)
-            {
-                const auto c = drawingPoints[2 * k + 1];
-                if (k == 0)
-                {
-                    line.startNewSubPath (c);
-                    area.startNewSubPath (drawingPoints[0]);
-                }
-                else
-                {
-                    line.lineTo (c);
-                }
-                area.lineTo (c);
-            }
-            area.lineTo (drawingPoints[2 * (n - 1)]);
-            area.closeSubPath();
-
-            // The shape is tinted lightly so that the line and the points carry the envelope.
-            g.setColour (envelopeColour.withMultipliedAlpha (0.28f));
-            g.fillPath (area);
-            g.setColour (envelopeColour);
-            g.strokePath (line, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-
-            const auto dot = juce::jlimit (3.0f, 6.0f, 0.45f * handleSize);
-            for (int k = 0; k < n; ++k)
-            {
-                const auto c = drawingPoints[2 * k + 1];
-                g.fillEllipse (c.x - dot / 2, c.y - dot / 2, dot, dot);
-            }
+            juce::Path path;
 
             if (mouseOver)
             {
-                // Rings round the points show where they can be picked up.
-                juce::Path rings;
+                const auto inner = 0.8f * handleSize;
+
                 for (int k = 0; k < n; ++k)
                 {
                     const auto c = drawingPoints[2 * k + 1];
-                    rings.addEllipse (c.x - handleSize / 2, c.y - handleSize / 2, handleSize, handleSize);
-                    const auto inner = 0.8f * handleSize;
-                    rings.addEllipse (c.x - inner / 2, c.y - inner / 2, inner, inner);
+                    path.addEllipse (c.x - handleSize / 2, c.y - handleSize / 2, handleSize, handleSize);
+                    path.addEllipse (c.x - inner / 2, c.y - inner / 2, inner, inner);
                 }
-                rings.setUsingNonZeroWinding (false);
-                g.fillPath (rings);
             }
+
+            for (int k = 0; k + 1 < n; ++k)
+                path.addQuadrilateral (drawingPoints[2 * k + 1].x, drawingPoints[2 * k + 1].y,
+                                       drawingPoints[2 * k].x, drawingPoints[2 * k].y,
+                                       drawingPoints[2 * k + 2].x, drawingPoints[2 * k + 2].y,
+                                       drawingPoints[2 * k + 3].x, drawingPoints[2 * k + 3].y);
+
+            path.setUsingNonZeroWinding (false);
+            g.setColour (envelopeColour);
+            g.fillPath (path);
         }
     }
 
@@ -174,7 +141,8 @@ void PX_5P_Env::addListener (PX_EnvelopeListener* listener)
         listeners.addIfNotAlreadyThere (listener);
 }
 
-void PX_5P_Env::sendChangeMessage (int controlIndex, int value)
+template <typename Fn>
+void PX_5P_Env::callListeners (Fn&& fn)
 {
     juce::Component::SafePointer<PX_5P_Env> self (this);
     const auto copy = listeners;
@@ -185,8 +153,13 @@ void PX_5P_Env::sendChangeMessage (int controlIndex, int value)
             return;
 
         if (listeners.contains (copy[i]))
-            copy[i]->envelopePointChanged (controlIndex, value);
+            fn (*copy[i]);
     }
+}
+
+void PX_5P_Env::sendChangeMessage (int controlIndex, int value)
+{
+    callListeners ([=] (PX_EnvelopeListener& l) { l.envelopePointChanged (controlIndex, value); });
 }
 
 //==============================================================================
@@ -225,6 +198,13 @@ void PX_5P_Env::mouseDown (const juce::MouseEvent& e)
             draggedPoint = k;
             break;
         }
+    }
+
+    // Point 0 never moves, so only a press on another point starts an edit.
+    if (draggedPoint > 0 && ! dragAnnounced)
+    {
+        dragAnnounced = true;
+        callListeners ([] (PX_EnvelopeListener& l) { l.envelopeDragStarted(); });
     }
 }
 
@@ -285,4 +265,10 @@ void PX_5P_Env::mouseUp (const juce::MouseEvent&)
 {
     draggedPoint = -1;
     following = true;
+
+    if (dragAnnounced)
+    {
+        dragAnnounced = false;
+        callListeners ([] (PX_EnvelopeListener& l) { l.envelopeDragEnded(); });
+    }
 }

@@ -40,6 +40,10 @@ public:
 
 private:
     void computeDrawingPoints();
+    /** Calls fn on every listener, the last added first; stops when the envelope is deleted
+        during a call and skips listeners removed meanwhile. */
+    template <typename Fn>
+    void callListeners (Fn&& fn);
 
     int firstControl;
     bool following = false;
@@ -54,6 +58,7 @@ private:
     juce::Array<PX_EnvelopeListener*> listeners;
     float handleSize;
     bool mouseOver = false;
+    bool dragAnnounced = false;   // the listeners were told of the drag now held
     juce::Colour envelopeColour { 0xffffffff };
     juce::Colour backgroundColour { 0x00000000 };
     juce::Image background;

@@ -215,7 +215,7 @@ TEST_F (FileWriterTest, NamedFilesAskForANameAndRoundTrip)
 
         auto* dialog = writer().getListener().getDialog();
         ASSERT_NE (nullptr, dialog);
-        EXPECT_EQ (dialog->getNameEditor().getText(), "One");
+        EXPECT_EQ (dialog->getNameEditor().getText(), "Singles A010-A011") << "two programs: the list and its rows";
         dialog->getNameEditor().setText (c.typed, true);
         writer().setFileName (c.typed);
         answerOk();

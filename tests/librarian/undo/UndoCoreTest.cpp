@@ -319,3 +319,113 @@ TEST (UndoCore, ASweepThroughTheRingBecomesOneEntry)
     ProcessorHarness::pump (50);
     EXPECT_EQ (f.entries (12), 2);
 }
+
+//==============================================================================
+// Parameter gestures: the controls one drag sets become one history entry, held open while
+// the drag rests and undone and redone whole.
+namespace
+{
+    // Filter envelope controls of a Single: attack, decay and sustain; and a knob beside them.
+    constexpr int gestureAttackParameter = 54, gestureDecayParameter = 55, gestureSustainParameter = 56;
+    constexpr int gestureOtherParameter = 40;
+}
+
+TEST (UndoGesture, TheControlsOfOneDragAreOneEntryUndoneAndRedoneWhole)
+{
+    struct Case { int editMode; int program; int part; };
+    const Case cases[] =
+    {
+        { 0, 2, 0 },    // a Single's envelope: its own history
+        { 1, 0, 3 },    // part 3 of the active Multi: an entry of the Multi's history
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("edit mode " + juce::String (c.editMode));
+        UndoFixture f;
+        f.manager.editMode = c.editMode;
+        f.manager.activeSingle = 2;
+        f.manager.activeMulti = 0;
+        const int decay = f.vst (gestureDecayParameter, c.part, 0), sustain = f.vst (gestureSustainParameter, c.part, 0);
+        const int attack = f.vst (gestureAttackParameter, c.part, 0), other = f.vst (gestureOtherParameter, c.part, 0);
+        const int steps = f.entries (c.program);
+
+        f.undo->beginParameterGesture ({ attack, decay, sustain });
+        f.move (c.program, decay, 30, 20);
+        f.move (c.program, sustain, 90, 80);
+        f.move (c.program, other, 5, 4);        // a knob outside the drag keeps its own entry
+        f.advance (3000);                       // the drag rests, the button still held
+        f.commitPass();
+        EXPECT_EQ (f.entries (c.program), steps + 1) << "only the other knob's entry";
+
+        f.move (c.program, decay, 35, 30);
+        f.move (c.program, sustain, 95, 90);
+        f.undo->endParameterGesture();
+        f.advance (600);
+        f.commitPass();
+        ASSERT_EQ (f.entries (c.program), steps + 2);
+        EXPECT_TRUE (f.undo->getDescription (c.program, 0).endsWith (f.displayName (decay)));
+
+        f.manager.takeBatches();
+        f.undo->performUndo (c.program, 1, true);
+        const auto undone = f.manager.takeBatches();
+        ASSERT_EQ (undone.size(), 1u);
+        ASSERT_GE (undone[0].size(), 2u);
+        EXPECT_EQ (undone[0][0], (UndoFixture::Triple { decay, 20, 4 }));
+        EXPECT_EQ (undone[0][1], (UndoFixture::Triple { sustain, 80, 4 }));
+
+        f.undo->performRedo (c.program, 1, true);
+        const auto redone = f.manager.takeBatches();
+        ASSERT_EQ (redone.size(), 1u);
+        ASSERT_GE (redone[0].size(), 2u);
+        EXPECT_EQ (redone[0][0], (UndoFixture::Triple { decay, 35, 4 }));
+        EXPECT_EQ (redone[0][1], (UndoFixture::Triple { sustain, 95, 4 }));
+    }
+}
+
+TEST (UndoGesture, AGestureKeepsOnlyWhatChangedAndEndsWithItsStillness)
+{
+    UndoFixture f;
+    const int decay = f.vst (gestureDecayParameter, 0, 0), sustain = f.vst (gestureSustainParameter, 0, 0);
+    f.single (6).setParameter (gestureSustainParameter, 80);
+
+    // The decay time went out and back; only the level moved: the entry is the level's.
+    f.undo->beginParameterGesture ({ decay, sustain });
+    f.move (6, decay, 30, 20);
+    f.move (6, sustain, 100, 80);
+    f.move (6, decay, 20, 30);
+    f.undo->endParameterGesture();
+    f.advance (600);
+    f.commitPass();
+    ASSERT_EQ (f.entries (6), 2);
+    EXPECT_TRUE (f.undo->getDescription (6, 0).endsWith (f.displayName (sustain)));
+    f.undo->performUndo (6, 1, true);
+    EXPECT_EQ (f.single (6).getParameter (gestureSustainParameter), 80);
+
+    // A drag that puts everything back leaves no entry.
+    f.undo->beginParameterGesture ({ decay, sustain });
+    f.move (6, decay, 50, 20);
+    f.move (6, decay, 20, 50);
+    f.undo->endParameterGesture();
+    f.advance (600);
+    f.commitPass();
+    EXPECT_EQ (f.entries (6), 2);
+
+    // A move that reaches the engine just after the release still joins its drag ...
+    f.undo->beginParameterGesture ({ decay, sustain });
+    f.undo->endParameterGesture();
+    f.advance (100);
+    f.move (6, decay, 40, 20);
+    f.move (6, sustain, 70, 80);
+    f.advance (600);
+    f.commitPass();
+    EXPECT_EQ (f.entries (6), 2) << "the redo of the level was discarded, one entry added";
+    EXPECT_EQ (f.single (6).getUndoLevel(), 2);
+
+    // ... but once the drag's entry is in the history, the same knobs make entries of their own.
+    f.move (6, decay, 41, 40);
+    f.move (6, sustain, 71, 70);
+    f.advance (600);
+    f.commitPass();
+    EXPECT_EQ (f.entries (6), 4);
+}
