@@ -671,6 +671,8 @@ TEST (FileBrowserPathLabel, FitsTheEndOfAPathBehindAnEllipsis)
         const auto shown = PX_FileManagerComponent::PathLabel::fitPathEnd (c.path, font, c.width, c.scale);
         EXPECT_EQ (shown, c.expected);
         if (shown != "...")
+        {
             EXPECT_LT (widthOf (shown) * c.scale, c.width);
+        }
     }
 }

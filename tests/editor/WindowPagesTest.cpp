@@ -394,6 +394,7 @@ TEST (WindowStart, AnInstanceWithoutAWindowLoadsNoFace)
     EXPECT_EQ (lf.getFont (0).getTypefaceName(), juce::String ("DejaVu Sans"));
     EXPECT_TRUE (lf.areFacesLoaded());
     EXPECT_TRUE (f.lookAndFeel.areFacesLoaded()) << "one pair of faces for every look and feel";
+}
 
 // An envelope point dragged with the mouse on the window as it shows on the virtual screen,
 // and undone with the window's undo button: one drag is one undo step, however many controls

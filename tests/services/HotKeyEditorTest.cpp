@@ -241,7 +241,7 @@ TEST (HotKeyEditor, TheMoreMenuOpensItAndWithCtrlAltRestoresTheDefaultsFirst)
 // scroll bar's thumb to the bottom, the last row comes wholly into view.
 TEST (HotKeyEditor, TheLastRowIsReachedWithTheWheelAndWithTheScrollBar)
 {
-    EditorFixture f;
+    HotKeyEditorFixture f;
     auto& viewport = f.panel.getViewport();
     const auto lastRowVisible = [&]
     {
