@@ -82,7 +82,8 @@ namespace
     /** Delivers what the last load posted, without waiting for anything new. */
     void deliverPostedMessages()
     {
-        for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+        for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+        {}
     }
 
     constexpr double loadTarget = 5.0;   // a load within five times reading the same file
@@ -187,15 +188,13 @@ static void BM_SysExBankLoadRatio (benchmark::State& state)
             processor.getUndoCore().clearUndo (i, false);
         deliverPostedMessages();
 
-        ratio.timeYardstick ([&]
-        {
+        ratio.timeYardstick ([&] {
             juce::MemoryBlock bytes;
             bank.loadFileAsData (bytes);
             benchmark::DoNotOptimize (bytes.getData());
         });
 
-        ratio.timeLoad (state, [&]
-        {
+        ratio.timeLoad (state, [&] {
             PX_FileReadJob job (&processor.getSingleProgramManager(), 12, false, 0);
             job.addFile (bank);
             benchmark::DoNotOptimize (processor.getFileReader().executeJob (&job));
@@ -219,15 +218,13 @@ static void BM_SessionFileLoadRatio (benchmark::State& state)
     {
         deliverPostedMessages();
 
-        ratio.timeYardstick ([&]
-        {
+        ratio.timeYardstick ([&] {
             juce::MemoryBlock bytes;
             session.loadFileAsData (bytes);
             benchmark::DoNotOptimize (bytes.getData());
         });
 
-        ratio.timeLoad (state, [&]
-        {
+        ratio.timeLoad (state, [&] {
             PX_FileReadJob job (nullptr, 9, false, 0);
             job.addFile (session);
             benchmark::DoNotOptimize (processor.getFileReader().executeJob (&job));

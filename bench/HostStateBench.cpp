@@ -29,9 +29,13 @@ namespace
 
     struct CountAllocations
     {
-        CountAllocations()  { allocationsCounted.store (0); countThisThread = true; }
+        CountAllocations()
+        {
+            allocationsCounted.store (0);
+            countThisThread = true;
+        }
         ~CountAllocations() { countThisThread = false; }
-        long count() const  { return allocationsCounted.load(); }
+        long count() const { return allocationsCounted.load(); }
     };
 }
 
@@ -41,9 +45,21 @@ extern "C"
     void* __libc_calloc (size_t, size_t);
     void* __libc_realloc (void*, size_t);
 
-    void* malloc (size_t size)                  { noteAllocation(); return __libc_malloc (size); }
-    void* calloc (size_t count, size_t size)    { noteAllocation(); return __libc_calloc (count, size); }
-    void* realloc (void* p, size_t size)        { noteAllocation(); return __libc_realloc (p, size); }
+    void* malloc (size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
+    void* calloc (size_t count, size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (count, size);
+    }
+    void* realloc (void* p, size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (p, size);
+    }
 }
 
 namespace
@@ -128,7 +144,8 @@ static void BM_HostStateRestoreRatio (benchmark::State& state)
         ratio.timeYardstick ([&] { processor.getStateInformation (chunk); });
         ratio.timeLoad (state, [&] { processor.setStateInformation (chunk.getData(), (int) chunk.getSize()); });
 
-        for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+        for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+        {}
     }
 
     ratio.report (state);
@@ -166,8 +183,7 @@ static void runGeneratorBlocks (benchmark::State& state, Generate&& generate)
 static void BM_MidiClockBlock (benchmark::State& state)
 {
     PX_MidiClock clock;
-    runGeneratorBlocks (state, [&] (auto& info, auto& buffer, int numSamples)
-    {
+    runGeneratorBlocks (state, [&] (auto& info, auto& buffer, int numSamples) {
         clock.generateMidiclock (info, &buffer, numSamples, 44100.0);
     });
 }
@@ -177,8 +193,7 @@ BENCHMARK (BM_MidiClockBlock)->Arg (64)->Arg (512)->Arg (4096);
 static void BM_MidiTimecodeBlock (benchmark::State& state)
 {
     PX_MidiTimecode timecode;
-    runGeneratorBlocks (state, [&] (auto& info, auto& buffer, int numSamples)
-    {
+    runGeneratorBlocks (state, [&] (auto& info, auto& buffer, int numSamples) {
         timecode.generateMidiTimecode (info, &buffer, numSamples, 44100.0, 3);
     });
 }

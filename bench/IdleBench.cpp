@@ -18,9 +18,9 @@
 #include <thread>
 
 #if JUCE_LINUX
- #include <dirent.h>
- #include <sys/syscall.h>
- #include <unistd.h>
+    #include <dirent.h>
+    #include <sys/syscall.h>
+    #include <unistd.h>
 #endif
 
 namespace juce
@@ -69,13 +69,17 @@ namespace
         std::unique_ptr<PX_AudioProcessor> processor;
     };
 
-    struct ThreadSample { std::string name; long long switches = 0; };
+    struct ThreadSample
+    {
+        std::string name;
+        long long switches = 0;
+    };
 
     /** Voluntary context switches of every thread of the process, by thread id. */
     std::map<long, ThreadSample> sampleThreads()
     {
         std::map<long, ThreadSample> result;
-       #if JUCE_LINUX
+#if JUCE_LINUX
         if (auto* dir = opendir ("/proc/self/task"))
         {
             while (auto* entry = readdir (dir))
@@ -99,7 +103,7 @@ namespace
             }
             closedir (dir);
         }
-       #endif
+#endif
         return result;
     }
 
@@ -110,11 +114,10 @@ namespace
         std::atomic<bool> over { false };
         std::atomic<long> wakerId { 0 };
 
-        std::thread waker ([&]
-        {
-           #if JUCE_LINUX
+        std::thread waker ([&] {
+#if JUCE_LINUX
             wakerId = (long) syscall (SYS_gettid);
-           #endif
+#endif
             std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
             juce::MessageManager::callAsync ([&] { over = true; });
         });
@@ -151,11 +154,11 @@ static void BM_IdleWindowWakeUps (benchmark::State& state)
         const auto threadsAfter = sampleThreads();
 
         const double seconds = idleMeasureMs / 1000.0;
-       #if JUCE_LINUX
+#if JUCE_LINUX
         const long messageThreadId = (long) getpid();
-       #else
+#else
         const long messageThreadId = 0;
-       #endif
+#endif
 
         std::printf ("\nIdle window, wake-ups per second over %.0f s:\n", seconds);
         std::printf ("  by counter in the code\n");

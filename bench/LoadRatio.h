@@ -57,7 +57,10 @@ public:
     }
 
 private:
-    struct Seconds { double wall = 0.0, cpu = 0.0; };
+    struct Seconds
+    {
+        double wall = 0.0, cpu = 0.0;
+    };
 
     static double threadCpuSeconds()
     {

@@ -219,10 +219,14 @@ int runHolvarinStartupProbe (const char* probe)
 {
     const std::string name (probe);
 
-    if (name == "first-window")      probeFirstWindow();
-    else if (name == "idle-memory")  probeIdleWindowMemory();
-    else if (name == "instances")    probeInstances();
-    else                             return 1;
+    if (name == "first-window")
+        probeFirstWindow();
+    else if (name == "idle-memory")
+        probeIdleWindowMemory();
+    else if (name == "instances")
+        probeInstances();
+    else
+        return 1;
 
     std::fflush (stdout);
     return 0;

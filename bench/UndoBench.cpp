@@ -59,7 +59,10 @@ namespace
         return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
     }
 
-    struct SweepTime { double wallMs, cpuMs; };
+    struct SweepTime
+    {
+        double wallMs, cpuMs;
+    };
 
     /** The sweep's wall time and the CPU time of the path's own thread, which a loaded
         machine's scheduling does not blur. */
@@ -102,8 +105,10 @@ static void BM_KnobSweepUndoRecordingRatio (benchmark::State& state)
         setHostPlaying (*processor, head, false);  // stopped: every move goes to the engine
         const auto b = sweep (manager, index);
 
-        without.wallMs += a.wallMs; without.cpuMs += a.cpuMs;
-        with.wallMs += b.wallMs;    with.cpuMs += b.cpuMs;
+        without.wallMs += a.wallMs;
+        without.cpuMs += a.cpuMs;
+        with.wallMs += b.wallMs;
+        with.cpuMs += b.cpuMs;
         state.SetIterationTime (b.wallMs / 1000.0);
 
         juce::Thread::sleep (5); // the engine works off the sweep before the next round

@@ -49,8 +49,7 @@ namespace
     {
         FifoBaseline() : fifo (564), storage (564)
         {
-            consumer = std::thread ([this]
-            {
+            consumer = std::thread ([this] {
                 while (! quit.load())
                 {
                     int start1, size1, start2, size2;
@@ -116,8 +115,7 @@ static void BM_ValueQueueThroughput (benchmark::State& state)
 
         for (int p = 0; p < producers; ++p)
         {
-            threads.emplace_back ([&queue, perProducer, p]
-            {
+            threads.emplace_back ([&queue, perProducer, p] {
                 for (int i = 0; i < perProducer;)
                 {
                     if (queue.setValue ((juce::uint32) (p * 100 + (i & 63)), i & 0x7f, 1, (i & 31) == 0))
@@ -148,10 +146,12 @@ static void BM_AbstractFifoBaselineThroughput (benchmark::State& state)
 
     for (auto _ : state)
     {
-        std::thread producer ([&]
-        {
+        std::thread producer ([&] {
             for (int i = 0; i < eventsPerRound;)
-                if (baseline.push (i)) ++i; else std::this_thread::yield();
+                if (baseline.push (i))
+                    ++i;
+                else
+                    std::this_thread::yield();
         });
         producer.join();
         expected += eventsPerRound;

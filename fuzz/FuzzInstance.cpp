@@ -23,9 +23,11 @@ namespace fuzzInstance
         std::abort();
     }
 
+    // clang-format off
     int singleEntry (int index)           { return index; }
     int multiEntry (int index)            { return get().numSingles() + index; }
     int partEntry (int multi, int part)   { return get().numSingles() + get().numMultis() + multi * get().numParts() + part; }
+    // clang-format on
 
     std::vector<int> changedEntries (const Snapshot& before, const Snapshot& after)
     {

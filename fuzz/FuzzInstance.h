@@ -85,5 +85,7 @@ namespace fuzzInstance
     Instance& get();
 }
 
-#define FUZZ_EXPECT(condition, what) \
-    do { if (! (condition)) ::fuzzInstance::fail (#condition, what); } while (false)
+#define FUZZ_EXPECT(condition, what)                                \
+    do {                                                            \
+        if (! (condition)) ::fuzzInstance::fail (#condition, what); \
+    } while (false)

@@ -3,7 +3,7 @@
 #include "FuzzReaders.h"
 
 #ifndef HOLVARIN_FUZZ_READER
- #error "No target chosen"
+    #error "No target chosen"
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);

@@ -124,7 +124,12 @@ namespace fuzzReaders
         }
 
         /** The lists a Single file, collection or dump run may go to, with a start row. */
-        struct SingleTarget { const char* name; int list; int row; };
+        struct SingleTarget
+        {
+            const char* name;
+            int list;
+            int row;
+        };
         constexpr int singleList = 0, partList = 1, clipboard = 2;
         constexpr SingleTarget singleTargets[] = {
             { "Single list row 5", singleList, 5 },
@@ -213,12 +218,7 @@ namespace fuzzReaders
             std::vector<PX_SysExFileFormat::Dump> dumps;
             const bool readable = read (data, size, dumps).isEmpty();
 
-            loadIntoSingleTargets (data, size, fileName, filter,
-                [&] { return readable ? countSingleDumps (dumps) : 0; },
-                [&] (Instance& i, PX_ProgramManager* list, int start, int count)
-                {
-                    return write (i.processor().getFileWriter().collectDumps (list, rowsFrom (start, count)));
-                }, fileName, true);
+            loadIntoSingleTargets (data, size, fileName, filter, [&] { return readable ? countSingleDumps (dumps) : 0; }, [&] (Instance& i, PX_ProgramManager* list, int start, int count) { return write (i.processor().getFileWriter().collectDumps (list, rowsFrom (start, count))); }, fileName, true);
 
             auto& i = fuzzInstance::get();
             auto* multis = &i.processor().getMultiProgramManager();
@@ -348,12 +348,7 @@ namespace fuzzReaders
 
     int single (const uint8_t* data, size_t size)
     {
-        loadIntoSingleTargets (data, size, "in.sng", Filter::single,
-            [] { return 1; },
-            [] (Instance& i, PX_ProgramManager* list, int start, int)
-            {
-                return PX_FileWriteFormat::writeSingleFile (recordsOf (i, list, start, 1).at (0));
-            }, "out.sng");
+        loadIntoSingleTargets (data, size, "in.sng", Filter::single, [] { return 1; }, [] (Instance& i, PX_ProgramManager* list, int start, int) { return PX_FileWriteFormat::writeSingleFile (recordsOf (i, list, start, 1).at (0)); }, "out.sng");
         return 0;
     }
 
@@ -362,12 +357,7 @@ namespace fuzzReaders
         Format::CollectionFile file;
         const bool readable = Format::readCollectionFile (data, size, std::numeric_limits<int>::max(), file).isEmpty();
 
-        loadIntoSingleTargets (data, size, "in.col", Filter::collection,
-            [&] { return readable ? (int) file.records.size() : 0; },
-            [] (Instance& i, PX_ProgramManager* list, int start, int count)
-            {
-                return PX_FileWriteFormat::writeCollectionFile (recordsOf (i, list, start, count));
-            }, "out.col");
+        loadIntoSingleTargets (data, size, "in.col", Filter::collection, [&] { return readable ? (int) file.records.size() : 0; }, [] (Instance& i, PX_ProgramManager* list, int start, int count) { return PX_FileWriteFormat::writeCollectionFile (recordsOf (i, list, start, count)); }, "out.col");
         return 0;
     }
 
@@ -410,11 +400,16 @@ namespace fuzzReaders
             PX_SmallFileFormat::BlockFile file;
             const bool readable = PX_SmallFileFormat::readBlockFile (data, size, file).isEmpty();
 
-            struct Target { const char* name; PX_ProgramManager* list; int editMode; };
+            struct Target
+            {
+                const char* name;
+                PX_ProgramManager* list;
+                int editMode;
+            };
             const std::vector<Target> targets = channelStrip
-                ? std::vector<Target> { { "the active Multi", &p.getMultiProgramManager(), 1 } }
-                : std::vector<Target> { { "the active Single", &p.getSingleProgramManager(), 0 },
-                                        { "the active part", &p.getMultipartManager(), 2 } };
+                                                    ? std::vector<Target> { { "the active Multi", &p.getMultiProgramManager(), 1 } }
+                                                    : std::vector<Target> { { "the active Single", &p.getSingleProgramManager(), 0 },
+                                                                            { "the active part", &p.getMultipartManager(), 2 } };
 
             for (const auto& t : targets)
             {
@@ -440,11 +435,11 @@ namespace fuzzReaders
                 // first one where no part is active) or the active Multi's channel strip.
                 auto& m = i.manager();
                 const int allowed = t.list == &p.getSingleProgramManager()
-                    ? fuzzInstance::singleEntry (m.getActiveSingleProgramId())
-                    : (t.list == &p.getMultiProgramManager()
-                          ? fuzzInstance::multiEntry (m.getActiveMultiProgramId())
-                          : fuzzInstance::partEntry (m.getActiveMultiProgramId(),
-                                                     juce::jlimit (0, i.numParts() - 1, m.getOneBasedMultipart() - 1)));
+                                        ? fuzzInstance::singleEntry (m.getActiveSingleProgramId())
+                                        : (t.list == &p.getMultiProgramManager()
+                                               ? fuzzInstance::multiEntry (m.getActiveMultiProgramId())
+                                               : fuzzInstance::partEntry (m.getActiveMultiProgramId(),
+                                                                          juce::jlimit (0, i.numParts() - 1, m.getOneBasedMultipart() - 1)));
 
                 for (int entry : fuzzInstance::changedEntries (before, i.snapshot()))
                     FUZZ_EXPECT (entry == allowed, what + " changed another program: " + describe ({ entry }));
@@ -507,7 +502,7 @@ namespace fuzzReaders
         // file carries only its name, and a file without the panel fields leaves them as they
         // were; the writer's would carry every field with its default.
         if (! file.hasFields || ! file.panelDestination.has_value() || ! file.keyboardLocal.has_value()
-              || ! file.adjustInputMidiChannel.has_value())
+            || ! file.adjustInputMidiChannel.has_value())
             return 0;
 
         const auto applied = settingsText (i);
@@ -548,17 +543,13 @@ namespace fuzzReaders
 
     int sysex (const uint8_t* data, size_t size)
     {
-        dumpFile (data, size, "in.syx", Filter::sysEx,
-                  [] (const void* d, size_t n, std::vector<PX_SysExFileFormat::Dump>& out) { return PX_SysExFileFormat::readSysExFile (d, n, out); },
-                  [] (const juce::Array<juce::MidiMessage>& m) { return PX_FileWriteFormat::writeSysExFile (m); });
+        dumpFile (data, size, "in.syx", Filter::sysEx, [] (const void* d, size_t n, std::vector<PX_SysExFileFormat::Dump>& out) { return PX_SysExFileFormat::readSysExFile (d, n, out); }, [] (const juce::Array<juce::MidiMessage>& m) { return PX_FileWriteFormat::writeSysExFile (m); });
         return 0;
     }
 
     int midi (const uint8_t* data, size_t size)
     {
-        dumpFile (data, size, "in.mid", Filter::midi,
-                  [] (const void* d, size_t n, std::vector<PX_SysExFileFormat::Dump>& out) { return PX_SysExFileFormat::readMidiFile (d, n, out); },
-                  [] (const juce::Array<juce::MidiMessage>& m) { return PX_FileWriteFormat::writeMidiFile (m); });
+        dumpFile (data, size, "in.mid", Filter::midi, [] (const void* d, size_t n, std::vector<PX_SysExFileFormat::Dump>& out) { return PX_SysExFileFormat::readMidiFile (d, n, out); }, [] (const juce::Array<juce::MidiMessage>& m) { return PX_FileWriteFormat::writeMidiFile (m); });
         return 0;
     }
 
@@ -721,7 +712,7 @@ namespace fuzzReaders
         juce::String hexOf (const juce::MidiMessage& m)
         {
             return juce::String::toHexString (m.getRawData(), juce::jmin (12, m.getRawDataSize())) + " ("
-                 + juce::String (m.getRawDataSize()) + " bytes)";
+                   + juce::String (m.getRawDataSize()) + " bytes)";
         }
     }
 
@@ -734,8 +725,7 @@ namespace fuzzReaders
         juce::MidiMessage last (0xb0, 7, 100);
         int messages = 0;
 
-        const auto receive = [&] (const juce::MidiMessage& m, int times)
-        {
+        const auto receive = [&] (const juce::MidiMessage& m, int times) {
             Allowed allowed;
             addActive (i, allowed);
             addDumpTarget (i, m, allowed);
@@ -817,10 +807,14 @@ namespace fuzzReaders
                     const int what = in.next() % 4, value = in.next();
                     auto& p = i.processor();
 
-                    if (what == 0)      i.select (p.getSingleProgramManager(), value * 4 % i.numSingles());
-                    else if (what == 1) i.select (p.getMultiProgramManager(), value % i.numMultis());
-                    else if (what == 2) i.manager().activateMultiProgram (value % i.numMultis());
-                    else                i.manager().setEditMode (value % 3);
+                    if (what == 0)
+                        i.select (p.getSingleProgramManager(), value * 4 % i.numSingles());
+                    else if (what == 1)
+                        i.select (p.getMultiProgramManager(), value % i.numMultis());
+                    else if (what == 2)
+                        i.manager().activateMultiProgram (value % i.numMultis());
+                    else
+                        i.manager().setEditMode (value % 3);
 
                     Instance::drainMessages();
                     break;
@@ -863,8 +857,7 @@ namespace fuzzReaders
         PX_EditorStateBlock::save (p, i.manager(), again);
         FUZZ_EXPECT (p.getLocalSettings() == saved, "the editor-state block the window saves does not load as itself");
         // An empty favourite stands for the working directory, and is saved as its path.
-        const auto resolved = [] (const juce::StringArray& paths)
-        {
+        const auto resolved = [] (const juce::StringArray& paths) {
             juce::StringArray r;
 
             for (auto& path : paths)

@@ -39,6 +39,15 @@ namespace fuzzReaders
         Data bytes are taken to 7 bits, as a MIDI port delivers them. */
     namespace synthOps
     {
-        enum Op { dump = 0, parameter, sysex, shortMessage, flood, state, numOps };
+        enum Op
+        {
+            dump = 0,
+            parameter,
+            sysex,
+            shortMessage,
+            flood,
+            state,
+            numOps
+        };
     }
 }

@@ -156,19 +156,19 @@ int main (int argc, char** argv)
         using namespace fuzzReaders;
         SynthOps synth;
         synth.dump (0, 1, 5, 256, 0, singleData)
-             .dump (1, 2, 3, 256, 0, singleData)
-             .dump (0, 0, 3, 256, 0, singleData)
-             .op ({ synthOps::state, 0, 10 })
-             .dump (0, 0, 40, 513, 0, singleData)
-             .dump (0, 8, 127, 256, 1, singleData)
-             .dump (0, 3, 9, 200, 0, singleData)
-             .op ({ synthOps::parameter, 0, 0, 40, 64 })
-             .op ({ synthOps::parameter, 2, 0, 10, 99 })
-             .op ({ synthOps::shortMessage, 0x30, 74, 20 })
-             .op ({ synthOps::shortMessage, 0x40, 12, 0 })
-             .op ({ synthOps::state, 3, 1 })
-             .op ({ synthOps::shortMessage, 0x20, 7, 127 })
-             .op ({ synthOps::flood, 3 });
+            .dump (1, 2, 3, 256, 0, singleData)
+            .dump (0, 0, 3, 256, 0, singleData)
+            .op ({ synthOps::state, 0, 10 })
+            .dump (0, 0, 40, 513, 0, singleData)
+            .dump (0, 8, 127, 256, 1, singleData)
+            .dump (0, 3, 9, 200, 0, singleData)
+            .op ({ synthOps::parameter, 0, 0, 40, 64 })
+            .op ({ synthOps::parameter, 2, 0, 10, 99 })
+            .op ({ synthOps::shortMessage, 0x30, 74, 20 })
+            .op ({ synthOps::shortMessage, 0x40, 12, 0 })
+            .op ({ synthOps::state, 3, 1 })
+            .op ({ synthOps::shortMessage, 0x20, 7, 127 })
+            .op ({ synthOps::flood, 3 });
         put (root, "synthinput", "session.ops", synth.bytes);
         folder.deleteRecursively();
     }

@@ -20,12 +20,14 @@ namespace
 
         switch (style)
         {
+            // clang-format off
             case S::knob:        return { 6, 128, PX_CtrlPropertySet::subControlNone, 2 };
             case S::lcdKnob:     return { 7, 128, PX_CtrlPropertySet::subControlNone, 2 };
             case S::valueMenu:   return { 34, 1, PX_CtrlPropertySet::subControlLabel, 1 };
             case S::checkBox:    return { 10, 2, PX_CtrlPropertySet::subControlButton, 3 };
             case S::greenSwitch: return { 9, 2, PX_CtrlPropertySet::subControlButton, 3 };
             case S::redSwitch:   return { 8, 2, PX_CtrlPropertySet::subControlButton, 3 };
+            // clang-format on
         }
 
         return { 6, 128, PX_CtrlPropertySet::subControlNone, 2 };
@@ -111,8 +113,8 @@ juce::String PX_CtrlPropertySet::getMenuItemText (int value) const
 juce::uint32 PX_CtrlPropertySet::encodeCtrlIndex (juce::uint16 ctrlIndex, int part, int pageCode) noexcept
 {
     return (juce::uint32) ctrlIndex
-         | (((juce::uint32) part & 0xFFu) << 16)
-         | ((juce::uint32) pageCode << 24);
+           | (((juce::uint32) part & 0xFFu) << 16)
+           | ((juce::uint32) pageCode << 24);
 }
 
 void PX_CtrlPropertySet::decodeCtrlIndex (juce::uint32 code, juce::uint16& ctrlIndex, int& part, int& pageCode) noexcept

@@ -35,9 +35,11 @@ public:
     /** Sub-control kinds: what the control carries beside its film strip. */
     enum SubControlTypes
     {
+        // clang-format off
         subControlNone   = 0,   // a plain knob
         subControlButton = 1,   // a switch
         subControlLabel  = 2    // a value menu
+        // clang-format on
     };
 
     /** Every field takes its default; the help index and display name come from the arguments. */
@@ -56,11 +58,19 @@ public:
     /** Sets the encoded control index from its three parts and stores the part and page code. */
     void setIndex (juce::uint16 ctrlIndex, int part, int pageCode);
 
-    void setWidthOnParent (int newWidth)   noexcept { width = newWidth; }
+    void setWidthOnParent (int newWidth) noexcept { width = newWidth; }
     void setHeightOnParent (int newHeight) noexcept { height = newHeight; }
-    void setFilmStripIndex (int imageIndex, int frames) noexcept { filmStripIndex = imageIndex; numFrames = frames; }
+    void setFilmStripIndex (int imageIndex, int frames) noexcept
+    {
+        filmStripIndex = imageIndex;
+        numFrames = frames;
+    }
     void setRange (double minimum, double maximum, double stepInterval) noexcept;
-    void setControlFontId (int newFontId, bool makeBold) noexcept { fontId = newFontId; bold = makeBold; }
+    void setControlFontId (int newFontId, bool makeBold) noexcept
+    {
+        fontId = newFontId;
+        bold = makeBold;
+    }
     void setTextBoxStyle (juce::Slider::TextEntryBoxPosition position, bool readOnly, float ratio) noexcept;
 
     /** Type 0 or 2 with a list: the record takes its own copy of every item of the list;
@@ -82,23 +92,27 @@ public:
     /** The control index: bits 0 to 15 of the encoded control index. */
     juce::uint16 getIndex() const noexcept { return (juce::uint16) (encodedCtrlIndex & 0xFFFFu); }
 
-    int getPart() const noexcept     { return part; }
+    int getPart() const noexcept { return part; }
     int getPageCode() const noexcept { return pageCode; }
 
-    int getWidth() const noexcept  { return width; }
+    int getWidth() const noexcept { return width; }
     int getHeight() const noexcept { return height; }
     juce::Rectangle<int> getBoundsOnParent() const noexcept { return { x, y, width, height }; }
 
     int getFilmStripIndex() const noexcept { return filmStripIndex; }
+    // clang-format off
     int getNumFrames() const noexcept      { return numFrames; }
 
     double getMinimum() const noexcept  { return sliderMinimum; }
     double getMaximum() const noexcept  { return sliderMaximum; }
+    // clang-format on
     double getInterval() const noexcept { return interval; }
 
+    // clang-format off
     int getTextBoxPosition() const noexcept  { return textBoxPosition; }
     bool isTextBoxReadOnly() const noexcept  { return textBoxReadOnly; }
     float getTextBoxRatio() const noexcept   { return textBoxRatio; }
+    // clang-format on
 
     /** Width of the value box: 80 % of the control's width, rounded down. */
     int getTextBoxWidth() const noexcept { return (width * 4) / 5; }
@@ -108,11 +122,13 @@ public:
     int getTextBoxHeight() const noexcept;
 
     int getSubControlType() const noexcept { return subControlType; }
+    // clang-format off
     int getFontId() const noexcept         { return fontId; }
     bool isBold() const noexcept           { return bold; }
+    // clang-format on
 
     int getMenuReturnValueOffset() const noexcept { return menuReturnValueOffset; }
-    int getHelpIndex() const noexcept             { return helpIndex; }
+    int getHelpIndex() const noexcept { return helpIndex; }
     const juce::String& getDisplayName() const noexcept { return displayName; }
 
     /** The record's own copy of its value-name list; empty for plain knobs and switches. */

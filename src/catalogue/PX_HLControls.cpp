@@ -33,8 +33,7 @@ namespace
         "abcdefghijklmnopqrstuvwxyz"
         "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-    constexpr const char* fileFilterPatterns[PX_HLControls::numFileFilters] =
-    {
+    constexpr const char* fileFilterPatterns[PX_HLControls::numFileFilters] = {
         "*.osc", "*.fil", "*.lfo", "*.ctr", "*.cmn", "*.sfx", "*.gfx", "*.sng", "*.mul",
         "*.ssn", "*.def", "*.chs", "*.syx", "*.asn", "*.equ", "*.col", "*.mid", "*.set"
     };

@@ -25,9 +25,11 @@ public:
     /** The synthesizer generations; an item or control with a minimum type exists from that generation on. */
     enum SynthTypes
     {
+        // clang-format off
         synthTypeA  = 0,    // "Generation A"
         synthTypeB  = 1,    // "Generation B"
         synthTypeC  = 2,    // "Generation C"
+        // clang-format on
         synthTypeTI = 3     // "Generation TI"
     };
 

@@ -14,9 +14,9 @@ namespace
     // Slots 4 to 6 exist from the third generation on and reach the six destinations that
     // generation added (117 to 122); slots 1 to 3 stop at 116, although every destination
     // carries the whole list.
-    constexpr PX_HLControls::CtrlTableRow assignRows[] =
-    {
+    constexpr PX_HLControls::CtrlTableRow assignRows[] = {
         // display name            short name   ctrl  style            list                         min  max  midi     type  x    y    w    h
+        // clang-format off
         { "ASSIGN1 Source",        "As1Source", 192, Style::valueMenu, modulationSourcesList,        0,  27,  0,  27, 0,  63, 114, 100, 20 },
         { "ASSIGN1 Destination",   "As1Dest",   193, Style::valueMenu, modulationDestinationsList,   0, 116,  0, 116, 0,  63, 144, 100, 20 },
         { "ASSIGN1 Amount",        "As1Amt",    194, Style::knob,      -1,                         -64,  63,  0, 127, 0, 171, 144,  30, 45 },
@@ -41,6 +41,7 @@ namespace
         { "ASSIGN6 Source",        "As6Source", 237, Style::valueMenu, modulationSourcesList,        0,  27,  0,  27, 2, 415, 387, 100, 20 },
         { "ASSIGN6 Destination",   "As6Dest",   238, Style::valueMenu, modulationDestinationsList,   0, 122,  0, 122, 2, 415, 417, 100, 20 },
         { "ASSIGN6 Amount",        "As6Amt",    239, Style::knob,      -1,                         -64,  63,  0, 127, 2, 523, 417,  30, 45 },
+        // clang-format on
     };
 }
 

@@ -19,9 +19,9 @@ namespace
 
     // The order is fixed: the position is the VST index. The arpeggiator clock counts from 1,
     // and so does its MIDI value. The swing knob carries the swing names.
-    constexpr PX_HLControls::CtrlTableRow commonRows[] =
-    {
+    constexpr PX_HLControls::CtrlTableRow commonRows[] = {
         // display name                        short name       ctrl style               list            min  max  midi      type     x    y    w    h
+        // clang-format off
         { "COMMON Arpeggiator Mode",           "ArpMode",       129, Style::valueMenu,   arpModesList,   0,   6,   0, 6,   anyType, 192, 78,  100, 20 },
         { "COMMON Arpeggiator Pattern Select", "ArpPatSel",     130, Style::knob,        noList,         1,   64,  0, 63,  anyType, 192, 138, 40,  60 },
         { "COMMON Arpeggiator Octave Range",   "ArpOctRange",   131, Style::knob,        noList,         1,   4,   0, 3,   anyType, 320, 138, 40,  60 },
@@ -32,6 +32,7 @@ namespace
         { "COMMON Second Output Balance",      "2ndOutBalance", 186, Style::knob,        noList,         0,   127, 0, 127, anyType, 286, 410, 40,  60 },
         { "COMMON Category 1",                 "Cat1",          251, Style::valueMenu,   categoriesList, 0,   21,  0, 21,  typeB,   256, 275, 100, 20 },
         { "COMMON Category 2",                 "Cat2",          252, Style::valueMenu,   categoriesList, 0,   21,  0, 21,  typeB,   256, 323, 100, 20 },
+        // clang-format on
     };
 }
 

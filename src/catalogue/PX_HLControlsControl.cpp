@@ -15,9 +15,9 @@ namespace
 
     // The order is the page's, not the parameter numbers': the position is the VST index.
     // "CTRL Unison Mode" is a knob that carries the unison voice names.
-    constexpr PX_HLControls::CtrlTableRow controlRows[] =
-    {
+    constexpr PX_HLControls::CtrlTableRow controlRows[] = {
         // display name                    short name         ctrl style             list              min  max  midi      type     x    y    w   h
+        // clang-format off
         { "CTRL Panorama",                 "CtPanorama",      10,  Style::knob,      noList,           -64, 63,  0, 127, anyType, 225, 90,  40, 60 },
         { "CTRL Portamento",               "CtPortamento",    5,   Style::knob,      noList,           0,   127, 0, 127, anyType, 113, 90,  40, 60 },
         { "CTRL Patch Volume",             "CtPatchVol",      91,  Style::knob,      noList,           0,   127, 0, 127, anyType, 57,  90,  40, 60 },
@@ -41,6 +41,7 @@ namespace
         { "CTRL Vel-> Filter2 Resonance",  "CtV>Fil2Res",     185, Style::knob,      noList,           -64, 63,  0, 127, anyType, 513, 130, 40, 60 },
         { "CTRL Vel-> Volume",             "CtV>Volume",      188, Style::knob,      noList,           -64, 63,  0, 127, anyType, 345, 218, 40, 60 },
         { "CTRL Vel-> Panorama",           "CtV>Panorama",    189, Style::knob,      noList,           -64, 63,  0, 127, anyType, 401, 218, 40, 60 },
+        // clang-format on
     };
 }
 

@@ -30,9 +30,9 @@ namespace
     // carry their reverb meanings as further sets, which the Delay/Reverb pages switch to.
     // The order of those sets is what the pages select by: for 114, set 1 + reverb type
     // (Ambience, SmallRoom, LargeRoom, Hall) with pre-delays up to 500, 400, 300 and 150 ms.
-    constexpr DelRevRow delRevRows[] =
-    {
+    constexpr DelRevRow delRevRows[] = {
         //  display name                  short name  ctrl  style             list                  min  max  midi    type  x    y    w    h     sub    no box  ratio  font
+        // clang-format off
         { { "Delay/Reverb Effect Mode",  "DRMode",   112, Style::valueMenu, delayReverbModesList, 0,  25, 0,  25, 0, 241, 149,  70, 20 }, false, false, 0.7f, 0 },
         { { "Delay Time",                "DRPar1",   114, Style::knob,      delayTimesList,       0, 127, 0, 127, 0, 393, 314,  40, 60 }, false, true,  0.5f, 1 },
         { { "Reverb Pre-Delay",          "DRPar1",   114, Style::knob,      preDelays500List,     0,  92, 0,  92, 0, 393, 314,  40, 60 }, true,  true,  0.5f, 1 },
@@ -48,10 +48,10 @@ namespace
         { { "Reverb Damping",            "DRPar4",   118, Style::knob,      -1,                   0, 127, 0, 127, 0, 281, 314,  40, 60 }, true,  false, 0.7f, 0 },
         { { "Delay/Reverb Color",        "DRColor",  119, Style::knob,      -1,                 -64,  63, 0, 127, 0, 169, 314,  40, 60 }, false, false, 0.7f, 0 },
         { { "Delay/Reverb Clock",        "DRClock",  148, Style::valueMenu, syncValuesList,       0,  16, 0,  16, 0, 343, 251,  70, 20 }, false, false, 0.7f, 0 },
+        // clang-format on
     };
 
-    constexpr PX_HLControls::CtrlTableRow delRevSendRow =
-        { "Delay/Reverb Effect Send", "DRFXSend", 113, Style::knob, -1, 0, 127, 0, 127, 0, 337, 148, 40, 60 };
+    constexpr PX_HLControls::CtrlTableRow delRevSendRow = { "Delay/Reverb Effect Send", "DRFXSend", 113, Style::knob, -1, 0, 127, 0, 127, 0, 337, 148, 40, 60 };
 
     // The Multi's one delay/reverb block is named apart from every part's parameters.
     constexpr const char* multiDelRevVstNamePrefix = "*";

@@ -16,9 +16,9 @@ namespace
     // parameter numbers, and must stay as it is: the position is the VST index. The knobs
     // show their value through their own list (frequencies in Hz, gains in dB), so they
     // carry no text box.
-    constexpr PX_HLControls::CtrlTableRow eqRows[] =
-    {
+    constexpr PX_HLControls::CtrlTableRow eqRows[] = {
         // display name         short name  ctrl  style        list                   min  max  midi    type            x    y    w   h
+        // clang-format off
         { "EQ Low Frequency",  "EQLoFreq", 173, Style::knob, eqLowFrequenciesList,  0, 127, 0, 127, eqMinSynthType, 217, 138, 40, 60 },
         { "EQ High Frequency", "EQHiFreq", 174, Style::knob, eqHighFrequenciesList, 0, 127, 0, 127, eqMinSynthType, 217, 346, 40, 60 },
         { "EQ Mid Gain",       "EQMiGain", 220, Style::knob, eqGainsList,           0, 127, 0, 127, eqMinSynthType, 281, 242, 40, 60 },
@@ -26,6 +26,7 @@ namespace
         { "EQ Mid Q-Factor",   "EQMidQ",   222, Style::knob, eqQFactorsList,        0, 127, 0, 127, eqMinSynthType, 345, 242, 40, 60 },
         { "EQ Low Gain",       "EQLoGain", 223, Style::knob, eqGainsList,           0, 127, 0, 127, eqMinSynthType, 281, 138, 40, 60 },
         { "EQ High Gain",      "EQHiGain", 224, Style::knob, eqGainsList,           0, 127, 0, 127, eqMinSynthType, 281, 346, 40, 60 },
+        // clang-format on
     };
 }
 

@@ -19,7 +19,11 @@ namespace
     constexpr int filterSelectControl = 250;
 
     /** An entry of the page, or the vocoder meaning of the entry just before it. */
-    enum class RowKind { entry, vocoder };
+    enum class RowKind
+    {
+        entry,
+        vocoder
+    };
 
     struct FilterRow
     {
@@ -31,9 +35,9 @@ namespace
     // "Vocoder Mode"). A vocoder row becomes the second property set of the entry above it,
     // which the Filter page shows while the vocoder is on. It keeps the entry's automation
     // name, so what a host sees does not change with the vocoder.
-    constexpr FilterRow filterRows[] =
-    {
+    constexpr FilterRow filterRows[] = {
         //                     display name                         short name        ctrl style               list                  min  max  midi      type     x    y    w   h
+        // clang-format off
         { RowKind::entry,   { "Filter1 Cutoff",                     "FiPar1",         40,  Style::knob,        noList,               0,   127, 0, 127, anyType, 43,  78,  40, 60 } },
         { RowKind::vocoder, { "Vocoder Center Frequency",           "FiPar1",         40,  Style::knob,        noList,               -64, 63,  0, 127, anyType, 43,  78,  40, 60 } },
         { RowKind::entry,   { "Filter2 Cutoff",                     "FiPar2",         41,  Style::knob,        noList,               -64, 63,  0, 127, anyType, 43,  224, 40, 60 } },
@@ -69,6 +73,7 @@ namespace
         { RowKind::entry,   { "Filter Follow Base",                 "FiFollowBase",   161, Style::valueMenu,   notesList,            0,   127, 0, 127, anyType, 494, 269, 60, 20 } },
         { RowKind::entry,   { "Filter Select",                      "FiSelect",       250, Style::valueMenu,   filterSelectList,     1,   3,   0, 2,   anyType, 392, 170, 60, 20 } },
         { RowKind::entry,   { "Vocoder Mode",                       "FXVocMode",      167, Style::valueMenu,   vocoderModesList,     0,   12,  0, 12,  anyType, 43,  18,  60, 20 } },
+        // clang-format on
     };
 }
 

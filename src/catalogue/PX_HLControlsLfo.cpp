@@ -16,9 +16,9 @@ namespace
     // The names are the synthesizer's own, quirks included: controls 208 and 210 share one
     // display name and are told apart by their automation names. The envelope-mode switches
     // and "LFO3 Mode" span 0..127, the two LFO modes 0..1.
-    constexpr PX_HLControls::CtrlTableRow lfoRows[] =
-    {
+    constexpr PX_HLControls::CtrlTableRow lfoRows[] = {
         // display name                short name        ctrl style               list                        min  max  midi      type     x    y    w    h
+        // clang-format off
         { "LFO1 Rate",                 "Lf1Rate",        67,  Style::knob,        noList,                     0,   127, 0, 127, anyType, 57,  90,  40,  60 },
         { "LFO1 Shape",                "Lf1Shape",       68,  Style::valueMenu,   lfoShapesAndWavesList,      0,   67,  0, 67,  anyType, 56,  48,  171, 28 },
         { "LFO2 Shape",                "Lf2Shape",       80,  Style::valueMenu,   lfoShapesAndWavesList,      0,   67,  0, 67,  anyType, 382, 48,  171, 28 },
@@ -57,6 +57,7 @@ namespace
         { "LFO2 Assign Amount",        "Lf2AssignAmt",   208, Style::knob,        noList,                     -64, 63,  0, 127, anyType, 169, 266, 40,  60 },
         { "LFO2 Assign Destination",   "Lf2AssignDest",  209, Style::valueMenu,   modulationDestinationsList, 0,   122, 0, 122, anyType, 400, 356, 94,  20 },
         { "LFO2 Assign Amount",        "Lf2AsignAmt",    210, Style::knob,        noList,                     -64, 63,  0, 127, anyType, 457, 266, 40,  60 },
+        // clang-format on
     };
 }
 

@@ -64,7 +64,7 @@ namespace
         const int hundredths = (position - 64) * 25;
         const int magnitude = std::abs (hundredths);
         return juce::String (hundredths < 0 ? "-" : "") + juce::String (magnitude / 100) + "."
-             + juce::String (magnitude % 100).paddedLeft ('0', 2);
+               + juce::String (magnitude % 100).paddedLeft ('0', 2);
     }
 }
 
@@ -156,12 +156,14 @@ void PX_HLControls::createMenues()
     {
         switch (p)
         {
+            // clang-format off
             case 21:  lists[26].add ({ "16B" }); break;
             case 41:  lists[26].add ({ "16C" }); break;
             case 66:  lists[26].add ({ "16D" }); break;
             case 87:  lists[26].add ({ "16E" }); break;
             case 107: lists[26].add ({ "16F" }); break;
             default:  lists[26].add ({ swingText (p) }); break;
+            // clang-format on
         }
     }
 
@@ -245,8 +247,7 @@ void PX_HLControls::createMenues()
     {
         const auto& delayTimes = lists[42];
 
-        auto appendDelayTimes = [&] (int target, int first, int last, const char* cap)
-        {
+        auto appendDelayTimes = [&] (int target, int first, int last, const char* cap) {
             for (int p = first; p <= last && p < delayTimes.size(); ++p)
                 lists[(size_t) target].add ({ delayTimes.getReference (p).text });
 
@@ -288,7 +289,8 @@ void PX_HLControls::createMenues()
     // 55 pan positions: "Off", -63 to -1, "Cnt", 1 to 63; all from the second generation on.
     for (int p = 0; p < 128; ++p)
     {
-        const auto text = p == 0 ? juce::String ("Off") : p == 64 ? juce::String ("Cnt") : juce::String (p - 64);
+        const auto text = p == 0 ? juce::String ("Off") : p == 64 ? juce::String ("Cnt")
+                                                                  : juce::String (p - 64);
         lists[55].add ({ text, 0, synthTypeB });
     }
 

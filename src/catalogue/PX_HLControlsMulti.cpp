@@ -33,9 +33,9 @@ namespace
 
     // One channel strip's controls, standing in one column of the strip. The short names keep
     // their leading "*" behind the part prefix ("P1:*Volume").
-    constexpr MultipartRow multipartRows[] =
-    {
+    constexpr MultipartRow multipartRows[] = {
         //  display name                     short name        ctrl  style               list               min  max  midi      type  x  y    w   h
+        // clang-format off
         { { "Part Volume",                 "*Volume",        39, Style::knob,        -1,                -64,  63,  0, 127, 0, 0, 440, 30, 45 }, false },
         { { "Part Pan",                    "*Pan",           43, Style::knob,        panPositionsList,  -64,  63,  0, 127, 1, 0, 385, 30, 45 }, true },
         { { "Part Transpose",              "*Transpose",     37, Style::knob,        -1,                -48,  48, 16, 112, 0, 0, 197, 30, 45 }, false },
@@ -51,30 +51,26 @@ namespace
         { { "Part Receive Channel Volume", "*RecChanVol",    73, Style::greenSwitch, -1,                  0,   1,  0,   1, 0, 0, 340, 30, 20 }, false },
         { { "Part Keyboard to Midi",       "*KeyToMidi",     75, Style::greenSwitch, -1,                  0,   1,  0,   1, 0, 0, 359, 30, 20 }, false },
         { { "Part On/Off",                 "*On/Off",        72, Style::greenSwitch, -1,                  0,   1,  0,   1, 0, 0,   7, 30, 20 }, false },
+        // clang-format on
     };
 
     // Belongs to the Multi as a whole, so its name has no part prefix although it carries part 1.
-    constexpr PX_HLControls::CtrlTableRow delayOutputRow =
-        { "Delay Output", "*DelOutput", 22, Style::valueMenu, outputsList, 0, 14, 0, 14, 0, 86, 10, 62, 20 };
+    constexpr PX_HLControls::CtrlTableRow delayOutputRow = { "Delay Output", "*DelOutput", 22, Style::valueMenu, outputsList, 0, 14, 0, 14, 0, 86, 10, 62, 20 };
 
     // Tempo: the MIDI values 0 to 127 stand for 63 to 190 beats per minute. The window builds
     // its tempo knob from this entry; no page shows it.
-    constexpr PX_HLControls::CtrlTableRow singleTempoRow =
-        { "Single Tempo", "", 144, Style::lcdKnob, -1, 63, 190, 0, 127, 0, 15, 75, 30, 45 };
+    constexpr PX_HLControls::CtrlTableRow singleTempoRow = { "Single Tempo", "", 144, Style::lcdKnob, -1, 63, 190, 0, 127, 0, 15, 75, 30, 45 };
 
     constexpr int tempoControl = 144;
     constexpr double tempoMinimum = 63.0;
     constexpr double tempoMaximum = 190.0;
 
     // The window's master volume and keyboard transpose knobs; no page shows them.
-    constexpr PX_HLControls::CtrlTableRow globalVolumeRow =
-        { "Global Volume", "", 127, Style::lcdKnob, -1, 0, 127, 0, 127, 0, 234, 60, 30, 45 };
+    constexpr PX_HLControls::CtrlTableRow globalVolumeRow = { "Global Volume", "", 127, Style::lcdKnob, -1, 0, 127, 0, 127, 0, 234, 60, 30, 45 };
 
-    constexpr PX_HLControls::CtrlTableRow keyboardTransposeRow =
-        { "Keyboard Transpose", "", 66, Style::knob, -1, -2, 2, -2, 2, 0, 0, 0, 30, 45 };
+    constexpr PX_HLControls::CtrlTableRow keyboardTransposeRow = { "Keyboard Transpose", "", 66, Style::knob, -1, -2, 2, -2, 2, 0, 0, 0, 30, 45 };
 
-    constexpr PX_HLControls::CtrlTableRow soloRow =
-        { "Solo", notAutomatable, 2, Style::redSwitch, -1, 0, 1, 0, 1, 0, 0, 26, 30, 20 };
+    constexpr PX_HLControls::CtrlTableRow soloRow = { "Solo", notAutomatable, 2, Style::redSwitch, -1, 0, 1, 0, 1, 0, 0, 26, 30, 20 };
 }
 
 void PX_HLControls::createMultiCtrlProperties()

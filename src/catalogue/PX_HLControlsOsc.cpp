@@ -16,9 +16,9 @@ namespace
     // The order is fixed: the position is the VST index, and the first ten rows of the Single's
     // block are the plug-in's ten host parameters, whose order hosts' saved automation relies on.
     // "OSC2 Sync" is a switch over the full 0..127 range: switched on it sends 127.
-    constexpr PX_HLControls::CtrlTableRow oscRows[] =
-    {
+    constexpr PX_HLControls::CtrlTableRow oscRows[] = {
         // display name                 short name        ctrl style               list              min  max  midi      type     x    y    w    h
+        // clang-format off
         { "OSC1 Shape",                 "Os1Shape",       17,  Style::knob,        noList,           0,   127, 0,  127, anyType, 40,  107, 35,  52 },
         { "OSC1 Pulswidth",             "Os1Pulswidth",   18,  Style::knob,        noList,           0,   127, 0,  127, anyType, 130, 107, 35,  52 },
         { "OSC1 Wave Select",           "Os1WaveSel",     19,  Style::valueMenu,   oscWavesList,     0,   63,  0,  63,  anyType, 41,  36,  169, 26 },
@@ -53,6 +53,7 @@ namespace
         { "OSC3 Volume",                "Os3Volume",      170, Style::knob,        noList,           0,   127, 0,  127, typeB,   41,  251, 40,  60 },
         { "OSC3 Semitone",              "Os3Semitone",    171, Style::knob,        noList,           -48, 48,  16, 112, typeB,   106, 251, 40,  60 },
         { "OSC3 Detune",                "Os3Detune",      172, Style::knob,        noList,           0,   127, 0,  127, typeB,   170, 251, 40,  60 },
+        // clang-format on
     };
 }
 

@@ -25,9 +25,9 @@ namespace
     // Controls 32, 33, 39 and 40 are also the synthesizer's global settings: the application
     // manager recognises them by number with page code 200, so those numbers must not change.
     // Row heights and offsets are used by their value; every other row by its MIDI value.
-    constexpr SettingsRow settingsRows[] =
-    {
+    constexpr SettingsRow settingsRows[] = {
         //  display name                              ctrl style             list                    min    max   midi        type  x    y    w   h       interval  no ovl  offset
+        // clang-format off
         { { "Row Height Singleprogram Manager",  "",   1, Style::knob,      -1,                       -7,     7, 0,   14, 0,  50, 322, 35, 52 },  1.0, false, 0 },
         { { "Row Height Multiprogram Manager",   "",   2, Style::knob,      -1,                       -7,     7, 0,   14, 0,  95, 322, 35, 52 },  1.0, false, 0 },
         { { "Row Height Multipart Manager",      "",   3, Style::knob,      -1,                       -7,     7, 0,   14, 0, 140, 322, 35, 52 },  1.0, false, 0 },
@@ -69,6 +69,7 @@ namespace
         { { "Panel Destination",                 "",  39, Style::valueMenu, panelDestinationsList,     0,     2, 0,    2, 0, 478, 297, 89, 17 },  1.0, true,  0 },
         { { "Keyboard Local",                    "",  40, Style::checkBox,  -1,                        0,     1, 0,    1, 0, 418, 465, 16, 16 },  1.0, false, 0 },
         { { "Adjust MIDI Channel",               "", 192, Style::checkBox,  -1,                        0,     1, 0,    1, 0, 458, 139, 16, 16 },  1.0, false, 0 },
+        // clang-format on
     };
 }
 

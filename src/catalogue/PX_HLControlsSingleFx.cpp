@@ -17,9 +17,9 @@ namespace
     // The order is the page's, not the parameter numbers' ("FX Phaser Stages", 212, follows
     // "FX Phaser Feedback", 217): the position is the VST index. The ring modulator knob
     // carries its value names; the short names "FxChorFeback" and "FxPhaFedback" are spelt so.
-    constexpr PX_HLControls::CtrlTableRow singleFxRows[] =
-    {
+    constexpr PX_HLControls::CtrlTableRow singleFxRows[] = {
         // display name                short name      ctrl style             list                  min  max  midi      type     x    y    w    h
+        // clang-format off
         { "FX Input Mode",             "FxInpMode",    101, Style::valueMenu, inputModesList,       0,   3,   0, 3,   anyType, 169, 170, 70,  20 },
         { "FX Input Select",           "FxInpSelect",  102, Style::valueMenu, inputsList,           0,   8,   0, 8,   anyType, 169, 139, 70,  20 },
         { "FX Input Follower Mode",    "FxInpFolMode", 166, Style::valueMenu, followerInputsList,   0,   9,   0, 9,   typeB,   257, 139, 70,  20 },
@@ -41,6 +41,7 @@ namespace
         { "FX Phaser Feedback",        "FxPhaFedback", 217, Style::knob,      noList,               -64, 63,  0, 127, typeB,   329, 389, 40,  60 },
         { "FX Phaser Stages",          "FxPhaStages",  212, Style::knob,      noList,               1,   6,   0, 5,   typeB,   385, 389, 40,  60 },
         { "FX Phaser Spread",          "FxPhaSpread",  218, Style::knob,      noList,               0,   127, 0, 127, typeB,   441, 389, 40,  60 },
+        // clang-format on
     };
 }
 

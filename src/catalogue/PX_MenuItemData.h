@@ -17,15 +17,14 @@ struct PX_MenuItemData
 
     PX_MenuItemData (const juce::String& itemText, int itemImageId = 0, int itemMinSynthType = 0,
                      int itemSubImage = 0, int itemFrameHeight = 0)
-        : text (itemText), imageId (itemImageId), minSynthType (itemMinSynthType),
-          subImage (itemSubImage), frameHeight (itemFrameHeight)
+        : text (itemText), imageId (itemImageId), minSynthType (itemMinSynthType), subImage (itemSubImage), frameHeight (itemFrameHeight)
     {
     }
 
     bool operator== (const PX_MenuItemData& other) const noexcept
     {
         return text == other.text && imageId == other.imageId && minSynthType == other.minSynthType
-            && subImage == other.subImage && frameHeight == other.frameHeight;
+               && subImage == other.subImage && frameHeight == other.frameHeight;
     }
 
     bool operator!= (const PX_MenuItemData& other) const noexcept { return ! operator== (other); }

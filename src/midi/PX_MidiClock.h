@@ -25,12 +25,16 @@ public:
 
     /** When on, the clock stops at the host's loop end and relocates with Song Position
         Pointer and Continue at the jump; when off it keeps clocking through the loop. */
+    // clang-format off
     void setFollowsSong (bool follows) noexcept     { followsSong.store (follows, std::memory_order_relaxed); }
     bool getFollowsSong() const noexcept            { return followsSong.load (std::memory_order_relaxed); }
+    // clang-format on
 
     /** Moves the clock's timeline against the host's, in samples. */
+    // clang-format off
     void setOffset (int samples) noexcept           { offset.store (samples, std::memory_order_relaxed); }
     int getOffset() const noexcept                  { return offset.load (std::memory_order_relaxed); }
+    // clang-format on
 
     /** The Song Position Pointer, in sixteenth notes, of a position in quarter notes: the
         next whole sixteenth, kept inside the message's 14-bit range (a negative position
@@ -41,7 +45,11 @@ private:
     void addMessage (juce::MidiBuffer& buffer, const juce::uint8* bytes, int numBytes, int sample);
     void addSongPosition (juce::MidiBuffer& buffer, double quarterNotes);
 
-    enum : juce::uint8 { loopEndHandled = 1, continueDue = 2 };
+    enum : juce::uint8
+    {
+        loopEndHandled = 1,
+        continueDue = 2
+    };
 
     bool running = false;
     double lastPosition = -999.0;
@@ -55,9 +63,11 @@ private:
     // notes); lets a block that continues the previous one pick up exactly the next clock.
     juce::int64 lastTick = 0;
 
+    // clang-format off
     const juce::uint8 clockMessage[1]    { 0xf8 };
     const juce::uint8 continueMessage[1] { 0xfb };
     const juce::uint8 stopMessage[1]     { 0xfc };
+    // clang-format on
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_MidiClock)
 };

@@ -166,11 +166,13 @@ juce::String PX_MidiDeviceManager::nameAt (const juce::StringArray& names, int i
     return names[index];
 }
 
+// clang-format off
 juce::String PX_MidiDeviceManager::getInputName (int index) const   { return nameAt (inputNames, index); }
 juce::String PX_MidiDeviceManager::getOutputName (int index) const  { return nameAt (outputNames, index); }
 
 int PX_MidiDeviceManager::getInputId (const juce::String& name) const   { return inputNames.indexOf (name, false); }
 int PX_MidiDeviceManager::getOutputId (const juce::String& name) const  { return outputNames.indexOf (name, false); }
+// clang-format on
 
 //==============================================================================
 void PX_MidiDeviceManager::sendMessageToOutDevice (const juce::MidiMessage& message, int index)

@@ -53,9 +53,11 @@ public:
     PX_MidiInput* getInput (int index) const;
     PX_MidiOutput* getOutput (int index) const;
 
+    // clang-format off
     PX_MidiInput* getHostInput() noexcept               { return &hostInput; }
     PX_HostMidiOutput* getHostOutput() noexcept         { return &hostOutput; }
     PX_MidiInput* getKeyboardStateInput() noexcept      { return &keyboardInput; }
+    // clang-format on
 
     /** The name at that position; "Disabled" for an empty name or a position outside. */
     juce::String getInputName (int index) const;
@@ -65,8 +67,10 @@ public:
     int getInputId (const juce::String& name) const;
     int getOutputId (const juce::String& name) const;
 
+    // clang-format off
     const juce::StringArray& getInputNames() const noexcept   { return inputNames; }
     const juce::StringArray& getOutputNames() const noexcept  { return outputNames; }
+    // clang-format on
 
     /** Queues the message on the output port of that index (filtered there), open or not. */
     void sendMessageToOutDevice (const juce::MidiMessage& message, int index);
@@ -77,8 +81,10 @@ public:
     /** Filter flags of a system port (0 without a port) and of the host ports. */
     int getInputDeviceFilter (int index) const;
     int getOutputDeviceFilter (int index) const;
+    // clang-format off
     int getHostInputFilter() const noexcept   { return hostInput.getFilterFlags(); }
     int getHostOutputFilter() const noexcept  { return hostOutput.getFilterFlags(); }
+    // clang-format on
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 

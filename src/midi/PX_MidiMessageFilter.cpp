@@ -23,10 +23,12 @@ bool PX_MidiMessageFilter::isDroppedBy (int filterFlags, const juce::uint8* data
         switch (status >> 4)
         {
             case 0x8:
+            // clang-format off
             case 0x9:  return (filterFlags & noteBit) != 0;
             case 0xA:
             case 0xB:  return (filterFlags & controllerBit) != 0;
             default:   return (filterFlags & realTimeBit) != 0;   // 0xC, 0xD, 0xE
+            // clang-format on
         }
     }
 

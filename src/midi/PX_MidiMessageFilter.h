@@ -17,15 +17,19 @@ public:
     PX_MidiMessageFilter() = default;
     virtual ~PX_MidiMessageFilter() = default;
 
+    // clang-format off
     void setNoteFilter (bool shouldFilter) noexcept     { setBit (noteBit, shouldFilter); }
     void setCtrlFilter (bool shouldFilter) noexcept     { setBit (controllerBit, shouldFilter); }
     void setSysExFilter (bool shouldFilter) noexcept    { setBit (sysExBit, shouldFilter); }
+    // clang-format on
     void setRealTimeFilter (bool shouldFilter) noexcept { setBit (realTimeBit, shouldFilter); }
 
+    // clang-format off
     bool isFilteringNoteMessages() const noexcept       { return (getFilterFlags() & noteBit) != 0; }
     bool isFilteringControllerMessages() const noexcept { return (getFilterFlags() & controllerBit) != 0; }
     bool isFilteringSysExMessages() const noexcept      { return (getFilterFlags() & sysExBit) != 0; }
     bool isFilteringRealTimeMessages() const noexcept   { return (getFilterFlags() & realTimeBit) != 0; }
+    // clang-format on
 
     /** The whole flag word, as the host state stores it. */
     int getFilterFlags() const noexcept { return flags.load(); }

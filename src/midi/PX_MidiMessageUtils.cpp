@@ -19,8 +19,8 @@ namespace
     juce::String noteText (const juce::String& templ, int note, int channel, int velocity)
     {
         return templ.replace ("NN", juce::MidiMessage::getMidiNoteName (note, true, true, 3))
-                    .replace ("MC", juce::String (channel))
-                    .replace ("VE", juce::String (velocity));
+            .replace ("MC", juce::String (channel))
+            .replace ("VE", juce::String (velocity));
     }
 }
 

@@ -91,8 +91,7 @@ void PX_MidiOutput::run()
 {
     // A fresh message for every record: the framework's move assignment of a message does
     // not free the SysEx bytes its target held before.
-    auto sendNextOf = [this] (PX_CycleMidiBuffer& queue)
-    {
+    auto sendNextOf = [this] (PX_CycleMidiBuffer& queue) {
         juce::MidiMessage message;
 
         if (queue.getNextMessage (message))

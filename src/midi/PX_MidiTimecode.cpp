@@ -18,8 +18,10 @@ namespace
     {
         switch (rateType)
         {
+            // clang-format off
             case 1:  return { 25, juce::MidiMessage::fps25 };
             case 3:  return { 30, juce::MidiMessage::fps30 };
+            // clang-format on
             default: return { 24, juce::MidiMessage::fps24 };
         }
     }
@@ -44,10 +46,10 @@ PX_MidiTimecode::Time PX_MidiTimecode::timeOf (double quarterNotes, double tempo
     const auto totalFrames = (juce::int64) std::floor (seconds * fps + 1.0e-7);
     const auto totalSeconds = totalFrames / fps;
 
-    time.frames  = (int) (totalFrames % fps);
+    time.frames = (int) (totalFrames % fps);
     time.seconds = (int) (totalSeconds % 60);
     time.minutes = (int) ((totalSeconds / 60) % 60);
-    time.hours   = (int) ((totalSeconds / 3600) % 24);
+    time.hours = (int) ((totalSeconds / 3600) % 24);
     return time;
 }
 
@@ -57,17 +59,19 @@ int PX_MidiTimecode::legacyFrameRateType (juce::AudioPlayHead::FrameRateType typ
 
     switch (type)
     {
+        // clang-format off
         case T::fps24:          return 0;
         case T::fps25:          return 1;
         case T::fps2997:        return 2;
         case T::fps30:          return 3;
         case T::fps2997drop:    return 4;
         case T::fps30drop:      return 5;
+        // clang-format on
         case T::fps23976:
         case T::fps60:
         case T::fps60drop:
         case T::fpsUnknown:
-        default:                return 99;
+        default: return 99;
     }
 }
 
@@ -96,6 +100,7 @@ void PX_MidiTimecode::sendQuarterFrameMessage (double position, double tempo, do
 
     switch (piece)
     {
+            // clang-format off
         case 0:  data = latched.frames & 0x0f; break;
         case 1:  data = (latched.frames >> 4) & 0x0f; break;
         case 2:  data = latched.seconds & 0x0f; break;
@@ -103,6 +108,7 @@ void PX_MidiTimecode::sendQuarterFrameMessage (double position, double tempo, do
         case 4:  data = latched.minutes & 0x0f; break;
         case 5:  data = (latched.minutes >> 4) & 0x0f; break;
         case 6:  data = latched.hours & 0x0f; break;
+        // clang-format on
         default: data = (((int) rateType) << 1) | ((latched.hours >> 4) & 0x01); break;
     }
 
@@ -168,8 +174,7 @@ void PX_MidiTimecode::generateMidiTimecode (juce::AudioPlayHead::CurrentPosition
         loopEndReached = false;
     }
 
-    const auto sampleOfSlot = [p, q, slotsPerQuarter] (juce::int64 j)
-    {
+    const auto sampleOfSlot = [p, q, slotsPerQuarter] (juce::int64 j) {
         return roundHalfUp (((double) j / slotsPerQuarter - p) / q);
     };
 

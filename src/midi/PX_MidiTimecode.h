@@ -33,15 +33,19 @@ public:
 
     /** When on, quarter frames pause near the host's loop end and a full frame follows the
         jump back; when off the time code runs on through the loop. */
+    // clang-format off
     void setFollowsSong (bool follows) noexcept     { followsSong.store (follows, std::memory_order_relaxed); }
     bool getFollowsSong() const noexcept            { return followsSong.load (std::memory_order_relaxed); }
+    // clang-format on
 
     /** Moves the time code's timeline against the host's, in samples. */
+    // clang-format off
     void setOffset (int samples) noexcept           { offset.store (samples, std::memory_order_relaxed); }
     int getOffset() const noexcept                  { return offset.load (std::memory_order_relaxed); }
+    // clang-format on
 
     /** Piece number (0..7) of the next quarter frame. */
-    int getQuarterFramePiece() const noexcept       { return piece; }
+    int getQuarterFramePiece() const noexcept { return piece; }
 
     struct Time
     {

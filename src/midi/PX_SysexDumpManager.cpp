@@ -32,7 +32,9 @@ namespace
 //==============================================================================
 PX_SysexDumpManager::PX_SysexDumpManager (IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& d)
     : jobThread ("SysEx Job Thread", this),
-      processor (p), appManager (m), dialogHandler (d),
+      processor (p),
+      appManager (m),
+      dialogHandler (d),
       listener (*this)
 {
     jobThread.setContinueAfterFailure (true);
@@ -372,12 +374,14 @@ JobResult PX_SysexDumpManager::executeJob (PX_CallbackThreadJob* job)
         return JobResult::done;
     }
 
+    // clang-format off
     if (auto* r = dynamic_cast<PX_ProgramRequestJob*> (job))          return executeRequest (*r);
     if (auto* l = dynamic_cast<PX_LinkedSinglesRequestJob*> (job))    return executeLinkedSinglesRequest (*l);
     if (auto* s = dynamic_cast<PX_ProgramSendJob*> (job))             return executeSend (*s);
     if (auto* i = dynamic_cast<PX_ProgramInitJob*> (job))             return executeInit (*i);
     if (auto* c = dynamic_cast<PX_InitMultiFromSinglesJob*> (job))    return executeInitMultiFromSingles (*c);
     if (auto* f = dynamic_cast<PX_FindDoubleSinglesJob*> (job))       return executeFindDoubles (*f);
+    // clang-format on
 
     return JobResult::abortAll;
 }

@@ -34,7 +34,10 @@ public:
     {
     public:
         explicit ScopedLockType (PX_InterProcessLock& l) : lock (l), locked (l.enter()) {}
-        ~ScopedLockType() { if (locked) lock.exit(); }
+        ~ScopedLockType()
+        {
+            if (locked) lock.exit();
+        }
 
         bool isLocked() const noexcept { return locked; }
 

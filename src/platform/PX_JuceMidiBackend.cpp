@@ -19,7 +19,7 @@ namespace
         ~SystemInput() override { device->stop(); }
 
         void start() override { device->start(); }
-        void stop() override  { device->stop(); }
+        void stop() override { device->stop(); }
 
     private:
         std::unique_ptr<juce::MidiInput> device;
@@ -48,7 +48,7 @@ juce::Array<PX_MidiDeviceInfo> PX_JuceMidiBackend::getOutputDevices()
 }
 
 std::unique_ptr<PX_MidiBackend::Input> PX_JuceMidiBackend::openInput (const juce::String& identifier,
-                                                                     juce::MidiInputCallback& callback)
+                                                                      juce::MidiInputCallback& callback)
 {
     if (auto device = juce::MidiInput::openDevice (identifier, &callback))
         return std::make_unique<SystemInput> (std::move (device));

@@ -2,8 +2,10 @@
 
 #include <mutex>
 
+// clang-format off
 const char* const PX_PlatformFolders::settingsSubFolder  = "Application Support/Holvarin";
 const char* const PX_PlatformFolders::settingsFileName   = "HolvarinVST";
+// clang-format on
 const char* const PX_PlatformFolders::settingsFileSuffix = "settings";
 
 namespace

@@ -73,9 +73,11 @@ juce::File PX_UserFolders::parseUserDir (const juce::String& userDirsText, const
     return {};
 }
 
+// clang-format off
 juce::File PX_UserFolders::getHomeFolder()      { return home(); }
 juce::File PX_UserFolders::getDocumentsFolder() { return userDir ("DOCUMENTS", "Documents"); }
 juce::File PX_UserFolders::getDesktopFolder()   { return userDir ("DESKTOP", "Desktop"); }
+// clang-format on
 
 juce::Array<juce::File> PX_UserFolders::getRemovableMediaRoots()
 {
@@ -99,7 +101,7 @@ juce::File PX_UserFolders::getTrashFolder()
 juce::String PX_UserFolders::makeTrashInfo (const juce::File& original, juce::Time deletionDate)
 {
     return "[Trash Info]\nPath=" + encodePath (original.getFullPathName())
-         + "\nDeletionDate=" + deletionDate.formatted ("%Y-%m-%dT%H:%M:%S") + "\n";
+           + "\nDeletionDate=" + deletionDate.formatted ("%Y-%m-%dT%H:%M:%S") + "\n";
 }
 
 bool PX_UserFolders::moveToTrash (const juce::File& file, const juce::File& trash, juce::Time deletionDate)

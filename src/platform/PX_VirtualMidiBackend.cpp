@@ -16,7 +16,7 @@ public:
     }
 
     void start() override { backend.inputStarted (*this, true); }
-    void stop() override  { backend.inputStarted (*this, false); }
+    void stop() override { backend.inputStarted (*this, false); }
 
     PX_VirtualMidiBackend& backend;
     const juce::String identifier;
@@ -64,7 +64,7 @@ PX_VirtualMidiBackend::~PX_VirtualMidiBackend()
     deliveryThread->stopThread (5000);
 }
 
-void PX_VirtualMidiBackend::addInputDevice (const juce::String& name)  { addDevice (name, true); }
+void PX_VirtualMidiBackend::addInputDevice (const juce::String& name) { addDevice (name, true); }
 void PX_VirtualMidiBackend::addOutputDevice (const juce::String& name) { addDevice (name, false); }
 
 void PX_VirtualMidiBackend::addDevice (const juce::String& name, bool isInput)
@@ -317,8 +317,7 @@ void PX_VirtualMidiBackend::clearSentMessages (const juce::String& name)
 bool PX_VirtualMidiBackend::waitForSentMessages (const juce::String& name, size_t count, int timeoutMs) const
 {
     std::unique_lock<std::mutex> guard (lock);
-    return changed.wait_for (guard, std::chrono::milliseconds (timeoutMs), [&]
-    {
+    return changed.wait_for (guard, std::chrono::milliseconds (timeoutMs), [&] {
         auto* device = findDevice (name, false);
         return device != nullptr && device->sent.size() >= count;
     });
@@ -358,7 +357,7 @@ juce::Array<PX_MidiDeviceInfo> PX_VirtualMidiBackend::getOutputDevices()
 }
 
 std::unique_ptr<PX_MidiBackend::Input> PX_VirtualMidiBackend::openInput (const juce::String& identifier,
-                                                                        juce::MidiInputCallback& callback)
+                                                                         juce::MidiInputCallback& callback)
 {
     std::lock_guard<std::mutex> guard (lock);
     auto* device = findDeviceById (identifier);

@@ -31,26 +31,25 @@ namespace
         bool blockFile;
     };
 
-    constexpr FileFilterRow fileFilterTable[] =
-    {
-        { "Osc",          EditPageId::osc,          true,  true,  false, true  },
-        { "Filter",       EditPageId::filter,       true,  true,  false, true  },
-        { "Lfo",          EditPageId::lfo,          true,  true,  false, true  },
-        { "Control",      EditPageId::control,      true,  true,  false, true  },
-        { "Common",       EditPageId::common,       true,  true,  false, true  },
-        { "Single FX",    EditPageId::singleFx,     true,  true,  false, true  },
-        { "Delay/Reverb", EditPageId::singleDelRev, true,  false, true,  true  },
-        { "Single",       EditPageId::none,         true,  true,  false, false },
-        { "Multi",        EditPageId::none,         false, false, true,  false },
-        { "Session",      EditPageId::none,         true,  true,  true,  false },
-        { "Defineables",  EditPageId::defineables,  false, false, false, true  },
-        { "Channelstrip", EditPageId::channelStrip, false, true,  false, true  },
-        { "SysEx",        EditPageId::none,         true,  true,  true,  false },
-        { "Assign",       EditPageId::assign,       true,  true,  false, true  },
-        { "Equalizer",    EditPageId::equalizer,    true,  true,  false, true  },
-        { "Collection",   EditPageId::none,         true,  true,  false, false },
-        { "Midi",         EditPageId::none,         true,  true,  true,  false },
-        { "Settings",     EditPageId::settings,     false, false, false, true  },
+    constexpr FileFilterRow fileFilterTable[] = {
+        { "Osc", EditPageId::osc, true, true, false, true },
+        { "Filter", EditPageId::filter, true, true, false, true },
+        { "Lfo", EditPageId::lfo, true, true, false, true },
+        { "Control", EditPageId::control, true, true, false, true },
+        { "Common", EditPageId::common, true, true, false, true },
+        { "Single FX", EditPageId::singleFx, true, true, false, true },
+        { "Delay/Reverb", EditPageId::singleDelRev, true, false, true, true },
+        { "Single", EditPageId::none, true, true, false, false },
+        { "Multi", EditPageId::none, false, false, true, false },
+        { "Session", EditPageId::none, true, true, true, false },
+        { "Defineables", EditPageId::defineables, false, false, false, true },
+        { "Channelstrip", EditPageId::channelStrip, false, true, false, true },
+        { "SysEx", EditPageId::none, true, true, true, false },
+        { "Assign", EditPageId::assign, true, true, false, true },
+        { "Equalizer", EditPageId::equalizer, true, true, false, true },
+        { "Collection", EditPageId::none, true, true, false, false },
+        { "Midi", EditPageId::none, true, true, true, false },
+        { "Settings", EditPageId::settings, false, false, false, true },
     };
 
     constexpr int numFileFilterRows = (int) (sizeof (fileFilterTable) / sizeof (fileFilterTable[0]));
@@ -61,15 +60,27 @@ namespace
         return juce::isPositiveAndBelow (id, numFileFilterRows) ? &fileFilterTable[id] : nullptr;
     }
 
-    struct EditPageRow { const char* name; FileFilterId fileFilter; };
-
-    constexpr EditPageRow editPageTable[] =
+    struct EditPageRow
     {
-        { "Osc", FileFilterId::osc }, { "Control", FileFilterId::control }, { "Assign", FileFilterId::assign },
-        { "Filter", FileFilterId::filter }, { "Common", FileFilterId::common }, { "Equalizer", FileFilterId::equalizer },
-        { "Lfo", FileFilterId::lfo }, { "Single FX", FileFilterId::singleFx }, { "Delay/Reverb", FileFilterId::delayReverb },
-        { "Delay/Reverb", FileFilterId::delayReverb }, { "Multi", FileFilterId::channelStrip }, { "", FileFilterId::osc },
-        { "Settings", FileFilterId::settings }, { "Defineables", FileFilterId::defineables },
+        const char* name;
+        FileFilterId fileFilter;
+    };
+
+    constexpr EditPageRow editPageTable[] = {
+        { "Osc", FileFilterId::osc },
+        { "Control", FileFilterId::control },
+        { "Assign", FileFilterId::assign },
+        { "Filter", FileFilterId::filter },
+        { "Common", FileFilterId::common },
+        { "Equalizer", FileFilterId::equalizer },
+        { "Lfo", FileFilterId::lfo },
+        { "Single FX", FileFilterId::singleFx },
+        { "Delay/Reverb", FileFilterId::delayReverb },
+        { "Delay/Reverb", FileFilterId::delayReverb },
+        { "Multi", FileFilterId::channelStrip },
+        { "", FileFilterId::osc },
+        { "Settings", FileFilterId::settings },
+        { "Defineables", FileFilterId::defineables },
     };
 
     constexpr int numEditPageRows = (int) (sizeof (editPageTable) / sizeof (editPageTable[0]));
@@ -109,11 +120,19 @@ PX_ApplicationManager::~PX_ApplicationManager()
 }
 
 //==============================================================================
-bool PX_ApplicationManager::getShowAllKeyZones()                { return showAllKeyZones; }
-void PX_ApplicationManager::setShowAllKeyZones (bool show)      { const juce::ScopedLock sl (managerLock); showAllKeyZones = show; }
-int PX_ApplicationManager::getActiveFavouriteFolderId()         { return activeFavouriteFolderId; }
-void PX_ApplicationManager::setActiveFavouriteFolderId (int id) { const juce::ScopedLock sl (managerLock); activeFavouriteFolderId = id; }
-const juce::String& PX_ApplicationManager::getFileNameMask()    { return fileNameMask; }
+bool PX_ApplicationManager::getShowAllKeyZones() { return showAllKeyZones; }
+void PX_ApplicationManager::setShowAllKeyZones (bool show)
+{
+    const juce::ScopedLock sl (managerLock);
+    showAllKeyZones = show;
+}
+int PX_ApplicationManager::getActiveFavouriteFolderId() { return activeFavouriteFolderId; }
+void PX_ApplicationManager::setActiveFavouriteFolderId (int id)
+{
+    const juce::ScopedLock sl (managerLock);
+    activeFavouriteFolderId = id;
+}
+const juce::String& PX_ApplicationManager::getFileNameMask() { return fileNameMask; }
 
 void PX_ApplicationManager::setFileNameMask (const juce::String& mask)
 {
@@ -122,7 +141,11 @@ void PX_ApplicationManager::setFileNameMask (const juce::String& mask)
 }
 
 const int& PX_ApplicationManager::getActiveFileFilterId() const { return activeFileFilterId; }
-void PX_ApplicationManager::setActiveFileFilterId (int id)      { const juce::ScopedLock sl (managerLock); activeFileFilterId = id; }
+void PX_ApplicationManager::setActiveFileFilterId (int id)
+{
+    const juce::ScopedLock sl (managerLock);
+    activeFileFilterId = id;
+}
 
 juce::String PX_ApplicationManager::getFileFilterName (int id)
 {
@@ -135,7 +158,7 @@ juce::String PX_ApplicationManager::getFileFilterName (int id)
 int PX_ApplicationManager::getFileFilterForEditPageId (int editPageId)
 {
     return fileFilters::toInt (juce::isPositiveAndBelow (editPageId, numEditPageRows) ? editPageTable[editPageId].fileFilter
-                                                                                       : FileFilterId::osc);
+                                                                                      : FileFilterId::osc);
 }
 
 bool PX_ApplicationManager::isFileFilterValidForSaving (PX_ProgramManager* list)
@@ -148,8 +171,10 @@ bool PX_ApplicationManager::isFileFilterValidForSaving (PX_ProgramManager* list)
 
     switch (kind->kind)
     {
+        // clang-format off
         case ProgramKind::single:    return row->fromSingleList;
         case ProgramKind::multi:     return row->fromMultiList;
+        // clang-format on
         case ProgramKind::multipart: return row->fromMultipartList;
     }
 
@@ -181,13 +206,15 @@ int PX_ApplicationManager::getEditPageIdForFileFilter (int id)
 }
 
 //==============================================================================
+// clang-format off
 int PX_ApplicationManager::getEditMode()                       { return editMode.load(); }
 int PX_ApplicationManager::getActiveSingleProgramId() const    { return activeSingleProgramId.load(); }
 int PX_ApplicationManager::getActiveMultiProgramId() const     { return activeMultiProgramId.load(); }
+// clang-format on
 
 int PX_ApplicationManager::getActiveEditPage (int mode)
 {
-    if (mode == 0)             return editPageSingleMode;
+    if (mode == 0) return editPageSingleMode;
     if (mode == 1 || mode == 2) return editPageMultiModes;
     return 0;
 }
@@ -488,22 +515,26 @@ bool PX_ApplicationManager::isVocoderActive()
 }
 
 //==============================================================================
+// clang-format off
 HL_LookAndFeel& PX_ApplicationManager::getHLLookAndFeel()                { return *lookAndFeel; }
 PX_LockFreeValueQueue* PX_ApplicationManager::getValueQueue()            { return queuePointer.load(); }
 PX_IndexUsageBroadcaster& PX_ApplicationManager::getIndexChecker()       { return indexChecker; }
 juce::MidiKeyboardState& PX_ApplicationManager::getMidiKeyboardState()   { return keyboardState; }
 PX_MessageBroadcaster& PX_ApplicationManager::getPartSoloResetter()      { return partSoloResetter; }
+// clang-format on
 
 void PX_ApplicationManager::postMessageToAppManager (juce::Message* message) const
 {
     const_cast<PX_ApplicationManager*> (this)->postMessage (message);
 }
 
+// clang-format off
 void PX_ApplicationManager::addMessageListenerToAppManager (PX_MessageListener* l)      { addMessageListener (l); }
 void PX_ApplicationManager::removeMessageListenerFromAppManager (PX_MessageListener* l) { removeMessageListener (l); }
 void PX_ApplicationManager::addChangeListenerToAppManager (juce::ChangeListener* l)     { addChangeListener (l); }
 void PX_ApplicationManager::removeChangeListenerFromAppManager (juce::ChangeListener* l){ removeChangeListener (l); }
 void PX_ApplicationManager::sendChangeMessageFromAppManager()                           { sendChangeMessage(); }
+// clang-format on
 
 void PX_ApplicationManager::buttonClicked (juce::Button*)
 {

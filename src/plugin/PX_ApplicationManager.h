@@ -181,7 +181,12 @@ public:
 
 private:
     //==============================================================================
-    struct DecodedIndex { juce::uint16 parameter = 0; int part = 0; int pageCode = 0; };
+    struct DecodedIndex
+    {
+        juce::uint16 parameter = 0;
+        int part = 0;
+        int pageCode = 0;
+    };
     DecodedIndex decode (unsigned int vstIndex) const;
     int numQueuedControls() const;
     bool getControlRange (int vstIndex, int& midiOffset, int& midiMaximum, double& minimum, double& maximum) const;
@@ -204,7 +209,15 @@ private:
     void stopQueueForSwitch();
 
     /** The five port roles; each holds at most one open of one device at a time. */
-    enum class PortRole { keyboardInput, dataInput, dataOutput, clockOutput, timeCodeOutput, numRoles };
+    enum class PortRole
+    {
+        keyboardInput,
+        dataInput,
+        dataOutput,
+        clockOutput,
+        timeCodeOutput,
+        numRoles
+    };
     /** Moves a role to the device of index (negative: to none). The role's own open of its
         previous device is released first, so a device shared with another role stays open
         for that role, and a device no role uses any more is closed. */

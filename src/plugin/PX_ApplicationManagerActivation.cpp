@@ -26,7 +26,10 @@ namespace
     {
     public:
         DeferredUndoClear (PX_UndoCore& u, bool multi) : undo (u), isMulti (multi) {}
-        ~DeferredUndoClear() { if (index >= 0) undo.clearUndo (index, isMulti); }
+        ~DeferredUndoClear()
+        {
+            if (index >= 0) undo.clearUndo (index, isMulti);
+        }
         void clear (int programIndex) { index = programIndex; }
 
     private:
@@ -359,9 +362,9 @@ void PX_ApplicationManager::writeBackActiveProgramsForShutdown()
     const int multi = getActiveMultiProgramId();
 
     const bool singleEdited = single >= 0 && singleShareLoaded.load()
-                           && processor.getSingleProgram (single).getEditState() != 0;
+                              && processor.getSingleProgram (single).getEditState() != 0;
     const bool multiEdited = multi >= 0 && multiShareLoaded.load()
-                          && processor.getMultiProgram (multi).getEditState() != 0;
+                             && processor.getMultiProgram (multi).getEditState() != 0;
 
     if (! singleEdited && ! multiEdited)
         return;

@@ -87,8 +87,7 @@ void PX_ApplicationManager::handleMidiInputMessages (PX_MidiInput* input, const 
         eventType = EventType::dataMidiInput;
     }
 
-    const auto partOfMessage = [this, &message]
-    {
+    const auto partOfMessage = [this, &message] {
         return message.getChannel() > 0 ? getOneBasedMultipartOfMidiChannel (message.getChannel() - 1) : 0;
     };
 
@@ -163,8 +162,7 @@ void PX_ApplicationManager::handleMidiInputMessages (PX_MidiInput* input, const 
             if (fromHost && ! juce::MessageManager::getInstance()->isThisTheMessageThread())
             {
                 juce::WeakReference<PX_ApplicationManager> weakThis (this);
-                juce::MessageManager::callAsync ([weakThis, message]
-                {
+                juce::MessageManager::callAsync ([weakThis, message] {
                     if (auto* self = weakThis.get())
                         kindIsSingle (message) ? self->handleSingleDump (message) : self->handleMultiDump (message);
                 });

@@ -124,15 +124,18 @@ int PX_ApplicationManager::preProcessParemeterValueChange (PX_LockFreeValueQueue
 
     switch (eventType)
     {
-        case EventType::storeOnly:     return 1;
-        case EventType::globalSetting: return 3;
+        case EventType::storeOnly: return 1;
+        case EventType::globalSetting:
+            return 3;
 
+        // clang-format off
         case EventType::sendSingle:    processor.getSingleProgramManager().sendProgram (value); return 0;
         case EventType::sendMulti:     processor.getMultiProgramManager().sendProgram (value, false); return 0;
         case EventType::sendPart:      processor.getMultipartManager().sendProgram (value); return 0;
         case EventType::refreshSingle: processor.getSingleProgram (value).sendUiUpdateMessage(); return 0;
         case EventType::refreshMulti:  processor.getMultiProgram (value).sendUiUpdateMessage(); return 0;
         case EventType::refreshPart:   processor.getMultipartProgram (value, getActiveMultiProgramId()).sendUiUpdateMessage(); return 0;
+        // clang-format on
 
         case EventType::inputNote:
         case EventType::hostNote:
@@ -155,8 +158,12 @@ int PX_ApplicationManager::preProcessParemeterValueChange (PX_LockFreeValueQueue
             return 0;
         }
 
-        case EventType::viewEdit: case EventType::hostAutomation: case EventType::dataMidiInput:
-        case EventType::undoOneStep: case EventType::undoSeveralSteps: case EventType::hostMidiInput:
+        case EventType::viewEdit:
+        case EventType::hostAutomation:
+        case EventType::dataMidiInput:
+        case EventType::undoOneStep:
+        case EventType::undoSeveralSteps:
+        case EventType::hostMidiInput:
         case EventType::splitterCopy:
             break;
 
@@ -210,8 +217,8 @@ void PX_ApplicationManager::forwardShortMessage (const juce::MidiMessage& origin
     const bool toHost = ! fromHost;
 
     const bool splittable = message.isNoteOnOrOff() || message.isSustainPedalOn() || message.isSustainPedalOff()
-                         || message.isSostenutoPedalOn() || message.isSostenutoPedalOff()
-                         || message.isSoftPedalOn() || message.isSoftPedalOff() || message.isPitchWheel();
+                            || message.isSostenutoPedalOn() || message.isSostenutoPedalOff()
+                            || message.isSoftPedalOn() || message.isSoftPedalOff() || message.isPitchWheel();
 
     auto& parts = processor.getMultipartManager();
 
@@ -301,21 +308,18 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
     auto& devices = processor.getMidiDeviceManager();
     const int dataOut = readDataOutputId();
 
-    auto hostNotice = [&]
-    {
+    auto hostNotice = [&] {
         processor.postMessageToProcessor (new PX_Message (0, vstIndex, hostValueOf (vstIndex, value)));
     };
     auto hostOut = [&] { devices.sendMessageToHost (message); };
     auto dataOutSend = [&] { devices.sendMessageToOutDevice (message, dataOut); };
     auto undoRecord = [&] { processor.getUndoCore().addVstParameterValueChange ((unsigned int) programId, vstIndex, value, oldValue); };
     auto unlessPlaying = [&] (auto&& f) { if (! processor.isProcessorPlayingOrRecording()) f(); };
-    auto splitterCopies = [&]
-    {
+    auto splitterCopies = [&] {
         if (d.part >= 1 && processor.getMultipartManager().isInputSplitterProcessingControllerMessages())
             processor.getBatchProcessor().processMultipartMidiInputSplitterEvent ((int) d.parameter, value, d.part, d.pageCode);
     };
-    auto meter = [&]
-    {
+    auto meter = [&] {
         int part = d.part;
 
         if (! message.isSysEx() && message.getChannel() > 0)
@@ -327,7 +331,10 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
     switch (static_cast<EventType> (type))
     {
         case EventType::viewEdit:
-            hostNotice(); hostOut(); dataOutSend(); undoRecord();
+            hostNotice();
+            hostOut();
+            dataOutSend();
+            undoRecord();
             if (d.part == 0)
                 processor.getBatchProcessor().processSingleModeVstEvent (vstIndex, (int) d.parameter, value, oldValue);
             else
@@ -336,17 +343,28 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
             break;
 
         case EventType::hostAutomation:
-            hostOut(); dataOutSend(); unlessPlaying (undoRecord); meter();
+            hostOut();
+            dataOutSend();
+            unlessPlaying (undoRecord);
+            meter();
             break;
 
         case EventType::dataMidiInput:
             if (processor.getSettings().getEditPagesLinked())
                 indexChecker.recordIndexUsage (d.parameter, d.part, d.pageCode);
-            hostNotice(); hostOut(); dataOutSend(); unlessPlaying (undoRecord); splitterCopies(); meter();
+            hostNotice();
+            hostOut();
+            dataOutSend();
+            unlessPlaying (undoRecord);
+            splitterCopies();
+            meter();
             break;
 
         case EventType::undoOneStep:
-            hostNotice(); hostOut(); dataOutSend(); meter();
+            hostNotice();
+            hostOut();
+            dataOutSend();
+            meter();
             break;
 
         case EventType::hostMidiInput:
@@ -356,17 +374,33 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
             }
             else
             {
-                hostNotice(); unlessPlaying (undoRecord); splitterCopies(); meter(); dataOutSend();
+                hostNotice();
+                unlessPlaying (undoRecord);
+                splitterCopies();
+                meter();
+                dataOutSend();
             }
             break;
 
         case EventType::splitterCopy:
-            hostNotice(); hostOut(); dataOutSend(); unlessPlaying (undoRecord); meter();
+            hostNotice();
+            hostOut();
+            dataOutSend();
+            unlessPlaying (undoRecord);
+            meter();
             break;
 
-        case EventType::storeOnly: case EventType::undoSeveralSteps: case EventType::inputNote: case EventType::hostNote:
-        case EventType::sendSingle: case EventType::sendMulti: case EventType::sendPart: case EventType::refreshSingle:
-        case EventType::refreshMulti: case EventType::refreshPart: case EventType::globalSetting:
+        case EventType::storeOnly:
+        case EventType::undoSeveralSteps:
+        case EventType::inputNote:
+        case EventType::hostNote:
+        case EventType::sendSingle:
+        case EventType::sendMulti:
+        case EventType::sendPart:
+        case EventType::refreshSingle:
+        case EventType::refreshMulti:
+        case EventType::refreshPart:
+        case EventType::globalSetting:
         default:
             break;
     }

@@ -16,16 +16,17 @@ bool PX_ApplicationManager::moveRole (PortRole role, int index, int filter, bool
     auto& settings = processor.getSettings();
     const bool isInput = role == PortRole::keyboardInput || role == PortRole::dataInput;
 
-    auto setId = [&] (int id)
-    {
+    auto setId = [&] (int id) {
         switch (role)
         {
+            // clang-format off
             case PortRole::keyboardInput:  settings.setKeyboardMidiInputId (id); break;
             case PortRole::dataInput:      settings.setDataMidiInputId (id); break;
             case PortRole::dataOutput:     settings.setDataMidiOutputId (id); break;
             case PortRole::clockOutput:    settings.setClockMidiOutputId (id); break;
             case PortRole::timeCodeOutput: settings.setMTCMidiOutputId (id); break;
             case PortRole::numRoles:       break;
+            // clang-format on
         }
     };
 
@@ -164,9 +165,12 @@ void PX_ApplicationManager::outputMidiDefineableValues()
     const int deviceId = readSettingsDeviceId();
 
     const int values[][2] = {
-        { 110, settings.getDef1Mode() },   { 111, settings.getDef2Mode() },
-        { 112, settings.getDef1Global() }, { 113, settings.getDef2Global() },
-        { 114, settings.getDef1Midi() },   { 115, settings.getDef2Midi() },
+        { 110, settings.getDef1Mode() },
+        { 111, settings.getDef2Mode() },
+        { 112, settings.getDef1Global() },
+        { 113, settings.getDef2Global() },
+        { 114, settings.getDef1Midi() },
+        { 115, settings.getDef2Midi() },
     };
 
     for (auto& v : values)

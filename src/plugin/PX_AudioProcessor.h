@@ -79,6 +79,7 @@ public:
 
     //==============================================================================
     // IfcProcessor
+    // clang-format off
     const HL_StringResources& getStringResources() const override   { return stringResources; }
     const PX_HLControls& getControls() const override               { return controls; }
     PX_HL_FileReader& getFileReader() override                      { return fileReader; }
@@ -88,6 +89,7 @@ public:
     PX_MultipartManager& getMultipartManager() override             { return multipartManager; }
     const PX_MultipartManager& getMultipartManager() const override { return multipartManager; }
     PX_ClipboardManager& getClipboardManager() override             { return clipboardManager; }
+    // clang-format on
 
     PX_SingleProgram& getSingleProgram (int bank, int program) override;
     int getSingleProgramIndex (int bank, int program) override;
@@ -100,6 +102,7 @@ public:
     const PX_MultipartProgram& getMultipartProgram (int part, int multi) const override;
     const PX_MultipartProgram& getMultipartProgram (int index) const override;
 
+    // clang-format off
     std::vector<PX_SingleProgram>& getSingleProgs() override                { return singlePrograms; }
     std::vector<PX_MultiProgram>& getMultiProgs() override                  { return multiPrograms; }
     std::vector<PX_MultipartProgram>& getMultiparts() override              { return multipartPrograms; }
@@ -118,9 +121,10 @@ public:
     PX_ProgramComparer& getProgramComparer() override           { return programComparer; }
     juce::MemoryBlock& getLocalSettings() override              { return localSettings; }
     HL_Linker& getLinker() override                             { return linker; }
+    // clang-format on
     PX_Editor* getActivePluginEditor() override;
     lumoApplication::ApplicationCommandManager& getApplicationCommandManager() override { return commandManager; }
-    lumoHotKeys::HotKeyManager& getHotKeyManager() override     { return hotKeyManager; }
+    lumoHotKeys::HotKeyManager& getHotKeyManager() override { return hotKeyManager; }
 
     juce::XmlElement* getXMLDataFromBinary (const void* data, int sizeInBytes) override;
     void copyXmlDataToBinary (const juce::XmlElement& element, juce::MemoryBlock& target) override;
@@ -133,6 +137,7 @@ public:
     void postMessageToProcessor (juce::Message* message) const override;
 
     void setSendMTC (bool send) override;
+    // clang-format off
     bool getSendMTC() override                                  { return (sendFlags & 1) != 0; }
     void setSendMidiclock (bool send) override;
     bool getSendMidiclock() override                            { return (sendFlags & 2) != 0; }
@@ -146,6 +151,7 @@ public:
     int getMidiTimecodeOffset() override                        { return midiTimecode.getOffset(); }
     void setFrameRate (int frameRateId) override                { frameRateSetting = frameRateId; }
     int getmFrameRate() override                                { return frameRateSetting; }
+    // clang-format on
 
     bool isProcessorPlayingOrRecording() override;
 

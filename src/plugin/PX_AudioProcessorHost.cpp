@@ -31,9 +31,11 @@ namespace
         // that sort parameters by ID still list them in the catalogue's order.
         HostParameter (PX_AudioProcessor& p, int index)
             : juce::AudioProcessorParameterWithID (juce::ParameterID { juce::String::formatted ("A%02d_", index)
-                                                                           + p.getVstParameterName (index), 1 },
+                                                                           + p.getVstParameterName (index),
+                                                                       1 },
                                                    p.getVstParameterName (index)),
-              processor (p), vstIndex (index)
+              processor (p),
+              vstIndex (index)
         {
         }
 
@@ -42,9 +44,11 @@ namespace
             return processor.getVstParameterName (vstIndex).substring (0, maximumLength);
         }
 
+        // clang-format off
         juce::String getLabel() const override              { return {}; }
         float getValue() const override                     { return processor.getVstParameter (vstIndex); }
         void setValue (float newValue) override             { processor.setVstParameter (vstIndex, newValue); }
+        // clang-format on
 
         float getDefaultValue() const override
         {
@@ -66,9 +70,11 @@ namespace
             return juce::jmax (2, entry.midiMaximum - entry.midiOffset + 1);
         }
 
+        // clang-format off
         bool isDiscrete() const override                    { return true; }
         bool isAutomatable() const override                 { return processor.isVstParameterAutomatable (vstIndex); }
         bool isMetaParameter() const override               { return false; }
+        // clang-format on
 
         juce::String getText (float value, int maximumLength) const override
         {
@@ -113,7 +119,7 @@ namespace
 
         const auto text = PX_XmlTextGuard::textOfBinaryXml (data, (size_t) size);
         return text.data == nullptr || text.size > maxSettingsElementText
-                || PX_XmlTextGuard::check (text.data, text.size) == PX_XmlTextGuard::Verdict::hostile;
+               || PX_XmlTextGuard::check (text.data, text.size) == PX_XmlTextGuard::Verdict::hostile;
     }
 
     int readInt32 (const juce::uint8* p) noexcept
@@ -194,7 +200,7 @@ namespace
 
         if (! toldOnce.exchange (true))
             settings.addErrorMessage ("The settings file \"" + file.getFullPathName() + "\" could not be read and could not be renamed. "
-                                      "The default settings are used and nothing is saved to it.");
+                                                                                        "The default settings are used and nothing is saved to it.");
 
         return false;
     }
@@ -209,7 +215,7 @@ namespace
         for (auto& file : settingsFilesOf (properties))
         {
             const bool readable = PX_XmlTextGuard::isSafeFile (file)
-                                   && juce::PropertiesFile (file, properties.getStorageParameters()).isValidFile();
+                                  && juce::PropertiesFile (file, properties.getStorageParameters()).isValidFile();
 
             if (! readable && ! setAsideSettingsFile (file, settings))
                 return false;
@@ -338,8 +344,10 @@ void PX_AudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::Mid
 
     juce::AudioPlayHead::CurrentPositionInfo info;
 
+    // clang-format off
     if (const auto bpm = position->getBpm())                 info.bpm = *bpm;
     if (const auto ppq = position->getPpqPosition())         info.ppqPosition = *ppq;
+    // clang-format on
     if (const auto loop = position->getLoopPoints())
     {
         info.ppqLoopStart = loop->ppqStart;

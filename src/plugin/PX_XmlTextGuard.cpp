@@ -26,14 +26,40 @@ namespace
             size_t extra = 0;
             juce::uint8 low = 0x80, high = 0xbf;   // the range of the second byte
 
-            if (c >= 0xc2 && c <= 0xdf)      { extra = 1; }
-            else if (c == 0xe0)              { extra = 2; low = 0xa0; }
-            else if (c == 0xed)              { extra = 2; high = 0x9f; }
-            else if (c >= 0xe1 && c <= 0xef) { extra = 2; }
-            else if (c == 0xf0)              { extra = 3; low = 0x90; }
-            else if (c == 0xf4)              { extra = 3; high = 0x8f; }
-            else if (c >= 0xf1 && c <= 0xf3) { extra = 3; }
-            else                             return false;
+            if (c >= 0xc2 && c <= 0xdf)
+            {
+                extra = 1;
+            }
+            else if (c == 0xe0)
+            {
+                extra = 2;
+                low = 0xa0;
+            }
+            else if (c == 0xed)
+            {
+                extra = 2;
+                high = 0x9f;
+            }
+            else if (c >= 0xe1 && c <= 0xef)
+            {
+                extra = 2;
+            }
+            else if (c == 0xf0)
+            {
+                extra = 3;
+                low = 0x90;
+            }
+            else if (c == 0xf4)
+            {
+                extra = 3;
+                high = 0x8f;
+            }
+            else if (c >= 0xf1 && c <= 0xf3)
+            {
+                extra = 3;
+            }
+            else
+                return false;
 
             if (extra > n - i - 1)
                 return false;
@@ -88,19 +114,19 @@ namespace
         const auto end = close == xmlGuardNotFound ? n : close;
         const auto header = juce::String::fromUTF8 (reinterpret_cast<const char*> (s + start), (int) (end - start));
         const auto encoding = header.fromFirstOccurrenceOf ("encoding", false, true)
-                                    .fromFirstOccurrenceOf ("=", false, false)
-                                    .fromFirstOccurrenceOf ("\"", false, false)
-                                    .upToFirstOccurrenceOf ("\"", false, false)
-                                    .trim();
+                                  .fromFirstOccurrenceOf ("=", false, false)
+                                  .fromFirstOccurrenceOf ("\"", false, false)
+                                  .upToFirstOccurrenceOf ("\"", false, false)
+                                  .trim();
 
         return encoding.isEmpty() || encoding.startsWithIgnoreCase ("utf-");
     }
 
-    bool xmlGuardIsSpace (juce::uint8 c) noexcept        { return c == ' ' || (c >= 9 && c <= 13); }
+    bool xmlGuardIsSpace (juce::uint8 c) noexcept { return c == ' ' || (c >= 9 && c <= 13); }
     bool xmlGuardIsNameChar (juce::uint8 c) noexcept
     {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '_' || c == '-' || c == ':' || c == '.';
+               || c == '_' || c == '-' || c == ':' || c == '.';
     }
 
     size_t xmlGuardSkipSpace (const juce::uint8* s, size_t n, size_t i) noexcept
@@ -160,7 +186,11 @@ namespace
         one level whatever its name, as in the reader. */
     PX_XmlTextGuard::Verdict xmlGuardCheckStructure (const juce::uint8* s, size_t n, int maxDepth) noexcept
     {
-        struct Section { const char* open; const char* close; };
+        struct Section
+        {
+            const char* open;
+            const char* close;
+        };
         static constexpr Section sections[] = { { "<!--", "-->" }, { "<![CDATA[", "]]>" }, { "<?", "?>" } };
 
         int depth = 0;

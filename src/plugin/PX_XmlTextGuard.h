@@ -31,7 +31,12 @@ public:
         (bytes that are no UTF-8, a zero byte, a declaration, too deep, too large, another
         encoding) is an attack or a badly damaged source, text that is merely not well
         formed is what a cut or garbled file gives. */
-    enum class Verdict { safe, notWellFormed, hostile };
+    enum class Verdict
+    {
+        safe,
+        notWellFormed,
+        hostile
+    };
 
     /** The verdict on numBytes bytes of text (a zero byte among them is hostile). */
     static Verdict check (const void* text, size_t numBytes) noexcept;

@@ -8,6 +8,7 @@ namespace lumoSynth
     /** Manufacturer and product, the four bytes after 0xF0 of every message. */
     inline constexpr const char* gSysEx_MakerHeader = "00203301";
 
+    // clang-format off
     inline constexpr const char* gSysExParam_SingleMode            = "72007A00";
     inline constexpr const char* gSysExParam_MultiMode             = "72007A02";
     inline constexpr const char* gSysExParam_MultiSingleMode       = "72007A01";
@@ -20,4 +21,5 @@ namespace lumoSynth
     inline constexpr const char* gSysExParam_DumpReceive_Enabled   = "72406301";
     inline constexpr const char* gSysExParam_PanelDestination      = "724079";
     inline constexpr const char* gSysExParam_KeyboardLocal         = "724040";
+    // clang-format on
 }

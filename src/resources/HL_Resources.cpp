@@ -7,16 +7,47 @@
 namespace
 {
     // Resource names by image-table index; the empty slot 34 has none.
-    const char* const imageNames[] =
-    {
-        "buttonbkg_on", "buttonbkg_off", "keywhiteup", "keyblackup", "keywhitedown", "keyblackdown",
-        "knob_v_40x60_0_127", "knob_v_40x60_0_127_lcd", "button_30x20_darkgrey_red", "button_30x20_darkgrey_green",
-        "button_checkbox", "editpage_osc", "editpage_filter", "editpage_filter_linked", "editpage_vocoder",
-        "editpage_vocoder_linked", "editpage_lfos", "editpage_ctrl", "editpage_common", "editpage_singlefx",
-        "editpage_assign", "editpage_eq", "editpage_fx_off", "editpage_fx_del", "editpage_fx_rev",
-        "editpage_fx_rev_feedback", "editpage_fx_rev_pattern", "editpage_globals", "editpage_multi",
-        "editpage_settings_standalone", "editpage_settings_vst", "waveforms", "about", "lcd_background", "",
-        "hl_logo", "background_dm", "background_rw", "background_green_camo", "background_white_camo",
+    const char* const imageNames[] = {
+        "buttonbkg_on",
+        "buttonbkg_off",
+        "keywhiteup",
+        "keyblackup",
+        "keywhitedown",
+        "keyblackdown",
+        "knob_v_40x60_0_127",
+        "knob_v_40x60_0_127_lcd",
+        "button_30x20_darkgrey_red",
+        "button_30x20_darkgrey_green",
+        "button_checkbox",
+        "editpage_osc",
+        "editpage_filter",
+        "editpage_filter_linked",
+        "editpage_vocoder",
+        "editpage_vocoder_linked",
+        "editpage_lfos",
+        "editpage_ctrl",
+        "editpage_common",
+        "editpage_singlefx",
+        "editpage_assign",
+        "editpage_eq",
+        "editpage_fx_off",
+        "editpage_fx_del",
+        "editpage_fx_rev",
+        "editpage_fx_rev_feedback",
+        "editpage_fx_rev_pattern",
+        "editpage_globals",
+        "editpage_multi",
+        "editpage_settings_standalone",
+        "editpage_settings_vst",
+        "waveforms",
+        "about",
+        "lcd_background",
+        "",
+        "hl_logo",
+        "background_dm",
+        "background_rw",
+        "background_green_camo",
+        "background_white_camo",
     };
 
     constexpr int numImageNames = (int) (sizeof (imageNames) / sizeof (imageNames[0]));
@@ -43,6 +74,8 @@ const char* Resource::getImageName (int index)
 }
 
 const void* Resource::fontPlainData() { return HolvarinArt::DejaVuSans_ttf; }
+// clang-format off
 int Resource::fontPlainSize()         { return HolvarinArt::DejaVuSans_ttfSize; }
 const void* Resource::fontBoldData()  { return HolvarinArt::DejaVuSansBold_ttf; }
 int Resource::fontBoldSize()          { return HolvarinArt::DejaVuSansBold_ttfSize; }
+// clang-format on

@@ -22,16 +22,15 @@ namespace
 
 TEST (AssignControls, EntriesCarryTheirTableFields)
 {
-    const AssignCase cases[] =
-    {
-        { 192,  0, "ASSIGN1 Source",       "As1Source",      63, 114, 100, 20,   0,  27, 0,  27,  28, 0, 2 },
-        { 193,  0, "ASSIGN1 Destination",  "As1Dest",        63, 144, 100, 20,   0, 116, 0, 116, 123, 0, 2 },
-        { 194,  0, "ASSIGN1 Amount",       "As1Amt",        171, 144,  30, 45, -64,  63, 0, 127,   0, 0, 0 },
-        { 199,  3, "ASSIGN2 Amount2",      "P3:As2Amt2",    347, 200,  30, 45, -64,  63, 0, 127,   0, 0, 0 },
-        { 205,  0, "ASSIGN3 Destination3", "As3Dest3",      415, 256, 100, 20,   0, 116, 0, 116, 123, 0, 2 },
-        { 231,  7, "ASSIGN4 Source",       "P7:As4Source",   63, 387, 100, 20,   0,  27, 0,  27,  28, 2, 2 },
-        { 232,  0, "ASSIGN4 Destination",  "As4Dest",        63, 417, 100, 20,   0, 122, 0, 122, 123, 2, 2 },
-        { 239, 16, "ASSIGN6 Amount",       "P16:As6Amt",    523, 417,  30, 45, -64,  63, 0, 127,   0, 2, 0 },
+    const AssignCase cases[] = {
+        { 192, 0, "ASSIGN1 Source", "As1Source", 63, 114, 100, 20, 0, 27, 0, 27, 28, 0, 2 },
+        { 193, 0, "ASSIGN1 Destination", "As1Dest", 63, 144, 100, 20, 0, 116, 0, 116, 123, 0, 2 },
+        { 194, 0, "ASSIGN1 Amount", "As1Amt", 171, 144, 30, 45, -64, 63, 0, 127, 0, 0, 0 },
+        { 199, 3, "ASSIGN2 Amount2", "P3:As2Amt2", 347, 200, 30, 45, -64, 63, 0, 127, 0, 0, 0 },
+        { 205, 0, "ASSIGN3 Destination3", "As3Dest3", 415, 256, 100, 20, 0, 116, 0, 116, 123, 0, 2 },
+        { 231, 7, "ASSIGN4 Source", "P7:As4Source", 63, 387, 100, 20, 0, 27, 0, 27, 28, 2, 2 },
+        { 232, 0, "ASSIGN4 Destination", "As4Dest", 63, 417, 100, 20, 0, 122, 0, 122, 123, 2, 2 },
+        { 239, 16, "ASSIGN6 Amount", "P16:As6Amt", 523, 417, 30, 45, -64, 63, 0, 127, 0, 2, 0 },
     };
 
     for (const auto& c : cases)

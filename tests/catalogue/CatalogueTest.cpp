@@ -51,22 +51,30 @@ TEST (Catalogue, SpotPositionsHoldTheirControls)
     SKIP_UNTIL_COMPLETE();
     const auto& c = catalogue();
 
-    struct Case { int vstIndex; const char* displayName; int control; int part; int pageCode; double min; double max; };
-    const Case cases[] =
+    struct Case
     {
-        { 0,    "OSC1 Shape",          17, 0, 0, 0, 127 },
-        { 3,    "OSC1 Semitone",       20, 0, 0, -48, 48 },
-        { 9,    "OSC2 Detune",         26, 0, 0, 0, 127 },
-        { 33,   "OSC3 Detune",        172, 0, 0, 0, 127 },
-        { 190,  "OSC1 Shape",          17, 1, 0, 0, 127 },
-        { 3145, "OSC1 Shape",          17, 16, 0, 0, 127 },
-        { 3342, "Delay Output",        22, 1, 114, 0, 14 },
-        { 3385, "Single Tempo",       144, 0, 0, 63, 190 },
-        { 3386, "Multi Tempo",        144, 0, 113, 63, 190 },
-        { 3387, "Global Volume",      127, 0, 114, 0, 127 },
-        { 3388, "Keyboard Transpose",  66, 1, 114, -2, 2 },
-        { 3389, "Solo",                 2, 1, 116, 0, 1 },
-        { 3404, "Solo",                 2, 16, 116, 0, 1 },
+        int vstIndex;
+        const char* displayName;
+        int control;
+        int part;
+        int pageCode;
+        double min;
+        double max;
+    };
+    const Case cases[] = {
+        { 0, "OSC1 Shape", 17, 0, 0, 0, 127 },
+        { 3, "OSC1 Semitone", 20, 0, 0, -48, 48 },
+        { 9, "OSC2 Detune", 26, 0, 0, 0, 127 },
+        { 33, "OSC3 Detune", 172, 0, 0, 0, 127 },
+        { 190, "OSC1 Shape", 17, 1, 0, 0, 127 },
+        { 3145, "OSC1 Shape", 17, 16, 0, 0, 127 },
+        { 3342, "Delay Output", 22, 1, 114, 0, 14 },
+        { 3385, "Single Tempo", 144, 0, 0, 63, 190 },
+        { 3386, "Multi Tempo", 144, 0, 113, 63, 190 },
+        { 3387, "Global Volume", 127, 0, 114, 0, 127 },
+        { 3388, "Keyboard Transpose", 66, 1, 114, -2, 2 },
+        { 3389, "Solo", 2, 1, 116, 0, 1 },
+        { 3404, "Solo", 2, 16, 116, 0, 1 },
         { 3351, "Defineables 1 Single", 190, 0, 0, 0, 111 },
         { 3384, "Defineables 2 Single", 191, 16, 0, 0, 111 },
         { 3405, "Defineables 1 Mode", 110, 0, 117, 0, 2 },
@@ -210,10 +218,21 @@ TEST (Catalogue, EditPagesGetTheirControls)
     SKIP_UNTIL_COMPLETE();
     const auto& c = catalogue();
 
-    struct Case { int editPageId; int part; int expected; };
-    const Case cases[] =
+    struct Case
     {
-        { 0, 0, 34 }, { 3, 0, 24 }, { 6, 0, 38 }, { 1, 0, 23 }, { 4, 0, 10 }, { 7, 0, 21 }, { 2, 0, 24 }, { 5, 0, 7 },
+        int editPageId;
+        int part;
+        int expected;
+    };
+    const Case cases[] = {
+        { 0, 0, 34 },
+        { 3, 0, 24 },
+        { 6, 0, 38 },
+        { 1, 0, 23 },
+        { 4, 0, 10 },
+        { 7, 0, 21 },
+        { 2, 0, 24 },
+        { 5, 0, 7 },
         { 8, 0, 9 },        // delay/reverb and the send of the Single
         { 0, 7, 34 },       // every part has its own Single pages
         { 8, 1, 0 },

@@ -10,9 +10,9 @@ namespace
 
 TEST (CommonControls, EntriesMatchTheirTableRows)
 {
-    const Expected rows[] =
-    {
+    const Expected rows[] = {
         // vst  part ctrl display name                          automation name   style               min  max  midi    list type x    y    w    h
+        // clang-format off
         {  119,  0, 129, "COMMON Arpeggiator Mode",           "ArpMode",        Style::valueMenu,   0,   6,   0, 6,   7,   0, 192, 78,  100, 20 },
         {  120,  0, 130, "COMMON Arpeggiator Pattern Select", "ArpPatSel",      Style::knob,        1,   64,  0, 63,  0,   0, 192, 138, 40,  60 },
         {  121,  0, 131, "COMMON Arpeggiator Octave Range",   "ArpOctRange",    Style::knob,        1,   4,   0, 3,   0,   0, 320, 138, 40,  60 },
@@ -25,6 +25,7 @@ TEST (CommonControls, EntriesMatchTheirTableRows)
         {  128,  0, 252, "COMMON Category 2",                 "Cat2",           Style::valueMenu,   0,   21,  0, 21,  22,  1, 256, 323, 100, 20 },
         {  309,  1, 129, "COMMON Arpeggiator Mode",           "P1:ArpMode",     Style::valueMenu,   0,   6,   0, 6,   7,   0, 192, 78,  100, 20 },
         { 3273, 16, 252, "COMMON Category 2",                 "P16:Cat2",       Style::valueMenu,   0,   21,  0, 21,  22,  1, 256, 323, 100, 20 },
+        // clang-format on
     };
 
     expectEntries (sharedCatalogue(), rows, commonPage);
@@ -80,7 +81,10 @@ TEST (CommonControls, ArpeggiatorClockCountsFromOneAndSwingNamesEveryValue)
 
 TEST (CommonControls, ValueBoxesTakeTheirSizeFromTheControl)
 {
-    struct Case { int vstIndex, width, height; };
+    struct Case
+    {
+        int vstIndex, width, height;
+    };
     const Case cases[] = { { 119, 80, 20 }, { 125, 42, 20 }, { 120, 32, 24 }, { 122, 26, 27 } };
 
     for (const auto& c : cases)

@@ -11,9 +11,9 @@ namespace
 
 TEST (ControlPageControls, EntriesMatchTheirTableRows)
 {
-    const Expected rows[] =
-    {
+    const Expected rows[] = {
         // vst  part ctrl display name                   automation name     style             min  max  midi    list type x    y    w   h
+        // clang-format off
         {   96,  0,  10, "CTRL Panorama",              "CtPanorama",       Style::knob,      -64, 63,  0, 127, 0,  0, 225, 90,  40, 60 },
         {   97,  0,   5, "CTRL Portamento",            "CtPortamento",     Style::knob,      0,   127, 0, 127, 0,  0, 113, 90,  40, 60 },
         {  100,  0,  94, "CTRL Keyboard Mode",         "CtKeyMode",        Style::valueMenu, 0,   5,   0, 5,   6,  0, 57,  45,  55, 20 },
@@ -27,6 +27,7 @@ TEST (ControlPageControls, EntriesMatchTheirTableRows)
         {  118,  0, 189, "CTRL Vel-> Panorama",        "CtV>Panorama",     Style::knob,      -64, 63,  0, 127, 0,  0, 401, 218, 40, 60 },
         { 3241, 16,  10, "CTRL Panorama",              "P16:CtPanorama",   Style::knob,      -64, 63,  0, 127, 0,  0, 225, 90,  40, 60 },
         { 3263, 16, 189, "CTRL Vel-> Panorama",        "P16:CtV>Panorama", Style::knob,      -64, 63,  0, 127, 0,  0, 401, 218, 40, 60 },
+        // clang-format on
     };
 
     expectEntries (sharedCatalogue(), rows, controlPage);

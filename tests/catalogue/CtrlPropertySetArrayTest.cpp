@@ -79,9 +79,9 @@ TEST (CtrlPropertySetArray, SubSetWithoutEntryIsIgnored)
     {
         ExpectedFrameworkAssertions expected;
         array.addSubSet (makeSet (1, "orphan"));
-       #if JUCE_DEBUG
+#if JUCE_DEBUG
         EXPECT_EQ (expected.getCount(), 1) << "the builder's mistake is told to the developer";
-       #endif
+#endif
     }
     EXPECT_EQ (array.size(), 0);
     EXPECT_EQ (&array.get (0), &array.defaultPropertySet);
@@ -95,8 +95,7 @@ TEST (CtrlPropertySetArrayConcurrency, ReadersSeeWholeSetsWhileSubSetsSwitch)
     std::atomic<bool> done { false };
     std::atomic<int> badReads { 0 };
 
-    std::thread reader ([&]
-    {
+    std::thread reader ([&] {
         juce::Thread::setCurrentThreadName ("Catalogue Reader");
         while (! done.load())
         {

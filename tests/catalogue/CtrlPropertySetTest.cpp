@@ -14,9 +14,14 @@ namespace
 
 TEST (CtrlPropertySet, EncodedIndexRoundTripsAsUnsigned)
 {
-    struct Case { juce::uint16 control; int part; int pageCode; juce::uint32 expected; };
-    const Case cases[] =
+    struct Case
     {
+        juce::uint16 control;
+        int part;
+        int pageCode;
+        juce::uint32 expected;
+    };
+    const Case cases[] = {
         { 34, 3, 114, 34u | (3u << 16) | (114u << 24) },
         { 192, 0, 200, 192u | (200u << 24) },       // page code 200 sets the top bit
         { 17, 16, 0, 17u | (16u << 16) },
@@ -144,15 +149,21 @@ TEST (CtrlPropertySet, CopyOwnsSeparateItemsAndTexts)
 TEST (CtrlPropertySet, ControlStylesSetTheirDisplayFields)
 {
     using S = PX_CtrlPropertySet::ControlStyle;
-    struct Case { S style; int filmStrip; int frames; int subControl; int fontId; };
-    const Case cases[] =
+    struct Case
     {
-        { S::knob,        6, 128, 0, 2 },
-        { S::lcdKnob,     7, 128, 0, 2 },
-        { S::valueMenu,  34,   1, 2, 1 },
-        { S::checkBox,   10,   2, 1, 3 },
-        { S::greenSwitch, 9,   2, 1, 3 },
-        { S::redSwitch,   8,   2, 1, 3 },
+        S style;
+        int filmStrip;
+        int frames;
+        int subControl;
+        int fontId;
+    };
+    const Case cases[] = {
+        { S::knob, 6, 128, 0, 2 },
+        { S::lcdKnob, 7, 128, 0, 2 },
+        { S::valueMenu, 34, 1, 2, 1 },
+        { S::checkBox, 10, 2, 1, 3 },
+        { S::greenSwitch, 9, 2, 1, 3 },
+        { S::redSwitch, 8, 2, 1, 3 },
     };
 
     const auto items = makeItems ({ "Off", "On" });
@@ -188,9 +199,15 @@ TEST (CtrlPropertySet, ControlStylesSetTheirDisplayFields)
 
 TEST (CtrlPropertySet, TextBoxSizeFollowsControlSize)
 {
-    struct Case { int subControl; int width; int height; int boxWidth; int boxHeight; };
-    const Case cases[] =
+    struct Case
     {
+        int subControl;
+        int width;
+        int height;
+        int boxWidth;
+        int boxHeight;
+    };
+    const Case cases[] = {
         { 0, 40, 60, 32, 24 },      // knobs: 0.4 of the height
         { 0, 35, 52, 28, 20 },
         { 0, 30, 45, 24, 18 },

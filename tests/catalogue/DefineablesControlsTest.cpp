@@ -12,18 +12,26 @@ TEST (DefineablesControls, PageOfPartZeroListsTheProgramPairThenTheGlobalSetting
     juce::Array<PX_CtrlPropertySet> sets;
     ASSERT_EQ (catalogue().getCtrlProperties (sets, 13, 0), 8);
 
-    struct Row { int control, pageCode; const char* displayName; int x, y, width, height; double maximum; int listSize; };
-
-    const Row expected[] =
+    struct Row
     {
-        { 190,   0, "Defineables 1 Single", 151, 208, 90, 20, 111, 118 },
-        { 191,   0, "Defineables 2 Single", 367, 208, 90, 20, 111, 118 },
-        { 110, 117, "Defineables 1 Mode",   151, 160, 90, 20,   2,   3 },
+        int control, pageCode;
+        const char* displayName;
+        int x, y, width, height;
+        double maximum;
+        int listSize;
+    };
+
+    const Row expected[] = {
+        { 190, 0, "Defineables 1 Single", 151, 208, 90, 20, 111, 118 },
+        { 191, 0, "Defineables 2 Single", 367, 208, 90, 20, 111, 118 },
+        { 110, 117, "Defineables 1 Mode", 151, 160, 90, 20, 2, 3 },
         { 112, 117, "Defineables 1 Global", 151, 256, 90, 20, 111, 118 },
+        // clang-format off
         { 114, 117, "Defineables 1 Midi",   176, 304, 40, 60, 127,   0 },
         { 111, 117, "Defineables 2 Mode",   367, 160, 90, 20,   2,   3 },
         { 113, 117, "Defineables 2 Global", 367, 256, 90, 20, 111, 118 },
         { 115, 117, "Defineables 2 Midi",   392, 304, 40, 60, 127,   0 },
+        // clang-format on
     };
 
     for (int i = 0; i < 8; ++i)

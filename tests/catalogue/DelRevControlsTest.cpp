@@ -14,7 +14,11 @@ TEST (DelRevControls, SingleAndMultiBlocksDifferOnlyInIdentityPageAndNamePrefix)
 {
     PX_HLControls controls;
 
-    struct Block { int part, pageCode, editPageId; const char* prefix; };
+    struct Block
+    {
+        int part, pageCode, editPageId;
+        const char* prefix;
+    };
     const Block blocks[] = { { 0, 0, 8, "" }, { 1, 115, 9, "*" } };
 
     const int controlsInOrder[] = { 112, 114, 115, 116, 117, 118, 119, 148 };
@@ -54,20 +58,28 @@ TEST (DelRevControls, ReverbFormsFollowTheModeAndReverbType)
 {
     PX_HLControls controls;
 
-    struct Case { int control, subSet; const char* displayName; double maximum; int midiMaximum; int listSize; const char* lastItem; int subControlType; };
-
-    const Case cases[] =
+    struct Case
     {
-        { 114, 0, "Delay Time",              127, 127, 128, "693.6", 0 },
-        { 114, 1, "Reverb Pre-Delay",         92,  92,  93, "500.0", 0 },
-        { 114, 2, "Reverb Pre-Delay",         74,  74,  75, "400.0", 0 },
-        { 114, 3, "Reverb Pre-Delay",         55,  55,  56, "300.0", 0 },
-        { 114, 4, "Reverb Pre-Delay",         28,  28,  29, "150.0", 0 },
-        { 116, 1, "Delay/Reverb Decay Time", 127, 127,   0, "",      0 },
-        { 117, 0, "Delay/Reverb Depth",      127, 127,   0, "",      0 },
-        { 117, 1, "Reverb Type ",              3,   3,   4, "Hall",  2 },
-        { 118, 0, "Delay Shape",               5,   5,   6, "S&G",   2 },
-        { 118, 1, "Reverb Damping",          127, 127,   0, "",      0 },
+        int control, subSet;
+        const char* displayName;
+        double maximum;
+        int midiMaximum;
+        int listSize;
+        const char* lastItem;
+        int subControlType;
+    };
+
+    const Case cases[] = {
+        { 114, 0, "Delay Time", 127, 127, 128, "693.6", 0 },
+        { 114, 1, "Reverb Pre-Delay", 92, 92, 93, "500.0", 0 },
+        { 114, 2, "Reverb Pre-Delay", 74, 74, 75, "400.0", 0 },
+        { 114, 3, "Reverb Pre-Delay", 55, 55, 56, "300.0", 0 },
+        { 114, 4, "Reverb Pre-Delay", 28, 28, 29, "150.0", 0 },
+        { 116, 1, "Delay/Reverb Decay Time", 127, 127, 0, "", 0 },
+        { 117, 0, "Delay/Reverb Depth", 127, 127, 0, "", 0 },
+        { 117, 1, "Reverb Type ", 3, 3, 4, "Hall", 2 },
+        { 118, 0, "Delay Shape", 5, 5, 6, "S&G", 2 },
+        { 118, 1, "Reverb Damping", 127, 127, 0, "", 0 },
     };
 
     for (const auto& c : cases)
@@ -122,7 +134,11 @@ TEST (DelRevControls, EffectSendAlwaysTakesThePartPrefix)
 {
     PX_HLControls controls;
 
-    struct Case { int part, pageCode, editPageId; const char* name; };
+    struct Case
+    {
+        int part, pageCode, editPageId;
+        const char* name;
+    };
     const Case cases[] = { { 0, 0, 8, "DRFXSend" }, { 7, 115, 9, "P7:DRFXSend" }, { 16, 115, 9, "P16:DRFXSend" } };
 
     for (const auto& c : cases)

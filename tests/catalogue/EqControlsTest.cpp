@@ -15,17 +15,24 @@ namespace
 
 TEST (EqControls, KnobsNameTheirValuesThroughTheirOwnListAndHaveNoTextBox)
 {
-    struct Case { int control, part; const char* displayName; const char* automationName; int x, y; const char* firstItem; const char* lastItem; };
-
-    const Case cases[] =
+    struct Case
     {
-        { 173,  0, "EQ Low Frequency",  "EQLoFreq",     217, 138, "32.57",  "458.3" },
-        { 174,  3, "EQ High Frequency", "P3:EQHiFreq",  217, 346, "1831",   "24000" },
-        { 220,  0, "EQ Mid Gain",       "EQMiGain",     281, 242, "-16.00", "16.00" },
-        { 221,  0, "EQ Mid Frequency",  "EQMiFreq",     217, 242, "19.69",  "24000" },
-        { 222,  2, "EQ Mid Q-Factor",   "P2:EQMidQ",    345, 242, "0.28",   "15.41" },
-        { 223,  0, "EQ Low Gain",       "EQLoGain",     281, 138, "-16.00", "16.00" },
-        { 224, 16, "EQ High Gain",      "P16:EQHiGain", 281, 346, "-16.00", "16.00" },
+        int control, part;
+        const char* displayName;
+        const char* automationName;
+        int x, y;
+        const char* firstItem;
+        const char* lastItem;
+    };
+
+    const Case cases[] = {
+        { 173, 0, "EQ Low Frequency", "EQLoFreq", 217, 138, "32.57", "458.3" },
+        { 174, 3, "EQ High Frequency", "P3:EQHiFreq", 217, 346, "1831", "24000" },
+        { 220, 0, "EQ Mid Gain", "EQMiGain", 281, 242, "-16.00", "16.00" },
+        { 221, 0, "EQ Mid Frequency", "EQMiFreq", 217, 242, "19.69", "24000" },
+        { 222, 2, "EQ Mid Q-Factor", "P2:EQMidQ", 345, 242, "0.28", "15.41" },
+        { 223, 0, "EQ Low Gain", "EQLoGain", 281, 138, "-16.00", "16.00" },
+        { 224, 16, "EQ High Gain", "P16:EQHiGain", 281, 346, "-16.00", "16.00" },
     };
 
     for (const auto& c : cases)

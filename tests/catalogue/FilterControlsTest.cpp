@@ -10,9 +10,9 @@ namespace
 
 TEST (FilterControls, EntriesMatchTheirTableRows)
 {
-    const Expected rows[] =
-    {
+    const Expected rows[] = {
         // vst part ctrl display name                 automation name   style               min max  midi    list type x    y    w   h
+        // clang-format off
         {  34, 0,  40, "Filter1 Cutoff",             "FiPar1",         Style::knob,        0,  127, 0, 127, 0,   0, 43,  78,  40, 60 },
         {  35, 0,  41, "Filter2 Cutoff",             "FiPar2",         Style::knob,        -64, 63, 0, 127, 0,   0, 43,  224, 40, 60 },
         {  43, 0,  49, "Filter Saturation Curve",    "FiSatCurve",     Style::valueMenu,   0,  14,  0, 14,  15,  0, 494, 330, 60, 20 },
@@ -26,6 +26,7 @@ TEST (FilterControls, EntriesMatchTheirTableRows)
         {  57, 0, 167, "Vocoder Mode",               "FXVocMode",      Style::valueMenu,   0,  12,  0, 12,  13,  0, 43,  18,  60, 20 },
         { 224, 1,  40, "Filter1 Cutoff",             "P1:FiPar1",      Style::knob,        0,  127, 0, 127, 0,   0, 43,  78,  40, 60 },
         { 3202, 16, 167, "Vocoder Mode",             "P16:FXVocMode",  Style::valueMenu,   0,  12,  0, 12,  13,  0, 43,  18,  60, 20 },
+        // clang-format on
     };
 
     expectEntries (sharedCatalogue(), rows, filterPage);
@@ -33,15 +34,16 @@ TEST (FilterControls, EntriesMatchTheirTableRows)
 
 TEST (FilterControls, VocoderVariantsAreSecondSetsWithTheEntrysAutomationName)
 {
-    const Expected variants[] =
-    {
+    const Expected variants[] = {
         // vst part ctrl display name                          automation name style         min max  midi    list type x    y    w   h
+        // clang-format off
         {  34, 0, 40, "Vocoder Center Frequency",            "FiPar1",   Style::knob, -64, 63,  0, 127, 0, 0, 43,  78,  40, 60 },
         {  35, 0, 41, "Vocoder Modulator Frequency Offset",  "FiPar2",   Style::knob, -64, 63,  0, 127, 0, 0, 43,  224, 40, 60 },
         {  42, 0, 48, "Vocoder Source Balance",              "FiPar7",   Style::knob, -64, 63,  0, 127, 0, 0, 504, 107, 40, 60 },
         {  48, 0, 55, "Vocoder Release",                     "FiPar9",   Style::knob, 0,   127, 0, 127, 0, 0, 105, 452, 40, 60 },
         {  50, 0, 57, "Vocoder Spectral Balance",            "FiPar10",  Style::knob, 0,   127, 0, 127, 0, 0, 233, 452, 40, 60 },
         {  51, 0, 58, "Vocoder Band Quantity",               "FiPar11",  Style::knob, 1,   32,  0, 31,  0, 0, 297, 452, 40, 60 },
+        // clang-format on
         { multipartTwin (34, 4), 4, 40, "Vocoder Center Frequency", "P4:FiPar1", Style::knob, -64, 63, 0, 127, 0, 0, 43, 78, 40, 60 },
     };
 

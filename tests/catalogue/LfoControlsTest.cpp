@@ -10,9 +10,9 @@ namespace
 
 TEST (LfoControls, EntriesMatchTheirTableRows)
 {
-    const Expected rows[] =
-    {
+    const Expected rows[] = {
         // vst  part ctrl display name                  automation name     style               min  max  midi    list type x    y    w    h
+        // clang-format off
         {   58,  0,  67, "LFO1 Rate",                 "Lf1Rate",          Style::knob,        0,   127, 0, 127, 0,   0, 57,  90,  40,  60 },
         {   59,  0,  68, "LFO1 Shape",                "Lf1Shape",         Style::valueMenu,   0,   67,  0, 67,  68,  0, 56,  48,  171, 28 },
         {   61,  0,  69, "LFO1 Envelope Mode",        "Lf1EnvMode",       Style::greenSwitch, 0,   127, 0, 127, 0,   0, 172, 128, 33,  27 },
@@ -30,6 +30,7 @@ TEST (LfoControls, EntriesMatchTheirTableRows)
         {   95,  0, 210, "LFO2 Assign Amount",        "Lf2AsignAmt",      Style::knob,        -64, 63,  0, 127, 0,   0, 457, 266, 40,  60 },
         { 3203, 16,  67, "LFO1 Rate",                 "P16:Lf1Rate",      Style::knob,        0,   127, 0, 127, 0,   0, 57,  90,  40,  60 },
         { 3240, 16, 210, "LFO2 Assign Amount",        "P16:Lf2AsignAmt",  Style::knob,        -64, 63,  0, 127, 0,   0, 457, 266, 40,  60 },
+        // clang-format on
     };
 
     expectEntries (sharedCatalogue(), rows, lfoPage);

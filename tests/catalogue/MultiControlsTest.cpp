@@ -23,23 +23,22 @@ namespace
 
 TEST (MultiControls, EntriesCarryTheirTableFields)
 {
-    const MultiCase cases[] =
-    {
-        { 39, 16, 114, "Part Volume",              "P16:*Volume",    11,  0, 440, 30, 45, -64,  63,  0, 127,  6,   0, 0, 3, 39 },
-        { 43,  1, 114, "Part Pan",                 "P1:*Pan",        11,  0, 385, 30, 45, -64,  63,  0, 127,  6, 128, 1, 0, 39 },
-        { 37,  5, 114, "Part Transpose",           "P5:*Transpose",  11,  0, 197, 30, 45, -48,  48, 16, 112,  6,   0, 0, 3, 39 },
-        { 40,  2, 114, "Part Channel Volume Init", "P2:*ChanVolInit",11,  0,  50, 30, 45,   0, 127,  0, 127,  6, 128, 0, 0, 39 },
-        { 41,  9, 114, "Part Output",              "P9:*Output",     11,  0, 245, 30, 18,   0,  14,  0,  14, 34,  15, 0, 3, 39 },
-        { 36,  3, 114, "Part High Key",            "P3:*HiKey",      11,  0,  98, 30, 18,   0, 127,  0, 127, 34, 128, 0, 3, 39 },
-        { 34,  4, 114, "Part Midi Channel",        "P4:*MidiChan",   11,  0, 266, 30, 18,   0,  15,  0,  15, 34,  16, 0, 3, 39 },
-        { 77,  4, 114, "Part Note Steal Priority", "P4:*NoteStealPrio", 11, 0, 303, 30, 18, 0,   1,  0,   1, 34,   2, 0, 3, 39 },
-        { 72, 12, 114, "Part On/Off",              "P12:*On/Off",    11,  0,   7, 30, 20,   0,   1,  0,   1,  9,   0, 0, 3, 39 },
-        { 22,  1, 114, "Delay Output",             "*DelOutput",     10, 86,  10, 62, 20,   0,  14,  0,  14, 34,  15, 0, 3,  0 },
-        {144,  0,   0, "Single Tempo",             "",               -1, 15,  75, 30, 45,  63, 190,  0, 127,  7,   0, 0, 3,  0 },
-        {127,  0, 114, "Global Volume",            "",               -1,234,  60, 30, 45,   0, 127,  0, 127,  7,   0, 0, 3,  0 },
-        { 66,  1, 114, "Keyboard Transpose",       "",               -1,  0,   0, 30, 45,  -2,   2, -2,   2,  6,   0, 0, 3,  0 },
-        {  2,  1, 116, "Solo",                     "Not available for automation!", 11, 0, 26, 30, 20, 0, 1, 0, 1, 8, 0, 0, 3, 40 },
-        {  2, 16, 116, "Solo",                     "Not available for automation!", 11, 0, 26, 30, 20, 0, 1, 0, 1, 8, 0, 0, 3, 40 },
+    const MultiCase cases[] = {
+        { 39, 16, 114, "Part Volume", "P16:*Volume", 11, 0, 440, 30, 45, -64, 63, 0, 127, 6, 0, 0, 3, 39 },
+        { 43, 1, 114, "Part Pan", "P1:*Pan", 11, 0, 385, 30, 45, -64, 63, 0, 127, 6, 128, 1, 0, 39 },
+        { 37, 5, 114, "Part Transpose", "P5:*Transpose", 11, 0, 197, 30, 45, -48, 48, 16, 112, 6, 0, 0, 3, 39 },
+        { 40, 2, 114, "Part Channel Volume Init", "P2:*ChanVolInit", 11, 0, 50, 30, 45, 0, 127, 0, 127, 6, 128, 0, 0, 39 },
+        { 41, 9, 114, "Part Output", "P9:*Output", 11, 0, 245, 30, 18, 0, 14, 0, 14, 34, 15, 0, 3, 39 },
+        { 36, 3, 114, "Part High Key", "P3:*HiKey", 11, 0, 98, 30, 18, 0, 127, 0, 127, 34, 128, 0, 3, 39 },
+        { 34, 4, 114, "Part Midi Channel", "P4:*MidiChan", 11, 0, 266, 30, 18, 0, 15, 0, 15, 34, 16, 0, 3, 39 },
+        { 77, 4, 114, "Part Note Steal Priority", "P4:*NoteStealPrio", 11, 0, 303, 30, 18, 0, 1, 0, 1, 34, 2, 0, 3, 39 },
+        { 72, 12, 114, "Part On/Off", "P12:*On/Off", 11, 0, 7, 30, 20, 0, 1, 0, 1, 9, 0, 0, 3, 39 },
+        { 22, 1, 114, "Delay Output", "*DelOutput", 10, 86, 10, 62, 20, 0, 14, 0, 14, 34, 15, 0, 3, 0 },
+        { 144, 0, 0, "Single Tempo", "", -1, 15, 75, 30, 45, 63, 190, 0, 127, 7, 0, 0, 3, 0 },
+        { 127, 0, 114, "Global Volume", "", -1, 234, 60, 30, 45, 0, 127, 0, 127, 7, 0, 0, 3, 0 },
+        { 66, 1, 114, "Keyboard Transpose", "", -1, 0, 0, 30, 45, -2, 2, -2, 2, 6, 0, 0, 3, 0 },
+        { 2, 1, 116, "Solo", "Not available for automation!", 11, 0, 26, 30, 20, 0, 1, 0, 1, 8, 0, 0, 3, 40 },
+        { 2, 16, 116, "Solo", "Not available for automation!", 11, 0, 26, 30, 20, 0, 1, 0, 1, 8, 0, 0, 3, 40 },
     };
 
     for (const auto& c : cases)
@@ -106,26 +105,30 @@ TEST (MultiControls, ChannelStripOfAPartHoldsItsFifteenControlsAndItsSolo)
 
 TEST (MultiControls, BlocksLieAtTheirVstIndexes)
 {
-    struct Case { int vstIndex, control, part, pageCode; const char* automationName; };
-
-    const Case cases[] =
+    struct Case
     {
-        {  150, 192,  0,   0, "As1Source" },
-        {  173, 239,  0,   0, "As6Amt" },
-        {  174, 173,  0,   0, "EQLoFreq" },
-        {  180, 224,  0,   0, "EQHiGain" },
-        {  181, 112,  0,   0, "DRMode" },
-        {  188, 148,  0,   0, "DRClock" },
-        {  189, 113,  0,   0, "DRFXSend" },
-        {  340, 192,  1,   0, "P1:As1Source" },
-        {  364, 173,  1,   0, "P1:EQLoFreq" },
-        {  370, 224,  1,   0, "P1:EQHiGain" },
-        {  371, 113,  1, 115, "P1:DRFXSend" },
-        {  372,  39,  1, 114, "P1:*Volume" },
-        { 1553, 113,  7, 115, "P7:DRFXSend" },
-        { 3295, 192, 16,   0, "P16:As1Source" },
-        { 3325, 224, 16,   0, "P16:EQHiGain" },
+        int vstIndex, control, part, pageCode;
+        const char* automationName;
+    };
+
+    const Case cases[] = {
+        { 150, 192, 0, 0, "As1Source" },
+        { 173, 239, 0, 0, "As6Amt" },
+        { 174, 173, 0, 0, "EQLoFreq" },
+        { 180, 224, 0, 0, "EQHiGain" },
+        { 181, 112, 0, 0, "DRMode" },
+        { 188, 148, 0, 0, "DRClock" },
+        { 189, 113, 0, 0, "DRFXSend" },
+        { 340, 192, 1, 0, "P1:As1Source" },
+        { 364, 173, 1, 0, "P1:EQLoFreq" },
+        { 370, 224, 1, 0, "P1:EQHiGain" },
+        { 371, 113, 1, 115, "P1:DRFXSend" },
+        { 372, 39, 1, 114, "P1:*Volume" },
+        { 1553, 113, 7, 115, "P7:DRFXSend" },
+        { 3295, 192, 16, 0, "P16:As1Source" },
+        { 3325, 224, 16, 0, "P16:EQHiGain" },
         { 3326, 113, 16, 115, "P16:DRFXSend" },
+        // clang-format off
         { 3327,  39, 16, 114, "P16:*Volume" },
         { 3341,  72, 16, 114, "P16:*On/Off" },
         { 3342,  22,  1, 114, "*DelOutput" },
@@ -144,6 +147,7 @@ TEST (MultiControls, BlocksLieAtTheirVstIndexes)
         { 3410, 115,  0, 117, "Not available for automation!" },
         { 3411,   1,  0, 200, "" },
         { 3451, 192,  0, 200, "" },
+        // clang-format on
     };
 
     ASSERT_EQ (catalogue().getNumEntries(), 3452);

@@ -9,9 +9,9 @@ namespace
 
 TEST (OscControls, EntriesMatchTheirTableRows)
 {
-    const Expected rows[] =
-    {
+    const Expected rows[] = {
         // vst  part ctrl display name          automation name  style               min  max  midi      list type x    y    w    h
+        // clang-format off
         {    0,  0,  17, "OSC1 Shape",          "Os1Shape",      Style::knob,        0,   127, 0,  127,  0,   0, 40,  107, 35,  52 },
         {    2,  0,  19, "OSC1 Wave Select",    "Os1WaveSel",    Style::valueMenu,   0,   63,  0,  63,   64,  0, 41,  36,  169, 26 },
         {    3,  0,  20, "OSC1 Semitone",       "Os1Semitone",   Style::knob,        -48, 48,  16, 112,  0,   0, 175, 107, 35,  52 },
@@ -26,6 +26,7 @@ TEST (OscControls, EntriesMatchTheirTableRows)
         {  190,  1,  17, "OSC1 Shape",          "P1:Os1Shape",   Style::knob,        0,   127, 0,  127,  0,   0, 40,  107, 35,  52 },
         { 3145, 16,  17, "OSC1 Shape",          "P16:Os1Shape",  Style::knob,        0,   127, 0,  127,  0,   0, 40,  107, 35,  52 },
         { 3178, 16, 172, "OSC3 Detune",         "P16:Os3Detune", Style::knob,        0,   127, 0,  127,  0,   1, 170, 251, 40,  60 },
+        // clang-format on
     };
 
     expectEntries (sharedCatalogue(), rows, oscPage);

@@ -38,18 +38,22 @@ namespace pageControlsSpotCheck
 
     inline void expectStyle (const PX_CtrlPropertySet& set, Style style)
     {
-        struct Fields { int filmStrip, frames, subControlType, fontId; };
-
-        const Fields fields = [style]() -> Fields
+        struct Fields
         {
+            int filmStrip, frames, subControlType, fontId;
+        };
+
+        const Fields fields = [style]() -> Fields {
             switch (style)
             {
+                // clang-format off
                 case Style::knob:        return { 6, 128, 0, 2 };
                 case Style::lcdKnob:     return { 7, 128, 0, 2 };
                 case Style::valueMenu:   return { 34, 1, 2, 1 };
                 case Style::checkBox:    return { 10, 2, 1, 3 };
                 case Style::greenSwitch: return { 9, 2, 1, 3 };
                 case Style::redSwitch:   return { 8, 2, 1, 3 };
+                // clang-format on
             }
             return {};
         }();

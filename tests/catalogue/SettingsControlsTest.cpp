@@ -38,19 +38,18 @@ TEST (SettingsControls, RowsCarryTheirRangesAndDepartures)
         int filmStrip, subControlType, listSize, menuReturnValueOffset, buttonOverlayColourId;
     };
 
-    const Case cases[] =
-    {
-        {   1, "Row Height Singleprogram Manager",  50, 322, 35, 52,    -7,    7,  1, 0,   14,  6, 0,  0, 0, 39 },
-        {   7, "Note-Filter Host Output",          362, 177, 16, 16,     0,    1,  1, 0,    1, 10, 1,  0, 0, 39 },
-        {  26, "Realtime-Filter Keyboard Input",   458, 249, 16, 16,     0,    1,  1, 0,    1, 10, 1,  0, 0, 39 },
-        {  28, "Clock Offset in Samples",          183, 458, 35, 52, -5000, 5000, 10, 0, 1000,  6, 0,  0, 0,  0 },
-        {  32, "Global Midi Channel",              362, 322, 35, 52,     1,   16,  1, 0,   15,  6, 0,  0, 0,  0 },
-        {  33, "Device ID",                        478, 346, 89, 17,     1,   17,  1, 0,   16, 34, 2, 17, 1,  0 },
-        {  34, "Synth Type",                       478, 322, 89, 17,     0,    2,  1, 0,    2, 34, 2,  4, 0,  0 },
-        {  35, "Frame Rate",                       306, 461, 50, 14,     1,    5,  1, 1,    5, 34, 2,  4, 1,  0 },
-        {  36, "Reverse Scolling Controls",        418, 443, 16, 16,     0,    1,  1, 0,    1, 10, 1,  0, 0, 39 },
-        {  39, "Panel Destination",                478, 297, 89, 17,     0,    2,  1, 0,    2, 34, 2,  3, 0,  0 },
-        { 192, "Adjust MIDI Channel",              458, 139, 16, 16,     0,    1,  1, 0,    1, 10, 1,  0, 0, 39 },
+    const Case cases[] = {
+        { 1, "Row Height Singleprogram Manager", 50, 322, 35, 52, -7, 7, 1, 0, 14, 6, 0, 0, 0, 39 },
+        { 7, "Note-Filter Host Output", 362, 177, 16, 16, 0, 1, 1, 0, 1, 10, 1, 0, 0, 39 },
+        { 26, "Realtime-Filter Keyboard Input", 458, 249, 16, 16, 0, 1, 1, 0, 1, 10, 1, 0, 0, 39 },
+        { 28, "Clock Offset in Samples", 183, 458, 35, 52, -5000, 5000, 10, 0, 1000, 6, 0, 0, 0, 0 },
+        { 32, "Global Midi Channel", 362, 322, 35, 52, 1, 16, 1, 0, 15, 6, 0, 0, 0, 0 },
+        { 33, "Device ID", 478, 346, 89, 17, 1, 17, 1, 0, 16, 34, 2, 17, 1, 0 },
+        { 34, "Synth Type", 478, 322, 89, 17, 0, 2, 1, 0, 2, 34, 2, 4, 0, 0 },
+        { 35, "Frame Rate", 306, 461, 50, 14, 1, 5, 1, 1, 5, 34, 2, 4, 1, 0 },
+        { 36, "Reverse Scolling Controls", 418, 443, 16, 16, 0, 1, 1, 0, 1, 10, 1, 0, 0, 39 },
+        { 39, "Panel Destination", 478, 297, 89, 17, 0, 2, 1, 0, 2, 34, 2, 3, 0, 0 },
+        { 192, "Adjust MIDI Channel", 458, 139, 16, 16, 0, 1, 1, 0, 1, 10, 1, 0, 0, 39 },
     };
 
     for (const auto& c : cases)

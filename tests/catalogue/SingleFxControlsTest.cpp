@@ -10,9 +10,9 @@ namespace
 
 TEST (SingleFxControls, EntriesMatchTheirTableRows)
 {
-    const Expected rows[] =
-    {
+    const Expected rows[] = {
         // vst  part ctrl display name               automation name    style             min  max  midi    list type x    y    w    h
+        // clang-format off
         {  129,  0, 101, "FX Input Mode",          "FxInpMode",       Style::valueMenu, 0,   3,   0, 3,   4,   0, 169, 170, 70,  20 },
         {  130,  0, 102, "FX Input Select",        "FxInpSelect",     Style::valueMenu, 0,   8,   0, 8,   9,   0, 169, 139, 70,  20 },
         {  131,  0, 166, "FX Input Follower Mode", "FxInpFolMode",    Style::valueMenu, 0,   9,   0, 9,   10,  1, 257, 139, 70,  20 },
@@ -27,6 +27,7 @@ TEST (SingleFxControls, EntriesMatchTheirTableRows)
         {  149,  0, 218, "FX Phaser Spread",       "FxPhaSpread",     Style::knob,      0,   127, 0, 127, 0,   1, 441, 389, 40,  60 },
         { 3274, 16, 101, "FX Input Mode",          "P16:FxInpMode",   Style::valueMenu, 0,   3,   0, 3,   4,   0, 169, 170, 70,  20 },
         { 3294, 16, 218, "FX Phaser Spread",       "P16:FxPhaSpread", Style::knob,      0,   127, 0, 127, 0,   1, 441, 389, 40,  60 },
+        // clang-format on
     };
 
     expectEntries (sharedCatalogue(), rows, singleFxPage);
@@ -56,7 +57,10 @@ TEST (SingleFxControls, RingModulatorKnobNamesItsValuesAndListsKeepTheirGenerati
     EXPECT_EQ (ringMod.getMenuItemText (64), "RingMod");
     EXPECT_EQ (ringMod.getMenuItemText (127), "Input");
 
-    struct Case { int vstIndex, itemGeneration; };
+    struct Case
+    {
+        int vstIndex, itemGeneration;
+    };
     const Case cases[] = { { 129, 0 }, { 130, 0 }, { 131, 1 }, { 132, 1 }, { 133, 1 }, { 134, 0 } };
 
     for (const auto& c : cases)

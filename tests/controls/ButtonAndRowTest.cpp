@@ -70,7 +70,11 @@ TEST (Buttons, RadioGroupKeepsOneOnAndThresholdsSetTheState)
     EXPECT_FALSE (a.getToggleState());
     EXPECT_TRUE (b.getToggleState());
 
-    struct Case { int threshold, value; bool on; } cases[] = { { 0, 0, false }, { 0, 1, true }, { 1, 1, false }, { 1, 2, true } };
+    struct Case
+    {
+        int threshold, value;
+        bool on;
+    } cases[] = { { 0, 0, false }, { 0, 1, true }, { 1, 1, false }, { 1, 2, true } };
     for (auto& c : cases)
     {
         a.setIntToggleThreshold (c.threshold);

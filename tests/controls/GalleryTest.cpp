@@ -251,8 +251,7 @@ TEST (Gallery, EveryControlInEveryThemeIsPaintedAndChecked)
 
         // frames differ between the first, middle and last value
         auto first = snapshot (*sheet.knobs[0]), middle = snapshot (*sheet.knobs[1]), last = snapshot (*sheet.knobs[2]);
-        auto differs = [] (const juce::Image& a, const juce::Image& b)
-        {
+        auto differs = [] (const juce::Image& a, const juce::Image& b) {
             for (int y = 22; y < a.getHeight(); ++y)
                 for (int x = 0; x < a.getWidth(); ++x)
                     if (a.getPixelAt (x, y) != b.getPixelAt (x, y))

@@ -123,8 +123,10 @@ TEST (QuickTips, ShowsAtMostOneNewHelpTextPerHalfSecond)
     EXPECT_EQ (shown(), text (0));
 
     tips.intValueMessageCallback (41);
-    now += 100; tips.intValueMessageCallback (42);
-    now += 300; tips.intValueMessageCallback (43);
+    now += 100;
+    tips.intValueMessageCallback (42);
+    now += 300;
+    tips.intValueMessageCallback (43);
     EXPECT_EQ (shown(), text (41)) << "hovers within 500 ms are dropped, not deferred";
 
     now += 101;
@@ -194,11 +196,11 @@ TEST (InfoControl, GalleryOfTheInfoArea)
     ProcessorHarness harness;
     auto& look = harness.manager().getHLLookAndFeel();
     const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory().getChildFile ("info-area-gallery");
+                            .getParentDirectory()
+                            .getChildFile ("info-area-gallery");
     ASSERT_TRUE (folder.createDirectory());
 
-    const auto save = [&] (juce::Component& c, const juce::String& name)
-    {
+    const auto save = [&] (juce::Component& c, const juce::String& name) {
         const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
         juce::FileOutputStream out (folder.getChildFile (name + ".png"));
         out.setPosition (0);
@@ -207,8 +209,7 @@ TEST (InfoControl, GalleryOfTheInfoArea)
         EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
     };
 
-    const auto background = [&] (int w, int h)
-    {
+    const auto background = [&] (int w, int h) {
         juce::Image image (juce::Image::RGB, w, h, true);
         juce::Graphics g (image);
         g.fillAll (look.findColour (30));

@@ -51,11 +51,24 @@ TEST (LookAndFeel, StartsWithThemeZero)
 TEST (LookAndFeel, ThemesWriteEveryColourAndTheirBackground)
 {
     HL_LookAndFeel lf;
-    struct Case { int theme; int background; int colourId; juce::uint32 argb; } cases[] =
+    struct Case
     {
-        { 9, 39, 36, 0x00FFFFFFu }, { 9, 39, 24, 0xFFC8C8C8u }, { 8, 38, 17, 0xFFBDB76Bu }, { 7, 37, 27, 0xFFFF0000u },
-        { 6, 36, 39, 0xFFD3D3D3u }, { 5, 36, 29, 0xCC32117Au }, { 4, 36, 16, 0xFF414141u }, { 3, 36, 1, 0x4CD3D3D3u },
-        { 2, 36, 23, 0xCCFFFFFFu }, { 1, 36, 21, 0x330000FFu }, { 0, 36, 16, 0x00FFFFFFu },
+        int theme;
+        int background;
+        int colourId;
+        juce::uint32 argb;
+    } cases[] = {
+        { 9, 39, 36, 0x00FFFFFFu },
+        { 9, 39, 24, 0xFFC8C8C8u },
+        { 8, 38, 17, 0xFFBDB76Bu },
+        { 7, 37, 27, 0xFFFF0000u },
+        { 6, 36, 39, 0xFFD3D3D3u },
+        { 5, 36, 29, 0xCC32117Au },
+        { 4, 36, 16, 0xFF414141u },
+        { 3, 36, 1, 0x4CD3D3D3u },
+        { 2, 36, 23, 0xCCFFFFFFu },
+        { 1, 36, 21, 0x330000FFu },
+        { 0, 36, 16, 0x00FFFFFFu },
     };
 
     for (auto& c : cases)
@@ -98,11 +111,25 @@ TEST (LookAndFeel, ImageTableGivesNullImagesOutsideAndAtTheEmptySlot)
 TEST (LookAndFeel, PicturesHaveTheirFixedSizes)
 {
     HL_LookAndFeel lf;
-    struct Case { int index, width, height; } cases[] =
+    struct Case
     {
-        { 0, 80, 20 }, { 1, 80, 20 }, { 2, 19, 107 }, { 3, 13, 66 }, { 4, 19, 107 }, { 5, 13, 66 },
-        { 6, 40, 7680 }, { 7, 40, 7680 }, { 8, 30, 40 }, { 9, 30, 40 }, { 10, 16, 32 },
-        { 31, 67, 2272 }, { 32, 274, 540 }, { 33, 500, 500 }, { 35, 230, 40 },
+        int index, width, height;
+    } cases[] = {
+        { 0, 80, 20 },
+        { 1, 80, 20 },
+        { 2, 19, 107 },
+        { 3, 13, 66 },
+        { 4, 19, 107 },
+        { 5, 13, 66 },
+        { 6, 40, 7680 },
+        { 7, 40, 7680 },
+        { 8, 30, 40 },
+        { 9, 30, 40 },
+        { 10, 16, 32 },
+        { 31, 67, 2272 },
+        { 32, 274, 540 },
+        { 33, 500, 500 },
+        { 35, 230, 40 },
     };
     for (auto& c : cases)
     {

@@ -13,7 +13,10 @@
 
 namespace
 {
-    struct Zone { int part, low, high; };
+    struct Zone
+    {
+        int part, low, high;
+    };
 
     /** An instance in Multi mode over Multi 0 whose parts have the given channels and key
         zones, with a keyboard laid out as the window lays out its own. */
@@ -121,7 +124,7 @@ namespace
     };
 
     // A zone drawn in pure red or blue over a key picture keeps that hue clearly on top.
-    bool isZoneRed (juce::Colour c)    { return c.getRed() > 150 && c.getGreen() + 80 < c.getRed() && c.getBlue() + 80 < c.getRed(); }
+    bool isZoneRed (juce::Colour c) { return c.getRed() > 150 && c.getGreen() + 80 < c.getRed() && c.getBlue() + 80 < c.getRed(); }
     bool isActiveBlue (juce::Colour c) { return c.getBlue() > 150 && c.getRed() + 80 < c.getBlue() && c.getGreen() + 80 < c.getBlue(); }
 
     /** The middle of the part of a white key that no black key covers. */
@@ -209,7 +212,10 @@ TEST (OnScreenKeyboard, ZoneBandsLineUpWithTheirKeysAtEverySize)
     f.settle();
     f.keyboard->setShowAllKeyZones (true);
 
-    struct Size { int width, height; };
+    struct Size
+    {
+        int width, height;
+    };
 
     for (auto size : { Size { 900, 66 }, Size { 600, 50 }, Size { 1000, 66 } })
     {
@@ -245,7 +251,8 @@ TEST (OnScreenKeyboard, ZoneBandsLineUpWithTheirKeysAtEverySize)
         const auto edgeKey = f.keyboard->getRectangleForKey (50);   // part 16, alone on D3
         const int y16 = (int) (bandTop + 15.5f * bandHeight);
         EXPECT_TRUE (isZoneRed (image.getPixelAt ((int) edgeKey.getX() + 1, (int) f.keyboard->getBlackNoteLength() + 2))
-                     == false) << "below the band area the key is plain";
+                     == false)
+            << "below the band area the key is plain";
         EXPECT_FALSE (isZoneRed (image.getPixelAt ((int) edgeKey.getX() - 2, y16)));
         EXPECT_FALSE (isZoneRed (image.getPixelAt ((int) edgeKey.getRight() + 2, y16)));
     }
@@ -258,8 +265,7 @@ TEST (OnScreenKeyboard, ShowsNoZonesInSingleModeAndOnlyTheActiveOneByDefault)
     lf.setColour (17, juce::Colours::red);
     f.keyboard->changeListenerCallback (nullptr);
 
-    const auto probe = [&] (int note)
-    {
+    const auto probe = [&] (int note) {
         return isZoneRed (f.paint().getPixelAt ((int) visibleMiddleOfWhiteKey (*f.keyboard, note), 10));
     };
 
@@ -286,9 +292,17 @@ TEST (OnScreenKeyboard, ClicksAndDragsReportZoneEdgesThatStayInOrder)
     const auto left = juce::ModifierKeys::leftButtonModifier;
     const auto right = juce::ModifierKeys::rightButtonModifier;
 
-    struct Case { const char* what; int downNote; juce::ModifierKeys mods; int dragNote; std::vector<std::pair<int, int>> expected; };
+    struct Case
+    {
+        const char* what;
+        int downNote;
+        juce::ModifierKeys mods;
+        int dragNote;
+        std::vector<std::pair<int, int>> expected;
+    };
 
     const Case cases[] = {
+        // clang-format off
         { "left of the split moves the lowest key",      50, left,  -1, { { 0, 50 } } },
         { "right of the split moves the highest key",    70, left,  -1, { { 1, 70 } } },
         { "the split key itself is the upper side",      60, left,  -1, { { 1, 60 } } },
@@ -296,6 +310,7 @@ TEST (OnScreenKeyboard, ClicksAndDragsReportZoneEdgesThatStayInOrder)
         { "the lowest key stops at the highest",         50, left,  90, { { 0, 50 }, { 0, 80 } } },
         { "the highest key stops at the lowest",         70, left,  20, { { 1, 70 }, { 1, 40 } } },
         { "a right click moves nothing, nor its drag",   50, right, 55, { { -1, 55 } } },
+        // clang-format on
     };
 
     for (const auto& c : cases)
@@ -394,8 +409,7 @@ TEST (OnScreenKeyboard, AZoneSetOnAStripAndOnTheKeyboardAgree)
     popup.addListener (&strip);
     popup.changeListenerCallback (nullptr);
 
-    const auto press = [&] (int note, int dragTo)
-    {
+    const auto press = [&] (int note, int dragTo) {
         const auto at = popup.getRectangleForKey (note).getCentre();
         auto source = juce::Desktop::getInstance().getMainMouseSource();
         const juce::MouseEvent e (source, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,

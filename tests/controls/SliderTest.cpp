@@ -41,8 +41,14 @@ TEST (Slider, MapsValuesToMidiAndRowsOverCatalogueEntries)
     HL_LookAndFeel lf;
 
     // name, value, MIDI value, trimmed value, value name ("" for a plain knob)
-    struct Case { const char* name; double value; int midi; int trimmed; const char* valueName; } cases[] =
+    struct Case
     {
+        const char* name;
+        double value;
+        int midi;
+        int trimmed;
+        const char* valueName;
+    } cases[] = {
         { "OSC1 Shape", 0.0, 0, 0, "" },
         { "OSC1 Shape", 127.0, 127, 127, "" },
         { "OSC Amplifier Sustain Time", -64.0, 0, 0, "" },
@@ -114,12 +120,14 @@ TEST (Slider, FrameIndexNeverLeavesTheStrip)
     PX_CtrlPropertySet entry (0, "Test");
     entry.applyControlStyle (PX_CtrlPropertySet::ControlStyle::knob);
 
-    struct Case { double min, max; int midiOffset, midiMax; double value; int frame; } cases[] =
+    struct Case
     {
-        { 0, 127, 0, 127, 0, 0 }, { 0, 127, 0, 127, 64, 64 }, { 0, 127, 0, 127, 127, 127 },
-        { 0, 14, 0, 14, 7, 63 },
-        { -64, 63, 0, 127, -64, 0 }, { -64, 63, 0, 127, 63, 127 },
-        { 0, 127, 0, 10, 127, 127 },      // a MIDI range narrower than the value range
+        double min, max;
+        int midiOffset, midiMax;
+        double value;
+        int frame;
+    } cases[] = {
+        { 0, 127, 0, 127, 0, 0 }, { 0, 127, 0, 127, 64, 64 }, { 0, 127, 0, 127, 127, 127 }, { 0, 14, 0, 14, 7, 63 }, { -64, 63, 0, 127, -64, 0 }, { -64, 63, 0, 127, 63, 127 }, { 0, 127, 0, 10, 127, 127 },      // a MIDI range narrower than the value range
         { 0, 127, 3, 3, 5, 0 },           // a MIDI span of nothing
         { 0, 127, 64, 0, 100, 0 },        // a MIDI maximum below the offset
     };

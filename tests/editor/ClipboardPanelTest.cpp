@@ -208,8 +208,7 @@ TEST (ClipboardPanel, OnlyARightOrCtrlPressOnAnEnabledButtonOpensTheMenu)
     auto& cat1 = panel.getCategoryButton1();
     auto& cat2 = panel.getCategoryButton2();
 
-    auto press = [] (juce::Component& target, juce::ModifierKeys mods)
-    {
+    auto press = [] (juce::Component& target, juce::ModifierKeys mods) {
         auto source = juce::Desktop::getInstance().getMainMouseSource();
         const auto now = juce::Time::getCurrentTime();
         return juce::MouseEvent (source, { 5.0f, 5.0f }, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target, now,
@@ -249,8 +248,7 @@ TEST (ClipboardPanel, GalleryWithGroupsAndAFilterInTwoThemes)
         EXPECT_EQ (f.panel->getListBox().findColour (juce::ListBox::backgroundColourId), juce::Colours::transparentWhite);
 
         const auto picture = f.panel->createComponentSnapshot (f.panel->getLocalBounds());
-        auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
-                        .getChildFile ("gallery").getChildFile ("clipboard_panel_theme" + juce::String (theme) + ".png");
+        auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery").getChildFile ("clipboard_panel_theme" + juce::String (theme) + ".png");
         ASSERT_TRUE (file.getParentDirectory().createDirectory());
         file.deleteFile();
         juce::FileOutputStream out (file);

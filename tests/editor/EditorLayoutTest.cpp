@@ -25,18 +25,8 @@ TEST (EditorLayout, BuildsEveryButtonWithItsCaptionAndTheSingleEditPages)
     EXPECT_EQ (w.getHeight(), 820);
 
     const std::pair<const char*, const char*> captions[] {
-        { "Preferences", "Preferences" }, { "btnDefineables", "Defineables" }, { "btnMore", "More..." },
-        { "btnOsc", "Osc's" }, { "btnCtrl", "Control" }, { "btnAssign", "Assign" }, { "btnFilter", "Filter" },
-        { "btnCommon", "Common" }, { "btnEq", "Equalizer" }, { "btnLfo", "Lfo's" }, { "btnSingleFx", "SingleFx" },
-        { "btnDelRev", "Del/Rev" }, { "btnMulti", "Multi" }, { "btnSingleMode", "Single" },
-        { "btnMultiMode", "Multi" }, { "btnMultiSingleMode", "MultiSingle" }, { "btnClipboard", "Clipboard" },
-        { "btnUndoList", "Undolist" }, { "btnUndo", "Undo" }, { "btnRedo", "Redo" },
-        { "btnShowSession", "Show Session Files" }, { "btnShowSingle", "Show Single File" },
-        { "btnShowMulti", "Show Multi Files" }, { "btnShowBlocks", "Show Block Files" },
-        { "btnShowCollection", "Show Collection Files" }, { "btnShowSysEx", "Show SysEx Files" },
-        { "btnShowMidi", "Show Midi Files" }, { "btnShowAllKeyZones", "Show All Key Zones" },
-        { "btnProgramCat1", "Cat1:Off" }, { "btnProgramCat2", "Cat2:Off" }, { "btnGoActive", "Show Active" },
-        { "btnJump2A", "A" }, { "btnJump2H", "H" }, { "btnClearSearch", "X" }, { "btnAbout", "About" } };
+        { "Preferences", "Preferences" }, { "btnDefineables", "Defineables" }, { "btnMore", "More..." }, { "btnOsc", "Osc's" }, { "btnCtrl", "Control" }, { "btnAssign", "Assign" }, { "btnFilter", "Filter" }, { "btnCommon", "Common" }, { "btnEq", "Equalizer" }, { "btnLfo", "Lfo's" }, { "btnSingleFx", "SingleFx" }, { "btnDelRev", "Del/Rev" }, { "btnMulti", "Multi" }, { "btnSingleMode", "Single" }, { "btnMultiMode", "Multi" }, { "btnMultiSingleMode", "MultiSingle" }, { "btnClipboard", "Clipboard" }, { "btnUndoList", "Undolist" }, { "btnUndo", "Undo" }, { "btnRedo", "Redo" }, { "btnShowSession", "Show Session Files" }, { "btnShowSingle", "Show Single File" }, { "btnShowMulti", "Show Multi Files" }, { "btnShowBlocks", "Show Block Files" }, { "btnShowCollection", "Show Collection Files" }, { "btnShowSysEx", "Show SysEx Files" }, { "btnShowMidi", "Show Midi Files" }, { "btnShowAllKeyZones", "Show All Key Zones" }, { "btnProgramCat1", "Cat1:Off" }, { "btnProgramCat2", "Cat2:Off" }, { "btnGoActive", "Show Active" }, { "btnJump2A", "A" }, { "btnJump2H", "H" }, { "btnClearSearch", "X" }, { "btnAbout", "About" }
+    };
 
     for (const auto& [name, caption] : captions)
         EXPECT_EQ (f.button (name).getButtonText(), juce::String (caption)) << name;
@@ -71,7 +61,12 @@ TEST (EditorLayout, AGenerationWithoutEqualizerDisablesItsButtonFromTheStart)
 
 TEST (EditorLayout, PlacesItsChildrenAtEachWindowSize)
 {
-    struct Case { int sizeId, height, bottomRow, areaHeight, listHeight; bool keyboard; int prefWidth, aboutWidth; };
+    struct Case
+    {
+        int sizeId, height, bottomRow, areaHeight, listHeight;
+        bool keyboard;
+        int prefWidth, aboutWidth;
+    };
 
     for (const auto& c : { Case { 0, 820, 726, 540, 460, true, 56, 55 },
                            Case { 1, 720, 626, 440, 360, true, 56, 55 },

@@ -97,11 +97,10 @@ protected:
     /** Waits until the list shows the folder, read to the end. */
     void waitForFolder (const juce::File& folder)
     {
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&]
-        {
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
             return model().getCurrentFolder() == folder && ! model().getDirectoryList().isStillLoading()
-                && panel->getPathLabel().getText() == folder.getFullPathName()
-                && list().getNumRows() == model().getDirectoryList().getNumFiles();
+                   && panel->getPathLabel().getText() == folder.getFullPathName()
+                   && list().getNumRows() == model().getDirectoryList().getNumFiles();
         }));
         ProcessorHarness::pump();
     }
@@ -311,17 +310,28 @@ TEST_F (FileBrowserTest, PathMenuListsRootsAndVisitedFolders)
 
 TEST_F (FileBrowserTest, FileMenuOffersTheLoadsOfTheTypeAndMode)
 {
-    struct Case { int fileType; int mode; juce::Array<int> loads; };
+    struct Case
+    {
+        int fileType;
+        int mode;
+        juce::Array<int> loads;
+    };
     using I = PX_FileManagerComponent::FileMenuItems;
     const Case cases[] = {
-        { 0, 0, { I::loadSingleItem } },         { 0, 1, { I::loadMultipartItem } },
-        { 6, 0, { I::loadSingleItem } },         { 6, 2, { I::loadMultiItem } },
+        { 0, 0, { I::loadSingleItem } },
+        { 0, 1, { I::loadMultipartItem } },
+        { 6, 0, { I::loadSingleItem } },
+        { 6, 2, { I::loadMultiItem } },
         { 7, 0, { I::loadSingleItem, I::loadClipboardItem } },
         { 7, 2, { I::loadMultipartItem, I::loadSingleItem, I::loadClipboardItem } },
-        { 8, 0, {} },                            { 8, 1, { I::loadMultiItem } },
-        { 9, 1, { I::loadSessionItem } },        { 10, 2, { I::loadDefineablesItem } },
-        { 11, 0, { I::loadMultiItem } },         { 12, 1, { I::loadMultiItem, I::loadMultipartItem } },
-        { 16, 2, { I::loadMultipartItem, I::loadSingleItem } }, { 17, 0, { I::loadSettingsItem } },
+        { 8, 0, {} },
+        { 8, 1, { I::loadMultiItem } },
+        { 9, 1, { I::loadSessionItem } },
+        { 10, 2, { I::loadDefineablesItem } },
+        { 11, 0, { I::loadMultiItem } },
+        { 12, 1, { I::loadMultiItem, I::loadMultipartItem } },
+        { 16, 2, { I::loadMultipartItem, I::loadSingleItem } },
+        { 17, 0, { I::loadSettingsItem } },
     };
 
     for (const auto& c : cases)
@@ -471,8 +481,7 @@ TEST_F (FileBrowserTest, GalleryPictures)
         panel->setImage (background.isValid() ? background.getClippedImage (area) : juce::Image());
         window->repaint();
 
-        const auto write = [&] (const juce::Image& image, const juce::String& name)
-        {
+        const auto write = [&] (const juce::Image& image, const juce::String& name) {
             ASSERT_TRUE (image.isValid());
             auto file = gallery.getChildFile (name + "_theme" + juce::String (theme) + ".png");
             file.deleteFile();
@@ -507,8 +516,7 @@ TEST_F (FileBrowserTest, FileListPassesClicksOnToItsListeners)
     list().addListener (&recorder); // once only
     list().addListener (nullptr);
 
-    auto event = [&] (juce::ModifierKeys mods)
-    {
+    auto event = [&] (juce::ModifierKeys mods) {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                  &list(), &list(), juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
     };
@@ -551,8 +559,7 @@ TEST_F (FileBrowserTest, HoverTextsReachTheStatusLine)
     panel->addMessageListener (&status);
     window->setFavouriteFolderPath (2, tree.getChildFile ("beta").getFullPathName());
 
-    auto enter = [&] (juce::Component& c)
-    {
+    auto enter = [&] (juce::Component& c) {
         panel->mouseEnter (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 2.0f, 2.0f }, {}, 0.0f, 0.0f,
                                              0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), {},
                                              juce::Time::getCurrentTime(), 0, false));
@@ -624,10 +631,9 @@ TEST_F (FileBrowserTest, ALongPathShowsItsEndWholeWithTheEllipsisAtTheStart)
     // Painted, the letters stay inside the label's text area: nothing runs off either edge.
     const auto picture = label->createComponentSnapshot (label->getLocalBounds());
     const auto ground = picture.getPixelAt (1, picture.getHeight() / 2);
-    const auto differs = [] (juce::Colour a, juce::Colour b)
-    {
+    const auto differs = [] (juce::Colour a, juce::Colour b) {
         return std::abs (a.getAlpha() - b.getAlpha()) > 60 || std::abs (a.getRed() - b.getRed()) > 60
-            || std::abs (a.getGreen() - b.getGreen()) > 60 || std::abs (a.getBlue() - b.getBlue()) > 60;
+               || std::abs (a.getGreen() - b.getGreen()) > 60 || std::abs (a.getBlue() - b.getBlue()) > 60;
     };
     const auto border = label->getBorderSize();
     int firstInk = -1, lastInk = -1;
@@ -651,7 +657,13 @@ TEST (FileBrowserPathLabel, FitsTheEndOfAPathBehindAnEllipsis)
     const auto widthOf = [&] (const juce::String& t) { return font.getStringWidthFloat (t); };
     const juce::String longPath ("/home/someone/Music/Synthesizer Sounds/Pads and Strings");
 
-    struct Case { juce::String path; float width; float scale; juce::String expected; };
+    struct Case
+    {
+        juce::String path;
+        float width;
+        float scale;
+        juce::String expected;
+    };
     const Case cases[] = {
         // fits whole, also squeezed to the scale
         { "/home", 200.0f, 1.0f, "/home" },

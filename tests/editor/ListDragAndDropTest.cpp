@@ -27,7 +27,7 @@ TEST (ListDragAndDrop, EachListAcceptsOnlyItsSources)
 
     PX_FileListComponent fileSource (f.ifc(), f.app(), f.ifc().getFileManager().getDirectoryList());
     juce::ListBox singleSource ("s", &f.singles()), multiSource ("m", &f.multis()),
-                  partSource ("p", &f.parts()), clipSource ("c", &f.clipboard());
+        partSource ("p", &f.parts()), clipSource ("c", &f.clipboard());
     juce::Component notAList;
 
     ProgramListView singleView (f.ifc(), f.app(), "a"), multiView (f.ifc(), f.app(), "b"), clipView (f.ifc(), f.app(), "c");
@@ -36,8 +36,15 @@ TEST (ListDragAndDrop, EachListAcceptsOnlyItsSources)
     clipView.setModel (&f.clipboard());
     f.partsView.setModel (&f.parts());
 
-    struct Case { juce::Component* source; const char* description; bool single, multi, clip, parts; const char* what; };
+    struct Case
+    {
+        juce::Component* source;
+        const char* description;
+        bool single, multi, clip, parts;
+        const char* what;
+    };
     const Case cases[] = {
+        // clang-format off
         { &singleSource, "", false, false, true,  true,  "Single rows" },
         { &multiSource,  "", false, false, false, false, "Multi rows" },
         { &partSource,   "", true,  false, true,  false, "part rows" },
@@ -45,6 +52,7 @@ TEST (ListDragAndDrop, EachListAcceptsOnlyItsSources)
         { &fileSource,   "FileBrowser", true, true, false, true, "files" },
         { &notAList,     "FileBrowser", false, false, false, false, "not a list" },
         { nullptr,       "", false, false, false, false, "no source" },
+        // clang-format on
     };
 
     for (const auto& c : cases)
@@ -143,13 +151,14 @@ TEST (ListDragAndDrop, ASingleFileDroppedFromTheFileListIsReadIntoTheList)
     browser.setFileNameMask ({}); // lists anew with the Single type
     auto& entries = browser.getDirectoryList();
     int row = -1;
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&]
-    {
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
         for (int i = 0; i < entries.getNumFiles(); ++i)
             if (entries.getFile (i) == file)
                 row = i;
         return row >= 0;
-    }, 5000)) << entries.getNumFiles() << " " << entries.getDirectory().getFullPathName();
+    },
+                                              5000))
+        << entries.getNumFiles() << " " << entries.getDirectory().getFullPathName();
 
     PX_FileListComponent fileList (f.ifc(), f.app(), entries);
     fileList.updateContent();

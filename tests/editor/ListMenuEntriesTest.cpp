@@ -127,27 +127,20 @@ TEST (ListMenuEntries, SingleListEntriesChangeTheProgramsTheSynthesizerAndTheFil
     f.app().setActiveFileFilterId (7);
 
     const MenuEntryCase cases[] = {
-        { "Initialize", 2, { 10, 11 }, [&] { single (10).setName ("Changed A"); single (11).setName ("Changed B"); }, true,
-          [&] { EXPECT_EQ (ProgramListFixture::dataOf (single (10)), untouched);
+        { "Initialize", 2, { 10, 11 }, [&] { single (10).setName ("Changed A"); single (11).setName ("Changed B"); }, true, [&] { EXPECT_EQ (ProgramListFixture::dataOf (single (10)), untouched);
                 EXPECT_EQ (ProgramListFixture::dataOf (single (11)), untouched); } },
         { "Lock patch", 45, { 20, 21 }, {}, false, [&] { EXPECT_TRUE (single (20).isLocked()); EXPECT_TRUE (single (21).isLocked()); } },
         { "Unlock patch", 46, { 21 }, {}, false, [&] { EXPECT_TRUE (single (20).isLocked()); EXPECT_FALSE (single (21).isLocked()); } },
-        { "Copy", 4, { 30 }, [&] { single (30).setName ("Clip Me"); }, false,
-          [&] { ASSERT_EQ (f.clipboard().getNumContainers(), groupsBefore + 1);
+        { "Copy", 4, { 30 }, [&] { single (30).setName ("Clip Me"); }, false, [&] { ASSERT_EQ (f.clipboard().getNumContainers(), groupsBefore + 1);
                 EXPECT_EQ (f.clipboard().getNumOjectsInContainer (0), 1); } },
         { "Paste", 5, { 40 }, {}, false, [&] { EXPECT_EQ (single (40).getName(), "Clip Me"); } },
         { "Bookmark", 6, { 50, 51 }, {}, false, [&] { EXPECT_TRUE (single (50).getBookmark()); EXPECT_TRUE (single (51).getBookmark()); } },
         { "Delete bookmark", 26, { 51 }, {}, false, [&] { EXPECT_TRUE (single (50).getBookmark()); EXPECT_FALSE (single (51).getBookmark()); } },
-        { "Find and bookmark doubles", 25, { 60 },
-          [&] { single (60).setName ("Twin"); single (700).setName ("Twin"); single (61).setName ("Unique"); }, true,
-          [&] { EXPECT_TRUE (single (700).getBookmark()) << "it holds the data of the selected Single";
+        { "Find and bookmark doubles", 25, { 60 }, [&] { single (60).setName ("Twin"); single (700).setName ("Twin"); single (61).setName ("Unique"); }, true, [&] { EXPECT_TRUE (single (700).getBookmark()) << "it holds the data of the selected Single";
                 EXPECT_FALSE (single (61).getBookmark()); EXPECT_FALSE (single (62).getBookmark()); } },
-        { "Download edit memory from hardware", 23, { 70 }, {}, true,
-          [&] { EXPECT_EQ (single (70).getName(), MenuEntryWindow::nameIn (editBuffer)); } },
-        { "Upload patch to hardware", 20, { 80 }, [&] { single (80).setName ("Up Going"); }, true,
-          [&] { EXPECT_EQ (MenuEntryWindow::nameIn (f.synth.getSingle (1, 80)), "Up Going"); } },
-        { "Save Single file", 38, { 90, 91 }, [&] { single (90).setName ("Saved One"); single (91).setName ("Saved Two"); }, true,
-          [&] { EXPECT_TRUE (f.saves.getChildFile ("Saved One.sng").existsAsFile());
+        { "Download edit memory from hardware", 23, { 70 }, {}, true, [&] { EXPECT_EQ (single (70).getName(), MenuEntryWindow::nameIn (editBuffer)); } },
+        { "Upload patch to hardware", 20, { 80 }, [&] { single (80).setName ("Up Going"); }, true, [&] { EXPECT_EQ (MenuEntryWindow::nameIn (f.synth.getSingle (1, 80)), "Up Going"); } },
+        { "Save Single file", 38, { 90, 91 }, [&] { single (90).setName ("Saved One"); single (91).setName ("Saved Two"); }, true, [&] { EXPECT_TRUE (f.saves.getChildFile ("Saved One.sng").existsAsFile());
                 EXPECT_TRUE (f.saves.getChildFile ("Saved Two.sng").existsAsFile()); } },
     };
 
@@ -158,13 +151,24 @@ TEST (ListMenuEntries, SingleListEntriesChangeTheProgramsTheSynthesizerAndTheFil
 
 TEST (ListMenuEntries, SaveEntriesWriteTheActiveFileTypeIntoTheShownFolder)
 {
-    struct SaveCase { int list; int fileFilterId; const char* pattern; };
+    struct SaveCase
+    {
+        int list;
+        int fileFilterId;
+        const char* pattern;
+    };
     constexpr int singleList = 0, multiList = 1, partList = 2;
     const SaveCase cases[] = {
-        { singleList, 9, "*.ssn" }, { singleList, 12, "*.syx" }, { singleList, 15, "*.col" }, { singleList, 16, "*.mid" },
+        { singleList, 9, "*.ssn" },
+        { singleList, 12, "*.syx" },
+        { singleList, 15, "*.col" },
+        { singleList, 16, "*.mid" },
         { singleList, 0, "*.osc" },
-        { multiList, 8, "*.mul" }, { multiList, 12, "*.syx" }, { multiList, 16, "*.mid" },
-        { partList, 7, "*.sng" }, { partList, 11, "*.chs" },
+        { multiList, 8, "*.mul" },
+        { multiList, 12, "*.syx" },
+        { multiList, 16, "*.mid" },
+        { partList, 7, "*.sng" },
+        { partList, 11, "*.chs" },
     };
 
     for (const auto& c : cases)
@@ -174,7 +178,11 @@ TEST (ListMenuEntries, SaveEntriesWriteTheActiveFileTypeIntoTheShownFolder)
         f.app().setActiveFileFilterId (c.fileFilterId);
         ASSERT_TRUE (f.savedFiles (c.pattern).isEmpty());
 
-        const MenuEntryCase save { "Save", c.list == singleList ? 38 : c.list == multiList ? 8 : 34, { 3, 4 }, {}, true,
+        const MenuEntryCase save { "Save", c.list == singleList ? 38 : c.list == multiList ? 8
+                                                                                           : 34,
+                                   { 3, 4 },
+                                   {},
+                                   true,
                                    [&] { EXPECT_FALSE (f.savedFiles (c.pattern).isEmpty()); } };
 
         if (c.list == singleList)
@@ -200,23 +208,18 @@ TEST (ListMenuEntries, MultiListEntriesChangeTheMultisAndTheSynthesizer)
     source.setComment ("found");
 
     const MenuEntryCase cases[] = {
-        { "Initialize", 5, { 3 }, [&] { multi (3).setName ("Old Multi"); }, true,
-          [&] { EXPECT_EQ (ProgramListFixture::dataOf (multi (3)), untouched); } },
+        { "Initialize", 5, { 3 }, [&] { multi (3).setName ("Old Multi"); }, true, [&] { EXPECT_EQ (ProgramListFixture::dataOf (multi (3)), untouched); } },
         { "Lock patch", 45, { 4 }, {}, false, [&] { EXPECT_TRUE (multi (4).isLocked()); } },
         { "Unlock patch", 46, { 4 }, {}, false, [&] { EXPECT_FALSE (multi (4).isLocked()); } },
         { "Bookmark", 1, { 5 }, {}, false, [&] { EXPECT_TRUE (multi (5).getBookmark()); } },
         { "Delete bookmark", 11, { 5 }, {}, false, [&] { EXPECT_FALSE (multi (5).getBookmark()); } },
-        { "Download patch from hardware", 3, { 6 }, {}, true,
-          [&] { EXPECT_EQ (ProgramListFixture::dataOf (multi (6)), stored); } },
-        { "Upload patch to hardware", 7, { 8 }, [&] { multi (8).setName ("Sent Multi"); }, true,
-          [&] { EXPECT_EQ (f.synth.getMulti (1, 8), ProgramListFixture::dataOf (multi (8))); } },
-        { "Relink patch", 10, { 9 },
-          [&] { juce::MemoryBlock data;
+        { "Download patch from hardware", 3, { 6 }, {}, true, [&] { EXPECT_EQ (ProgramListFixture::dataOf (multi (6)), stored); } },
+        { "Upload patch to hardware", 7, { 8 }, [&] { multi (8).setName ("Sent Multi"); }, true, [&] { EXPECT_EQ (f.synth.getMulti (1, 8), ProgramListFixture::dataOf (multi (8))); } },
+        { "Relink patch", 10, { 9 }, [&] { juce::MemoryBlock data;
                 source.getDataBlock (data);
                 auto& part = f.ifc().getMultipartProgram (0, 9);
                 part.replaceDataBlock (data, false);
-                part.setComment ("found"); }, true,
-          [&] { EXPECT_EQ (multi (9).getLinkedProgramBank (0), 300 / 128);
+                part.setComment ("found"); }, true, [&] { EXPECT_EQ (multi (9).getLinkedProgramBank (0), 300 / 128);
                 EXPECT_EQ (multi (9).getLinkedProgramId (0), 300 % 128); } },
     };
 
@@ -234,23 +237,17 @@ TEST (ListMenuEntries, MultipartListEntriesChangeThePartsOfTheActiveMulti)
     auto& parts = f.parts();
 
     const MenuEntryCase cases[] = {
-        { "Initialize", 2, { 1 }, [&] { part (1).setName ("Old Part"); }, false,
-          [&] { EXPECT_EQ (ProgramListFixture::dataOf (part (1)), untouched); } },
-        { "Copy", 4, { 2 }, [&] { part (2).setName ("Part Clip"); }, false,
-          [&] { EXPECT_EQ (f.clipboard().getNumContainers(), groupsBefore + 1); } },
+        { "Initialize", 2, { 1 }, [&] { part (1).setName ("Old Part"); }, false, [&] { EXPECT_EQ (ProgramListFixture::dataOf (part (1)), untouched); } },
+        { "Copy", 4, { 2 }, [&] { part (2).setName ("Part Clip"); }, false, [&] { EXPECT_EQ (f.clipboard().getNumContainers(), groupsBefore + 1); } },
         { "Paste", 5, { 3 }, {}, false, [&] { EXPECT_EQ (part (3).getName(), "Part Clip"); } },
         { "Bookmark", 6, { 4, 5 }, {}, false, [&] { EXPECT_TRUE (part (4).getBookmark()); EXPECT_TRUE (part (5).getBookmark()); } },
         { "Delete bookmark", 7, { 5 }, {}, false, [&] { EXPECT_TRUE (part (4).getBookmark()); EXPECT_FALSE (part (5).getBookmark()); } },
-        { "Copy patch to Single Manager", 20, { 6 },
-          [&] { part (6).setName ("To Single");
+        { "Copy patch to Single Manager", 20, { 6 }, [&] { part (6).setName ("To Single");
                 f.programList().selectRow (900, false, true);
-                f.programList().mouseUp (ListViewFixture::mouseEvent (f.programList(), {}, {})); }, false,
-          [&] { EXPECT_EQ (f.ifc().getSingleProgram (900).getName(), "To Single"); } },
-        { "Split Ctrl Messages to selected Part", 24, { 3, 5, 9 }, {}, false,
-          [&] { EXPECT_EQ (parts.getNumInputSplitterTargets(), 3); } },
+                f.programList().mouseUp (ListViewFixture::mouseEvent (f.programList(), {}, {})); }, false, [&] { EXPECT_EQ (f.ifc().getSingleProgram (900).getName(), "To Single"); } },
+        { "Split Ctrl Messages to selected Part", 24, { 3, 5, 9 }, {}, false, [&] { EXPECT_EQ (parts.getNumInputSplitterTargets(), 3); } },
         { "Reset Midi Input Splitter", 22, { 3 }, {}, false, [&] { EXPECT_EQ (parts.getNumInputSplitterTargets(), 0); } },
-        { "Make this Single patch the Compare Reference", 33, { 7 }, {}, false,
-          [&] { EXPECT_EQ (f.ifc().getProgramComparer().getCompareRefProgram(), &part (7)); } },
+        { "Make this Single patch the Compare Reference", 33, { 7 }, {}, false, [&] { EXPECT_EQ (f.ifc().getProgramComparer().getCompareRefProgram(), &part (7)); } },
     };
 
     auto& list = f.partList();
@@ -269,8 +266,7 @@ TEST (ListMenuEntries, FileMenuRenamesWithTheTypedNameAndSelectsAll)
     ASSERT_NE (panel, nullptr);
     auto& files = panel->getFileList();
     auto& model = f.ifc().getFileManager();
-    auto relisted = [&] (int rows)
-    {
+    auto relisted = [&] (int rows) {
         f.editor().sendSynchronousChangeMessage();
         return ProcessorHarness::pumpUntil ([&] { return ! model.getDirectoryList().isStillLoading() && files.getNumRows() == rows; });
     };
@@ -298,14 +294,20 @@ TEST (ListMenuEntries, ASaveOfSeveralProgramsAsOneFileProposesTheListAndItsFirst
     // File filter ids of the files that hold several programs.
     constexpr int sysExFile = 12, collectionFile = 15, midiFile = 16;
     constexpr int singleList = 0, multiList = 1, partList = 2;
-    struct SaveNameCase { int list, filter, first, last; const char* proposed; };
+    struct SaveNameCase
+    {
+        int list, filter, first, last;
+        const char* proposed;
+    };
     const SaveNameCase cases[] = {
+        // clang-format off
         { singleList, sysExFile,        0, 127, "Singles A000-A127" },
         { singleList, midiFile,       130, 135, "Singles B002-B007" },
         { singleList, collectionFile,   8,   9, "Singles A008-A009" },
         { singleList, sysExFile,        5,   5, "Lonely" },            // one program keeps its own name
         { multiList,  sysExFile,        0,  31, "Multis 000-031" },
         { partList,   midiFile,         0,  15, "Parts 01-16" },
+        // clang-format on
     };
 
     for (const auto& c : cases)

@@ -56,7 +56,7 @@ namespace
     bool nearThemeColour (juce::Colour a, juce::Colour b)
     {
         return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2
-            && std::abs (a.getBlue() - b.getBlue()) <= 2;
+               && std::abs (a.getBlue() - b.getBlue()) <= 2;
     }
 }
 
@@ -79,7 +79,11 @@ TEST (MoreMenu, EntriesInEveryThemeAndSize)
     for (auto& [id, e] : entries)
         EXPECT_TRUE (e.enabled) << id;
 
-    struct Case { int theme, size; bool smallOffered, pictureThemesOffered; };
+    struct Case
+    {
+        int theme, size;
+        bool smallOffered, pictureThemesOffered;
+    };
     for (const auto c : { Case { 0, 1, true, false }, Case { 5, 2, true, false }, Case { 6, 0, false, true },
                           Case { 7, 0, false, true }, Case { 8, 0, true, true }, Case { 9, 0, true, true } })
     {
@@ -118,7 +122,11 @@ TEST (MoreMenu, EntriesInEveryThemeAndSize)
 
 TEST (MoreMenu, TransfersQueueTheirJobsAndWaitForTheQuestion)
 {
-    struct Case { int id; int jobs; };
+    struct Case
+    {
+        int id;
+        int jobs;
+    };
     for (const auto c : { Case { 6, 128 }, Case { 12, 128 }, Case { 13, 128 }, Case { 14, 1024 }, Case { 15, 128 },
                           Case { 16, 1024 }, Case { 17, 128 }, Case { 3, 1024 + 128 } })
     {
@@ -275,7 +283,11 @@ TEST (MoreMenu, GalleryOfTheWindowInEveryThemeAtItsSizes)
     const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
     ASSERT_TRUE (folder.createDirectory());
 
-    struct Shot { int themeItem, sizeItem; const char* name; };
+    struct Shot
+    {
+        int themeItem, sizeItem;
+        const char* name;
+    };
     for (const auto s : { Shot { 23, 19, "theme0_full" }, Shot { 22, 20, "theme1_small" }, Shot { 26, 21, "theme4_nokeys" },
                           Shot { 25, 19, "theme3_full" }, Shot { 28, 19, "theme6_full" }, Shot { 31, 19, "theme9_full" } })
     {
@@ -318,8 +330,7 @@ TEST (MoreMenu, TheOpenMenuShowsTheTickBesideTheThemeInForce)
     EditorFixture f (0, 2);   // "Red Star", third row of the theme menu
     juce::PopupMenu::dismissAllActiveMenus();
 
-    auto menuWindows = []
-    {
+    auto menuWindows = [] {
         std::vector<juce::Component*> found;
         auto& desktop = juce::Desktop::getInstance();
         for (int i = 0; i < desktop.getNumComponents(); ++i)

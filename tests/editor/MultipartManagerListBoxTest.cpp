@@ -183,8 +183,7 @@ TEST (MultipartManagerListBox, HoverHelpWithoutAModelAndOnTheRowBoxes)
     BusRecorder help;
     f.partsView.addHelpIndexListener (&help);
 
-    auto hover = [&] (float x)
-    {
+    auto hover = [&] (float x) {
         f.partsView.clock += 200;
         f.partsView.mouseMove (ListViewFixture::mouseEvent (f.partsView, { x, 5.0f }, {}));
         ProcessorHarness::pump (10);

@@ -18,7 +18,11 @@ TEST (ProgramListMenus, SingleMenuEntriesFollowTheEditMode)
     ListViewFixture f;
     f.view.setModel (&f.singles());
 
-    struct Case { int mode; bool rename, initialise, enableBatch, copyToParts; };
+    struct Case
+    {
+        int mode;
+        bool rename, initialise, enableBatch, copyToParts;
+    };
     const Case cases[] = {
         { 0, true, true, true, false },
         { 1, false, false, false, false },

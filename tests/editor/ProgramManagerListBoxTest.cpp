@@ -41,7 +41,13 @@ TEST (ProgramManagerListBox, RowSelectionMessagesAreCheckedAndMoveTheDropTarget)
     f.app().activateSingleProgram (0);
     f.view.setModel (&f.singles());
 
-    struct Case { int row; float value; std::vector<int> expected; const char* what; };
+    struct Case
+    {
+        int row;
+        float value;
+        std::vector<int> expected;
+        const char* what;
+    };
     const Case cases[] = {
         { 40, 1.0f, { 40 }, "value 1 selects the row alone" },
         { 42, 0.0f, { 40, 42 }, "value 0 adds the row" },
@@ -169,8 +175,7 @@ TEST (ProgramManagerListBox, HoverHelpFollowsTheRowLayout)
     f.singles().preRenderItemPath (f.view.getVisibleRowWidth(), ListViewFixture::rowHeight);
     const auto& r = f.singles().getRowGeometry();
 
-    auto hover = [&] (float x)
-    {
+    auto hover = [&] (float x) {
         f.view.clock += 200;
         auto* row = ListViewFixture::rowComponent (f.view, 2);
         ASSERT_NE (row, nullptr);

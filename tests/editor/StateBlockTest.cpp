@@ -17,7 +17,7 @@
 namespace
 {
     using StateBlock = PX_EditorStateBlock;
-    
+
 
     juce::String cwd() { return juce::File::getCurrentWorkingDirectory().getFullPathName(); }
 
@@ -117,11 +117,21 @@ TEST (EditorStateBlock, ElementRoundTripAndMissingAttributes)
 
 TEST (EditorStateBlock, OutOfRangeNumbersAreKeptInRange)
 {
-    struct Case { const char* attribute; int stored; int expected; };
+    struct Case
+    {
+        const char* attribute;
+        int stored;
+        int expected;
+    };
     const Case cases[] = {
-        { "lastActiveFavoriteId", 10, 0 }, { "lastActiveFavoriteId", -1, 0 }, { "lastActiveFavoriteId", 9, 9 },
-        { "sliderDragStyle", 4, 3 },       { "sliderDragStyle", -2, 3 },      { "sliderDragStyle", 2, 2 },
-        { "fileManRowHeight", 99, 7 },     { "fileManRowHeight", -99, -7 },
+        { "lastActiveFavoriteId", 10, 0 },
+        { "lastActiveFavoriteId", -1, 0 },
+        { "lastActiveFavoriteId", 9, 9 },
+        { "sliderDragStyle", 4, 3 },
+        { "sliderDragStyle", -2, 3 },
+        { "sliderDragStyle", 2, 2 },
+        { "fileManRowHeight", 99, 7 },
+        { "fileManRowHeight", -99, -7 },
     };
 
     for (const auto& c : cases)
@@ -132,8 +142,8 @@ TEST (EditorStateBlock, OutOfRangeNumbersAreKeptInRange)
         int r = 0;
         ASSERT_TRUE (StateBlock::readElement (&e, v, r));
         const int got = juce::String (c.attribute) == "lastActiveFavoriteId" ? v.activeFavourite
-                      : juce::String (c.attribute) == "sliderDragStyle"     ? v.sliderDragStyle
-                                                                            : v.rowHeights[StateBlock::fileList];
+                        : juce::String (c.attribute) == "sliderDragStyle"    ? v.sliderDragStyle
+                                                                             : v.rowHeights[StateBlock::fileList];
         EXPECT_EQ (got, c.expected) << c.attribute << " " << c.stored;
     }
 }
@@ -147,7 +157,14 @@ TEST (EditorStateBlock, RecordsOutsideTheBlockAreNeverRead)
 
     ASSERT_TRUE (StateBlock::extractHotKeyRecords (good, r, records));
 
-    struct Case { const char* what; int size; bool patchLength; juce::int32 lengthField; size_t truncateTo; };
+    struct Case
+    {
+        const char* what;
+        int size;
+        bool patchLength;
+        juce::int32 lengthField;
+        size_t truncateTo;
+    };
     const Case cases[] = {
         { "size zero", 0, false, 0, 0 },
         { "negative size", -151, false, 0, 0 },
@@ -295,8 +312,7 @@ TEST_F (EditorStateLoadTest, AHostileBlockOpensTheWindowOnItsDefaultsAndKeepsThe
 
     // Element texts the XML reader cannot take safely, each followed by three records
     // that the element claims as hot keys.
-    const auto withText = [] (const juce::MemoryBlock& text)
-    {
+    const auto withText = [] (const juce::MemoryBlock& text) {
         juce::MemoryBlock block;
         const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian (StateBlock::magic),
                                         juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getSize()) };
@@ -334,12 +350,10 @@ TEST_F (EditorStateLoadTest, TheWindowRemembersItsSettingsFromOneOpeningToTheNex
     const auto favourite = harness.folder().getChildFile ("fav four");
     ASSERT_TRUE (favourite.createDirectory());
 
-    auto open = [&]
-    {
+    auto open = [&] {
         return std::unique_ptr<PX_Editor> (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
     };
-    auto close = [&] (std::unique_ptr<PX_Editor>& w)
-    {
+    auto close = [&] (std::unique_ptr<PX_Editor>& w) {
         harness.processor().editorBeingDeleted (w.get());
         w.reset();
         ProcessorHarness::pump();

@@ -128,8 +128,7 @@ TEST (UndoPanel, GalleryOfAHistoryInTheWindow)
         auto& panel = *f.editor().getPanelArea().findComponent (PX_Editor::undoPanel);
         ASSERT_GT (panel.getHeight(), 0);
         const auto picture = panel.createComponentSnapshot (panel.getLocalBounds());
-        auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
-                        .getChildFile ("gallery").getChildFile ("undo_panel_theme" + juce::String (theme) + ".png");
+        auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery").getChildFile ("undo_panel_theme" + juce::String (theme) + ".png");
         ASSERT_TRUE (file.getParentDirectory().createDirectory());
         file.deleteFile();
         juce::FileOutputStream out (file);

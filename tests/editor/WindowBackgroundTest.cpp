@@ -26,7 +26,7 @@ namespace
     bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
     {
         return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-            && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+               && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
     }
 
     int countPixelsNotNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
@@ -149,7 +149,7 @@ TEST_F (BackgroundTest, GroupFramesCutTheirCaptionsOutOfTheTitleBand)
         auto image = PX_BackgroundComposer::composeWithKeyboard (lf);
         const auto before = image.createCopy();
         PX_BackgroundComposer::drawGroupFrames (image, lf, PX_BackgroundComposer::defaultMultipartListBounds(),
-                                              PX_BackgroundComposer::defaultQuickTipsBounds());
+                                                PX_BackgroundComposer::defaultQuickTipsBounds());
         const auto frame = lf.findColour (0);
 
         // The 2-pixel side of the Multipart frame and the band ends are solid.

@@ -64,7 +64,11 @@ TEST (WindowControls, KnobsSetVolumeAndTranspose)
     WindowFixture f;
     auto& transpose = f.window().getTransposeKnob();
 
-    struct Case { double knob; int sent; };
+    struct Case
+    {
+        double knob;
+        int sent;
+    };
 
     for (auto c : { Case { -2, 40 }, Case { -1, 52 }, Case { 0, 64 }, Case { 1, 76 }, Case { 2, 88 } })
     {
@@ -82,7 +86,11 @@ TEST (WindowControls, KnobsSetVolumeAndTranspose)
 
 TEST (WindowControls, SearchFiltersTheModesListAndEscapeClearsIt)
 {
-    struct Case { int mode; bool multiList; };
+    struct Case
+    {
+        int mode;
+        bool multiList;
+    };
 
     for (auto c : { Case { 0, false }, Case { 1, true }, Case { 2, false } })
     {

@@ -123,7 +123,7 @@ namespace
             model.setRoot (folder);
             return ProcessorHarness::pumpUntil ([&] {
                 return model.getCurrentFolder() == folder && ! model.getDirectoryList().isStillLoading()
-                    && files().getNumRows() == model.getDirectoryList().getNumFiles() && files().getNumRows() > 0;
+                       && files().getNumRows() == model.getDirectoryList().getNumFiles() && files().getNumRows() > 0;
             });
         }
 
@@ -199,7 +199,8 @@ namespace
             ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
                 dialog = reader().getListener().getDialog();
                 return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == fileName;
-            })) << "no question about " << fileName;
+            })) << "no question about "
+                << fileName;
             EXPECT_TRUE (dialog->getInfoText().startsWith (explanationStart)) << dialog->getInfoText();
 
             auto& ok = *dialog->getOkButton();

@@ -158,21 +158,15 @@ TEST (WindowHotKeys, KeysPressedAfterAClickOnTheListReachTheCommands)
     HotKeyWindow f;
 
     const HotKeyCase cases[] = {
-        { "ctrl + S saves the session", ctrlKey ('s'), {}, false,
-          [] (HotKeyWindow& w) { EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.saves.getChildFile ("newSession.ssn").existsAsFile(); })); } },
+        { "ctrl + S saves the session", ctrlKey ('s'), {}, false, [] (HotKeyWindow& w) { EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.saves.getChildFile ("newSession.ssn").existsAsFile(); })); } },
         { "ctrl + Y redoes", ctrlKey ('y'), renameActiveThenUndo, false,
           [] (HotKeyWindow& w) { EXPECT_EQ (w.ifc().getSingleProgram (5).getName(), "Redone"); } },
-        { "ctrl + A selects every row", ctrlKey ('a'), {}, false,
-          [] (HotKeyWindow& w) { EXPECT_EQ (w.list().getNumSelectedRows(), 1024);
+        { "ctrl + A selects every row", ctrlKey ('a'), {}, false, [] (HotKeyWindow& w) { EXPECT_EQ (w.list().getNumSelectedRows(), 1024);
                                  EXPECT_EQ (w.singles().getSelectedItems().size(), 1024); } },
-        { "shift + cursor down adds the next row", KeyPress (KeyPress::downKey, shiftMod, 0), {}, false,
-          [] (HotKeyWindow& w) { EXPECT_EQ (w.selected(), std::vector<int> ({ 20, 21 })); } },
-        { "shift + cursor up adds the row above", KeyPress (KeyPress::upKey, shiftMod, 0), {}, false,
-          [] (HotKeyWindow& w) { EXPECT_EQ (w.selected(), std::vector<int> ({ 19, 20 })); } },
-        { "shift + alt + C goes to bank C", bankKey ('C'), {}, false,
-          [] (HotKeyWindow& w) { EXPECT_EQ (w.selected(), std::vector<int> ({ 256 })); } },
-        { "Home goes to the active Single", KeyPress (KeyPress::homeKey), {}, false,
-          [] (HotKeyWindow& w) { EXPECT_EQ (w.selected(), std::vector<int> ({ 5 })); } },
+        { "shift + cursor down adds the next row", KeyPress (KeyPress::downKey, shiftMod, 0), {}, false, [] (HotKeyWindow& w) { EXPECT_EQ (w.selected(), std::vector<int> ({ 20, 21 })); } },
+        { "shift + cursor up adds the row above", KeyPress (KeyPress::upKey, shiftMod, 0), {}, false, [] (HotKeyWindow& w) { EXPECT_EQ (w.selected(), std::vector<int> ({ 19, 20 })); } },
+        { "shift + alt + C goes to bank C", bankKey ('C'), {}, false, [] (HotKeyWindow& w) { EXPECT_EQ (w.selected(), std::vector<int> ({ 256 })); } },
+        { "Home goes to the active Single", KeyPress (KeyPress::homeKey), {}, false, [] (HotKeyWindow& w) { EXPECT_EQ (w.selected(), std::vector<int> ({ 5 })); } },
         // The edit buffer holds whatever the plug-in sent last; the Single takes it over.
         { "ctrl + cursor left downloads the edit buffer", KeyPress (KeyPress::leftKey, ctrlMod, 0),
           [] (HotKeyWindow& w) { w.ifc().getSingleProgram (20).setName ("Before"); }, true,
@@ -187,8 +181,7 @@ TEST (WindowHotKeys, KeysPressedAfterAClickOnTheListReachTheCommands)
     };
 
     for (const auto& c : cases)
-        runKeys (f, c, [&]
-        {
+        runKeys (f, c, [&] {
             f.clickRow (20);
             EXPECT_EQ (f.selected(), std::vector<int> ({ 20 })) << "the click selects the row";
             EXPECT_FALSE (f.search().hasKeyboardFocus (false));
@@ -201,24 +194,19 @@ TEST (WindowHotKeys, KeysTheSearchFieldDoesNotUseReachTheCommands)
 
     // Keys of the field's own editing stay with the field; the others are hot keys.
     const HotKeyCase cases[] = {
-        { "ctrl + S saves the session", ctrlKey ('s'), {}, false,
-          [] (HotKeyWindow& w) { EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.saves.getChildFile ("newSession.ssn").existsAsFile(); })); } },
+        { "ctrl + S saves the session", ctrlKey ('s'), {}, false, [] (HotKeyWindow& w) { EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.saves.getChildFile ("newSession.ssn").existsAsFile(); })); } },
         { "ctrl + Y redoes", ctrlKey ('y'), renameActiveThenUndo, false,
           [] (HotKeyWindow& w) { EXPECT_EQ (w.ifc().getSingleProgram (5).getName(), "Redone"); } },
-        { "shift + alt + D goes to bank D", bankKey ('D'), {}, false,
-          [] (HotKeyWindow& w) { EXPECT_EQ (w.selected(), std::vector<int> ({ 384 }));
+        { "shift + alt + D goes to bank D", bankKey ('D'), {}, false, [] (HotKeyWindow& w) { EXPECT_EQ (w.selected(), std::vector<int> ({ 384 }));
                                  EXPECT_EQ (w.search().getText(), "Pad") << "no letter is typed"; } },
-        { "ctrl + A selects the field's text, not the rows", ctrlKey ('a'), {}, false,
-          [] (HotKeyWindow& w) { EXPECT_EQ (w.search().getHighlightedText(), "Pad");
+        { "ctrl + A selects the field's text, not the rows", ctrlKey ('a'), {}, false, [] (HotKeyWindow& w) { EXPECT_EQ (w.search().getHighlightedText(), "Pad");
                                  EXPECT_EQ (w.selected(), std::vector<int> ({ 20 })); } },
-        { "Home moves the caret, not the list", KeyPress (KeyPress::homeKey), {}, false,
-          [] (HotKeyWindow& w) { EXPECT_EQ (w.search().getCaretPosition(), 0);
+        { "Home moves the caret, not the list", KeyPress (KeyPress::homeKey), {}, false, [] (HotKeyWindow& w) { EXPECT_EQ (w.search().getCaretPosition(), 0);
                                  EXPECT_EQ (w.selected(), std::vector<int> ({ 20 })); } },
     };
 
     for (const auto& c : cases)
-        runKeys (f, c, [&]
-        {
+        runKeys (f, c, [&] {
             f.search().setText ("Pad", true);
             f.clickRow (20);
             // Without a window manager the X server may take the window's focus back for a

@@ -23,7 +23,11 @@ namespace
     const std::initializer_list<const char*> fileTypeNames { "btnShowSession", "btnShowSingle", "btnShowMulti", "btnShowBlocks",
                                                              "btnShowCollection", "btnShowSysEx", "btnShowMidi" };
 
-    enum ListShown { singles, multis };
+    enum ListShown
+    {
+        singles,
+        multis
+    };
 }
 
 TEST (WindowModes, ModeAndPageButtonsShowTheirPageLightOneButtonAndPickTheLists)
@@ -33,9 +37,18 @@ TEST (WindowModes, ModeAndPageButtonsShowTheirPageLightOneButtonAndPickTheLists)
     // as that page in the Multi modes.
     f.manager().setActiveEditPage (1, 8);
 
-    struct Step { const char* click; int page; const char* litPage; const char* litMode; ListShown list; bool partsShown; };
+    struct Step
+    {
+        const char* click;
+        int page;
+        const char* litPage;
+        const char* litMode;
+        ListShown list;
+        bool partsShown;
+    };
 
     const Step steps[] {
+        // clang-format off
         { "btnOsc",             0, "btnOsc",      "btnSingleMode",      singles, false },
         { "btnDelRev",          8, "btnDelRev",   "btnSingleMode",      singles, false },
         { "btnMultiMode",       9, "btnDelRev",   "btnMultiMode",       multis,  true },
@@ -46,6 +59,7 @@ TEST (WindowModes, ModeAndPageButtonsShowTheirPageLightOneButtonAndPickTheLists)
         { "btnMulti",           8, "btnDelRev",   "btnSingleMode",      singles, false },   // no Multi page in Single mode
         { "btnLfo",             6, "btnLfo",      "btnSingleMode",      singles, false },
         { "btnMultiMode",       9, "btnDelRev",   "btnMultiMode",       multis,  true },
+        // clang-format on
     };
 
     for (const auto& s : steps)
@@ -59,7 +73,7 @@ TEST (WindowModes, ModeAndPageButtonsShowTheirPageLightOneButtonAndPickTheLists)
         auto* list = f.window().getProgramManagerListBox();
         ASSERT_NE (list, nullptr);
         EXPECT_EQ (list->getModel(), s.list == multis ? (juce::ListBoxModel*) &f.ifc().getMultiProgramManager()
-                                                        : (juce::ListBoxModel*) &f.ifc().getSingleProgramManager());
+                                                      : (juce::ListBoxModel*) &f.ifc().getSingleProgramManager());
         EXPECT_EQ (f.window().getPartManagerListBox()->getModel(),
                    s.partsShown ? (juce::ListBoxModel*) &f.ifc().getMultipartManager() : nullptr);
         EXPECT_EQ (f.manager().getActiveEditPage (f.manager().getEditMode()), s.page) << "the stored page is the shown one";
@@ -74,10 +88,22 @@ TEST (WindowModes, ModeAndPageButtonsShowTheirPageLightOneButtonAndPickTheLists)
 
 TEST (WindowModes, APageTheModeLacksIsReplacedByItsCounterpart)
 {
-    struct Case { int mode; int stored; int shown; };
+    struct Case
+    {
+        int mode;
+        int stored;
+        int shown;
+    };
     const Case cases[] {
-        { 0, 9, 8 }, { 0, 10, 0 }, { 0, 11, 0 }, { 0, 42, 0 }, { 0, 7, 7 },
-        { 1, 8, 9 }, { 1, 42, 0 }, { 2, 8, 9 }, { 2, 5, 5 },
+        { 0, 9, 8 },
+        { 0, 10, 0 },
+        { 0, 11, 0 },
+        { 0, 42, 0 },
+        { 0, 7, 7 },
+        { 1, 8, 9 },
+        { 1, 42, 0 },
+        { 2, 8, 9 },
+        { 2, 5, 5 },
     };
 
     // One window for every case: each starts from another mode and switches into its own.
@@ -102,13 +128,19 @@ TEST (WindowModes, EachModeEnablesItsButtonsAndKeepsTheKeyZoneChoice)
     WindowFixture f;
     f.manager().setShowAllKeyZones (true);
 
-    struct Case { int mode; bool banks, multiPage, categories, keyZones, goActive; };
+    struct Case
+    {
+        int mode;
+        bool banks, multiPage, categories, keyZones, goActive;
+    };
     const Case cases[] {
+        // clang-format off
         { 0, true,  false, true,  false, true },
         { 1, false, true,  false, true,  true },
         { 2, true,  true,  true,  true,  false },
         { 0, true,  false, true,  false, true },
         { 1, false, true,  false, true,  true },
+        // clang-format on
     };
 
     for (const auto& c : cases)
@@ -181,11 +213,23 @@ TEST (WindowModes, BlockCopyIconsFollowThePageAndMode)
     auto& multis = f.ifc().getMultiProgramManager();
     auto& parts = f.ifc().getMultipartManager();
 
-    struct Case { int mode; int page; bool singlesShown, multisShown, partsShown; };
+    struct Case
+    {
+        int mode;
+        int page;
+        bool singlesShown, multisShown, partsShown;
+    };
     const Case cases[] {
-        { 0, 0, true, false, false }, { 0, 12, false, false, false }, { 0, 13, false, false, false },
-        { 1, 0, false, false, true }, { 1, 9, false, false, false }, { 1, 10, false, false, false },
-        { 2, 9, false, true, false }, { 2, 10, false, true, false }, { 2, 3, true, false, true }, { 2, 12, false, false, false },
+        { 0, 0, true, false, false },
+        { 0, 12, false, false, false },
+        { 0, 13, false, false, false },
+        { 1, 0, false, false, true },
+        { 1, 9, false, false, false },
+        { 1, 10, false, false, false },
+        { 2, 9, false, true, false },
+        { 2, 10, false, true, false },
+        { 2, 3, true, false, true },
+        { 2, 12, false, false, false },
     };
 
     multis.setBlockLoadButtonsVisibility (false);
@@ -204,12 +248,26 @@ TEST (WindowModes, BlockCopyIconsFollowThePageAndMode)
 TEST (WindowModes, ButtonsOfPagesAndFileTypes)
 {
     WindowFixture f;
-    struct Case { int id; const char* page; const char* fileType; };
+    struct Case
+    {
+        int id;
+        const char* page;
+        const char* fileType;
+    };
     const Case cases[] {
-        { 0, "btnOsc", "btnShowBlocks" }, { 5, "btnEq", "btnShowBlocks" }, { 7, "btnSingleFx", "btnShowSingle" }, { 8, "btnDelRev", "btnShowMulti" },
-        { 9, "btnDelRev", "btnShowSession" }, { 10, "btnMulti", "btnShowBlocks" }, { 11, nullptr, nullptr },
-        { 12, "Preferences", "btnShowSysEx" }, { 13, "btnDefineables", "btnShowBlocks" }, { 15, nullptr, "btnShowCollection" },
-        { 16, nullptr, "btnShowMidi" }, { 17, nullptr, nullptr }, { -1, nullptr, nullptr },
+        { 0, "btnOsc", "btnShowBlocks" },
+        { 5, "btnEq", "btnShowBlocks" },
+        { 7, "btnSingleFx", "btnShowSingle" },
+        { 8, "btnDelRev", "btnShowMulti" },
+        { 9, "btnDelRev", "btnShowSession" },
+        { 10, "btnMulti", "btnShowBlocks" },
+        { 11, nullptr, nullptr },
+        { 12, "Preferences", "btnShowSysEx" },
+        { 13, "btnDefineables", "btnShowBlocks" },
+        { 15, nullptr, "btnShowCollection" },
+        { 16, nullptr, "btnShowMidi" },
+        { 17, nullptr, nullptr },
+        { -1, nullptr, nullptr },
     };
 
     for (const auto& c : cases)
@@ -236,7 +294,11 @@ TEST (WindowModes, EndingCompareClearsEveryPageMark)
 TEST (WindowModes, TheValueQueueNoticeShowsTempoTransposeAndTheFilterCaption)
 {
     WindowFixture f;
-    struct Case { int stored; double shown; };
+    struct Case
+    {
+        int stored;
+        double shown;
+    };
 
     for (auto c : { Case { 52, -1.0 }, Case { 64, 0.0 }, Case { 88, 2.0 }, Case { 40, -2.0 } })
     {

@@ -115,7 +115,13 @@ TEST (WindowPages, APartsMixerControlMovedOnTheSynthesizerShowsTheMultiPage)
     WindowFixture f (1);
     auto& area = f.window().getPageArea();
 
-    struct Case { int control; int part; int pageCode; int shown; };
+    struct Case
+    {
+        int control;
+        int part;
+        int pageCode;
+        int shown;
+    };
     const Case cases[] {
         { 39, 5, stripPageCode, 10 },                                   // a strip's volume
         { HL_EditPage_Multi::delayOutputControl, 1, stripPageCode, 10 }, // the Multi's own control
@@ -453,9 +459,13 @@ namespace
 
 TEST (WindowEnvelopeDrag, ADragOfAPointIsOneUndoStepHoweverLongItLasts)
 {
-    struct Case { int editMode; const char* pageButton; int firstControl; };
-    const Case cases[] =
+    struct Case
     {
+        int editMode;
+        const char* pageButton;
+        int firstControl;
+    };
+    const Case cases[] = {
         { 0, "btnOsc", 59 },
         { 0, "btnFilter", 54 },
         { 1, "btnOsc", 59 },    // the active part's envelope: an entry of the Multi's history
@@ -518,8 +528,9 @@ TEST (WindowEnvelopeDrag, ADragOfAPointIsOneUndoStepHoweverLongItLasts)
         w.click ("btnUndo");
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
             return (int) w.manager().getParameterValue (vst (1)) == before[1]
-                && (int) w.manager().getParameterValue (vst (2)) == before[2];
-        })) << "decay " << (int) w.manager().getParameterValue (vst (1)) << ", sustain " << (int) w.manager().getParameterValue (vst (2));
+                   && (int) w.manager().getParameterValue (vst (2)) == before[2];
+        })) << "decay "
+            << (int) w.manager().getParameterValue (vst (1)) << ", sustain " << (int) w.manager().getParameterValue (vst (2));
 
         w.click ("btnRedo");
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {

@@ -97,8 +97,7 @@ namespace
         juce::AudioBuffer<float> audio (juce::jmax (2, plugin.getTotalNumOutputChannels()), 512);
         int found = -1;
 
-        auto runBlock = [&]
-        {
+        auto runBlock = [&] {
             audio.clear();
             juce::MidiBuffer midi;
             plugin.processBlock (audio, midi);

@@ -107,8 +107,7 @@ TEST (HostParameterView, FollowsTheActiveSingleAtInsertAndAfterARestoredProjectI
         juce::MemoryBlock untouched, saved;
         first->getStateInformation (untouched);
         shape->setValue (0.25f);
-        ASSERT_TRUE (viewRunUntil (*first, [&]
-        {
+        ASSERT_TRUE (viewRunUntil (*first, [&] {
             saved.reset();
             first->getStateInformation (saved);
             return saved != untouched;

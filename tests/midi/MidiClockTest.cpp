@@ -29,8 +29,7 @@ namespace
             clock.generateMidiclock (info, &buffer, numSamples, sampleRate);
 
             for (const auto metadata : buffer)
-                events.push_back ({ hostSample + metadata.samplePosition, metadata.samplePosition,
-                                    { metadata.data, metadata.data + metadata.numBytes } });
+                events.push_back ({ hostSample + metadata.samplePosition, metadata.samplePosition, { metadata.data, metadata.data + metadata.numBytes } });
 
             hostSample += numSamples;
 
@@ -172,7 +171,11 @@ TEST (MidiClock, StartFromAStopSendsContinueAtTheNextSixteenth)
 
 TEST (MidiClock, RelocationWhileStoppedSendsStopAndSongPosition)
 {
-    struct Case { double position; int beats; };
+    struct Case
+    {
+        double position;
+        int beats;
+    };
     const Case cases[] = { { 2.0, 8 }, { 2.01, 9 }, { 0.0, 0 }, { -3.0, 0 }, { 5000.0, 16383 } };
 
     for (auto c : cases)
@@ -194,7 +197,11 @@ TEST (MidiClock, RelocationWhileStoppedSendsStopAndSongPosition)
 
 TEST (MidiClock, SongPositionIsNeverNegativeOrWrapped)
 {
-    struct Case { double quarters; int beats; };
+    struct Case
+    {
+        double quarters;
+        int beats;
+    };
     const Case cases[] = { { -0.2, 0 }, { -100.0, 0 }, { 0.0, 0 }, { 0.01, 1 }, { 4095.75, 16383 }, { 4096.0, 16383 }, { 1.0e9, 16383 } };
 
     for (auto c : cases)

@@ -70,7 +70,11 @@ TEST (MidiDeviceManager, ListsEndInDisabledAndNamesAndIdsLookUpBothWays)
     EXPECT_EQ (m.getInputNames(), juce::StringArray ({ "A", "B", "Disabled" }));
     EXPECT_EQ (m.getOutputNames(), juce::StringArray ({ "Synth Out", "Clock Box", "Disabled" }));
 
-    struct NameCase { int index; const char* name; };
+    struct NameCase
+    {
+        int index;
+        const char* name;
+    };
     for (const auto& c : { NameCase { 0, "A" }, NameCase { 1, "B" }, NameCase { 2, "Disabled" },
                            NameCase { 7, "Disabled" }, NameCase { -1, "Disabled" } })
     {
@@ -78,7 +82,11 @@ TEST (MidiDeviceManager, ListsEndInDisabledAndNamesAndIdsLookUpBothWays)
         EXPECT_EQ (m.getInputName (c.index), c.name);
     }
 
-    struct IdCase { const char* name; int id; };
+    struct IdCase
+    {
+        const char* name;
+        int id;
+    };
     for (const auto& c : { IdCase { "B", 1 }, IdCase { "Disabled", 2 }, IdCase { "a", -1 }, IdCase { "", -1 } })
     {
         SCOPED_TRACE (c.name);

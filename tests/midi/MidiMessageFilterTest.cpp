@@ -18,9 +18,15 @@ namespace
 
 TEST (MidiMessageFilter, EachFlagDropsItsKindsOfMessage)
 {
-    struct Case { const char* what; juce::MidiMessage message; int droppingFlag; };
+    struct Case
+    {
+        const char* what;
+        juce::MidiMessage message;
+        int droppingFlag;
+    };
 
     const Case cases[] = {
+        // clang-format off
         { "note on",           raw ({ 0x90, 60, 100 }),           1 },
         { "note off",          raw ({ 0x8F, 60, 0 }),             1 },
         { "poly pressure",     raw ({ 0xA0, 2, 64 }),             2 },
@@ -35,6 +41,7 @@ TEST (MidiMessageFilter, EachFlagDropsItsKindsOfMessage)
         { "continue",          raw ({ 0xFB }),                    8 },
         { "stop",              raw ({ 0xFC }),                    8 },
         { "reset",             raw ({ 0xFF }),                    8 },
+        // clang-format on
     };
 
     for (const auto& c : cases)

@@ -26,8 +26,13 @@ TEST (MidiMonitorText, EachKindOfMessageFillsItsTemplate)
     const std::vector<juce::uint8> sixBytes { 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7 };
     const std::vector<juce::uint8> fiveBytes { 0xF0, 0x7E, 0x7F, 0x09, 0xF7 };
 
-    struct Case { juce::MidiMessage message; juce::String expected; };
+    struct Case
+    {
+        juce::MidiMessage message;
+        juce::String expected;
+    };
     const Case cases[] = {
+        // clang-format off
         { juce::MidiMessage::controllerEvent (1, 7, 100),        "Control Message: 7 | Channel: 1 | Value: 100" },
         { juce::MidiMessage::aftertouchChange (16, 2, 64),       "Poly Pressure Message: 2 | Channel: 16 | Value: 64" },
         { juce::MidiMessage::channelPressureChange (3, 90),      "Channel Pressure Message: Channel: 3 | Value: 90" },
@@ -41,6 +46,7 @@ TEST (MidiMonitorText, EachKindOfMessageFillsItsTemplate)
         { sysExOfSize (100),                                     "Long SysEx Dump (100 Bytes)..." },
         { sysExOfSize (267),                                     "Long SysEx Dump (267 Bytes)..." },
         { juce::MidiMessage (0xFE),                              "Active Sense" },
+        // clang-format on
     };
 
     for (const auto& c : cases)

@@ -20,15 +20,13 @@ TEST (MidiOutputConcurrency, EveryProducerIsSentOnceAndInItsOwnOrder)
     std::vector<std::thread> threads;
 
     for (int p = 0; p < producers; ++p)
-        threads.emplace_back ([&port, p]
-        {
+        threads.emplace_back ([&port, p] {
             for (int i = 0; i < perProducer; ++i)
                 port.sendMidiMessageNow (juce::MidiMessage::controllerEvent (p + 1, 20, i % 128));
         });
 
     // The audio thread queues clock blocks at the same time.
-    threads.emplace_back ([&port]
-    {
+    threads.emplace_back ([&port] {
         for (int b = 0; b < blocks; ++b)
         {
             juce::MidiBuffer block;
@@ -76,8 +74,7 @@ TEST (StatusBroadcasterConcurrency, ReaderAlwaysSeesOneWholeMessage)
     PX_StatusBroadcaster status;
     std::atomic<bool> done { false };
 
-    std::thread writer ([&]
-    {
+    std::thread writer ([&] {
         std::vector<juce::uint8> longDump (267, 0x11);
         longDump.front() = 0xF0;
         longDump.back() = 0xF7;
@@ -103,7 +100,8 @@ TEST (StatusBroadcasterConcurrency, ReaderAlwaysSeesOneWholeMessage)
         if (text.isNotEmpty())
         {
             EXPECT_TRUE (text.startsWith ("Control Message: 7 | Channel: 1 | Value: ")
-                         || text == "Long SysEx Dump (267 Bytes)...") << text;
+                         || text == "Long SysEx Dump (267 Bytes)...")
+                << text;
         }
 
         ++reads;

@@ -15,7 +15,12 @@ namespace
 {
     struct RecordingInputCallback : PX_MidiInputCallback
     {
-        struct Received { PX_MidiInput* source; Bytes bytes; double timeStamp; };
+        struct Received
+        {
+            PX_MidiInput* source;
+            Bytes bytes;
+            double timeStamp;
+        };
 
         void handleMidiInputMessages (PX_MidiInput* source, const juce::MidiMessage& message) override
         {
@@ -200,7 +205,12 @@ TEST (MidiOutputPort, DisabledIndexClosesTheDeviceAndClosedPortsDropButShowStatu
 
 TEST (HostMidiOutput, SpreadsQueuedMessagesOverTheBlock)
 {
-    struct Case { int queued; int numSamples; int expectedStep; };
+    struct Case
+    {
+        int queued;
+        int numSamples;
+        int expectedStep;
+    };
     const Case cases[] = { { 3, 512, 170 }, { 600, 512, 0 }, { 1, 64, 64 } };
 
     for (const auto& c : cases)

@@ -11,7 +11,7 @@ namespace
         juce::int64 songSample;
         std::vector<juce::uint8> bytes;
         bool isQuarterFrame() const { return bytes.size() == 2 && bytes[0] == 0xf1; }
-        bool isFullFrame() const    { return bytes.size() == 10 && bytes[0] == 0xf0 && bytes[4] == 0x01; }
+        bool isFullFrame() const { return bytes.size() == 10 && bytes[0] == 0xf0 && bytes[4] == 0x01; }
     };
 
     /** A host transport that plays in blocks and records what the time code sends. */
@@ -92,7 +92,12 @@ namespace
 
 TEST (MidiTimecode, QuarterFramesComeAtAQuarterOfAFrame)
 {
-    struct Case { double sampleRate; int rateType; int fps; };
+    struct Case
+    {
+        double sampleRate;
+        int rateType;
+        int fps;
+    };
     const Case cases[] = { { 44100.0, 1, 25 }, { 48000.0, 3, 30 }, { 48000.0, 0, 24 }, { 44100.0, 0, 24 } };
 
     for (auto c : cases)
@@ -117,7 +122,14 @@ TEST (MidiTimecode, FramePairsCountUpWithoutJumpingBackOrTearing)
 {
     // Odd block sizes and a rate whose quarter-frame spacing is not a whole number of
     // samples (44.1 kHz at 24 and 30 fps) exercise every boundary.
-    struct Case { double sampleRate; int rateType; int fps; int blockSize; double bpm; };
+    struct Case
+    {
+        double sampleRate;
+        int rateType;
+        int fps;
+        int blockSize;
+        double bpm;
+    };
     const Case cases[] = { { 44100.0, 0, 24, 333, 120.0 }, { 44100.0, 3, 30, 512, 97.0 }, { 48000.0, 1, 25, 64, 133.3 } };
 
     for (auto c : cases)
@@ -144,7 +156,13 @@ TEST (MidiTimecode, FramePairsCountUpWithoutJumpingBackOrTearing)
 
 TEST (MidiTimecode, TimeOfAPositionIsCutToWholeFrames)
 {
-    struct Case { double quarters; double bpm; int fps; PX_MidiTimecode::Time time; };
+    struct Case
+    {
+        double quarters;
+        double bpm;
+        int fps;
+        PX_MidiTimecode::Time time;
+    };
     const Case cases[] = {
         { 0.99, 60.0, 25, { 0, 0, 0, 24 } },         // not 0:00:00:00 (a frame rounded up into the next second)
         { 59.999, 60.0, 30, { 0, 0, 59, 29 } },
@@ -168,9 +186,14 @@ TEST (MidiTimecode, TimeOfAPositionIsCutToWholeFrames)
 
 TEST (MidiTimecode, PieceSevenCarriesTheRateAndTheHighHourBit)
 {
-    struct Case { double hours; juce::MidiMessage::SmpteTimecodeType type; int fps; int data; };
-    const Case cases[] = { { 17.0, juce::MidiMessage::fps30, 30, 0x7 }, { 2.0, juce::MidiMessage::fps25, 25, 0x2 },
-                           { 17.0, juce::MidiMessage::fps24, 24, 0x1 } };
+    struct Case
+    {
+        double hours;
+        juce::MidiMessage::SmpteTimecodeType type;
+        int fps;
+        int data;
+    };
+    const Case cases[] = { { 17.0, juce::MidiMessage::fps30, 30, 0x7 }, { 2.0, juce::MidiMessage::fps25, 25, 0x2 }, { 17.0, juce::MidiMessage::fps24, 24, 0x1 } };
 
     for (auto c : cases)
     {
@@ -210,9 +233,12 @@ TEST (MidiTimecode, UnsupportedRatesRunAt24FramesPerSecond)
 TEST (MidiTimecode, PlayHeadFrameRatesMapOntoTheClassicNumbers)
 {
     using T = juce::AudioPlayHead::FrameRateType;
-    struct Case { T type; int legacy; };
-    const Case cases[] = { { T::fps24, 0 }, { T::fps25, 1 }, { T::fps2997, 2 }, { T::fps30, 3 }, { T::fps2997drop, 4 },
-                           { T::fps30drop, 5 }, { T::fps23976, 99 }, { T::fps60, 99 }, { T::fps60drop, 99 }, { T::fpsUnknown, 99 } };
+    struct Case
+    {
+        T type;
+        int legacy;
+    };
+    const Case cases[] = { { T::fps24, 0 }, { T::fps25, 1 }, { T::fps2997, 2 }, { T::fps30, 3 }, { T::fps2997drop, 4 }, { T::fps30drop, 5 }, { T::fps23976, 99 }, { T::fps60, 99 }, { T::fps60drop, 99 }, { T::fpsUnknown, 99 } };
 
     for (auto c : cases)
     {
@@ -305,7 +331,12 @@ TEST (MidiTimecode, UnusableInputSendsNothing)
 
 TEST (MidiTimecode, ASampleRateChangeWhilePlayingKeepsTheSpacingInTime)
 {
-    struct Case { double from, to; int rateType; int fps; };
+    struct Case
+    {
+        double from, to;
+        int rateType;
+        int fps;
+    };
     const Case cases[] = { { 48000.0, 96000.0, 3, 30 }, { 96000.0, 44100.0, 1, 25 } };
 
     for (auto c : cases)

@@ -29,11 +29,18 @@ namespace
     /** Collects the job thread's reports (message thread). */
     struct Reports : public PX_CallbackThreadListener
     {
+        // clang-format off
         void jobDoneMessageCallback (void*, PX_JobInfo info) override   { done.push_back (info); }
         void jobFailedMessageCallback (void*, PX_JobInfo info) override { failed.push_back (info); }
         void allJobsDoneMessageCallback (void*) override                { ++allDone; }
+        // clang-format on
 
-        void clear() { done.clear(); failed.clear(); allDone = 0; }
+        void clear()
+        {
+            done.clear();
+            failed.clear();
+            allDone = 0;
+        }
 
         std::vector<PX_JobInfo> done, failed;
         int allDone = 0;
@@ -116,11 +123,20 @@ TEST (SysexDumpManager, DownloadsSinglesWithOneRequestEach)
 
 TEST (SysexDumpManager, EditBufferAndMultiRequestsAskForTheirBanks)
 {
-    struct Case { const char* name; bool multiList; bool editBuffer; int row; Bytes request; };
+    struct Case
+    {
+        const char* name;
+        bool multiList;
+        bool editBuffer;
+        int row;
+        Bytes request;
+    };
     const Case cases[] = {
+        // clang-format off
         { "Single edit buffer", false, true,  0, { 0x30, 0x00, 0x40 } },
         { "Multi edit buffer",  true,  true,  0, { 0x31, 0x00, 0x00 } },
         { "Multi 7",            true,  false, 7, { 0x31, 0x01, 0x07 } },
+        // clang-format on
     };
 
     for (const auto& c : cases)
@@ -141,12 +157,22 @@ TEST (SysexDumpManager, EditBufferAndMultiRequestsAskForTheirBanks)
 
 TEST (SysexDumpManager, RetriesUntilTheSynthesizerAnswers)
 {
-    struct Case { const char* name; int silent; int badChecksums; int truncated; double delayMs; int expectedRequests; };
+    struct Case
+    {
+        const char* name;
+        int silent;
+        int badChecksums;
+        int truncated;
+        double delayMs;
+        int expectedRequests;
+    };
     const Case cases[] = {
+        // clang-format off
         { "answers after a short delay",     0, 0, 0, 60.0, 1 },
         { "silent for the first 2 requests", 2, 0, 0, 0.0,  3 },
         { "bad checksum first",              0, 1, 0, 0.0,  2 },
         { "truncated dump first",            0, 0, 1, 0.0,  2 },
+        // clang-format on
     };
 
     for (const auto& c : cases)
@@ -410,7 +436,11 @@ TEST (SysexDumpManager, EndToEndDownloadWithTheRealTimeOut)
 
 TEST (SysexDumpManager, ThePauseSetSeparatesEachRequestAndEachSend)
 {
-    struct Case { const char* name; bool download; };
+    struct Case
+    {
+        const char* name;
+        bool download;
+    };
     for (const Case c : { Case { "requests", true }, Case { "sends", false } })
     {
         SCOPED_TRACE (c.name);
@@ -459,8 +489,7 @@ TEST (SysexDumpManager, ARunOfSetupMessagesNeverClosesAQuestionOrAnInfoBox)
     auto& dialogs = f.ifc().getDialogHandler();
     std::unique_ptr<juce::AudioProcessorEditor> window (f.harness.processor().createEditorIfNeeded());
 
-    auto runSetupMessages = [&]
-    {
+    auto runSetupMessages = [&] {
         f.reports.clear();
         f.dumps().addMidiMessageSendJob (juce::MidiMessage::controllerEvent (1, 7, 100));
         f.dumps().startMidiMessageSendJobs();

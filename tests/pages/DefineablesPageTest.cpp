@@ -41,9 +41,12 @@ TEST (DefineablesPage, ModesShowWhatTheyUseAndReachTheSynthesizer)
     ProcessorHarness::pump (5);
     EXPECT_EQ (faces (*page, 1), std::make_tuple (true, true, false));
 
-    struct Case { int definable, mode; std::tuple<bool, bool, bool> expected; };
-    const Case cases[] =
+    struct Case
     {
+        int definable, mode;
+        std::tuple<bool, bool, bool> expected;
+    };
+    const Case cases[] = {
         { 1, 2, { false, false, true } },
         { 1, 1, { false, true, false } },
         { 1, 0, { true, true, false } },

@@ -99,8 +99,7 @@ TEST (Envelope, AThreePointEnvelopeReportsTimesOnly)
 TEST (Envelope, PointsStayInsideTheAreaAndInOrderWhateverTheValues)
 {
     EnvFixture f (5);
-    const std::vector<std::vector<juce::Point<int>>> cases =
-    {
+    const std::vector<std::vector<juce::Point<int>>> cases = {
         { { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 } },
         { { 0, 0 }, { 127, 127 }, { 127, 127 }, { 127, 127 }, { 127, 0 } },
         { { 0, 0 }, { 300, 999 }, { -40, -7 }, { 1000, 255 }, { 255, -128 } },
@@ -172,8 +171,7 @@ TEST (Envelope, EveryThemeDrawsASolidShapeInTheEnvelopeColourWithRingsCutOut)
     const auto display = juce::Colour (0xff7a8c6e);   // the display picture under the envelope
 
     // How far apart two colours are, channel by channel.
-    auto distance = [] (juce::Colour a, juce::Colour b)
-    {
+    auto distance = [] (juce::Colour a, juce::Colour b) {
         return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
     };
 

@@ -39,7 +39,8 @@ TEST (PagesGallery, TheMultiPageInTwoThemes)
         window->addAndMakeVisible (*page);
         page->setBounds (0, 0, 616, 540);
         const auto background = f.lookAndFeel.findImage (f.lookAndFeel.windowBackgroundIndex)
-                                    .getClippedImage ({ 0, 0, 616, 540 }).createCopy();
+                                    .getClippedImage ({ 0, 0, 616, 540 })
+                                    .createCopy();
         page->setImage (background);
         page->update();
 

@@ -205,7 +205,12 @@ TEST (MultiPage, AValueMenuMarksTheCurrentRowAndSetsMinimumPlusRow)
     MultiFixture f;
     auto& strip = f.strip (2);
 
-    struct Case { unsigned short control; int value; int chosenRow; };
+    struct Case
+    {
+        unsigned short control;
+        int value;
+        int chosenRow;
+    };
     const Case cases[] = { { 34, 9, 3 }, { 43, 70, 0 }, { 35, 60, 127 } };   // channel, pan, low key
 
     for (const auto& c : cases)
@@ -313,9 +318,11 @@ TEST (MultiPage, KeyZoneEdgesSetThePartsLowestAndHighestKey)
     f.page->update();
     auto& strip = f.strip (4);
 
-    struct Case { int edge, note, low, high; };
-    const Case cases[] =
+    struct Case
     {
+        int edge, note, low, high;
+    };
+    const Case cases[] = {
         { 0, 36, 36, 100 },
         { 1, 84, 36, 84 },
         { 0, 90, 84, 84 },      // the lowest key never passes the highest
@@ -357,14 +364,12 @@ TEST (MultiPage, TheStripAndItsPopupKeyboardAgreeOnThePartsKeyZone)
     EXPECT_EQ (keyboard.getBounds(), juce::Rectangle<int> (0, 0, 600, 50));
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return keyboard.getKeyZone (6) == std::make_pair (30, 90); }));
 
-    auto agree = [&] (int low, int high)
-    {
-        return ProcessorHarness::pumpUntil ([&]
-        {
+    auto agree = [&] (int low, int high) {
+        return ProcessorHarness::pumpUntil ([&] {
             f.page->update();
             return keyboard.getKeyZone (6) == std::make_pair (low, high)
-                && strip.findControl (35)->getMidiValue() == low && strip.findControl (36)->getMidiValue() == high
-                && f.stored (35, 6) == low && f.stored (36, 6) == high;
+                   && strip.findControl (35)->getMidiValue() == low && strip.findControl (36)->getMidiValue() == high
+                   && f.stored (35, 6) == low && f.stored (36, 6) == high;
         });
     };
 

@@ -17,7 +17,8 @@ namespace
     juce::String shownName (PageFixture& f, HL_EditPage& page, int control)
     {
         return f.ifc().getControls().ctrlProperties.getSubSet (f.vstIndex (control, 0, 0),
-                                                               page.getActiveSubSet ((unsigned short) control)).getDisplayName();
+                                                               page.getActiveSubSet ((unsigned short) control))
+            .getDisplayName();
     }
 }
 

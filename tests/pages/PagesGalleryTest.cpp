@@ -27,6 +27,7 @@ namespace
 
     std::unique_ptr<HL_EditPage> makeNamedPage (PageFixture& f, const juce::String& name)
     {
+        // clang-format off
         if (name == "osc")      return f.makePage<HL_EditPage_OSC>();
         if (name == "filter")   return f.makePage<HL_EditPage_Filter>();
         if (name == "ctrl")     return f.makePage<HL_EditPage_Ctrl>();
@@ -34,6 +35,7 @@ namespace
         if (name == "common")   return f.makePage<HL_EditPage_Common>();
         if (name == "eq")       return f.makePage<HL_EditPage_Eq>();
         if (name == "lfo")      return f.makePage<HL_EditPage_Lfo>();
+        // clang-format on
         if (name == "singlefx") return f.makePage<HL_EditPage_SingleFX>();
         return f.makePage<HL_EditPage_DelRev>();
     }
@@ -53,7 +55,8 @@ TEST (PagesGallery, EveryPageForGenerationsAAndTIInTwoThemes)
         {
             f.lookAndFeel.setColourTheme (theme);
             const auto background = f.lookAndFeel.findImage (f.lookAndFeel.windowBackgroundIndex)
-                                        .getClippedImage ({ 0, 0, 616, 540 }).createCopy();
+                                        .getClippedImage ({ 0, 0, 616, 540 })
+                                        .createCopy();
 
             for (const auto& name : pages)
             {

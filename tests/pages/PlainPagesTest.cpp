@@ -79,7 +79,10 @@ TEST (PlainPages, ATurnIsSentToTheSynthesizerAndReachesTheProgram)
         PX_Slider* knob = nullptr;
         for (auto& [index, control] : page->getControlMap())
             if (control->getSubControlType() == 0 && control->isEnabled() && control->getMidiMaximum() - control->getMidiOffset() > 4)
-                { knob = control.get(); break; }
+            {
+                knob = control.get();
+                break;
+            }
         ASSERT_NE (knob, nullptr);
 
         const auto vst = f.vstIndex (knob->getControlIndex(), 0, knob->getPageCode());
@@ -244,8 +247,7 @@ TEST (PlainPages, PressesThatMustOpenNoValueMenu)
     auto page = makePlainPage (f, 6);
     juce::PopupMenu::dismissAllActiveMenus();
 
-    auto press = [] (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods)
-    {
+    auto press = [] (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods) {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0.0f, 0.0f, 0.0f, 0.0f,
                                  0.0f, &c, &c, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
     };

@@ -102,9 +102,15 @@ TEST (SettingsPage, DeviceMenusOpenAndCloseEachRole)
     EXPECT_EQ (f.label (Role::dataOutput), "Disabled");
     EXPECT_FALSE (f.shown (15));
 
-    struct Case { Role role; int item; const char* name; bool input; int firstFilter; };
-    const Case cases[] =
+    struct Case
     {
+        Role role;
+        int item;
+        const char* name;
+        bool input;
+        int firstFilter;
+    };
+    const Case cases[] = {
         { Role::dataOutput, 1, "Virtual Synth", false, 15 },
         { Role::dataInput, 1, "Virtual Synth", true, 19 },
         { Role::keyboardInput, 2, "Keys", true, 23 },
@@ -170,9 +176,14 @@ TEST (SettingsPage, ADeviceThatFailsToOpenTellsTheUserAndLeavesTheRoleClosed)
     SettingsPageFixture f;
     f.takeErrors();
 
-    struct Case { Role role; int item; const juce::String& error; int firstFilter; };
-    const Case cases[] =
+    struct Case
     {
+        Role role;
+        int item;
+        const juce::String& error;
+        int firstFilter;
+    };
+    const Case cases[] = {
         { Role::dataInput, 3, lumoHLStringDefs::gMidiInputError, 19 },
         { Role::keyboardInput, 3, lumoHLStringDefs::gMidiInputError, 23 },
         { Role::dataOutput, 3, lumoHLStringDefs::gMidiOutputError, 15 },
@@ -304,8 +315,7 @@ TEST (SettingsPage, GenerationSwitchDecidesWhichControlsNewPagesOffer)
     PageFixture::Bytes none;
     f.takeErrors();
 
-    auto disabledOnOsc = [&]
-    {
+    auto disabledOnOsc = [&] {
         HL_EditPage_OSC osc (f.ifc(), f.manager(), f.lookAndFeel);
         int n = 0;
         for (auto& [index, control] : osc.getControlMap())
@@ -339,8 +349,7 @@ TEST (SettingsPage, SynthesizerSettingsGoOutAtOnce)
     ASSERT_TRUE (f.waitForSetupSent());
 
     const auto sent = f.sentToSynth();
-    auto has = [&] (std::initializer_list<int> tail)
-    {
+    auto has = [&] (std::initializer_list<int> tail) {
         for (const auto& m : sent)
             if (m.size() >= tail.size() + 1 && std::equal (tail.begin(), tail.end(), m.end() - (long) tail.size() - 1))
                 return true;
@@ -431,8 +440,7 @@ TEST (SettingsPage, ExportedSettingsAreLittleEndianAndReadBackEqual)
 
     PX_SmallFileFormat::SettingsFile back;
     ASSERT_EQ (PX_SmallFileFormat::readSettingsFile (bytes.getData(), bytes.getSize(), back), "");
-    const auto fields = [] (const PX_SmallFileFormat::SettingsFile& x)
-    {
+    const auto fields = [] (const PX_SmallFileFormat::SettingsFile& x) {
         return std::vector<int> { x.version, x.keyboardInput, x.dataInput, x.dataOutput, x.clockOutput, x.timecodeOutput,
                                   x.singleRowHeight, x.multiRowHeight, x.multipartRowHeight, x.clipboardRowHeight,
                                   x.undoRowHeight, x.fileRowHeight, x.synthType, x.frameRate, x.hostInputFilter,
@@ -509,7 +517,7 @@ TEST (SettingsPage, AnExportedFileLoadsBackIntoTheRecordAndThePage)
     reader.createAndAddFileReadJob (nullptr, { file }, 17);
     reader.startSettingsReadJob();
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.settings().getSettingsName() == "studio"
-                                                         && f.settings().getDataMidiInputId() == 1; }, 10000));
+                                                           && f.settings().getDataMidiInputId() == 1; }, 10000));
     ProcessorHarness::pump (20);
 
     EXPECT_EQ (f.settings().getFrameRate(), 1);

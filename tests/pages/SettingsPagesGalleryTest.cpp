@@ -53,7 +53,8 @@ TEST (SettingsPagesGallery, SettingsAndDefineablesInThreeThemes)
         SCOPED_TRACE (theme);
         f.lookAndFeel.setColourTheme (theme);
         const auto background = f.lookAndFeel.findImage (f.lookAndFeel.windowBackgroundIndex)
-                                    .getClippedImage ({ 0, 0, 616, 540 }).createCopy();
+                                    .getClippedImage ({ 0, 0, 616, 540 })
+                                    .createCopy();
 
         auto settingsPage = f.makePage<PX_Settings> (std::ref (settings));
         auto defineables = f.makePage<HL_EditPage_Globals>();

@@ -16,7 +16,7 @@ namespace
         juce::TemporaryFile root;
         PX_PlatformFolders::ScopedOverride redirected { root.getFile() };
 
-        TemporaryFolders()  { root.getFile().createDirectory(); }
+        TemporaryFolders() { root.getFile().createDirectory(); }
         ~TemporaryFolders() { root.getFile().deleteRecursively(); }
     };
 }
@@ -41,8 +41,7 @@ TEST (InterProcessLockConcurrency, IsReentrantForItsThreadAndExcludesOthers)
     EXPECT_EQ (otherResult.load(), 0) << "one exit of two released the lock";
 
     lock.exit();
-    std::thread afterRelease ([&]
-    {
+    std::thread afterRelease ([&] {
         otherResult = sameNameElsewhere.enter (1000) ? 1 : 0;
 
         if (otherResult == 1)
@@ -59,8 +58,7 @@ TEST (InterProcessLockConcurrency, ThreadsNeverOverlapInsideTheLock)
     std::atomic<int> overlaps { 0 };
     std::atomic<int> entries { 0 };
 
-    auto worker = [&]
-    {
+    auto worker = [&] {
         PX_InterProcessLock lock ("SettingsFileProcessLock");
 
         for (int i = 0; i < 50; ++i)
@@ -78,7 +76,9 @@ TEST (InterProcessLockConcurrency, ThreadsNeverOverlapInsideTheLock)
     };
 
     std::thread a (worker), b (worker), c (worker);
-    a.join(); b.join(); c.join();
+    a.join();
+    b.join();
+    c.join();
 
     EXPECT_EQ (overlaps.load(), 0);
     EXPECT_EQ (entries.load(), 150);
@@ -170,8 +170,7 @@ TEST (InterProcessLockConcurrency, DestroyedHolderFreesTheLock)
     }
 
     std::atomic<int> result { -1 };
-    std::thread other ([&]
-    {
+    std::thread other ([&] {
         PX_InterProcessLock lock ("SettingsFileProcessLock");
         result = lock.enter (500) ? 1 : 0;
 

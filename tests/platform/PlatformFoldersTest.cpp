@@ -9,7 +9,7 @@ namespace
     struct TemporaryRoot
     {
         juce::TemporaryFile root;
-        TemporaryRoot()  { root.getFile().createDirectory(); }
+        TemporaryRoot() { root.getFile().createDirectory(); }
         ~TemporaryRoot() { root.getFile().deleteRecursively(); }
         juce::File get() const { return root.getFile(); }
     };
@@ -44,14 +44,20 @@ TEST (PlatformFolders, ExtraFolderNameIsOnePlainFolderLevel)
     PX_PlatformFolders::ScopedOverride redirected (root.get());
     const auto base = root.get().getChildFile ("user/Application Support/Holvarin");
 
-    struct Case { const char* extra; juce::File expected; };
+    struct Case
+    {
+        const char* extra;
+        juce::File expected;
+    };
     const Case cases[] = {
+        // clang-format off
         { "",            base },
         { "Studio B",    base.getChildFile ("Studio B") },
         { "..",          base },
         { ".",           base },
         { "../../etc",   base.getChildFile ("....etc") },
         { "/tmp/x",      base.getChildFile ("tmpx") },
+        // clang-format on
     };
 
     for (const auto& c : cases)

@@ -193,7 +193,7 @@ TEST (ProgramActivation, ShutdownWritesTheEditedActiveProgramsBack)
     ASSERT_TRUE (f.waitForValue (f.vstIndex (39, 3, 114), 22));
     // the undo engine marks both programs edited
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (4).getEditState() == 1
-                                                         && f.ifc().getMultiProgram (2).getEditState() == 1; }, 5000));
+                                                           && f.ifc().getMultiProgram (2).getEditState() == 1; }, 5000));
     f.ifc().getSingleProgram (4).setParameter (cutoff, 0);
     f.ifc().getMultiProgram (2).setParameter (39, 0, 2);
 
@@ -230,8 +230,7 @@ TEST (ProgramActivationConcurrency, ProducersNeverStallActivationsAndNothingDead
     std::atomic<bool> stop { false };
     const int partCutoff = f.vstIndex (cutoff, 2, 0);
 
-    auto producer = [&] (int type, int vst)
-    {
+    auto producer = [&] (int type, int vst) {
         int v = 0;
 
         while (! stop.load())
@@ -246,8 +245,7 @@ TEST (ProgramActivationConcurrency, ProducersNeverStallActivationsAndNothingDead
     const int singleCutoff = cutoffVst (f);
     std::thread knob ([&] { juce::Thread::setCurrentThreadName ("Test Knob"); producer (1, singleCutoff); });
     std::thread host ([&] { juce::Thread::setCurrentThreadName ("Test Automation"); producer (2, partCutoff); });
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::Thread::setCurrentThreadName ("Test Audio");
         double bpm = 60.0;
 
@@ -297,8 +295,7 @@ TEST (ProgramActivation, AnEventOfferedWhileTheQueueIsRebuiltReachesTheNewProgra
     const int vst = cutoffVst (f);
     std::promise<void> locked;
     std::atomic<bool> queueWasStopped { false };
-    std::thread knob ([&]
-    {
+    std::thread knob ([&] {
         std::unique_lock<std::recursive_mutex> programLock (f.ifc().getSingleProgram (7).getMutex());
         locked.set_value();
 

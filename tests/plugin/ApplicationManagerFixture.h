@@ -25,8 +25,10 @@ struct AppManagerFixture
     ProcessorHarness harness;
 
     PX_ApplicationManager& manager() { return harness.manager(); }
+    // clang-format off
     PX_AudioProcessor& processor()   { return harness.processor(); }
     IfcProcessor& ifc()              { return harness.processor(); }
+    // clang-format on
 
     int vstIndex (int parameter, int part, int pageCode)
     {

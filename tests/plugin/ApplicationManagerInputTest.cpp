@@ -80,7 +80,14 @@ TEST (SynthInput, ControllersBecomeChangesOfTheirPartsControls)
     f.manager().activateMultiProgram (0);
     f.manager().setEditMode (1);
 
-    struct Row { const char* what; bool fromHost; int channel; int value; int partIndex; };
+    struct Row
+    {
+        const char* what;
+        bool fromHost;
+        int channel;
+        int value;
+        int partIndex;
+    };
     const Row rows[] = {
         { "data input, channel of part 3", false, 3, 21, 2 },
         { "host input, channel of part 5", true, 5, 22, 4 },
@@ -273,8 +280,7 @@ TEST (SynthInput, ADumpFromTheHostIsHandledOnTheMessageThreadNotTheAudioThread)
     auto& target = f.ifc().getSingleProgram (1 * 128 + 9);
     auto* hostInput = f.ifc().getMidiDeviceManager().getHostInput();
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::Thread::setCurrentThreadName ("Test Audio");
         f.manager().handleMidiInputMessages (hostInput, dump);
     });
@@ -288,7 +294,13 @@ TEST (SynthInput, ADumpFromTheHostIsHandledOnTheMessageThreadNotTheAudioThread)
 TEST (SynthInput, ANameByteOutsideTheNameCharactersNeverReadsPastTheName)
 {
     // The reproducers: one byte 0xF0 in the name field of a Single and of a Multi dump.
-    struct Case { const char* kind; juce::uint8 type; int nameOffset; juce::uint8 checksum; };
+    struct Case
+    {
+        const char* kind;
+        juce::uint8 type;
+        int nameOffset;
+        juce::uint8 checksum;
+    };
     const Case cases[] = { { "Single", 0x10, 240, 0x01 }, { "Multi", 0x11, 4, 0x02 } };
 
     for (const auto& c : cases)
@@ -311,6 +323,5 @@ TEST (SynthInput, ANameByteOutsideTheNameCharactersNeverReadsPastTheName)
                                              juce::MidiMessage (bytes.data(), (int) bytes.size()));
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return target.getName() == expected; }))
             << target.getName();
-
     }
 }

@@ -287,8 +287,7 @@ TEST (ParameterPath, APartOnASharedChannelIsRefusedWithANoticeWhileTheWindowIsOp
 
     EXPECT_TRUE (f.settledSynth().empty());
     EXPECT_EQ (f.manager().getParameterValue (partCutoff), before) << "the value is not stored";
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&]
-    {
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
         const auto& shown = f.ifc().getDialogHandler().getQueuedMessages();
         return shown.joinIntoString ("|").contains ("shares");
     }));

@@ -18,10 +18,12 @@ namespace
         }
 
         PX_ApplicationManager& manager() { return harness.manager(); }
+        // clang-format off
         PX_MidiDeviceManager& devices()  { return harness.processor().getMidiDeviceManager(); }
         PX_SettingsState& settings()     { return harness.processor().getSettings(); }
         int output (const char* name)    { return devices().getOutputId (name); }
         int input (const char* name)     { return devices().getInputId (name); }
+        // clang-format on
 
         ProcessorHarness harness { [] { ProcessorHarness::Options o; o.createProcessor = false; return o; }() };
     };
@@ -58,8 +60,19 @@ TEST (MidiPortRoles, ANegativeIndexClearsTheRoleAndClosesItsUnusedPort)
 
 TEST (MidiPortRoles, RoleMovesKeepSharedPortsOpenAndCloseUnusedOnes)
 {
-    enum Role { keys, dataIn, dataOut, clockOut, mtc };
-    struct Step { Role role; const char* device; };   // nullptr: "Disabled" (-1)
+    enum Role
+    {
+        keys,
+        dataIn,
+        dataOut,
+        clockOut,
+        mtc
+    };
+    struct Step
+    {
+        Role role;
+        const char* device;
+    };   // nullptr: "Disabled" (-1)
     struct Case
     {
         const char* name;
@@ -70,29 +83,65 @@ TEST (MidiPortRoles, RoleMovesKeepSharedPortsOpenAndCloseUnusedOnes)
 
     const Case cases[] = {
         { "clock joins the data output's device without reopening it",
-          { { dataOut, "Out A" }, { clockOut, "Out A" } }, { "Out A" }, { "Out B" }, 1 },
+          { { dataOut, "Out A" }, { clockOut, "Out A" } },
+          { "Out A" },
+          { "Out B" },
+          1 },
         { "clock leaves a shared device: it stays open for the data output",
-          { { dataOut, "Out A" }, { clockOut, "Out A" }, { clockOut, "Out B" } }, { "Out A", "Out B" }, {}, 1 },
+          { { dataOut, "Out A" }, { clockOut, "Out A" }, { clockOut, "Out B" } },
+          { "Out A", "Out B" },
+          {},
+          1 },
         { "time code leaves a shared device: it stays open for the data output",
-          { { dataOut, "Out A" }, { mtc, "Out A" }, { mtc, "Out B" } }, { "Out A", "Out B" }, {}, 1 },
+          { { dataOut, "Out A" }, { mtc, "Out A" }, { mtc, "Out B" } },
+          { "Out A", "Out B" },
+          {},
+          1 },
         { "the data output leaves a device the clock still uses",
-          { { dataOut, "Out A" }, { clockOut, "Out A" }, { dataOut, "Out B" } }, { "Out A", "Out B" }, {}, 1 },
+          { { dataOut, "Out A" }, { clockOut, "Out A" }, { dataOut, "Out B" } },
+          { "Out A", "Out B" },
+          {},
+          1 },
         { "the clock disabled on a shared device leaves it open",
-          { { dataOut, "Out A" }, { clockOut, "Out A" }, { clockOut, nullptr } }, { "Out A" }, {}, 1 },
+          { { dataOut, "Out A" }, { clockOut, "Out A" }, { clockOut, nullptr } },
+          { "Out A" },
+          {},
+          1 },
         { "the last role to leave a shared device closes it",
-          { { dataOut, "Out A" }, { clockOut, "Out A" }, { dataOut, nullptr }, { clockOut, nullptr } }, {}, { "Out A" }, 1 },
+          { { dataOut, "Out A" }, { clockOut, "Out A" }, { dataOut, nullptr }, { clockOut, nullptr } },
+          {},
+          { "Out A" },
+          1 },
         { "the data output disabled closes its device",
-          { { dataOut, "Out A" }, { dataOut, nullptr } }, {}, { "Out A" }, 1 },
+          { { dataOut, "Out A" }, { dataOut, nullptr } },
+          {},
+          { "Out A" },
+          1 },
         { "the clock moved on closes the device it left",
-          { { clockOut, "Out A" }, { clockOut, "Out B" } }, { "Out B" }, { "Out A" }, 1 },
+          { { clockOut, "Out A" }, { clockOut, "Out B" } },
+          { "Out B" },
+          { "Out A" },
+          1 },
         { "a role reopened on its own device holds it once",
-          { { clockOut, "Out A" }, { clockOut, "Out A" }, { clockOut, nullptr } }, {}, { "Out A" }, 2 },
+          { { clockOut, "Out A" }, { clockOut, "Out A" }, { clockOut, nullptr } },
+          {},
+          { "Out A" },
+          2 },
         { "clock and time code move together: the old device closes",
-          { { clockOut, "Out A" }, { mtc, "Out A" }, { clockOut, "Out B" }, { mtc, "Out B" } }, { "Out B" }, { "Out A" }, 1 },
+          { { clockOut, "Out A" }, { mtc, "Out A" }, { clockOut, "Out B" }, { mtc, "Out B" } },
+          { "Out B" },
+          { "Out A" },
+          1 },
         { "two inputs share the keyboard device until both leave",
-          { { keys, "Keys" }, { dataIn, "Keys" }, { keys, nullptr } }, { "Keys" }, {}, 0 },
+          { { keys, "Keys" }, { dataIn, "Keys" }, { keys, nullptr } },
+          { "Keys" },
+          {},
+          0 },
         { "the last input role leaving closes the keyboard device",
-          { { keys, "Keys" }, { dataIn, "Keys" }, { keys, nullptr }, { dataIn, nullptr } }, {}, { "Keys" }, 0 },
+          { { keys, "Keys" }, { dataIn, "Keys" }, { keys, nullptr }, { dataIn, nullptr } },
+          {},
+          { "Keys" },
+          0 },
     };
 
     for (const auto& c : cases)
@@ -108,16 +157,17 @@ TEST (MidiPortRoles, RoleMovesKeepSharedPortsOpenAndCloseUnusedOnes)
 
             switch (step.role)
             {
+                // clang-format off
                 case keys:    f.manager().openKeyboardMidiInput (index, 0); break;
                 case dataIn:  f.manager().openDataMidiInput (index, 0); break;
+                // clang-format on
                 case dataOut: f.manager().openDataMidiOutput (index, false, 0); break;
-                case clockOut:f.manager().openMidiClockOutput (index); break;
-                case mtc:     f.manager().openMTCOutput (index); break;
+                case clockOut: f.manager().openMidiClockOutput (index); break;
+                case mtc: f.manager().openMTCOutput (index); break;
             }
         }
 
-        auto isOpen = [&] (const char* name)
-        {
+        auto isOpen = [&] (const char* name) {
             return juce::String (name) == "Keys" ? f.harness.midi().isInputOpen (name) : f.harness.midi().isOutputOpen (name);
         };
 

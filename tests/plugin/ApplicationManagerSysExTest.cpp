@@ -34,7 +34,12 @@ TEST (SynthMessages, FramesCarryHeaderDeviceIdAndOnlyDumpsAChecksum)
     AppManagerFixture f;
     auto& m = f.manager();
 
-    struct Row { const char* what; juce::MidiMessage message; Bytes expected; };
+    struct Row
+    {
+        const char* what;
+        juce::MidiMessage message;
+        Bytes expected;
+    };
     const Row rows[] = {
         { "Single request, edit buffer", m.createSysExMessage (block ({ 0x30, 0x00, 0x40 }), 0, false),
           AppManagerFixture::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0x00, 0x30, 0x00, 0x40, 0xF7 }) },
@@ -75,7 +80,11 @@ TEST (SynthMessages, HeaderTestLooksAtTheManufacturerAndProductOnly)
     AppManagerFixture f;
     auto& m = f.manager();
 
-    struct Row { Bytes raw; bool valid; };
+    struct Row
+    {
+        Bytes raw;
+        bool valid;
+    };
     const Row rows[] = {
         { AppManagerFixture::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0x7F, 0x72, 0xF7 }), true },
         { AppManagerFixture::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0xF7 }), true },

@@ -57,15 +57,34 @@ TEST (ApplicationManager, FileFilterTablesNameTheirTypesAndPages)
     AppManagerFixture f;
     auto& m = f.manager();
 
-    struct Row { int id; const char* name; int pageInSingleMode; bool blockFile; };
+    struct Row
+    {
+        int id;
+        const char* name;
+        int pageInSingleMode;
+        bool blockFile;
+    };
     const Row rows[] = {
-        { 0, "Osc", 0, true },          { 1, "Filter", 3, true },      { 2, "Lfo", 6, true },
-        { 3, "Control", 1, true },      { 4, "Common", 4, true },      { 5, "Single FX", 7, true },
-        { 6, "Delay/Reverb", 8, true }, { 7, "Single", -1, false },    { 8, "Multi", -1, false },
-        { 9, "Session", -1, false },    { 10, "Defineables", 13, true }, { 11, "Channelstrip", 11, true },
-        { 12, "SysEx", -1, false },     { 13, "Assign", 2, true },     { 14, "Equalizer", 5, true },
-        { 15, "Collection", -1, false }, { 16, "Midi", -1, false },    { 17, "Settings", 12, true },
-        { 18, "", -1, false },          { -1, "", -1, false },
+        { 0, "Osc", 0, true },
+        { 1, "Filter", 3, true },
+        { 2, "Lfo", 6, true },
+        { 3, "Control", 1, true },
+        { 4, "Common", 4, true },
+        { 5, "Single FX", 7, true },
+        { 6, "Delay/Reverb", 8, true },
+        { 7, "Single", -1, false },
+        { 8, "Multi", -1, false },
+        { 9, "Session", -1, false },
+        { 10, "Defineables", 13, true },
+        { 11, "Channelstrip", 11, true },
+        { 12, "SysEx", -1, false },
+        { 13, "Assign", 2, true },
+        { 14, "Equalizer", 5, true },
+        { 15, "Collection", -1, false },
+        { 16, "Midi", -1, false },
+        { 17, "Settings", 12, true },
+        { 18, "", -1, false },
+        { -1, "", -1, false },
     };
 
     for (const auto& row : rows)
@@ -80,12 +99,29 @@ TEST (ApplicationManager, FileFilterTablesNameTheirTypesAndPages)
     m.setEditMode (1);
     EXPECT_EQ (m.getEditPageIdForFileFilter (6), 9) << "the Multi's Delay/Reverb page";
 
-    struct PageRow { int page; const char* name; int fileFilter; };
+    struct PageRow
+    {
+        int page;
+        const char* name;
+        int fileFilter;
+    };
     const PageRow pages[] = {
-        { 0, "Osc", 0 }, { 1, "Control", 3 }, { 2, "Assign", 13 }, { 3, "Filter", 1 }, { 4, "Common", 4 },
-        { 5, "Equalizer", 14 }, { 6, "Lfo", 2 }, { 7, "Single FX", 5 }, { 8, "Delay/Reverb", 6 },
-        { 9, "Delay/Reverb", 6 }, { 10, "Multi", 11 }, { 11, "", 0 }, { 12, "Settings", 17 },
-        { 13, "Defineables", 10 }, { 14, "", 0 }, { -3, "", 0 },
+        { 0, "Osc", 0 },
+        { 1, "Control", 3 },
+        { 2, "Assign", 13 },
+        { 3, "Filter", 1 },
+        { 4, "Common", 4 },
+        { 5, "Equalizer", 14 },
+        { 6, "Lfo", 2 },
+        { 7, "Single FX", 5 },
+        { 8, "Delay/Reverb", 6 },
+        { 9, "Delay/Reverb", 6 },
+        { 10, "Multi", 11 },
+        { 11, "", 0 },
+        { 12, "Settings", 17 },
+        { 13, "Defineables", 10 },
+        { 14, "", 0 },
+        { -3, "", 0 },
     };
 
     for (const auto& p : pages)
@@ -104,10 +140,20 @@ TEST (ApplicationManager, FileFilterSavableFromTheListsThatHoldThatType)
     auto* multis = &f.ifc().getMultiProgramManager();
     auto* parts = &f.ifc().getMultipartManager();
 
-    struct Row { int id; bool single, part, multi; };
+    struct Row
+    {
+        int id;
+        bool single, part, multi;
+    };
     const Row rows[] = {
-        { 0, true, true, false }, { 6, true, false, true }, { 8, false, false, true }, { 9, true, true, true },
-        { 10, false, false, false }, { 11, false, true, false }, { 17, false, false, false }, { 42, false, false, false },
+        { 0, true, true, false },
+        { 6, true, false, true },
+        { 8, false, false, true },
+        { 9, true, true, true },
+        { 10, false, false, false },
+        { 11, false, true, false },
+        { 17, false, false, false },
+        { 42, false, false, false },
     };
 
     for (const auto& row : rows)
@@ -133,10 +179,19 @@ TEST (ApplicationManager, HostValueConversionsFollowTheControlsMidiRange)
     ASSERT_GE (transpose, 0);
     ASSERT_GE (tempo, 0);
 
-    struct Row { int vst; float host; int midi; };
+    struct Row
+    {
+        int vst;
+        float host;
+        int midi;
+    };
     const Row toMidi[] = {
-        { shape, 0.0f, 0 }, { shape, 1.0f, 127 }, { shape, 0.5f, 64 },
-        { transpose, 0.0f, 16 }, { transpose, 0.5f, 64 }, { transpose, 1.0f, 112 },
+        { shape, 0.0f, 0 },
+        { shape, 1.0f, 127 },
+        { shape, 0.5f, 64 },
+        { transpose, 0.0f, 16 },
+        { transpose, 0.5f, 64 },
+        { transpose, 1.0f, 112 },
         { beyond, 1.0f, 0 },
     };
 
@@ -197,8 +252,7 @@ TEST (ApplicationManager, EditModeSendsThePlayModeToTheSynthesizerAndTheHost)
     ASSERT_TRUE (f.waitForSetupSent());
     f.takeHostMessages();
 
-    auto countPlayModeMessages = [&f]
-    {
+    auto countPlayModeMessages = [&f] {
         int n = 0;
 
         for (const auto& b : f.sentToSynth())
@@ -208,7 +262,11 @@ TEST (ApplicationManager, EditModeSendsThePlayModeToTheSynthesizerAndTheHost)
         return n;
     };
 
-    struct Row { int mode; int body; };
+    struct Row
+    {
+        int mode;
+        int body;
+    };
     const Row rows[] = { { 1, 0x02 }, { 2, 0x01 }, { 0, 0x00 } };
 
     for (const auto& row : rows)
@@ -242,7 +300,12 @@ TEST (ApplicationManager, TempoIsClampedToTheTempoControlsRange)
     const int tempo = f.vstIndex (144, 0, 0);
     m.activateSingleProgram (0);
 
-    struct Row { double bpm; int value; double reads; };
+    struct Row
+    {
+        double bpm;
+        int value;
+        double reads;
+    };
     const Row rows[] = { { 500.0, 127, 190.0 }, { -5.0, 0, 63.0 }, { 120.4, 57, 120.0 } };
 
     for (const auto& row : rows)

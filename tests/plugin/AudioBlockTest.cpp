@@ -29,7 +29,7 @@ namespace
             audio.clear();
         }
 
-        void run()  { processor.processBlock (audio, midi); }
+        void run() { processor.processBlock (audio, midi); }
 
         PX_AudioProcessor& processor;
         juce::AudioBuffer<float> audio;
@@ -157,9 +157,13 @@ TEST (AudioBlock, ClockAndTimeCodeReachTheirChosenOutput)
 
 TEST (AudioBlock, FrameRateSettingOverridesTheHostsUnless99)
 {
-    struct Case { int setting; juce::AudioPlayHead::FrameRateType host; int rateCode; };
-    const Case cases[] = { { 99, juce::AudioPlayHead::fps30, 3 }, { 99, juce::AudioPlayHead::fps23976, 0 },
-                           { 1, juce::AudioPlayHead::fps30, 1 }, { 3, juce::AudioPlayHead::fps24, 3 } };
+    struct Case
+    {
+        int setting;
+        juce::AudioPlayHead::FrameRateType host;
+        int rateCode;
+    };
+    const Case cases[] = { { 99, juce::AudioPlayHead::fps30, 3 }, { 99, juce::AudioPlayHead::fps23976, 0 }, { 1, juce::AudioPlayHead::fps30, 1 }, { 3, juce::AudioPlayHead::fps24, 3 } };
 
     for (auto c : cases)
     {

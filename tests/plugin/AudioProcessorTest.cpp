@@ -20,7 +20,11 @@ namespace
     /** Records the host-side notifications of the processor's parameters. */
     struct HostRecorder : juce::AudioProcessorListener
     {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { events.add ("change " + juce::String (index)); lastValue = value; }
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            events.add ("change " + juce::String (index));
+            lastValue = value;
+        }
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
         void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.add ("begin " + juce::String (index)); }
         void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.add ("end " + juce::String (index)); }
@@ -109,7 +113,10 @@ TEST (AudioProcessor, IndexArithmeticClampsIntoTheStores)
     ProcessorHarness harness;
     auto& processor = harness.processor();
 
-    struct SingleCase { int bank, program, expected; } singles[] = { { -3, 200, 127 }, { 9, 5, 901 }, { 0, 0, 0 }, { 7, 127, 1023 }, { 2, -1, 256 } };
+    struct SingleCase
+    {
+        int bank, program, expected;
+    } singles[] = { { -3, 200, 127 }, { 9, 5, 901 }, { 0, 0, 0 }, { 7, 127, 1023 }, { 2, -1, 256 } };
     for (auto& c : singles)
     {
         SCOPED_TRACE (juce::String (c.bank) + "/" + juce::String (c.program));
@@ -118,7 +125,10 @@ TEST (AudioProcessor, IndexArithmeticClampsIntoTheStores)
     }
 
     const auto active = juce::jmax (0, harness.manager().getActiveMultiProgramId());
-    struct PartCase { int part, multi, expected; } parts[] = { { 20, -1, active * 16 + 15 }, { -2, 500, 2032 }, { 3, 2, 35 }, { 15, 127, 2047 } };
+    struct PartCase
+    {
+        int part, multi, expected;
+    } parts[] = { { 20, -1, active * 16 + 15 }, { -2, 500, 2032 }, { 3, 2, 35 }, { 15, 127, 2047 } };
     for (auto& c : parts)
     {
         SCOPED_TRACE (juce::String (c.part) + "/" + juce::String (c.multi));
@@ -167,8 +177,7 @@ TEST (AudioProcessor, HostNoticesFloodingFromAnotherThreadAreCoalescedPerControl
     processor.addListener (&host);
 
     // Thousands of changes while the message thread is busy: one notice per control waits.
-    std::thread poster ([&]
-    {
+    std::thread poster ([&] {
         for (int i = 1; i <= 5000; ++i)
         {
             processor.postMessageToProcessor (new PX_Message (0, 5, (float) i / 5000.0f));
@@ -216,7 +225,11 @@ TEST (AudioProcessor, KeepAliveTimerRunsOnlyInAbletonLive)
 
 TEST (AudioProcessor, SettingsFolderNameLosesItsQuotes)
 {
-    struct Case { const char* token; const char* expected; } cases[] = { { "\"My Studio\"", "My Studio" }, { "", "" }, { "plain", "plain" } };
+    struct Case
+    {
+        const char* token;
+        const char* expected;
+    } cases[] = { { "\"My Studio\"", "My Studio" }, { "", "" }, { "plain", "plain" } };
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.token);
@@ -312,8 +325,11 @@ TEST (AudioProcessor, EditorIsTheActiveWindowWhileItExists)
 TEST (HexString, LowerCaseDigitsWithOptionalGroups)
 {
     const juce::uint8 bytes[] = { 0x00, 0x20, 0x33, 0x01, 0xAB };
-    struct Case { int size, group; const char* expected; } cases[] =
+    struct Case
     {
+        int size, group;
+        const char* expected;
+    } cases[] = {
         { 4, 0, "00203301" },
         { 5, 0, "00203301ab" },
         { 5, 2, "0020 3301 ab" },

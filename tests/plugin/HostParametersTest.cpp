@@ -83,7 +83,11 @@ TEST (HostParameters, DisplayTextCountsFromTheControlsMinimum)
             index = i;
     ASSERT_GE (index, 0);
 
-    struct Case { int midi; const char* text; };
+    struct Case
+    {
+        int midi;
+        const char* text;
+    };
     const Case cases[] = { { 64, "0.00" }, { 0, "-64.00" }, { 127, "63.00" } };
 
     for (auto c : cases)
@@ -131,8 +135,7 @@ TEST (HostParameters, TheHostFollowsEachActivationAndARestoredStateButHearsNoEch
     } host;
     processor.addListener (&host);
 
-    const auto hostSees = [&] (float value)
-    {
+    const auto hostSees = [&] (float value) {
         return ProcessorHarness::pumpUntil ([&] { return ! host.changes.empty() && host.changes.back() == std::make_pair (0, value); }, 5000);
     };
 

@@ -15,7 +15,8 @@ namespace
     // __FILE__ may be relative to the folder the tests were compiled in, where the test
     // program lives.
     const juce::File fixtureFile = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                                       .getParentDirectory().getChildFile (__FILE__)
+                                       .getParentDirectory()
+                                       .getChildFile (__FILE__)
                                        .getSiblingFile ("HostStateFixture_5_0_0.bin.gz");
     using testControls::cutoff;
 

@@ -190,7 +190,12 @@ TEST (HostState, OlderLayoutRestoresTheSettingsAndLeavesTheProgramsAlone)
 
 TEST (HostState, MalformedChunksRestoreDefaultsWithoutHarm)
 {
-    struct Case { const char* name; juce::MemoryBlock chunk; int masterVolume = 127; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock chunk;
+        int masterVolume = 127;
+    };
     std::vector<Case> cases;
     cases.push_back ({ "empty", {} });
     cases.push_back ({ "short", juce::MemoryBlock ("\x01\x02\x03", 3) });
@@ -258,7 +263,11 @@ TEST (HostState, FiveEqualAveragesMarkTheCurrentLayout)
 
 TEST (HostState, PortsReopenByNameAndAVanishedDeviceOpensNothing)
 {
-    struct Case { const char* stored; int expectedId; };
+    struct Case
+    {
+        const char* stored;
+        int expectedId;
+    };
     const Case cases[] = { { "Virtual Synth", 0 }, { "Gone Synth", -1 }, { "0", 0 }, { "Disabled", -1 }, { "", -1 } };
 
     for (auto c : cases)
@@ -342,8 +351,7 @@ TEST (HostState, DefineablesReachTheSynthesizerThroughThePortsJustRestored)
     // The restored data output carries the restored Defineables values to the synthesizer.
     restore (harness.processor(), binaryXml ("<HL_PLUGIN_SETTINGS midiOutput=\"Virtual Synth\" def1Mode=\"5\" def2Midi=\"9\"/>"));
 
-    const auto sentDefineable = [&] (int number, int value)
-    {
+    const auto sentDefineable = [&] (int number, int value) {
         for (auto& sent : harness.midi().getSentMessages (ProcessorHarness::synthPortName))
         {
             const auto* bytes = sent.message.getRawData();
@@ -379,7 +387,11 @@ TEST (HostState, AHostileSettingsElementIsRefusedAndTheProgramsStay)
     unclosed.append ("<HL_PLUGIN_SETTINGS a=\"\xff\x9d\xff\xff\xff\0", 29);
 
     const auto sessionSize = (size_t) int32At (saved, 0);
-    struct Case { const char* name; juce::MemoryBlock element; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock element;
+    };
     const Case cases[] = {
         { "nested 30,000 levels", binaryXml (nested) },
         { "far larger than the real element", binaryXml ("<HL_PLUGIN_SETTINGS sessionName=\"" + juce::String::repeatedString ("x", 100000) + "\"/>") },
@@ -415,12 +427,15 @@ TEST (HostState, ValuesOutsideTheirRangesAreClampedAndNoSysExByteExceeds7F)
     ProcessorHarness harness;
     auto& processor = harness.processor();
     const auto element = juce::AudioProcessor::getXmlFromBinary (elementPartOf (stateOf (processor)).getData(),
-                                                                  (int) elementPartOf (stateOf (processor)).getSize());
+                                                                 (int) elementPartOf (stateOf (processor)).getSize());
     ASSERT_NE (element, nullptr);
 
-    struct Case { const char* attribute; int value; };
-    const Case cases[] = { { "keyboardTranspose", -1 }, { "keyboardTranspose", 128 }, { "keyboardTranspose", 2147483647 },
-                           { "deviceId", 200 }, { "globalMidiChannel", -5 }, { "masterVolume", 300 }, { "def1Midi", 1000 } };
+    struct Case
+    {
+        const char* attribute;
+        int value;
+    };
+    const Case cases[] = { { "keyboardTranspose", -1 }, { "keyboardTranspose", 128 }, { "keyboardTranspose", 2147483647 }, { "deviceId", 200 }, { "globalMidiChannel", -5 }, { "masterVolume", 300 }, { "def1Midi", 1000 } };
 
     for (const auto& c : cases)
     {
@@ -475,8 +490,7 @@ TEST (HostState, TwoInstancesKeepTheirOwnStatePortsAndShareTheSettingsFile)
     second->setPlayHead (&harness.playHead());
     auto& first = harness.processor();
 
-    const auto outputIndexOf = [&] (const juce::String& name)
-    {
+    const auto outputIndexOf = [&] (const juce::String& name) {
         const auto devices = harness.midi().getOutputDevices();
         for (int i = 0; i < devices.size(); ++i)
             if (devices[i].name == name)
@@ -484,7 +498,17 @@ TEST (HostState, TwoInstancesKeepTheirOwnStatePortsAndShareTheSettingsFile)
         return -1;
     };
 
-    struct Values { juce::String port; int volume; juce::String session; int theme; int frameRate; juce::uint8 byte; juce::String comment; int mode; };
+    struct Values
+    {
+        juce::String port;
+        int volume;
+        juce::String session;
+        int theme;
+        int frameRate;
+        juce::uint8 byte;
+        juce::String comment;
+        int mode;
+    };
     const Values values[] = { { ProcessorHarness::synthPortName, 90, "Verse", 5, 25, 99, "first pad", 3 },
                               { secondPort, 40, "Chorus", 2, 30, 12, "second pad", 6 } };
     PX_AudioProcessor* const instances[] = { &first, second.get() };
@@ -497,8 +521,7 @@ TEST (HostState, TwoInstancesKeepTheirOwnStatePortsAndShareTheSettingsFile)
         restore (*instances[i], binaryXml ("<HL_PLUGIN_SETTINGS midiOutput=\"" + values[i].port
                                            + "\" def1Mode=\"" + juce::String (values[i].mode) + "\"/>"));
 
-    const auto defineableModesSentTo = [&] (const juce::String& port)
-    {
+    const auto defineableModesSentTo = [&] (const juce::String& port) {
         std::vector<int> modes;
         for (auto& sent : harness.midi().getSentMessages (port))
         {
@@ -579,7 +602,7 @@ namespace
     using Guard = PX_XmlTextGuard;
 
     juce::MemoryBlock guardBytes (const char* text, size_t size) { return { text, size }; }
-    juce::MemoryBlock guardBytes (const juce::String& text)      { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+    juce::MemoryBlock guardBytes (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
 
     /** The framework's binary XML form around the bytes, ended by a zero byte. */
     juce::MemoryBlock guardBinaryXml (const juce::MemoryBlock& text)
@@ -625,7 +648,11 @@ TEST (XmlTextGuard, TextThePluginWritesIsTaken)
         ASSERT_TRUE (properties.save());
     }
 
-    struct Case { const char* name; juce::String text; };
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+    };
     const Case cases[] = {
         { "host-state element", settings.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) },
         { "editor-state element", editorElement->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) },
@@ -652,7 +679,12 @@ TEST (XmlTextGuard, HostileTextIsRefusedBeforeTheReaderSeesIt)
     constexpr auto hostile = Guard::Verdict::hostile;
     constexpr auto notWellFormed = Guard::Verdict::notWellFormed;
 
-    struct Case { const char* name; juce::MemoryBlock text; Guard::Verdict verdict; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock text;
+        Guard::Verdict verdict;
+    };
     const Case cases[] = {
         { "entities expanding themselves", guardBytes (entityBomb), hostile },
         { "external entity", guardBytes ("<!DOCTYPE x SYSTEM \"/etc/passwd\"><r>&x;</r>"), hostile },
@@ -718,7 +750,11 @@ TEST (SettingsFile, AFileThatCannotBeReadIsSetAsideAndTheDefaultsAreUsed)
 {
     const auto hostileBlock = guardBinaryXml (guardBytes (entityBomb));
 
-    struct Case { const char* name; juce::MemoryBlock bytes; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+    };
     const Case cases[] = {
         { "entities expanding themselves",
           guardBytes ("<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY a \"&xa;\">]>\n"

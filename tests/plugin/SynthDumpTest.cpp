@@ -79,14 +79,21 @@ namespace
 
 TEST (SynthDump, EachKindOfDumpReplacesItsTargetWithTheFirst256DataBytes)
 {
-    struct Case { const char* name; int type, bank, program, extra; int single, multi, part; };
+    struct Case
+    {
+        const char* name;
+        int type, bank, program, extra;
+        int single, multi, part;
+    };
     const Case cases[] = {
+        // clang-format off
         { "Single bank C, 267 bytes",          0x10, 3, 12, 0,   2 * 128 + 12, -1, -1 },
         { "Single bank H, 524 bytes",          0x10, 8, 127, 257, 1023, -1, -1 },
         { "Single edit buffer, 524 bytes",     0x10, 0, 0x40, 257, 0, -1, -1 },
         { "Single into part 4 of the Multi",   0x10, 0, 3, 257, -1, -1, 3 },
         { "Multi bank 1, 524 bytes",           0x11, 1, 6, 257, -1, 6, -1 },
         { "Multi edit buffer",                 0x11, 0, 0, 0,   -1, 0, -1 },
+        // clang-format on
     };
 
     for (const auto& c : cases)
@@ -100,9 +107,9 @@ TEST (SynthDump, EachKindOfDumpReplacesItsTargetWithTheFirst256DataBytes)
 
         f.receive (message);
 
-        const PX_Program& target = c.single >= 0 ? static_cast<const PX_Program&> (f.ifc().getSingleProgram (c.single))
-                                 : c.multi >= 0  ? static_cast<const PX_Program&> (f.ifc().getMultiProgram (c.multi))
-                                                 : static_cast<const PX_Program&> (f.ifc().getMultipartProgram (c.part, 0));
+        const PX_Program& target = c.single >= 0  ? static_cast<const PX_Program&> (f.ifc().getSingleProgram (c.single))
+                                   : c.multi >= 0 ? static_cast<const PX_Program&> (f.ifc().getMultiProgram (c.multi))
+                                                  : static_cast<const PX_Program&> (f.ifc().getMultipartProgram (c.part, 0));
         EXPECT_EQ (DumpFixture::dataOf (target), Bytes (data.begin(), data.begin() + 256));
         EXPECT_EQ (target.getName(), "Dumped  Ok");
         EXPECT_EQ (target.getEditState(), 2);
@@ -112,14 +119,19 @@ TEST (SynthDump, EachKindOfDumpReplacesItsTargetWithTheFirst256DataBytes)
 
 TEST (SynthDump, RefusedDumpsChangeNothingAndSayWhy)
 {
-    struct Case { const char* name; Bytes raw; const char* error; };
+    struct Case
+    {
+        const char* name;
+        Bytes raw;
+        const char* error;
+    };
 
     auto wrongSum = VirtualMidiRecorder::bytesOf (DumpFixture::dump (0x10, 8, 127, DumpFixture::block (false, "Bad  Sum", 1, 257)));
     wrongSum[wrongSum.size() - 2] ^= 0x01;
 
     const Case cases[] = {
         { "bank past H", VirtualMidiRecorder::bytesOf (DumpFixture::dump (0x10, 9, 127, DumpFixture::block (false, "Beyond H", 3))), "no such bank" },
-        { "bank 127",    VirtualMidiRecorder::bytesOf (DumpFixture::dump (0x10, 127, 127, DumpFixture::block (false, "Beyond H", 3))), "no such bank" },
+        { "bank 127", VirtualMidiRecorder::bytesOf (DumpFixture::dump (0x10, 127, 127, DumpFixture::block (false, "Beyond H", 3))), "no such bank" },
         { "wrong checksum on a 524-byte dump", wrongSum, "checksum" },
         { "255 data bytes", VirtualMidiRecorder::bytesOf (DumpFixture::dump (0x10, 8, 127, Bytes (255, 4))), "incomplete" },
         { "Multi of 100 data bytes", VirtualMidiRecorder::bytesOf (DumpFixture::dump (0x11, 1, 5, Bytes (100, 4))), "incomplete" },
@@ -227,12 +239,17 @@ TEST (SynthDump, ReceivedDumpsAreUndoneAsOneStep)
 
 TEST (SynthDump, BankSelectAndProgramChangeFromTheSynthesizerActivateTheModesList)
 {
-    struct Case { int editMode, bank, number, single, multi; };
+    struct Case
+    {
+        int editMode, bank, number, single, multi;
+    };
     const Case cases[] = {
+        // clang-format off
         { 0, 2, 5,   261, 0 },
         { 0, 9, 127, 1023, 0 }, // the bank is clamped by the store's index rule
         { 1, 0, 5,   0, 5 },
         { 2, 0, 77,  0, 77 },
+        // clang-format on
     };
 
     for (const auto& c : cases)
@@ -243,9 +260,9 @@ TEST (SynthDump, BankSelectAndProgramChangeFromTheSynthesizerActivateTheModesLis
         f.receive (juce::MidiMessage::controllerEvent (1, 0, c.bank));
         f.receive (juce::MidiMessage::programChange (1, c.number));
 
-        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&]
-        {
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
             return f.manager().getActiveSingleProgramId() == c.single && f.manager().getActiveMultiProgramId() == c.multi;
-        }, 1000));
+        },
+                                                  1000));
     }
 }

@@ -104,13 +104,17 @@ TEST (WaveformStrip, EachBasicFrameShowsTheShapeItsNumberNames)
 
     // Levels at an eighth, three eighths, five eighths and seven eighths of the picture,
     // clear of the jumps of the square, pulse and saw.
-    struct Case { int frame; const char* name; float levels[4]; } cases[] =
+    struct Case
     {
-        { 2, "sine",     {  0.71f,  0.71f, -0.71f, -0.71f } },
-        { 3, "triangle", { -0.5f,   0.5f,   0.5f,  -0.5f  } },
-        { 4, "saw",      {  0.75f,  0.25f, -0.25f, -0.75f } },
-        { 5, "pulse",    {  1.0f,  -1.0f,  -1.0f,  -1.0f  } },
-        { 6, "square",   {  1.0f,   1.0f,  -1.0f,  -1.0f  } },
+        int frame;
+        const char* name;
+        float levels[4];
+    } cases[] = {
+        { 2, "sine", { 0.71f, 0.71f, -0.71f, -0.71f } },
+        { 3, "triangle", { -0.5f, 0.5f, 0.5f, -0.5f } },
+        { 4, "saw", { 0.75f, 0.25f, -0.25f, -0.75f } },
+        { 5, "pulse", { 1.0f, -1.0f, -1.0f, -1.0f } },
+        { 6, "square", { 1.0f, 1.0f, -1.0f, -1.0f } },
     };
 
     for (const auto& c : cases)

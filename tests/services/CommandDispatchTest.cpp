@@ -22,7 +22,7 @@ namespace
     {
         ACM& commands() { return ifc().getApplicationCommandManager(); }
         lumoHotKeys::HotKeyManager& hotKeys() { return ifc().getHotKeyManager(); }
-        PX_ProgramComparer& comparer()        { return ifc().getProgramComparer(); }
+        PX_ProgramComparer& comparer() { return ifc().getProgramComparer(); }
         void press (const juce::KeyPress& key) { commands().handleHotKey (key); }
 
         juce::MemoryBlock record (const juce::String& key, int id)
@@ -216,7 +216,11 @@ TEST (CommandDispatch, CopyToTheClipboardTakesSinglesOrPartsButNeverMultis)
     const juce::KeyPress ctrlC ('c', juce::ModifierKeys::ctrlModifier, 0);
     auto& clipboard = f.ifc().getClipboardManager();
 
-    struct Case { int mode; int groupsAdded; };
+    struct Case
+    {
+        int mode;
+        int groupsAdded;
+    };
     for (auto c : { Case { 0, 1 }, Case { 1, 0 }, Case { 2, 1 } })
     {
         SCOPED_TRACE (c.mode);

@@ -131,7 +131,11 @@ TEST (CommandWindow, TheDeleteKeyAsksBeforeInitialisingInEveryMode)
     auto& single = f.ifc().getSingleProgram (4);
     const KeyPress del (KeyPress::deleteKey);
 
-    struct Case { int mode; const char* what; };
+    struct Case
+    {
+        int mode;
+        const char* what;
+    };
     for (auto c : { Case { 0, "Single" }, Case { 1, "Multi" }, Case { 2, "MultiSingle" } })
     {
         SCOPED_TRACE (c.what);

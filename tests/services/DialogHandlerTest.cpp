@@ -21,9 +21,12 @@ namespace
             auto* dialog = getDialog();
             if (dialog == nullptr)
                 return;
-            if (button == dialog->getOkButton())          heard.add ("ok");
-            else if (button == dialog->getNoButton())     heard.add ("no");
-            else if (button == dialog->getCancelButton()) heard.add ("cancel");
+            if (button == dialog->getOkButton())
+                heard.add ("ok");
+            else if (button == dialog->getNoButton())
+                heard.add ("no");
+            else if (button == dialog->getCancelButton())
+                heard.add ("cancel");
         }
 
         juce::StringArray heard;
@@ -228,11 +231,23 @@ TEST (DialogHandler, AJobOwnerClosesOnlyTheDialogItOpened)
 
 TEST (DialogHandler, EveryStyleIsAnsweredByItsButtonsAndKeysThroughTheListener)
 {
-    struct Case { int style; const char* okText; const char* escapeAnswer; bool returnClicksOk; };
+    struct Case
+    {
+        int style;
+        const char* okText;
+        const char* escapeAnswer;
+        bool returnClicksOk;
+    };
     const Case cases[] = {
-        { 1, "OK",  "ok",     true },  { 2, "Ok", "cancel", false }, { 3, "OK", "cancel", true },
-        { 4, "Yes", "cancel", true },  { 5, "OK", "cancel", true },  { 6, "OK", "cancel", true },
-        { 7, "OK",  "cancel", true },  { 8, "OK", "cancel", true },  { 9, "OK", "cancel", true },
+        { 1, "OK", "ok", true },
+        { 2, "Ok", "cancel", false },
+        { 3, "OK", "cancel", true },
+        { 4, "Yes", "cancel", true },
+        { 5, "OK", "cancel", true },
+        { 6, "OK", "cancel", true },
+        { 7, "OK", "cancel", true },
+        { 8, "OK", "cancel", true },
+        { 9, "OK", "cancel", true },
         { 10, "OK", "cancel", true },
     };
 
@@ -254,9 +269,11 @@ TEST (DialogHandler, EveryStyleIsAnsweredByItsButtonsAndKeysThroughTheListener)
             for (auto* b : { dialog->getNoButton(), dialog->getCancelButton(), dialog->getOkButton() })
                 if (b->isVisible())
                     b->clickFromKeyboard();
+            // clang-format off
             if (dialog->getNoButton()->isVisible())     expected.add ("no");
             if (dialog->getCancelButton()->isVisible()) expected.add ("cancel");
             if (dialog->getOkButton()->isVisible())     expected.add ("ok");
+            // clang-format on
             EXPECT_EQ (owner.heard, expected);
             f.dialogs().closeDialog (20, owner.getDialog());
         }
@@ -297,7 +314,11 @@ TEST (DialogHandler, EscapeInARenameEditorUndoesTheEditAndNeverLeavesTheDialogSt
     struct CallerListener : juce::Button::Listener
     {
         explicit CallerListener (PX_Dialog& d) : dialog (d) {}
-        void buttonClicked (juce::Button* b) override { clicked = b; nameAtAnswer = dialog.getNameEditor().getText(); }
+        void buttonClicked (juce::Button* b) override
+        {
+            clicked = b;
+            nameAtAnswer = dialog.getNameEditor().getText();
+        }
         PX_Dialog& dialog;
         juce::Button* clicked = nullptr;
         juce::String nameAtAnswer;
@@ -323,7 +344,11 @@ TEST (DialogHandler, NameEditorRestrictionsFollowTheStyle)
     DialogWindowFixture f;
     const juce::String longName = juce::String::repeatedString ("ab~", 200); // "~" is no program-name character
 
-    struct Case { int style; int expectedLength; };
+    struct Case
+    {
+        int style;
+        int expectedLength;
+    };
     for (auto c : { Case { 5, 10 }, Case { 6, 256 }, Case { 7, 600 }, Case { 8, 256 } })
     {
         SCOPED_TRACE (c.style);
@@ -356,8 +381,7 @@ TEST (DialogHandler, AShowFromAJobThreadIsBuiltOnTheMessageThread)
         std::function<void()> work;
     };
 
-    Asker asker ([&]
-    {
+    Asker asker ([&] {
         result = f.dialogs().showUserDialog ("Download", "asked from a job thread", 3, owner, &jobBus);
         returned = true;
     });
@@ -379,8 +403,7 @@ TEST (DialogHandler, AShowFromAJobThreadIsBuiltOnTheMessageThread)
     Owner late;
     std::atomic<bool> lateReturned { false };
     PX_Dialog* lateResult = reinterpret_cast<PX_Dialog*> (1);
-    Asker stopped ([&]
-    {
+    Asker stopped ([&] {
         lateResult = f.dialogs().showUserDialog ("Download", "never served", 3, late, nullptr);
         lateReturned = true;
     });
@@ -426,8 +449,7 @@ TEST (DialogHandler, InfoQueueUnderConcurrentProducersLosesNothing)
 
     // The user reads every box: each offers the queue (its text and all behind Next).
     std::set<juce::String> offered;
-    const auto readBoxes = [&]
-    {
+    const auto readBoxes = [&] {
         if (auto* box = f.infoBox())
         {
             const auto queued = f.dialogs().getQueuedMessages();
@@ -439,8 +461,7 @@ TEST (DialogHandler, InfoQueueUnderConcurrentProducersLosesNothing)
         return false;
     };
 
-    const auto allStopped = [&]
-    {
+    const auto allStopped = [&] {
         for (auto* t : threads)
             if (t->isThreadRunning())
                 return false;
@@ -528,8 +549,7 @@ TEST (DialogHandler, AJobThreadWaitsForItsQuestionHoweverLongTheMessageThreadIsB
         std::function<void()> work;
     };
 
-    QuestionAsker asker ([&]
-    {
+    QuestionAsker asker ([&] {
         result = f.dialogs().showUserDialog ("Download", "asked while the message thread is busy", 3, owner, &jobBus);
         returned = true;
     });

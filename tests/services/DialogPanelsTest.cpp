@@ -46,8 +46,15 @@ namespace
 TEST (DialogPanels, EachStyleShowsItsMembers)
 {
     PanelFixture f;
-    struct Case { int style; const char* shown; const char* okText; const char* nameLabel; };
+    struct Case
+    {
+        int style;
+        const char* shown;
+        const char* okText;
+        const char* nameLabel;
+    };
     const Case cases[] = {
+        // clang-format off
         { 1,  "ok bar name nameLabel comment commentLabel action", "OK", "Name:" }, // style 1 hides below
         { 2,  "cancel bar", "Ok", "Name:" },
         { 3,  "ok cancel bar", "OK", "Name:" },
@@ -59,6 +66,7 @@ TEST (DialogPanels, EachStyleShowsItsMembers)
         { 9,  "ok cancel bar name nameLabel action", "OK", "File name:" },
         { 10, "ok cancel bar name nameLabel", "OK", "File name:" },
         { 0,  "ok bar name nameLabel comment commentLabel action", "Ok", "Name:" },
+        // clang-format on
         { 11, "ok bar name nameLabel comment commentLabel action", "Ok", "Name:" },
     };
 
@@ -172,11 +180,11 @@ TEST (DialogPanels, GalleryOfEveryDialogForm)
 {
     PanelFixture f;
     const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory().getChildFile ("dialog-gallery");
+                            .getParentDirectory()
+                            .getChildFile ("dialog-gallery");
     ASSERT_TRUE (folder.createDirectory());
 
-    const auto save = [&] (juce::Component& c, const juce::String& name)
-    {
+    const auto save = [&] (juce::Component& c, const juce::String& name) {
         const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
         juce::FileOutputStream out (folder.getChildFile (name + ".png"));
         out.setPosition (0);
@@ -185,7 +193,13 @@ TEST (DialogPanels, GalleryOfEveryDialogForm)
         EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
     };
 
-    struct Form { int style; const char* title; const char* text; const char* name; };
+    struct Form
+    {
+        int style;
+        const char* title;
+        const char* text;
+        const char* name;
+    };
     const Form forms[] = {
         { 1, "Information...", "Everything is fine.", "Bass" },
         { 2, "Working...", "Please wait...", "" },

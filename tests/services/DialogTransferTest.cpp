@@ -22,7 +22,7 @@ namespace
     struct TransferProgress : public PX_CallbackThreadListener
     {
         void jobDoneMessageCallback (void*, PX_JobInfo info) override { progress.add (info.getProgress()); }
-        void allJobsDoneMessageCallback (void*) override               { ++allDone; }
+        void allJobsDoneMessageCallback (void*) override { ++allDone; }
         juce::Array<double> progress;
         int allDone = 0;
     };
@@ -84,12 +84,12 @@ TEST (DialogTransfer, DownloadAskedWithTheWindowOpenRunsOnOkWithItsProgressUntil
     juce::Component::SafePointer<PX_Dialog> watched (question);
     question->getOkButton()->clickFromKeyboard();
 
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&]
-    {
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
         if (watched != nullptr)
             shownProgress.addIfNotAlreadyThere (watched->getProgress());
         return f.reports.allDone > 0 && ! f.dumps().getJobThread().isRunning();
-    }, 20000));
+    },
+                                              20000));
     ProcessorHarness::pump (30);
 
     EXPECT_EQ (f.synth.getRequests().size(), 3u);

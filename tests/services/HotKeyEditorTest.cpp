@@ -137,7 +137,10 @@ namespace
             dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), dialogs().getOverlay());
             ProcessorHarness::pump (30);
         }
-        void waitClosed() { ProcessorHarness::pumpUntil ([&] { return dialogs().getDialogComponent() == nullptr; }); }
+        void waitClosed()
+        {
+            ProcessorHarness::pumpUntil ([&] { return dialogs().getDialogComponent() == nullptr; });
+        }
         void pressIn (int row, const juce::KeyPress& key)
         {
             if (! panel->getRow (row)->getKeyCell().keyPressed (key))
@@ -243,8 +246,7 @@ TEST (HotKeyEditor, TheLastRowIsReachedWithTheWheelAndWithTheScrollBar)
 {
     HotKeyEditorFixture f;
     auto& viewport = f.panel.getViewport();
-    const auto lastRowVisible = [&]
-    {
+    const auto lastRowVisible = [&] {
         const auto last = f.row (f.panel.getNumRows() - 1).getBounds();
         const auto view = viewport.getViewArea();
         return view.getY() <= last.getY() && last.getBottom() <= view.getBottom();
@@ -274,8 +276,7 @@ TEST (HotKeyEditor, TheLastRowIsReachedWithTheWheelAndWithTheScrollBar)
     const auto track = bar.getLocalBounds();
     const auto press = juce::Point<float> ((float) track.getCentreX(), (float) track.getY() + bar.getWidth() + 4.0f);
     const auto release = juce::Point<float> ((float) track.getCentreX(), (float) track.getBottom() + 200.0f);
-    auto drag = [&] (juce::Point<float> p, juce::ModifierKeys mods)
-    {
+    auto drag = [&] (juce::Point<float> p, juce::ModifierKeys mods) {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                  &bar, &bar, now, press, now, 1, p != press);
     };

@@ -56,9 +56,15 @@ TEST (HotKeys, DefaultsUseThisSystemsKeys)
     ProcessorHarness harness;
     auto& hotKeys = harness.processor().getHotKeyManager().getHotKeys();
 
-    struct Case { int id; const char* name; const char* key; const char* mode; };
+    struct Case
+    {
+        int id;
+        const char* name;
+        const char* key;
+        const char* mode;
+    };
     const Case cases[] = {
-        { 0,  "Switch to Single mode", "F1", "All" },
+        { 0, "Switch to Single mode", "F1", "All" },
         { 10, "Save current session", "ctrl + S", "All" },
         { 17, "Select all", "ctrl + A", "All" },
         { 21, "Initialize selected patches", "delete", "All" },
@@ -113,7 +119,13 @@ TEST (HotKeys, RecordsOfTheDefaults)
 
 TEST (HotKeys, RestoreTakesRecordsOrLeavesTheKeysWhenTheBlockIsDamaged)
 {
-    struct Case { const char* what; int bytes; int countAfter; bool defaultsNext; };
+    struct Case
+    {
+        const char* what;
+        int bytes;
+        int countAfter;
+        bool defaultsNext;
+    };
     const Case cases[] = {
         { "three records", 3 * 151, 3, false },
         { "nothing stored", 0, 0, true },
@@ -190,7 +202,11 @@ TEST (HotKeys, RecordsWithGarbageTextsReadBackSafely)
 
 TEST (HotKeys, StoredKeysOfAnotherSystemStillWork)
 {
-    struct Case { const char* stored; const char* loaded; };
+    struct Case
+    {
+        const char* stored;
+        const char* loaded;
+    };
     const Case cases[] = {
         { "option + B", "alt + B" },
         { "ctrl + option + B", "ctrl + alt + B" },

@@ -53,13 +53,20 @@ TEST (StringResources, TemplatesReplaceByPlainSubstitution)
 TEST (StringResources, HelpTextsOpenWithTheirQuotedWordsAndCarryTheirLegends)
 {
     HL_StringResources texts;
-    struct Case { int id; const char* opening; const char* alsoHolds; };
+    struct Case
+    {
+        int id;
+        const char* opening;
+        const char* alsoHolds;
+    };
     const Case cases[] = {
+        // clang-format off
         { 2,  "MULTIPROGRAM MANAGER: Here you can manage your Multi sound patches.", "Patch name font in italic = some of its Multiparts contain broken links" },
         { 3,  "MULTIPART MANAGER: Here you can manage your Multipart patches.", "does not match its linked Single patch in the Singleprogram manager." },
         { 7,  "CLIPBOARD: This is a temporal storage for sound patches.", "'Paste'" },
         { 8,  "FILEBROWSER: Browse any available volume for files or rename or delete files and folders (popup menu).", "SAVING FILES:" },
         { 9,  "SESSION FILES - contain all sound programs, bookmarks, program comments and MIDI input splitter settings for Multiparts.", "double-click" },
+        // clang-format on
         { 12, "BLOCK FILES - contain just a block of parameter of a sound patch e.g Filter or OSCs.", "(.chs) only into the active Multipart" },
         { 13, "COLLECTION FILES - can contain many Single sound patches including their comments and bookmarks.", "lowest selected" },
         { 36, "EDIT PAGE: Holvarin uses Edit Pages", "block files" },
@@ -83,7 +90,11 @@ TEST (StringResources, HelpTextsOpenWithTheirQuotedWordsAndCarryTheirLegends)
 
 TEST (StringResources, TemplatesFillTheirPlaceholders)
 {
-    struct Case { juce::String filled; const char* expected; };
+    struct Case
+    {
+        juce::String filled;
+        const char* expected;
+    };
     const Case cases[] = {
         { HL_StringResources::gInfoControlSingleName.replace ("NO", "A012").replace ("NAME", "Warm Pad"), "Singleprogram: A012 Warm Pad" },
         { HL_StringResources::gPartCopyToMultipart.replace ("PARTTYPE", "Filter").replace ("SOURCENAME", "Bass").replace ("#", "3"),

@@ -190,7 +190,7 @@ SimulatedSynth::Bytes SimulatedSynth::makeInitialSingle (int bank, int program)
         data[i] = (juce::uint8) ((bank * 31 + program * 7 + (int) i) & 0x7f);
 
     const auto name = juce::String ("Syn ") + (bank == 0 ? juce::String ("E") : juce::String::charToString ((juce::juce_wchar) ('A' + bank - 1)))
-                          + juce::String (program).paddedLeft ('0', 3) + "  ";
+                      + juce::String (program).paddedLeft ('0', 3) + "  ";
 
     for (int i = 0; i < 10; ++i)
         data[(size_t) (240 + i)] = (juce::uint8) name[i];
@@ -281,10 +281,26 @@ std::vector<SimulatedSynth::Bytes> SimulatedSynth::getRequests() const
     return state->requests;
 }
 
-int SimulatedSynth::getNumUploads() const          { std::lock_guard<std::mutex> g (state->lock); return state->uploads; }
-int SimulatedSynth::getNumRejectedUploads() const  { std::lock_guard<std::mutex> g (state->lock); return state->rejectedUploads; }
-int SimulatedSynth::getNumAnswers() const          { std::lock_guard<std::mutex> g (state->lock); return state->answers; }
-int SimulatedSynth::getDeviceId() const            { std::lock_guard<std::mutex> g (state->lock); return state->deviceId; }
+int SimulatedSynth::getNumUploads() const
+{
+    std::lock_guard<std::mutex> g (state->lock);
+    return state->uploads;
+}
+int SimulatedSynth::getNumRejectedUploads() const
+{
+    std::lock_guard<std::mutex> g (state->lock);
+    return state->rejectedUploads;
+}
+int SimulatedSynth::getNumAnswers() const
+{
+    std::lock_guard<std::mutex> g (state->lock);
+    return state->answers;
+}
+int SimulatedSynth::getDeviceId() const
+{
+    std::lock_guard<std::mutex> g (state->lock);
+    return state->deviceId;
+}
 
 bool SimulatedSynth::waitForRequests (size_t count, int timeoutMs) const
 {
@@ -308,12 +324,36 @@ bool SimulatedSynth::waitForParameterLog (size_t count, int timeoutMs) const
 }
 
 //==============================================================================
-void SimulatedSynth::setAnswerDelayMs (double delayMs)      { std::lock_guard<std::mutex> g (state->lock); state->answerDelayMs = delayMs; }
-void SimulatedSynth::setSilentForNextRequests (int k)       { std::lock_guard<std::mutex> g (state->lock); state->silentRequests = k; }
-void SimulatedSynth::setAlwaysSilent (bool silent)          { std::lock_guard<std::mutex> g (state->lock); state->alwaysSilent = silent; }
-void SimulatedSynth::setBadChecksumForNextAnswers (int n)   { std::lock_guard<std::mutex> g (state->lock); state->badChecksumAnswers = n; }
-void SimulatedSynth::setTruncateNextAnswers (int n)         { std::lock_guard<std::mutex> g (state->lock); state->truncatedAnswers = n; }
-void SimulatedSynth::setPaceAtWireSpeed (bool shouldPace)   { std::lock_guard<std::mutex> g (state->lock); state->paceAtWireSpeed = shouldPace; }
+void SimulatedSynth::setAnswerDelayMs (double delayMs)
+{
+    std::lock_guard<std::mutex> g (state->lock);
+    state->answerDelayMs = delayMs;
+}
+void SimulatedSynth::setSilentForNextRequests (int k)
+{
+    std::lock_guard<std::mutex> g (state->lock);
+    state->silentRequests = k;
+}
+void SimulatedSynth::setAlwaysSilent (bool silent)
+{
+    std::lock_guard<std::mutex> g (state->lock);
+    state->alwaysSilent = silent;
+}
+void SimulatedSynth::setBadChecksumForNextAnswers (int n)
+{
+    std::lock_guard<std::mutex> g (state->lock);
+    state->badChecksumAnswers = n;
+}
+void SimulatedSynth::setTruncateNextAnswers (int n)
+{
+    std::lock_guard<std::mutex> g (state->lock);
+    state->truncatedAnswers = n;
+}
+void SimulatedSynth::setPaceAtWireSpeed (bool shouldPace)
+{
+    std::lock_guard<std::mutex> g (state->lock);
+    state->paceAtWireSpeed = shouldPace;
+}
 
 void SimulatedSynth::sendUnsolicitedSingleDump (int bank, int program)
 {

@@ -6,12 +6,12 @@
 #include "support/FrameworkAssertions.h"
 
 #if JUCE_LINUX
- #include <dlfcn.h>
+    #include <dlfcn.h>
 #endif
 
 namespace
 {
-   #if JUCE_LINUX
+#if JUCE_LINUX
     /** The framework looks up the window manager's atoms without creating them and then
         sets window properties with them; on a bare virtual X server (no window manager,
         no other client) they do not exist yet, the property request carries atom 0 and
@@ -71,9 +71,10 @@ namespace
         void* library = nullptr;
         void* display = nullptr;
     };
-   #else
-    struct WindowManagerAtoms {};
-   #endif
+#else
+    struct WindowManagerAtoms
+    {};
+#endif
 
     // Every assertion raised, and how many ExpectedFrameworkAssertions scopes are open.
     std::atomic<int> assertionsRaised { 0 }, expectedAssertionScopes { 0 };
@@ -88,7 +89,7 @@ namespace
     class AssertionsFailTests final : public juce::Logger
     {
     public:
-        AssertionsFailTests()  { juce::Logger::setCurrentLogger (this); }
+        AssertionsFailTests() { juce::Logger::setCurrentLogger (this); }
         ~AssertionsFailTests() override { juce::Logger::setCurrentLogger (nullptr); }
 
         int getNumOutsideTests() const noexcept { return outsideTests.load(); }
@@ -107,7 +108,8 @@ namespace
                 return;
 
             if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr)
-                ADD_FAILURE() << message << "\n" << juce::SystemStats::getStackBacktrace();
+                ADD_FAILURE() << message << "\n"
+                              << juce::SystemStats::getStackBacktrace();
             else
                 ++outsideTests;
         }

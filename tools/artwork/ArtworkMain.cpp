@@ -215,8 +215,20 @@ namespace
     // Oscillator and LFO shapes: 71 pictures of 67 x 32, numbered as the value menus number
     // them: 0 "Off", 1 "Slave", 2 sine, 3 triangle, 4 saw, 5 pulse, 6 square, 7 S&H, 8 S&G,
     // then 9 to 70 the waves 3 to 64. "Off" shows no wave.
-    enum WaveFrame { waveOff, waveSlave, waveSine, waveTriangle, waveSaw, wavePulse, waveSquare,
-                     waveSampleHold, waveSampleGlide, firstHarmonicWave, numWaveFrames = 71 };
+    enum WaveFrame
+    {
+        waveOff,
+        waveSlave,
+        waveSine,
+        waveTriangle,
+        waveSaw,
+        wavePulse,
+        waveSquare,
+        waveSampleHold,
+        waveSampleGlide,
+        firstHarmonicWave,
+        numWaveFrames = 71
+    };
 
     /** The levels the two random shapes step (S&H) or glide (S&G) through, fixed so that
         the picture never changes between builds. */
@@ -232,7 +244,7 @@ namespace
         const auto twoPi = juce::MathConstants<float>::twoPi;
         switch (n)
         {
-            case waveOff:      return 0.0f;
+            case waveOff: return 0.0f;
             case waveSlave:
             {
                 // Two cycles of the master oscillator, each restarting the faster slave saw
@@ -240,11 +252,13 @@ namespace
                 const auto master = std::fmod (t * 2.0f, 1.0f);
                 return 1.0f - 2.0f * std::fmod (master * 1.7f, 1.0f);
             }
+            // clang-format off
             case waveSine:     return std::sin (twoPi * t);
             case waveTriangle: return 1.0f - 4.0f * std::abs (t - 0.5f);
             case waveSaw:      return 1.0f - 2.0f * t;
             case wavePulse:    return t < 0.25f ? 1.0f : -1.0f;
             case waveSquare:   return t < 0.5f ? 1.0f : -1.0f;
+            // clang-format on
             case waveSampleHold:
                 return randomLevel (juce::jmin (7, (int) (t * 8.0f)));
             case waveSampleGlide:
@@ -291,7 +305,10 @@ namespace
                 const float t = (float) i / (float) samples;
                 const float x = 4.0f + t * 59.0f;
                 const float y = top + 16.0f - 11.0f * juce::jlimit (-1.0f, 1.0f, shapeValue (n, t));
-                if (i == 0) p.startNewSubPath (x, y); else p.lineTo (x, y);
+                if (i == 0)
+                    p.startNewSubPath (x, y);
+                else
+                    p.lineTo (x, y);
             }
             g.setColour (juce::Colour (0xffff9a1f));
             g.strokePath (p, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
@@ -346,7 +363,10 @@ namespace
                         const float a = (float) k / 12.0f * juce::MathConstants<float>::twoPi;
                         const float rr = r * (0.6f + 0.5f * rng.nextFloat());
                         const juce::Point<float> p (cx + rr * std::cos (a) * 1.6f, cy + rr * std::sin (a));
-                        if (k == 0) blob.startNewSubPath (p); else blob.lineTo (p);
+                        if (k == 0)
+                            blob.startNewSubPath (p);
+                        else
+                            blob.lineTo (p);
                     }
                     blob.closeSubPath();
                     g.setColour (colours[layer]);
@@ -489,18 +509,21 @@ namespace
                 area[r] = area.count (r) == 0 ? box : area[r].getUnion (box);
                 ++words[r][entries[i].getDisplayName().upToFirstOccurrenceOf (" ", false, false)];
             }
-            auto kind = [&words] (int r)
-            {
+            auto kind = [&words] (int r) {
                 juce::String best;
                 int count = 0;
                 for (auto& [word, c] : words[r])
-                    if (c > count) { best = word; count = c; }
+                    if (c > count)
+                    {
+                        best = word;
+                        count = c;
+                    }
                 return best;
             };
             for (auto a = area.begin(); a != area.end() && ! merged; ++a)
                 for (auto b = std::next (a); b != area.end() && ! merged; ++b)
                     if (a->second.intersects (b->second) && kind (a->first) == kind (b->first)
-                         && size[a->first] > 1 && size[b->first] > 1)
+                        && size[a->first] > 1 && size[b->first] > 1)
                     {
                         parent[(size_t) a->first] = b->first;
                         merged = true;
@@ -530,7 +553,11 @@ namespace
             juce::String best;
             int bestCount = 0;
             for (auto& [word, count] : firstWords[r])
-                if (count > bestCount) { best = word; bestCount = count; }
+                if (count > bestCount)
+                {
+                    best = word;
+                    bestCount = count;
+                }
 
             auto words = juce::StringArray::fromTokens (entries[i].getDisplayName(), " ", "");
             if (words.isEmpty() || words[0] != best)
@@ -620,15 +647,20 @@ namespace
                 const auto o = entries.getReference (j).getBoundsOnParent();
                 if (o.getY() < bottom && o.getBottom() > top)   // the control itself stands in the row
                 {
-                    if (o.getRight() <= cx)     left = juce::jmin (left, cx - o.getRight() - 2);
-                    else if (o.getX() >= cx)    right = juce::jmin (right, o.getX() - cx - 2);
-                    else                        left = right = narrow;
+                    if (o.getRight() <= cx)
+                        left = juce::jmin (left, cx - o.getRight() - 2);
+                    else if (o.getX() >= cx)
+                        right = juce::jmin (right, o.getX() - cx - 2);
+                    else
+                        left = right = narrow;
                 }
                 if (o.getBottom() + 1 < bottom && o.getBottom() + 12 > top)   // its caption shares the row
                 {
                     const int way = std::abs (o.getCentreX() - cx) / 2 - 2;
+                    // clang-format off
                     if (o.getCentreX() <= cx)   left = juce::jmin (left, way);
                     if (o.getCentreX() >= cx)   right = juce::jmin (right, way);
+                    // clang-format on
                 }
             }
             if (members[root (i)] >= 2)
@@ -654,8 +686,7 @@ namespace
     // followed from its caption to part 16; the part numbers stand under the strips.
     juce::String stripCaption (const juce::String& displayName)
     {
-        static const std::map<juce::String, juce::String> shortForms =
-        {
+        static const std::map<juce::String, juce::String> shortForms = {
             { "Channel Volume Init", "Init Volume" },
             { "Receive Program Change", "Program Change" },
             { "Receive Channel Volume", "Channel Volume" },
@@ -882,8 +913,7 @@ namespace
 
         // editor options and keyboard local
         panel (g, { 410, 393, 192, 96 }, {}, accent);
-        const std::pair<int, const char*> options[] = { { 27, "Link file browser" }, { 38, "Link pages to MIDI input" },
-                                                        { 36, "Reverse mouse wheel" }, { 40, "Keyboard local" } };
+        const std::pair<int, const char*> options[] = { { 27, "Link file browser" }, { 38, "Link pages to MIDI input" }, { 36, "Reverse mouse wheel" }, { 40, "Keyboard local" } };
         for (auto& [number, text] : options)
         {
             const auto box = at (number);
@@ -923,9 +953,13 @@ namespace
                     "MidiControl: it sends the MIDI controller chosen here.",
                  { 24, 62, 568, 46 }, juce::Justification::centredLeft, 9.5f, dim);
 
-        struct Row { int offset; const char* text; const char* hint; };
-        const Row rows[] = { { 0, "Mode", "" }, { 80, "Program destination", "used in Single mode" },
-                             { 2, "Global destination", "used in Single and Global modes" }, { 4, "MIDI controller", "used in MidiControl mode" } };
+        struct Row
+        {
+            int offset;
+            const char* text;
+            const char* hint;
+        };
+        const Row rows[] = { { 0, "Mode", "" }, { 80, "Program destination", "used in Single mode" }, { 2, "Global destination", "used in Single and Global modes" }, { 4, "MIDI controller", "used in MidiControl mode" } };
 
         for (int d = 0; d < 2; ++d)
         {
@@ -986,9 +1020,17 @@ int main (int argc, char* argv[])
     PX_HLControls controls;
     const auto orange = juce::Colour (0xffff9a1f), cyan = juce::Colour (0xff4fc3f7), green = juce::Colour (0xff8bc34a);
 
-    struct Page { const char* name; int editPageId; int part; int subSet; const char* title; juce::Colour accent; std::vector<int> hidden = {}; };
-    const Page pages[] =
+    struct Page
     {
+        const char* name;
+        int editPageId;
+        int part;
+        int subSet;
+        const char* title;
+        juce::Colour accent;
+        std::vector<int> hidden = {};
+    };
+    const Page pages[] = {
         { "editpage_osc", 0, 0, 0, "Oscillators", orange },
         { "editpage_filter", 3, 0, 0, "Filters", orange },
         { "editpage_filter_linked", 3, 0, 0, "Filters linked", cyan },
@@ -1009,8 +1051,7 @@ int main (int argc, char* argv[])
         { "editpage_fx_rev_pattern", 8, 0, 0, "Pattern delay", green, { 114, 148 } },
     };
 
-    std::vector<std::pair<juce::String, std::function<juce::Image()>>> jobs =
-    {
+    std::vector<std::pair<juce::String, std::function<juce::Image()>>> jobs = {
         { "buttonbkg_on", [] { return buttonBackground (true); } },
         { "buttonbkg_off", [] { return buttonBackground (false); } },
         { "keywhiteup", [] { return key (true, false); } },

@@ -4,8 +4,13 @@
 PX_MenuItemComp::PX_MenuItemComp (const juce::Image& pic, const juce::String& t, juce::Rectangle<int> textRect,
                                   juce::Rectangle<int> pictureRect, int w, int h, float o)
     : juce::PopupMenu::CustomComponent (true),
-      idealWidth (w), idealHeight (h), opacity (o), picture (pic), text (t),
-      pictureArea (pictureRect), textArea (textRect)
+      idealWidth (w),
+      idealHeight (h),
+      opacity (o),
+      picture (pic),
+      text (t),
+      pictureArea (pictureRect),
+      textArea (textRect)
 {
     setOpaque (false);
 }

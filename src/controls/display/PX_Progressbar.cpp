@@ -147,7 +147,9 @@ juce::Colour PX_Progressbar::getTextBackground() const
         for (int x = area.getX(); x < area.getRight() && x < shown.getWidth(); x += 4)
         {
             const auto c = shown.getPixelAt (x, y);
-            r += c.getFloatRed(); gr += c.getFloatGreen(); b += c.getFloatBlue();
+            r += c.getFloatRed();
+            gr += c.getFloatGreen();
+            b += c.getFloatBlue();
             ++n;
         }
 
@@ -161,8 +163,7 @@ juce::Colour PX_Progressbar::readableTextColour (const HL_LookAndFeel& lf) const
     // The line lies on the window's picture, which differs from theme to theme: a text colour
     // that merges with it is swapped for the theme's text colour that stands out most.
     const auto background = getTextBackground();
-    const auto contrast = [&background] (juce::Colour c)
-    {
+    const auto contrast = [&background] (juce::Colour c) {
         return std::abs (background.getPerceivedBrightness() - background.overlaidWith (c).getPerceivedBrightness());
     };
 

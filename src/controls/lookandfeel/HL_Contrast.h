@@ -19,7 +19,7 @@ namespace hlContrast
     inline double luminance (juce::Colour c) noexcept
     {
         return 0.2126 * channelLuminance (c.getRed()) + 0.7152 * channelLuminance (c.getGreen())
-             + 0.0722 * channelLuminance (c.getBlue());
+               + 0.0722 * channelLuminance (c.getBlue());
     }
 
     /** From 1 (no difference) to 21 (black on white); a translucent text is first laid on

@@ -7,7 +7,11 @@
 /** The colour values of the ten themes, one row per theme colour id, one column per theme. */
 namespace hlColourThemeTable
 {
-    struct Row { ThemeColourId colourId; juce::uint32 argb[10]; };
+    struct Row
+    {
+        ThemeColourId colourId;
+        juce::uint32 argb[10];
+    };
     extern const Row rows[];
     extern const int numRows;
 }

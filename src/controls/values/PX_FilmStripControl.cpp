@@ -10,7 +10,10 @@ namespace
     // its strip; it keeps its source alive, so a key's pixel address cannot be reused.
     struct StripCache
     {
-        struct Entry { juce::Image source, scaled; };
+        struct Entry
+        {
+            juce::Image source, scaled;
+        };
         using Key = std::tuple<const void*, int, int>;
 
         std::mutex lock;

@@ -7,8 +7,13 @@ PX_HorizontalMeter::PX_HorizontalMeter()
 
 PX_HorizontalMeter::PX_HorizontalMeter (const PX_HorizontalMeter& other)
     : juce::ImageComponent(),
-      decay (other.decay), level (other.level), barTop (other.barTop), barHeight (other.barHeight),
-      width (other.width), colour (other.colour), labelPath (other.labelPath)
+      decay (other.decay),
+      level (other.level),
+      barTop (other.barTop),
+      barHeight (other.barHeight),
+      width (other.width),
+      colour (other.colour),
+      labelPath (other.labelPath)
 {
     setOpaque (true);
     setImage (other.getImage());

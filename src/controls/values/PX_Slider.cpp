@@ -296,9 +296,11 @@ void PX_Slider::setMouseDragStyle (int style)
 {
     switch (style)
     {
+        // clang-format off
         case 1:  setSliderStyle (RotaryHorizontalDrag); break;
         case 2:  setSliderStyle (RotaryVerticalDrag); break;
         case 3:  setSliderStyle (RotaryHorizontalVerticalDrag); break;
+        // clang-format on
         default: setSliderStyle (Rotary); break;
     }
 }
@@ -308,8 +310,10 @@ int PX_Slider::getMouseDragStyle() const
     // Only the rotary styles have a drag direction of their own.
     const auto style = getSliderStyle();
 
+    // clang-format off
     if (style == RotaryHorizontalDrag)         return 1;
     if (style == RotaryVerticalDrag)           return 2;
+    // clang-format on
     if (style == RotaryHorizontalVerticalDrag) return 3;
     return 0;
 }

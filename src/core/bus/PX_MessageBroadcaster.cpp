@@ -34,86 +34,89 @@ namespace
         PX_MessageListener* target;
     };
 
-class PX_ActionMessage final : public PX_BusMessage
-{
-public:
-    PX_ActionMessage (std::weak_ptr<PX_MessageBroadcaster::SharedState> s, void* p, int a, int b, PX_MessageListener* l)
-        : PX_BusMessage (std::move (s), l), pointer (p), value1 (a), value2 (b) {}
-    void deliver (PX_MessageListener& l) override { l.actionMessageCallback (pointer, value1, value2); }
-private:
-    void* pointer; int value1, value2;
-};
+    class PX_ActionMessage final : public PX_BusMessage
+    {
+    public:
+        PX_ActionMessage (std::weak_ptr<PX_MessageBroadcaster::SharedState> s, void* p, int a, int b, PX_MessageListener* l)
+            : PX_BusMessage (std::move (s), l), pointer (p), value1 (a), value2 (b) {}
+        void deliver (PX_MessageListener& l) override { l.actionMessageCallback (pointer, value1, value2); }
+    private:
+        void* pointer;
+        int value1, value2;
+    };
 
-class PX_ControllerMessage final : public PX_BusMessage
-{
-public:
-    PX_ControllerMessage (std::weak_ptr<PX_MessageBroadcaster::SharedState> s, int a, int b, int c, PX_MessageListener* l)
-        : PX_BusMessage (std::move (s), l), parameter (a), part (b), pageCode (c) {}
-    void deliver (PX_MessageListener& l) override { l.controllerMessageCallback (parameter, part, pageCode); }
-private:
-    int parameter, part, pageCode;
-};
+    class PX_ControllerMessage final : public PX_BusMessage
+    {
+    public:
+        PX_ControllerMessage (std::weak_ptr<PX_MessageBroadcaster::SharedState> s, int a, int b, int c, PX_MessageListener* l)
+            : PX_BusMessage (std::move (s), l), parameter (a), part (b), pageCode (c) {}
+        void deliver (PX_MessageListener& l) override { l.controllerMessageCallback (parameter, part, pageCode); }
+    private:
+        int parameter, part, pageCode;
+    };
 
-class PX_TextMessage final : public PX_BusMessage
-{
-public:
-    PX_TextMessage (std::weak_ptr<PX_MessageBroadcaster::SharedState> s, const juce::String& t, PX_MessageListener* l)
-        : PX_BusMessage (std::move (s), l), text (t) {}
-    void deliver (PX_MessageListener& l) override { l.textMessageCallback (text); }
-private:
-    juce::String text;
-};
+    class PX_TextMessage final : public PX_BusMessage
+    {
+    public:
+        PX_TextMessage (std::weak_ptr<PX_MessageBroadcaster::SharedState> s, const juce::String& t, PX_MessageListener* l)
+            : PX_BusMessage (std::move (s), l), text (t) {}
+        void deliver (PX_MessageListener& l) override { l.textMessageCallback (text); }
+    private:
+        juce::String text;
+    };
 
-class PX_DoubleValueMessage final : public PX_BusMessage
-{
-public:
-    PX_DoubleValueMessage (std::weak_ptr<PX_MessageBroadcaster::SharedState> s, double v, PX_MessageListener* l)
-        : PX_BusMessage (std::move (s), l), value (v) {}
-    void deliver (PX_MessageListener& l) override { l.doubleValueMessageCallback (value); }
-private:
-    double value;
-};
+    class PX_DoubleValueMessage final : public PX_BusMessage
+    {
+    public:
+        PX_DoubleValueMessage (std::weak_ptr<PX_MessageBroadcaster::SharedState> s, double v, PX_MessageListener* l)
+            : PX_BusMessage (std::move (s), l), value (v) {}
+        void deliver (PX_MessageListener& l) override { l.doubleValueMessageCallback (value); }
+    private:
+        double value;
+    };
 
-class PX_IntValueMessage final : public PX_BusMessage
-{
-public:
-    PX_IntValueMessage (std::weak_ptr<PX_MessageBroadcaster::SharedState> s, int v, PX_MessageListener* l)
-        : PX_BusMessage (std::move (s), l), value (v) {}
-    void deliver (PX_MessageListener& l) override { l.intValueMessageCallback (value); }
-private:
-    int value;
-};
+    class PX_IntValueMessage final : public PX_BusMessage
+    {
+    public:
+        PX_IntValueMessage (std::weak_ptr<PX_MessageBroadcaster::SharedState> s, int v, PX_MessageListener* l)
+            : PX_BusMessage (std::move (s), l), value (v) {}
+        void deliver (PX_MessageListener& l) override { l.intValueMessageCallback (value); }
+    private:
+        int value;
+    };
 
-class PX_BoolMessage final : public PX_BusMessage
-{
-public:
-    PX_BoolMessage (std::weak_ptr<PX_MessageBroadcaster::SharedState> s, bool v, PX_MessageListener* l)
-        : PX_BusMessage (std::move (s), l), value (v) {}
-    void deliver (PX_MessageListener& l) override { l.boolMessageCallback (value); }
-private:
-    bool value;
-};
+    class PX_BoolMessage final : public PX_BusMessage
+    {
+    public:
+        PX_BoolMessage (std::weak_ptr<PX_MessageBroadcaster::SharedState> s, bool v, PX_MessageListener* l)
+            : PX_BusMessage (std::move (s), l), value (v) {}
+        void deliver (PX_MessageListener& l) override { l.boolMessageCallback (value); }
+    private:
+        bool value;
+    };
 
-class PX_MidiActivityMessage final : public PX_BusMessage
-{
-public:
-    PX_MidiActivityMessage (std::weak_ptr<PX_MessageBroadcaster::SharedState> s, float in, float out,
-                            const juce::String& t, PX_MessageListener* l)
-        : PX_BusMessage (std::move (s), l), inLevel (in), outLevel (out), text (t) {}
-    void deliver (PX_MessageListener& l) override { l.midiActivityMessageCallback (inLevel, outLevel, text); }
-private:
-    float inLevel, outLevel; juce::String text;
-};
+    class PX_MidiActivityMessage final : public PX_BusMessage
+    {
+    public:
+        PX_MidiActivityMessage (std::weak_ptr<PX_MessageBroadcaster::SharedState> s, float in, float out,
+                                const juce::String& t, PX_MessageListener* l)
+            : PX_BusMessage (std::move (s), l), inLevel (in), outLevel (out), text (t) {}
+        void deliver (PX_MessageListener& l) override { l.midiActivityMessageCallback (inLevel, outLevel, text); }
+    private:
+        float inLevel, outLevel;
+        juce::String text;
+    };
 
-class PX_SetMeterMessage final : public PX_BusMessage
-{
-public:
-    PX_SetMeterMessage (std::weak_ptr<PX_MessageBroadcaster::SharedState> s, int p, float lvl, PX_MessageListener* l)
-        : PX_BusMessage (std::move (s), l), part (p), level (lvl) {}
-    void deliver (PX_MessageListener& l) override { l.meterMessageCallback (part, level); }
-private:
-    int part; float level;
-};
+    class PX_SetMeterMessage final : public PX_BusMessage
+    {
+    public:
+        PX_SetMeterMessage (std::weak_ptr<PX_MessageBroadcaster::SharedState> s, int p, float lvl, PX_MessageListener* l)
+            : PX_BusMessage (std::move (s), l), part (p), level (lvl) {}
+        void deliver (PX_MessageListener& l) override { l.meterMessageCallback (part, level); }
+    private:
+        int part;
+        float level;
+    };
 
 } // namespace
 

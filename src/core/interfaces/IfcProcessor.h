@@ -26,8 +26,14 @@ class HL_Linker;
 class PX_Editor;
 class PX_Slider;
 
-namespace lumoApplication { class ApplicationCommandManager; }
-namespace lumoHotKeys { class HotKeyManager; }
+namespace lumoApplication
+{
+    class ApplicationCommandManager;
+}
+namespace lumoHotKeys
+{
+    class HotKeyManager;
+}
 
 /** The processor as every other part of the plug-in sees it: the one way to reach the
     managers, the program stores, the catalogue, the settings record, the open window and

@@ -202,7 +202,7 @@ void PX_CallbackThread::run()
         const auto r = (result >= JobResult::done && result <= JobResult::abortAll) ? result : JobResult::failed;
 
         const bool confirmed = (r == JobResult::done || r == JobResult::sent) && needsConfirmation
-                                 && awaitConfirmation();
+                               && awaitConfirmation();
 
         const auto outcome = settleJob (job, r, needsConfirmation, confirmed);
 

@@ -70,8 +70,21 @@ private:
 
     // The steps of one pass of the run: pick the first job, run its callback, wait for its
     // confirmation, settle it in the lists, tell the listeners, pause.
-    enum class Pick { job, noJobsLeft, endByReset };
-    enum class Next { loop, loopAfterFailure, endQuietly, endAfterFailure, endAfterAbort, endAfterTimeout };
+    enum class Pick
+    {
+        job,
+        noJobsLeft,
+        endByReset
+    };
+    enum class Next
+    {
+        loop,
+        loopAfterFailure,
+        endQuietly,
+        endAfterFailure,
+        endAfterAbort,
+        endAfterTimeout
+    };
 
     struct Outcome
     {

@@ -9,8 +9,7 @@ class PX_CallbackThreadJob
 public:
     PX_CallbackThreadJob (int waitAfterJobMs = 0, bool needsConfirmationToo = false,
                           const juce::String& progress = {}, const juce::String& second = {})
-        : waitAfterJob (waitAfterJobMs), needsConfirmation (needsConfirmationToo),
-          progressText (progress), secondText (second) {}
+        : waitAfterJob (waitAfterJobMs), needsConfirmation (needsConfirmationToo), progressText (progress), secondText (second) {}
 
     virtual ~PX_CallbackThreadJob() = default;
 

@@ -10,8 +10,10 @@ public:
     PX_JobInfo (double p = 0.0, const juce::String& t = {}, const juce::String& t2 = {})
         : progress (p), text (t), text2 (t2) {}
 
+    // clang-format off
     double getProgress() const noexcept              { return progress; }
     const juce::String& getText() const noexcept       { return text; }
+    // clang-format on
     const juce::String& getSecondText() const noexcept { return text2; }
 
     double progress;

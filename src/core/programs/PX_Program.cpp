@@ -86,7 +86,10 @@ juce::String PX_Program::decodeNameBytes (const void* data, int numBytes)
     const auto* bytes = static_cast<const juce::uint8*> (data);
 
     // Names are written as UTF-8 of the name characters: three of them are two bytes long.
-    struct Pair { juce::uint8 first, second; };
+    struct Pair
+    {
+        juce::uint8 first, second;
+    };
     constexpr Pair twoByteCharacters[] = { { 0xc2, 0xb4 }, { 0xc2, 0xa5 }, { 0xcb, 0x86 } };
     constexpr juce::uint8 replacementUtf8[] = { 0xef, 0xbf, 0xbd };   // U+FFFD
 
@@ -106,8 +109,7 @@ juce::String PX_Program::decodeNameBytes (const void* data, int numBytes)
 
     const char* const start = out;
 
-    auto putReplacement = [&out, &replacementUtf8]
-    {
+    auto putReplacement = [&out, &replacementUtf8] {
         for (auto b : replacementUtf8)
             *out++ = (char) b;
     };
@@ -201,7 +203,8 @@ int PX_Program::getEditState() const
 void PX_Program::setEditState (int state)
 {
     auto expected = editState.load();
-    while (! editState.compare_exchange_weak (expected, state)) {}
+    while (! editState.compare_exchange_weak (expected, state))
+    {}
 }
 
 int PX_Program::getUndoLevel() const
@@ -214,7 +217,8 @@ void PX_Program::setUndoLevel (int level)
 {
     const auto stored = juce::jmax (1, level);
     auto expected = undoLevel.load();
-    while (! undoLevel.compare_exchange_weak (expected, stored)) {}
+    while (! undoLevel.compare_exchange_weak (expected, stored))
+    {}
 }
 
 void PX_Program::setBookmark (bool bookmark)
@@ -376,7 +380,7 @@ bool PX_Program::compareData (const PX_Program& other, const juce::Array<int>& b
 
     const auto& otherBlock = other.data.getDataBlock();
     return data.compareData (otherBlock, byteIndexes)
-        && data.compareSection (otherBlock, getNameStartPos(), getNameLen());
+           && data.compareSection (otherBlock, getNameStartPos(), getNameLen());
 }
 
 //==============================================================================
@@ -385,7 +389,9 @@ void PX_Program::sendUiUpdateMessage()
     uiUpdater.sendChangeMessage();
 }
 
+// clang-format off
 void PX_Program::addUiUpdaterListener (juce::ChangeListener* listener)       { uiUpdater.addChangeListener (listener); }
 void PX_Program::removeUiUpdaterListener (juce::ChangeListener* listener)    { uiUpdater.removeChangeListener (listener); }
 void PX_Program::addChangeListener (juce::ChangeListener* listener)          { changeBroadcaster.addChangeListener (listener); }
 void PX_Program::removeChangeListener (juce::ChangeListener* listener)       { changeBroadcaster.removeChangeListener (listener); }
+// clang-format on

@@ -42,6 +42,7 @@ public:
     static juce::String getSynthTypeChangedNotice();
 
     //==============================================================================
+    // clang-format off
     void setDeviceId (int v)                     { set (deviceId, juce::jlimit (0, 16, v)); } // 16: "Omni"
     int getDeviceId() const                      { return get (deviceId); }
     void setDataMidiInputId (int v)              { set (dataMidiInputId, v); }
@@ -54,12 +55,14 @@ public:
     int getClockMidiOutputId() const             { return get (clockMidiOutputId); }
     void setMTCMidiOutputId (int v)              { set (mtcMidiOutputId, v); }
     int getMTCMidiOutputId() const               { return get (mtcMidiOutputId); }
+    // clang-format on
 
     /** The row-height settings count steps from a list's standard row height; the
         Settings page offers this range, and values read from outside are kept in it. */
     static constexpr int minRowHeight = -7;
     static constexpr int maxRowHeight = 7;
 
+    // clang-format off
     void setSingleManagerRowHeight (int v)       { set (singleManagerRowHeight, v); }
     int getSingleManagerRowHeight() const        { return get (singleManagerRowHeight); }
     void setMultiManagerRowHeight (int v)        { set (multiManagerRowHeight, v); }
@@ -119,10 +122,11 @@ public:
     bool getMidiTimecodeFollowsSong() const      { return get (midiTimecodeFollowsSong); }
     void reverseControlScrolling (bool v)        { set (reverseScrolling, v); }
     bool isControlScrollingReversed() const      { return get (reverseScrolling); }
+    // clang-format on
 
     /** Also kept as an atomic, so the MIDI paths can read it without the lock. */
     void setGlobalMidiChannel (int channel);
-    int getGlobalMidiChannel() const             { return globalMidiChannel.load(); }
+    int getGlobalMidiChannel() const { return globalMidiChannel.load(); }
 
     /** The name the settings export saves under: the last settings file loaded. */
     void setSettingsName (const juce::String& v);
@@ -133,11 +137,21 @@ public:
     static constexpr int maxErrorMessages = 100;
 
 private:
-    template <typename T> void set (T& field, T value)  { const juce::ScopedLock sl (lock); field = value; }
+    template <typename T>
+    void set (T& field, T value)
+    {
+        const juce::ScopedLock sl (lock);
+        field = value;
+    }
     /** Values that go out as SysEx data bytes, whatever road they came by (a host state, a
         settings file, a message), are kept inside 0 to 127. */
-    static int dataByte (int v) noexcept                { return juce::jlimit (0, 127, v); }
-    template <typename T> T get (const T& field) const  { const juce::ScopedLock sl (lock); return field; }
+    static int dataByte (int v) noexcept { return juce::jlimit (0, 127, v); }
+    template <typename T>
+    T get (const T& field) const
+    {
+        const juce::ScopedLock sl (lock);
+        return field;
+    }
 
     int deviceId = 0;
     int dataMidiInputId = 0;

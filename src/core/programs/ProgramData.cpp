@@ -62,8 +62,9 @@ bool ProgramData::compareSection (const juce::MemoryBlock& other, int position, 
         return false;
 
     return length == 0
-        || memcmp (static_cast<const juce::uint8*> (dataBlock.getData()) + position,
-                   static_cast<const juce::uint8*> (other.getData()) + position, (size_t) length) == 0;
+           || memcmp (static_cast<const juce::uint8*> (dataBlock.getData()) + position,
+                      static_cast<const juce::uint8*> (other.getData()) + position, (size_t) length)
+                  == 0;
 }
 
 bool ProgramData::compareData (const juce::MemoryBlock& other, const juce::Array<int>& byteIndexes) const noexcept

@@ -8,7 +8,8 @@ namespace
     juce::int64 monotonicNanoseconds() noexcept
     {
         return (juce::int64) std::chrono::duration_cast<std::chrono::nanoseconds> (
-                   std::chrono::steady_clock::now().time_since_epoch()).count();
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     }
 }
 

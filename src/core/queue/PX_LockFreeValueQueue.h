@@ -54,10 +54,12 @@ public:
             inserting each event with addEventSorted would have. */
         void appendEvent (juce::int64 timeStamp, juce::uint32 controlIndex, juce::int32 value, juce::int32 eventType);
         void sortByTimeStamp();
+        // clang-format off
         void clear() noexcept                     { events.clear(); }
         void removeFirst (int count);
         int size() const noexcept                 { return (int) events.size(); }
         const Event& operator[] (int i) const     { return events[(size_t) i]; }
+        // clang-format on
 
     private:
         std::vector<Event> events;

@@ -9,7 +9,12 @@
 
 namespace
 {
-    struct Position { juce::uint16 parameter; int pageCode; int part; };
+    struct Position
+    {
+        juce::uint16 parameter;
+        int pageCode;
+        int part;
+    };
 
     template <typename Visit>
     void forEachPosition (const IfcProcessor& processor, size_t blockSize, Visit&& visit)
@@ -49,8 +54,7 @@ void PX_ValueQueueManager::fillQueueFromSingleProgram (juce::MemoryBlock& block,
     const auto& single = processor.getSingleProgram (singleIndex);
     auto* bytes = static_cast<juce::uint8*> (block.getData());
 
-    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p)
-    {
+    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p) {
         if (p.pageCode == 0 && p.part == 0)
             bytes[i] = single.getParameter (p.parameter);
     });
@@ -66,8 +70,7 @@ void PX_ValueQueueManager::fillQueueFromMultiProgram (juce::MemoryBlock& block, 
     const auto& multi = processor.getMultiProgram (multiIndex);
     auto* bytes = static_cast<juce::uint8*> (block.getData());
 
-    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p)
-    {
+    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p) {
         if (p.pageCode != 0)
             bytes[i] = multi.getParameter (p.parameter, p.part - 1);
         else if (p.part >= 1 && inRange (parts, p.part))
@@ -86,8 +89,7 @@ void PX_ValueQueueManager::fillQueueFromMultipartProgram (juce::MemoryBlock& blo
 
     auto* bytes = static_cast<juce::uint8*> (block.getData());
 
-    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p)
-    {
+    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p) {
         if (p.pageCode == 0 && p.part >= 1 && inRange (parts, p.part))
             bytes[i] = processor.getMultipartProgram (p.part - 1, multiIndex).getParameter (p.parameter);
     });
@@ -109,8 +111,7 @@ void PX_ValueQueueManager::readFromQueueToSingleProgram (const juce::MemoryBlock
     auto& single = processor.getSingleProgram (singleIndex);
     const auto* bytes = static_cast<const juce::uint8*> (block.getData());
 
-    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p)
-    {
+    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p) {
         if (p.pageCode == 0 && p.part == 0)
             single.setParameter (p.parameter, bytes[i]);
     });
@@ -125,8 +126,7 @@ void PX_ValueQueueManager::readFromQueueToMultiProgram (const juce::MemoryBlock&
     const auto* bytes = static_cast<const juce::uint8*> (block.getData());
     const bool multiWideHeld = multiShare.load() == multiIndex;
 
-    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p)
-    {
+    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p) {
         if (p.part < 1 || ! inRange (parts, p.part))
             return;
 

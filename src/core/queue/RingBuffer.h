@@ -18,70 +18,70 @@ namespace lumoMemory
     Threads: exactly one producer thread may push and exactly one consumer thread may pop
     at the same time; neither takes a lock. Several producers must serialise themselves.
 */
-class RingBuffer
-{
-public:
+    class RingBuffer
+    {
+    public:
     /** Dimensions the buffer for numRecords records of recordSize bytes; storage is allocated here, once. */
-    RingBuffer (int numRecords, int recordSize);
+        RingBuffer (int numRecords, int recordSize);
 
     /** A new, empty buffer with the source's dimensions; the source's records are not copied. */
-    RingBuffer (const RingBuffer& other);
+        RingBuffer (const RingBuffer& other);
 
-    ~RingBuffer() = default;
+        ~RingBuffer() = default;
 
     /** The number of complete records ready to pop. */
-    int getNumEvents() const noexcept;
+        int getNumEvents() const noexcept;
 
     /** Appends one record of the block's size; false when it does not fit. */
-    bool push (const juce::MemoryBlock& record);
+        bool push (const juce::MemoryBlock& record);
 
     /** Appends one record made of two pieces, without any allocation; false when it does not fit. */
-    bool push (const void* first, int firstSize, const void* second, int secondSize) noexcept;
+        bool push (const void* first, int firstSize, const void* second, int secondSize) noexcept;
 
     /** Appends one 20-byte record (uint32, int32, int32, int64 in native byte order). */
-    bool push (juce::uint32 a, juce::int32 b, juce::int32 c, juce::int64 d) noexcept;
+        bool push (juce::uint32 a, juce::int32 b, juce::int32 c, juce::int64 d) noexcept;
 
     /** Appends one 16-byte record (uint32, int32, int32, int32 in native byte order). */
-    bool push (juce::uint32 a, juce::int32 b, juce::int32 c, juce::int32 d) noexcept;
+        bool push (juce::uint32 a, juce::int32 b, juce::int32 c, juce::int32 d) noexcept;
 
     /** Takes the oldest record into the block (resized to the record's length).
         Returns the record's length, or 0 when the buffer is empty (the block is then unchanged). */
-    int pop (juce::MemoryBlock& record);
+        int pop (juce::MemoryBlock& record);
 
     /** Sets the outputs to 0, then takes the oldest record and reads a 20-byte layout from it.
         Returns the record's length, 0 when empty. */
-    int pop (juce::uint32& a, juce::int32& b, juce::int32& c, juce::int64& d) noexcept;
+        int pop (juce::uint32& a, juce::int32& b, juce::int32& c, juce::int64& d) noexcept;
 
     /** As above for a 16-byte layout. */
-    int pop (juce::uint32& a, juce::int32& b, juce::int32& c, juce::int32& d) noexcept;
+        int pop (juce::uint32& a, juce::int32& b, juce::int32& c, juce::int32& d) noexcept;
 
     /** The length of the oldest record, 0 when the buffer is empty (consumer side). */
-    int getNextRecordSize() const noexcept;
+        int getNextRecordSize() const noexcept;
 
     /** Takes the oldest record into dest without allocating: at most destSize bytes are copied
         and the rest of the record is skipped. Returns the record's full length, 0 when empty. */
-    int popInto (void* dest, int destSize) noexcept;
+        int popInto (void* dest, int destSize) noexcept;
 
     /** Discards every record. Only safe while neither producer nor consumer runs. */
-    void clear() noexcept;
+        void clear() noexcept;
 
-    int getRecordCount() const noexcept { return recordCount; }
-    int getRecordSize() const noexcept  { return recordSize; }
+        int getRecordCount() const noexcept { return recordCount; }
+        int getRecordSize() const noexcept { return recordSize; }
 
-private:
-    int peekLength() const noexcept; // only once a length is known to be ready
-    void writeData (const void* src, int numBytes) noexcept;
-    void readData (void* dest, int numBytes) noexcept;
+    private:
+        int peekLength() const noexcept; // only once a length is known to be ready
+        void writeData (const void* src, int numBytes) noexcept;
+        void readData (void* dest, int numBytes) noexcept;
 
-    int recordCount = 0;
-    int recordSize = 0;
-    juce::AbstractFifo dataFifo;
-    juce::MemoryBlock dataBytes;
-    juce::AbstractFifo lengthFifo;
-    juce::MemoryBlock lengthBytes;
+        int recordCount = 0;
+        int recordSize = 0;
+        juce::AbstractFifo dataFifo;
+        juce::MemoryBlock dataBytes;
+        juce::AbstractFifo lengthFifo;
+        juce::MemoryBlock lengthBytes;
 
-    RingBuffer& operator= (const RingBuffer&) = delete;
-    JUCE_LEAK_DETECTOR (RingBuffer)
-};
+        RingBuffer& operator= (const RingBuffer&) = delete;
+        JUCE_LEAK_DETECTOR (RingBuffer)
+    };
 
 } // namespace lumoMemory

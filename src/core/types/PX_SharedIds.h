@@ -9,6 +9,7 @@
     steps (host notice, host output, data output, undo, splitter copies) run for it. */
 enum class EventType : int
 {
+    // clang-format off
     storeOnly        = 0,   // written to the program memory, nothing else
     viewEdit         = 1,   // edited in a view
     hostAutomation   = 2,
@@ -27,21 +28,25 @@ enum class EventType : int
     splitterCopy     = 15,  // a copy to the other input-splitter parts
     globalSetting    = 18,  // a global setting, sent at once and not queued
     last             = globalSetting
+    // clang-format on
 };
 
 /** The result of one run of a job on a job thread. */
 enum class JobResult : int
 {
+    // clang-format off
     done      = 0,
     failed    = 1,  // the thread stops and keeps its jobs
     sent      = 2,  // sent and waiting for a confirmation; runs again after the time-out
     abortAll  = 3   // every job is deleted
+    // clang-format on
 };
 
 /** A file type of the file browser, the reader and the writer; also the position of its
     pattern in the catalogue's file patterns. */
 enum class FileFilterId : int
 {
+    // clang-format off
     none         = -1,
     osc          = 0,
     filter       = 1,
@@ -62,20 +67,23 @@ enum class FileFilterId : int
     midi         = 16,
     settings     = 17,
     last         = settings
+    // clang-format on
 };
 
 namespace fileFilters
 {
     /** The id of a stored or passed number; out-of-range numbers are returned as they are,
         so that every test against a named id fails for them. */
+    // clang-format off
     constexpr FileFilterId fromInt (int id) noexcept   { return static_cast<FileFilterId> (id); }
     constexpr int toInt (FileFilterId id) noexcept     { return static_cast<int> (id); }
+    // clang-format on
 
     /** A block of a Single program's parameters (one edit page's worth). */
     constexpr bool isBlock (FileFilterId id) noexcept
     {
         return (id >= FileFilterId::osc && id <= FileFilterId::delayReverb)
-            || id == FileFilterId::assign || id == FileFilterId::equalizer;
+               || id == FileFilterId::assign || id == FileFilterId::equalizer;
     }
 
     constexpr bool isValid (FileFilterId id) noexcept
@@ -87,6 +95,7 @@ namespace fileFilters
 /** An edit page of the window; a catalogue record shows on the page of its id. */
 enum class EditPageId : int
 {
+    // clang-format off
     none             = -1,
     osc              = 0,
     control          = 1,
@@ -103,18 +112,22 @@ enum class EditPageId : int
     settings         = 12,
     defineables      = 13,
     last             = defineables
+    // clang-format on
 };
 
 namespace editPages
 {
+    // clang-format off
     constexpr EditPageId fromInt (int id) noexcept   { return static_cast<EditPageId> (id); }
     constexpr int toInt (EditPageId id) noexcept     { return static_cast<int> (id); }
+    // clang-format on
 }
 
 /** The program's own colour ids in the look and feel's colour table, which the colour
     themes fill and every view reads. */
 enum class ThemeColourId : int
 {
+    // clang-format off
     foreground            = 0,   // list rows, file rows, frames, panel and window button shapes
     panelFill             = 1,   // the display panels, the file browser's path field
     scrollBarBackground   = 3,
@@ -149,9 +162,10 @@ enum class ThemeColourId : int
     dialogVeil            = 38,
     controlOverlay        = 39,
     soloOverlay           = 40
+    // clang-format on
 };
 
 namespace themeColours
 {
-    constexpr int toInt (ThemeColourId id) noexcept  { return static_cast<int> (id); }
+    constexpr int toInt (ThemeColourId id) noexcept { return static_cast<int> (id); }
 }

@@ -42,6 +42,7 @@ namespace PX_WakeCounter
     {
         switch (s)
         {
+            // clang-format off
             case Source::linkCheck:   return "link check timer";
             case Source::undoPass:    return "Undo Core thread";
             case Source::listMeters:  return "list meter timer";
@@ -49,6 +50,7 @@ namespace PX_WakeCounter
             case Source::statusBar:   return "status bar timer";
             case Source::caretBlink:  return "text cursor timer";
             case Source::numSources:  break;
+            // clang-format on
         }
 
         return "";

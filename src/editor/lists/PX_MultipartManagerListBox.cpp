@@ -25,9 +25,19 @@ namespace
     {
         enum
         {
-            renameItem = 1, initialise = 2, copy = 4, paste = 5, bookmark = 6, deleteBookmark = 7,
-            copyToSingles = 20, splitNotes = 21, resetSplitter = 22, splitAll = 23, splitControllers = 24,
-            compareReference = 33, save = 34
+            renameItem = 1,
+            initialise = 2,
+            copy = 4,
+            paste = 5,
+            bookmark = 6,
+            deleteBookmark = 7,
+            copyToSingles = 20,
+            splitNotes = 21,
+            resetSplitter = 22,
+            splitAll = 23,
+            splitControllers = 24,
+            compareReference = 33,
+            save = 34
         };
     }
 
@@ -93,9 +103,21 @@ void PX_MultipartManagerListBox::mouseMove (const juce::MouseEvent& event)
         const auto p = positionInRow (event, row);
         const auto& r = parts->getRowGeometry();
 
-        if (r.channelBox.contains (p))       { sendHelpTextIndex (helpMidiChannel); return; }
-        if (r.linkedIdText.contains (p))     { sendHelpTextIndex (helpLinkedSingle); return; }
-        if (r.splitterMarker.contains (p))   { sendHelpTextIndex (helpSplitter); return; }
+        if (r.channelBox.contains (p))
+        {
+            sendHelpTextIndex (helpMidiChannel);
+            return;
+        }
+        if (r.linkedIdText.contains (p))
+        {
+            sendHelpTextIndex (helpLinkedSingle);
+            return;
+        }
+        if (r.splitterMarker.contains (p))
+        {
+            sendHelpTextIndex (helpSplitter);
+            return;
+        }
 
         if (r.blockCopyButton.contains (p))
         {
@@ -104,7 +126,11 @@ void PX_MultipartManagerListBox::mouseMove (const juce::MouseEvent& event)
             return;
         }
 
-        if (r.editBox.contains (p))          { sendHelpTextIndex (helpEditState); return; }
+        if (r.editBox.contains (p))
+        {
+            sendHelpTextIndex (helpEditState);
+            return;
+        }
     }
 
     sendHelpTextIndex (helpPartList);
@@ -230,8 +256,7 @@ void PX_MultipartManagerListBox::popupMenuItemChosen (int itemId, int row)
     if (parts == nullptr || activeMulti < 0)
         return;
 
-    auto splitToSelection = [this] (juce::uint8 type)
-    {
+    auto splitToSelection = [this] (juce::uint8 type) {
         // Checked again now: the selection may have changed since the menu opened.
         const auto rows = getSelectedRows();
 
@@ -253,6 +278,7 @@ void PX_MultipartManagerListBox::popupMenuItemChosen (int itemId, int row)
                 openProgramRenameDialog (processor.getMultipartProgram (row, activeMulti), row);
             break;
 
+        // clang-format off
         case initialise:        parts->initializeSelectedPrograms(); break;
         case copy:              parts->copySelectedProgramsToClipboard(); break;
         case paste:             parts->pasteFromClipboard(); break;
@@ -263,6 +289,7 @@ void PX_MultipartManagerListBox::popupMenuItemChosen (int itemId, int row)
         case splitControllers:  splitToSelection (splitterControllers); break;
         case splitAll:          splitToSelection (splitterNotes | splitterControllers); break;
         case resetSplitter:     setInputSplitter ({}, 0); break;
+        // clang-format on
 
         case compareReference:
             if (juce::isPositiveAndBelow (row, parts->getNumRows()))
@@ -279,8 +306,14 @@ void PX_MultipartManagerListBox::popupMenuItemChosen (int itemId, int row)
 
             switch (fileFilters::fromInt (filter))
             {
-                case FileFilterId::osc: case FileFilterId::filter: case FileFilterId::lfo: case FileFilterId::control:
-                case FileFilterId::common: case FileFilterId::singleFx: case FileFilterId::channelStrip: case FileFilterId::assign:
+                case FileFilterId::osc:
+                case FileFilterId::filter:
+                case FileFilterId::lfo:
+                case FileFilterId::control:
+                case FileFilterId::common:
+                case FileFilterId::singleFx:
+                case FileFilterId::channelStrip:
+                case FileFilterId::assign:
                 case FileFilterId::equalizer:
                     if (writer.addBlockFileToSave (folder, parts, rows))
                         writer.startSaveFileJob (true, question);
@@ -289,11 +322,16 @@ void PX_MultipartManagerListBox::popupMenuItemChosen (int itemId, int row)
                     if (writer.addSingleProgramsToSave (folder, parts, rows))
                         writer.startSaveFileJob (true, question);
                     break;
+                // clang-format off
                 case FileFilterId::session:    writer.addSessionFileToSave (folder, false); break;
                 case FileFilterId::sysEx:      writer.addSysExFileToSave (folder, parts, rows); break;
+                // clang-format on
                 case FileFilterId::collection: writer.addCollectionFileToSave (folder, parts, rows); break;
-                case FileFilterId::midi:       writer.addMidiFileToSave (folder, parts, rows); break;
-                case FileFilterId::none: case FileFilterId::delayReverb: case FileFilterId::multi: case FileFilterId::defineables:
+                case FileFilterId::midi: writer.addMidiFileToSave (folder, parts, rows); break;
+                case FileFilterId::none:
+                case FileFilterId::delayReverb:
+                case FileFilterId::multi:
+                case FileFilterId::defineables:
                 case FileFilterId::settings:
                 default: break;
             }
@@ -349,8 +387,8 @@ bool PX_MultipartManagerListBox::isInterestedInDragSource (const SourceDetails& 
         return false;
 
     return source == &processor.getSingleProgramManager()
-        || source == &processor.getClipboardManager()
-        || isFileListSource (details);
+           || source == &processor.getClipboardManager()
+           || isFileListSource (details);
 }
 
 void PX_MultipartManagerListBox::itemDragMove (const SourceDetails& details)
@@ -364,8 +402,14 @@ void PX_MultipartManagerListBox::itemDragMove (const SourceDetails& details)
     {
         switch (fileFilters::fromInt (manager.getActiveFileFilterId()))
         {
-            case FileFilterId::osc: case FileFilterId::filter: case FileFilterId::lfo: case FileFilterId::control:
-            case FileFilterId::common: case FileFilterId::singleFx: case FileFilterId::delayReverb: case FileFilterId::assign:
+            case FileFilterId::osc:
+            case FileFilterId::filter:
+            case FileFilterId::lfo:
+            case FileFilterId::control:
+            case FileFilterId::common:
+            case FileFilterId::singleFx:
+            case FileFilterId::delayReverb:
+            case FileFilterId::assign:
             case FileFilterId::equalizer:
             {
                 const int activePart = manager.getOneBasedMultipart() - 1;
@@ -374,11 +418,18 @@ void PX_MultipartManagerListBox::itemDragMove (const SourceDetails& details)
                     selectRow (activePart, false, true);
                 break;
             }
-            case FileFilterId::single: case FileFilterId::sysEx: case FileFilterId::collection: case FileFilterId::midi:
+            case FileFilterId::single:
+            case FileFilterId::sysEx:
+            case FileFilterId::collection:
+            case FileFilterId::midi:
                 selectRowUnderDrag (row);
                 break;
-            case FileFilterId::none: case FileFilterId::multi: case FileFilterId::session: case FileFilterId::defineables:
-            case FileFilterId::channelStrip: case FileFilterId::settings:
+            case FileFilterId::none:
+            case FileFilterId::multi:
+            case FileFilterId::session:
+            case FileFilterId::defineables:
+            case FileFilterId::channelStrip:
+            case FileFilterId::settings:
             default:
                 break;
         }

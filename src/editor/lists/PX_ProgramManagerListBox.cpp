@@ -158,10 +158,12 @@ void PX_ProgramManagerListBox::startListeningToPrograms (juce::ListBoxModel* lis
 
     switch (listenedStore)
     {
+        // clang-format off
         case ListenedStore::singles:    forEachProgram (processor.getSingleProgs(), add); break;
         case ListenedStore::multis:     forEachProgram (processor.getMultiProgs(), add); break;
         case ListenedStore::multiparts: forEachProgram (processor.getMultiparts(), add); break;
         case ListenedStore::none:       break;
+        // clang-format on
     }
 }
 
@@ -171,10 +173,12 @@ void PX_ProgramManagerListBox::stopListeningToPrograms()
 
     switch (listenedStore)
     {
+        // clang-format off
         case ListenedStore::singles:    forEachProgram (processor.getSingleProgs(), remove); break;
         case ListenedStore::multis:     forEachProgram (processor.getMultiProgs(), remove); break;
         case ListenedStore::multiparts: forEachProgram (processor.getMultiparts(), remove); break;
         case ListenedStore::none:       break;
+        // clang-format on
     }
 
     listenedStore = ListenedStore::none;
@@ -279,8 +283,12 @@ void PX_ProgramManagerListBox::scrollToActiveItem()
 {
     switch (manager.getEditMode())
     {
-        case 0: if (singleModel() != nullptr) scrollToItem (manager.getActiveSingleProgramId()); break;
-        case 1: if (multiModel() != nullptr)  scrollToItem (manager.getActiveMultiProgramId()); break;
+        case 0:
+            if (singleModel() != nullptr) scrollToItem (manager.getActiveSingleProgramId());
+            break;
+        case 1:
+            if (multiModel() != nullptr) scrollToItem (manager.getActiveMultiProgramId());
+            break;
         default: break;
     }
 }
@@ -429,8 +437,16 @@ void PX_ProgramManagerListBox::mouseMove (const juce::MouseEvent& event)
                 return;
             }
 
-            if (r.editBox.contains (p))  { sendHelpTextIndex (helpEditState); return; }
-            if (r.linkBox.contains (p))  { sendHelpTextIndex (helpDependency); return; }
+            if (r.editBox.contains (p))
+            {
+                sendHelpTextIndex (helpEditState);
+                return;
+            }
+            if (r.linkBox.contains (p))
+            {
+                sendHelpTextIndex (helpDependency);
+                return;
+            }
         }
         else if (auto* multis = multiModel())
         {
@@ -443,7 +459,11 @@ void PX_ProgramManagerListBox::mouseMove (const juce::MouseEvent& event)
                 return;
             }
 
-            if (r.editBox.contains (p))  { sendHelpTextIndex (helpEditState); return; }
+            if (r.editBox.contains (p))
+            {
+                sendHelpTextIndex (helpEditState);
+                return;
+            }
         }
     }
 
@@ -564,16 +584,29 @@ void PX_ProgramManagerListBox::itemDragMove (const SourceDetails& details)
         {
             switch (filter)
             {
-                case FileFilterId::osc: case FileFilterId::filter: case FileFilterId::lfo: case FileFilterId::control:
-                case FileFilterId::common: case FileFilterId::singleFx: case FileFilterId::delayReverb: case FileFilterId::assign:
+                case FileFilterId::osc:
+                case FileFilterId::filter:
+                case FileFilterId::lfo:
+                case FileFilterId::control:
+                case FileFilterId::common:
+                case FileFilterId::singleFx:
+                case FileFilterId::delayReverb:
+                case FileFilterId::assign:
                 case FileFilterId::equalizer:
                     selectRow (manager.getActiveSingleProgramId(), false, true);
                     break;
-                case FileFilterId::single: case FileFilterId::sysEx: case FileFilterId::collection: case FileFilterId::midi:
+                case FileFilterId::single:
+                case FileFilterId::sysEx:
+                case FileFilterId::collection:
+                case FileFilterId::midi:
                     selectRowUnderDrag (row);
                     break;
-                case FileFilterId::none: case FileFilterId::multi: case FileFilterId::session: case FileFilterId::defineables:
-                case FileFilterId::channelStrip: case FileFilterId::settings:
+                case FileFilterId::none:
+                case FileFilterId::multi:
+                case FileFilterId::session:
+                case FileFilterId::defineables:
+                case FileFilterId::channelStrip:
+                case FileFilterId::settings:
                 default:
                     break;
             }
@@ -582,16 +615,29 @@ void PX_ProgramManagerListBox::itemDragMove (const SourceDetails& details)
         {
             switch (filter)
             {
-                case FileFilterId::multi: case FileFilterId::sysEx: case FileFilterId::midi:
+                case FileFilterId::multi:
+                case FileFilterId::sysEx:
+                case FileFilterId::midi:
                     selectRowUnderDrag (row);
                     break;
-                case FileFilterId::delayReverb: case FileFilterId::channelStrip:
+                case FileFilterId::delayReverb:
+                case FileFilterId::channelStrip:
                     selectRow (manager.getActiveMultiProgramId(), false, true);
                     break;
-                case FileFilterId::none: case FileFilterId::osc: case FileFilterId::filter: case FileFilterId::lfo:
-                case FileFilterId::control: case FileFilterId::common: case FileFilterId::singleFx: case FileFilterId::single:
-                case FileFilterId::session: case FileFilterId::defineables: case FileFilterId::assign: case FileFilterId::equalizer:
-                case FileFilterId::collection: case FileFilterId::settings:
+                case FileFilterId::none:
+                case FileFilterId::osc:
+                case FileFilterId::filter:
+                case FileFilterId::lfo:
+                case FileFilterId::control:
+                case FileFilterId::common:
+                case FileFilterId::singleFx:
+                case FileFilterId::single:
+                case FileFilterId::session:
+                case FileFilterId::defineables:
+                case FileFilterId::assign:
+                case FileFilterId::equalizer:
+                case FileFilterId::collection:
+                case FileFilterId::settings:
                 default:
                     break;
             }

@@ -171,7 +171,13 @@ private:
 
     /** The program store the view listens to: none, the Singles, the Multis or the
         Multipart programs. */
-    enum class ListenedStore { none, singles, multis, multiparts };
+    enum class ListenedStore
+    {
+        none,
+        singles,
+        multis,
+        multiparts
+    };
     ListenedStore listenedStore = ListenedStore::none;
     PX_ProgramManager* listenedModel = nullptr;
 

@@ -38,13 +38,32 @@ namespace
     {
         enum
         {
-            renameItem = 1, initialise = 2, copy = 4, paste = 5, bookmark = 6, deleteBookmark = 26,
-            lock = 45, unlock = 46, findDoubles = 25, enableBatch = 40, disableBatch = 41,
-            copyToMultipart = 39, downloadEditMemory = 23, download = 24, upload = 20,
-            save = 38, compareReference = 33,
+            renameItem = 1,
+            initialise = 2,
+            copy = 4,
+            paste = 5,
+            bookmark = 6,
+            deleteBookmark = 26,
+            lock = 45,
+            unlock = 46,
+            findDoubles = 25,
+            enableBatch = 40,
+            disableBatch = 41,
+            copyToMultipart = 39,
+            downloadEditMemory = 23,
+            download = 24,
+            upload = 20,
+            save = 38,
+            compareReference = 33,
             // "Select..." submenu
-            selectAll = 16, selectBankA = 8, selectBankH = 15, selectBookmarked = 17,
-            selectSearchResults = 7, selectLinked = 18, selectUnlinked = 19, selectLocked = 47
+            selectAll = 16,
+            selectBankA = 8,
+            selectBankH = 15,
+            selectBookmarked = 17,
+            selectSearchResults = 7,
+            selectLinked = 18,
+            selectUnlinked = 19,
+            selectLocked = 47
         };
     }
 
@@ -53,16 +72,31 @@ namespace
     {
         enum
         {
-            bookmark = 1, renameItem = 2, download = 3, downloadEditMemory = 4, initialise = 5,
-            downloadArrangement = 6, upload = 7, save = 8, downloadEditMemoryArrangement = 9,
-            relink = 10, deleteBookmark = 11, selectAll = 12, selectSearchResults = 13,
-            lock = 45, unlock = 46, selectLocked = 47
+            bookmark = 1,
+            renameItem = 2,
+            download = 3,
+            downloadEditMemory = 4,
+            initialise = 5,
+            downloadArrangement = 6,
+            upload = 7,
+            save = 8,
+            downloadEditMemoryArrangement = 9,
+            relink = 10,
+            deleteBookmark = 11,
+            selectAll = 12,
+            selectSearchResults = 13,
+            lock = 45,
+            unlock = 46,
+            selectLocked = 47
         };
     }
 
     namespace ClipboardMenu
     {
-        enum { renameGroup = 1 };
+        enum
+        {
+            renameGroup = 1
+        };
     }
 
     /** "000" to "127": the three digits of a program id without its bank letter. */
@@ -85,8 +119,7 @@ void PX_ProgramManagerListBox::showMenu (const juce::PopupMenu& menu, std::funct
 
     juce::Component::SafePointer<PX_ProgramManagerListBox> safe (this);
 
-    shown.showMenuAsync (options, [safe, callback] (int result)
-    {
+    shown.showMenuAsync (options, [safe, callback] (int result) {
         // Choosing nothing does nothing; nor does a choice that outlives the view.
         if (result != 0 && safe != nullptr)
             callback (result);
@@ -172,8 +205,7 @@ void PX_ProgramManagerListBox::singleManagerMenuItemChosen (int itemId, int row)
     using namespace SingleMenu;
     const int numRows = singles->getNumRows();
 
-    auto singleAt = [this, numRows] (int r) -> PX_SingleProgram*
-    {
+    auto singleAt = [this, numRows] (int r) -> PX_SingleProgram* {
         return juce::isPositiveAndBelow (r, numRows) ? &processor.getSingleProgram (r) : nullptr;
     };
 
@@ -184,6 +216,7 @@ void PX_ProgramManagerListBox::singleManagerMenuItemChosen (int itemId, int row)
                 openProgramRenameDialog (*single, row);
             break;
 
+        // clang-format off
         case initialise:        singles->initializeSelectedPrograms(); break;
         case lock:              singles->lockSelectedPrograms (true); break;
         case unlock:            singles->lockSelectedPrograms (false); break;
@@ -191,24 +224,35 @@ void PX_ProgramManagerListBox::singleManagerMenuItemChosen (int itemId, int row)
         case paste:             singles->pasteFromClipboard(); break;
         case bookmark:          singles->bookmarkSelection (true); break;
         case deleteBookmark:    singles->bookmarkSelection (false); break;
+        // clang-format on
 
         case findDoubles:
             processor.getSysexDumpManager().addFindSingleDoubleJobs (singles, true);
             processor.getSysexDumpManager().startFindSingleDoublesJobs (true);
             break;
 
-        case enableBatch:       singles->addItemsToBatchProcessing (getSelectedRows()); repaint(); break;
-        case disableBatch:      singles->removeItemsFromBatchProcessing (getSelectedRows()); repaint(); break;
+        case enableBatch:
+            singles->addItemsToBatchProcessing (getSelectedRows());
+            repaint();
+            break;
+        case disableBatch:
+            singles->removeItemsFromBatchProcessing (getSelectedRows());
+            repaint();
+            break;
 
         case copyToMultipart:
             if (manager.getActiveMultiProgramId() >= 0)
                 PX_ProgramTransfer (processor, manager).copyToMultipartManager (singles);
             break;
 
-        case downloadEditMemory: singles->downloadEditMemory(); break;
+        case downloadEditMemory:
+            singles->downloadEditMemory();
+            break;
+        // clang-format off
         case download:           singles->downloadSelectedPrograms(); break;
         case upload:             singles->uploadSelectedPrograms(); break;
         case save:               saveSelection (singles); break;
+        // clang-format on
 
         case compareReference:
             if (auto* single = singleAt (getSelectedRow (0)))
@@ -343,12 +387,14 @@ void PX_ProgramManagerListBox::multiManagerMenuItemChosen (int itemId, int row)
                 openProgramRenameDialog (processor.getMultiProgram (row), row);
             break;
 
+        // clang-format off
         case initialise:       multis->initializeSelectedPrograms(); break;
         case lock:             multis->lockSelectedPrograms (true); break;
         case unlock:           multis->lockSelectedPrograms (false); break;
         case bookmark:         multis->bookmarkSelection (true); break;
         case deleteBookmark:   multis->bookmarkSelection (false); break;
         case selectAll:        selectAllRows(); break;
+        // clang-format on
 
         case selectSearchResults:
             keepSelectedRows ([&] (int r) { return ! multis->isRowHidden (r); });
@@ -358,9 +404,11 @@ void PX_ProgramManagerListBox::multiManagerMenuItemChosen (int itemId, int row)
             keepSelectedRows ([&] (int r) { return juce::isPositiveAndBelow (r, numRows) && processor.getMultiProgram (r).isLocked(); });
             break;
 
+        // clang-format off
         case downloadEditMemory:            multis->downloadEditMemory(); break;
         case downloadEditMemoryArrangement: multis->downloadEditMemoryArrangement(); break;
         case download:                      multis->downloadSelectedPrograms(); break;
+        // clang-format on
 
         case downloadArrangement:
         {
@@ -384,9 +432,13 @@ void PX_ProgramManagerListBox::multiManagerMenuItemChosen (int itemId, int row)
             break;
         }
 
-        case upload: multis->uploadSelectedPrograms(); break;
+        case upload:
+            multis->uploadSelectedPrograms();
+            break;
+        // clang-format off
         case save:   saveSelection (multis); break;
         default:     break;
+        // clang-format on
     }
 }
 
@@ -444,8 +496,14 @@ void PX_ProgramManagerListBox::saveSelection (PX_ProgramManager* listModel)
 
     switch (fileFilters::fromInt (filter))
     {
-        case FileFilterId::osc: case FileFilterId::filter: case FileFilterId::lfo: case FileFilterId::control:
-        case FileFilterId::common: case FileFilterId::singleFx: case FileFilterId::assign: case FileFilterId::equalizer:
+        case FileFilterId::osc:
+        case FileFilterId::filter:
+        case FileFilterId::lfo:
+        case FileFilterId::control:
+        case FileFilterId::common:
+        case FileFilterId::singleFx:
+        case FileFilterId::assign:
+        case FileFilterId::equalizer:
             if (isSingles && writer.addBlockFileToSave (folder, listModel, rows))
                 writer.startSaveFileJob (true, question);
             break;
@@ -461,11 +519,16 @@ void PX_ProgramManagerListBox::saveSelection (PX_ProgramManager* listModel)
             if (isMultis && writer.addMultiProgramToSave (folder, rows))
                 writer.startSaveFileJob (true, question);
             break;
-        case FileFilterId::session:    writer.addSessionFileToSave (folder, false); break;
-        case FileFilterId::sysEx:      writer.addSysExFileToSave (folder, listModel, rows); break;
-        case FileFilterId::collection: if (isSingles) writer.addCollectionFileToSave (folder, listModel, rows); break;
-        case FileFilterId::midi:       writer.addMidiFileToSave (folder, listModel, rows); break;
-        case FileFilterId::none: case FileFilterId::defineables: case FileFilterId::channelStrip: case FileFilterId::settings:
+        case FileFilterId::session: writer.addSessionFileToSave (folder, false); break;
+        case FileFilterId::sysEx: writer.addSysExFileToSave (folder, listModel, rows); break;
+        case FileFilterId::collection:
+            if (isSingles) writer.addCollectionFileToSave (folder, listModel, rows);
+            break;
+        case FileFilterId::midi: writer.addMidiFileToSave (folder, listModel, rows); break;
+        case FileFilterId::none:
+        case FileFilterId::defineables:
+        case FileFilterId::channelStrip:
+        case FileFilterId::settings:
         default: break;
     }
 }

@@ -30,7 +30,8 @@ namespace
 
 PX_ClipboardComponent::PX_ClipboardComponent (IfcProcessor& p, IfcAppManager& m)
     : juce::ImageComponent ("ClipboardManagerComponent"),
-      processor (p), appManager (m)
+      processor (p),
+      appManager (m)
 {
     setOpaque (true);
 
@@ -192,8 +193,7 @@ void PX_ClipboardComponent::showCategoryMenu (PX_ShapeButton& button)
                             .withTargetScreenArea (juce::Rectangle<int> (1, 1) + juce::Desktop::getMousePosition())
                             .withItemThatMustBeVisible (1)
                             .withStandardItemHeight (menuItemHeight),
-                        [self, target] (int result)
-                        {
+                        [self, target] (int result) {
                             if (self != nullptr && target != nullptr)
                                 self->categoryMenuItemChosen (*target, result);
                         });

@@ -45,9 +45,9 @@ bool PX_FileListComponent::isInterestedInDragSource (const SourceDetails& detail
 {
     auto* sourceModel = sourceModelOf (details);
     return sourceModel != nullptr
-        && (sourceModel == &processor.getSingleProgramManager()
-            || sourceModel == &processor.getMultiProgramManager()
-            || sourceModel == &processor.getMultipartManager());
+           && (sourceModel == &processor.getSingleProgramManager()
+               || sourceModel == &processor.getMultiProgramManager()
+               || sourceModel == &processor.getMultipartManager());
 }
 
 void PX_FileListComponent::itemDropped (const SourceDetails& details)
@@ -69,8 +69,7 @@ void PX_FileListComponent::itemDropped (const SourceDetails& details)
     const auto folder = processor.getFileManager().getCurrentFolder().getFullPathName();
     auto& writer = processor.getFileWriter();
 
-    auto startIf = [&] (bool queued)
-    {
+    auto startIf = [&] (bool queued) {
         if (queued)
             writer.startSaveFileJob (true, question);
     };
@@ -79,20 +78,29 @@ void PX_FileListComponent::itemDropped (const SourceDetails& details)
     {
         const auto rows = singles.getSelectedItems();
 
-        if (isBlockFileType (f))            startIf (writer.addBlockFileToSave (folder, &singles, rows));
-        else if (f == 7)                    startIf (writer.addSingleProgramsToSave (folder, &singles, rows));
-        else if (f == 12)                   writer.addSysExFileToSave (folder, &singles, rows);
-        else if (f == 15)                   writer.addCollectionFileToSave (folder, &singles, rows);
-        else if (f == 16)                   writer.addMidiFileToSave (folder, &singles, rows);
+        if (isBlockFileType (f))
+            startIf (writer.addBlockFileToSave (folder, &singles, rows));
+        else if (f == 7)
+            startIf (writer.addSingleProgramsToSave (folder, &singles, rows));
+        else if (f == 12)
+            writer.addSysExFileToSave (folder, &singles, rows);
+        else if (f == 15)
+            writer.addCollectionFileToSave (folder, &singles, rows);
+        else if (f == 16)
+            writer.addMidiFileToSave (folder, &singles, rows);
     }
     else if (sourceModel == &multis)
     {
         const auto rows = multis.getSelectedItems();
 
-        if (f == 6)                         startIf (writer.addBlockFileToSave (folder, &multis, rows));
-        else if (f == 8)                    startIf (writer.addMultiProgramToSave (folder, rows));
-        else if (f == 12)                   writer.addSysExFileToSave (folder, &multis, rows);
-        else if (f == 16)                   writer.addMidiFileToSave (folder, &multis, rows);
+        if (f == 6)
+            startIf (writer.addBlockFileToSave (folder, &multis, rows));
+        else if (f == 8)
+            startIf (writer.addMultiProgramToSave (folder, rows));
+        else if (f == 12)
+            writer.addSysExFileToSave (folder, &multis, rows);
+        else if (f == 16)
+            writer.addMidiFileToSave (folder, &multis, rows);
     }
     else
     {
@@ -100,11 +108,16 @@ void PX_FileListComponent::itemDropped (const SourceDetails& details)
         // Parts carry no Delay/Reverb of their own, but a Channelstrip block.
         const bool partBlock = (isBlockFileType (f) && f != 6) || f == 11;
 
-        if (partBlock)                      startIf (writer.addBlockFileToSave (folder, &parts, rows));
-        else if (f == 7)                    startIf (writer.addSingleProgramsToSave (folder, &parts, rows));
-        else if (f == 12)                   writer.addSysExFileToSave (folder, &parts, rows);
-        else if (f == 15)                   writer.addCollectionFileToSave (folder, &parts, rows);
-        else if (f == 16)                   writer.addMidiFileToSave (folder, &parts, rows);
+        if (partBlock)
+            startIf (writer.addBlockFileToSave (folder, &parts, rows));
+        else if (f == 7)
+            startIf (writer.addSingleProgramsToSave (folder, &parts, rows));
+        else if (f == 12)
+            writer.addSysExFileToSave (folder, &parts, rows);
+        else if (f == 15)
+            writer.addCollectionFileToSave (folder, &parts, rows);
+        else if (f == 16)
+            writer.addMidiFileToSave (folder, &parts, rows);
     }
 }
 

@@ -39,26 +39,34 @@ namespace
 
         switch (f)
         {
-            case FileFilterId::osc: case FileFilterId::filter: case FileFilterId::lfo: case FileFilterId::control:
-            case FileFilterId::common: case FileFilterId::singleFx: case FileFilterId::assign:
-            case FileFilterId::equalizer:    return { m == 0 ? I::loadSingleItem : I::loadMultipartItem };
-            case FileFilterId::delayReverb:  return { m == 0 ? I::loadSingleItem : I::loadMultiItem };
+            case FileFilterId::osc:
+            case FileFilterId::filter:
+            case FileFilterId::lfo:
+            case FileFilterId::control:
+            case FileFilterId::common:
+            case FileFilterId::singleFx:
+            case FileFilterId::assign:
+            case FileFilterId::equalizer: return { m == 0 ? I::loadSingleItem : I::loadMultipartItem };
+            case FileFilterId::delayReverb: return { m == 0 ? I::loadSingleItem : I::loadMultiItem };
             case FileFilterId::single:
-            case FileFilterId::collection:   if (m == 0) return { I::loadSingleItem, I::loadClipboardItem };
-                                             if (m == 1) return { I::loadMultipartItem, I::loadClipboardItem };
-                                             return { I::loadMultipartItem, I::loadSingleItem, I::loadClipboardItem };
-            case FileFilterId::multi:        if (m == 0) return {};
-                                             return { I::loadMultiItem };
-            case FileFilterId::session:      return { I::loadSessionItem };
-            case FileFilterId::defineables:  return { I::loadDefineablesItem };
+            case FileFilterId::collection:
+                if (m == 0) return { I::loadSingleItem, I::loadClipboardItem };
+                if (m == 1) return { I::loadMultipartItem, I::loadClipboardItem };
+                return { I::loadMultipartItem, I::loadSingleItem, I::loadClipboardItem };
+            case FileFilterId::multi:
+                if (m == 0) return {};
+                return { I::loadMultiItem };
+            case FileFilterId::session: return { I::loadSessionItem };
+            case FileFilterId::defineables: return { I::loadDefineablesItem };
             case FileFilterId::channelStrip: return { I::loadMultiItem };
             case FileFilterId::sysEx:
-            case FileFilterId::midi:         if (m == 0) return { I::loadSingleItem };
-                                             if (m == 1) return { I::loadMultiItem, I::loadMultipartItem };
-                                             return { I::loadMultipartItem, I::loadSingleItem };
-            case FileFilterId::settings:     return { I::loadSettingsItem };
+            case FileFilterId::midi:
+                if (m == 0) return { I::loadSingleItem };
+                if (m == 1) return { I::loadMultiItem, I::loadMultipartItem };
+                return { I::loadMultipartItem, I::loadSingleItem };
+            case FileFilterId::settings: return { I::loadSettingsItem };
             case FileFilterId::none:
-            default:                         return {};
+            default: return {};
         }
     }
 
@@ -68,6 +76,7 @@ namespace
 
         switch (item)
         {
+            // clang-format off
             case I::loadSessionItem:     return "Load Session File";
             case I::loadMultiItem:       return f == FileFilterId::channelStrip ? "Load to Multipart Manager" : "Load to Multi Manager";
             case I::loadSingleItem:      return "Load to Single Manager";
@@ -76,6 +85,7 @@ namespace
             case I::loadSettingsItem:    return "Load Settings File";
             case I::loadDefineablesItem: return "Load Defineables File";
             default:                     return {};
+            // clang-format on
         }
     }
 }
@@ -545,8 +555,7 @@ void PX_FileManagerComponent::mouseDown (const juce::MouseEvent& e)
         createPathMenu().showMenuAsync (juce::PopupMenu::Options()
                                             .withTargetScreenArea (lblCurrentPath->getScreenBounds())
                                             .withStandardItemHeight (20),
-                                        [self] (int id)
-                                        {
+                                        [self] (int id) {
                                             if (self != nullptr)
                                                 self->pathMenuItemChosen (id);
                                         });
@@ -683,8 +692,7 @@ void PX_FileManagerComponent::fileClicked (const juce::File&, const juce::MouseE
                                         .withTargetScreenArea ({ e.getScreenX(), e.getScreenY(), 1, 1 })
                                         .withItemThatMustBeVisible (renameItem)
                                         .withStandardItemHeight (20),
-                                    [self] (int id)
-                                    {
+                                    [self] (int id) {
                                         if (self != nullptr)
                                             self->fileMenuItemChosen (id);
                                     });
@@ -761,11 +769,13 @@ void PX_FileManagerComponent::loadSelection (int itemId)
 
     switch (itemId)
     {
+        // clang-format off
         case loadMultiItem:      target = &processor.getMultiProgramManager(); break;
         case loadSingleItem:     target = &processor.getSingleProgramManager(); break;
         case loadMultipartItem:  target = &processor.getMultipartManager(); break;
         case loadClipboardItem:  target = &processor.getClipboardManager(); break;
         default:                 return;
+        // clang-format on
     }
 
     reader.createAndAddFileReadJob (target, files, f);

@@ -36,8 +36,17 @@ public:
     /** Items of the file menu. */
     enum FileMenuItems
     {
-        renameItem = 1, deleteItem, trashItem, loadSessionItem, loadMultiItem, loadSingleItem,
-        loadMultipartItem, loadClipboardItem, selectAllItem, loadSettingsItem, loadDefineablesItem
+        renameItem = 1,
+        deleteItem,
+        trashItem,
+        loadSessionItem,
+        loadMultiItem,
+        loadSingleItem,
+        loadMultipartItem,
+        loadClipboardItem,
+        selectAllItem,
+        loadSettingsItem,
+        loadDefineablesItem
     };
 
     /** The path display: a path too long for its line keeps its end, the folder shown, and

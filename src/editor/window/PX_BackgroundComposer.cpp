@@ -132,7 +132,7 @@ juce::Image PX_BackgroundComposer::fitToWindowHeight (const juce::Image& compose
 }
 
 void PX_BackgroundComposer::drawGroupFrames (juce::Image& background, const HL_LookAndFeel& lf,
-                                           juce::Rectangle<int> multipartList, juce::Rectangle<int> quickTips)
+                                             juce::Rectangle<int> multipartList, juce::Rectangle<int> quickTips)
 {
     if (! background.isValid())
         return;

@@ -153,8 +153,7 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     addAndMakeVisible (*statusLine);
 
     const auto& catalogue = processorRef.getControls();
-    auto entryOf = [&catalogue] (int control, int part, int pageCode) -> const PX_CtrlPropertySet&
-    {
+    auto entryOf = [&catalogue] (int control, int part, int pageCode) -> const PX_CtrlPropertySet& {
         const auto position = catalogue.getVstIndexOfEncodedIndex (PX_CtrlPropertySet::encodeCtrlIndex ((unsigned short) control, part, pageCode));
         return position >= 0 ? catalogue.get (position) : catalogue.ctrlProperties.defaultPropertySet;
     };
@@ -196,9 +195,18 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
 
     switch (appManager.getEditMode())
     {
-        case 2: setEditMode (2); btnMultiSingleMode->setToggleState (true, juce::dontSendNotification); break;
-        case 1: setEditMode (1); btnMultiMode->setToggleState (true, juce::dontSendNotification); break;
-        case 0: setEditMode (0); btnSingleMode->setToggleState (true, juce::dontSendNotification); break;
+        case 2:
+            setEditMode (2);
+            btnMultiSingleMode->setToggleState (true, juce::dontSendNotification);
+            break;
+        case 1:
+            setEditMode (1);
+            btnMultiMode->setToggleState (true, juce::dontSendNotification);
+            break;
+        case 0:
+            setEditMode (0);
+            btnSingleMode->setToggleState (true, juce::dontSendNotification);
+            break;
         default: break;
     }
 
@@ -218,8 +226,7 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     updateInfoArea();
 
     // Info texts that arrived while no window was open are shown once this one is up.
-    juce::MessageManager::callAsync ([window = juce::Component::SafePointer<PX_Editor> (this)]
-    {
+    juce::MessageManager::callAsync ([window = juce::Component::SafePointer<PX_Editor> (this)] {
         if (window != nullptr)
             window->processorRef.getDialogHandler().checkForNewInfoMessages();
     });
@@ -666,25 +673,29 @@ void PX_Editor::removeUIListener()
 
 void PX_Editor::connectUIListeners (bool connect)
 {
-    const auto change = [connect] (auto& broadcaster, auto* listener)
-    {
-        if (connect) broadcaster.addChangeListener (listener);
-        else         broadcaster.removeChangeListener (listener);
+    const auto change = [connect] (auto& broadcaster, auto* listener) {
+        if (connect)
+            broadcaster.addChangeListener (listener);
+        else
+            broadcaster.removeChangeListener (listener);
     };
-    const auto message = [connect] (auto& broadcaster, PX_MessageListener* listener)
-    {
-        if (connect) broadcaster.addMessageListener (listener);
-        else         broadcaster.removeMessageListener (listener);
+    const auto message = [connect] (auto& broadcaster, PX_MessageListener* listener) {
+        if (connect)
+            broadcaster.addMessageListener (listener);
+        else
+            broadcaster.removeMessageListener (listener);
     };
-    const auto helpIndex = [connect] (auto& broadcaster, PX_MessageListener* listener)
-    {
-        if (connect) broadcaster.addHelpIndexListener (listener);
-        else         broadcaster.removeHelpIndexListener (listener);
+    const auto helpIndex = [connect] (auto& broadcaster, PX_MessageListener* listener) {
+        if (connect)
+            broadcaster.addHelpIndexListener (listener);
+        else
+            broadcaster.removeHelpIndexListener (listener);
     };
-    const auto appMessage = [this, connect] (PX_MessageListener* listener)
-    {
-        if (connect) appManager.addMessageListenerToAppManager (listener);
-        else         appManager.removeMessageListenerFromAppManager (listener);
+    const auto appMessage = [this, connect] (PX_MessageListener* listener) {
+        if (connect)
+            appManager.addMessageListenerToAppManager (listener);
+        else
+            appManager.removeMessageListenerFromAppManager (listener);
     };
 
     auto& singles = processorRef.getSingleProgramManager();

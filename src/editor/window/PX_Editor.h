@@ -33,8 +33,14 @@ class PX_UndoManager;
 enum EJumpTargetIds
 {
     jumpToActiveProgram = 0,
-    jumpToBankA, jumpToBankB, jumpToBankC, jumpToBankD,
-    jumpToBankE, jumpToBankF, jumpToBankG, jumpToBankH
+    jumpToBankA,
+    jumpToBankB,
+    jumpToBankC,
+    jumpToBankD,
+    jumpToBankE,
+    jumpToBankF,
+    jumpToBankG,
+    jumpToBankH
 };
 
 /** The plug-in window. It holds no program data and no settings but its favourite
@@ -65,7 +71,12 @@ public:
     static constexpr int pageHeight = 540;
 
     /** Panel keys of the panel area. */
-    enum PanelKeys { fileBrowserPanel = 0, undoPanel = 1, clipboardPanel = 2 };
+    enum PanelKeys
+    {
+        fileBrowserPanel = 0,
+        undoPanel = 1,
+        clipboardPanel = 2
+    };
 
     /** owner is the plug-in's processor as the host knows it; p is the same object's interface
         for the window, so the window needs no concrete type of the plug-in. */
@@ -247,7 +258,7 @@ private:
 
     // Page buttons
     std::unique_ptr<PX_ShapeButton> btnPreferences, btnMore, btnDefineables, btnOsc, btnCtrl, btnAssign,
-                                    btnFilter, btnCommon, btnEq, btnLfo, btnSingleFx, btnDelRev, btnMulti;
+        btnFilter, btnCommon, btnEq, btnLfo, btnSingleFx, btnDelRev, btnMulti;
     // Mode buttons
     std::unique_ptr<PX_ShapeButton> btnSingleMode, btnMultiMode, btnMultiSingleMode;
     // Panel buttons

@@ -50,8 +50,7 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
     auto colour = [&lf] (ThemeColourId id) { return lf.findColour (id); };
 
     backgroundImage = PX_BackgroundComposer::fitToWindowHeight (composed, getHeight());
-    auto pieceUnder = [this] (juce::Rectangle<int> bounds)
-    {
+    auto pieceUnder = [this] (juce::Rectangle<int> bounds) {
         return backgroundImage.getClippedImage (bounds.getIntersection (backgroundImage.getBounds()));
     };
 

@@ -313,8 +313,7 @@ void PX_Editor::showCategoryMenu (PX_ShapeButton& categoryButton)
     juce::Component::SafePointer<PX_Editor> safe (this);
     juce::Component::SafePointer<PX_ShapeButton> safeButton (&categoryButton);
 
-    menu.showMenuAsync (options, [safe, safeButton] (int result)
-    {
+    menu.showMenuAsync (options, [safe, safeButton] (int result) {
         if (safe != nullptr && safeButton != nullptr)
             safe->categoryMenuItemChosen (*safeButton, result);
     });

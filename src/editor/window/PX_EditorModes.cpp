@@ -25,7 +25,12 @@
 
 namespace
 {
-    enum EditModes { singleMode = 0, multiMode = 1, multiSingleMode = 2 };
+    enum EditModes
+    {
+        singleMode = 0,
+        multiMode = 1,
+        multiSingleMode = 2
+    };
 
     // File types of the file-type buttons, in their order; none: the shown page's blocks.
     constexpr FileFilterId fileTypeFilters[] { FileFilterId::session, FileFilterId::single, FileFilterId::multi,
@@ -34,7 +39,11 @@ namespace
     constexpr int blocksButtonIndex = 3;
 
     /** Which lists show the block-copy icons of their rows for a page in a mode. */
-    struct BlockIcons { bool singles, multis, parts; bool setSingles, setMultis, setParts; };
+    struct BlockIcons
+    {
+        bool singles, multis, parts;
+        bool setSingles, setMultis, setParts;
+    };
 
     BlockIcons blockIconsFor (int mode, int pageId)
     {
@@ -162,7 +171,8 @@ void PX_Editor::setEditModeControls (int mode)
     auto& singles = processorRef.getSingleProgramManager();
     auto& multis = processorRef.getMultiProgramManager();
     auto& parts = processorRef.getMultipartManager();
-    auto* modeButton = mode == singleMode ? btnSingleMode.get() : mode == multiMode ? btnMultiMode.get() : btnMultiSingleMode.get();
+    auto* modeButton = mode == singleMode ? btnSingleMode.get() : mode == multiMode ? btnMultiMode.get()
+                                                                                    : btnMultiSingleMode.get();
     modeButton->setToggleState (true, juce::dontSendNotification);
 
     PX_ProgramManager& listModel = mode == multiMode ? (PX_ProgramManager&) multis : (PX_ProgramManager&) singles;
@@ -180,8 +190,7 @@ void PX_Editor::setEditModeControls (int mode)
         setMultipartManagerRowHeight (settings.getMultipartManagerRowHeight());
 
     auto* list = getProgramManagerListBox();
-    const auto scrollToCachedPosition = [list, &listModel, mode]
-    {
+    const auto scrollToCachedPosition = [list, &listModel, mode] {
         if (list != nullptr)
             list->getVerticalScrollBar().setCurrentRangeStart (listModel.getVerticalListBoxPosition (mode));
     };
@@ -232,8 +241,10 @@ void PX_Editor::setPartLoadButtonVisibility (int page)
     auto& parts = processorRef.getMultipartManager();
 
     if (icons.setSingles) singles.setBlockLoadButtonsVisibility (icons.singles);
+    // clang-format off
     if (icons.setMultis)  multis.setBlockLoadButtonsVisibility (icons.multis);
     if (icons.setParts)   parts.setBlockLoadButtonsVisibility (icons.parts);
+    // clang-format on
 
     auto* list = getProgramManagerListBox();
 
@@ -333,6 +344,7 @@ PX_ShapeButton* PX_Editor::getEditPageSelectButton (int editPageId) const
 {
     switch (editPages::fromInt (editPageId))
     {
+        // clang-format off
         case EditPageId::osc:          return btnOsc.get();
         case EditPageId::control:      return btnCtrl.get();
         case EditPageId::assign:       return btnAssign.get();
@@ -346,9 +358,10 @@ PX_ShapeButton* PX_Editor::getEditPageSelectButton (int editPageId) const
         case EditPageId::multi:        return btnMulti.get();
         case EditPageId::settings:     return btnPreferences.get();
         case EditPageId::defineables:  return btnDefineables.get();
+        // clang-format on
         case EditPageId::none:
         case EditPageId::channelStrip:
-        default:                       return nullptr;
+        default: return nullptr;
     }
 }
 
@@ -356,25 +369,39 @@ PX_ShapeButton* PX_Editor::getFileFilterButton (int fileFilterId) const
 {
     switch (fileFilters::fromInt (fileFilterId))
     {
-        case FileFilterId::session:    return fileTypeButtons[0].get();
-        case FileFilterId::single:     return fileTypeButtons[1].get();
-        case FileFilterId::multi:      return fileTypeButtons[2].get();
-        case FileFilterId::osc: case FileFilterId::filter: case FileFilterId::lfo: case FileFilterId::control:
-        case FileFilterId::common: case FileFilterId::singleFx: case FileFilterId::delayReverb:
-        case FileFilterId::defineables: case FileFilterId::assign: case FileFilterId::equalizer:
-                                       return fileTypeButtons[blocksButtonIndex].get();
+        case FileFilterId::session: return fileTypeButtons[0].get();
+        case FileFilterId::single: return fileTypeButtons[1].get();
+        case FileFilterId::multi: return fileTypeButtons[2].get();
+        case FileFilterId::osc:
+        case FileFilterId::filter:
+        case FileFilterId::lfo:
+        case FileFilterId::control:
+        case FileFilterId::common:
+        case FileFilterId::singleFx:
+        case FileFilterId::delayReverb:
+        case FileFilterId::defineables:
+        case FileFilterId::assign:
+        case FileFilterId::equalizer:
+            return fileTypeButtons[blocksButtonIndex].get();
         case FileFilterId::collection: return fileTypeButtons[4].get();
-        case FileFilterId::sysEx:      return fileTypeButtons[5].get();
-        case FileFilterId::midi:       return fileTypeButtons[6].get();
-        case FileFilterId::none: case FileFilterId::channelStrip: case FileFilterId::settings:
-        default:                       return nullptr;
+        case FileFilterId::sysEx: return fileTypeButtons[5].get();
+        case FileFilterId::midi: return fileTypeButtons[6].get();
+        case FileFilterId::none:
+        case FileFilterId::channelStrip:
+        case FileFilterId::settings:
+        default: return nullptr;
     }
 }
 
 //==============================================================================
 bool PX_Editor::handleSwitchingButton (juce::Button* button)
 {
-    struct PageButton { PX_ShapeButton* button; EditPageId page; FileFilterId fileFilter; };
+    struct PageButton
+    {
+        PX_ShapeButton* button;
+        EditPageId page;
+        FileFilterId fileFilter;
+    };
     const int mode = appManager.getEditMode();
 
     const PageButton pageButtons[] {

@@ -24,8 +24,7 @@ void PX_Editor::showMoreMenu()
                             .withMinimumWidth (0)
                             .withMaximumNumColumns (0)
                             .withStandardItemHeight (20),
-                        [window] (int result)
-                        {
+                        [window] (int result) {
                             if (window != nullptr)
                                 window->moreMenuItemChosen (result);
                         });

@@ -12,7 +12,7 @@ namespace
 {
     const char* const rowHeightAttributes[PX_EditorStateBlock::numRowHeights] = {
         "singleManRowHeight", "multiManRowHeight", "mPartManRowHeight",
-        "clipboardRowHeight", "undoManRowHeight",  "fileManRowHeight"
+        "clipboardRowHeight", "undoManRowHeight", "fileManRowHeight"
     };
 
     juce::String favouriteAttribute (int i) { return "favDir_" + juce::String (i); }

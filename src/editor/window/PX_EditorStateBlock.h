@@ -35,7 +35,15 @@ public:
     static constexpr const char* tagName = "HL_PLUGIN_EDITORSETTINGS";
 
     /** Row heights in the order of the element's attributes. */
-    enum RowHeight { singleList = 0, multiList, multipartList, clipboardList, undoList, fileList };
+    enum RowHeight
+    {
+        singleList = 0,
+        multiList,
+        multipartList,
+        clipboardList,
+        undoList,
+        fileList
+    };
 
     /** The settings the element holds. */
     struct Values

@@ -15,11 +15,11 @@ namespace SharedWidgets
     {
         const auto mouse = juce::Desktop::getMousePosition();
         return juce::PopupMenu::Options()
-                   .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 })
-                   .withItemThatMustBeVisible (1)
-                   .withMinimumWidth (0)
-                   .withMaximumNumColumns (0)
-                   .withStandardItemHeight (standardItemHeight);
+            .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 })
+            .withItemThatMustBeVisible (1)
+            .withMinimumWidth (0)
+            .withMaximumNumColumns (0)
+            .withStandardItemHeight (standardItemHeight);
     }
 
     /** A row of a category menu, as wide and high as the button it opens from; marked

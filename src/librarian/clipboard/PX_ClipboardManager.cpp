@@ -116,7 +116,7 @@ bool PX_ClipboardManager::passesFilters (PX_ClipboardObject* object) const
         return ! (isCategory1On() || isCategory2On());
 
     return (! isCategory1On() || program->matchesWithCategory1 (getCategory1()))
-        && (! isCategory2On() || program->matchesWithCategory2 (getCategory2()));
+           && (! isCategory2On() || program->matchesWithCategory2 (getCategory2()));
 }
 
 bool PX_ClipboardManager::shouldHideRow (int row)

@@ -15,9 +15,11 @@ public:
     explicit PX_ByteCursor (const juce::MemoryBlock& block) noexcept
         : PX_ByteCursor (block.getData(), block.getSize()) {}
 
+    // clang-format off
     size_t getPosition() const noexcept  { return position; }
     size_t getRemaining() const noexcept { return total - position; }
     bool isAtEnd() const noexcept        { return position >= total; }
+    // clang-format on
     const juce::uint8* getCurrent() const noexcept { return bytes + position; }
 
     bool readInt32 (int& value) noexcept;

@@ -10,7 +10,11 @@ class PX_FileJob : public PX_CallbackThreadJob
 public:
     /** 0 normal; askFirst: the next run fails once, so that the progress dialog shows the
         question held in the job's second text before anything is loaded. */
-    enum JobState { normal = 0, askFirst = 6 };
+    enum JobState
+    {
+        normal = 0,
+        askFirst = 6
+    };
 
     PX_FileJob() = default;
     PX_FileJob (int waitMs, bool needsConfirmationToo) : PX_CallbackThreadJob (waitMs, needsConfirmationToo) {}

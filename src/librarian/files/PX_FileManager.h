@@ -64,7 +64,11 @@ private:
     /** Ends the thread once nothing is read any more. */
     void stopReadingWhenDone();
 
-    struct Filter { int id = -1; juce::String mask; };
+    struct Filter
+    {
+        int id = -1;
+        juce::String mask;
+    };
     /** The file type and name mask to filter by, safe to ask from the directory list's thread. */
     Filter currentFilter() const;
     mutable juce::CriticalSection filterLock;

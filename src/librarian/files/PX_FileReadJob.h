@@ -15,10 +15,12 @@ public:
     ~PX_FileReadJob() override = default;
 
     /** Appends a copy. */
+    // clang-format off
     void addFile (const juce::File& f)           { files.add (new juce::File (f)); }
     int getNumFiles() const noexcept              { return files.size(); }
     /** Null outside 0..getNumFiles() - 1. */
     juce::File* getFileToRead (int index) const   { return files[index]; }
+    // clang-format on
     /** Appends a pointer to each file, in order. */
     void getFilesToRead (juce::Array<juce::File*>& out) const
     {

@@ -8,8 +8,16 @@ namespace
     {
         juce::MemoryOutputStream stream;
 
-        Out& i32 (int v)   { stream.writeInt (v); return *this; }   // little-endian
-        Out& u8 (int v)    { stream.writeByte ((char) (juce::uint8) v); return *this; }
+        Out& i32 (int v)
+        {
+            stream.writeInt (v);
+            return *this;
+        }   // little-endian
+        Out& u8 (int v)
+        {
+            stream.writeByte ((char) (juce::uint8) v);
+            return *this;
+        }
         Out& bytes (const void* data, size_t size)
         {
             if (size > 0)
@@ -19,7 +27,11 @@ namespace
         Out& block (const juce::MemoryBlock& m) { return bytes (m.getData(), m.getSize()); }
 
         /** Length, then the bytes; new layout, so the length is the byte count itself. */
-        Out& sized (const juce::MemoryBlock& m) { i32 ((int) m.getSize()); return block (m); }
+        Out& sized (const juce::MemoryBlock& m)
+        {
+            i32 ((int) m.getSize());
+            return block (m);
+        }
 
         Out& comment (const juce::String& text)
         {

@@ -48,8 +48,10 @@ PX_HL_FileReader::TargetKind PX_HL_FileReader::getTargetKind (PX_ProgramManager*
     {
         switch (row->kind)
         {
+            // clang-format off
             case ProgramKind::single:    return TargetKind::singleList;
             case ProgramKind::multi:     return TargetKind::multiList;
+            // clang-format on
             case ProgramKind::multipart: return TargetKind::multipartList;
         }
     }
@@ -136,32 +138,46 @@ void PX_HL_FileReader::createAndAddFileReadJob (PX_ProgramManager* target, const
     if (id == FileFilterId::single || id == FileFilterId::collection)
     {
         const bool isCollection = id == FileFilterId::collection;
-        if (isSingle && firstRow < 0)                          refusal = isCollection ? 22 : 16;
-        else if (isMulti)                                      refusal = isCollection ? 23 : 17;
-        else if (isPart && (noActiveMulti || firstRow < 0))    refusal = isCollection ? 24 : 18;
+        if (isSingle && firstRow < 0)
+            refusal = isCollection ? 22 : 16;
+        else if (isMulti)
+            refusal = isCollection ? 23 : 17;
+        else if (isPart && (noActiveMulti || firstRow < 0))
+            refusal = isCollection ? 24 : 18;
     }
     else if (id == FileFilterId::multi)
     {
-        if (isSingle)                                          refusal = 19;
-        else if (isMulti && firstRow < 0)                      refusal = 20;
-        else if (isPart)                                       refusal = 21;
+        if (isSingle)
+            refusal = 19;
+        else if (isMulti && firstRow < 0)
+            refusal = 20;
+        else if (isPart)
+            refusal = 21;
     }
     else if (fileFilters::isBlock (id) || id == FileFilterId::defineables || id == FileFilterId::channelStrip)
     {
         const bool multiBlocked = noActiveMulti || getFirstSelectedPart() < 0;
 
-        if (isSingle && id == FileFilterId::channelStrip)        refusal = 35;
-        else if (isSingle && manager.getEditMode() != 0)       refusal = 26;
-        else if (isSingle && noActiveSingle)                   refusal = 25;
-        else if ((isMulti || isPart) && multiBlocked)          refusal = 28;
+        if (isSingle && id == FileFilterId::channelStrip)
+            refusal = 35;
+        else if (isSingle && manager.getEditMode() != 0)
+            refusal = 26;
+        else if (isSingle && noActiveSingle)
+            refusal = 25;
+        else if ((isMulti || isPart) && multiBlocked)
+            refusal = 28;
     }
     else if (id == FileFilterId::sysEx || id == FileFilterId::midi)
     {
         const bool isMidi = id == FileFilterId::midi;
-        if (isSingle && firstRow < 0)                          refusal = isMidi ? 30 : 29;
-        else if (isMulti && firstRow < 0)                      refusal = isMidi ? 32 : 31;
-        else if (isPart && (noActiveMulti || firstRow < 0))    refusal = isMidi ? 34 : 33;
-        else                                                   ask = kind != TargetKind::none;
+        if (isSingle && firstRow < 0)
+            refusal = isMidi ? 30 : 29;
+        else if (isMulti && firstRow < 0)
+            refusal = isMidi ? 32 : 31;
+        else if (isPart && (noActiveMulti || firstRow < 0))
+            refusal = isMidi ? 34 : 33;
+        else
+            ask = kind != TargetKind::none;
     }
 
     if (refusal != 0)
@@ -253,11 +269,12 @@ void PX_HL_FileReader::startFileReadJobs (bool ask)
 void PX_HL_FileReader::startSessionReadJob()
 {
     if (dialogHandler.showUserDialog ("Load Session file...", "Load Multiprograms from Session File?", sessionQuestionStyle,
-                                      listener, this) == nullptr)
+                                      listener, this)
+        == nullptr)
         dropQueuedJobs();
 }
 
-void PX_HL_FileReader::startSettingsReadJob()    { startQueuedJobs (false); }
+void PX_HL_FileReader::startSettingsReadJob() { startQueuedJobs (false); }
 void PX_HL_FileReader::startDefineablesReadJob() { startQueuedJobs (false); }
 
 //==============================================================================
@@ -277,16 +294,24 @@ JobResult PX_HL_FileReader::executeJob (PX_CallbackThreadJob* baseJob)
     juce::String text;
     const auto id = fileFilters::fromInt (job->fileFilterId);
 
-    if (id == FileFilterId::single)               text = loadSingleProgramFile (job);
-    else if (id == FileFilterId::multi)           text = loadMultiProgramFile (job);
-    else if (id == FileFilterId::session)         text = loadSessionFile (job);
-    else if (id == FileFilterId::defineables)     text = loadDefineablesFile (job);
-    else if (id == FileFilterId::sysEx)           text = loadSysExFile (job);
-    else if (id == FileFilterId::collection)      text = loadSingleCollectionFile (job);
-    else if (id == FileFilterId::midi)            text = loadMidiFile (job);
-    else if (id == FileFilterId::settings)        text = loadSettingsFile (job);
+    if (id == FileFilterId::single)
+        text = loadSingleProgramFile (job);
+    else if (id == FileFilterId::multi)
+        text = loadMultiProgramFile (job);
+    else if (id == FileFilterId::session)
+        text = loadSessionFile (job);
+    else if (id == FileFilterId::defineables)
+        text = loadDefineablesFile (job);
+    else if (id == FileFilterId::sysEx)
+        text = loadSysExFile (job);
+    else if (id == FileFilterId::collection)
+        text = loadSingleCollectionFile (job);
+    else if (id == FileFilterId::midi)
+        text = loadMidiFile (job);
+    else if (id == FileFilterId::settings)
+        text = loadSettingsFile (job);
     else if (fileFilters::isBlock (id) || id == FileFilterId::channelStrip)
-                                                text = loadBlockFile (job);
+        text = loadBlockFile (job);
 
     sendChangeMessage();
 

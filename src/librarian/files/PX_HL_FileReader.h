@@ -44,7 +44,14 @@ public:
     };
 
     /** Which list a job loads into; found from the list's class. */
-    enum class TargetKind { none, singleList, multiList, multipartList, clipboard };
+    enum class TargetKind
+    {
+        none,
+        singleList,
+        multiList,
+        multipartList,
+        clipboard
+    };
 
     PX_HL_FileReader (IfcProcessor& processor, IfcAppManager& manager, PX_DialogHandler& dialogHandler);
     ~PX_HL_FileReader() override;

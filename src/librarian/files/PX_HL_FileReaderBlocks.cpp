@@ -86,7 +86,7 @@ juce::String PX_HL_FileReader::loadBlockFile (PX_FileReadJob* job)
         PX_MultiUndoDataCollector collector (parts);
         collector.setMultiProgramId (multiIndex);
         collector.setDescription (HL_StringResources::gMultipartPartLoad.replace ("FILENAME", fileName)
-                                                                         .replace ("#", juce::String (part + 1)));
+                                      .replace ("#", juce::String (part + 1)));
         collector.setMultiProgramUndoData (multi);
         collector.setMultiRedoEditFlag (blockEditedState);
         collector.setMultipartUndoData (part, active);

@@ -100,8 +100,8 @@ void PX_HL_FileReader::applySingleLoads (TargetKind kind, PX_ProgramManager* tar
 
     const int numParts = collector.getNumMultipartsUsed();
     collector.setDescription (numParts == 1
-        ? HL_StringResources::gMultiPartReplaced.replace ("#", juce::String (collector.getFirstMultipartUsed())).replace ("NAME", fileName)
-        : severalPartsText.replace ("#", juce::String (numParts)).replace ("FILENAME", fileName));
+                                  ? HL_StringResources::gMultiPartReplaced.replace ("#", juce::String (collector.getFirstMultipartUsed())).replace ("NAME", fileName)
+                                  : severalPartsText.replace ("#", juce::String (numParts)).replace ("FILENAME", fileName));
     collector.setMultiProgramUndoData (processor.getMultiProgram (multi));
     collector.setMultiRedoEditFlag (1);
     undo.handleMultipartDataBlockOperation (multi, PX_UndoCore::partsReplaced, &collector);

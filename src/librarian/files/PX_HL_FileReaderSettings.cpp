@@ -15,7 +15,10 @@ namespace
 {
     constexpr juce::uint16 defineable1Parameter = 190, defineable2Parameter = 191;
 
-    namespace MessageKind { constexpr int keyboardInput = 0, dataInput = 1, dataOutput = 2, clockOutput = 3, timecodeOutput = 4; }
+    namespace MessageKind
+    {
+        constexpr int keyboardInput = 0, dataInput = 1, dataOutput = 2, clockOutput = 3, timecodeOutput = 4;
+    }
 }
 
 juce::String PX_HL_FileReader::loadSettingsFile (PX_FileReadJob* job)

@@ -138,7 +138,7 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::D
                     for (int p = 0; p < parts; ++p)
                     {
                         const auto& single = processor.getSingleProgram (processor.getSingleProgramIndex (linked.getLinkedProgramBank (p),
-                                                                                                        linked.getLinkedProgramId (p)));
+                                                                                                          linked.getLinkedProgramId (p)));
                         juce::MemoryBlock singleData;
                         single.getDataBlock (singleData);
                         auto& part = processor.getMultipartProgram (p, row);

@@ -65,10 +65,26 @@ PX_HL_FileWriter::~PX_HL_FileWriter()
 }
 
 //==============================================================================
-int PX_HL_FileWriter::getAction() const             { const juce::ScopedLock sl (lock); return action; }
-void PX_HL_FileWriter::setAction (int a)            { const juce::ScopedLock sl (lock); action = juce::jlimit (0, 4, a); }
-juce::String PX_HL_FileWriter::getFileName() const  { const juce::ScopedLock sl (lock); return fileName; }
-void PX_HL_FileWriter::setFileName (const juce::String& n) { const juce::ScopedLock sl (lock); fileName = n; }
+int PX_HL_FileWriter::getAction() const
+{
+    const juce::ScopedLock sl (lock);
+    return action;
+}
+void PX_HL_FileWriter::setAction (int a)
+{
+    const juce::ScopedLock sl (lock);
+    action = juce::jlimit (0, 4, a);
+}
+juce::String PX_HL_FileWriter::getFileName() const
+{
+    const juce::ScopedLock sl (lock);
+    return fileName;
+}
+void PX_HL_FileWriter::setFileName (const juce::String& n)
+{
+    const juce::ScopedLock sl (lock);
+    fileName = n;
+}
 
 PX_HL_FileWriter::ListKind PX_HL_FileWriter::getListKind (PX_ProgramManager* list) const
 {
@@ -79,8 +95,10 @@ PX_HL_FileWriter::ListKind PX_HL_FileWriter::getListKind (PX_ProgramManager* lis
 
     switch (row->kind)
     {
+        // clang-format off
         case ProgramKind::single:    return ListKind::singles;
         case ProgramKind::multi:     return ListKind::multis;
+        // clang-format on
         case ProgramKind::multipart: return ListKind::parts;
     }
 
@@ -96,10 +114,13 @@ juce::String PX_HL_FileWriter::getProgramName (ListKind kind, int row) const
 {
     switch (kind)
     {
-        case ListKind::singles: return processor.getSingleProgram (row).getName().trim();
+        case ListKind::singles:
+            return processor.getSingleProgram (row).getName().trim();
+        // clang-format off
         case ListKind::multis:  return processor.getMultiProgram (row).getName().trim();
         case ListKind::parts:   return processor.getMultipartProgram (row, juce::jmax (0, manager.getActiveMultiProgramId())).getName().trim();
         case ListKind::none:    break;
+        // clang-format on
     }
 
     return {};
@@ -111,20 +132,23 @@ juce::String PX_HL_FileWriter::getSelectionFileName (ListKind kind, const juce::
         return getProgramName (kind, rows[0]);
 
     // The rows as the lists show them: Single A000, Multi 000, Part 01.
-    auto rowText = [kind] (int row)
-    {
+    auto rowText = [kind] (int row) {
         switch (kind)
         {
-            case ListKind::singles: return PX_ProgramManager::getProgramId (row, PX_ProgramManager::programsPerBank);
+            case ListKind::singles:
+                return PX_ProgramManager::getProgramId (row, PX_ProgramManager::programsPerBank);
+            // clang-format off
             case ListKind::multis:  return juce::String (row + 1000).substring (1);
             case ListKind::parts:   return juce::String (row + 101).substring (1);
             case ListKind::none:    break;
+            // clang-format on
         }
 
         return juce::String (row);
     };
 
-    const char* listName = kind == ListKind::singles ? "Singles" : kind == ListKind::multis ? "Multis" : "Parts";
+    const char* listName = kind == ListKind::singles ? "Singles" : kind == ListKind::multis ? "Multis"
+                                                                                            : "Parts";
     return juce::String (listName) + " " + rowText (rows[0]) + "-" + rowText (rows[rows.size() - 1]);
 }
 
@@ -153,8 +177,7 @@ juce::Array<juce::MidiMessage> PX_HL_FileWriter::collectDumps (PX_ProgramManager
     const auto kind = getListKind (list);
     const int deviceId = processor.getSettings().getDeviceId();
 
-    auto add = [&] (const PX_Program& program, int type, int bank, int number)
-    {
+    auto add = [&] (const PX_Program& program, int type, int bank, int number) {
         auto body = dataOf (program);
         manager.createProgramDump (body, type, bank, number);
         dumps.add (manager.createSysExMessage (body, deviceId, true));
@@ -285,8 +308,7 @@ bool PX_HL_FileWriter::addBlockFileToSave (const juce::String& folder, PX_Progra
         const int row = rows[i];
         std::vector<PX_SmallFileFormat::Pair> pairs;
 
-        auto addPairs = [&] (auto&& valueOf)
-        {
+        auto addPairs = [&] (auto&& valueOf) {
             for (auto n : numbers)
                 pairs.push_back ({ n, valueOf (n) });
         };
@@ -337,7 +359,7 @@ void PX_HL_FileWriter::queueNamedFile (const juce::File& proposed, const juce::M
     }
 
     const auto text = lumoHLStringDefs::gSaveFileAs.replace ("NAME", proposed.getFileNameWithoutExtension())
-                                                   .replace ("TYPE", manager.getFileFilterName (fileFilters::toInt (fileFilterId)));
+                          .replace ("TYPE", manager.getFileFilterName (fileFilters::toInt (fileFilterId)));
     showQuestion ("Save file...", text, fileNameStyle, proposed.getFileNameWithoutExtension());
 }
 
@@ -470,8 +492,7 @@ void PX_HL_FileWriter::startFileDeleteJobs (bool ask)
         return;
     }
 
-    showQuestion ("Delete files...", permanent ? "Delete selected files from disk?\r\rThis cannot be undone!"
-                                               : "Move selected files to the trash bin?", questionStyle, {});
+    showQuestion ("Delete files...", permanent ? "Delete selected files from disk?\r\rThis cannot be undone!" : "Move selected files to the trash bin?", questionStyle, {});
 }
 
 //==============================================================================
@@ -518,8 +539,10 @@ JobResult PX_HL_FileWriter::executeJob (PX_CallbackThreadJob* baseJob)
     {
         switch (write->kind)
         {
+            // clang-format off
             case WriteJob::save:         result = runSaveJob (*write); break;
             case WriteJob::renameFile:   result = runRenameJob (*write); break;
+            // clang-format on
             case WriteJob::createFolder: result = runFolderJob (*write); break;
         }
     }
@@ -698,11 +721,8 @@ void PX_HL_FileWriter::FileWriterListener::mouseDown (const juce::MouseEvent& e)
 
     juce::Component::SafePointer<juce::Label> label (&dialog->getActionLabel());
     auto& w = writer;
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (label.getComponent())
-                                                  .withMinimumWidth (label->getWidth())
-                                                  .withStandardItemHeight (label->getHeight()),
-                        [label, &w] (int chosen)
-                        {
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (label.getComponent()).withMinimumWidth (label->getWidth()).withStandardItemHeight (label->getHeight()),
+                        [label, &w] (int chosen) {
                             if (chosen <= 0)
                                 return;
 

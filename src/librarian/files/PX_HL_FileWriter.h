@@ -29,7 +29,14 @@ class PX_HL_FileWriter : public PX_FileHandler
 {
 public:
     /** The answer to a file that exists already. */
-    enum Action { actionNone = 0, overwrite = 1, overwriteAll = 2, skip = 3, skipAll = 4 };
+    enum Action
+    {
+        actionNone = 0,
+        overwrite = 1,
+        overwriteAll = 2,
+        skip = 3,
+        skipAll = 4
+    };
 
     /** Answers the writer's dialogs and hears its jobs. */
     class FileWriterListener : public DialogListener
@@ -52,9 +59,18 @@ public:
     class WriteJob : public PX_FileJob
     {
     public:
-        enum Kind { save, renameFile, createFolder };
+        enum Kind
+        {
+            save,
+            renameFile,
+            createFolder
+        };
 
-        WriteJob (Kind k, const juce::File& target) : kind (k) { file = target; progressText = target.getFileName(); }
+        WriteJob (Kind k, const juce::File& target) : kind (k)
+        {
+            file = target;
+            progressText = target.getFileName();
+        }
 
         Kind kind;
         juce::MemoryBlock bytes;
@@ -108,7 +124,13 @@ public:
     juce::Array<juce::MidiMessage> collectDumps (PX_ProgramManager* list, const juce::SparseSet<int>& rows) const;
 
 private:
-    enum class ListKind { none, singles, multis, parts };
+    enum class ListKind
+    {
+        none,
+        singles,
+        multis,
+        parts
+    };
     ListKind getListKind (PX_ProgramManager* list) const;
     juce::String getProgramName (ListKind kind, int row) const;
     /** The name proposed for one file of the selected programs: the program's name for one,

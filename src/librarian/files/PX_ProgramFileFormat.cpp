@@ -114,7 +114,7 @@ juce::String PX_ProgramFileFormat::decodeComment (const void* data, size_t size)
 
     // The whole text decides the encoding, as it always has; the check is linear.
     if (length <= (size_t) std::numeric_limits<int>::max()
-         && juce::CharPointer_UTF8::isValidString (text, (int) length))
+        && juce::CharPointer_UTF8::isValidString (text, (int) length))
     {
         // Valid, so every character lies wholly inside the text.
         juce::CharPointer_UTF8 end (text);

@@ -32,8 +32,11 @@ namespace
             stream.write (bytes, 4);
         }
 
-        void byte (juce::uint8 value)                       { stream.write (&value, 1); }
-        void bytes (const void* data, size_t size)          { if (size > 0) stream.write (data, size); }
+        void byte (juce::uint8 value) { stream.write (&value, 1); }
+        void bytes (const void* data, size_t size)
+        {
+            if (size > 0) stream.write (data, size);
+        }
 
         void block (const juce::MemoryBlock& block)
         {
@@ -59,7 +62,7 @@ namespace
     {
         Reader (const juce::uint8* d, int s) : data (d), size (d != nullptr && s > 0 ? (size_t) s : 0) {}
 
-        size_t remaining() const noexcept   { return size - pos; }
+        size_t remaining() const noexcept { return size - pos; }
 
         int int32() noexcept
         {
@@ -170,15 +173,18 @@ int PX_SessionBinary::ProcessorStore::getNumMultis()
     return juce::jmin (processor.getMultiProgramManager().getNumRows(), (int) processor.getMultiProgs().size());
 }
 
-int PX_SessionBinary::ProcessorStore::getNumParts()    { return processor.getNumMultiparts(); }
+int PX_SessionBinary::ProcessorStore::getNumParts() { return processor.getNumMultiparts(); }
 
 PX_Program& PX_SessionBinary::ProcessorStore::getProgram (Kind kind, int index)
 {
     switch (kind)
     {
-        case Kind::single: return processor.getSingleProgram (index);
+        case Kind::single:
+            return processor.getSingleProgram (index);
+        // clang-format off
         case Kind::multi:  return processor.getMultiProgram (index);
         case Kind::part:   break;
+        // clang-format on
     }
 
     return processor.getMultipartProgram (index);

@@ -24,7 +24,12 @@ public:
     class Store
     {
     public:
-        enum class Kind { single, multi, part };
+        enum class Kind
+        {
+            single,
+            multi,
+            part
+        };
 
         virtual ~Store() = default;
 

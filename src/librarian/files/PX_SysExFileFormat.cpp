@@ -27,7 +27,7 @@ namespace
 bool PX_SysExFileFormat::isDump (const juce::uint8* message, size_t size) noexcept
 {
     return message != nullptr && size >= dumpFrameSize && message[0] == 0xf0
-        && std::memcmp (message + 1, manufacturerAndProduct, sizeof (manufacturerAndProduct)) == 0;
+           && std::memcmp (message + 1, manufacturerAndProduct, sizeof (manufacturerAndProduct)) == 0;
 }
 
 int PX_SysExFileFormat::getDumpType (const juce::uint8* message, size_t size) noexcept

@@ -27,7 +27,7 @@ public:
     {
         float width = 0, height = 0;
         juce::Rectangle<float> selection, marker, partText, partFrame, splitterMarker, editBox,
-                               nameText, linkedIdText, channelBox, blockCopyButton, bookmarkBar;
+            nameText, linkedIdText, channelBox, blockCopyButton, bookmarkBar;
     };
 
     PX_MultipartManager (int rowCount, IfcProcessor& processor, IfcAppManager& manager);

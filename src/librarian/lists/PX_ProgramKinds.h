@@ -5,7 +5,12 @@
 class PX_ProgramManager;
 
 /** The kinds of program that the lists hold: Singles, Multis and the parts of a Multi. */
-enum class ProgramKind { single, multi, multipart };
+enum class ProgramKind
+{
+    single,
+    multi,
+    multipart
+};
 
 /** What differs between the program kinds, one row per kind, so that a job or a view asks
     the row of its list instead of testing the list's type again. */

@@ -324,7 +324,7 @@ juce::String PX_ProgramManager::getProgramId (int index, int bankSize)
     const int bank = getBankNumber (index, bankSize, false);
     const int number = getProgramNumber (index, bankSize);
     const juce::String letter = juce::isPositiveAndBelow (bank, 8) ? juce::String::charToString ((juce::juce_wchar) ('A' + bank))
-                                                                    : juce::String ("?");
+                                                                   : juce::String ("?");
     return letter + juce::String (number + 1000).substring (1);
 }
 
@@ -397,15 +397,16 @@ namespace
         program = row % juce::jmax (1, numParts);
     }
 
+    // clang-format off
     juce::String singleNumber (int row, int)         { return PX_ProgramManager::getProgramId (row, PX_ProgramManager::programsPerBank); }
     juce::String multiNumber (int row, int)          { return juce::String (row); }
+    // clang-format on
     juce::String multipartNumber (int row, int numParts) { return juce::String (row % juce::jmax (1, numParts)); }
 
     // In ProgramKind order.
-    const PX_ProgramKindRow programKindRows[] =
-    {
-        { ProgramKind::single,    0x30, 0x10, "Singleprogram",     singleAddress,    singleNumber },
-        { ProgramKind::multi,     0x31, 0x11, "Multiprogram",      multiAddress,     multiNumber },
+    const PX_ProgramKindRow programKindRows[] = {
+        { ProgramKind::single, 0x30, 0x10, "Singleprogram", singleAddress, singleNumber },
+        { ProgramKind::multi, 0x31, 0x11, "Multiprogram", multiAddress, multiNumber },
         { ProgramKind::multipart, 0x30, 0x10, "Multipart Program", multipartAddress, multipartNumber },
     };
 }
@@ -416,8 +417,10 @@ namespace programKinds
     {
         // The one place that tells the lists apart by their type.
         if (dynamic_cast<const PX_SingleProgramManager*> (list) != nullptr) return &get (ProgramKind::single);
+        // clang-format off
         if (dynamic_cast<const PX_MultiProgramManager*> (list) != nullptr)  return &get (ProgramKind::multi);
         if (dynamic_cast<const PX_MultipartManager*> (list) != nullptr)     return &get (ProgramKind::multipart);
+        // clang-format on
         return nullptr;
     }
 

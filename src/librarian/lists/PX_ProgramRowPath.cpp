@@ -7,7 +7,7 @@ namespace PX_ProgramRowPath
     juce::Font rowFont (const juce::Font& base, float rowHeight, bool bold, bool italic)
     {
         int style = juce::Font::plain;
-        if (bold)   style |= juce::Font::bold;
+        if (bold) style |= juce::Font::bold;
         if (italic) style |= juce::Font::italic;
         return base.withHeight (juce::jmax (1.0f, 0.8f * rowHeight)).withStyle (style);
     }

@@ -40,7 +40,7 @@ namespace PX_ProgramRowPath
     {
         float width = 0, height = 0;
         juce::Rectangle<float> selection, marker, idText, idFrame, editBox, nameText,
-                               blockCopyButton, bookmarkBar;
+            blockCopyButton, bookmarkBar;
     };
 
     /** The list's own marks on one row. */

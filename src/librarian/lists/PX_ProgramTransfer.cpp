@@ -64,8 +64,7 @@ void PX_ProgramTransfer::copySingleProgramToClipboard (PX_ProgramManager* source
                                                                     name.replace ("NO", juce::String (rows.size())));
     const int numSingles = (int) processor.getSingleProgs().size();
 
-    forEachRow (rows, [&] (int row)
-    {
+    forEachRow (rows, [&] (int row) {
         if (fromSingles && juce::isPositiveAndBelow (row, numSingles))
             container->addAndTakeOwnership (new PX_SingleProgram (processor.getSingleProgram (row)));
         else if (fromParts && juce::isPositiveAndBelow (row, processor.getNumMultiparts()))
@@ -90,7 +89,7 @@ bool PX_ProgramTransfer::replaceSingle (int index, const PX_Program& source)
     source.getDataBlock (data);
     const auto comment = source.getRawComment();
     processor.getUndoCore().recordSingleProgramExchange (index, data, comment,
-                                                          HL_StringResources::gProgramReplace.replace ("NAME", source.getName()));
+                                                         HL_StringResources::gProgramReplace.replace ("NAME", source.getName()));
     auto& target = processor.getSingleProgram (index);
     target.setComment (comment);
     target.replaceDataBlock (data, false);
@@ -117,8 +116,7 @@ void PX_ProgramTransfer::copyToSingleManager (PX_ProgramManager* source)
             return;
 
         juce::SparseSet<int> selected;
-        forEachRow (parts.getSelectedItems(), [&] (int row)
-        {
+        forEachRow (parts.getSelectedItems(), [&] (int row) {
             if (juce::isPositiveAndBelow (row, processor.getNumMultiparts()))
                 selected.addRange ({ row, row + 1 });
         });
@@ -132,8 +130,7 @@ void PX_ProgramTransfer::copyToSingleManager (PX_ProgramManager* source)
         collector.setMultiProgramUndoData (multi);
 
         int k = 0;
-        forEachRow (selected, [&] (int part)
-        {
+        forEachRow (selected, [&] (int part) {
             const int target = first + k++;
 
             if (target < numSingles)
@@ -163,8 +160,7 @@ void PX_ProgramTransfer::copyToSingleManager (PX_ProgramManager* source)
         forEachRow (selected, [&] (int part) { parts.sendProgram (part); });
 
         k = 0;
-        forEachRow (selected, [&] (int part)
-        {
+        forEachRow (selected, [&] (int part) {
             replaceSingle (first + k++, processor.getMultipartProgram (part, activeMulti));
         });
 
@@ -213,8 +209,7 @@ void PX_ProgramTransfer::copyToMultipartManager (PX_ProgramManager* source)
     if (fromSingles)
     {
         const int numSingles = (int) processor.getSingleProgs().size();
-        forEachRow (singles.getSelectedItems(), [&] (int row)
-        {
+        forEachRow (singles.getSelectedItems(), [&] (int row) {
             if (juce::isPositiveAndBelow (row, numSingles))
                 sources.emplace_back (&processor.getSingleProgram (row), row);
         });

@@ -112,7 +112,7 @@ void HL_Linker::timerCallback()
         for (int k = 0; k < numParts; ++k)
         {
             auto& single = processor.getSingleProgram (processor.getSingleProgramIndex (multi.getLinkedProgramBank (k),
-                                                                                      multi.getLinkedProgramId (k)));
+                                                                                        multi.getLinkedProgramId (k)));
             auto& part = processor.getMultipartProgram (k, m);
             const bool hasMarker = part.getNumLinks() > 0;
 

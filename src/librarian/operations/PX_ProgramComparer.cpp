@@ -155,8 +155,8 @@ juce::String PX_ProgramComparer::getCurrentReferenceName()
 
         if (index >= 0)
             return captionTemplate.replace ("TYPE", "Single")
-                                  .replace ("NO", PX_ProgramManager::getProgramId (index, PX_ProgramManager::programsPerBank))
-                                  .replace ("NAME", reference->getName());
+                .replace ("NO", PX_ProgramManager::getProgramId (index, PX_ProgramManager::programsPerBank))
+                .replace ("NAME", reference->getName());
 
         return captionTemplate.replace ("TYPE", "Clipboard").replace ("NO", "Single").replace ("NAME", reference->getName());
     }
@@ -167,6 +167,6 @@ juce::String PX_ProgramComparer::getCurrentReferenceName()
         return invitation;
 
     return captionTemplate.replace ("TYPE", "Multipart")
-                          .replace ("NO", juce::String (index % partsPerMulti + 1))
-                          .replace ("NAME", reference->getName());
+        .replace ("NO", juce::String (index % partsPerMulti + 1))
+        .replace ("NAME", reference->getName());
 }

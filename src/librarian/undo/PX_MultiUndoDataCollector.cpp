@@ -23,10 +23,12 @@ int PX_MultiUndoDataCollector::slotOf (int part) const
     return partIds.indexOf (part);
 }
 
+// clang-format off
 void PX_MultiUndoDataCollector::setMultiProgramId (int id)                    { multiProgramId = id; }
 int PX_MultiUndoDataCollector::getMultiProgramId() const                      { return multiProgramId; }
 void PX_MultiUndoDataCollector::setDescription (const juce::String& text)     { description = text; }
 const juce::String& PX_MultiUndoDataCollector::getDescription() const         { return description; }
+// clang-format on
 
 // The stored comment, not the "No Comment" placeholder: undo must give back what the user had.
 void PX_MultiUndoDataCollector::setMultiProgramUndoData (const PX_MultiProgram& multi)
@@ -55,8 +57,10 @@ void PX_MultiUndoDataCollector::setMultipartUndoData (int part, const PX_Multipa
 }
 
 void PX_MultiUndoDataCollector::setMultiRedoDataBlock (const juce::MemoryBlock& block) { multiRedoBlock = block; }
+// clang-format off
 void PX_MultiUndoDataCollector::setMultiRedoComment (const juce::String& comment)       { multiRedoComment = comment; }
 void PX_MultiUndoDataCollector::setMultiRedoEditFlag (int editState)                    { multiRedoEditState = editState; }
+// clang-format on
 
 void PX_MultiUndoDataCollector::setPartRedoDataBlock (int part, const juce::MemoryBlock& block)
 {
@@ -77,7 +81,7 @@ void PX_MultiUndoDataCollector::setPartRedoEditState (int part, int editState)
 }
 
 const juce::MemoryBlock& PX_MultiUndoDataCollector::getMultiRedoDataBlock() const { return multiRedoBlock; }
-const juce::String& PX_MultiUndoDataCollector::getMultiRedoComment() const        { return multiRedoComment; }
+const juce::String& PX_MultiUndoDataCollector::getMultiRedoComment() const { return multiRedoComment; }
 
 const juce::MemoryBlock* PX_MultiUndoDataCollector::getPartRedoDataBlock (int part) const
 {
@@ -96,5 +100,5 @@ int PX_MultiUndoDataCollector::getMultipartId (int n) const
     return juce::isPositiveAndBelow (n, partIds.size()) ? partIds[n] : -1;
 }
 
-int PX_MultiUndoDataCollector::getNumMultipartsUsed() const  { return partIds.size(); }
+int PX_MultiUndoDataCollector::getNumMultipartsUsed() const { return partIds.size(); }
 int PX_MultiUndoDataCollector::getFirstMultipartUsed() const { return partIds.isEmpty() ? 0 : partIds[0]; }

@@ -50,6 +50,7 @@ public:
 
     //==============================================================================
     // What the undo engine reads when it records the operation.
+    // clang-format off
     int getMultiUndoEditState() const                { return multiUndoEditState; }
     int getMultiRedoEditState() const                { return multiRedoEditState; }
     const juce::MemoryBlock& getMultiUndoDataBlock() const { return multiUndoBlock; }
@@ -61,6 +62,7 @@ public:
     int getPartRedoEditStateAt (int n) const                    { return partRedoEditStates[n]; }
     const juce::String& getPartUndoCommentAt (int n) const      { return partUndoComments.getReference (n); }
     const juce::String& getPartRedoCommentAt (int n) const      { return partRedoComments.getReference (n); }
+    // clang-format on
 
 private:
     int slotOf (int part) const;

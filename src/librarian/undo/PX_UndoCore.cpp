@@ -67,8 +67,7 @@ namespace
 
 //==============================================================================
 PX_UndoCore::PX_UndoInfo::PX_UndoInfo (int partCount, juce::uint32 t, int ty, int value, const juce::String& text)
-    : time (t), type (ty), description (text),
-      oldValue ((juce::uint8) value), newValue ((juce::uint8) value)
+    : time (t), type (ty), description (text), oldValue ((juce::uint8) value), newValue ((juce::uint8) value)
 {
     if (partCount <= 0)
         return;
@@ -136,10 +135,12 @@ PX_Program* PX_UndoCore::programOf (int programIndex, bool isMulti)
 {
     if (isMulti)
         return juce::isPositiveAndBelow (programIndex, (int) processor.getMultiProgs().size())
-                   ? &processor.getMultiProgram (programIndex) : nullptr;
+                   ? &processor.getMultiProgram (programIndex)
+                   : nullptr;
 
     return juce::isPositiveAndBelow (programIndex, (int) processor.getSingleProgs().size())
-               ? &processor.getSingleProgram (programIndex) : nullptr;
+               ? &processor.getSingleProgram (programIndex)
+               : nullptr;
 }
 
 bool PX_UndoCore::isMultiMode()
@@ -480,7 +481,7 @@ void PX_UndoCore::processPendingEntries (std::vector<PX_UndoInfo>& pending)
 }
 
 void PX_UndoCore::processSingleUndoBuffer() { processPendingEntries (pendingSingleEntries); }
-void PX_UndoCore::processMultiUndoBuffer()  { processPendingEntries (pendingMultiEntries); }
+void PX_UndoCore::processMultiUndoBuffer() { processPendingEntries (pendingMultiEntries); }
 
 //==============================================================================
 void PX_UndoCore::addToUndoList (int programIndex, PX_UndoInfo& entry)
@@ -775,7 +776,7 @@ bool PX_UndoCore::recordMultipartNameChange (int part, const juce::String& newNa
         return false;
 
     const auto description = HL_StringResources::gMultiPartNameChange.replace ("#", juce::String (part + 1))
-                                                                      .replace ("NEWNAME", newName);
+                                 .replace ("NEWNAME", newName);
     PX_UndoInfo entry (numParts, now(), partName, 0, description);
     entry.part = part;
     PX_UndoInfo::setSlot (entry.oldNames, part, current);
@@ -810,7 +811,7 @@ bool PX_UndoCore::recordMultipartCommentChange (int part, const juce::String& ne
         return false;
 
     const auto description = HL_StringResources::gMultiPartCommentChange.replace ("#", juce::String (part + 1))
-                                                                         .replace ("NEWCOMMENT", newComment);
+                                 .replace ("NEWCOMMENT", newComment);
     PX_UndoInfo entry (numParts, now(), partComment, 0, description);
     entry.part = part;
     PX_UndoInfo::setSlot (entry.oldComments, part, program.getRawComment());
@@ -846,7 +847,12 @@ void PX_UndoCore::performRedo (int programIndex, int steps, bool notify)
 struct PX_UndoCore::Replay
 {
     // One change of the batch handed to the value queue: VST index, value, event type.
-    struct Change { int index; int value; EventType type; };
+    struct Change
+    {
+        int index;
+        int value;
+        EventType type;
+    };
 
     std::vector<Change> batch;
     bool sendProgram = false;   // the whole program goes to the synthesizer at the end
@@ -919,8 +925,7 @@ void PX_UndoCore::applySingleEntry (int singleIndex, PX_Program& single, const P
     switch (e.type)
     {
         case singleParameter:
-            forEachUndoParameterChange (e, forward, [&] (int vstIndex, int value)
-            {
+            forEachUndoParameterChange (e, forward, [&] (int vstIndex, int value) {
                 if (singleIndex == appManager.getActiveSingleProgramId())
                 {
                     replay.batch.push_back ({ vstIndex, value, replay.sendProgram ? EventType::undoSeveralSteps : EventType::undoOneStep });
@@ -988,8 +993,7 @@ void PX_UndoCore::applyMultiEntry (int multiIndex, PX_MultiProgram& multi, const
     switch (e.type)
     {
         case multiParameter:
-            forEachUndoParameterChange (e, forward, [&] (int vstIndex, int value)
-            {
+            forEachUndoParameterChange (e, forward, [&] (int vstIndex, int value) {
                 if (active)
                 {
                     replay.batch.push_back ({ vstIndex, value, eventType });
@@ -1004,8 +1008,7 @@ void PX_UndoCore::applyMultiEntry (int multiIndex, PX_MultiProgram& multi, const
             break;
 
         case partParameter:
-            forEachUndoParameterChange (e, forward, [&] (int vstIndex, int value)
-            {
+            forEachUndoParameterChange (e, forward, [&] (int vstIndex, int value) {
                 if (active)
                 {
                     replay.batch.push_back ({ vstIndex, value, eventType });

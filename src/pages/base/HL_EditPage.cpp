@@ -49,7 +49,11 @@ namespace
 //==============================================================================
 HL_EditPage::HL_EditPage (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf, int pageId, int pagePart)
     : juce::ImageComponent (juce::String()),
-      processor (p), appManager (m), lookAndFeel (lf), editPageId (pageId), part (pagePart)
+      processor (p),
+      appManager (m),
+      lookAndFeel (lf),
+      editPageId (pageId),
+      part (pagePart)
 {
     setLookAndFeel (&lookAndFeel);
     setOpaque (true);
@@ -488,8 +492,7 @@ void HL_EditPage::mouseDown (const juce::MouseEvent& e)
     menu.showMenuAsync (juce::PopupMenu::Options()
                             .withTargetScreenArea ({ screen.x, screen.y, 0, 0 })
                             .withMinimumWidth ((int) (area.getWidth() * 1.2)),
-                        [target] (int chosen)
-                        {
+                        [target] (int chosen) {
                             if (chosen > 0 && target != nullptr)
                                 target->setValue (chosen - 1, juce::sendNotificationSync);
                         });

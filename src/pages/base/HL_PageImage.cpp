@@ -7,8 +7,7 @@ juce::Image HL_PageImage::compose (const juce::Image& background, const HL_LookA
 {
     // Every page of a window gets the same background piece, and so does the next window
     // in the same theme and layout: each artwork is drawn over it once.
-    return lookAndFeel.getComposedImageCache().page (background, artworkIndex, [&]
-    {
+    return lookAndFeel.getComposedImageCache().page (background, artworkIndex, [&] {
         juce::Image image (juce::Image::RGB, width, height, true);
         juce::Graphics g (image);
         g.drawImageAt (background, 0, 0);

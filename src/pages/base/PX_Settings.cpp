@@ -38,15 +38,20 @@ namespace
     // Frame-rate ids of the time-code generator.
     constexpr int fps24 = 0, fps25 = 1, fps30 = 3, hostRate = 99;
 
-    const juce::Rectangle<int> labelBounds[] =
-    {
-        { 138, 53, 169, 17 }, { 138, 77, 169, 17 }, { 138, 101, 169, 17 }, { 50, 434, 169, 17 }, { 234, 434, 169, 17 },
+    const juce::Rectangle<int> labelBounds[] = {
+        { 138, 53, 169, 17 },
+        { 138, 77, 169, 17 },
+        { 138, 101, 169, 17 },
+        { 50, 434, 169, 17 },
+        { 234, 434, 169, 17 },
     };
 
-    const char* const labelTexts[] =
-    {
-        "Keyboard input device name", "Data input device name", "Data output device name",
-        "Clock output device name", "MTC output device name",
+    const char* const labelTexts[] = {
+        "Keyboard input device name",
+        "Data input device name",
+        "Data output device name",
+        "Clock output device name",
+        "MTC output device name",
     };
 
     bool isInputRole (PX_Settings::DeviceRole role)
@@ -302,9 +307,11 @@ void PX_Settings::setMidiFilter (juce::Slider* s)
 
     switch ((number - Ctrl::hostOutputFilters) % 4)
     {
+        // clang-format off
         case 0:  port->setNoteFilter (on); break;
         case 1:  port->setCtrlFilter (on); break;
         case 2:  port->setSysExFilter (on); break;
+        // clang-format on
         default: port->setRealTimeFilter (on); break;
     }
 }
@@ -615,8 +622,7 @@ void PX_Settings::mouseDown (const juce::MouseEvent& e)
 
     juce::Component::SafePointer<PX_Settings> page (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&label),
-                        [page, deviceRole] (int chosen)
-                        {
+                        [page, deviceRole] (int chosen) {
                             if (page != nullptr)
                                 page->deviceMenuItemChosen (deviceRole, chosen);
                         });
@@ -667,9 +673,11 @@ int PX_Settings::frameRateIdOfMidiValue (int midiValue) noexcept
 {
     switch (midiValue)
     {
+        // clang-format off
         case 1:  return fps24;
         case 2:  return fps25;
         case 3:  return fps30;
+        // clang-format on
         default: return hostRate;
     }
 }
@@ -678,10 +686,12 @@ int PX_Settings::midiValueOfFrameRateId (int frameRateId) noexcept
 {
     switch (frameRateId)
     {
+        // clang-format off
         case fps25:    return 2;
         case fps30:    return 3;
         case hostRate: return 4;
         default:       return 1;
+        // clang-format on
     }
 }
 

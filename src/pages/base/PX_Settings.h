@@ -27,7 +27,14 @@ public:
     static constexpr int artworkIndex = 30;
 
     /** The five roles a system MIDI port can take, in the order of their labels. */
-    enum class DeviceRole { keyboardInput = 0, dataInput, dataOutput, clockOutput, timecodeOutput };
+    enum class DeviceRole
+    {
+        keyboardInput = 0,
+        dataInput,
+        dataOutput,
+        clockOutput,
+        timecodeOutput
+    };
     static constexpr int numRoles = 5;
 
     PX_Settings (IfcProcessor& processor, IfcAppManager& appManager, HL_LookAndFeel& lookAndFeel,

@@ -15,8 +15,10 @@ namespace
                                                   depthControl, rateControl, shapeControl };
     constexpr int delRevArtwork[] = { 22, 23, 24, 25, 26 };
 
+    // clang-format off
     bool isDelayMode (int mode)   { return mode == 1 || (mode >= 5 && mode <= 8); }
     bool isReverbMode (int mode)  { return mode >= 2 && mode <= 4; }
+    // clang-format on
 }
 
 HL_EditPage_DelRev::HL_EditPage_DelRev (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf, int pageId, int pagePart)
@@ -70,10 +72,14 @@ void HL_EditPage_DelRev::applyPresentation (int mode)
             setControlVisible (c, false);
         showImage (offImage);
     }
-    else if (isDelayMode (mode))      setFxMode_Delay();
-    else if (mode == 2)               setFxMode_Reverb();
-    else if (isReverbMode (mode))     setFxMode_RevFeedback();
-    else                              setFxMode_Pattern();
+    else if (isDelayMode (mode))
+        setFxMode_Delay();
+    else if (mode == 2)
+        setFxMode_Reverb();
+    else if (isReverbMode (mode))
+        setFxMode_RevFeedback();
+    else
+        setFxMode_Pattern();
 }
 
 void HL_EditPage_DelRev::setFxMode_Delay()
@@ -117,11 +123,13 @@ void HL_EditPage_DelRev::setFxMode_Pattern()
     showImage (patternImage);
 }
 
+// clang-format off
 void HL_EditPage_DelRev::setProperty_DelayRate()       { activateSubSet (rateControl, part, 0); }
 void HL_EditPage_DelRev::setProperty_DelayDepth()      { activateSubSet (depthControl, part, 0); }
 void HL_EditPage_DelRev::setProperty_DelayShape()      { activateSubSet (shapeControl, part, 0); }
 void HL_EditPage_DelRev::setProperty_ReverbType()      { activateSubSet (depthControl, part, 1); }
 void HL_EditPage_DelRev::setProperty_ReverbDamping()   { activateSubSet (shapeControl, part, 1); }
+// clang-format on
 void HL_EditPage_DelRev::setProperty_ReverbDecayTime() { activateSubSet (rateControl, part, 1); }
 
 //==============================================================================

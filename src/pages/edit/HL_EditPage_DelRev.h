@@ -12,7 +12,15 @@ class HL_EditPage_DelRev : public HL_EditPage,
                            public HL_DelayReverbControls
 {
 public:
-    enum Image { offImage, delayImage, reverbImage, reverbFeedbackImage, patternImage, numImages };
+    enum Image
+    {
+        offImage,
+        delayImage,
+        reverbImage,
+        reverbFeedbackImage,
+        patternImage,
+        numImages
+    };
 
     HL_EditPage_DelRev (IfcProcessor& processor, IfcAppManager& appManager, HL_LookAndFeel& lookAndFeel,
                         int editPageId = editPages::toInt (EditPageId::singleDelRev), int part = 0);

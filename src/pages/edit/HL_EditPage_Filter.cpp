@@ -153,8 +153,7 @@ void HL_EditPage_Filter::setFiltermode (bool vocoder)
         activateControlSubset (it, findVstIndex (index, activePart, 0), index, from, to);
     }
 
-    auto couple = [this] (Coupler c, unsigned short a, unsigned short b)
-    {
+    auto couple = [this] (Coupler c, unsigned short a, unsigned short b) {
         couplers[(size_t) c]->setSlider1 (findControl (a));
         couplers[(size_t) c]->setSlider2 (findControl (b));
     };
@@ -196,8 +195,7 @@ void HL_EditPage_Filter::activateControlSubset (ControlMap::iterator& position, 
 
 void HL_EditPage_Filter::setFilterLinkStatus (bool link)
 {
-    auto setCoupling = [this, link] (Coupler c)
-    {
+    auto setCoupling = [this, link] (Coupler c) {
         if (couplers[(size_t) c]->isCoupled() != link)
             couplers[(size_t) c]->setCoupling (link);
     };
@@ -236,8 +234,7 @@ void HL_EditPage_Filter::update()
     setFilterLinkStatus (linkTest());
 
     const auto activePart = appManager.getOneBasedMultipart();
-    auto value = [&] (int i)
-    {
+    auto value = [&] (int i) {
         const auto position = findVstIndex ((unsigned short) (firstFilterEnvelopeControl + i), activePart, 0);
         return position >= 0 ? (int) appManager.getParameterValue (position) : 0;
     };

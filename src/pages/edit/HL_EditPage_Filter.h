@@ -18,8 +18,23 @@ class HL_EditPage_Filter : public HL_EditPage,
                            public PX_EnvelopeListener
 {
 public:
-    enum Image { filterImage, vocoderImage, filterLinkedImage, vocoderLinkedImage, numImages };
-    enum Coupler { resonance, envAmount, keyFollow, qFactor, spread, numCouplers };
+    enum Image
+    {
+        filterImage,
+        vocoderImage,
+        filterLinkedImage,
+        vocoderLinkedImage,
+        numImages
+    };
+    enum Coupler
+    {
+        resonance,
+        envAmount,
+        keyFollow,
+        qFactor,
+        spread,
+        numCouplers
+    };
 
     HL_EditPage_Filter (IfcProcessor& processor, IfcAppManager& appManager, HL_LookAndFeel& lookAndFeel);
     ~HL_EditPage_Filter() override;

@@ -23,7 +23,7 @@ namespace
     }
 
     bool isProgramDestination (int number) { return number == Ctrl::single1 || number == Ctrl::single2; }
-    bool isSetting (int number)            { return number >= Ctrl::mode1 && number <= Ctrl::midi2; }
+    bool isSetting (int number) { return number >= Ctrl::mode1 && number <= Ctrl::midi2; }
 }
 
 HL_EditPage_Globals::HL_EditPage_Globals (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf)
@@ -79,8 +79,7 @@ void HL_EditPage_Globals::updateSlider (PX_Slider& slider)
 {
     auto& settings = processor.getSettings();
 
-    auto showMode = [this, &slider] (int mode, unsigned short single, unsigned short global, unsigned short midi)
-    {
+    auto showMode = [this, &slider] (int mode, unsigned short single, unsigned short global, unsigned short midi) {
         slider.updateFromMidiValue (mode);
 
         if (mode < 0 || mode > 2)
@@ -93,12 +92,18 @@ void HL_EditPage_Globals::updateSlider (PX_Slider& slider)
 
     switch (slider.getControlIndex())
     {
+        // clang-format off
         case Ctrl::mode1:   showMode (settings.getDef1Mode(), Ctrl::single1, Ctrl::global1, Ctrl::midi1); break;
         case Ctrl::mode2:   showMode (settings.getDef2Mode(), Ctrl::single2, Ctrl::global2, Ctrl::midi2); break;
+        // clang-format on
         case Ctrl::global1: slider.updateFromMidiValue (settings.getDef1Global()); break;
-        case Ctrl::global2: slider.updateFromMidiValue (settings.getDef2Global()); break;
+        case Ctrl::global2:
+            slider.updateFromMidiValue (settings.getDef2Global());
+            break;
+        // clang-format off
         case Ctrl::midi1:   slider.updateFromMidiValue (settings.getDef1Midi()); break;
         case Ctrl::midi2:   slider.updateFromMidiValue (settings.getDef2Midi()); break;
+        // clang-format on
         default: break;
     }
 }
@@ -137,12 +142,18 @@ void HL_EditPage_Globals::sliderValueChanged (juce::Slider* s)
 
     switch (number)
     {
+        // clang-format off
         case Ctrl::mode1:   settings.setDef1Mode (midiValue); break;
         case Ctrl::mode2:   settings.setDef2Mode (midiValue); break;
+        // clang-format on
         case Ctrl::global1: settings.setDef1Global (midiValue); break;
-        case Ctrl::global2: settings.setDef2Global (midiValue); break;
+        case Ctrl::global2:
+            settings.setDef2Global (midiValue);
+            break;
+        // clang-format off
         case Ctrl::midi1:   settings.setDef1Midi (midiValue); break;
         case Ctrl::midi2:   settings.setDef2Midi (midiValue); break;
+        // clang-format on
         default: break;
     }
 
@@ -169,8 +180,7 @@ void HL_EditPage_Globals::buttonClicked (juce::Button* button)
 PX_SmallFileFormat::DefineablesFile HL_EditPage_Globals::collectDefineablesFile()
 {
     auto& settings = processor.getSettings();
-    const auto valueOf = [this] (unsigned short number)
-    {
+    const auto valueOf = [this] (unsigned short number) {
         const auto position = positionOf (number);
         return position >= 0 ? (int) appManager.getParameterValue (position) : 0;
     };

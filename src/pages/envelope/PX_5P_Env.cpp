@@ -10,7 +10,11 @@ namespace
 PX_5P_Env::PX_5P_Env (juce::Array<juce::Point<int>>& p, const juce::Range<int> levels,
                       const juce::Range<int> times, int first, float handle)
     : juce::ImageComponent ("Envelope"),
-      firstControl (first), levelRange (levels), timeRange (times), points (p), handleSize (handle)
+      firstControl (first),
+      levelRange (levels),
+      timeRange (times),
+      points (p),
+      handleSize (handle)
 {
     lastPoints = points;
     for (int i = 0; i < points.size(); ++i)

@@ -277,8 +277,7 @@ void PX_ChannelStrip::mouseDown (const juce::MouseEvent& e)
             return;
 
         const auto b = label->getLocalBounds();
-        showMenu (*owner, { b.getX() - menuRowWidening, b.getY(), juce::jmax (0, b.getWidth() + 2 * menuRowWidening),
-                            juce::jmax (0, b.getHeight()) }, e);
+        showMenu (*owner, { b.getX() - menuRowWidening, b.getY(), juce::jmax (0, b.getWidth() + 2 * menuRowWidening), juce::jmax (0, b.getHeight()) }, e);
         return;
     }
 
@@ -293,8 +292,7 @@ void PX_ChannelStrip::mouseDown (const juce::MouseEvent& e)
     if (! box.contains (e.getMouseDownPosition()))
         return;
 
-    showMenu (*slider, { box.getX() - menuRowWidening, box.getY(), juce::jmax (0, box.getWidth() + 2 * menuRowWidening),
-                         juce::jmax (0, box.getHeight()) }, e);
+    showMenu (*slider, { box.getX() - menuRowWidening, box.getY(), juce::jmax (0, box.getWidth() + 2 * menuRowWidening), juce::jmax (0, box.getHeight()) }, e);
 }
 
 juce::PopupMenu PX_ChannelStrip::createValueMenu (PX_Slider& control, juce::Rectangle<int> rowArea)

@@ -20,9 +20,12 @@ namespace lumoApplication
     {
         switch (manager.getEditMode())
         {
-            case editModeSingle: return processor.getSingleProgramManager();
+            case editModeSingle:
+                return processor.getSingleProgramManager();
+            // clang-format off
             case editModeMulti:  return processor.getMultiProgramManager();
             default:             return processor.getMultipartManager();
+            // clang-format on
         }
     }
 
@@ -33,6 +36,7 @@ namespace lumoApplication
 
     //==============================================================================
     // Edit modes, file types, save (need the window)
+    // clang-format off
     void ApplicationCommandManager::setSingleMode (const juce::KeyPress&)       { setEditModeOfWindow (editModeSingle); }
     void ApplicationCommandManager::setMultiMode (const juce::KeyPress&)        { setEditModeOfWindow (editModeMulti); }
     void ApplicationCommandManager::setMultiSingleMode (const juce::KeyPress&)  { setEditModeOfWindow (editModeMultiSingle); }
@@ -44,6 +48,7 @@ namespace lumoApplication
     void ApplicationCommandManager::showCollectionFiles (const juce::KeyPress&) { switchFileFilterButtonOn (FileFilterId::collection); }
     void ApplicationCommandManager::showSysExFiles (const juce::KeyPress&)      { switchFileFilterButtonOn (FileFilterId::sysEx); }
     void ApplicationCommandManager::showMidiFiles (const juce::KeyPress&)       { switchFileFilterButtonOn (FileFilterId::midi); }
+    // clang-format on
 
     //==============================================================================
     // Undo and redo work without the window
@@ -80,10 +85,10 @@ namespace lumoApplication
         switch (manager.getEditMode())
         {
             case editModeSingle: processor.getSingleProgramManager().initializeSelectedPrograms(); break;
-            case editModeMulti:  processor.getMultiProgramManager().initializeSelectedPrograms(); break;
+            case editModeMulti: processor.getMultiProgramManager().initializeSelectedPrograms(); break;
             // The Multipart list initialises its parts at once; a key press must not
             // overwrite programs without the question the lists ask elsewhere.
-            default:             askBeforeInitializingParts(); break;
+            default: askBeforeInitializingParts(); break;
         }
     }
 

@@ -120,7 +120,12 @@ namespace lumoApplication
         void multiSingleModeCopyBlockFromNextUpperSinglePatchToMultipart (const juce::KeyPress&);// 73
 
         /** The edit modes as IfcAppManager::getEditMode gives them. */
-        enum EditMode { editModeSingle = 0, editModeMulti = 1, editModeMultiSingle = 2 };
+        enum EditMode
+        {
+            editModeSingle = 0,
+            editModeMulti = 1,
+            editModeMultiSingle = 2
+        };
 
     private:
         /** The list manager of the current edit mode: Single, Multi, else Multipart. */

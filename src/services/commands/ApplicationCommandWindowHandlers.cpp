@@ -181,6 +181,7 @@ namespace lumoApplication
             window->searchFile();
     }
 
+    // clang-format off
     void ApplicationCommandManager::showEditPageOscillator (const juce::KeyPress&)  { switchEditPageButtonOn (EditPageId::osc); }
     void ApplicationCommandManager::showEditPageFilter (const juce::KeyPress&)      { switchEditPageButtonOn (EditPageId::filter); }
     void ApplicationCommandManager::showEditPageLfo (const juce::KeyPress&)         { switchEditPageButtonOn (EditPageId::lfo); }
@@ -192,6 +193,7 @@ namespace lumoApplication
     void ApplicationCommandManager::showEditPageDelayReverb (const juce::KeyPress&) { switchEditPageButtonOn (EditPageId::singleDelRev); }
     void ApplicationCommandManager::showEditPageMulti (const juce::KeyPress&)       { switchEditPageButtonOn (EditPageId::multi); }
     void ApplicationCommandManager::showEditPageDefinable (const juce::KeyPress&)   { switchEditPageButtonOn (EditPageId::defineables); }
+    // clang-format on
     void ApplicationCommandManager::showEditPagePreferences (const juce::KeyPress&) { switchEditPageButtonOn (EditPageId::settings); }
 
     void ApplicationCommandManager::goToFavouriteFileFolder0 (const juce::KeyPress&) { goToFavourite (0); }

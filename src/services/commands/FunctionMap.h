@@ -34,7 +34,7 @@ namespace lumoApplication
         }
 
         bool contains (int key) const { return entries.count (key) != 0; }
-        int size() const noexcept     { return (int) entries.size(); }
+        int size() const noexcept { return (int) entries.size(); }
 
     private:
         std::map<int, Entry> entries;

@@ -14,16 +14,36 @@ namespace lumoDialog
     public:
         explicit DialogButton (const juce::String& text);
 
-        void setBackgroundColour (juce::Colour c)   { background = c; repaint(); }
-        void setShapeColour (juce::Colour c)        { shape = c; repaint(); }
-        void setTextFont (const juce::Font& f)      { font = f; repaint(); }
+        void setBackgroundColour (juce::Colour c)
+        {
+            background = c;
+            repaint();
+        }
+        void setShapeColour (juce::Colour c)
+        {
+            shape = c;
+            repaint();
+        }
+        void setTextFont (const juce::Font& f)
+        {
+            font = f;
+            repaint();
+        }
         /** The text is drawn at this fraction of the button's height. */
-        void setFontHeightScalingFactor (float f)   { fontHeightFactor = f; repaint(); }
+        void setFontHeightScalingFactor (float f)
+        {
+            fontHeightFactor = f;
+            repaint();
+        }
         /** Drawn at (0, 0) instead of the fill, e.g. the piece of a panel's picture under it. */
-        void setBackgroundImage (const juce::Image& image) { backgroundImage = image; repaint(); }
+        void setBackgroundImage (const juce::Image& image)
+        {
+            backgroundImage = image;
+            repaint();
+        }
 
         juce::Colour getBackgroundColour() const noexcept { return background; }
-        juce::Colour getShapeColour() const noexcept      { return shape; }
+        juce::Colour getShapeColour() const noexcept { return shape; }
 
         /** Switches the button on with a synchronous click message, as a mouse click would. */
         void clickFromKeyboard();

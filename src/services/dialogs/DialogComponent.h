@@ -33,18 +33,22 @@ namespace lumoDialog
         /** A copy of the font whose height is factor times the component's height. */
         static juce::Font adjustFontHeight (const juce::Component& component, float factor, const juce::Font& font);
 
+        // clang-format off
         DialogButton* getOkButton() noexcept     { return &okButton; }
         DialogButton* getNoButton() noexcept     { return &noButton; }
         DialogButton* getCancelButton() noexcept { return &cancelButton; }
         juce::Label& getTitleLabel() noexcept    { return titleLabel; }
         juce::String getTitle() const            { return titleLabel.getText(); }
+        // clang-format on
 
         juce::Colour getBackgroundColour() const noexcept { return backgroundColour; }
+        // clang-format off
         juce::Colour getFrameColour() const noexcept      { return frameColour; }
         juce::Colour getFontColour() const noexcept       { return fontColour; }
         const juce::Font& getFont() const noexcept        { return font; }
         juce::Rectangle<float> getContentArea() const noexcept { return contentArea; }
         juce::Rectangle<float> getTitleArea() const noexcept   { return titleArea; }
+        // clang-format on
 
         void paint (juce::Graphics& g) override;
         void resized() override;

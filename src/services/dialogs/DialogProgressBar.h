@@ -17,9 +17,17 @@ namespace lumoDialog
         void setText (const juce::String& newText);
         const juce::String& getText() const noexcept { return text; }
 
-        void setForegroundColour (juce::Colour c) { foreground = c; repaint(); }
+        void setForegroundColour (juce::Colour c)
+        {
+            foreground = c;
+            repaint();
+        }
         juce::Colour getForegroundColour() const noexcept { return foreground; }
-        void setFont (const juce::Font& f) { font = f; repaint(); }
+        void setFont (const juce::Font& f)
+        {
+            font = f;
+            repaint();
+        }
         const juce::Font& getFont() const noexcept { return font; }
 
         void paint (juce::Graphics& g) override;

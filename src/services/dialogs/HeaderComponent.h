@@ -25,7 +25,7 @@ namespace lumoHotKeys
         void setTint (juce::Colour newTint) { tint = newTint; }
 
         HotKeyLabel& getNameCell() noexcept { return nameCell; }
-        HotKeyLabel& getKeyCell() noexcept  { return keyCell; }
+        HotKeyLabel& getKeyCell() noexcept { return keyCell; }
         HotKeyLabel& getModeCell() noexcept { return modeCell; }
 
     protected:

@@ -80,7 +80,7 @@ private:
     using juce::ComponentMovementWatcher::componentMovedOrResized;
     using juce::ComponentMovementWatcher::componentVisibilityChanged;
     void componentMovedOrResized (bool, bool) override {}
-    void componentPeerChanged() override       { tryToFocus(); }
+    void componentPeerChanged() override { tryToFocus(); }
     void componentVisibilityChanged() override { tryToFocus(); }
 
     juce::TextEditor& editor;
@@ -119,30 +119,26 @@ void PX_Dialog::setStyle (int newStyle)
 {
     style = newStyle;
 
-    const auto showButtons = [this] (const char* okText, bool ok, bool no, bool cancel)
-    {
+    const auto showButtons = [this] (const char* okText, bool ok, bool no, bool cancel) {
         okButton.setButtonText (okText);
         okButton.setVisible (ok);
         noButton.setVisible (no);
         cancelButton.setVisible (cancel);
     };
 
-    const auto showName = [this] (bool visible, const char* labelText)
-    {
+    const auto showName = [this] (bool visible, const char* labelText) {
         nameEditor.setVisible (visible);
         nameLabel.setVisible (visible);
         if (visible)
             nameLabel.setText (labelText, juce::dontSendNotification);
     };
 
-    const auto showComment = [this] (bool visible)
-    {
+    const auto showComment = [this] (bool visible) {
         commentEditor.setVisible (visible);
         commentLabel.setVisible (visible);
     };
 
-    const auto editableName = [this] (bool takesFocus)
-    {
+    const auto editableName = [this] (bool takesFocus) {
         nameEditor.setReadOnly (false);
         nameEditor.setWantsKeyboardFocus (true);
         nameEditor.setCaretVisible (true);
@@ -151,11 +147,32 @@ void PX_Dialog::setStyle (int newStyle)
 
     switch (style)
     {
-        case 1:  showButtons ("OK", true, false, false); showName (false, ""); showComment (false); actionLabel.setVisible (false); break;
-        case 2:  okButton.setVisible (false); noButton.setVisible (false); cancelButton.setVisible (true);
-                 showName (false, ""); showComment (false); actionLabel.setVisible (false); break;
-        case 3:  showButtons ("OK", true, false, true); showName (false, ""); showComment (false); actionLabel.setVisible (false); break;
-        case 4:  showButtons ("Yes", true, true, true); showName (false, ""); showComment (false); actionLabel.setVisible (false); break;
+        case 1:
+            showButtons ("OK", true, false, false);
+            showName (false, "");
+            showComment (false);
+            actionLabel.setVisible (false);
+            break;
+        case 2:
+            okButton.setVisible (false);
+            noButton.setVisible (false);
+            cancelButton.setVisible (true);
+            showName (false, "");
+            showComment (false);
+            actionLabel.setVisible (false);
+            break;
+        case 3:
+            showButtons ("OK", true, false, true);
+            showName (false, "");
+            showComment (false);
+            actionLabel.setVisible (false);
+            break;
+        case 4:
+            showButtons ("Yes", true, true, true);
+            showName (false, "");
+            showComment (false);
+            actionLabel.setVisible (false);
+            break;
         case 5:
         case 6:
             showButtons ("OK", true, false, true);
@@ -306,10 +323,10 @@ void PX_Dialog::resized()
     PX_InfoBox::resized();
 
     const auto c = getContentArea();
-    const auto place = [&c] (float x, float y, float w, float h)
-    {
+    const auto place = [&c] (float x, float y, float w, float h) {
         return juce::Rectangle<float> (c.getX() + x * c.getWidth(), c.getY() + y * c.getHeight(),
-                                       w * c.getWidth(), h * c.getHeight()).toNearestInt();
+                                       w * c.getWidth(), h * c.getHeight())
+            .toNearestInt();
     };
 
     // Each label sits on its editor's row, its text centred on the editor's first line.

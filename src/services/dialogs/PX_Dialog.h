@@ -43,11 +43,13 @@ public:
         (once it is visible and has the focus itself), so typing goes to the name. */
     void focusNameWhenShown();
 
+    // clang-format off
     juce::TextEditor& getNameEditor() noexcept    { return nameEditor; }
     juce::TextEditor& getCommentEditor() noexcept { return commentEditor; }
     juce::Label& getNameLabel() noexcept          { return nameLabel; }
     juce::Label& getCommentLabel() noexcept       { return commentLabel; }
     juce::Label& getActionLabel() noexcept        { return actionLabel; }
+    // clang-format on
     lumoDialog::DialogProgressBar& getProgressBar() noexcept { return progressBar; }
 
     /** Id 100 with a value other than the current style switches the style. */

@@ -73,8 +73,8 @@ void PX_DialogHandler::post (PostKind kind)
 bool PX_DialogHandler::isPlainInfoBox (const juce::Component* panel) const
 {
     return dialogState.load() == stateInfoBox
-        && dynamic_cast<const PX_InfoBox*> (panel) != nullptr
-        && dynamic_cast<const PX_Dialog*> (panel) == nullptr;
+           && dynamic_cast<const PX_InfoBox*> (panel) != nullptr
+           && dynamic_cast<const PX_Dialog*> (panel) == nullptr;
 }
 
 //==============================================================================

@@ -12,7 +12,10 @@ class IfcAppManager;
 class DialogListener;
 class PX_Dialog;
 class PX_DialogParent;
-namespace lumoDialog { class DialogComponent; }
+namespace lumoDialog
+{
+    class DialogComponent;
+}
 
 /** The one way the plug-in shows a dialog: info boxes fed from a queue of texts, user
     dialogs in ten styles answered through a DialogListener, ready-made panels and the
@@ -29,7 +32,14 @@ class PX_DialogHandler : public juce::Button::Listener,
                          public juce::KeyListener
 {
 public:
-    enum DialogState { stateIdle = 0, stateClosing = 1, stateUserDialog = 2, stateInfoBox = 3, stateAboutBox = 5 };
+    enum DialogState
+    {
+        stateIdle = 0,
+        stateClosing = 1,
+        stateUserDialog = 2,
+        stateInfoBox = 3,
+        stateAboutBox = 5
+    };
 
     PX_DialogHandler (IfcProcessor& processor, IfcAppManager& manager);
     ~PX_DialogHandler() override;
@@ -86,7 +96,11 @@ public:
 
 private:
     /** What the own bus carries to the message thread. */
-    enum PostKind { putPanelOnScreen = 0, refreshWaitingCount = 1 };
+    enum PostKind
+    {
+        putPanelOnScreen = 0,
+        refreshWaitingCount = 1
+    };
 
     /** A user dialog asked for on another thread: the message thread builds it. */
     struct UserDialogRequest

@@ -5,8 +5,7 @@
 namespace lumoHotKeys
 {
     HotKey::HotKey (std::uint64_t nameSize, std::uint64_t keySize, std::uint64_t modeSize)
-        : nameFieldSize (nameSize), keyFieldSize (keySize), modeFieldSize (modeSize),
-          name ((size_t) nameSize, true), key ((size_t) keySize, true), mode ((size_t) modeSize, true)
+        : nameFieldSize (nameSize), keyFieldSize (keySize), modeFieldSize (modeSize), name ((size_t) nameSize, true), key ((size_t) keySize, true), mode ((size_t) modeSize, true)
     {
     }
 
@@ -14,8 +13,7 @@ namespace lumoHotKeys
     HotKey& HotKey::operator= (const HotKey& other) = default;
 
     HotKey::HotKey (HotKey&& other) noexcept
-        : nameFieldSize (other.nameFieldSize), keyFieldSize (other.keyFieldSize), modeFieldSize (other.modeFieldSize),
-          id (other.id), name (std::move (other.name)), key (std::move (other.key)), mode (std::move (other.mode))
+        : nameFieldSize (other.nameFieldSize), keyFieldSize (other.keyFieldSize), modeFieldSize (other.modeFieldSize), id (other.id), name (std::move (other.name)), key (std::move (other.key)), mode (std::move (other.mode))
     {
         other.nameFieldSize = other.keyFieldSize = other.modeFieldSize = 0;
         other.id = 0;
@@ -44,13 +42,17 @@ namespace lumoHotKeys
         return *this;
     }
 
+    // clang-format off
     juce::String HotKey::getName() const    { return readField (name); }
     juce::String HotKey::getKeyPress() const { return readField (key); }
     juce::String HotKey::getMode() const    { return readField (mode); }
+    // clang-format on
 
     void HotKey::setKeyPress (const juce::String& keyText) { writeField (key, keyText); }
+    // clang-format off
     void HotKey::setName (const juce::String& text)         { writeField (name, text); }
     void HotKey::setMode (const juce::String& text)         { writeField (mode, text); }
+    // clang-format on
 
     juce::MemoryBlock HotKey::getRawData() const
     {

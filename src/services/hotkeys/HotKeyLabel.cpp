@@ -26,7 +26,7 @@ namespace lumoHotKeys
     }
 
     void HotKeyLabel::focusGained (FocusChangeType) { repaint(); }
-    void HotKeyLabel::focusLost (FocusChangeType)   { repaint(); }
+    void HotKeyLabel::focusLost (FocusChangeType) { repaint(); }
 
     bool HotKeyLabel::keyPressed (const juce::KeyPress& key)
     {

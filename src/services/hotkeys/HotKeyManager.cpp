@@ -2,14 +2,14 @@
 
 namespace lumoHotKeys
 {
-   #if JUCE_MAC || JUCE_IOS
+#if JUCE_MAC || JUCE_IOS
     const char* const HotKeyManager::optionKeyText = "option";
     static const char* const commandPrefix = "command + ";
-   #else
+#else
     // The framework writes Option as "alt" here, and Command is the ctrl key.
     const char* const HotKeyManager::optionKeyText = "alt";
     static const char* const commandPrefix = "ctrl + ";
-   #endif
+#endif
 
     namespace
     {
@@ -213,15 +213,17 @@ namespace lumoHotKeys
                 if (rest.startsWith (prefix) && rest.length() > prefix.length())
                 {
                     const juce::String w (word);
+                    // clang-format off
                     if (w == "ctrl")    ctrl = true;
                     if (w == "shift")   shift = true;
+                    // clang-format on
                     if (w == "option" || w == "alt") alt = true;
                     if (w == "command") command = true;
-                   #if JUCE_MAC || JUCE_IOS
+#if JUCE_MAC || JUCE_IOS
                     foreign = foreign || w == "alt";
-                   #else
+#else
                     foreign = foreign || w == "option" || w == "command";
-                   #endif
+#endif
 
                     rest = rest.substring (prefix.length());
                     found = true;
@@ -234,16 +236,20 @@ namespace lumoHotKeys
             return keyText;
 
         juce::String text;
-       #if JUCE_MAC || JUCE_IOS
+#if JUCE_MAC || JUCE_IOS
+        // clang-format off
         if (ctrl)    text << "ctrl + ";
         if (shift)   text << "shift + ";
         if (alt)     text << "option + ";
+        // clang-format on
         if (command) text << "command + ";
-       #else
+#else
         if (ctrl || command) text << "ctrl + ";
+        // clang-format off
         if (shift)           text << "shift + ";
         if (alt)             text << "alt + ";
-       #endif
+        // clang-format on
+#endif
         return text + rest;
     }
 }

@@ -12,7 +12,9 @@ namespace lumoHotKeys
 
     HotKeysManagerComponent::HotKeysManagerComponent (const juce::String& title, IfcAppManager& m, std::vector<HotKey>& keys)
         : lumoDialog::DialogComponent (m, title),
-          hotKeys (keys), appManager (m), backup (keys)
+          hotKeys (keys),
+          appManager (m),
+          backup (keys)
     {
         // The base takes the manager's look and feel.
         auto& lf = appManager.getHLLookAndFeel();

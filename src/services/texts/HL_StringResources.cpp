@@ -1,5 +1,6 @@
 #include "services/texts/HL_StringResources.h"
 
+// clang-format off
 const juce::String HL_StringResources::gInfoControlSessionName       ("Session: NAME");
 const juce::String HL_StringResources::gInfoControlSingleName        ("Singleprogram: NO NAME");
 const juce::String HL_StringResources::gInfoControlMultiName         ("Multiprogram: NO NAME");
@@ -15,8 +16,10 @@ const juce::String HL_StringResources::gPartInitialized              ("Part # in
 const juce::String HL_StringResources::gMultiplePartInit             ("# Parts initialized");
 const juce::String HL_StringResources::gMultiPartReplaced            ("Part # replaced with 'NAME'");
 const juce::String HL_StringResources::gMultiplePartsReplaced        ("# Parts replaced");
+// clang-format on
 const juce::String HL_StringResources::gMultiplePartsReplaceFromFiles ("# Parts replaced from multiple files");
 const juce::String HL_StringResources::gMultiplePartsReplaceFromFile ("# Parts replaced from File 'FILENAME'");
+// clang-format off
 const juce::String HL_StringResources::gProgramPartLoad              ("Part loaded from File 'FILENAME'");
 const juce::String HL_StringResources::gProgramPartCopy              ("PARTTYPE copied from 'SOURCENAME'");
 const juce::String HL_StringResources::gMultipartPartLoad            ("File 'FILENAME' loaded to Part#");
@@ -29,6 +32,7 @@ const juce::String HL_StringResources::gProgramReplace               ("Replaced 
 const juce::String HL_StringResources::gMultipartLinkChange          ("Part# - Link changed");
 const juce::String HL_StringResources::gNultiplePartsLinkChange      ("# Parts - Link changed");
 const juce::String HL_StringResources::gMultiReplaceFile             ("Replaced with File 'FILENAME'");
+// clang-format on
 
 void HL_StringResources::add (int textId, const char* utf8Text)
 {
@@ -87,89 +91,89 @@ HL_StringResources::HL_StringResources()
     add (4, "MULTIPART MANAGER: Only active in Multi mode or Multisingle mode (if a Multi patch is activated!)");
 
     add (7, "CLIPBOARD: This is a temporal storage for sound patches.\r\r"
-        "It keeps its contents as long as Holvarin runs; nothing of it is saved with the session, so copy what you "
-        "want to keep into a list or save it to disk before you quit your host.\r\r"
-        "COPY: select programs in the Single or Multipart manager and choose 'Copy' in the popup menu, or drag them "
-        "and drop them onto the clipboard. Every copy action makes a new group holding the copied programs.\r"
-        "PASTE: select the target row in a list and choose 'Paste' in the popup menu, or drag programs from the "
-        "clipboard and drop them onto a row of a list. The pasted programs overwrite the target row and the rows below "
-        "it.\r\r"
-        "GROUPS: right-click a group header to give it a new name and a comment. The comment is shown in the status "
-        "bar while the mouse is over the group.\r\r"
-        "The clipboard holds Single and Multipart programs only. Use the category buttons to search its contents by "
-        "category.");
+            "It keeps its contents as long as Holvarin runs; nothing of it is saved with the session, so copy what you "
+            "want to keep into a list or save it to disk before you quit your host.\r\r"
+            "COPY: select programs in the Single or Multipart manager and choose 'Copy' in the popup menu, or drag them "
+            "and drop them onto the clipboard. Every copy action makes a new group holding the copied programs.\r"
+            "PASTE: select the target row in a list and choose 'Paste' in the popup menu, or drag programs from the "
+            "clipboard and drop them onto a row of a list. The pasted programs overwrite the target row and the rows below "
+            "it.\r\r"
+            "GROUPS: right-click a group header to give it a new name and a comment. The comment is shown in the status "
+            "bar while the mouse is over the group.\r\r"
+            "The clipboard holds Single and Multipart programs only. Use the category buttons to search its contents by "
+            "category.");
 
     add (8, "FILEBROWSER: Browse any available volume for files or rename or delete files and folders (popup menu).\r\r"
-        "Double-click a folder to open it. Search the current location for files by name with the search field.\r\r"
-        "FAVOURITES: the 10 favourite buttons jump to stored locations. Click a favourite button, browse to a location "
-        "and click 'Save Favourite Path' to store it there. 'Global Path' jumps to the last location you browsed.\r\r"
-        "LOADING FILES:\r"
-        "The browser shows only the file types that fit the active edit page (for example block files of the Filter "
-        "page while the Filter page is shown), unless 'Link File Browser' is switched off or one of the 7 file select "
-        "buttons forces a file type.\r"
-        "Load a file by dragging it onto a row of a list, by double-clicking it or with the browser's popup menu. A "
-        "double-click loads into the lowest selected program of the list of the active edit mode.\r"
-        "Block files load into the active Single or Multipart: only the parameters of their block change.\r"
-        "Session files replace all programs of Holvarin, so you are asked first.\r\r"
-        "SAVING FILES:\r"
-        "The browser must first be set to the file type you want to write: choose it with the file select buttons. "
-        "Then drop programs from the lists onto the browser, or use the 'Save' entries of the lists' popup menus. You "
-        "are asked for the file name before anything is written.\r\r"
-        "RENAMING AND DELETING: right-click a file or folder for the popup menu. Deleted files are moved to the trash "
-        "when the system allows it.");
+            "Double-click a folder to open it. Search the current location for files by name with the search field.\r\r"
+            "FAVOURITES: the 10 favourite buttons jump to stored locations. Click a favourite button, browse to a location "
+            "and click 'Save Favourite Path' to store it there. 'Global Path' jumps to the last location you browsed.\r\r"
+            "LOADING FILES:\r"
+            "The browser shows only the file types that fit the active edit page (for example block files of the Filter "
+            "page while the Filter page is shown), unless 'Link File Browser' is switched off or one of the 7 file select "
+            "buttons forces a file type.\r"
+            "Load a file by dragging it onto a row of a list, by double-clicking it or with the browser's popup menu. A "
+            "double-click loads into the lowest selected program of the list of the active edit mode.\r"
+            "Block files load into the active Single or Multipart: only the parameters of their block change.\r"
+            "Session files replace all programs of Holvarin, so you are asked first.\r\r"
+            "SAVING FILES:\r"
+            "The browser must first be set to the file type you want to write: choose it with the file select buttons. "
+            "Then drop programs from the lists onto the browser, or use the 'Save' entries of the lists' popup menus. You "
+            "are asked for the file name before anything is written.\r\r"
+            "RENAMING AND DELETING: right-click a file or folder for the popup menu. Deleted files are moved to the trash "
+            "when the system allows it.");
 
     add (9, "SESSION FILES - contain all sound programs, bookmarks, program comments and MIDI input splitter settings for "
             "Multiparts.\r\r"
-        "This button makes the file browser show session files (*.ssn) only.\r"
-        "Load a session by dropping it on a list, by double-clicking it or with the file browser's popup menu. Loading "
-        "a session replaces every Single, Multi and Multipart program of Holvarin, so you are asked first.\r"
-        "Save the whole session with the 'Save Session' button of the info area.");
+            "This button makes the file browser show session files (*.ssn) only.\r"
+            "Load a session by dropping it on a list, by double-clicking it or with the file browser's popup menu. Loading "
+            "a session replaces every Single, Multi and Multipart program of Holvarin, so you are asked first.\r"
+            "Save the whole session with the 'Save Session' button of the info area.");
 
     add (10, "SINGLE FILES - contain a Single sound patch including its comment.\r\r"
-         "This button makes the file browser show Single files (*.sng) only.\r"
-         "Drop a Single file on an item of the Single or Multipart list to load it there.\r"
-         "A double-click or the file browser's menu overwrites the lowest selected Single (Single mode) or the lowest "
-         "selected Multipart (Multi or MultiSingle mode).\r"
-         "Save Singles by dropping them from the Single list onto the browser while Single files are shown, or with "
-         "'Save' in the popup menu of the list.");
+             "This button makes the file browser show Single files (*.sng) only.\r"
+             "Drop a Single file on an item of the Single or Multipart list to load it there.\r"
+             "A double-click or the file browser's menu overwrites the lowest selected Single (Single mode) or the lowest "
+             "selected Multipart (Multi or MultiSingle mode).\r"
+             "Save Singles by dropping them from the Single list onto the browser while Single files are shown, or with "
+             "'Save' in the popup menu of the list.");
 
     add (11, "MULTI FILES - contain a Multi sound patch including all of its Multipart sounds and comments.\r\r"
-         "This button makes the file browser show Multi files (*.mul) only.\r"
-         "Drop a Multi file on an item of the Multi list to load it there. A double-click or the file browser's menu "
-         "overwrites the lowest selected Multi (Multi mode only).\r"
-         "Save Multis by dropping them from the Multi list onto the browser while Multi files are shown.");
+             "This button makes the file browser show Multi files (*.mul) only.\r"
+             "Drop a Multi file on an item of the Multi list to load it there. A double-click or the file browser's menu "
+             "overwrites the lowest selected Multi (Multi mode only).\r"
+             "Save Multis by dropping them from the Multi list onto the browser while Multi files are shown.");
 
     add (12, "BLOCK FILES - contain just a block of parameter of a sound patch e.g Filter or OSCs.\r\r"
-         "This button makes the file browser show the block files of the active edit page: Osc files (*.osc) on the Osc "
-         "page, Filter files (*.fil) on the Filter page, and so on for the Lfo, Control, Common, FX, Assign and "
-         "Equalizer pages.\r\r"
-         "LOADING: a block file loads into the active Single (Single mode) or the active Multipart (Multi and "
-         "MultiSingle mode). Only the parameters of its block change; the rest of the sound stays as it is, so you can "
-         "combine the oscillators of one sound with the filter of another.\r\r"
-         "SAVING: show the edit page of the block, set the browser to block files and drop a program from a list onto "
-         "the browser; its parameters of that page are written.\r\r"
-         "Settings files (.set) load only into the settings page, channel strip files (.chs) only into the active "
-         "Multipart.");
+             "This button makes the file browser show the block files of the active edit page: Osc files (*.osc) on the Osc "
+             "page, Filter files (*.fil) on the Filter page, and so on for the Lfo, Control, Common, FX, Assign and "
+             "Equalizer pages.\r\r"
+             "LOADING: a block file loads into the active Single (Single mode) or the active Multipart (Multi and "
+             "MultiSingle mode). Only the parameters of its block change; the rest of the sound stays as it is, so you can "
+             "combine the oscillators of one sound with the filter of another.\r\r"
+             "SAVING: show the edit page of the block, set the browser to block files and drop a program from a list onto "
+             "the browser; its parameters of that page are written.\r\r"
+             "Settings files (.set) load only into the settings page, channel strip files (.chs) only into the active "
+             "Multipart.");
 
     add (13, "COLLECTION FILES - can contain many Single sound patches including their comments and bookmarks.\r\r"
-         "This button makes the file browser show collection files (*.col) only.\r\r"
-         "LOADING: a collection overwrites the lowest selected Single or Multipart and the following ones, as many as "
-         "the file holds. Select the first row you want to fill before you load, and make sure the rows below it hold "
-         "nothing you still need.\r\r"
-         "SAVING: select several Singles in the Single list and drop them onto the browser while collection files are "
-         "shown: all of them go into one file.");
+             "This button makes the file browser show collection files (*.col) only.\r\r"
+             "LOADING: a collection overwrites the lowest selected Single or Multipart and the following ones, as many as "
+             "the file holds. Select the first row you want to fill before you load, and make sure the rows below it hold "
+             "nothing you still need.\r\r"
+             "SAVING: select several Singles in the Single list and drop them onto the browser while collection files are "
+             "shown: all of them go into one file.");
 
     add (14, "SYSEX FILES - common file format containing only the sound parameter of one or many patches.\r\r"
-         "This button makes the file browser show SysEx files (*.syx) only. They are exchanged with other editors and "
-         "with the synthesizer itself; they carry no comments and no bookmarks.\r"
-         "Drop a SysEx file on any list. A double-click or the file browser's menu overwrites the lowest selected "
-         "program and the following ones, one for each dump in the file.");
+             "This button makes the file browser show SysEx files (*.syx) only. They are exchanged with other editors and "
+             "with the synthesizer itself; they carry no comments and no bookmarks.\r"
+             "Drop a SysEx file on any list. A double-click or the file browser's menu overwrites the lowest selected "
+             "program and the following ones, one for each dump in the file.");
 
     add (15, "MIDI FILES - common file format containing only the sound parameter of one or many patches.\r\r"
-         "This button makes the file browser show standard MIDI files (*.mid) only. Holvarin reads the program dumps "
-         "stored in them as SysEx events; notes and other events are ignored.\r"
-         "Drop a MIDI file on any list. A double-click or the file browser's menu overwrites the lowest selected "
-         "program and the following ones, one for each dump in the file.");
+             "This button makes the file browser show standard MIDI files (*.mid) only. Holvarin reads the program dumps "
+             "stored in them as SysEx events; notes and other events are ignored.\r"
+             "Drop a MIDI file on any list. A double-click or the file browser's menu overwrites the lowest selected "
+             "program and the following ones, one for each dump in the file.");
 
     add (16, "Loading Singleprogram files...\r\rPlease select a Singleprogram as target first!");
     add (17, "Loading Single files to Multi manager not possible!\r\rYou can only load them into the Single- or Multipart "
@@ -272,10 +276,10 @@ HL_StringResources::HL_StringResources()
 
     add (53, "DEPENDENCY CHECK: This icon belongs to the background dependency check which is constantly checking the "
              "relation between this sound patch and its possible use in a Multi program.\r\r"
-         "A Multi does not hold sounds of its own on the synthesizer: each of its parts plays a Single patch by number. "
-         "The check compares the program's data, name and comment with those of the Multiparts linked to it, so you see "
-         "at once when a Single and the part that uses it have drifted apart.\r\r"
-         "[M] = patch is used in only 1 Multi sound\r[...] = patch is used in many Multi sounds\r\r"
-         "Before you go on stage without Holvarin, all links should be valid, so that the synthesizer plays your Multis "
-         "as you hear them here. The Multi manager offers 'Relink Patch' in its popup menu for that.");
+             "A Multi does not hold sounds of its own on the synthesizer: each of its parts plays a Single patch by number. "
+             "The check compares the program's data, name and comment with those of the Multiparts linked to it, so you see "
+             "at once when a Single and the part that uses it have drifted apart.\r\r"
+             "[M] = patch is used in only 1 Multi sound\r[...] = patch is used in many Multi sounds\r\r"
+             "Before you go on stage without Holvarin, all links should be valid, so that the synthesizer plays your Multis "
+             "as you hear them here. The Multi manager offers 'Relink Patch' in its popup menu for that.");
 }

@@ -6,6 +6,7 @@
     are replaced in a copy by the user of a template. */
 namespace lumoHLStringDefs
 {
+    // clang-format off
     static const juce::String gControllerMessage       ("Control Message: CC | Channel: MC | Value: VA");
     static const juce::String gAfterTouchMessage       ("Poly Pressure Message: CC | Channel: MC | Value: VA");
     static const juce::String gChannelPressureMessage  ("Channel Pressure Message: Channel: MC | Value: VA");
@@ -42,5 +43,6 @@ namespace lumoHLStringDefs
     static const juce::String gMidiInputError          ("Error while opening MIDI input!");
     static const juce::String gMidiOutputError         ("Error while opening MIDI output!");
     static const juce::String gMidiDeviceOpeningError  ("Device 'DEVNAME' might be in use!");
+    // clang-format on
     static const juce::String gMidiDeviceNotExistingError ("The Device may not exist!");
 }

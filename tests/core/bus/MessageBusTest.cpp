@@ -23,7 +23,11 @@ namespace
         void midiActivityMessageCallback (float i, float o, const juce::String& t) override { add ("midi " + juce::String (i) + " " + juce::String (o) + " " + t); }
         void meterMessageCallback (int p, float l) override { add ("meter " + juce::String (p) + " " + juce::String (l)); }
 
-        void add (const juce::String& line) { received.add (name + line); if (order != nullptr) order->add (name); }
+        void add (const juce::String& line)
+        {
+            received.add (name + line);
+            if (order != nullptr) order->add (name);
+        }
 
         juce::String name;
         juce::StringArray received;

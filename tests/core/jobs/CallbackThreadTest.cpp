@@ -17,8 +17,12 @@ namespace
     {
         NamedJob (int id, int wait, bool confirm, std::atomic<int>* deletions = nullptr)
             : PX_CallbackThreadJob (wait, confirm, "job " + juce::String (id), "second " + juce::String (id)),
-              jobId (id), deleted (deletions) {}
-        ~NamedJob() override { if (deleted != nullptr) ++*deleted; }
+              jobId (id),
+              deleted (deletions) {}
+        ~NamedJob() override
+        {
+            if (deleted != nullptr) ++*deleted;
+        }
 
         int jobId;
         std::atomic<int>* deleted;
@@ -55,7 +59,12 @@ namespace
 
     struct Report
     {
-        enum Kind { done, failed, allDone } kind;
+        enum Kind
+        {
+            done,
+            failed,
+            allDone
+        } kind;
         double progress;
         juce::String text, second;
     };
@@ -63,9 +72,21 @@ namespace
     /** Collects the reports, which arrive on the message thread. */
     struct JobReportRecorder : public PX_CallbackThreadListener
     {
-        void jobDoneMessageCallback (void* s, PX_JobInfo info) override   { sender = s; reports.push_back ({ Report::done, info.getProgress(), info.getText(), info.getSecondText() }); }
-        void jobFailedMessageCallback (void* s, PX_JobInfo info) override { sender = s; reports.push_back ({ Report::failed, info.getProgress(), info.getText(), info.getSecondText() }); }
-        void allJobsDoneMessageCallback (void* s) override                { sender = s; reports.push_back ({ Report::allDone, 1.0, {}, {} }); }
+        void jobDoneMessageCallback (void* s, PX_JobInfo info) override
+        {
+            sender = s;
+            reports.push_back ({ Report::done, info.getProgress(), info.getText(), info.getSecondText() });
+        }
+        void jobFailedMessageCallback (void* s, PX_JobInfo info) override
+        {
+            sender = s;
+            reports.push_back ({ Report::failed, info.getProgress(), info.getText(), info.getSecondText() });
+        }
+        void allJobsDoneMessageCallback (void* s) override
+        {
+            sender = s;
+            reports.push_back ({ Report::allDone, 1.0, {}, {} });
+        }
 
         int count (Report::Kind k) const
         {
@@ -137,11 +158,22 @@ TEST (CallbackThreadConcurrency, ReportsProgressForEachDoneJobThenAllDone)
 
 TEST (CallbackThreadConcurrency, ResultsDecideWhatHappensToTheQueue)
 {
-    struct Case { const char* name; int firstResult; int executionsOfFirst; int jobsLeft; int done; int failed; int allDone; };
+    struct Case
+    {
+        const char* name;
+        int firstResult;
+        int executionsOfFirst;
+        int jobsLeft;
+        int done;
+        int failed;
+        int allDone;
+    };
     const Case cases[] = {
+        // clang-format off
         { "0 done: the rest runs",            0, 1, 0, 3, 0, 1 },
         { "1 failed: stops, keeps all",       1, 1, 3, 0, 1, 0 },
         { "3 abort: everything deleted",      3, 1, 0, 0, 0, 1 },
+        // clang-format on
         { "unknown result: ends as a failure", 9, 1, 3, 0, 1, 0 },
     };
 
@@ -203,8 +235,7 @@ TEST (CallbackThreadConcurrency, ConfirmationWithinTheTimeOutReportsItsText)
 {
     ScriptedCallback cb;
     PX_CallbackThread* threadPtr = nullptr;
-    cb.script = [&] (NamedJob& job, int)
-    {
+    cb.script = [&] (NamedJob& job, int) {
         if (job.jobId == 0)
         {
             // The answer arrives from another thread shortly after the request went out.
@@ -325,8 +356,7 @@ TEST (CallbackThreadConcurrency, ResetNeverDeletesTheJobWhoseCallbackRuns)
     std::atomic<bool> jobIntactAfterReset { false };
 
     ScriptedCallback cb;
-    cb.script = [&] (NamedJob& job, int)
-    {
+    cb.script = [&] (NamedJob& job, int) {
         inCallback = true;
         while (! release.load())
             juce::Thread::sleep (1);

@@ -26,7 +26,11 @@ TEST (SingleProgramLayout, FilterSelectLivesInTheLowBitsOfByte4)
 {
     PX_SingleProgram p (zeroBlock());
 
-    struct Case { juce::uint8 byte4; juce::uint8 expected; } reads[] = { { 0x0E, 1 }, { 0x0D, 0 }, { 0x0F, 2 }, { 0x0C, 255 }, { 0xF0, 255 } };
+    struct Case
+    {
+        juce::uint8 byte4;
+        juce::uint8 expected;
+    } reads[] = { { 0x0E, 1 }, { 0x0D, 0 }, { 0x0F, 2 }, { 0x0C, 255 }, { 0xF0, 255 } };
     for (auto& c : reads)
     {
         SCOPED_TRACE ((int) c.byte4);
@@ -78,27 +82,34 @@ TEST (SingleProgramLayout, MultipartIsASingleOfItsOwnKind)
 
 TEST (MultiProgramLayout, ParametersMapToBytesAndFlagBits)
 {
-    struct Case { int parameter; int part; int byte; int bit; const char* description; };
-    const Case cases[] =
+    struct Case
     {
-        {  22, 5,  22, -1, "Delay Output" },
-        {  34, 3,  67, -1, "MidiChannel" },
-        {  35, 3,  83, -1, "Low Key" },
-        {  36, 0,  96, -1, "High Key" },
-        {  37, 15, 127, -1, "Transpose" },
-        {  38, 1, 129, -1, "Detune" },
-        {  39, 2, 146, -1, "Volume" },
-        {  40, 3, 163, -1, "Channel Volume Init" },
-        {  41, 4, 180, -1, "Output Select" },
-        {  43, 5, 213, -1, "Panning" },
-        {  72, 3, 243,  0, "Enable/Disable" },
-        {  73, 3, 243,  1, "Ena/Dis Receive Channel Volume" },
-        {  74, 3, 243,  2, "Hold Pedal" },
-        {  75, 3, 243,  3, "Keyboard To Midi" },
-        {  77, 3, 243,  5, "Note Steal Priority" },
-        {  78, 3, 243,  6, "En/Dis Program Change" },
-        { 112, 9,  16, -1, "Delay/Reverb Mode" },
+        int parameter;
+        int part;
+        int byte;
+        int bit;
+        const char* description;
+    };
+    const Case cases[] = {
+        { 22, 5, 22, -1, "Delay Output" },
+        { 34, 3, 67, -1, "MidiChannel" },
+        { 35, 3, 83, -1, "Low Key" },
+        { 36, 0, 96, -1, "High Key" },
+        { 37, 15, 127, -1, "Transpose" },
+        { 38, 1, 129, -1, "Detune" },
+        { 39, 2, 146, -1, "Volume" },
+        { 40, 3, 163, -1, "Channel Volume Init" },
+        { 41, 4, 180, -1, "Output Select" },
+        { 43, 5, 213, -1, "Panning" },
+        { 72, 3, 243, 0, "Enable/Disable" },
+        { 73, 3, 243, 1, "Ena/Dis Receive Channel Volume" },
+        { 74, 3, 243, 2, "Hold Pedal" },
+        { 75, 3, 243, 3, "Keyboard To Midi" },
+        { 77, 3, 243, 5, "Note Steal Priority" },
+        { 78, 3, 243, 6, "En/Dis Program Change" },
+        { 112, 9, 16, -1, "Delay/Reverb Mode" },
         { 113, 7, 199, -1, "Delay/Reverb Send" },
+        // clang-format off
         { 114, 0,  17, -1, "Delay/Reverb Time" },
         { 115, 0,  18, -1, "Delay/Reverb Feedback" },
         { 116, 0,  19, -1, "Delay/Reverb Rate" },
@@ -107,6 +118,7 @@ TEST (MultiProgramLayout, ParametersMapToBytesAndFlagBits)
         { 119, 0,  24, -1, "Delay/Reverb Colour" },
         { 144, 0,  15, -1, "Tempo" },
         { 148, 0,  23, -1, "Delay/Reverb Clock" },
+        // clang-format on
     };
 
     for (auto& c : cases)

@@ -41,7 +41,11 @@ TEST (ProgramData, ReadsAndWritesOnlyInsideTheBlock)
 {
     ProgramData data (makeBlock (8, 1));
 
-    struct Case { int position; juce::uint8 expected; } cases[] = { { -1, 0 }, { 0, 1 }, { 7, 1 }, { 8, 0 }, { 1000, 0 } };
+    struct Case
+    {
+        int position;
+        juce::uint8 expected;
+    } cases[] = { { -1, 0 }, { 0, 1 }, { 7, 1 }, { 8, 0 }, { 1000, 0 } };
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.position);
@@ -293,8 +297,7 @@ TEST (ProgramConcurrency, CopyingAndComparingTheSamePairFromTwoThreadsDoesNotDea
     PX_SingleProgram b (singleBlockNamed ("B"));
     std::atomic<int> done { 0 };
 
-    auto work = [&] (PX_SingleProgram& x, PX_SingleProgram& y)
-    {
+    auto work = [&] (PX_SingleProgram& x, PX_SingleProgram& y) {
         for (int i = 0; i < 2000; ++i)
         {
             x.compareData (y, { 1, 2, 3 });
@@ -314,7 +317,11 @@ TEST (ProgramConcurrency, CopyingAndComparingTheSamePairFromTwoThreadsDoesNotDea
 TEST (ProgramName, BytesFromOutsideBecomeNameCharactersOrReplacementCharacters)
 {
     const juce::String replacement = juce::String::charToString ((juce::juce_wchar) 0xfffd);
-    struct Case { std::vector<juce::uint8> bytes; juce::String expected; };
+    struct Case
+    {
+        std::vector<juce::uint8> bytes;
+        juce::String expected;
+    };
     const Case cases[] = {
         { { 'P', 'a', 'd', ' ', '1' }, "Pad 1" },
         { { 'A', 'B', 0xF0 }, "AB" + replacement },                 // a lead byte at the very end
@@ -322,8 +329,7 @@ TEST (ProgramName, BytesFromOutsideBecomeNameCharactersOrReplacementCharacters)
         { { 'X', 0, 'Y' }, "X" },                                     // the name ends at a zero byte
         { { 0xC2, 0xA5, 0x7E, 0x27, 0x01 }, juce::String::charToString ((juce::juce_wchar) 0xa5) + replacement + replacement + replacement },
         { { 0xC2 }, replacement },                                    // half of a two-byte character
-        { { 0xC2, 0xB4, 'x', 0xCB, 0x86 }, juce::String::charToString ((juce::juce_wchar) 0xb4) + "x"
-                                               + juce::String::charToString ((juce::juce_wchar) 0x2c6) },
+        { { 0xC2, 0xB4, 'x', 0xCB, 0x86 }, juce::String::charToString ((juce::juce_wchar) 0xb4) + "x" + juce::String::charToString ((juce::juce_wchar) 0x2c6) },
         { { 0xCB, 'a' }, replacement + "a" },                         // a lead byte without its pair
     };
 

@@ -8,7 +8,13 @@
 
 TEST (RingBuffer, HoldsOneRecordLessThanDimensioned)
 {
-    struct Case { int records; int size; int pushSize; int accepted; };
+    struct Case
+    {
+        int records;
+        int size;
+        int pushSize;
+        int accepted;
+    };
     const Case cases[] = {
         { 48, 16, 16, 47 },  // the undo ring
         { 564, 20, 20, 563 }, // a value-queue lane
@@ -66,7 +72,10 @@ TEST (RingBuffer, FixedRecordsRoundTripAcrossTheWrapPoint)
         ASSERT_TRUE (events.push ((juce::uint32) (0x80000000u + (unsigned) round), -round, round * 3, big));
         ASSERT_TRUE (undo.push ((juce::uint32) round, -round, round * 2, -7));
 
-        juce::uint32 a = 1; juce::int32 b = 1, c = 1; juce::int64 d = 1; juce::int32 d16 = 1;
+        juce::uint32 a = 1;
+        juce::int32 b = 1, c = 1;
+        juce::int64 d = 1;
+        juce::int32 d16 = 1;
         ASSERT_EQ (events.pop (a, b, c, d), 20);
         EXPECT_EQ (a, 0x80000000u + (unsigned) round);
         EXPECT_EQ (b, -round);
@@ -78,7 +87,9 @@ TEST (RingBuffer, FixedRecordsRoundTripAcrossTheWrapPoint)
         EXPECT_EQ (d16, -7);
     }
 
-    juce::uint32 a = 5; juce::int32 b = 5, c = 5; juce::int64 d = 5;
+    juce::uint32 a = 5;
+    juce::int32 b = 5, c = 5;
+    juce::int64 d = 5;
     EXPECT_EQ (events.pop (a, b, c, d), 0);
     EXPECT_EQ (a, 0u) << "an empty pop clears the outputs";
     EXPECT_EQ (d, 0);
@@ -104,8 +115,7 @@ TEST (RingBufferConcurrency, RecordsArriveWholeAndInOrder)
     lumoMemory::RingBuffer buffer (64, 24);
     constexpr int total = 200000;
 
-    std::thread producer ([&]
-    {
+    std::thread producer ([&] {
         juce::HeapBlock<juce::uint8> bytes (40);
         for (int i = 0; i < total;)
         {
@@ -222,8 +232,7 @@ TEST (CycleMidiBufferConcurrency, SysExAndShortMessagesSurviveAConcurrentConsume
     PX_CycleMidiBuffer buffer (32, 64);
     constexpr int total = 20000;
 
-    std::thread producer ([&]
-    {
+    std::thread producer ([&] {
         juce::uint8 sysex[12] = { 0xf0, 0x00, 0x20, 0x33, 0x01, 0, 0, 0, 0, 0, 0, 0xf7 };
         for (int i = 0; i < total;)
         {
@@ -238,7 +247,10 @@ TEST (CycleMidiBufferConcurrency, SysExAndShortMessagesSurviveAConcurrentConsume
                 ok = buffer.addMidiMessage (juce::MidiMessage::controllerEvent (1, 7, i & 0x7f).withTimeStamp ((double) i));
             }
 
-            if (ok) ++i; else std::this_thread::yield();
+            if (ok)
+                ++i;
+            else
+                std::this_thread::yield();
         }
     });
 
@@ -247,7 +259,11 @@ TEST (CycleMidiBufferConcurrency, SysExAndShortMessagesSurviveAConcurrentConsume
     while (received < total)
     {
         juce::MidiMessage m;
-        if (! buffer.getNextMessage (m)) { std::this_thread::yield(); continue; }
+        if (! buffer.getNextMessage (m))
+        {
+            std::this_thread::yield();
+            continue;
+        }
 
         inOrder = inOrder && (int) m.getTimeStamp() == received
                   && (received % 3 == 0 ? (m.isSysEx() && m.getRawData()[6] == (received & 0x7f))

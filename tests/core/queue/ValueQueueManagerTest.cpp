@@ -39,7 +39,12 @@ namespace
             return b;
         }
 
-        struct Pos { juce::uint16 parameter; int pageCode; int part; };
+        struct Pos
+        {
+            juce::uint16 parameter;
+            int pageCode;
+            int part;
+        };
         Pos at (int i)
         {
             Pos p { 0, 0, 0 };
@@ -76,7 +81,11 @@ TEST (ValueQueueManager, FillFromASingleTouchesOnlyTheSinglesBytes)
 
 TEST (ValueQueueManager, FillFromAMultiRefreshesMultiWideValuesAndTheRangesParts)
 {
-    struct Case { const char* name; juce::Range<int> parts; };
+    struct Case
+    {
+        const char* name;
+        juce::Range<int> parts;
+    };
     const Case cases[] = { { "all parts", { 1, 17 } }, { "no part", { 3, 3 } }, { "part 3 alone", { 3, 4 } } };
 
     for (const auto& c : cases)

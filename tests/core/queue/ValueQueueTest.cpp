@@ -90,9 +90,26 @@ namespace
     /** Holds the queue thread inside the callback until released. */
     struct Gate
     {
-        void block()   { const std::lock_guard<std::mutex> l (m); open = false; }
-        void release() { { const std::lock_guard<std::mutex> l (m); open = true; } cv.notify_all(); }
-        void pass()    { std::unique_lock<std::mutex> l (m); entered = true; cv.notify_all(); cv.wait (l, [this] { return open; }); }
+        void block()
+        {
+            const std::lock_guard<std::mutex> l (m);
+            open = false;
+        }
+        void release()
+        {
+            {
+                const std::lock_guard<std::mutex> l (m);
+                open = true;
+            }
+            cv.notify_all();
+        }
+        void pass()
+        {
+            std::unique_lock<std::mutex> l (m);
+            entered = true;
+            cv.notify_all();
+            cv.wait (l, [this] { return open; });
+        }
         bool waitEntered()
         {
             std::unique_lock<std::mutex> l (m);
@@ -110,11 +127,16 @@ TEST (ValueQueue, ParameterListKeepsTriplesInOrder)
     p.addParameter (3386u, -1, EventType::globalSetting);
     EXPECT_EQ (p.getNumParameter(), 2);
 
-    juce::uint32 i = 0; juce::int32 v = 0, t = 0;
+    juce::uint32 i = 0;
+    juce::int32 v = 0, t = 0;
     p.getParameter (1, i, v, t);
-    EXPECT_EQ (i, 3386u); EXPECT_EQ (v, -1); EXPECT_EQ (t, 18);
+    EXPECT_EQ (i, 3386u);
+    EXPECT_EQ (v, -1);
+    EXPECT_EQ (t, 18);
 
-    i = 7; v = 7; t = 7;
+    i = 7;
+    v = 7;
+    t = 7;
     p.getParameter (2, i, v, t);
     p.getParameter (-1, i, v, t);
     EXPECT_EQ (i, 7u) << "outside the list the outputs stay as they were";
@@ -157,8 +179,18 @@ TEST (ValueQueue, UploadedBytesReadBackSignedAndDownloadUnchanged)
 
 TEST (ValueQueue, DispatchFollowsTheCallbackAnswers)
 {
-    struct Case { const char* name; int pre; int handle; unsigned int index; int expectedCache; int handledCalls; int unqueuedCalls; };
+    struct Case
+    {
+        const char* name;
+        int pre;
+        int handle;
+        unsigned int index;
+        int expectedCache;
+        int handledCalls;
+        int unqueuedCalls;
+    };
     const Case cases[] = {
+        // clang-format off
         { "0: done",                      0, 5, 20, 1, 0, 0 },
         { "1: store",                     1, 5, 20, 9, 0, 0 },
         { "2 then 5: store",              2, 5, 20, 9, 1, 0 },
@@ -167,6 +199,7 @@ TEST (ValueQueue, DispatchFollowsTheCallbackAnswers)
         { "other answer: nothing",        7, 5, 20, 1, 0, 0 },
         { "1 beyond the cache",           1, 5, numValues + 5, 0, 0, 0 },
         { "2 beyond the cache: skipped",  2, 5, numValues + 5, 0, 0, 0 },
+        // clang-format on
         { "3 beyond the cache still runs", 3, 5, numValues + 5, 0, 0, 1 },
     };
 
@@ -283,8 +316,7 @@ TEST (ValueQueue, UploadDiscardsQueuedEventsWithoutWaitingForTheHandler)
     Gate gate;
     gate.block();
     std::mutex ownerLock; // stands for the application manager's lock
-    cb.onEvent = [&] (const Seen& s)
-    {
+    cb.onEvent = [&] (const Seen& s) {
         if (s.type == 99)
         {
             gate.pass();
@@ -371,8 +403,7 @@ TEST (ValueQueue, ChangeMessagesAreRateLimitedWhileBusyAndSentWhenIdle)
 
     // Keep the queue busy for about 500 ms: producers far ahead of the slow handler.
     std::atomic<bool> producing { true };
-    std::thread producer ([&]
-    {
+    std::thread producer ([&] {
         const auto end = juce::Time::getMillisecondCounter() + 500;
         while (juce::Time::getMillisecondCounter() < end)
         {
@@ -422,8 +453,7 @@ TEST (ValueQueueConcurrency, SeveralProducersLoseNothingAndKeepTimeStampOrder)
 
     for (int p = 0; p < producers; ++p)
     {
-        threads.emplace_back ([&, p]
-        {
+        threads.emplace_back ([&, p] {
             for (int i = 0; i < perProducer; ++i)
             {
                 // The value carries the producer and its sequence number.
@@ -479,8 +509,7 @@ TEST (ValueQueueConcurrency, AnEventOfferedAfterAnotherIsHandledAfterIt)
 
     for (int p = 0; p < 2; ++p)
     {
-        threads.emplace_back ([&, p]
-        {
+        threads.emplace_back ([&, p] {
             for (int n = p; n < total; n += 2)
             {
                 while (turn.load() != n)
@@ -496,8 +525,7 @@ TEST (ValueQueueConcurrency, AnEventOfferedAfterAnotherIsHandledAfterIt)
 
     for (int p = 0; p < 3; ++p)
     {
-        threads.emplace_back ([&]
-        {
+        threads.emplace_back ([&] {
             while (! done.load())
             {
                 if (queue.setValue (2, 0, 1, true))

@@ -151,8 +151,7 @@ TEST (ClipboardConcurrency, GroupsAddedFromAnotherThreadNeverShowHalfInserted)
     ClipboardFixture f;
     std::atomic<bool> done { false };
 
-    std::thread reader ([&]
-    {
+    std::thread reader ([&] {
         for (int i = 0; i < 200; ++i)
             f.clipboard().addToClipboard (ClipboardFixture::group ("t", { 1, 2 }));
         done = true;

@@ -25,7 +25,12 @@ namespace fileFixtures
             block.append (b, 2);
             return *this;
         }
-        FileBytes& u8 (int v)              { const auto b = (juce::uint8) v; block.append (&b, 1); return *this; }
+        FileBytes& u8 (int v)
+        {
+            const auto b = (juce::uint8) v;
+            block.append (&b, 1);
+            return *this;
+        }
         // One append: a byte at a time reallocates the block each time, which is quadratic
         // under the sanitizer's allocator for the large fills.
         FileBytes& fill (size_t n, int v)
@@ -35,11 +40,19 @@ namespace fileFixtures
             std::memset (static_cast<char*> (block.getData()) + start, v & 0xff, n);
             return *this;
         }
-        FileBytes& raw (const juce::MemoryBlock& m) { block.append (m.getData(), m.getSize()); return *this; }
-        FileBytes& text (const juce::String& s)     { block.append (s.toRawUTF8(), s.getNumBytesAsUTF8()); return *this; }
+        FileBytes& raw (const juce::MemoryBlock& m)
+        {
+            block.append (m.getData(), m.getSize());
+            return *this;
+        }
+        FileBytes& text (const juce::String& s)
+        {
+            block.append (s.toRawUTF8(), s.getNumBytesAsUTF8());
+            return *this;
+        }
 
         const void* data() const { return block.getData(); }
-        size_t size() const      { return block.getSize(); }
+        size_t size() const { return block.getSize(); }
     };
 
     inline int lengthField (int bytes, bool newLayout) { return newLayout ? bytes : bytes - 1; }
@@ -135,8 +148,7 @@ namespace fileFixtures
         many bytes more than the file holds. */
     inline juce::MemoryBlock emulatorMidiFile (const std::vector<std::vector<juce::MemoryBlock>>& tracks, size_t cutBy = 0)
     {
-        auto bigEndian = [] (FileBytes& b, juce::uint32 v, int bytes)
-        {
+        auto bigEndian = [] (FileBytes& b, juce::uint32 v, int bytes) {
             for (int i = bytes - 1; i >= 0; --i)
                 b.u8 ((int) ((v >> (8 * i)) & 0xff));
         };

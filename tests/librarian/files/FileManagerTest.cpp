@@ -20,7 +20,14 @@ protected:
 
 TEST_F (FileManagerTest, TypeAndMaskDecideWhatIsListed)
 {
-    struct Case { int filter; const char* mask; const char* name; bool folder; bool listed; };
+    struct Case
+    {
+        int filter;
+        const char* mask;
+        const char* name;
+        bool folder;
+        bool listed;
+    };
     const Case cases[] = {
         { managerSessionFilter, "", "live.ssn", false, true },
         { managerSessionFilter, "", "LIVE.SsN", false, true },

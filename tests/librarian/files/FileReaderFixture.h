@@ -24,11 +24,13 @@ protected:
     ProcessorHarness harness;
 
     PX_AudioProcessor& processor() { return harness.processor(); }
+    // clang-format off
     PX_HL_FileReader& reader()     { return processor().getFileReader(); }
     PX_UndoCore& undo()            { return processor().getUndoCore(); }
     PX_SingleProgramManager& singles()  { return processor().getSingleProgramManager(); }
     PX_MultiProgramManager& multis()    { return processor().getMultiProgramManager(); }
     PX_MultipartManager& parts()        { return processor().getMultipartManager(); }
+    // clang-format on
 
     juce::File write (const juce::String& name, const juce::MemoryBlock& bytes)
     {
@@ -54,15 +56,32 @@ protected:
         list.setSelectedItems (set);
     }
 
-    juce::MemoryBlock dataOf (const PX_Program& p) { juce::MemoryBlock m; p.getDataBlock (m); return m; }
+    juce::MemoryBlock dataOf (const PX_Program& p)
+    {
+        juce::MemoryBlock m;
+        p.getDataBlock (m);
+        return m;
+    }
 
     /** Every Single, Multi and part block, to show that a refused file changed nothing. */
     juce::MemoryBlock snapshot()
     {
         juce::MemoryOutputStream out;
-        for (auto& p : processor().getSingleProgs())   { out << dataOf (p); out << p.getRawComment(); }
-        for (auto& p : processor().getMultiProgs())    { out << dataOf (p); out << p.getRawComment(); }
-        for (auto& p : processor().getMultiparts())    { out << dataOf (p); out << p.getRawComment(); }
+        for (auto& p : processor().getSingleProgs())
+        {
+            out << dataOf (p);
+            out << p.getRawComment();
+        }
+        for (auto& p : processor().getMultiProgs())
+        {
+            out << dataOf (p);
+            out << p.getRawComment();
+        }
+        for (auto& p : processor().getMultiparts())
+        {
+            out << dataOf (p);
+            out << p.getRawComment();
+        }
         return out.getMemoryBlock();
     }
 

@@ -11,7 +11,14 @@ TEST_F (FileReaderTest, FilesAreCheckedAgainstTheTargetAndTheEditMode)
     auto& m = processor().getApplicationManager();
     const auto f = harness.folder().getChildFile ("any");
 
-    struct Case { const char* name; PX_ProgramManager* target; int id; int editMode; int text; };
+    struct Case
+    {
+        const char* name;
+        PX_ProgramManager* target;
+        int id;
+        int editMode;
+        int text;
+    };
     const Case cases[] = {
         { "Single file on the Multi list", &multis(), 7, 0, 17 },
         { "Multi file on the Single list", &singles(), 8, 0, 19 },

@@ -8,7 +8,11 @@ TEST_F (FileReaderTest, SingleFilesFillRowsFromTheSelectionToTheEndOfTheList)
     for (int i = 0; i < 3; ++i)
         files.add (write ("s" + juce::String (i) + ".sng", singleFile (500, program (i * 3), "c" + juce::String (i))));
 
-    struct Case { int row; int loaded; };
+    struct Case
+    {
+        int row;
+        int loaded;
+    };
     for (const auto& c : { Case { 1020, 3 }, Case { 1022, 2 } })
     {
         SCOPED_TRACE (c.row);
@@ -168,7 +172,13 @@ TEST_F (FileReaderTest, DamagedFilesChangeNothing)
     FileBytes blockLie;
     blockLie.i32 (500).u8 (0).i32 (1 << 28).fill (10, 1);
 
-    struct Case { const char* name; PX_ProgramManager* target; int id; const FileBytes* bytes; };
+    struct Case
+    {
+        const char* name;
+        PX_ProgramManager* target;
+        int id;
+        const FileBytes* bytes;
+    };
     const Case cases[] = {
         { "s.sng", &singles(), 7, &truncatedSingle },
         { "m.mul", &multis(), 8, &badTail },

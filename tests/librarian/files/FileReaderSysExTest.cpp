@@ -66,8 +66,7 @@ TEST_F (FileReaderTest, TwentyDumpsIntoThePartsFromPartTen)
 
 TEST_F (FileReaderTest, MultiDumpsTakeTheSingleDumpsThatFollowAsParts)
 {
-    auto multiDump = [] (int offset, int linkedProgram)
-    {
+    auto multiDump = [] (int offset, int linkedProgram) {
         auto d = dump (0x11, offset);
         auto* data = static_cast<juce::uint8*> (d.getData()) + 9;
         for (int p = 0; p < 16; ++p)
@@ -116,10 +115,20 @@ TEST_F (FileReaderTest, HostileSysExAndMidiFilesAreRefusedOrIgnored)
     FileBytes huge;
     huge.fill (1, 0xf0);
     auto big = write ("big.syx", huge);
-    { juce::FileOutputStream out (big); out.setPosition (PX_SysExFileFormat::maxFileSize + 1); out.writeByte (0); }
+    {
+        juce::FileOutputStream out (big);
+        out.setPosition (PX_SysExFileFormat::maxFileSize + 1);
+        out.writeByte (0);
+    }
 
     juce::MemoryBlock shortEvent ("\xf0\x00\x20\x33\x01\x00\x10\xf7", 8);
-    struct Case { const char* name; juce::MemoryBlock bytes; int id; bool fails; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        int id;
+        bool fails;
+    };
     const Case cases[] = {
         { "noise.mid", juce::MemoryBlock ("MThd\0\0\0\6\0\1\0\1\0\x60MTrk\xff\xff\xff\xff", 22), 16, true },
         { "short.mid", midiFile ({ shortEvent }), 16, true },
@@ -164,7 +173,12 @@ TEST_F (FileReaderTest, FilesWithoutAProgramDumpChangeNothingAndSayTheyAreCorrup
     juce::MemoryOutputStream songBytes;
     song.writeTo (songBytes);
 
-    struct Case { const char* name; juce::MemoryBlock bytes; int id; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        int id;
+    };
     const Case cases[] = {
         { "notes.syx", juce::MemoryBlock ("just some text\n", 15), 12 },
         { "inquiry.syx", otherSysEx(), 12 },

@@ -107,8 +107,14 @@ TEST (FileWriteFormat, BlockAndDefineablesReadBack)
     }
 
     PX_SmallFileFormat::DefineablesFile d;
-    d.def1Mode = 2; d.def1Value = 111; d.def1Global = 5; d.def1Midi = 127;
-    d.def2Mode = 1; d.def2Value = 3; d.def2Global = 0; d.def2Midi = 64;
+    d.def1Mode = 2;
+    d.def1Value = 111;
+    d.def1Global = 5;
+    d.def1Midi = 127;
+    d.def2Mode = 1;
+    d.def2Value = 3;
+    d.def2Global = 0;
+    d.def2Midi = 64;
     const auto defs = PX_FileWriteFormat::writeDefineablesFile (d);
     EXPECT_EQ (defs.getSize(), PX_SmallFileFormat::defineablesSize);
     PX_SmallFileFormat::DefineablesFile defsBack;

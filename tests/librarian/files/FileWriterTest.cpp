@@ -77,7 +77,11 @@ TEST_F (FileWriterTest, SinglesRoundTripAndEqualNamesNeverOverwriteEachOther)
     const auto third = harness.folder().getChildFile ("_up.sng");
     ASSERT_TRUE (first.existsAsFile() && second.existsAsFile() && third.existsAsFile());
 
-    struct Case { juce::File file; int row; };
+    struct Case
+    {
+        juce::File file;
+        int row;
+    };
     for (auto& c : { Case { first, 3 }, Case { second, 4 }, Case { third, 5 } })
     {
         SCOPED_TRACE (c.file.getFileName());
@@ -94,7 +98,12 @@ TEST_F (FileWriterTest, SinglesRoundTripAndEqualNamesNeverOverwriteEachOther)
 
 TEST_F (FileWriterTest, AnExistingFileStopsTheRunUntilTheUserChooses)
 {
-    struct Case { int action; bool firstWritten; bool secondWritten; };
+    struct Case
+    {
+        int action;
+        bool firstWritten;
+        bool secondWritten;
+    };
     const Case cases[] = {
         { PX_HL_FileWriter::actionNone, false, false },
         { PX_HL_FileWriter::skip, false, true },
@@ -199,7 +208,12 @@ TEST_F (FileWriterTest, NamedFilesAskForANameAndRoundTrip)
     setSingle (10, 11, "One", "x", false);
     setSingle (11, 22, "Two", "y", false);
 
-    struct Case { int filter; const char* typed; const char* expected; };
+    struct Case
+    {
+        int filter;
+        const char* typed;
+        const char* expected;
+    };
     const Case cases[] = {
         { collectionFilter, "my/col", "my_col.col" },
         { sysExFilter, "bank", "bank.syx" },
@@ -209,9 +223,11 @@ TEST_F (FileWriterTest, NamedFilesAskForANameAndRoundTrip)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.expected);
+        // clang-format off
         if (c.filter == collectionFilter)  writer().addCollectionFileToSave (folder(), &singles(), rows ({ 10, 11 }));
         if (c.filter == sysExFilter)       writer().addSysExFileToSave (folder(), &singles(), rows ({ 10, 11 }));
         if (c.filter == midiFilter)        writer().addMidiFileToSave (folder(), &singles(), rows ({ 10, 11 }));
+        // clang-format on
 
         auto* dialog = writer().getListener().getDialog();
         ASSERT_NE (nullptr, dialog);
@@ -327,5 +343,6 @@ TEST_F (FileWriterTest, BlockFileCarriesThePageIntoAnotherSingle)
     ASSERT_EQ (loadInto (other, &targetList, written[0], oscillatorBlock), "");
     for (auto& pair : block.pairs)
         EXPECT_EQ (other.processor().getSingleProgram (active).getParameter (pair.parameter),
-                   processor().getSingleProgram (20).getParameter (pair.parameter)) << pair.parameter;
+                   processor().getSingleProgram (20).getParameter (pair.parameter))
+            << pair.parameter;
 }

@@ -8,9 +8,13 @@ using Format = PX_ProgramFileFormat;
 
 TEST (ProgramFileFormat, VersionRuleChoosesTheLayout)
 {
-    struct Case { int version; juce::int64 value; bool newLayout; };
-    const Case cases[] = { { 350, 3500, false }, { 351, 3510, true }, { 3501, 3501, true }, { 1000, 1000, false },
-                           { 500, 5000, true }, { -5, -50, false }, { 999, 9990, true }, { -1596500642, -15965006420LL, false } };
+    struct Case
+    {
+        int version;
+        juce::int64 value;
+        bool newLayout;
+    };
+    const Case cases[] = { { 350, 3500, false }, { 351, 3510, true }, { 3501, 3501, true }, { 1000, 1000, false }, { 500, 5000, true }, { -5, -50, false }, { 999, 9990, true }, { -1596500642, -15965006420LL, false } };
 
     for (const auto& c : cases)
     {
@@ -107,10 +111,14 @@ TEST (ProgramFileFormat, MultiFileWithAndWithoutSplitterTail)
 
 TEST (ProgramFileFormat, HostileSplitterTailsAreRefused)
 {
-    struct Case { const char* name; int count; int target; bool typeByte; };
-    const Case cases[] = { { "count past the parts", 17, 1, true }, { "target past the parts", 1, 16, true },
-                           { "negative target", 1, -1, true }, { "no type byte", 1, 2, false },
-                           { "count past the end", 1000000, 1, true } };
+    struct Case
+    {
+        const char* name;
+        int count;
+        int target;
+        bool typeByte;
+    };
+    const Case cases[] = { { "count past the parts", 17, 1, true }, { "target past the parts", 1, 16, true }, { "negative target", 1, -1, true }, { "no type byte", 1, 2, false }, { "count past the end", 1000000, 1, true } };
 
     for (const auto& c : cases)
     {
@@ -140,8 +148,10 @@ TEST (ProgramFileFormat, CollectionCountsAreCheckedAndCut)
         SCOPED_TRACE (lie);
         auto liar = collectionFile (500, 5, 10);
         juce::uint8* count = static_cast<juce::uint8*> (liar.block.getData()) + 5;
-        count[0] = (juce::uint8) lie; count[1] = (juce::uint8) (lie >> 8);
-        count[2] = (juce::uint8) (lie >> 16); count[3] = (juce::uint8) (lie >> 24);
+        count[0] = (juce::uint8) lie;
+        count[1] = (juce::uint8) (lie >> 8);
+        count[2] = (juce::uint8) (lie >> 16);
+        count[3] = (juce::uint8) (lie >> 24);
         Format::CollectionFile result;
         EXPECT_NE (juce::String(), Format::readCollectionFile (liar.data(), liar.size(), 1000, result));
     }
@@ -156,8 +166,7 @@ namespace
     {
         juce::MemoryOutputStream out;
         FileBytes piece;
-        const auto gather = [&]
-        {
+        const auto gather = [&] {
             out.write (piece.data(), piece.size());
             piece.block.reset();
         };
@@ -193,9 +202,13 @@ namespace
 
 TEST (ProgramFileFormat, OldSessionVersionsReadTheirOwnRecords)
 {
-    struct Case { int version; bool partsInitialised; bool partBookmarks; };
-    const Case cases[] = { { 2005, true, false }, { 2010, false, false }, { 2011, false, true },
-                           { 3000, false, true }, { 150, false, false } };
+    struct Case
+    {
+        int version;
+        bool partsInitialised;
+        bool partBookmarks;
+    };
+    const Case cases[] = { { 2005, true, false }, { 2010, false, false }, { 2011, false, true }, { 3000, false, true }, { 150, false, false } };
 
     for (const auto& c : cases)
     {
@@ -248,7 +261,12 @@ TEST (ProgramFileFormat, SessionFailuresNameTheirPlace)
 
 TEST (ProgramFileFormat, CommentsDecodeSafely)
 {
-    struct Case { const char* bytes; size_t size; const wchar_t* text; };
+    struct Case
+    {
+        const char* bytes;
+        size_t size;
+        const wchar_t* text;
+    };
     const Case cases[] = {
         { "Warm", 4, L"Warm" },
         { "ab\0cd", 5, L"ab" },
@@ -281,7 +299,12 @@ TEST (ProgramFileFormat, LongCommentsKeepTheirFirst512CharactersInEveryEncoding)
     }
     const auto utf8 = utf8Out.getMemoryBlock(), utf16 = utf16Out.getMemoryBlock();
 
-    struct Case { const char* name; const juce::MemoryBlock& bytes; juce::juce_wchar character; };
+    struct Case
+    {
+        const char* name;
+        const juce::MemoryBlock& bytes;
+        juce::juce_wchar character;
+    };
     const Case cases[] = { { "8-bit", eightBit, 0x80 }, { "UTF-8", utf8, 0xe9 }, { "UTF-16", utf16, 'A' } };
 
     for (const auto& c : cases)
@@ -297,8 +320,7 @@ TEST (ProgramFileFormat, EveryReaderDecodesOnlyTheKeptPartOfAHuge8BitComment)
     // A 256 KiB comment of bytes that are no UTF-8; the whole file must still read.
     const size_t commentSize = 256 * 1024;
     const auto expected = juce::String::repeatedString (juce::String::charToString (0x80), 512);
-    const auto hugeComment = [&] (FileBytes& b, bool newLayout) -> FileBytes&
-    {
+    const auto hugeComment = [&] (FileBytes& b, bool newLayout) -> FileBytes& {
         return b.i32 (lengthField ((int) commentSize, newLayout)).fill (commentSize, 0x80);
     };
 

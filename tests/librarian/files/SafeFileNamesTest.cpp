@@ -4,7 +4,11 @@
 
 TEST (SafeFileNames, NamesNeverLeaveTheFolderNorHide)
 {
-    struct Case { const char* name; const char* expected; };
+    struct Case
+    {
+        const char* name;
+        const char* expected;
+    };
     const Case cases[] = {
         { "Lead 1", "Lead 1" },
         { "../../etc/passwd", "_.._etc_passwd" },

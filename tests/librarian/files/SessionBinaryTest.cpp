@@ -25,25 +25,31 @@ namespace
     {
         FakeStore (int s = 3, int m = 2, int p = 3) : numParts (p)
         {
+            // clang-format off
             for (int i = 0; i < s; ++i)     singles.emplace_back (juce::MemoryBlock (256, true));
             for (int i = 0; i < m; ++i)     multis.emplace_back (juce::MemoryBlock (256, true), p);
+            // clang-format on
             for (int i = 0; i < m * p; ++i) parts.emplace_back (juce::MemoryBlock (256, true));
         }
 
+        // clang-format off
         int getNumSingles() override    { return (int) singles.size(); }
         int getNumMultis() override     { return (int) multis.size(); }
         int getNumParts() override      { return numParts; }
+        // clang-format on
 
         PX_Program& getProgram (Kind kind, int index) override
         {
             if (kind == Kind::single) return singles.at ((size_t) index);
-            if (kind == Kind::multi)  return multis.at ((size_t) index);
+            if (kind == Kind::multi) return multis.at ((size_t) index);
             return parts.at ((size_t) index);
         }
 
+        // clang-format off
         MidiChannelSplitter& getSplitter (int multi) override   { return multis.at ((size_t) multi).getMidiChannelSplitter(); }
         void clearUndo (int index, bool isMulti) override       { cleared.push_back ({ index, isMulti }); }
         void setSessionEditState (bool edited) override         { sessionEdited = edited; }
+        // clang-format on
 
         /** Every program made different from the defaults. */
         void fill()
@@ -93,7 +99,7 @@ namespace
     using testHelpers::int32At;
 
     // Size of a program record with a 256-byte block and the given comment.
-    size_t recordSize (const juce::String& comment)  { return 4 + 256 + 4 + comment.getNumBytesAsUTF8() + 1; }
+    size_t recordSize (const juce::String& comment) { return 4 + 256 + 4 + comment.getNumBytesAsUTF8() + 1; }
 }
 
 TEST (SessionBinary, RestoresEveryProgramSplitterAndLock)
@@ -107,7 +113,7 @@ TEST (SessionBinary, RestoresEveryProgramSplitterAndLock)
     PX_SessionBinary::restore (target, (const juce::uint8*) binary.getData(), (int) binary.getSize(), true, true);
 
     for (size_t i = 0; i < source.singles.size(); ++i) expectSamePrograms (source.singles[i], target.singles[i]);
-    for (size_t i = 0; i < source.multis.size(); ++i)  expectSamePrograms (source.multis[i], target.multis[i]);
+    for (size_t i = 0; i < source.multis.size(); ++i) expectSamePrograms (source.multis[i], target.multis[i]);
     for (size_t i = 0; i < source.parts.size(); ++i)
     {
         EXPECT_EQ (dataOf (source.parts[i]), dataOf (target.parts[i]));
@@ -280,7 +286,13 @@ TEST (SessionBinary, DamagedLengthsAndCountsNeverReachPastTheBytes)
     const size_t singleLength = 4, singleComment = 4 + 4 + 256;
     const size_t splitterCount = binary.getSize() - 8 - (4 + 4 + 8 + 1) + 4;
 
-    struct Case { const char* name; size_t offset; int value; bool pastTheEnd; };
+    struct Case
+    {
+        const char* name;
+        size_t offset;
+        int value;
+        bool pastTheEnd;
+    };
     const Case cases[] = {
         { "data length past the end", singleLength, 0x7fffffff, true },
         { "negative data length", singleLength, -5, false },

@@ -27,7 +27,12 @@ TEST_F (FileReaderTest, LoadingASessionEndsCompareMode)
     FileBytes damaged;
     damaged.i32 (500).u8 (0).i32 (1024).fill (40, 1);
 
-    struct Case { const char* name; const FileBytes* bytes; bool loads; };
+    struct Case
+    {
+        const char* name;
+        const FileBytes* bytes;
+        bool loads;
+    };
     const Case cases[] = {
         { "old.ssn", &oldLayout, true },
         { "new.ssn", &newLayout, true },
@@ -86,7 +91,7 @@ TEST_F (FileReaderTest, TheWindowsCompareButtonGoesOffWhenASessionLoads)
     reader().getListener().buttonClicked (dialog->getOkButton());
 
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return processor().getApplicationManager().getActiveSessionName() == "live"
-                                                         && ! reader().isRunning(); }));
+                                                           && ! reader().isRunning(); }));
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! compareButton->getToggleState(); }));
     EXPECT_FALSE (comparer.isComparing());
 }

@@ -64,9 +64,14 @@ namespace
 
 TEST (SmallFileFormat, SettingsFileSizesDecideTheOptionalFields)
 {
-    struct Case { size_t size; bool panel; bool adjust; bool ok; };
-    const Case cases[] = { { 97, false, false, true }, { 105, true, false, true }, { 106, true, true, true },
-                           { 100, false, false, false }, { 96, false, false, false }, { 40, false, false, false } };
+    struct Case
+    {
+        size_t size;
+        bool panel;
+        bool adjust;
+        bool ok;
+    };
+    const Case cases[] = { { 97, false, false, true }, { 105, true, false, true }, { 106, true, true, true }, { 100, false, false, false }, { 96, false, false, false }, { 40, false, false, false } };
 
     for (const auto& c : cases)
     {
@@ -103,9 +108,11 @@ TEST (SmallFileFormat, SettingsChoicesAreBroughtIntoRange)
 TEST (SmallFileFormat, RowHeightsAreKeptWithinTheSettingsRange)
 {
     // The six row heights follow the five port ids; each takes the same stored number.
-    struct Case { int stored, read; };
-    const Case cases[] = { { 2147483647, 7 }, { -2147483647 - 1, -7 }, { 8, 7 }, { -8, -7 },
-                           { 7, 7 }, { -7, -7 }, { 0, 0 }, { 3, 3 } };
+    struct Case
+    {
+        int stored, read;
+    };
+    const Case cases[] = { { 2147483647, 7 }, { -2147483647 - 1, -7 }, { 8, 7 }, { -8, -7 }, { 7, 7 }, { -7, -7 }, { 0, 0 }, { 3, 3 } };
 
     for (const auto& c : cases)
     {

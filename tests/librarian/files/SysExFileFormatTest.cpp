@@ -126,7 +126,12 @@ TEST (SysExFileFormat, MidiFilesKeepTheDumpsOfEveryTrackReadWhole)
 {
     const auto a = dump (0x10, 1), b = dump (0x10, 2), c = dump (0x11, 3);
 
-    struct Case { const char* name; juce::MemoryBlock file; std::vector<juce::MemoryBlock> expected; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock file;
+        std::vector<juce::MemoryBlock> expected;
+    };
     const Case cases[] = {
         { "end of track behind the chunk", emulatorMidiFile ({ { a, b } }), { dataOf (a), dataOf (b) } },
         { "two tracks", emulatorMidiFile ({ { a }, { otherSysEx(), c } }), { dataOf (a), dataOf (c) } },

@@ -85,10 +85,19 @@ TEST (MultiProgramManager, LocksTheSelectedMultisWithTheirParts)
 
 TEST (MultiProgramManager, InitialisingQueuesTheMultisAndTheirParts)
 {
-    struct Case { const char* name; std::vector<int> selected; int active; int queued; int uploads; };
+    struct Case
+    {
+        const char* name;
+        std::vector<int> selected;
+        int active;
+        int queued;
+        int uploads;
+    };
     const Case cases[] = {
+        // clang-format off
         { "inactive Multis: no upload",        { 0, 2 }, 7, 2 + 32,           0 },
         { "the active Multi goes out again",   { 0, 7 }, 7, 2 + 32 + 1 + 16, 17 },
+        // clang-format on
     };
 
     for (const auto& c : cases)
@@ -171,8 +180,7 @@ TEST (MultiProgramManager, PaintsEveryRowOfTheListAndNothingPastIt)
     list.preRenderItemPath (300, 20);
     f.ifc().getMultiProgram (127).lock (true);
 
-    auto inkOf = [&] (int row)
-    {
+    auto inkOf = [&] (int row) {
         juce::Image image (juce::Image::ARGB, 300, 20, true);
         {
             juce::Graphics g (image);

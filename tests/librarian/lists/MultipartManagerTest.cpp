@@ -110,10 +110,18 @@ TEST (MultipartManager, ActivatingAPartUploadsNothing)
 
 TEST (MultipartManager, InitialisesTheSelectedPartsAsOneUndoEntry)
 {
-    struct Case { const char* name; std::vector<int> selected; std::vector<int> programs; const char* description; };
+    struct Case
+    {
+        const char* name;
+        std::vector<int> selected;
+        std::vector<int> programs;
+        const char* description;
+    };
     const Case cases[] = {
+        // clang-format off
         { "two parts",  { 1, 5 }, { 49, 53 }, "2 Parts initialized" },
         { "one part",   { 4 },    { 52 },     "Part 4 initialized" },
+        // clang-format on
     };
 
     for (const auto& c : cases)
@@ -214,8 +222,7 @@ TEST (MultipartManager, RowShowsTheSplitterMarkerOnlyForTargetsWithAMessageType)
     const auto marker = parts.getRowGeometry().splitterMarker.toNearestInt();
     ASSERT_FALSE (marker.isEmpty());
 
-    auto markerInk = [&] (int row)
-    {
+    auto markerInk = [&] (int row) {
         juce::Image image (juce::Image::ARGB, 400, 20, true);
         {
             juce::Graphics g (image);

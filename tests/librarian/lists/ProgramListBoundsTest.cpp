@@ -12,11 +12,19 @@ TEST (ProgramListBounds, RowsOutsideTheListsReachNoProgramAndNoJob)
     ASSERT_TRUE (f.waitForJobs());
     const int uploads = f.synth.getNumUploads();
 
-    struct Case { const char* name; PX_ProgramManager& list; std::function<juce::SparseSet<int>()> selected; int numRows; };
+    struct Case
+    {
+        const char* name;
+        PX_ProgramManager& list;
+        std::function<juce::SparseSet<int>()> selected;
+        int numRows;
+    };
     const Case cases[] = {
+        // clang-format off
         { "Singles",    f.singles(), [&] { return f.singles().getSelectedItems(); }, 1024 },
         { "Multis",     f.multis(),  [&] { return f.multis().getSelectedItems(); },  128 },
         { "Multiparts", f.parts(),   [&] { return f.parts().getSelectedItems(); },   16 },
+        // clang-format on
     };
 
     for (const auto& c : cases)

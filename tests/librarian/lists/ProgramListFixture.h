@@ -40,12 +40,14 @@ struct ProgramListFixture
         harness.midi().clearSentMessages (ProcessorHarness::synthPortName);
     }
 
+    // clang-format off
     IfcProcessor& ifc()                  { return harness.processor(); }
     IfcAppManager& app()                 { return harness.manager(); }
     PX_SysexDumpManager& dumps()         { return ifc().getSysexDumpManager(); }
     PX_SingleProgramManager& singles()   { return ifc().getSingleProgramManager(); }
     PX_MultiProgramManager& multis()     { return ifc().getMultiProgramManager(); }
     PX_MultipartManager& parts()         { return ifc().getMultipartManager(); }
+    // clang-format on
 
     static juce::SparseSet<int> rows (std::initializer_list<int> values)
     {

@@ -4,9 +4,14 @@
 // synthesizer's edit buffers.
 TEST (ProgramListHostState, RestoreSendsTheLastProgramToTheEditBuffers)
 {
-    struct Case { const char* name; int mode; int uploads; };
+    struct Case
+    {
+        const char* name;
+        int mode;
+        int uploads;
+    };
     const Case cases[] = {
-        { "Single mode: the Single",        0, 1 },
+        { "Single mode: the Single", 0, 1 },
         { "Multi mode: the Multi and parts", 1, 17 },
     };
 

@@ -57,10 +57,19 @@ namespace
 
 TEST (ProgramList, ProgramIdBankAndNumber)
 {
-    struct Case { int index, bankSize; const char* id; int bank, number; };
+    struct Case
+    {
+        int index, bankSize;
+        const char* id;
+        int bank, number;
+    };
     const Case cases[] = {
-        { 0, 128, "A000", 0, 0 },     { 127, 128, "A127", 0, 127 }, { 128, 128, "B000", 1, 0 },
-        { 1023, 128, "H127", 7, 127 }, { 1024, 128, "?000", 8, 0 },  { 2000, 128, "?080", 15, 80 },
+        { 0, 128, "A000", 0, 0 },
+        { 127, 128, "A127", 0, 127 },
+        { 128, 128, "B000", 1, 0 },
+        { 1023, 128, "H127", 7, 127 },
+        { 1024, 128, "?000", 8, 0 },
+        { 2000, 128, "?080", 15, 80 },
         { 17, 16, "B001", 1, 1 },
     };
 
@@ -77,7 +86,11 @@ TEST (ProgramList, ProgramIdBankAndNumber)
 TEST (ProgramList, CategoryFiltersTurnOnFromZeroAndStoreMinusOneBelow)
 {
     ListFixture f;
-    struct Case { int given, stored; bool on; };
+    struct Case
+    {
+        int given, stored;
+        bool on;
+    };
     const Case cases[] = { { -5, -1, false }, { -1, -1, false }, { 0, 0, true }, { 7, 7, true } };
 
     for (const auto& c : cases)
@@ -138,14 +151,21 @@ TEST (ProgramList, SearchSendsTheChangeMessage)
 TEST (ProgramList, BatchMarksAddAndRemoveOnlyWhatIsGiven)
 {
     ListFixture f;
-    struct Step { bool add; juce::SparseSet<int> given; std::vector<int> expected; };
+    struct Step
+    {
+        bool add;
+        juce::SparseSet<int> given;
+        std::vector<int> expected;
+    };
     const Step steps[] = {
+        // clang-format off
         { true,  rows ({ 1, 2 }),    { 1, 2 } },
         { true,  rows ({ 2, 1 }),    { 1, 2 } },
         { true,  rows ({ 3 }),       { 1, 2, 3 } },
         { false, rows ({ 0, 5 }),    { 1, 2, 3 } },
         { false, rows ({ 2 }),       { 1, 3 } },
         { false, rows ({ 1, 3 }),    {} },
+        // clang-format on
     };
 
     int n = 0;
@@ -186,11 +206,17 @@ TEST (ProgramList, SingleAndMultiListsSelectTheirActiveProgramWhenNothingIsSelec
 
 TEST (ProgramList, ProgramChangeFromMidiActivatesTheListsRow)
 {
-    struct Case { bool singleList; int bank, number, expected; };
+    struct Case
+    {
+        bool singleList;
+        int bank, number, expected;
+    };
     const Case cases[] = {
+        // clang-format off
         { true,  9, 127, 1023 }, // bank clamped onto H
         { true,  1, 3,   131 },
         { false, 0, 5,   5 },
+        // clang-format on
         { false, 9, 127, -2 },   // the Multi list only hears bank 0
     };
 
@@ -237,11 +263,14 @@ TEST (ProgramList, SingleAndMultiRowsShowTheirMarksInTheSameBoxes)
     auto& multis = ifc.getMultiProgramManager();
 
     // Row 2 plain, 3 edited, 4 received, 5 locked and bookmarked, 6 in the batch.
-    auto mark = [&] (PX_Program& p, int row)
-    {
+    auto mark = [&] (PX_Program& p, int row) {
         if (row == 3) p.setEditState (1);
         if (row == 4) p.setEditState (2);
-        if (row == 5) { p.lock (true); p.setBookmark (true); }
+        if (row == 5)
+        {
+            p.lock (true);
+            p.setBookmark (true);
+        }
     };
     for (int row = 2; row <= 6; ++row)
     {
@@ -249,7 +278,12 @@ TEST (ProgramList, SingleAndMultiRowsShowTheirMarksInTheSameBoxes)
         mark (ifc.getMultiProgram (row), row);
     }
 
-    struct ListCase { const char* name; PX_ProgramManager& list; const PX_ProgramRowPath::ProgramRowBoxes& boxes; };
+    struct ListCase
+    {
+        const char* name;
+        PX_ProgramManager& list;
+        const PX_ProgramRowPath::ProgramRowBoxes& boxes;
+    };
     const ListCase lists[] = { { "Singles", singles, singles.getRowGeometry() }, { "Multis", multis, multis.getRowGeometry() } };
 
     for (const auto& l : lists)
@@ -267,8 +301,7 @@ TEST (ProgramList, SingleAndMultiRowsShowTheirMarksInTheSameBoxes)
                 multis.preRenderItemPath (300, 20);
 
             // Ink inside a box, its frame left out.
-            auto inkIn = [&] (int row, juce::Rectangle<float> box)
-            {
+            auto inkIn = [&] (int row, juce::Rectangle<float> box) {
                 juce::Image image (juce::Image::ARGB, 300, 20, true);
                 {
                     juce::Graphics g (image);
@@ -282,7 +315,11 @@ TEST (ProgramList, SingleAndMultiRowsShowTheirMarksInTheSameBoxes)
                 return ink;
             };
 
-            struct Case { int row; bool editMark, bookmark, batch; };
+            struct Case
+            {
+                int row;
+                bool editMark, bookmark, batch;
+            };
             for (const auto c : { Case { 2, false, false, false }, Case { 3, true, false, false }, Case { 4, true, false, false },
                                   Case { 5, true, true, false }, Case { 6, false, false, true } })
             {
@@ -303,8 +340,7 @@ TEST (ProgramListConcurrency, SelectionIsSafeToReadWhileTheWindowChangesIt)
     std::atomic<bool> stop { false };
     std::atomic<int> bad { 0 };
 
-    std::thread reader ([&]
-    {
+    std::thread reader ([&] {
         while (! stop.load())
         {
             const auto set = f.list.getSelectedItemsOrSelect (0);
@@ -351,8 +387,16 @@ TEST (ProgramKinds, EachProgramListFindsTheRowOfItsKindAndNoOtherListHasOne)
 
 TEST (ProgramKinds, RowsGiveTheSynthesizersBytesAddressesAndTexts)
 {
-    struct Case { ProgramKind kind; int row; bool editBuffer; int request, dump, bank, program; const char* number, * label; };
+    struct Case
+    {
+        ProgramKind kind;
+        int row;
+        bool editBuffer;
+        int request, dump, bank, program;
+        const char *number, *label;
+    };
     const Case cases[] {
+        // clang-format off
         { ProgramKind::single,    0,    false, 0x30, 0x10, 1, 0,    "A000", "Singleprogram" },
         { ProgramKind::single,    133,  false, 0x30, 0x10, 2, 5,    "B005", "Singleprogram" },
         { ProgramKind::single,    1023, false, 0x30, 0x10, 8, 127,  "H127", "Singleprogram" },
@@ -361,6 +405,7 @@ TEST (ProgramKinds, RowsGiveTheSynthesizersBytesAddressesAndTexts)
         { ProgramKind::multi,     7,    true,  0x31, 0x11, 0, 0,    "7",    "Multiprogram" },
         { ProgramKind::multipart, 3,    false, 0x30, 0x10, 0, 3,    "3",    "Multipart Program" },
         { ProgramKind::multipart, 19,   false, 0x30, 0x10, 0, 3,    "3",    "Multipart Program" },
+        // clang-format on
     };
     constexpr int numParts = 16;
 

@@ -57,12 +57,14 @@ namespace
         }
 
         PX_ProgramTransfer transfer() { return PX_ProgramTransfer (ifc(), manager()); }
+        // clang-format off
         PX_SingleProgramManager& singles()  { return ifc().getSingleProgramManager(); }
         PX_MultipartManager& parts()        { return ifc().getMultipartManager(); }
         PX_ClipboardManager& clipboard()    { return ifc().getClipboardManager(); }
         PX_MultipartProgram& part (int p)   { return ifc().getMultipartProgram (p, transferMulti); }
         PX_SingleProgram& single (int s)    { return ifc().getSingleProgram (s); }
         PX_UndoCore& undo()                 { return ifc().getUndoCore(); }
+        // clang-format on
 
         /** Newest undo text of a Single (mode 0) or of the Multi (mode 1). */
         juce::String newestText (int program, bool isMulti)
@@ -108,9 +110,12 @@ TEST (ProgramTransfer, MultipartRowsDroppedOnASingleRowWriteAndLinkAcrossTheBank
     EXPECT_EQ (TransferFixture::data (f.single (128)), TransferFixture::data (f.part (4)));
     EXPECT_EQ (TransferFixture::data (f.single (129)), TransferFixture::data (f.part (5)));
     auto& m = f.ifc().getMultiProgram (transferMulti);
-    EXPECT_EQ (m.getLinkedProgramBank (1), 0);  EXPECT_EQ (m.getLinkedProgramId (1), 127);
-    EXPECT_EQ (m.getLinkedProgramBank (4), 1);  EXPECT_EQ (m.getLinkedProgramId (4), 0);
-    EXPECT_EQ (m.getLinkedProgramBank (5), 1);  EXPECT_EQ (m.getLinkedProgramId (5), 1);
+    EXPECT_EQ (m.getLinkedProgramBank (1), 0);
+    EXPECT_EQ (m.getLinkedProgramId (1), 127);
+    EXPECT_EQ (m.getLinkedProgramBank (4), 1);
+    EXPECT_EQ (m.getLinkedProgramId (4), 0);
+    EXPECT_EQ (m.getLinkedProgramBank (5), 1);
+    EXPECT_EQ (m.getLinkedProgramId (5), 1);
     EXPECT_EQ (f.entries (transferMulti, true), 2);
     EXPECT_EQ (f.newestText (128, false), "Replaced with '" + f.part (4).getName() + "'");
 

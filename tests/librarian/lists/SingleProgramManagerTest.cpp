@@ -23,7 +23,11 @@ TEST (SingleProgramManager, EmptySelectionSelectsTheActiveSingleAndKeepsIt)
 
 TEST (SingleProgramManager, LockAndBookmarksActOnTheSelectedSetOnly)
 {
-    struct Case { const char* name; std::vector<int> selected; };
+    struct Case
+    {
+        const char* name;
+        std::vector<int> selected;
+    };
     const Case cases[] = {
         { "nothing selected changes nothing", {} },
         { "two rows", { 3, 9 } },
@@ -64,13 +68,22 @@ TEST (SingleProgramManager, LockAndBookmarksActOnTheSelectedSetOnly)
 
 TEST (SingleProgramManager, NextBookmarkSearchesForwardWithoutWrapping)
 {
-    struct Case { const char* name; std::vector<int> selected; std::vector<int> bookmarked; int active; int expected; };
+    struct Case
+    {
+        const char* name;
+        std::vector<int> selected;
+        std::vector<int> bookmarked;
+        int active;
+        int expected;
+    };
     const Case cases[] = {
+        // clang-format off
         { "after the first selected row",        { 3, 9 }, { 500 },     0,    500 },
         { "a bookmark before the selection",     { 3, 9 }, { 2 },       0,    0 },
         { "the first selected row is skipped",   { 7 },    { 7, 8 },    0,    8 },
         { "the active Single when none selected", {},      { 1023 },    1020, 1023 },
         { "nothing after the last Single",       { 1023 }, { 0 },       0,    0 },
+        // clang-format on
     };
 
     for (const auto& c : cases)
@@ -92,8 +105,19 @@ TEST (SingleProgramManager, NextBookmarkSearchesForwardWithoutWrapping)
 
 TEST (SingleProgramManager, HidesRowsByCategoriesAndName)
 {
-    struct Case { const char* name; int category1; int category2; const char* search; int byte251; int byte252; const char* programName; bool hidden; };
+    struct Case
+    {
+        const char* name;
+        int category1;
+        int category2;
+        const char* search;
+        int byte251;
+        int byte252;
+        const char* programName;
+        bool hidden;
+    };
     const Case cases[] = {
+        // clang-format off
         { "no filter",                       -1, -1, "",     0, 0, "Bass One", false },
         { "category 1 matches, name found",   4, -1, "bass", 4, 0, "Bass One", false },
         { "category 1 differs",               4, -1, "",     5, 0, "Bass One", true },
@@ -103,6 +127,7 @@ TEST (SingleProgramManager, HidesRowsByCategoriesAndName)
         { "category 2 matches",              -1,  7, "",     0, 7, "Bass One", false },
         { "name not found",                  -1, -1, "lead", 0, 0, "Bass One", true },
         { "search ignores letter case",      -1, -1, "ONE",  0, 0, "Bass One", false },
+        // clang-format on
     };
 
     for (const auto& c : cases)
@@ -165,9 +190,15 @@ TEST (SingleProgramManager, RowsOutsideTheListAndInactiveRowsSendNothing)
 
 TEST (SingleProgramManager, InitialisingUploadsTheEditBufferOnlyForTheActiveSingle)
 {
-    struct Case { const char* name; int active; int queued; int uploads; };
+    struct Case
+    {
+        const char* name;
+        int active;
+        int queued;
+        int uploads;
+    };
     const Case cases[] = {
-        { "selected and active",   10, 2, 1 },
+        { "selected and active", 10, 2, 1 },
         { "selected, another active", 11, 1, 0 },
     };
 
@@ -290,8 +321,7 @@ TEST (SingleProgramManager, PaintsSelectedAndHiddenRowsAndNothingOutsideTheList)
     f.ifc().getSingleProgram (1).lock (true);
     f.ifc().getSingleProgram (1).setBookmark (true);
 
-    auto inkOf = [&] (int row, bool selected)
-    {
+    auto inkOf = [&] (int row, bool selected) {
         juce::Image image (juce::Image::ARGB, 300, 20, true);
         {
             juce::Graphics g (image);

@@ -42,20 +42,20 @@ namespace
             }
 
             ASSERT_TRUE (waitForValue (vst, target));
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&]
-            {
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
                 for (int s : expectEntries)
                     if (undo().getNumUndoActions (s) != 2)
                         return false;
                 return true;
-            }, 10000)) << "each Single gets one committed entry: " << [&]
-            {
-                juce::String counts;
-                for (int s : expectEntries)
-                    if (undo().getNumUndoActions (s) != 2)
-                        counts << s << ":" << undo().getNumUndoActions (s) << " ";
-                return counts;
-            }();
+            },
+                                                      10000))
+                << "each Single gets one committed entry: " << [&] {
+                       juce::String counts;
+                       for (int s : expectEntries)
+                           if (undo().getNumUndoActions (s) != 2)
+                               counts << s << ":" << undo().getNumUndoActions (s) << " ";
+                       return counts;
+                   }();
         }
     };
 }
@@ -184,7 +184,8 @@ TEST (BatchProcessor, ASplitterPartChangeIsCopiedToTheOtherTargetsOnly)
     ASSERT_EQ (batches.size(), 1u);
     const std::vector<RecordingAppManager::Triple> expected {
         { f.vstIndex (cutoff, 5, 0), 77, 15 },
-        { f.vstIndex (cutoff, 7, 0), 77, 15 } };
+        { f.vstIndex (cutoff, 7, 0), 77, 15 }
+    };
     EXPECT_EQ (batches[0], expected);
 
     batch.processMultipartMidiInputSplitterEvent (cutoff, 77, 3, 0);

@@ -30,11 +30,11 @@ TEST (BatchSpread, AViewChangeOfTheActiveSingleReachesTheOtherBatchMarkedSingles
     f.set (f.vstIndex (cutoff, 0, 0), 44, 1);
     ASSERT_TRUE (f.waitForValue (f.vstIndex (cutoff, 0, 0), 44));
 
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&]
-    {
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
         return f.ifc().getSingleProgram (0).getParameter (cutoff) == 44
-            && f.ifc().getSingleProgram (5).getParameter (cutoff) == 44;
-    }, 10000));
+               && f.ifc().getSingleProgram (5).getParameter (cutoff) == 44;
+    },
+                                              10000));
     EXPECT_NE (f.ifc().getSingleProgram (3).getParameter (cutoff), 44) << "unmarked Singles keep their value";
 
     // Host automation (type 2) is not spread.

@@ -24,7 +24,12 @@ public:
     PX_MultiProgram& multi (int m = 0) { return processor().getMultiProgram (m); }
     PX_MultipartProgram& part (int k, int m = 0) { return processor().getMultipartProgram (k, m); }
 
-    static juce::MemoryBlock dataOf (const PX_Program& p) { juce::MemoryBlock b; p.getDataBlock (b); return b; }
+    static juce::MemoryBlock dataOf (const PX_Program& p)
+    {
+        juce::MemoryBlock b;
+        p.getDataBlock (b);
+        return b;
+    }
 
     void SetUp() override
     {
@@ -79,7 +84,12 @@ TEST_F (LinkerTest, EqualPartsAreLinkedAndRecordedOnAllThree)
 
 TEST_F (LinkerTest, WhatBreaksALinkAndWhatDoesNot)
 {
-    struct Case { const char* what; std::function<void (LinkerTest&)> change; bool holds; };
+    struct Case
+    {
+        const char* what;
+        std::function<void (LinkerTest&)> change;
+        bool holds;
+    };
     const Case cases[] = {
         { "comment of the part", [] (LinkerTest& t) { t.part (1).setComment ("other"); }, true },
         { "comment of the Single", [] (LinkerTest& t) { t.processor().getSingleProgram (11).setComment ("x"); }, true },
@@ -154,9 +164,8 @@ TEST_F (LinkerTest, RelinkJobsRunOnlyAfterOk)
         auto* dialog = linker().getListener().getDialog();
         ASSERT_NE (nullptr, dialog);
         linker().getListener().buttonClicked (ok ? dialog->getOkButton() : dialog->getCancelButton());
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-            return ! linker().getWorker().isRunning()
-                && processor().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! linker().getWorker().isRunning()
+                                                               && processor().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
         EXPECT_EQ (multi().getLinkedProgramId (3), ok ? 5 : 99);
     }
 
@@ -167,7 +176,13 @@ TEST_F (LinkerTest, AChangeThatCanAlterALinkBringsACheckOfItsOwn)
 {
     // Nobody calls the check here: each change must ask for it, and an untouched instance
     // runs none.
-    struct Case { const char* what; std::function<void (LinkerTest&)> change; int part; bool holds; };
+    struct Case
+    {
+        const char* what;
+        std::function<void (LinkerTest&)> change;
+        int part;
+        bool holds;
+    };
     const Case cases[] = {
         { "a control of the Single", [] (LinkerTest& t) {
               const int i = t.validIndex (true);

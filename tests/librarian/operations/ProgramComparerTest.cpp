@@ -19,7 +19,7 @@ namespace
 
     struct CompareFixture
     {
-        CompareFixture()  { comparer().addMessageListener (&pages); }
+        CompareFixture() { comparer().addMessageListener (&pages); }
         ~CompareFixture() { comparer().removeMessageListener (&pages); }
 
         PX_ProgramComparer& comparer() { return harness.processor().getProgramComparer(); }
@@ -120,13 +120,19 @@ TEST (ProgramComparer, ReferenceValuesAndCaptions)
     f.harness.manager().activateMultiProgram (9);
     f.comparer().setProgramToCompare (f.single (0));
 
-    struct Case { PX_SingleProgram* reference; juce::String caption; };
+    struct Case
+    {
+        PX_SingleProgram* reference;
+        juce::String caption;
+    };
     const Case cases[] = {
+        // clang-format off
         { f.single (12),                      "Ref: Single A012 Warm Pad" },
         { &ifc.getSingleProgram (1023),       "Ref: Single H127 " + ifc.getSingleProgram (1023).getName() },
         { &clipboardCopy,                     "Ref: Clipboard Single Warm Pad" },
         { &ifc.getMultipartProgram (2, 5),    "Ref: Multipart 3 Part Three" },
         { &clipboardPart,                     "Ref: Drop Single patch to compare..." },
+        // clang-format on
     };
 
     for (const auto& c : cases)

@@ -34,13 +34,25 @@ TEST (UndoCore, MovesOfOneControlCoalesceIntoOneEntryPerPause)
     // Each case: moves (new, old) of the cutoff at the given times; the entries the
     // history holds 500 ms and 501 ms after the last move; the values an undo and a redo of
     // everything give back.
-    struct Move { juce::uint32 at; int newValue, oldValue; };
-    struct Case { const char* what; std::vector<Move> moves; int entriesAt500, entriesAt501; int valueAfterUndo, valueAfterRedo; };
+    struct Move
+    {
+        juce::uint32 at;
+        int newValue, oldValue;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Move> moves;
+        int entriesAt500, entriesAt501;
+        int valueAfterUndo, valueAfterRedo;
+    };
 
     const Case cases[] = {
         { "10 -> 20 -> 30 within 400 ms: one entry 10 to 30", { { 0, 20, 10 }, { 400, 30, 20 } }, 0, 1, 10, 30 },
+        // clang-format off
         { "10 -> 20 -> 10: no entry",                         { { 0, 20, 10 }, { 200, 10, 20 } }, 0, 0, -1, -1 },
         { "a move 700 ms later starts a new entry",           { { 0, 20, 10 }, { 700, 30, 20 } }, 1, 2, 10, 30 },
+        // clang-format on
     };
 
     for (const auto& c : cases)
@@ -167,8 +179,7 @@ TEST (UndoCore, DescriptionsNameTheControlAndThePart)
     ASSERT_GE (tempo, 0);
 
     // recorded in one edit mode, read in the mode that shows the entry's history
-    auto description = [&] (int program, int vstIndex, int mode, int readMode)
-    {
+    auto description = [&] (int program, int vstIndex, int mode, int readMode) {
         f.manager.editMode = mode;
         f.committedMove (program, vstIndex, 9, 8);
         f.manager.editMode = readMode;
@@ -284,14 +295,14 @@ TEST (UndoCore, ManyMovesInOnePassAreAllKept)
     for (int i = 0; i < 200; ++i)
         f.undo->addVstParameterValueChange ((unsigned int) (100 + i), v, 50, 40);
 
-    const bool allCommitted = ProcessorHarness::pumpUntil ([&]
-    {
+    const bool allCommitted = ProcessorHarness::pumpUntil ([&] {
         for (int i = 0; i < 200; ++i)
             if (f.entries (100 + i) != 2)
                 return false;
 
         return true;
-    }, 10000);
+    },
+                                                           10000);
 
     EXPECT_TRUE (allCommitted);
 
@@ -332,9 +343,13 @@ namespace
 
 TEST (UndoGesture, TheControlsOfOneDragAreOneEntryUndoneAndRedoneWhole)
 {
-    struct Case { int editMode; int program; int part; };
-    const Case cases[] =
+    struct Case
     {
+        int editMode;
+        int program;
+        int part;
+    };
+    const Case cases[] = {
         { 0, 2, 0 },    // a Single's envelope: its own history
         { 1, 0, 3 },    // part 3 of the active Multi: an entry of the Multi's history
     };

@@ -133,14 +133,12 @@ TEST (UndoConcurrency, SessionLoadsActivationsAndUndoRunTogether)
 
     std::atomic<bool> stop { false };
 
-    std::thread loader ([&]
-    {
+    std::thread loader ([&] {
         for (int i = 0; i < 4 && ! stop.load(); ++i)
             f.manager().restoreSessionFromBinary (static_cast<const juce::uint8*> (session.getData()), (int) session.getSize(), true, true);
     });
 
-    std::thread editor ([&]
-    {
+    std::thread editor ([&] {
         auto& undo = f.undo();
 
         for (int i = 0; ! stop.load(); ++i)
@@ -171,7 +169,11 @@ TEST (UndoThroughManager, RestoringASessionEmptiesEveryHistoryItReplacesOrKeepsT
     f.manager().getSessionDataAsBinary (session);
     const auto* bytes = static_cast<const juce::uint8*> (session.getData());
 
-    struct History { int index; bool isMulti; };
+    struct History
+    {
+        int index;
+        bool isMulti;
+    };
     const History histories[] = { { 0, false }, { 3, false }, { 1023, false }, { 0, true }, { 127, true } };
 
     for (const bool clearUndo : { false, true })

@@ -121,8 +121,7 @@ TEST (UndoHistoryList, InSingleModeTheBatchMarkedSinglesFollowTheStep)
     f.rename (5, 4);
     f.rename (3, 4);
     f.rename (9, 1);
-    f.ifc().getSingleProgramManager().addItemsToBatchProcessing ([]
-    {
+    f.ifc().getSingleProgramManager().addItemsToBatchProcessing ([] {
         juce::SparseSet<int> s;
         s.addRange ({ 3, 4 });
         s.addRange ({ 9, 10 });

@@ -166,16 +166,26 @@ TEST (UndoRecords, MultiOperationsRestoreTheMultiAndTheCollectedParts)
 {
     // Each case records one Multi operation replacing parts 2 and 5 of the active Multi 6,
     // then undoes it.
-    struct Case { const char* what; int type; bool multiCommentRestored; bool partsRestored; bool multiDataRestored; Batches sent; };
+    struct Case
+    {
+        const char* what;
+        int type;
+        bool multiCommentRestored;
+        bool partsRestored;
+        bool multiDataRestored;
+        Batches sent;
+    };
 
     const Batches partsAndMulti { { { 0, 6, 10 }, { 0, 2, 11 }, { 0, 5, 11 }, { 0, 6, 13 }, { 0, 2, 14 }, { 0, 5, 14 } } };
     const Batches partsOnly { { { 0, 2, 11 }, { 0, 5, 11 }, { 0, 6, 13 }, { 0, 2, 14 }, { 0, 5, 14 } } };
 
     const Case cases[] = {
+        // clang-format off
         { "10 Multi and parts replaced", 10, true,  true,  true,  partsAndMulti },
         { "11 parts replaced",           11, false, true,  true,  partsAndMulti },
         { "12 parts linked",             12, false, false, true,  partsAndMulti },
         { "15 parts initialised",        15, false, true,  false, partsOnly },
+        // clang-format on
     };
 
     for (const auto& c : cases)
