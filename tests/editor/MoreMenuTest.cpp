@@ -495,7 +495,7 @@ TEST (MoreMenu, EveryTextOfTheWindowStandsOutFromItsGroundInEveryThemeAndSize)
 
             // A dialog over the busy window: its text on the panel, over the veil.
             const auto shot = window.createComponentSnapshot (window.getLocalBounds());
-            const auto dialogGround = c (38).overlaidWith (c (30).withAlpha (0.8f));
+            const auto dialogGround = c (30).withAlpha (1.0f); // solid inside the panel's rim
             EXPECT_GE (contrastOverGround (shot, { "dialog text", c (31), dialogGround, window.getLocalBounds().withSizeKeepingCentre (800, 700) }),
                        hlContrast::largeTextMinimum);
         }

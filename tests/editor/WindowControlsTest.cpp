@@ -590,3 +590,34 @@ TEST (ValueMenuWidth, EveryRowShowsItsWholeNameInTheMenuTheWindowOpens)
 
     EXPECT_EQ (unseen, (std::vector<int> { 1, 43, 44, 45, 46, 47 }));
 }
+
+TEST (WindowControls, ADialogOverTheWindowShowsItsTextOnSolidGround)
+{
+    WindowFixture f (0);
+    auto& dialogs = f.ifc().getDialogHandler();
+    pressAndReleaseOn (*f.window().getSessionField().getRowButton (0));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent()) != nullptr; }));
+    auto* question = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent());
+
+    // The dialog as the window shows it, over two grounds as unlike as can be: wherever the
+    // two pictures differ inside the panel's rim, the window behind would show through.
+    const auto over = [&] (juce::Colour ground) {
+        juce::Image image (juce::Image::ARGB, question->getWidth(), question->getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (ground);
+        question->paintEntireComponent (g, true);
+        return image;
+    };
+    const auto onBlack = over (juce::Colours::black);
+    const auto onWhite = over (juce::Colours::white);
+
+    int seeThrough = 0;
+    const auto inner = question->getLocalBounds().reduced (8);
+    for (int y = inner.getY(); y < inner.getBottom(); ++y)
+        for (int x = inner.getX(); x < inner.getRight(); ++x)
+            if (onBlack.getPixelAt (x, y) != onWhite.getPixelAt (x, y))
+                ++seeThrough;
+
+    EXPECT_EQ (seeThrough, 0) << "pixels inside the rim where the ground shows through";
+    dialogs.killDialog();
+}

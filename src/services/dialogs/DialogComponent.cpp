@@ -10,6 +10,7 @@ namespace lumoDialog
         constexpr int buttonHeight = 22;
         constexpr int buttonBandHeight = 42;
         constexpr int buttonTopFromBottom = 32;
+        constexpr float dialogRimWidth = 4.0f; // the see-through edge of the panel
     }
 
     DialogComponent::DialogComponent (IfcAppManager& m, const juce::String& title)
@@ -93,6 +94,11 @@ namespace lumoDialog
         const auto area = getLocalBounds().toFloat().reduced (1.0f);
         g.setColour (backgroundColour.withAlpha (0.8f));
         g.fillRoundedRectangle (area, 8.0f);
+
+        // Inside its rim the panel is solid, so no knob or list of the window behind shows
+        // through the text; the rim keeps the see-through edge of the panel's look.
+        g.setColour (backgroundColour.withAlpha (1.0f));
+        g.fillRoundedRectangle (area.reduced (dialogRimWidth), 8.0f - dialogRimWidth);
         g.setColour (frameColour);
         g.drawRoundedRectangle (area, 8.0f, 2.0f);
     }
