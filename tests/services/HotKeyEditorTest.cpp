@@ -274,7 +274,7 @@ TEST (HotKeyEditor, TheLastRowIsReachedWithTheWheelAndWithTheScrollBar)
     auto& bar = viewport.getVerticalScrollBar();
     ASSERT_TRUE (bar.isVisible());
     const auto track = bar.getLocalBounds();
-    const auto press = juce::Point<float> ((float) track.getCentreX(), (float) track.getY() + bar.getWidth() + 4.0f);
+    const auto press = juce::Point<float> ((float) track.getCentreX(), (float) track.getY() + (float) bar.getWidth() + 4.0f);
     const auto release = juce::Point<float> ((float) track.getCentreX(), (float) track.getBottom() + 200.0f);
     auto drag = [&] (juce::Point<float> p, juce::ModifierKeys mods) {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
