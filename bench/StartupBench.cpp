@@ -232,6 +232,25 @@ int runHolvarinStartupProbe (const char* probe)
     return 0;
 }
 
+/** Reports a measured median against its yardstick's, by the clock and by the message
+    thread's processor time, with the goal for their ratio. */
+static void reportStartupRatio (benchmark::State& state, std::map<std::string, std::vector<double>>& values,
+                                const std::string& measured, const std::string& yardstick, double target)
+{
+    for (const auto* suffix : { "", "Cpu" })
+    {
+        const auto m = startupProbeMedian (values[measured + suffix]);
+        const auto y = startupProbeMedian (values[yardstick + suffix]);
+        const bool cpu = *suffix != '\0';
+        const std::string unit = cpu ? "_cpu_ms" : "_ms";
+        state.counters[measured + unit] = m;
+        state.counters[yardstick + unit] = y;
+        state.counters[cpu ? "cpu_ratio" : "ratio"] = y > 0.0 ? m / y : 0.0;
+    }
+
+    state.counters["target_ratio"] = target;
+}
+
 /** The first window of a process against a reopened one, each sample a fresh process.
     Goal: the first within 5 times a reopened one. */
 static void BM_FirstWindowAgainstReopened (benchmark::State& state)
@@ -240,17 +259,7 @@ static void BM_FirstWindowAgainstReopened (benchmark::State& state)
     for (auto _ : state)
         values = runStartupProbes ("first-window", 5);
 
-    const auto first = startupProbeMedian (values["first"]);
-    const auto reopen = startupProbeMedian (values["reopen"]);
-    state.counters["first_ms"] = first;
-    state.counters["reopen_ms"] = reopen;
-    state.counters["ratio"] = reopen > 0.0 ? first / reopen : 0.0;
-    const auto firstCpu = startupProbeMedian (values["firstCpu"]);
-    const auto reopenCpu = startupProbeMedian (values["reopenCpu"]);
-    state.counters["first_cpu_ms"] = firstCpu;
-    state.counters["reopen_cpu_ms"] = reopenCpu;
-    state.counters["cpu_ratio"] = reopenCpu > 0.0 ? firstCpu / reopenCpu : 0.0;
-    state.counters["target_ratio"] = 5.0;
+    reportStartupRatio (state, values, "first", "reopen", 5.0);
 }
 BENCHMARK (BM_FirstWindowAgainstReopened)->Iterations (1)->Unit (benchmark::kMillisecond);
 
@@ -277,16 +286,6 @@ static void BM_NewInstanceAloneAgainstBesideAnother (benchmark::State& state)
     for (auto _ : state)
         values = runStartupProbes ("instances", 3);
 
-    const auto alone = startupProbeMedian (values["alone"]);
-    const auto beside = startupProbeMedian (values["beside"]);
-    state.counters["alone_ms"] = alone;
-    state.counters["beside_ms"] = beside;
-    state.counters["ratio"] = beside > 0.0 ? alone / beside : 0.0;
-    const auto aloneCpu = startupProbeMedian (values["aloneCpu"]);
-    const auto besideCpu = startupProbeMedian (values["besideCpu"]);
-    state.counters["alone_cpu_ms"] = aloneCpu;
-    state.counters["beside_cpu_ms"] = besideCpu;
-    state.counters["cpu_ratio"] = besideCpu > 0.0 ? aloneCpu / besideCpu : 0.0;
-    state.counters["target_ratio"] = 1.5;
+    reportStartupRatio (state, values, "alone", "beside", 1.5);
 }
 BENCHMARK (BM_NewInstanceAloneAgainstBesideAnother)->Iterations (1)->Unit (benchmark::kMillisecond);
