@@ -225,6 +225,30 @@ TEST (FirstStart, TheWindowShowsRealValuesAndTheFirstWheelTurnIsSentAndUndoable)
     EXPECT_EQ (f.ifc().getSingleProgram (0).getParameter (cutoff), fresh);
 }
 
+TEST (FirstStart, AKnobTurnedInTheWindowBreaksTheLinksToItsSingleWithoutPolling)
+{
+    EditorWindowFixture f;
+    using testControls::cutoff;
+    auto& single = f.ifc().getSingleProgram (0);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return single.getNumLinks() > 0; }, 5000))
+        << "the parts of the fresh Multis hold Single 0's data and are linked to it";
+
+    click (*f.window->findButton ("btnFilter"));
+    auto* filter = dynamic_cast<HL_EditPage*> (f.window->getPageArea().getViewedComponent());
+    ASSERT_NE (filter, nullptr);
+    auto* knob = filter->findControl ((unsigned short) cutoff);
+    ASSERT_NE (knob, nullptr);
+
+    // One wheel notch changes Single 0, so no part holds its data any more.
+    const int before = single.getParameter (cutoff);
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = -0.1f;
+    knob->mouseWheelMove (mouseEvent (*knob, knob->getLocalBounds().getCentre().toFloat(), {}), wheel);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return single.getParameter (cutoff) != before; }, 5000));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return single.getNumLinks() == 0; }, 5000))
+        << "the check follows the edit; Single 0 still has " << single.getNumLinks() << " links";
+}
+
 //==============================================================================
 // The text cursor of the window's fields, as the user sees it: it blinks in the field the
 // click put the focus into and is gone from a field that lost the focus.
