@@ -1,0 +1,177 @@
+// Building an instance with a settings file in place, as a host does: the file is read and
+// checked in the constructor, under the inter-process lock, on the host's thread. The
+// settings files below are the worst ones of their kind that fit the size limit; the
+// plug-in's own file is the baseline, so the difference is what the file costs.
+
+#include <JuceHeader.h>
+#include <benchmark/benchmark.h>
+#include <utility>
+#include <vector>
+#include "../tests/support/MessagePump.h"
+
+#include "platform/PX_MidiBackend.h"
+#include "platform/PX_PlatformFolders.h"
+#include "platform/PX_VirtualMidiBackend.h"
+#include "plugin/PX_AudioProcessor.h"
+
+namespace
+{
+    /** The instance's MIDI ports and settings folder kept away from the machine's own. */
+    struct SettingsFileBenchFolders
+    {
+        SettingsFileBenchFolders()
+            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-settings-bench", "", false))
+        {
+            folder.createDirectory();
+            backend.addInputDevice ("Virtual Synth");
+            backend.addOutputDevice ("Virtual Synth");
+        }
+
+        ~SettingsFileBenchFolders() { folder.deleteRecursively(); }
+
+        juce::File folder;
+        PX_VirtualMidiBackend backend;
+        PX_MidiBackend::ScopedCurrent backendScope { backend };
+        PX_PlatformFolders::ScopedOverride foldersScope { folder };
+    };
+
+    using SettingsFileBenchValues = std::vector<std::pair<juce::String, juce::String>>;
+
+    /** A properties document with the given values in the framework's layout, each value an
+        escaped attribute. Written here rather than through an element tree, whose appending
+        of children would make building the larger files slow. */
+    juce::String settingsFileBenchDocument (const SettingsFileBenchValues& values)
+    {
+        juce::MemoryOutputStream out;
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n";
+
+        for (const auto& [key, text] : values)
+        {
+            out << "  <VALUE name=\"" << key << "\" val=\"";
+
+            for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            {
+                const auto c = p.getAndAdvance();
+
+                switch (c)
+                {
+                    case '<':  out << "&lt;"; break;
+                    case '>':  out << "&gt;"; break;
+                    case '&':  out << "&amp;"; break;
+                    case '"':  out << "&quot;"; break;
+                    default:   out.writeByte ((char) c); break;   // the texts here are ASCII
+                }
+            }
+
+            out << "\"/>\n";
+        }
+
+        out << "</PROPERTIES>\n";
+        return out.toString();
+    }
+
+    juce::String settingsFileBenchRepeat (const char* text, int times)
+    {
+        juce::MemoryOutputStream out;
+
+        for (int i = 0; i < times; ++i)
+            out << text;
+
+        return out.toString();
+    }
+
+    enum SettingsFileBenchCase
+    {
+        ownFile,
+        distinctNames20000,
+        distinctNamesToTheLimit,
+        escapedLessThan1040000,
+        selfReferringEntity,
+        nestedElements200000,
+        numSettingsFileBenchCases
+    };
+
+    const char* const settingsFileBenchNames[] = {
+        "own file (editor state of 16 KB)",
+        "20,000 distinct names (0.8 MB)",
+        "distinct names up to the size limit (4 MB)",
+        "1,040,000 escaped '<' in one value (4.2 MB)",
+        "an escaped self-referring entity in one value",
+        "200,000 escaped nested elements in one value (3.8 MB)",
+    };
+
+    juce::String settingsFileBenchText (int which)
+    {
+        juce::Random random (which + 1);
+        juce::MemoryBlock editorState (16 * 1024);
+
+        for (size_t i = 0; i < editorState.getSize(); ++i)
+            editorState[i] = (char) random.nextInt (256);
+
+        SettingsFileBenchValues values { { "editorState", editorState.toBase64Encoding() } };
+
+        switch (which)
+        {
+            case distinctNames20000:
+            case distinctNamesToTheLimit:
+            {
+                // The second fills the size limit with as many names as the first's entries allow.
+                const auto n = which == distinctNames20000 ? 20000 : (int) (20000.0 * 4.0e6 / (double) settingsFileBenchText (distinctNames20000).getNumBytesAsUTF8());
+
+                for (int i = 0; i < n; ++i)
+                    values.emplace_back ("name" + juce::String (i).paddedLeft ('0', 6), "value" + juce::String (i));
+                break;
+            }
+
+            case escapedLessThan1040000:
+                values.emplace_back ("note", juce::String::repeatedString ("<", 1040000));
+                break;
+
+            case selfReferringEntity:
+                values.emplace_back ("note", "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"&xa;\">]><x>&a;</x>");
+                break;
+
+            case nestedElements200000:
+                values.emplace_back ("note", settingsFileBenchRepeat ("<a>", 200000) + settingsFileBenchRepeat ("</a>", 200000));
+                break;
+
+            default:
+                break;
+        }
+
+        return settingsFileBenchDocument (values);
+    }
+}
+
+/** Construction of one instance with the settings file in place; the file is written anew
+    before each construction (a file that cannot be read is set aside by the instance). The
+    counter "fileBytes" is the size of the file. */
+static void BM_ConstructionWithSettingsFile (benchmark::State& state)
+{
+    const auto which = (int) state.range (0);
+    state.SetLabel (settingsFileBenchNames[which]);
+
+    SettingsFileBenchFolders folders;
+    const auto text = settingsFileBenchText (which);
+    const auto file = PX_PlatformFolders::getSettingsFile ({});
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        file.getParentDirectory().deleteRecursively();
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (text, false, false, "\n");
+        state.ResumeTiming();
+
+        auto processor = std::make_unique<PX_AudioProcessor>();
+        benchmark::DoNotOptimize (processor.get());
+
+        state.PauseTiming();
+        processor.reset();
+        runMessageLoopFor (1);
+        state.ResumeTiming();
+    }
+
+    state.counters["fileBytes"] = (double) text.getNumBytesAsUTF8();
+}
+BENCHMARK (BM_ConstructionWithSettingsFile)->DenseRange (0, numSettingsFileBenchCases - 1)->Unit (benchmark::kMillisecond);
