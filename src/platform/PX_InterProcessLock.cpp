@@ -24,12 +24,12 @@ struct PX_InterProcessLock::SharedState
 namespace
 {
     std::mutex registryLock;
-    std::map<juce::String, std::weak_ptr<PX_InterProcessLock::SharedState>> registry;
+    std::map<juce::String, std::weak_ptr<PX_InterProcessLock::SharedState>> registry;   // by lock file
 
-    std::shared_ptr<PX_InterProcessLock::SharedState> getSharedState (const juce::String& name)
+    std::shared_ptr<PX_InterProcessLock::SharedState> getSharedState (const juce::File& lockFile)
     {
         std::lock_guard<std::mutex> guard (registryLock);
-        auto& entry = registry[name];
+        auto& entry = registry[lockFile.getFullPathName()];
 
         if (auto existing = entry.lock())
             return existing;
@@ -40,7 +40,7 @@ namespace
     }
 
     /** Opens and locks the lock file; -1 when it cannot be opened or the time ran out. */
-    int lockFile (const juce::File& file, int timeOutMillisecs)
+    int openAndLock (const juce::File& file, int timeOutMillisecs)
     {
         file.getParentDirectory().createDirectory();
 
@@ -85,7 +85,14 @@ namespace
 }
 
 PX_InterProcessLock::PX_InterProcessLock (const juce::String& lockName)
-    : name (lockName), state (getSharedState (lockName))
+    : PX_InterProcessLock (lockName, PX_PlatformFolders::getLockFolder())
+{
+}
+
+PX_InterProcessLock::PX_InterProcessLock (const juce::String& lockName, const juce::File& folder)
+    : name (lockName),
+      lockFile (folder.getChildFile (juce::File::createLegalFileName (lockName) + ".lock")),
+      state (getSharedState (lockFile))
 {
 }
 
@@ -137,9 +144,7 @@ bool PX_InterProcessLock::enter (int timeOutMillisecs)
         remaining = juce::jmax (0, timeOutMillisecs - (int) elapsed);
     }
 
-    const auto file = PX_PlatformFolders::getLockFolder()
-                          .getChildFile (juce::File::createLegalFileName (name) + ".lock");
-    const int fd = lockFile (file, remaining);
+    const int fd = openAndLock (lockFile, remaining);
 
     std::lock_guard<std::mutex> guard (state->mutex);
 

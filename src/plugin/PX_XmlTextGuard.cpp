@@ -1,4 +1,5 @@
 #include "plugin/PX_XmlTextGuard.h"
+#include "platform/PX_PlainFile.h"
 
 #include <cstring>
 
@@ -382,19 +383,17 @@ std::unique_ptr<juce::XmlElement> PX_XmlTextGuard::parseBinaryXml (const void* d
 
 bool PX_XmlTextGuard::isSafeFile (const juce::File& file)
 {
-    if (! file.exists())
+    // Read without waiting on a FIFO and never past the limit, whatever the file is.
+    const auto contents = PX_PlainFile::read (file, maxTextSize);
+
+    if (contents.status == PX_PlainFile::Status::missing)
         return true;
 
-    if (! file.existsAsFile() || file.getSize() > (juce::int64) maxTextSize)
+    if (contents.status != PX_PlainFile::Status::read)
         return false;
 
-    juce::MemoryBlock bytes;
-
-    if (! file.loadFileAsData (bytes))
-        return false;
-
-    const auto* s = static_cast<const juce::uint8*> (bytes.getData());
-    auto size = bytes.getSize();
+    const auto* s = static_cast<const juce::uint8*> (contents.bytes.getData());
+    auto size = contents.bytes.getSize();
 
     if (size >= 3 && s[0] == 0xef && s[1] == 0xbb && s[2] == 0xbf)
     {

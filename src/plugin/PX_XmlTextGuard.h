@@ -60,8 +60,8 @@ public:
     static std::unique_ptr<juce::XmlElement> parseBinaryXml (const void* data, size_t numBytes);
 
     /** Whether the framework may read the file as XML text: true when there is no such
-        file; false when it cannot be read, is larger than maxTextSize or its text (after a
-        UTF-8 byte-order mark) is refused. */
+        file; false when it is no regular file, cannot be read, is larger than maxTextSize
+        or its text (after a UTF-8 byte-order mark) is refused. */
     static bool isSafeFile (const juce::File& file);
 
 private:

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+/** Reading, renaming and judging a small file with the system's own calls, where the
+    framework's would wait or run without end: its reader blocks on a FIFO until a writer
+    comes and reads a link to a device for ever (it trusts the size the system gives, 0 for
+    both), and its rename falls back to copying the contents, which reads them the same way.
+*/
+class PX_PlainFile
+{
+public:
+    enum class Status
+    {
+        read,         // bytes holds the whole file
+        missing,      // no file there (or a link that leads nowhere)
+        notRegular,   // a folder, FIFO, device or socket
+        tooLarge,     // more than the limit
+        failed        // it could not be opened or read
+    };
+
+    struct Contents
+    {
+        Status status = Status::failed;
+        juce::MemoryBlock bytes;
+    };
+
+    /** The whole file when it is a regular file (after links) of at most maxBytes. It is
+        opened without waiting, so a FIFO never blocks, and at most maxBytes + 1 bytes are
+        read, so a file that grows meanwhile cannot run on either. */
+    static Contents read (const juce::File& file, size_t maxBytes);
+
+    /** Renames the file (whatever kind it is) in one step, never by copying it; false when
+        that cannot be done. */
+    static bool rename (const juce::File& from, const juce::File& to);
+
+    /** Whether a new file can take this one's place, written beside it and renamed over it
+        as the framework writes its files. */
+    enum class Writability
+    {
+        writable,
+        readOnlyFile,        // write permission taken away, by its mode or for this user
+        folderNotWritable,   // the folder cannot be created or written
+        notAFile             // a folder or another kind of file stands there
+    };
+    static Writability getWritability (const juce::File& file);
+
+private:
+    PX_PlainFile() = delete;
+};
