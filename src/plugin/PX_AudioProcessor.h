@@ -27,7 +27,9 @@
 #include "midi/PX_MidiTimecode.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "platform/PX_InterProcessLock.h"
+#include "platform/PX_PlatformFolders.h"
 #include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_SettingsFile.h"
 #include "services/commands/ApplicationCommandManager.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/hotkeys/HotKeyManager.h"
@@ -202,6 +204,8 @@ private:
     // Host-facing private steps, defined in PX_AudioProcessorHost.cpp.
     void createHostParameters();
     void setSettingsFileOptions();
+    /** What the settings file holds: the editor-state block. */
+    static std::vector<PX_SettingsFile::Property> settingsFileProperties();
     void loadLocalSettings();
     void saveLocalSettings();
     // Hands the settings record's clock and time-code choices to the two sync generators.
@@ -274,8 +278,9 @@ private:
     juce::MidiBuffer clockBuffer;                               // 12
     juce::MidiBuffer timecodeBuffer;                            // 13
     juce::MemoryBlock localSettings;                            // 14: the editor-state block
-    juce::ApplicationProperties settingsFile;                   // 15
-    PX_InterProcessLock processLock { "SettingsFileProcessLock" };  // 16
+    // The settings file, and the lock that guards it beside it, wherever it was chosen.
+    PX_SettingsFile settingsFile { PX_PlatformFolders::getSettingsFile (settingsFolderName), settingsFileProperties() };  // 15
+    PX_InterProcessLock processLock { "SettingsFileProcessLock", settingsFile.getFile().getParentDirectory() };  // 16
     HL_Linker linker { *this, appManager };                     // 17
     HL_StringResources stringResources;                         // 18
     PX_SingleProgramManager singleProgramManager { 1024, *this, appManager };  // 19

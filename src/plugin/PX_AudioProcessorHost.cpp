@@ -9,6 +9,7 @@
 #include "platform/PX_PlatformFolders.h"
 
 #include <cmath>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 
@@ -162,35 +163,17 @@ namespace
         return -1;
     }
 
-    /** The files the framework reads for the settings: the common one and the user's (one
-        and the same when the folder name is absolute, as ours is). */
-    juce::Array<juce::File> settingsFilesOf (const juce::ApplicationProperties& properties)
-    {
-        auto options = properties.getStorageParameters();
-        juce::Array<juce::File> files;
-
-        for (bool common : { true, false })
-        {
-            options.commonToAllUsers = common;
-            files.addIfNotAlreadyThere (options.getDefaultFile());
-        }
-
-        return files;
-    }
-
     /** A settings file that cannot be read is renamed beside itself: nothing in it is lost,
         the user can look at it, and no later instance trips over it again. False when it
-        cannot be renamed and so stays where the framework would read it. */
-    bool setAsideSettingsFile (const juce::File& file, PX_SettingsState& settings)
+        cannot be renamed and so stays where it is; it is then never overwritten. */
+    bool setAsideSettingsFile (PX_SettingsFile& file, PX_SettingsState& settings)
     {
-        auto target = file.getSiblingFile (file.getFileName() + ".unreadable");
+        const auto path = file.getFile().getFullPathName();
+        const auto target = file.setAside();
 
-        if (target.exists())
-            target = target.getNonexistentSibling (true);
-
-        if (file.moveFileTo (target))
+        if (target != juce::File())
         {
-            settings.addErrorMessage ("The settings file \"" + file.getFullPathName() + "\" could not be read. It was renamed to \""
+            settings.addErrorMessage ("The settings file \"" + path + "\" could not be read. It was renamed to \""
                                       + target.getFileName() + "\" and the default settings are used.");
             return true;
         }
@@ -199,48 +182,41 @@ namespace
         static std::atomic<bool> toldOnce { false };
 
         if (! toldOnce.exchange (true))
-            settings.addErrorMessage ("The settings file \"" + file.getFullPathName() + "\" could not be read and could not be renamed. "
-                                                                                        "The default settings are used and nothing is saved to it.");
+            settings.addErrorMessage ("The settings file \"" + path + "\" could not be read and could not be renamed. "
+                                                                   "The default settings are used and nothing is saved to it.");
 
         return false;
     }
 
-    /** Sets aside each settings file that cannot be read, before the framework opens it:
-        text the XML reader cannot take safely is never parsed, and a file the framework
-        cannot read would be overwritten on opening (it saves the common file at once to
-        learn whether it can be written). False when such a file stays in place: then the
-        settings file must not be opened at all. */
-    bool setAsideUnreadableSettingsFiles (const juce::ApplicationProperties& properties, PX_SettingsState& settings)
+    /** Tells, once a process for each file, that the settings file will not be written: the
+        window's settings and hot keys then last only as long as the instance. */
+    void tellSettingsFileIsNotSaved (const PX_SettingsFile& file, PX_SettingsState& settings)
     {
-        for (auto& file : settingsFilesOf (properties))
-        {
-            const bool readable = PX_XmlTextGuard::isSafeFile (file)
-                                  && juce::PropertiesFile (file, properties.getStorageParameters()).isValidFile();
+        using Writability = PX_PlainFile::Writability;
+        const auto writability = file.getWritability();
 
-            if (! readable && ! setAsideSettingsFile (file, settings))
-                return false;
+        if (writability != Writability::readOnlyFile && writability != Writability::folderNotWritable)
+            return;
+
+        static std::mutex toldLock;
+        static juce::StringArray told;
+        const auto path = file.getFile().getFullPathName();
+
+        {
+            std::lock_guard<std::mutex> guard (toldLock);
+
+            if (told.contains (path))
+                return;
+
+            told.add (path);
         }
 
-        return true;
-    }
-
-    /** The framework's memory-block text form is "<byte count>.<characters>", six bits a
-        character. A count that is not a plain number or that the characters cannot fill
-        comes from a damaged file and would only make the decoder allocate for nothing. */
-    bool isPlausibleMemoryBlockText (const juce::String& text)
-    {
-        const auto dot = text.indexOfChar ('.');
-
-        if (dot <= 0 || dot > 9)
-            return false;
-
-        const auto count = text.substring (0, dot);
-
-        if (! count.containsOnly ("0123456789"))
-            return false;
-
-        const auto numCharacters = (juce::int64) text.length() - dot - 1;
-        return count.getLargeIntValue() <= numCharacters * 6 / 8 + 1;
+        if (writability == Writability::readOnlyFile)
+            settings.addErrorMessage ("The settings file \"" + path + "\" is read-only. Its settings are used, but changes to the "
+                                      "window's settings and hot keys are not saved.");
+        else
+            settings.addErrorMessage ("The settings folder \"" + file.getFile().getParentDirectory().getFullPathName()
+                                      + "\" cannot be written. Changes to the window's settings and hot keys are not saved.");
     }
 }
 
@@ -646,59 +622,58 @@ int PX_AudioProcessor::getOutputDeviceIdFromXMLState (const juce::String& attrib
 }
 
 //==============================================================================
+std::vector<PX_SettingsFile::Property> PX_AudioProcessor::settingsFileProperties()
+{
+    return { { editorStateKey, PX_SettingsFile::Kind::memoryBlockText, PX_SettingsFile::maxFileSize } };
+}
+
 void PX_AudioProcessor::setSettingsFileOptions()
 {
-    // The platform layer decides the file: the folder common to all users when its file
-    // can be written, else the user's own. An absolute folder name makes the framework
-    // use exactly that folder.
-    const auto file = PX_PlatformFolders::getSettingsFile (settingsFolderName);
-
-    juce::PropertiesFile::Options options;
-    options.applicationName = PX_PlatformFolders::settingsFileName;
-    options.filenameSuffix = PX_PlatformFolders::settingsFileSuffix;
-    options.folderName = file.getParentDirectory().getFullPathName();
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = true;
-    options.millisecondsBeforeSaving = 0;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    // Every load and save runs under the processor's own named lock (processLock).
-    options.processLock = nullptr;
-    settingsFile.setStorageParameters (options);
+    // The file and its lock were chosen with the members: the folder common to all users
+    // when its file can be written, else the user's own, and the lock beside the file. The
+    // file is written when the instance goes, not at each change.
+    settingsFile.setSaveDelay (-1);
 }
 
 void PX_AudioProcessor::loadLocalSettings()
 {
     PX_InterProcessLock::ScopedLockType lock (processLock);
 
+    // Without a folder that can be made there is neither a file to read nor its lock.
     if (! lock.isLocked())
-        return;
-
-    if (! setAsideUnreadableSettingsFiles (settingsFile, settings))
-        return;
-
-    if (auto* file = settingsFile.getCommonSettings (true))
     {
-        const auto text = file->getValue (editorStateKey);
+        tellSettingsFileIsNotSaved (settingsFile, settings);
+        return;
+    }
 
-        // A damaged text leaves the block empty rather than half decoded.
-        if (! isPlausibleMemoryBlockText (text) || ! localSettings.fromBase64Encoding (text))
-        {
-            localSettings.reset();
-        }
-        else
-        {
-            // The block's XML goes to the same reader when the window opens: a hostile one
-            // makes the whole file unreadable, and the window starts from its defaults.
-            const auto xml = PX_XmlTextGuard::textOfBinaryXml (localSettings.getData(), localSettings.getSize());
+    const auto outcome = settingsFile.load();
 
-            if (xml.data != nullptr && ! PX_XmlTextGuard::isSafeText (xml.data, xml.size))
-            {
-                localSettings.reset();
-                const auto damaged = file->getFile();
-                settingsFile.closeFiles();
-                setAsideSettingsFile (damaged, settings);
-            }
-        }
+    if (outcome == PX_SettingsFile::Outcome::unreadable)
+    {
+        setAsideSettingsFile (settingsFile, settings);
+        return;
+    }
+
+    tellSettingsFileIsNotSaved (settingsFile, settings);
+
+    // The text passed its check when the file was read; a missing one leaves the block empty.
+    const auto text = settingsFile.getValue (editorStateKey);
+
+    if (text.isEmpty() || ! localSettings.fromBase64Encoding (text))
+    {
+        localSettings.reset();
+        return;
+    }
+
+    // The block's XML goes to the same reader when the window opens: a hostile one makes
+    // the whole file unreadable, and the window starts from its defaults.
+    const auto xml = PX_XmlTextGuard::textOfBinaryXml (localSettings.getData(), localSettings.getSize());
+
+    if (xml.data != nullptr && ! PX_XmlTextGuard::isSafeText (xml.data, xml.size))
+    {
+        localSettings.reset();
+        settingsFile.getAllProperties().clear();
+        setAsideSettingsFile (settingsFile, settings);
     }
 }
 
@@ -709,21 +684,12 @@ void PX_AudioProcessor::saveLocalSettings()
     if (! lock.isLocked())
         return;
 
-    // Files closed since the load are read again on opening: they pass the gate first.
-    if (! setAsideUnreadableSettingsFiles (settingsFile, settings))
-    {
-        settingsFile.closeFiles();
-        return;
-    }
+    // An empty block leaves the stored one; names the plug-in does not know, read with the
+    // file, go now too. A file that is read-only, in a folder that cannot be written or
+    // that could not be read and stays in place is not written (the user was told when it
+    // was read).
+    if (localSettings.getSize() > 0)
+        settingsFile.setValue (editorStateKey, localSettings.toBase64Encoding());
 
-    if (auto* file = settingsFile.getCommonSettings (true))
-    {
-        if (localSettings.getSize() > 0)
-        {
-            file->setValue (editorStateKey, localSettings.toBase64Encoding());
-            file->saveIfNeeded();
-        }
-    }
-
-    settingsFile.closeFiles();
+    settingsFile.saveIfNeeded();
 }

@@ -289,10 +289,10 @@ TEST (HostState, StateIsWrittenWhenTheProcessLockCannotBeHad)
     ProcessorHarness harness;
     const auto complete = stateOf (harness.processor());
 
-    // The lock file cannot be created once its folder is a plain file.
-    const auto lockFolder = PX_PlatformFolders::getLockFolder();
-    lockFolder.deleteRecursively();
-    ASSERT_TRUE (lockFolder.replaceWithText ("not a folder"));
+    // The lock file (beside the settings file) cannot be opened once a folder stands there.
+    const auto lockFile = PX_PlatformFolders::getSettingsFile ({}).getSiblingFile ("SettingsFileProcessLock.lock");
+    lockFile.deleteFile();
+    ASSERT_TRUE (lockFile.createDirectory());
 
     const auto state = stateOf (harness.processor());
     EXPECT_EQ (state.getSize(), complete.getSize());
@@ -301,7 +301,7 @@ TEST (HostState, StateIsWrittenWhenTheProcessLockCannotBeHad)
     restore (harness.processor(), state);
     EXPECT_EQ (harness.manager().getMasterVolume(), 127);
 
-    lockFolder.deleteFile();
+    lockFile.deleteRecursively();
 }
 
 TEST (HostState, EditorStateTravelsThroughTheSettingsFile)
