@@ -1,9 +1,11 @@
-// The settings file as a host meets it: a real file in a temporary home, read by an
-// instance built as a host builds it, with the files of the attacks and accidents that once
-// crashed, stalled or silently replaced it.
+// The settings files as a host and the Standalone meet them: a real file in a temporary
+// home, read by an instance built as a host builds it (or by the Standalone's window
+// holder), with the files of the attacks and accidents that once crashed, stalled or
+// silently replaced them.
 
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include <condition_variable>
 #include <cstdio>
@@ -20,6 +22,7 @@
 
 #include "platform/PX_InterProcessLock.h"
 #include "plugin/PX_SettingsFile.h"
+#include "plugin/PX_StandaloneApp.h"
 #include "plugin/PX_XmlTextGuard.h"
 #include "support/ProcessorHarness.h"
 
@@ -137,6 +140,29 @@ namespace
         watchdog.join();
         return ! fired;
     }
+
+    /** HOME pointing at a folder of the test's for its lifetime: "~" is that folder. */
+    struct SettingsTestHome
+    {
+        explicit SettingsTestHome (const juce::File& folder)
+        {
+            if (const char* home = std::getenv ("HOME"))
+                previous = home;
+
+            folder.createDirectory();
+            ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~SettingsTestHome()
+        {
+            if (previous.isNotEmpty())
+                ::setenv ("HOME", previous.toRawUTF8(), 1);
+            else
+                ::unsetenv ("HOME");
+        }
+
+        juce::String previous;
+    };
 
     mode_t settingsTestMode (const juce::File& file)
     {
@@ -458,4 +484,84 @@ TEST (SettingsFile, TheLockLivesBesideTheFileItGuards)
     there.exit();
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return saved.load(); }));
     host.join();
+}
+
+//==============================================================================
+TEST (StandaloneSettings, WhatTheWindowDoesNotKnowOrThatFailsItsCheckNeverReachesTheFramework)
+{
+    ProcessorHarness::Options options;
+    options.createProcessor = false;
+    ProcessorHarness harness (options);   // the instance's own settings and MIDI kept apart
+    SettingsTestHome home (harness.folder().getChildFile ("home"));
+
+    const auto file = PX_StandaloneApp::getWindowSettingsFile();
+    ASSERT_EQ (file, harness.folder().getChildFile ("home/.config/HolvarinVST.settings"));
+
+    const juce::String bomb ("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"&xa;\">]><x>&a;</x>");
+    const juce::String audioSetup ("<DEVICESETUP deviceType=\"none\" audioOutputDeviceName=\"\" audioInputDeviceName=\"\"/>");
+
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        bool setAside;
+    };
+    const Case cases[] = {
+        { "a value it does not know holding an escaped self-referring entity",
+          settingsTestDocument ({ { "note", settingsTestEscaped (bomb) },
+                                  { "audioSetup", settingsTestEscaped (audioSetup) },
+                                  { "windowX", "120" } }),
+          false },
+        { "the audio set-up holding an escaped self-referring entity",
+          settingsTestDocument ({ { "audioSetup", settingsTestEscaped (bomb) }, { "windowX", "120" } }), true },
+        { "a window place of 100,000 characters",
+          settingsTestDocument ({ { "windowX", juce::String::repeatedString ("1", 100000) } }), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        file.getParentDirectory().deleteRecursively();
+        ASSERT_TRUE (settingsTestWrite (file, c.text));
+
+        // As the Standalone program starts: its window settings, then the framework's holder
+        // of the instance, which builds it, opens the audio set-up and restores the state.
+        juce::StringArray notices;
+        auto settings = PX_StandaloneApp::openWindowSettings (notices);
+        ASSERT_NE (settings, nullptr);
+
+        if (c.setAside)
+        {
+            ASSERT_EQ (notices.size(), 1);
+            EXPECT_TRUE (notices[0].contains ("could not be read")) << notices[0];
+            ASSERT_EQ (settingsTestSetAside (file).size(), 1);
+            EXPECT_EQ (settingsTestSetAside (file)[0].loadFileAsString(), c.text);
+            EXPECT_TRUE (settings->getAllProperties().getAllKeys().isEmpty());
+        }
+        else
+        {
+            EXPECT_EQ (notices, juce::StringArray());
+            EXPECT_EQ (settings->getAllProperties().getAllKeys(), juce::StringArray ("audioSetup", "windowX"));
+            const auto setup = settings->getXmlValue ("audioSetup");
+            ASSERT_NE (setup, nullptr);
+            EXPECT_TRUE (setup->hasTagName ("DEVICESETUP"));
+        }
+
+        {
+            juce::StandalonePluginHolder holder (settings.get(), false);
+            ASSERT_NE (holder.processor, nullptr);
+            holder.savePluginState();
+            holder.saveAudioDeviceState();
+        }
+
+        // What the framework's file did when it saved: every value it holds, as XML where
+        // it is XML. Nothing unknown is written back.
+        ASSERT_TRUE (settings->save());
+        juce::PropertiesFile reread (file, {});
+        EXPECT_FALSE (reread.containsKey ("note"));
+        EXPECT_TRUE (reread.containsKey ("filterState"));
+        EXPECT_EQ (reread.getValue ("windowX"), c.setAside ? juce::String() : juce::String ("120"));
+        settings.reset();
+        harness.pump();
+    }
 }

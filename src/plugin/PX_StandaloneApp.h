@@ -1,0 +1,50 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <memory>
+
+#include "plugin/PX_SettingsFile.h"
+
+namespace juce
+{
+    class StandaloneFilterWindow;
+}
+
+/** The Standalone program: the framework's Standalone window around one plug-in instance,
+    as the framework's own Standalone program makes it, except for the window's settings
+    file ("~/.config/HolvarinVST.settings", which holds the audio set-up, the window's place
+    and the instance's last state). The framework's program hands that file to its
+    properties file unread; here it is read and checked as the plug-in's own settings file
+    is (PX_SettingsFile), before the window or its audio set-up sees any of it.
+
+    The Standalone target makes this its program (JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP). */
+class PX_StandaloneApp : public juce::JUCEApplication
+{
+public:
+    PX_StandaloneApp();
+    ~PX_StandaloneApp() override;
+
+    /** Where the framework's Standalone program keeps the window's settings. */
+    static juce::File getWindowSettingsFile();
+
+    /** The window's settings file, read: a file that cannot be read is set aside and the
+        window starts from its defaults. Each thing the user should know (the file set aside,
+        or that changes will not be saved) is added to notices. */
+    static std::unique_ptr<PX_SettingsFile> openWindowSettings (juce::StringArray& notices);
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override;
+
+private:
+    juce::StringArray notices;
+    std::unique_ptr<PX_SettingsFile> windowSettings;
+    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_StandaloneApp)
+};
