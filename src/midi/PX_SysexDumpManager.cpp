@@ -25,6 +25,7 @@ namespace
 {
 
     const juce::String& downloadFailedText = lumoHLStringDefs::gMidiDumpReceptionError;
+    const juce::String& noDataOutputText = lumoHLStringDefs::gNoDataOutputError;
     const juce::String& dumpMissingText = lumoHLStringDefs::gSysExDumpMissing;
     const juce::String& defaultComment = lumoHLStringDefs::gDefaultProgramComment;
 }
@@ -186,14 +187,36 @@ void PX_SysexDumpManager::startJobs (bool ask, const juce::String& title, const 
         jobsAwaitingAnswer.add (stagedJobs.removeAndReturn (0));
 }
 
+bool PX_SysexDumpManager::refusedWithoutDataOutput (bool ask)
+{
+    // Only what the user asked for is refused aloud; a transfer started on the user's behalf
+    // (a program activated, say) goes nowhere quietly, as every message does without a port.
+    if (! ask || hasDataOutput())
+        return false;
+
+    {
+        const juce::ScopedLock sl (managerLock);
+        stagedJobs.clear();
+    }
+
+    dialogHandler.showInfoDialog (noDataOutputText);
+    return true;
+}
+
 void PX_SysexDumpManager::startProgramDownloadJobs (bool ask, const juce::String& title)
 {
+    if (refusedWithoutDataOutput (ask))
+        return;
+
     startJobs (ask, title.isNotEmpty() ? title : juce::String ("Download"),
                "This will overwrite program memory in Holvarin!!");
 }
 
 void PX_SysexDumpManager::startProgramUploadJobs (bool ask, const juce::String& title)
 {
+    if (refusedWithoutDataOutput (ask))
+        return;
+
     startJobs (ask, title.isNotEmpty() ? title : juce::String ("Upload"),
                "This will overwrite program memory in your synthesizer! \r\rNOTE: NO Undo available for this action!!!\r\r"
                "***When uploading Single programs***\rAny program above B127 will probably\rbe ignored by the synthesizer hardware.");
@@ -207,12 +230,18 @@ void PX_SysexDumpManager::startProgramInitJobs (bool ask, const juce::String& ti
 
 void PX_SysexDumpManager::startSyncSoftwareJobs (bool ask)
 {
+    if (refusedWithoutDataOutput (ask))
+        return;
+
     startJobs (ask, "Sync Holvarin with data from synthesizer...",
                "This will overwrite all program memories in Holvarin!\r\rNOTE: NO Undo available for this action!!!");
 }
 
 void PX_SysexDumpManager::startInitMultiFromSinglesJobs (bool ask)
 {
+    if (refusedWithoutDataOutput (ask))
+        return;
+
     startJobs (ask, "Download",
                "This will download the Multiprogram(s) as well as\rall Singleprograms that are used in it!\r"
                "The downloaded Singleprograms will overwrite\rthe current Singleprograms in the SingleManager!\r\r"

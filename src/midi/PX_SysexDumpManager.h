@@ -60,7 +60,9 @@ public:
 
     //==============================================================================
     /** With ask, an OK/Cancel question comes first (a non-empty title replaces the default);
-        without a window, or while another dialog is up, the jobs stay queued. */
+        without a window, or while another dialog is up, the jobs stay queued. Transfers that
+        need the synthesizer (downloads, uploads, the sync, arrangements) asked for while no
+        data output port is chosen are dropped, and an info dialog says where to choose one. */
     void startProgramDownloadJobs (bool ask, const juce::String& title = {});
     void startProgramUploadJobs (bool ask, const juce::String& title = {});
     void startProgramInitJobs (bool ask, const juce::String& title = {});
@@ -146,6 +148,9 @@ private:
     };
 
     void startJobs (bool ask, const juce::String& title, const juce::String& text);
+    /** A transfer the user asked for (ask) without a data output port can neither ask nor
+        send: its jobs are dropped and the user is told where to choose the port. */
+    bool refusedWithoutDataOutput (bool ask);
     void stage (PX_CallbackThreadJob* job);
     /** The job with the pause set for transfers; returns it. */
     PX_ProgramTransferJob* withTransferPause (PX_ProgramTransferJob* job) const noexcept;

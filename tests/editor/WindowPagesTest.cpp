@@ -9,6 +9,7 @@
 #include "controls/values/PX_ControlSubButton.h"
 #include "controls/values/PX_Slider.h"
 #include "core/programs/PX_SettingsState.h"
+#include "editor/lists/PX_MultipartManagerListBox.h"
 #include "editor/window/HL_EditPageArray.h"
 #include "editor/WindowFixture.h"
 #include "librarian/undo/PX_UndoCore.h"
@@ -464,17 +465,37 @@ TEST (WindowEnvelopeDrag, ADragOfAPointIsOneUndoStepHoweverLongItLasts)
         int editMode;
         const char* pageButton;
         int firstControl;
+        int part;   // the Multipart double-clicked in its list first (0: none)
     };
     const Case cases[] = {
-        { 0, "btnOsc", 59 },
-        { 0, "btnFilter", 54 },
-        { 1, "btnOsc", 59 },    // the active part's envelope: an entry of the Multi's history
+        { 0, "btnOsc", 59, 0 },
+        { 0, "btnFilter", 54, 0 },
+        { 1, "btnOsc", 59, 0 },     // the active part's envelope: an entry of the Multi's history
+        { 1, "btnFilter", 54, 7 },  // any part, not only the first
+        { 2, "btnOsc", 59, 16 },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.pageButton) + " in edit mode " + juce::String (c.editMode));
+        SCOPED_TRACE (juce::String (c.pageButton) + " in edit mode " + juce::String (c.editMode) + ", part " + juce::String (c.part));
         EnvelopeDragWindow w (c.editMode);
+
+        if (c.part > 0)
+        {
+            auto* parts = w.window().getPartManagerListBox();
+            ASSERT_NE (parts, nullptr);
+            parts->scrollToEnsureRowIsOnscreen (c.part - 1);
+            const auto row = parts->getRowPosition (c.part - 1, true).getCentre().toFloat();
+            w.mouse (*parts, row, false);
+            for (int press = 0; press < 2; ++press)
+            {
+                w.mouse (*parts, row, true);
+                w.mouse (*parts, row, false);
+            }
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.manager().getOneBasedMultipart() == c.part; }))
+                << "the double click makes part " << c.part << " the edited one";
+        }
+
         const int part = w.manager().getOneBasedMultipart();
         auto vst = [&] (int k) { return w.vstIndex (c.firstControl + k, part, 0); };
 

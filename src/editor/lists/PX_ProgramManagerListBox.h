@@ -154,6 +154,8 @@ protected:
         int row = -1;
         int multi = -1;
         PX_ClipboardObjectContainer* container = nullptr;
+        /** The name as the program holds it, and as the field showed it (without padding). */
+        juce::String name, shownName;
     };
     PendingRename pendingRename;
 

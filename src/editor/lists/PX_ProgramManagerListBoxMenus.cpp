@@ -542,13 +542,16 @@ void PX_ProgramManagerListBox::openRenameDialog (const juce::String& title, int 
     if (dialog == nullptr)
         return;
 
-    dialog->getNameEditor().setText (name, juce::dontSendNotification);
+    // A program's name fills its field with spaces; shown with them, the field would be full
+    // and typing at its end would do nothing. The field shows the name without them.
+    const auto shownName = name.trimEnd();
+    dialog->getNameEditor().setText (shownName, juce::dontSendNotification);
     dialog->getCommentEditor().setText (comment, juce::dontSendNotification);
     dialog->setButtonListener (this);
 
     // The texts shown belong to this program: OK writes to it even when the selection,
     // the active program or the shown list changes while the user types.
-    pendingRename = { getModel(), row, manager.getActiveMultiProgramId(), nullptr };
+    pendingRename = { getModel(), row, manager.getActiveMultiProgramId(), nullptr, name, shownName };
 }
 
 void PX_ProgramManagerListBox::openProgramRenameDialog (const PX_Program& program, int row)
@@ -582,7 +585,13 @@ void PX_ProgramManagerListBox::buttonClicked (juce::Button* button)
 
     const auto rename = pendingRename;
     pendingRename = {};
-    applyRename (rename, dialog->getNameEditor().getText(), dialog->getCommentEditor().getText());
+
+    // The name left as it was shown keeps its padding, so OK on it changes nothing.
+    auto typed = dialog->getNameEditor().getText();
+    if (typed == rename.shownName)
+        typed = rename.name;
+
+    applyRename (rename, typed, dialog->getCommentEditor().getText());
     dialogs.closeDialog (renameFadeMs, dialog);
 }
 

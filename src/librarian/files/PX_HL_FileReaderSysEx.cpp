@@ -14,9 +14,22 @@
 #include "services/texts/HL_StringResources.h"
 #include "services/texts/lumoHLStringDefs.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <limits>
+
 namespace
 {
     using SysExFormat = PX_SysExFileFormat;
+
+    /** Bank bytes 0x20 to 0x2F of a Single dump name the Multi (0 to 15) whose part it is. */
+    constexpr int multiPartBankBase = 0x20, numMultiPartBanks = 16;
+
+    bool isMultiPartBank (int bank) noexcept
+    {
+        return bank >= multiPartBankBase && bank < multiPartBankBase + numMultiPartBanks;
+    }
 }
 
 juce::String PX_HL_FileReader::loadSysExFile (PX_FileReadJob* job)
@@ -76,15 +89,15 @@ juce::String PX_HL_FileReader::replaceProgramsFromSysexDumps (juce::Array<juce::
     for (auto& message : messages)
     {
         const auto* bytes = static_cast<const juce::uint8*> (message.getData());
-        const int type = SysExFormat::getDumpType (bytes, message.getSize());
 
-        if (type < 0)
+        if (SysExFormat::getDumpType (bytes, message.getSize()) < 0)
             continue;
 
-        if (message.getSize() < SysExFormat::dumpFrameSize + SysExFormat::dumpDataSize)
+        // The same length rule as in the files: a dump cut short is refused, not shortened.
+        if (! SysExFormat::isWholeDumpLength (message.getSize()))
             return SysExFormat::invalidDataText;
 
-        dumps.push_back ({ type, juce::MemoryBlock (bytes + SysExFormat::dumpDataOffset, SysExFormat::dumpDataSize) });
+        dumps.push_back (SysExFormat::makeDump (bytes, message.getSize()));
     }
 
     return applySysExDumps (dumps, job);
@@ -98,7 +111,11 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::D
 
     if (kind == TargetKind::multiList)
     {
-        // Multi dumps start Multis; the Single dumps after one fill its parts in order.
+        // Multi dumps start Multis. A Single dump whose bank byte names a Multi (0x20 + its
+        // number, as the synthesizer's own Multi bank dump has them, the parts before their
+        // Multi) fills that part of the Multi of that number in the file, before or after
+        // it; every other Single dump fills the parts of the Multi before it in order (the
+        // arrangement dump: one Multi, then its parts).
         struct Collected
         {
             std::unique_ptr<PX_MultiUndoDataCollector> collector;
@@ -117,8 +134,21 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::D
         if (row < 0)
             return {};
 
-        for (const auto& dump : dumps)
+        // The stored Multis that parts can name (numbers 0 to 15), by number, in file order:
+        // their place in the file and the index of their collector.
+        static constexpr auto notCollected = std::numeric_limits<size_t>::max();
+        struct NumberedMulti
         {
+            size_t position;
+            size_t collected;   // notCollected for a Multi past the end of the list
+        };
+        std::array<std::vector<NumberedMulti>, numMultiPartBanks> numberedMultis;
+        std::vector<size_t> namedParts;
+
+        for (size_t d = 0; d < dumps.size(); ++d)
+        {
+            const auto& dump = dumps[d];
+
             if (dump.type == SysExFormat::multiDumpType)
             {
                 lastMultiUsed = row < numRows;
@@ -151,14 +181,50 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::D
                     collected.push_back ({ std::move (collector), dump.data });
                 }
 
+                // Bank 0 is the edit buffer: only a stored Multi has a number.
+                if (dump.bank != 0 && juce::isPositiveAndBelow (dump.program, numMultiPartBanks))
+                    numberedMultis[(size_t) dump.program].push_back ({ d, lastMultiUsed ? collected.size() - 1 : notCollected });
+
                 ++row;
                 k = 0;
+            }
+            else if (dump.type == SysExFormat::singleDumpType && isMultiPartBank (dump.bank))
+            {
+                namedParts.push_back (d);
             }
             else if (dump.type == SysExFormat::singleDumpType && lastMultiUsed && ! collected.empty() && k < parts)
             {
                 collected.back().collector->setPartRedoDataBlock (k, dump.data);
                 ++k;
             }
+        }
+
+        for (auto d : namedParts)
+        {
+            const auto& dump = dumps[d];
+            const int number = dump.bank - multiPartBankBase;
+
+            if (! juce::isPositiveAndBelow (dump.program, parts))
+                continue;
+
+            // The Multi of that number nearest to the part in the file; on a tie the one
+            // after it, where the synthesizer puts the Multi. When that one lies past the end
+            // of the list, the part goes with it.
+            const auto& candidates = numberedMultis[(size_t) number];
+            const auto after = std::lower_bound (candidates.begin(), candidates.end(), d,
+                                                 [] (const NumberedMulti& m, size_t position) { return m.position < position; });
+            const NumberedMulti* owner = after != candidates.end() ? &*after : nullptr;
+
+            if (after != candidates.begin())
+            {
+                const auto& before = *std::prev (after);
+
+                if (owner == nullptr || d - before.position < owner->position - d)
+                    owner = &before;
+            }
+
+            if (owner != nullptr && owner->collected != notCollected)
+                collected[owner->collected].collector->setPartRedoDataBlock (dump.program, dump.data);
         }
 
         auto* list = dynamic_cast<PX_MultiProgramManager*> (job->target);

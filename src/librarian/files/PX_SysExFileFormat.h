@@ -11,7 +11,10 @@
     0x11 Multi), bank, program, the program data, checksum and F7. The checksum is not
     checked: files from other tools often carry wrong ones, and the data is still good.
     Longer dumps keep their first 256 data bytes, as the synthesizer input does; other
-    SysEx messages in the file (device inquiries, parameter messages) are passed over. */
+    SysEx messages in the file (device inquiries, parameter messages) are passed over.
+    A dump cut off (a length that is no multiple of a dump length, a dump that another
+    message or the end of the file breaks off before its F7, a MIDI track chunk cut short)
+    fails the whole file: a bank that silently lost its last programs would look whole. */
 class PX_SysExFileFormat
 {
 public:
@@ -31,17 +34,24 @@ public:
         int type = 0;
         /** dumpDataSize bytes. */
         juce::MemoryBlock data;
+        /** The dump's bank and program bytes, which say where the synthesizer keeps it. */
+        int bank = 0, program = 0;
     };
 
     /** True when the message starts F0 00 20 33 01 and is long enough to be a dump. */
     static bool isDump (const juce::uint8* message, size_t size) noexcept;
     /** The type byte of a dump; -1 for anything else. */
     static int getDumpType (const juce::uint8* message, size_t size) noexcept;
+    /** True when a dump message of this length is whole: a multiple of one of the dump
+        lengths. A dump cut off anywhere fails this, also one that still holds 256 data bytes. */
+    static bool isWholeDumpLength (size_t size) noexcept;
+    /** The dump of a whole dump message (its type, first 256 data bytes, bank and program). */
+    static Dump makeDump (const juce::uint8* message, size_t size);
 
     /** Splits a SysEx file into its messages and keeps the dumps, in file order. */
     static juce::String readSysExFile (const void* data, size_t size, std::vector<Dump>& dumps);
     /** Reads a standard MIDI file and keeps the dumps of its SysEx events, track by track;
-        every track whose chunk is whole counts, also when bytes follow the last one. */
+        bytes after the last track are passed over. */
     static juce::String readMidiFile (const void* data, size_t size, std::vector<Dump>& dumps);
 
     /** The failure of a file whose dumps are damaged. */

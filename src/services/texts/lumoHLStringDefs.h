@@ -35,6 +35,7 @@ namespace lumoHLStringDefs
     static const juce::String gDefaultProgramComment   ("No Comment");
     static const juce::String gSysExDumpMissing        ("Expected Sysex dump missing! Next attempt");
     static const juce::String gMidiDumpReceptionError  ("Program download failed! Please check Midi input and synthesizer settings!");
+    static const juce::String gNoDataOutputError       ("No Midi data output is chosen, so nothing can reach the synthesizer!\r\rPlease choose the port of your synthesizer as data output\ron the Settings page (button 'Preferences').");
     static const juce::String gThreadSendJobProgress   ("Uploading PROGRAMTYPE NUMBER 'NAME'");
     static const juce::String gThreadInitJobProgress   ("Initializing PROGRAMTYPE NUMBER 'NAME'");
     static const juce::String gThreadInitMultiJobProgress ("Copying Singleprograms to PROGRAMTYPE 'NAME' its parts");

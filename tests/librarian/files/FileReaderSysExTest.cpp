@@ -208,3 +208,128 @@ TEST_F (FileReaderTest, AMidiFileWithTheEndOfTrackBehindItsTrackLoads)
     EXPECT_EQ (dumpData (a), dataOf (processor().getSingleProgram (50)));
     EXPECT_EQ (dumpData (b), dataOf (processor().getSingleProgram (51)));
 }
+
+// The synthesizer's own Multi bank dump puts each Multi's 16 parts (Single dumps with bank
+// byte 0x20 + the Multi's number, program byte the part) BEFORE the Multi; its arrangement
+// dump puts them after the one Multi with bank byte 0. Both, and a file mixing them, load
+// into the Multi list with every Multi holding its own parts.
+TEST_F (FileReaderTest, MultiBankAndArrangementDumpsGiveEachMultiItsOwnParts)
+{
+    // Every dump of the file its own content: data bytes 0 to 2 say which one it is.
+    int serial = 0;
+    auto tagged = [&serial] (int type, int length, int bank, int number) {
+        auto d = dump (type, serial % 100, (size_t) length, bank, number);
+        auto* data = static_cast<juce::uint8*> (d.getData()) + 9;
+        data[0] = (juce::uint8) (serial & 0x7f);
+        data[1] = (juce::uint8) ((serial >> 7) & 0x7f);
+        data[2] = (juce::uint8) type;
+        ++serial;
+        return d;
+    };
+
+    struct Layout
+    {
+        const char* name;
+        juce::Array<juce::MemoryBlock> messages;
+        // For each Multi row from 0: its Multi dump and its 16 part dumps.
+        std::vector<std::pair<juce::MemoryBlock, std::vector<juce::MemoryBlock>>> expected;
+    };
+    std::vector<Layout> layouts;
+
+    auto addParts = [&] (Layout& l, int bank, bool reversed) {
+        std::vector<juce::MemoryBlock> parts (16);
+        for (int i = 0; i < 16; ++i)
+        {
+            const int p = reversed ? 15 - i : i;
+            parts[(size_t) p] = tagged (0x10, 524, bank, bank == 0 ? i : p);
+            l.messages.add (parts[(size_t) p]);
+        }
+        return parts;
+    };
+    auto addMulti = [&] (Layout& l, int bank, int number) {
+        const auto m = tagged (0x11, 267, bank, number);
+        l.messages.add (m);
+        return m;
+    };
+
+    {
+        // As the synthesizer dumps its Multi bank.
+        Layout l { "Multi bank", {}, {} };
+        for (int m = 0; m < 16; ++m)
+        {
+            auto parts = addParts (l, 0x20 + m, false);
+            l.expected.push_back ({ addMulti (l, 0x32, m), parts });
+        }
+        for (int m = 16; m < 128; ++m)
+            addMulti (l, 0x32, m);
+        layouts.push_back (std::move (l));
+    }
+    {
+        // As the synthesizer dumps one arrangement.
+        Layout l { "arrangement", {}, {} };
+        const auto m = addMulti (l, 0, 0);
+        l.expected.push_back ({ m, addParts (l, 0, false) });
+        layouts.push_back (std::move (l));
+    }
+    {
+        // An arrangement, a Multi with its parts before it, one with its parts after it (in
+        // reverse order), and a stored Multi with its parts after it as this plug-in saves it.
+        Layout l { "mixed", {}, {} };
+        auto m = addMulti (l, 0, 0);
+        l.expected.push_back ({ m, addParts (l, 0, false) });
+        auto parts = addParts (l, 0x21, false);
+        l.expected.push_back ({ addMulti (l, 0x32, 1), parts });
+        m = addMulti (l, 0x32, 2);
+        l.expected.push_back ({ m, addParts (l, 0x22, true) });
+        m = addMulti (l, 1, 3);
+        l.expected.push_back ({ m, addParts (l, 0, false) });
+        layouts.push_back (std::move (l));
+    }
+
+    for (const auto& l : layouts)
+    {
+        SCOPED_TRACE (l.name);
+        select (multis(), 0);
+        ASSERT_EQ (juce::String(), load (&multis(), { write (juce::String (l.name) + ".syx", join (l.messages)) }, 12));
+
+        for (size_t row = 0; row < l.expected.size(); ++row)
+        {
+            const auto& [multi, parts] = l.expected[row];
+            EXPECT_EQ (dumpData (multi), dataOf (processor().getMultiProgram ((int) row))) << "Multi " << row;
+
+            int own = 0;
+            for (int p = 0; p < 16; ++p)
+                own += dumpData (parts[(size_t) p]) == dataOf (processor().getMultipartProgram (p, (int) row)) ? 1 : 0;
+            EXPECT_EQ (own, 16) << "parts of Multi " << row << " that hold their own dump";
+        }
+    }
+}
+
+TEST_F (FileReaderTest, ACutOffBankLoadsNothingAndSaysTheFileIsCorrupt)
+{
+    juce::Array<juce::MemoryBlock> bank;
+    for (int i = 0; i < 128; ++i)
+        bank.add (dump (0x10, i, 524, 1, i));
+    const auto whole = join (bank);
+    const juce::MemoryBlock cut (whole.getData(), 30000);   // 57 dumps and most of the 58th
+
+    const auto singlesBefore = dataOf (processor().getSingleProgram (0));
+    for (const auto& [name, bytes, id] : { std::tuple { "cut.syx", cut, 12 },
+                                           std::tuple { "cut.mid", emulatorMidiFile ({ { bank[0], bank[1] } }, 300), 16 } })
+    {
+        SCOPED_TRACE (name);
+        for (auto* list : std::initializer_list<PX_ProgramManager*> { &singles(), &multis() })
+        {
+            select (*list, 0);
+            const auto before = snapshot();
+            EXPECT_EQ (PX_SysExFileFormat::invalidDataText, load (list, { write (name, bytes) }, id));
+            EXPECT_EQ (before, snapshot()) << "nothing applied";
+        }
+    }
+    EXPECT_EQ (singlesBefore, dataOf (processor().getSingleProgram (0)));
+
+    // The whole bank loads all 128.
+    select (singles(), 0);
+    ASSERT_EQ (juce::String(), load (&singles(), { write ("whole.syx", whole) }, 12));
+    EXPECT_EQ (dumpData (bank[127]), dataOf (processor().getSingleProgram (127)));
+}

@@ -144,6 +144,43 @@ TEST_F (FileWriterTest, AnExistingFileStopsTheRunUntilTheUserChooses)
     }
 }
 
+// "Skip" on a session file that exists leaves the session as it was: not renamed after the
+// file it did not write, and still marked as edited. "Overwrite" writes it and takes both.
+TEST_F (FileWriterTest, SkippingAnExistingSessionFileKeepsTheSessionsNameAndEditedMark)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
+    auto& manager = processor().getApplicationManager();
+    const auto existing = harness.folder().getChildFile ("Other.ssn");
+
+    struct Case
+    {
+        int action;
+        bool written;
+    };
+    for (const auto& c : { Case { PX_HL_FileWriter::skip, false }, Case { PX_HL_FileWriter::overwrite, true } })
+    {
+        SCOPED_TRACE (c.action);
+        existing.replaceWithText ("old");
+        manager.setActiveSessionName ("Live");
+        manager.setSessionEditState (true);
+
+        writer().addSessionFileToSave (folder(), false);
+        auto* dialog = writer().getListener().getDialog();
+        ASSERT_NE (nullptr, dialog);
+        dialog->getNameEditor().setText ("Other", true);
+        writer().setFileName ("Other");
+        writer().setAction (c.action);
+        answerOk();
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return processor().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
+
+        EXPECT_EQ (existing.loadFileAsString() != "old", c.written);
+        EXPECT_EQ (manager.getActiveSessionName(), c.written ? "Other" : "Live");
+        EXPECT_EQ (manager.isSessionEdited(), ! c.written);
+    }
+
+    processor().editorBeingDeleted (window.get());
+}
+
 TEST_F (FileWriterTest, MultiFileRoundTripKeepsPartsAndSplitter)
 {
     auto& multi = processor().getMultiProgram (2);

@@ -93,8 +93,8 @@ TEST (SysExFileFormat, AMessageStartsAtTheLastF0BeforeItsF7)
 {
     const auto d = dump (0x10, 1);
 
-    // Stray starts before the dump, and a last message that never ends.
-    const auto file = join ({ juce::MemoryBlock ("\xf0\x01\xf0\x02", 4), d, juce::MemoryBlock ("\xf0\x00\x20", 3) });
+    // Stray starts before the dump, and a last message, no dump, that never ends.
+    const auto file = join ({ juce::MemoryBlock ("\xf0\x01\xf0\x02", 4), d, juce::MemoryBlock ("\xf0\x7e\x7f", 3) });
     std::vector<SysExFormat::Dump> dumps;
     ASSERT_EQ (juce::String(), SysExFormat::readSysExFile (file.getData(), file.getSize(), dumps));
     ASSERT_EQ (1u, dumps.size());
@@ -107,7 +107,6 @@ TEST (SysExFileFormat, HostileInputsLoadNothingAndNeverReadPast)
         juce::MemoryBlock ("\xf0\xf7", 2),
         juce::MemoryBlock ("\xf0\x00\x20\x33\x01\xf7", 6),
         juce::MemoryBlock ("MThd", 4),
-        juce::MemoryBlock ("\xf0\x00\x20\x33", 4),
         midiFile ({ juce::MemoryBlock ("\xf0\x00\x20\xf7", 4) }),
         midiFile ({}),
     };
@@ -122,7 +121,7 @@ TEST (SysExFileFormat, HostileInputsLoadNothingAndNeverReadPast)
     }
 }
 
-TEST (SysExFileFormat, MidiFilesKeepTheDumpsOfEveryTrackReadWhole)
+TEST (SysExFileFormat, MidiFilesKeepTheDumpsOfEveryTrack)
 {
     const auto a = dump (0x10, 1), b = dump (0x10, 2), c = dump (0x11, 3);
 
@@ -135,8 +134,6 @@ TEST (SysExFileFormat, MidiFilesKeepTheDumpsOfEveryTrackReadWhole)
     const Case cases[] = {
         { "end of track behind the chunk", emulatorMidiFile ({ { a, b } }), { dataOf (a), dataOf (b) } },
         { "two tracks", emulatorMidiFile ({ { a }, { otherSysEx(), c } }), { dataOf (a), dataOf (c) } },
-        { "the last track cut short", emulatorMidiFile ({ { a }, { b } }, 40), { dataOf (a) } },
-        { "the only track cut short", emulatorMidiFile ({ { a, b } }, 40), {} },
     };
 
     for (const auto& k : cases)
@@ -149,4 +146,65 @@ TEST (SysExFileFormat, MidiFilesKeepTheDumpsOfEveryTrackReadWhole)
             data.push_back (d.data);
         EXPECT_EQ (k.expected, data);
     }
+}
+
+// A file cut off inside a dump (a bank copied short, a download broken off) must not look
+// like a smaller bank: the programs after the cut would vanish without a word.
+TEST (SysExFileFormat, ACutOffDumpFailsTheWholeFile)
+{
+    juce::MemoryBlock bank;
+    for (int i = 0; i < 128; ++i)
+    {
+        const auto d = dump (0x10, i, 524, 1, i);
+        bank.append (d.getData(), d.getSize());
+    }
+
+    const auto a = dump (0x10, 1), b = dump (0x11, 2);
+    auto cut = [] (const juce::MemoryBlock& m, size_t bytes) { return juce::MemoryBlock (m.getData(), bytes); };
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock file;
+    };
+    const Case sysExCases[] = {
+        { "a bank of 128 cut at 30,000 bytes", cut (bank, 30000) },
+        { "the last dump without its F7", cut (join ({ a, b }), a.getSize() + b.getSize() - 1) },
+        { "the last dump cut in its header", join ({ a, juce::MemoryBlock ("\xf0\x00\x20", 3) }) },
+        { "the last dump cut right after its F0", join ({ a, juce::MemoryBlock ("\xf0", 1) }) },
+        { "a dump broken off by the next one", join ({ cut (a, 100), b }) },
+    };
+
+    for (const auto& c : sysExCases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<SysExFormat::Dump> dumps;
+        EXPECT_EQ (SysExFormat::invalidDataText, SysExFormat::readSysExFile (c.file.getData(), c.file.getSize(), dumps));
+    }
+
+    // A MIDI file cut short: its track chunk claims more than the file holds, or a track
+    // it counts is missing; and a dump event cut short inside a whole chunk.
+    const auto twoTracks = emulatorMidiFile ({ { a }, { b } });
+    auto shortLong = cut (dump (0x10, 3, 524), 399);
+    shortLong.append ("\xf7", 1);
+    const Case midiCases[] = {
+        { "the last track cut short", emulatorMidiFile ({ { a }, { b } }, 40) },
+        { "the only track cut short", emulatorMidiFile ({ { a, b } }, 40) },
+        { "the file ends before its last track", cut (twoTracks, twoTracks.getSize() - 3 - b.getSize() - 3 - 8) },
+        { "a 524-byte dump event cut to 400 bytes", midiFile ({ a, shortLong }) },
+    };
+
+    for (const auto& c : midiCases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<SysExFormat::Dump> dumps;
+        EXPECT_EQ (SysExFormat::invalidDataText, SysExFormat::readMidiFile (c.file.getData(), c.file.getSize(), dumps));
+    }
+
+    // The whole files still load.
+    std::vector<SysExFormat::Dump> dumps;
+    ASSERT_EQ (juce::String(), SysExFormat::readSysExFile (bank.getData(), bank.getSize(), dumps));
+    EXPECT_EQ (128u, dumps.size());
+    ASSERT_EQ (juce::String(), SysExFormat::readMidiFile (twoTracks.getData(), twoTracks.getSize(), dumps));
+    EXPECT_EQ (2u, dumps.size());
 }

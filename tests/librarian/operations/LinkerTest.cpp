@@ -213,6 +213,17 @@ TEST_F (LinkerTest, AChangeThatCanAlterALinkBringsACheckOfItsOwn)
         EXPECT_EQ (multi().PX_Program::getLinkedProgramId (c.part), c.holds ? 1 : 0);
     }
 
+    // The filter selection lives in two bits of another control's byte, and its own setter
+    // writes it there: that change asks for a check too.
+    SetUp();
+    linker().timerCallback();
+    ASSERT_FALSE (linker().isCheckPending());
+    auto& filtered = processor().getSingleProgram (15);
+    const int selection = filtered.getParameter (PX_SingleProgram::filterSelectParameter);
+    filtered.setParameter (PX_SingleProgram::filterSelectParameter, (juce::uint8) ((selection + 1) % 3));
+    EXPECT_TRUE (linker().isCheckPending()) << "a filter selection changed without a check";
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! linker().isCheckPending() && ! linker().isTimerRunning(); }));
+
     // A byte the current generation lacks does not count until the generation has it.
     juce::Array<int> current, later;
     processor().getControls().getValidSingleControlIndexes (processor().getSettings().getSynthType(), current);

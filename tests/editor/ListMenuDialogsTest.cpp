@@ -1,0 +1,214 @@
+// A program list's popup menu and the dialogs it opens, reached as the user reaches them:
+// the window on the virtual screen, a right click on a row through the window's peer, the
+// menu entry clicked by its text through the menu's own peer, and the keys and the dialog's
+// OK through the window's peer again.
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+#include "core/programs/PX_SettingsState.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "editor/lists/PX_ProgramManagerListBox.h"
+#include "editor/window/PX_Editor.h"
+#include "librarian/undo/PX_UndoCore.h"
+#include "midi/PX_SysexDumpManager.h"
+#include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_AudioProcessor.h"
+#include "services/dialogs/PX_Dialog.h"
+#include "services/dialogs/PX_DialogHandler.h"
+#include "services/dialogs/PX_InfoBox.h"
+#include "services/texts/lumoHLStringDefs.h"
+#include "support/ProcessorHarness.h"
+
+namespace
+{
+    using juce::ModifierKeys;
+
+    /** The window on the virtual screen over an instance with no MIDI port chosen. */
+    struct ListMenuWindow
+    {
+        ProcessorHarness harness;
+        std::unique_ptr<PX_Editor> window;
+        juce::int64 eventTime = juce::Time::currentTimeMillis();
+
+        ListMenuWindow()
+        {
+            harness.manager().setEditMode (0);
+            window.reset (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
+            window->addToDesktop (0);
+            window->setVisible (true);
+            ProcessorHarness::pump (30);
+        }
+
+        ~ListMenuWindow()
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            ModifierKeys::currentModifiers = {};
+            dialogs().killDialog();
+            harness.processor().editorBeingDeleted (window.get());
+            window.reset();
+            ProcessorHarness::pump (10);
+        }
+
+        PX_AudioProcessor& processor() { return harness.processor(); }
+        PX_DialogHandler& dialogs() { return processor().getDialogHandler(); }
+        PX_ProgramManagerListBox& list() { return *window->getProgramManagerListBox(); }
+
+        /** One mouse event through a peer, at a point of the peer's own component. */
+        void mouse (juce::ComponentPeer& peer, juce::Point<float> at, ModifierKeys mods)
+        {
+            ModifierKeys::currentModifiers = mods;
+            eventTime += 20;
+            peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, juce::MouseInputSource::defaultPressure,
+                                   juce::MouseInputSource::defaultOrientation, eventTime);
+        }
+
+        /** A click (move there, press, release) on a point of a component in the window. */
+        void click (juce::Component& target, juce::Point<int> local, ModifierKeys button = ModifierKeys (ModifierKeys::leftButtonModifier))
+        {
+            auto* peer = window->getPeer();
+            ASSERT_NE (peer, nullptr);
+
+            // A component takes the keyboard focus only inside a focused window.
+            if (! peer->isFocused())
+                peer->grabFocus();
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([peer] { return peer->isFocused(); }, 5000));
+
+            const auto at = window->getLocalPoint (&target, local).toFloat();
+            mouse (*peer, at, {});
+            mouse (*peer, at, button);
+            mouse (*peer, at, {});
+            ProcessorHarness::pump (10);
+        }
+
+        void rightClickRow (int row)
+        {
+            list().scrollToEnsureRowIsOnscreen (row);
+            click (list(), list().getRowPosition (row, true).getCentre(), ModifierKeys (ModifierKeys::rightButtonModifier));
+        }
+
+        /** The entry of an open popup menu with that text, found as a screen reader finds it. */
+        static juce::Component* findMenuEntry (const juce::String& text)
+        {
+            std::function<juce::Component*(juce::Component&)> search = [&] (juce::Component& c) -> juce::Component* {
+                if (auto* handler = c.getAccessibilityHandler())
+                    if (handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == text)
+                        return &c;
+
+                for (auto* child : c.getChildren())
+                    if (auto* found = search (*child))
+                        return found;
+
+                return nullptr;
+            };
+
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = desktop.getNumComponents(); --i >= 0;)
+                if (auto* top = desktop.getComponent (i); top != nullptr && top->isShowing())
+                    if (auto* found = search (*top))
+                        return found;
+
+            return nullptr;
+        }
+
+        /** Clicks the entry of the open menu through the menu's peer. A menu takes no click in
+            its first quarter second (a press that opened it must not choose), so the click
+            waits for that time to pass. */
+        void chooseMenuEntry (const juce::String& text)
+        {
+            juce::Component* entry = nullptr;
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (entry = findMenuEntry (text)) != nullptr; }, 5000)) << "no menu entry " << text;
+            const auto seen = juce::Time::getMillisecondCounter();
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([seen] { return juce::Time::getMillisecondCounter() > seen + 300; }, 5000));
+
+            entry = findMenuEntry (text);
+            ASSERT_NE (entry, nullptr);
+            auto* peer = entry->getPeer();
+            ASSERT_NE (peer, nullptr);
+            const auto at = peer->getComponent().getLocalPoint (entry, entry->getLocalBounds().getCentre()).toFloat();
+            mouse (*peer, at, {});
+            mouse (*peer, at, ModifierKeys (ModifierKeys::leftButtonModifier));
+            mouse (*peer, at, {});
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return findMenuEntry (text) == nullptr; }, 5000)) << "the menu closes";
+        }
+
+        void type (const juce::String& text)
+        {
+            for (auto c : text)
+                window->getPeer()->handleKeyPress (juce::KeyPress ((int) c, 0, c));
+            ProcessorHarness::pump (10);
+        }
+
+        PX_Dialog* openDialog()
+        {
+            PX_Dialog* dialog = nullptr;
+            ProcessorHarness::pumpUntil ([&] {
+                dialog = dynamic_cast<PX_Dialog*> (dialogs().getDialogComponent());
+                return dialog != nullptr && dialog->isShowing();
+            }, 5000);
+            return dialog;
+        }
+    };
+}
+
+// The synthesizer's names fill their ten characters with spaces. The rename field shows the
+// name without them, so typing at its end appends; OK on the name as shown changes nothing.
+TEST (ListMenuDialogs, RenameShowsTheNameWithoutItsPaddingSoTypingAppends)
+{
+    ListMenuWindow w;
+    auto& banjo = w.processor().getSingleProgram (5);
+    auto& flute = w.processor().getSingleProgram (6);
+    banjo.setName ("Banjo     ");
+    flute.setName ("Flute     ");
+    ProcessorHarness::pump (10);
+
+    w.rightClickRow (5);
+    w.chooseMenuEntry ("Edit name or comment");
+    auto* dialog = w.openDialog();
+    ASSERT_NE (dialog, nullptr);
+    auto& field = dialog->getNameEditor();
+    EXPECT_EQ (field.getText(), "Banjo");
+
+    // A click at the field's right end puts the caret after the name; "2" lands there.
+    w.click (field, { field.getWidth() - 3, field.getHeight() / 2 });
+    ASSERT_TRUE (field.hasKeyboardFocus (true));
+    w.type ("2");
+    EXPECT_EQ (field.getText(), "Banjo2");
+    w.click (*dialog->getOkButton(), dialog->getOkButton()->getLocalBounds().getCentre());
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return banjo.getName() == "Banjo2"; }, 5000)) << banjo.getName();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.dialogs().getDialogComponent() == nullptr; }, 5000));
+
+    // OK on a name left as shown keeps the program as it was: no change, no undo entry.
+    const int undoBefore = w.processor().getUndoCore().getNumUndoActions (6);
+    w.rightClickRow (6);
+    w.chooseMenuEntry ("Edit name or comment");
+    dialog = w.openDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getNameEditor().getText(), "Flute");
+    w.click (*dialog->getOkButton(), dialog->getOkButton()->getLocalBounds().getCentre());
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.dialogs().getDialogComponent() == nullptr; }, 5000));
+    EXPECT_EQ (flute.getName(), "Flute     ");
+    EXPECT_EQ (w.processor().getUndoCore().getNumUndoActions (6), undoBefore);
+}
+
+// Without a data output nothing can reach the synthesizer: the download asks no question that
+// leads nowhere, says so and where to choose the port, and leaves no job behind.
+TEST (ListMenuDialogs, DownloadWithoutADataPortSaysWhereToChooseOne)
+{
+    ListMenuWindow w;
+    auto& dumps = w.processor().getSysexDumpManager();
+    ASSERT_LT (w.processor().getSettings().getDataMidiOutputId(), 0) << "no port is chosen";
+
+    w.rightClickRow (3);
+    w.chooseMenuEntry ("Download patch from hardware");
+
+    PX_InfoBox* box = nullptr;
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (box = dynamic_cast<PX_InfoBox*> (w.dialogs().getDialogComponent())) != nullptr; }, 5000))
+        << "the user is told";
+    EXPECT_EQ (box->getInfoText(), lumoHLStringDefs::gNoDataOutputError);
+    EXPECT_TRUE (box->getInfoText().contains ("Settings page"));
+    EXPECT_EQ (dumps.getNumQueuedJobs(), 0);
+    EXPECT_FALSE (dumps.getJobThread().isRunning());
+}
