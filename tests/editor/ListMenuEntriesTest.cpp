@@ -1,8 +1,8 @@
 // Every entry of the Single, Multi and Multipart list menus and of the file menu, chosen in
-// the open window as the user chooses it: the rows selected, a right click on a row (which
-// opens the real menu, dismissed here), the entry handed to the list's menu handler with
-// that row, the question answered with the dialog's OK, and the effect checked on the
-// programs, the lists, the synthesizer or the files.
+// the open window as the user chooses it: the rows selected with the mouse, a right click on
+// a row opening the list's real menu, the entry clicked in it by its text, the question
+// answered with a click on the dialog's OK, and the effect checked on the programs, the
+// lists, the synthesizer or the files.
 
 #include "editor/ListViewFixture.h"
 
@@ -17,25 +17,26 @@
 #include "services/dialogs/DialogComponent.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/WindowInput.h"
 
 namespace
 {
     using Check = std::function<void()>;
 
     /** One menu entry: the rows selected before the right click on the first of them, what
-        the test prepares, whether the entry asks first, and what the user sees afterwards. */
+        the test prepares, whether the entry asks first, and what the user sees afterwards.
+        The path names the entry as the menu shows it, through its submenus. */
     struct MenuEntryCase
     {
-        const char* caption;
-        int itemId;
+        juce::StringArray path;
         std::vector<int> rows;
         Check prepare;
         bool asks;
         Check check;
     };
 
-    /** The window of an instance that talks to the simulated synthesizer, its file browser
-        showing an empty folder of its own. */
+    /** The window of an instance that talks to the simulated synthesizer, on the screen,
+        its file browser showing an empty folder of its own. */
     struct MenuEntryWindow : ListViewFixture
     {
         explicit MenuEntryWindow (int editMode)
@@ -43,7 +44,8 @@ namespace
             app().activateMultiProgram (0);
             app().setEditMode (editMode);
             openWindow();
-            ProcessorHarness::pump (30);
+            window->addToDesktop (0);
+            window->setVisible (true);
             saves = harness.folder().getChildFile ("saves");
             saves.createDirectory();
             ifc().getFileManager().setRoot (saves);
@@ -54,18 +56,52 @@ namespace
         PX_ProgramManagerListBox& programList() { return *editor().getProgramManagerListBox(); }
         PX_MultipartManagerListBox& partList() { return *editor().getPartManagerListBox(); }
 
-        /** Selects the rows (as clicks with ctrl would) and right-clicks the first of them,
-            which opens the list's own menu; returns the row the click captured. */
-        int rightClick (PX_ProgramManagerListBox& list, const std::vector<int>& rows)
+        /** A row's place in the list, scrolled onto the screen as the user scrolls to it. */
+        static juce::Point<int> rowSpot (juce::ListBox& list, int row)
         {
-            list.deselectAllRows();
-            for (auto r : rows)
-                list.selectRow (r, false, false);
+            list.scrollToEnsureRowIsOnscreen (row);
+            return list.getRowPosition (row, true).getCentre();
+        }
 
-            pressRow (list, rows.front(), 60.0f, rightButton());
-            EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the right click opened a menu";
-            ProcessorHarness::pump (10);
-            return rows.front();
+        /** The rows selected with the mouse: a click on the first, then a click with shift on
+            the last of a run, or with ctrl on each other row (which also opens the list's
+            menu: the user closes it with Escape). */
+        testing::AssertionResult selectRows (juce::ListBox& list, const std::vector<int>& rows)
+        {
+            if (auto clicked = input.click (list, rowSpot (list, rows.front())); ! clicked)
+                return clicked;
+
+            const bool run = rows.back() - rows.front() + 1 == (int) rows.size();
+
+            if (run && rows.size() > 1)
+                return input.click (list, rowSpot (list, rows.back()), juce::ModifierKeys::shiftModifier);
+
+            for (size_t i = 1; i < rows.size(); ++i)
+            {
+                if (auto clicked = input.click (list, rowSpot (list, rows[i]), juce::ModifierKeys::ctrlModifier); ! clicked)
+                    return clicked;
+
+                if (! WindowInput::openMenus().isEmpty())
+                    if (auto closed = input.dismissMenu(); ! closed)
+                        return closed;
+            }
+
+            return testing::AssertionSuccess();
+        }
+
+        /** The rows selected, then a right click on the first of them opens the list's menu. */
+        testing::AssertionResult openMenuOn (juce::ListBox& list, const std::vector<int>& rows)
+        {
+            if (auto selected = selectRows (list, rows); ! selected)
+                return selected;
+
+            if (auto shownRows = toVector (list.getSelectedRows()); shownRows != rows)
+                return testing::AssertionFailure() << "the clicks selected " << shownRows.size() << " rows, not " << rows.size();
+
+            if (auto clicked = input.rightClick (list, rowSpot (list, rows.front())); ! clicked)
+                return clicked;
+
+            return WindowInput::waitForMenu();
         }
 
         lumoDialog::DialogComponent* dialog()
@@ -76,24 +112,23 @@ namespace
         /** The user's OK on the question that is up, then the work it started runs out. */
         void answerOk()
         {
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog() != nullptr; }, 5000)) << "a question is asked";
-            dialog()->getOkButton()->triggerClick();
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog() != nullptr && dialog()->getOkButton()->isShowing(); }, 5000))
+                << "a question is asked";
+            ASSERT_TRUE (input.click (*dialog()->getOkButton()));
             ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog() == nullptr
                                                                    && ! ifc().getFileWriter().isRunning(); }, 60000));
             ASSERT_TRUE (waitForJobs (60000));
-            ProcessorHarness::pump (50);
         }
 
-        void run (const MenuEntryCase& c, const std::function<void (int id, int row)>& handler, PX_ProgramManagerListBox& list)
+        void run (const MenuEntryCase& c, PX_ProgramManagerListBox& list)
         {
-            SCOPED_TRACE (c.caption);
+            SCOPED_TRACE (c.path.joinIntoString (" > "));
 
             if (c.prepare)
                 c.prepare();
 
-            const int row = rightClick (list, c.rows);
-            handler (c.itemId, row);
-            ProcessorHarness::pump (20);
+            ASSERT_TRUE (openMenuOn (list, c.rows));
+            ASSERT_TRUE (input.chooseFromMenu (c.path));
 
             if (c.asks)
                 answerOk();
@@ -112,6 +147,7 @@ namespace
         static juce::String nameIn (const Bytes& dump) { return PX_Program::decodeNameBytes (dump.data() + 240, 10); }
 
         juce::File saves;
+        WindowInput input;
     };
 }
 
@@ -127,26 +163,26 @@ TEST (ListMenuEntries, SingleListEntriesChangeTheProgramsTheSynthesizerAndTheFil
     f.app().setActiveFileFilterId (7);
 
     const MenuEntryCase cases[] = {
-        { "Initialize", 2, { 10, 11 }, [&] { single (10).setName ("Changed A"); single (11).setName ("Changed B"); }, true, [&] { EXPECT_EQ (ProgramListFixture::dataOf (single (10)), untouched);
+        { { "Initialize" }, { 10, 11 }, [&] { single (10).setName ("Changed A"); single (11).setName ("Changed B"); }, true, [&] { EXPECT_EQ (ProgramListFixture::dataOf (single (10)), untouched);
                 EXPECT_EQ (ProgramListFixture::dataOf (single (11)), untouched); } },
-        { "Lock patch", 45, { 20, 21 }, {}, false, [&] { EXPECT_TRUE (single (20).isLocked()); EXPECT_TRUE (single (21).isLocked()); } },
-        { "Unlock patch", 46, { 21 }, {}, false, [&] { EXPECT_TRUE (single (20).isLocked()); EXPECT_FALSE (single (21).isLocked()); } },
-        { "Copy", 4, { 30 }, [&] { single (30).setName ("Clip Me"); }, false, [&] { ASSERT_EQ (f.clipboard().getNumContainers(), groupsBefore + 1);
+        { { "Lock patch" }, { 20, 21 }, {}, false, [&] { EXPECT_TRUE (single (20).isLocked()); EXPECT_TRUE (single (21).isLocked()); } },
+        { { "Unlock patch" }, { 21 }, {}, false, [&] { EXPECT_TRUE (single (20).isLocked()); EXPECT_FALSE (single (21).isLocked()); } },
+        { { "Copy" }, { 30 }, [&] { single (30).setName ("Clip Me"); }, false, [&] { ASSERT_EQ (f.clipboard().getNumContainers(), groupsBefore + 1);
                 EXPECT_EQ (f.clipboard().getNumOjectsInContainer (0), 1); } },
-        { "Paste", 5, { 40 }, {}, false, [&] { EXPECT_EQ (single (40).getName(), "Clip Me"); } },
-        { "Bookmark", 6, { 50, 51 }, {}, false, [&] { EXPECT_TRUE (single (50).getBookmark()); EXPECT_TRUE (single (51).getBookmark()); } },
-        { "Delete bookmark", 26, { 51 }, {}, false, [&] { EXPECT_TRUE (single (50).getBookmark()); EXPECT_FALSE (single (51).getBookmark()); } },
-        { "Find and bookmark doubles", 25, { 60 }, [&] { single (60).setName ("Twin"); single (700).setName ("Twin"); single (61).setName ("Unique"); }, true, [&] { EXPECT_TRUE (single (700).getBookmark()) << "it holds the data of the selected Single";
+        { { "Paste" }, { 40 }, {}, false, [&] { EXPECT_EQ (single (40).getName(), "Clip Me"); } },
+        { { "Bookmark" }, { 50, 51 }, {}, false, [&] { EXPECT_TRUE (single (50).getBookmark()); EXPECT_TRUE (single (51).getBookmark()); } },
+        { { "Delete bookmark" }, { 51 }, {}, false, [&] { EXPECT_TRUE (single (50).getBookmark()); EXPECT_FALSE (single (51).getBookmark()); } },
+        { { "Find and bookmark doubles" }, { 60 }, [&] { single (60).setName ("Twin"); single (700).setName ("Twin"); single (61).setName ("Unique"); }, true, [&] { EXPECT_TRUE (single (700).getBookmark()) << "it holds the data of the selected Single";
                 EXPECT_FALSE (single (61).getBookmark()); EXPECT_FALSE (single (62).getBookmark()); } },
-        { "Download edit memory from hardware", 23, { 70 }, {}, true, [&] { EXPECT_EQ (single (70).getName(), MenuEntryWindow::nameIn (editBuffer)); } },
-        { "Upload patch to hardware", 20, { 80 }, [&] { single (80).setName ("Up Going"); }, true, [&] { EXPECT_EQ (MenuEntryWindow::nameIn (f.synth.getSingle (1, 80)), "Up Going"); } },
-        { "Save Single file", 38, { 90, 91 }, [&] { single (90).setName ("Saved One"); single (91).setName ("Saved Two"); }, true, [&] { EXPECT_TRUE (f.saves.getChildFile ("Saved One.sng").existsAsFile());
+        { { "Download edit memory from hardware" }, { 70 }, {}, true, [&] { EXPECT_EQ (single (70).getName(), MenuEntryWindow::nameIn (editBuffer)); } },
+        { { "Upload patch to hardware" }, { 80 }, [&] { single (80).setName ("Up Going"); }, true, [&] { EXPECT_EQ (MenuEntryWindow::nameIn (f.synth.getSingle (1, 80)), "Up Going"); } },
+        { { "Save Single file" }, { 90, 91 }, [&] { single (90).setName ("Saved One"); single (91).setName ("Saved Two"); }, true, [&] { EXPECT_TRUE (f.saves.getChildFile ("Saved One.sng").existsAsFile());
                 EXPECT_TRUE (f.saves.getChildFile ("Saved Two.sng").existsAsFile()); } },
     };
 
     auto& list = f.programList();
     for (const auto& c : cases)
-        f.run (c, [&] (int id, int row) { list.singleManagerMenuItemChosen (id, row); }, list);
+        f.run (c, list);
 }
 
 TEST (ListMenuEntries, SaveEntriesWriteTheActiveFileTypeIntoTheShownFolder)
@@ -155,20 +191,21 @@ TEST (ListMenuEntries, SaveEntriesWriteTheActiveFileTypeIntoTheShownFolder)
     {
         int list;
         int fileFilterId;
+        const char* entry;
         const char* pattern;
     };
     constexpr int singleList = 0, multiList = 1, partList = 2;
     const SaveCase cases[] = {
-        { singleList, 9, "*.ssn" },
-        { singleList, 12, "*.syx" },
-        { singleList, 15, "*.col" },
-        { singleList, 16, "*.mid" },
-        { singleList, 0, "*.osc" },
-        { multiList, 8, "*.mul" },
-        { multiList, 12, "*.syx" },
-        { multiList, 16, "*.mid" },
-        { partList, 7, "*.sng" },
-        { partList, 11, "*.chs" },
+        { singleList, 9, "Save Session file", "*.ssn" },
+        { singleList, 12, "Save SysEx file", "*.syx" },
+        { singleList, 15, "Save Collection file", "*.col" },
+        { singleList, 16, "Save Midi file", "*.mid" },
+        { singleList, 0, "Save Osc file", "*.osc" },
+        { multiList, 8, "Save Multi file", "*.mul" },
+        { multiList, 12, "Save SysEx file", "*.syx" },
+        { multiList, 16, "Save Midi file", "*.mid" },
+        { partList, 7, "Save Single file", "*.sng" },
+        { partList, 11, "Save Channelstrip file", "*.chs" },
     };
 
     for (const auto& c : cases)
@@ -178,19 +215,8 @@ TEST (ListMenuEntries, SaveEntriesWriteTheActiveFileTypeIntoTheShownFolder)
         f.app().setActiveFileFilterId (c.fileFilterId);
         ASSERT_TRUE (f.savedFiles (c.pattern).isEmpty());
 
-        const MenuEntryCase save { "Save", c.list == singleList ? 38 : c.list == multiList ? 8
-                                                                                           : 34,
-                                   { 3, 4 },
-                                   {},
-                                   true,
-                                   [&] { EXPECT_FALSE (f.savedFiles (c.pattern).isEmpty()); } };
-
-        if (c.list == singleList)
-            f.run (save, [&] (int id, int row) { f.programList().singleManagerMenuItemChosen (id, row); }, f.programList());
-        else if (c.list == multiList)
-            f.run (save, [&] (int id, int row) { f.programList().multiManagerMenuItemChosen (id, row); }, f.programList());
-        else
-            f.run (save, [&] (int id, int row) { f.partList().popupMenuItemChosen (id, row); }, f.partList());
+        const MenuEntryCase save { { c.entry }, { 3, 4 }, {}, true, [&] { EXPECT_FALSE (f.savedFiles (c.pattern).isEmpty()); } };
+        f.run (save, c.list == partList ? f.partList() : f.programList());
     }
 }
 
@@ -208,14 +234,14 @@ TEST (ListMenuEntries, MultiListEntriesChangeTheMultisAndTheSynthesizer)
     source.setComment ("found");
 
     const MenuEntryCase cases[] = {
-        { "Initialize", 5, { 3 }, [&] { multi (3).setName ("Old Multi"); }, true, [&] { EXPECT_EQ (ProgramListFixture::dataOf (multi (3)), untouched); } },
-        { "Lock patch", 45, { 4 }, {}, false, [&] { EXPECT_TRUE (multi (4).isLocked()); } },
-        { "Unlock patch", 46, { 4 }, {}, false, [&] { EXPECT_FALSE (multi (4).isLocked()); } },
-        { "Bookmark", 1, { 5 }, {}, false, [&] { EXPECT_TRUE (multi (5).getBookmark()); } },
-        { "Delete bookmark", 11, { 5 }, {}, false, [&] { EXPECT_FALSE (multi (5).getBookmark()); } },
-        { "Download patch from hardware", 3, { 6 }, {}, true, [&] { EXPECT_EQ (ProgramListFixture::dataOf (multi (6)), stored); } },
-        { "Upload patch to hardware", 7, { 8 }, [&] { multi (8).setName ("Sent Multi"); }, true, [&] { EXPECT_EQ (f.synth.getMulti (1, 8), ProgramListFixture::dataOf (multi (8))); } },
-        { "Relink patch", 10, { 9 }, [&] { juce::MemoryBlock data;
+        { { "Initialize" }, { 3 }, [&] { multi (3).setName ("Old Multi"); }, true, [&] { EXPECT_EQ (ProgramListFixture::dataOf (multi (3)), untouched); } },
+        { { "Lock patch" }, { 4 }, {}, false, [&] { EXPECT_TRUE (multi (4).isLocked()); } },
+        { { "Unlock patch" }, { 4 }, {}, false, [&] { EXPECT_FALSE (multi (4).isLocked()); } },
+        { { "Bookmark" }, { 5 }, {}, false, [&] { EXPECT_TRUE (multi (5).getBookmark()); } },
+        { { "Delete bookmark" }, { 5 }, {}, false, [&] { EXPECT_FALSE (multi (5).getBookmark()); } },
+        { { "Download patch from hardware" }, { 6 }, {}, true, [&] { EXPECT_EQ (ProgramListFixture::dataOf (multi (6)), stored); } },
+        { { "Upload patch to hardware" }, { 8 }, [&] { multi (8).setName ("Sent Multi"); }, true, [&] { EXPECT_EQ (f.synth.getMulti (1, 8), ProgramListFixture::dataOf (multi (8))); } },
+        { { "Relink patch" }, { 9 }, [&] { juce::MemoryBlock data;
                 source.getDataBlock (data);
                 auto& part = f.ifc().getMultipartProgram (0, 9);
                 part.replaceDataBlock (data, false);
@@ -225,7 +251,7 @@ TEST (ListMenuEntries, MultiListEntriesChangeTheMultisAndTheSynthesizer)
 
     auto& list = f.programList();
     for (const auto& c : cases)
-        f.run (c, [&] (int id, int row) { list.multiManagerMenuItemChosen (id, row); }, list);
+        f.run (c, list);
 }
 
 TEST (ListMenuEntries, MultipartListEntriesChangeThePartsOfTheActiveMulti)
@@ -237,22 +263,21 @@ TEST (ListMenuEntries, MultipartListEntriesChangeThePartsOfTheActiveMulti)
     auto& parts = f.parts();
 
     const MenuEntryCase cases[] = {
-        { "Initialize", 2, { 1 }, [&] { part (1).setName ("Old Part"); }, false, [&] { EXPECT_EQ (ProgramListFixture::dataOf (part (1)), untouched); } },
-        { "Copy", 4, { 2 }, [&] { part (2).setName ("Part Clip"); }, false, [&] { EXPECT_EQ (f.clipboard().getNumContainers(), groupsBefore + 1); } },
-        { "Paste", 5, { 3 }, {}, false, [&] { EXPECT_EQ (part (3).getName(), "Part Clip"); } },
-        { "Bookmark", 6, { 4, 5 }, {}, false, [&] { EXPECT_TRUE (part (4).getBookmark()); EXPECT_TRUE (part (5).getBookmark()); } },
-        { "Delete bookmark", 7, { 5 }, {}, false, [&] { EXPECT_TRUE (part (4).getBookmark()); EXPECT_FALSE (part (5).getBookmark()); } },
-        { "Copy patch to Single Manager", 20, { 6 }, [&] { part (6).setName ("To Single");
-                f.programList().selectRow (900, false, true);
-                f.programList().mouseUp (ListViewFixture::mouseEvent (f.programList(), {}, {})); }, false, [&] { EXPECT_EQ (f.ifc().getSingleProgram (900).getName(), "To Single"); } },
-        { "Split Ctrl Messages to selected Part", 24, { 3, 5, 9 }, {}, false, [&] { EXPECT_EQ (parts.getNumInputSplitterTargets(), 3); } },
-        { "Reset Midi Input Splitter", 22, { 3 }, {}, false, [&] { EXPECT_EQ (parts.getNumInputSplitterTargets(), 0); } },
-        { "Make this Single patch the Compare Reference", 33, { 7 }, {}, false, [&] { EXPECT_EQ (f.ifc().getProgramComparer().getCompareRefProgram(), &part (7)); } },
+        { { "Initialize" }, { 1 }, [&] { part (1).setName ("Old Part"); }, false, [&] { EXPECT_EQ (ProgramListFixture::dataOf (part (1)), untouched); } },
+        { { "Copy" }, { 2 }, [&] { part (2).setName ("Part Clip"); }, false, [&] { EXPECT_EQ (f.clipboard().getNumContainers(), groupsBefore + 1); } },
+        { { "Paste" }, { 3 }, {}, false, [&] { EXPECT_EQ (part (3).getName(), "Part Clip"); } },
+        { { "Bookmark" }, { 4, 5 }, {}, false, [&] { EXPECT_TRUE (part (4).getBookmark()); EXPECT_TRUE (part (5).getBookmark()); } },
+        { { "Delete bookmark" }, { 5 }, {}, false, [&] { EXPECT_TRUE (part (4).getBookmark()); EXPECT_FALSE (part (5).getBookmark()); } },
+        { { "Copy patch to Single Manager" }, { 6 }, [&] { part (6).setName ("To Single");
+                ASSERT_TRUE (f.selectRows (f.programList(), { 900 })); }, false, [&] { EXPECT_EQ (f.ifc().getSingleProgram (900).getName(), "To Single"); } },
+        { { "Midi Input Splitter", "Split Ctrl Messages to selected Part" }, { 3, 5, 9 }, {}, false, [&] { EXPECT_EQ (parts.getNumInputSplitterTargets(), 3); } },
+        { { "Midi Input Splitter", "Reset Midi Input Splitter" }, { 3 }, {}, false, [&] { EXPECT_EQ (parts.getNumInputSplitterTargets(), 0); } },
+        { { "Make this Single patch the Compare Reference" }, { 7 }, {}, false, [&] { EXPECT_EQ (f.ifc().getProgramComparer().getCompareRefProgram(), &part (7)); } },
     };
 
     auto& list = f.partList();
     for (const auto& c : cases)
-        f.run (c, [&] (int id, int row) { list.popupMenuItemChosen (id, row); }, list);
+        f.run (c, list);
 }
 
 TEST (ListMenuEntries, FileMenuRenamesWithTheTypedNameAndSelectsAll)
@@ -274,16 +299,23 @@ TEST (ListMenuEntries, FileMenuRenamesWithTheTypedNameAndSelectsAll)
     ASSERT_TRUE (relisted (2));
     files.updateContent();   // the list box may not yet have heard of the new listing
 
-    panel->fileMenuItemChosen (PX_FileManagerComponent::selectAllItem);
+    // A right click on a file opens the file menu; "Select All" selects every file.
+    ASSERT_TRUE (f.input.rightClick (files, MenuEntryWindow::rowSpot (files, 1)));
+    ASSERT_TRUE (f.input.chooseFromMenu ({ "Select All" }));
     EXPECT_EQ (files.getNumSelectedFiles(), 2);
 
-    files.selectRow (0, false, true);
+    // One file clicked, then "Rename" from its menu: the typed name replaces the old one.
+    ASSERT_TRUE (f.input.click (files, MenuEntryWindow::rowSpot (files, 0)));
+    ASSERT_EQ (files.getNumSelectedFiles(), 1);
     const auto chosen = files.getSelectedFile (0);
-    panel->fileMenuItemChosen (PX_FileManagerComponent::renameItem);
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.dialog() != nullptr; }, 5000));
-    auto* dialog = dynamic_cast<PX_Dialog*> (f.dialog());
-    ASSERT_NE (dialog, nullptr);
-    dialog->getNameEditor().setText ("renamed", true);
+    ASSERT_TRUE (f.input.rightClick (files, MenuEntryWindow::rowSpot (files, 0)));
+    ASSERT_TRUE (f.input.chooseFromMenu ({ "Rename" }));
+    PX_Dialog* dialog = nullptr;
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (f.dialog())) != nullptr
+                                                           && dialog->getNameEditor().hasKeyboardFocus (false); }, 5000))
+        << "the rename dialog is up with the focus in its name";
+    ASSERT_TRUE (f.input.type ("renamed"));
+    EXPECT_EQ (dialog->getNameEditor().getText(), juce::String ("renamed"));
     f.answerOk();
     EXPECT_FALSE (chosen.exists());
     EXPECT_TRUE (f.saves.getChildFile ("renamed.sng").existsAsFile());
@@ -297,16 +329,17 @@ TEST (ListMenuEntries, ASaveOfSeveralProgramsAsOneFileProposesTheListAndItsFirst
     struct SaveNameCase
     {
         int list, filter, first, last;
+        const char* entry;
         const char* proposed;
     };
     const SaveNameCase cases[] = {
         // clang-format off
-        { singleList, sysExFile,        0, 127, "Singles A000-A127" },
-        { singleList, midiFile,       130, 135, "Singles B002-B007" },
-        { singleList, collectionFile,   8,   9, "Singles A008-A009" },
-        { singleList, sysExFile,        5,   5, "Lonely" },            // one program keeps its own name
-        { multiList,  sysExFile,        0,  31, "Multis 000-031" },
-        { partList,   midiFile,         0,  15, "Parts 01-16" },
+        { singleList, sysExFile,        0, 127, "Save SysEx file",      "Singles A000-A127" },
+        { singleList, midiFile,       130, 135, "Save Midi file",       "Singles B002-B007" },
+        { singleList, collectionFile,   8,   9, "Save Collection file", "Singles A008-A009" },
+        { singleList, sysExFile,        5,   5, "Save SysEx file",      "Lonely" },            // one program keeps its own name
+        { multiList,  sysExFile,        0,  31, "Save SysEx file",      "Multis 000-031" },
+        { partList,   midiFile,         0,  15, "Save Midi file",       "Parts 01-16" },
         // clang-format on
     };
 
@@ -321,20 +354,53 @@ TEST (ListMenuEntries, ASaveOfSeveralProgramsAsOneFileProposesTheListAndItsFirst
         for (int r = c.first; r <= c.last; ++r)
             rows.push_back (r);
 
-        if (c.list == partList)
-            f.partList().popupMenuItemChosen (34, f.rightClick (f.partList(), rows));
-        else if (c.list == multiList)
-            f.programList().multiManagerMenuItemChosen (8, f.rightClick (f.programList(), rows));
-        else
-            f.programList().singleManagerMenuItemChosen (38, f.rightClick (f.programList(), rows));
+        ASSERT_TRUE (f.openMenuOn (c.list == partList ? f.partList() : f.programList(), rows));
+        ASSERT_TRUE (f.input.chooseFromMenu ({ c.entry }));
 
         PX_Dialog* dialog = nullptr;
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = f.ifc().getFileWriter().getListener().getDialog()) != nullptr; }, 5000));
         EXPECT_EQ (dialog->getNameEditor().getText(), c.proposed);
         EXPECT_TRUE (dialog->getInfoText().contains (c.proposed)) << dialog->getInfoText();
 
-        dialog->getCancelButton()->triggerClick();
+        ASSERT_TRUE (f.input.click (*dialog->getCancelButton()));
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.dialog() == nullptr; }, 5000));
         EXPECT_TRUE (f.savedFiles ("*").isEmpty()) << "Cancel writes nothing";
+    }
+}
+
+// A dialog that asks for a name, opened from a list's menu, takes what the user types once
+// the menu has closed. The menu's window took the focus with the click on the entry; when the
+// window gets the focus back (the keys come after that) it returns it to what had it before,
+// behind the dialog, and the name field must take it back from there.
+TEST (ListMenuEntries, ADialogOpenedFromTheMenuTakesTheTypedName)
+{
+    constexpr int singleFile = 7, sysExFile = 12;
+    struct Case
+    {
+        int fileFilter;
+        const char* entry;
+        const char* typed;
+    };
+
+    for (const auto& c : { Case { singleFile, "Edit name or comment", "Zither" }, Case { sysExFile, "Save SysEx file", "Picked" } })
+    {
+        SCOPED_TRACE (c.entry);
+        MenuEntryWindow f (0);
+        f.app().setActiveFileFilterId (c.fileFilter);
+        f.ifc().getSingleProgram (7).setName ("Banjo");
+
+        ASSERT_TRUE (f.openMenuOn (f.programList(), { 7 }));
+        ASSERT_TRUE (f.input.chooseFromMenu ({ c.entry }));
+        PX_Dialog* dialog = nullptr;
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (f.dialog())) != nullptr; }, 5000));
+        ASSERT_TRUE (f.input.type (c.typed));
+        EXPECT_EQ (dialog->getNameEditor().getText(), juce::String (c.typed));
+
+        f.answerOk();
+
+        if (c.fileFilter == singleFile)
+            EXPECT_EQ (f.ifc().getSingleProgram (7).getName().trimEnd(), juce::String (c.typed));
+        else
+            EXPECT_TRUE (f.saves.getChildFile (juce::String (c.typed) + ".syx").existsAsFile());
     }
 }

@@ -35,12 +35,14 @@ namespace
     }
 }
 
-/** Hands the name editor the keyboard focus once. A window that is hidden, or not the
-    focused window of the desktop, cannot give focus away, and when it gets the focus back
-    it returns it to whatever had it before the dialog came up, behind the dialog. So the
-    editor asks again whenever it or its window changes visibility or the focus moves
-    outside the dialog, until it has had the focus once or the user put the focus
-    somewhere inside the dialog. Message thread only. */
+/** Keeps the keyboard focus in the name editor while the dialog is up. A window that is
+    hidden, or not the focused window of the desktop, cannot give focus away, and when it
+    gets the focus back it returns it to whatever had it before, behind the dialog: so does
+    the window when a popup menu that opened the dialog finishes closing, after the editor
+    has had the focus. So the editor asks again whenever it or its window changes visibility
+    or the focus moves behind the dialog, until the user puts the focus somewhere else
+    inside the dialog. While another window has the focus it waits: the focus comes back
+    to where it was. Message thread only. */
 class PX_Dialog::NameFocus : private juce::ComponentMovementWatcher,
                              private juce::FocusChangeListener
 {
@@ -60,18 +62,17 @@ public:
 private:
     void tryToFocus()
     {
-        if (finished)
-            return;
-
-        if (! editor.hasKeyboardFocus (false) && editor.isShowing() && editor.getWantsKeyboardFocus())
+        if (! finished && ! editor.hasKeyboardFocus (false) && editor.isShowing() && editor.getWantsKeyboardFocus())
             editor.grabKeyboardFocus();
-
-        finished = editor.hasKeyboardFocus (false);
     }
 
     void globalFocusChanged (juce::Component* focused) override
     {
-        if (focused != nullptr && focused != &editor && dialog.isParentOf (focused))
+        // Nothing focused: another window has the focus.
+        if (focused == nullptr || focused == &editor || editor.isParentOf (focused))
+            return;
+
+        if (dialog.isParentOf (focused))
             finished = true;
 
         tryToFocus();

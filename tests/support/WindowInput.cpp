@@ -1,0 +1,535 @@
+#include "support/WindowInput.h"
+
+#include <functional>
+#include <vector>
+
+#include "controls/buttons/PX_MenuItemComp.h"
+#include "support/ProcessorHarness.h"
+#include "support/WindowSystemSync.h"
+
+namespace
+{
+    using juce::ComponentPeer;
+    using juce::ModifierKeys;
+    using testing::AssertionFailure;
+    using testing::AssertionResult;
+    using testing::AssertionSuccess;
+
+    /** A few rows of a menu the framework lays out; the menu ignores a release of the
+        button within 250 ms of opening (the release of the click that opened it). */
+    constexpr juce::uint32 menuSettleMs = 300;
+    /** How long a test waits for a window, a menu or a focus that must come. It only
+        bounds a failing test: a loaded machine may take seconds. */
+    constexpr int waitMs = 20000;
+
+    juce::String describe (const juce::Component* c)
+    {
+        if (c == nullptr)
+            return "nothing";
+
+        const auto name = c->getName();
+        return juce::String (typeid (*c).name()) + (name.isNotEmpty() ? " '" + name + "'" : juce::String());
+    }
+
+    /** The window on screen that takes a click at that place: the frontmost desktop
+        window there that does not let clicks through. */
+    juce::Component* windowAt (juce::Point<int> screen)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+        {
+            auto* c = desktop.getComponent (i);
+
+            if (c == nullptr || ! c->isVisible() || c->getPeer() == nullptr)
+                continue;
+
+            if ((c->getPeer()->getStyleFlags() & ComponentPeer::windowIgnoresMouseClicks) != 0)
+                continue;
+
+            if (c->getScreenBounds().contains (screen))
+                return c;
+        }
+
+        return nullptr;
+    }
+
+    /** What the user reads in a row of a popup menu. */
+    juce::String entryText (juce::Component& row)
+    {
+        if (auto* handler = row.getAccessibilityHandler())
+            if (auto title = handler->getTitle(); title.isNotEmpty())
+                return title;
+
+        // A row the program draws itself carries its text in its own component.
+        for (auto* child : row.getChildren())
+            if (auto* drawn = dynamic_cast<PX_MenuItemComp*> (child))
+                return drawn->getText();
+
+        return {};
+    }
+
+    /** Whether the framework lets the user choose the row (an enabled entry or a submenu). */
+    bool canBeChosen (juce::Component& row)
+    {
+        auto* handler = row.getAccessibilityHandler();
+        return handler != nullptr && handler->getActions().contains (juce::AccessibilityActionType::press);
+    }
+
+    /** The rows of a menu window, top to bottom, without separators. */
+    std::vector<juce::Component*> rowsOf (juce::Component& menu)
+    {
+        std::vector<juce::Component*> rows;
+
+        for (auto* child : menu.getChildren())
+            if (child->isVisible() && child->getHeight() > 0 && entryText (*child).isNotEmpty())
+                rows.push_back (child);
+
+        return rows;
+    }
+
+    juce::String listOf (juce::Component& menu)
+    {
+        juce::StringArray texts;
+
+        for (auto* row : rowsOf (menu))
+            texts.add (canBeChosen (*row) ? entryText (*row) : "(" + entryText (*row) + ")");
+
+        return "'" + texts.joinIntoString ("', '") + "'";
+    }
+}
+
+WindowInput::WindowInput() = default;
+
+WindowInput::~WindowInput()
+{
+    // A test that failed with a menu open closes it before its window goes.
+    if (! openMenus().isEmpty())
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        ProcessorHarness::pumpUntil ([] { return openMenus().isEmpty(); }, waitMs);
+    }
+
+    ModifierKeys::currentModifiers = {};
+}
+
+juce::int64 WindowInput::nextStamp (bool newGesture)
+{
+    // Event times only go forward, and two gestures lie further apart than a double click,
+    // whatever the clock did in between.
+    const auto gap = newGesture ? juce::MouseEvent::getDoubleClickTimeout() + 100 : 20;
+    lastStamp = juce::jmax (juce::Time::currentTimeMillis(), lastStamp + gap);
+    return lastStamp;
+}
+
+void WindowInput::deliverPosted()
+{
+    ProcessorHarness::pump (0);
+}
+
+testing::AssertionResult WindowInput::pressButton (juce::ComponentPeer& peer, const std::function<void()>& buttonDown)
+{
+    // A press brings its window to the front with the focus, as the window system does, and
+    // lasts longer than the window system takes to tell the windows that the focus moved.
+    juce::Component::SafePointer<juce::Component> window (&peer.getComponent());
+    peer.toFront (true);
+    buttonDown();
+
+    if (! windowSystemSync::waitForEverythingSent())
+        return AssertionFailure() << "the window system did not answer";
+
+    if (window == nullptr || window->getPeer() != &peer)
+        return AssertionFailure() << "the window went away while the button was down";
+
+    return AssertionSuccess();
+}
+
+/** Moves the screen's pointer there and waits until the windows have heard of the move. */
+testing::AssertionResult WindowInput::movePointer (juce::Point<int> screen)
+{
+    if (juce::Desktop::getMousePosition() == screen)
+        return AssertionSuccess();
+
+    juce::Desktop::setMousePosition (screen);
+
+    if (juce::Desktop::getMousePosition() != screen || ! windowSystemSync::waitForEverythingSent())
+        return AssertionFailure() << "the pointer did not move to " << screen.toString();
+
+    return AssertionSuccess();
+}
+
+//==============================================================================
+testing::AssertionResult WindowInput::mouseAction (juce::Component& target, juce::Point<int> at, Keys buttonAndKeys, int clicks)
+{
+    if (! target.isShowing())
+        return AssertionFailure() << describe (&target) << " is not showing";
+
+    // The screen's pointer is where the mouse is: components ask it whether the mouse is
+    // over them.
+    const auto screen = target.localPointToGlobal (at);
+
+    if (auto moved = movePointer (screen); ! moved)
+        return moved;
+
+    auto* window = windowAt (screen);
+
+    if (window == nullptr)
+        return AssertionFailure() << "no window lies at " << screen.toString() << " on screen";
+
+    auto* hit = window->getComponentAt (window->getLocalPoint (nullptr, screen));
+
+    if (hit != &target && ! target.isParentOf (hit))
+        return AssertionFailure() << "at " << screen.toString() << " on screen the mouse meets " << describe (hit)
+                                  << ", not " << describe (&target);
+
+    auto* peer = window->getPeer();
+    const auto position = peer->globalToLocal (screen.toFloat());
+    const auto keys = buttonAndKeys.withoutMouseButtons();
+    const auto button = buttonAndKeys.withOnlyMouseButtons().isAnyMouseButtonDown() ? buttonAndKeys.withOnlyMouseButtons()
+                                                                                     : ModifierKeys (ModifierKeys::leftButtonModifier);
+    const auto send = [&] (ModifierKeys mods, juce::int64 stamp) {
+        ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, stamp);
+    };
+
+    // The pointer arrives, then each press brings the window to the front and gives it the
+    // focus, as the window system does on a press.
+    send (keys, nextStamp (true));
+
+    for (int i = 0; i < clicks; ++i)
+    {
+        if (auto pressed = pressButton (*peer, [&] { send (keys.withFlags (button.getRawFlags()), nextStamp (false)); }); ! pressed)
+            return pressed;
+
+        send (keys, nextStamp (false));
+    }
+
+    ModifierKeys::currentModifiers = {};
+    deliverPosted();
+    return AssertionSuccess();
+}
+
+testing::AssertionResult WindowInput::click (juce::Component& target, Keys keys)
+{
+    return click (target, target.getLocalBounds().getCentre(), keys);
+}
+
+testing::AssertionResult WindowInput::click (juce::Component& target, juce::Point<int> at, Keys keys)
+{
+    return mouseAction (target, at, keys, 1);
+}
+
+testing::AssertionResult WindowInput::doubleClick (juce::Component& target, juce::Point<int> at)
+{
+    return mouseAction (target, at, {}, 2);
+}
+
+testing::AssertionResult WindowInput::doubleClick (juce::Component& target)
+{
+    return doubleClick (target, target.getLocalBounds().getCentre());
+}
+
+testing::AssertionResult WindowInput::rightClick (juce::Component& target, juce::Point<int> at)
+{
+    return mouseAction (target, at, Keys (ModifierKeys::rightButtonModifier), 1);
+}
+
+testing::AssertionResult WindowInput::rightClick (juce::Component& target)
+{
+    return rightClick (target, target.getLocalBounds().getCentre());
+}
+
+testing::AssertionResult WindowInput::drag (juce::Component& from, juce::Point<int> fromAt, juce::Component& to, juce::Point<int> toAt,
+                                            Keys keys, int steps)
+{
+    if (! from.isShowing() || ! to.isShowing())
+        return AssertionFailure() << "the drag's ends are not showing: " << describe (&from) << ", " << describe (&to);
+
+    // The screen's pointer stays where the press was: the window system would tell a moved
+    // pointer without the button the test holds.
+    const auto start = from.localPointToGlobal (fromAt);
+    const auto end = to.localPointToGlobal (toAt);
+
+    if (auto moved = movePointer (start); ! moved)
+        return moved;
+
+    auto* window = windowAt (start);
+
+    if (window == nullptr)
+        return AssertionFailure() << "no window lies at " << start.toString() << " on screen";
+
+    auto* hit = window->getComponentAt (window->getLocalPoint (nullptr, start));
+
+    if (hit != &from && ! from.isParentOf (hit))
+        return AssertionFailure() << "the drag starts on " << describe (hit) << ", not " << describe (&from);
+
+    // The window that took the press gets every event until the release, wherever the
+    // mouse goes (the window system's implicit grab).
+    auto* peer = window->getPeer();
+    keys = keys.withoutMouseButtons();
+    const auto held = keys.withFlags (ModifierKeys::leftButtonModifier);
+    const auto send = [&] (juce::Point<int> screen, ModifierKeys mods, juce::int64 stamp) {
+        ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (screen.toFloat()), mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, stamp);
+    };
+
+    send (start, keys, nextStamp (true));
+
+    if (auto pressed = pressButton (*peer, [&] { send (start, held, nextStamp (false)); }); ! pressed)
+        return pressed;
+
+    deliverPosted();
+
+    steps = juce::jmax (1, steps);
+
+    for (int i = 1; i <= steps; ++i)
+    {
+        const auto t = (float) i / (float) steps;
+        send (start + ((end - start).toFloat() * t).roundToInt(), held, nextStamp (false));
+        deliverPosted();
+    }
+
+    send (end, keys, nextStamp (false));
+    ModifierKeys::currentModifiers = {};
+    deliverPosted();
+    return AssertionSuccess();
+}
+
+testing::AssertionResult WindowInput::wheel (juce::Component& target, juce::Point<int> at, float deltaY)
+{
+    if (! target.isShowing())
+        return AssertionFailure() << describe (&target) << " is not showing";
+
+    const auto screen = target.localPointToGlobal (at);
+
+    if (auto moved = movePointer (screen); ! moved)
+        return moved;
+
+    auto* window = windowAt (screen);
+    auto* hit = window != nullptr ? window->getComponentAt (window->getLocalPoint (nullptr, screen)) : nullptr;
+
+    if (hit != &target && ! target.isParentOf (hit))
+        return AssertionFailure() << "at " << screen.toString() << " on screen the wheel meets " << describe (hit)
+                                  << ", not " << describe (&target);
+
+    auto* peer = window->getPeer();
+    const auto position = peer->globalToLocal (screen.toFloat());
+    ModifierKeys::currentModifiers = {};
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {}, juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation, nextStamp (true));
+
+    juce::MouseWheelDetails details {};
+    details.deltaY = deltaY;
+    peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position, nextStamp (false), details);
+    deliverPosted();
+    return AssertionSuccess();
+}
+
+//==============================================================================
+juce::Array<juce::Component*> WindowInput::openMenus()
+{
+    juce::Array<juce::Component*> menus;
+    auto& desktop = juce::Desktop::getInstance();
+
+    // The framework's menu windows are named so; a submenu's comes after its parent's.
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isVisible())
+            menus.add (c);
+
+    return menus;
+}
+
+juce::StringArray WindowInput::menuEntries()
+{
+    juce::StringArray texts;
+    const auto menus = openMenus();
+
+    if (! menus.isEmpty())
+        for (auto* row : rowsOf (*menus.getLast()))
+            texts.add (canBeChosen (*row) ? entryText (*row) : "(" + entryText (*row) + ")");
+
+    return texts;
+}
+
+testing::AssertionResult WindowInput::waitForMenu()
+{
+    if (ProcessorHarness::pumpUntil ([] { return ! openMenus().isEmpty(); }, waitMs))
+        return AssertionSuccess();
+
+    return AssertionFailure() << "no menu opened";
+}
+
+testing::AssertionResult WindowInput::chooseFromMenu (const juce::StringArray& path)
+{
+    if (auto shown = waitForMenu(); ! shown)
+        return shown << " to choose '" << path.joinIntoString (" > ") << "' from";
+
+    for (int level = 0; level < path.size(); ++level)
+    {
+        auto* menu = openMenus().getLast();
+
+        if (menu != menuSeen.getComponent())
+        {
+            menuSeen = menu;
+            menuSeenAt = juce::Time::getMillisecondCounter();
+        }
+
+        if (auto chosen = chooseIn (*menu, path[level], level == path.size() - 1); ! chosen)
+            return chosen;
+    }
+
+    if (! ProcessorHarness::pumpUntil ([] { return openMenus().isEmpty(); }, waitMs))
+        return AssertionFailure() << "'" << path.joinIntoString (" > ") << "' was chosen, but the menu stays open";
+
+    return AssertionSuccess();
+}
+
+testing::AssertionResult WindowInput::chooseIn (juce::Component& menu, const juce::String& text, bool last)
+{
+    juce::Component* row = nullptr;
+
+    for (auto* r : rowsOf (menu))
+        if (entryText (*r) == text)
+            row = r;
+
+    if (row == nullptr)
+        return AssertionFailure() << "the menu offers no '" << text << "'; it offers " << listOf (menu);
+
+    if (! canBeChosen (*row))
+        return AssertionFailure() << "the menu offers '" << text << "' disabled";
+
+    auto* peer = menu.getPeer();
+
+    if (peer == nullptr)
+        return AssertionFailure() << "the menu has no window";
+
+    // A menu taller than the screen shows part of its rows: the wheel over it brings the
+    // row into view, clear of the strips at the edges that scroll while the mouse rests there.
+    constexpr int scrollStrip = 30;
+    bool scrolls = false;
+
+    for (auto* r : rowsOf (menu))
+        scrolls = scrolls || ! menu.getScreenBounds().contains (r->getScreenBounds());
+
+    const auto shown = [&] {
+        return menu.getScreenBounds().reduced (0, scrolls ? scrollStrip : 0).contains (row->getScreenBounds().getCentre());
+    };
+
+    for (int notch = 0; notch < 200 && ! shown(); ++notch)
+    {
+        const auto below = row->getScreenBounds().getCentreY() > menu.getScreenBounds().getCentreY();
+        const auto middle = menu.getScreenBounds().getCentre();
+
+        if (auto moved = movePointer (middle); ! moved)
+            return moved;
+
+        juce::MouseWheelDetails details {};
+        details.deltaY = below ? -0.1f : 0.1f;
+        peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (middle.toFloat()), nextStamp (false), details);
+        deliverPosted();
+    }
+
+    if (! shown())
+        return AssertionFailure() << "'" << text << "' cannot be scrolled into view in the menu";
+
+    // The menu follows the screen's pointer on its own timer as well as the events: the
+    // pointer goes where the mouse is.
+    const auto screen = row->getScreenBounds().getCentre();
+
+    if (auto moved = movePointer (screen); ! moved)
+        return moved;
+
+    const auto position = peer->globalToLocal (screen.toFloat());
+    const auto send = [&] (ModifierKeys mods, juce::int64 stamp) {
+        ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, stamp);
+    };
+
+    send ({}, nextStamp (true));
+
+    if (! last)
+    {
+        // A submenu opens when the mouse rests on its row.
+        const auto before = openMenus().size();
+
+        if (! ProcessorHarness::pumpUntil ([before] { return openMenus().size() > before; }, waitMs))
+            return AssertionFailure() << "'" << text << "' opened no submenu";
+
+        return AssertionSuccess();
+    }
+
+    const auto seenAt = menuSeenAt;
+    ProcessorHarness::pumpUntil ([seenAt] { return juce::Time::getMillisecondCounter() - seenAt > menuSettleMs; }, waitMs);
+
+    if (auto pressed = pressButton (*peer, [&] { send (ModifierKeys (ModifierKeys::leftButtonModifier), nextStamp (false)); }); ! pressed)
+        return pressed;
+
+    send ({}, nextStamp (false));
+    ModifierKeys::currentModifiers = {};
+    deliverPosted();
+    return AssertionSuccess();
+}
+
+testing::AssertionResult WindowInput::dismissMenu()
+{
+    if (openMenus().isEmpty())
+        return AssertionFailure() << "no menu is open";
+
+    if (auto pressed = press (juce::KeyPress (juce::KeyPress::escapeKey)); ! pressed)
+        return pressed;
+
+    if (! ProcessorHarness::pumpUntil ([] { return openMenus().isEmpty(); }, waitMs))
+        return AssertionFailure() << "the menu stays open after Escape";
+
+    return AssertionSuccess();
+}
+
+//==============================================================================
+juce::ComponentPeer* WindowInput::focusedPeer()
+{
+    for (int i = 0; i < ComponentPeer::getNumPeers(); ++i)
+        if (auto* peer = ComponentPeer::getPeer (i); peer != nullptr && peer->isFocused())
+            return peer;
+
+    return nullptr;
+}
+
+testing::AssertionResult WindowInput::press (const juce::KeyPress& key)
+{
+    // The window system delivers a key after everything it sent before it, and the user
+    // types after the window has shown what that did.
+    if (! windowSystemSync::waitForEverythingSent())
+        return AssertionFailure() << "the window system did not answer";
+
+    deliverPosted();
+    auto* peer = focusedPeer();
+
+    if (peer == nullptr)
+        return AssertionFailure() << "no window has the keyboard focus: '" << key.getTextDescription() << "' goes nowhere";
+
+    ModifierKeys::currentModifiers = key.getModifiers();
+    peer->handleKeyUpOrDown (true);
+    peer->handleKeyPress (key);
+
+    if (focusedPeer() == peer)
+        peer->handleKeyUpOrDown (false);
+
+    ModifierKeys::currentModifiers = {};
+    deliverPosted();
+    return AssertionSuccess();
+}
+
+testing::AssertionResult WindowInput::type (const juce::String& text)
+{
+    for (auto c : text)
+    {
+        const auto shifted = juce::CharacterFunctions::isUpperCase (c);
+        if (auto pressed = press (juce::KeyPress ((int) c, shifted ? ModifierKeys::shiftModifier : 0, c)); ! pressed)
+            return pressed;
+    }
+
+    return AssertionSuccess();
+}

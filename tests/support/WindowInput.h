@@ -1,0 +1,81 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+#include <functional>
+
+/** The user's mouse and keyboard on windows shown on the (virtual) screen. Each event
+    enters through the peer of the window that lies at that place, as the window system
+    hands it over, so the framework itself finds the component under the mouse, grabs the
+    focus, counts double clicks, starts drags and routes keys to the focused component and
+    its parents: whatever covers or blocks the place on screen gets the event, as it would
+    for the user. Popup menus are found on the desktop and their entries chosen by their
+    text with the mouse, through the menu's own window; a menu that no longer offers an
+    entry, or offers it disabled, fails the choice.
+
+    Each call returns whether it could do what it says, with the reason when not; use it
+    with ASSERT_TRUE. Each action ends with the messages it posted delivered, nothing
+    more: a test waits for its effects with ProcessorHarness::pumpUntil. Message thread
+    only. */
+class WindowInput
+{
+public:
+    WindowInput();
+    ~WindowInput();
+
+    /** Mouse buttons and keys held with them. */
+    using Keys = juce::ModifierKeys;
+
+    //==============================================================================
+    /** A click of the left button (or the one named in keys) on the place of the component,
+        its centre when none is given. */
+    testing::AssertionResult click (juce::Component& target, Keys keys = {});
+    testing::AssertionResult click (juce::Component& target, juce::Point<int> at, Keys keys = {});
+    testing::AssertionResult doubleClick (juce::Component& target, juce::Point<int> at);
+    testing::AssertionResult doubleClick (juce::Component& target);
+    /** A right click, which opens a component's popup menu. */
+    testing::AssertionResult rightClick (juce::Component& target, juce::Point<int> at);
+    testing::AssertionResult rightClick (juce::Component& target);
+
+    /** The left button pressed on one place, the mouse moved in steps to another (the
+        messages of each step delivered, as a hand moves) and released there. */
+    testing::AssertionResult drag (juce::Component& from, juce::Point<int> fromAt, juce::Component& to, juce::Point<int> toAt,
+                                   Keys keys = {}, int steps = 8);
+
+    /** One notch of the wheel over the place; negative turns down. */
+    testing::AssertionResult wheel (juce::Component& target, juce::Point<int> at, float deltaY);
+
+    //==============================================================================
+    /** Waits for the popup menu to show and chooses the entry with that text, going through
+        the submenus named before it: { "Select...", "all" }. */
+    testing::AssertionResult chooseFromMenu (const juce::StringArray& path);
+    /** Closes the open menu as the Escape key does, choosing nothing. */
+    testing::AssertionResult dismissMenu();
+    /** The texts of the open menu's entries, disabled ones in brackets; empty when none is
+        open. */
+    static juce::StringArray menuEntries();
+    /** The open menu windows, the first opened first. */
+    static juce::Array<juce::Component*> openMenus();
+    /** Waits until a menu shows. */
+    static testing::AssertionResult waitForMenu();
+
+    //==============================================================================
+    /** A key pressed and released in the window that has the keyboard focus. */
+    testing::AssertionResult press (const juce::KeyPress& key);
+    /** The characters typed one by one, as keys. */
+    testing::AssertionResult type (const juce::String& text);
+    /** The window whose peer has the keyboard focus now, or null. */
+    static juce::ComponentPeer* focusedPeer();
+
+private:
+    testing::AssertionResult mouseAction (juce::Component& target, juce::Point<int> at, Keys buttonAndKeys, int clicks);
+    testing::AssertionResult chooseIn (juce::Component& menu, const juce::String& text, bool last);
+    testing::AssertionResult pressButton (juce::ComponentPeer& peer, const std::function<void()>& buttonDown);
+    static testing::AssertionResult movePointer (juce::Point<int> screen);
+    juce::int64 nextStamp (bool newGesture);
+    static void deliverPosted();
+
+    juce::int64 lastStamp = 0;
+    juce::uint32 menuSeenAt = 0;
+    juce::Component::SafePointer<juce::Component> menuSeen;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+/** Waits until the window system has delivered, and the framework handled, every event it
+    sent the program before the call: a window's focus given or taken by a click, the
+    pointer's moves. The window system sends its events on its own time; a test that acts
+    on a window's state after an action that changes the focus or the pointer waits for
+    them so. Without a display it returns at once. Message thread only. */
+namespace windowSystemSync
+{
+    bool waitForEverythingSent (int timeoutMs = 20000);
+}
