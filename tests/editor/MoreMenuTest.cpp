@@ -132,9 +132,18 @@ TEST (MoreMenu, TransfersQueueTheirJobsAndWaitForTheQuestion)
     {
         SCOPED_TRACE (c.id);
         ProcessorHarness harness;
+        auto& devices = harness.processor().getMidiDeviceManager();
+        ASSERT_TRUE (harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
         EXPECT_TRUE (PX_MoreMenu::performTransfer (harness.processor(), c.id));
         // No window: nobody can be asked, so the jobs wait.
         EXPECT_EQ (harness.processor().getSysexDumpManager().getNumQueuedJobs(), c.jobs);
+    }
+
+    {
+        // Without a data output no transfer can work: it is refused at once, nothing waits.
+        ProcessorHarness bare;
+        EXPECT_TRUE (PX_MoreMenu::performTransfer (bare.processor(), 14));
+        EXPECT_EQ (bare.processor().getSysexDumpManager().getNumQueuedJobs(), 0);
     }
 
     ProcessorHarness harness;
