@@ -294,6 +294,12 @@ testing::AssertionResult WindowInput::drag (juce::Component& from, juce::Point<i
     send (end, keys, nextStamp (false));
     ModifierKeys::currentModifiers = {};
     deliverPosted();
+
+    // The dragged picture fades out before the window takes the next drag.
+    if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&from))
+        if (! ProcessorHarness::pumpUntil ([container] { return ! container->isDragAndDropActive(); }, waitMs))
+            return AssertionFailure() << "the drag did not end";
+
     return AssertionSuccess();
 }
 
