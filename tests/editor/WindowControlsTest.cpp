@@ -471,16 +471,6 @@ namespace
         return -1;
     }
 
-    /** The value menu on screen, or null. */
-    juce::Component* valueMenuWindowOnScreen()
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = desktop.getNumComponents(); --i >= 0;)
-            if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isVisible())
-                return c;
-        return nullptr;
-    }
-
     void collectValueMenuRows (juce::Component& parent, std::vector<PX_MenuItemComp*>& rows)
     {
         for (auto* child : parent.getChildren())
@@ -490,14 +480,6 @@ namespace
             else
                 collectValueMenuRows (*child, rows);
         }
-    }
-
-    juce::MouseEvent rightPressForValueMenu (juce::Component& c, juce::Point<float> p)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
-                                 juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
-                                 0.0f, &c, &c, now, p, now, 1, false);
     }
 
     /** Every edit page of the window, the channel strips inside the Multi page included. */
@@ -514,73 +496,100 @@ namespace
 
 // A right click on a value field opens its menu; each row must show its whole name in the
 // width the menu gives it, for every value-name list of the catalogue and every size of
-// field that shows one, in each synthesizer generation.
+// field that shows one, in each synthesizer generation. The pages are shown with their
+// buttons, in the Single and the Multi mode, and each field is right-clicked on the screen.
 TEST (ValueMenuWidth, EveryRowShowsItsWholeNameInTheMenuTheWindowOpens)
 {
     std::set<int> listsSeen;
+    struct ModePages
+    {
+        int editMode;
+        std::vector<const char*> pageButtons;
+    };
+    const ModePages modes[] = {
+        { 0, { "btnOsc", "btnCtrl", "btnAssign", "btnFilter", "btnCommon", "btnEq", "btnLfo", "btnSingleFx", "btnDelRev", "Preferences", "btnDefineables" } },
+        { 1, { "btnMulti", "btnDelRev" } },
+    };
 
     for (int synthType : { 0, 3 })
     {
-        WindowFixture f (0, synthType);
-        const auto& catalogue = f.ifc().getControls();
-        const auto rowFont = f.harness.manager().getHLLookAndFeel().getFont (4);
-        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
-        juce::PopupMenu::dismissAllActiveMenus();
-
-        std::vector<HL_EditPage*> pages;
-        collectEveryEditPage (f.window().getPageArea(), pages);
-        ASSERT_FALSE (pages.empty());
-
         // One menu for each list at each field size: the same list in the same field
         // gives the same menu.
         std::set<std::tuple<int, int, int>> opened;
 
-        for (auto* page : pages)
+        for (const auto& mode : modes)
         {
-            for (auto& [index, control] : page->getControlMap())
+            WindowFixture f (mode.editMode, synthType);
+            f.showOnScreen();
+            WindowInput input;
+            const auto& catalogue = f.ifc().getControls();
+            const auto rowFont = f.harness.manager().getHLLookAndFeel().getFont (4);
+            const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+            auto& pageArea = f.window().getPageArea();
+
+            for (auto* buttonName : mode.pageButtons)
             {
-                if (control->getMenuItems().empty() || ! control->isEnabled())
-                    continue;
+                ASSERT_TRUE (input.click (f.button (buttonName)));
+                auto* shownPage = dynamic_cast<HL_EditPage*> (pageArea.getViewedComponent());
+                ASSERT_NE (shownPage, nullptr) << buttonName;
 
-                const int list = catalogueListOfValueMenu (catalogue, *control);
-                auto* face = PageFixture::faceOf (*control);
-                const bool onLabel = control->getSubControlType() == 2;
-                const auto field = onLabel ? face->getLocalBounds() : control->getTextBoxBounds();
+                std::vector<HL_EditPage*> pages { shownPage };
+                collectEveryEditPage (*shownPage, pages);
 
-                if (! opened.insert ({ list, field.getWidth(), field.getHeight() }).second)
-                    continue;
-
-                SCOPED_TRACE (control->getName() + " list " + juce::String (list) + " synth type " + juce::String (synthType));
-                page->mouseDown (rightPressForValueMenu (*face, field.getCentre().toFloat()));
-                auto* menuWindow = valueMenuWindowOnScreen();
-
-                std::vector<PX_MenuItemComp*> rows;
-                if (menuWindow != nullptr)
-                    collectValueMenuRows (*menuWindow, rows);
-
-                // The key fields of the channel strips open the key picker instead of a list.
-                if (rows.empty())
+                for (auto* page : pages)
                 {
-                    juce::PopupMenu::dismissAllActiveMenus();
-                    ProcessorHarness::pump (2);
-                    continue;
+                    for (auto& [index, control] : page->getControlMap())
+                    {
+                        if (control->getMenuItems().empty() || ! control->isEnabled())
+                            continue;
+
+                        const int list = catalogueListOfValueMenu (catalogue, *control);
+                        auto* face = PageFixture::faceOf (*control);
+                        const bool onLabel = control->getSubControlType() == 2;
+                        const auto field = onLabel ? face->getLocalBounds() : control->getTextBoxBounds();
+
+                        // Fields the page hides in its present state (another face, another mode) are not on the screen.
+                        bool onScreen = true;
+                        for (auto* c = face; c != nullptr && c != shownPage; c = c->getParentComponent())
+                            onScreen = onScreen && c->isVisible();
+
+                        if (! onScreen || ! opened.insert ({ list, field.getWidth(), field.getHeight() }).second)
+                            continue;
+
+                        SCOPED_TRACE (juce::String (buttonName) + " " + control->getName() + " list " + juce::String (list) + " synth type " + juce::String (synthType));
+
+                        // The page scrolled so the field shows, then the right click on it.
+                        const auto onPage = shownPage->getLocalArea (face, field);
+                        pageArea.setViewPosition (0, juce::jmax (0, onPage.getCentreY() - pageArea.getViewHeight() / 2));
+                        ASSERT_TRUE (face->isShowing());
+                        ASSERT_TRUE (input.rightClick (*face, field.getCentre()));
+                        ASSERT_TRUE (WindowInput::waitForMenu());
+                        auto* menuWindow = WindowInput::openMenus().getLast();
+
+                        std::vector<PX_MenuItemComp*> rows;
+                        collectValueMenuRows (*menuWindow, rows);
+
+                        // The key fields of the channel strips open the key picker instead of a list.
+                        if (! rows.empty())
+                        {
+                            EXPECT_EQ (rows.size(), control->getMenuItems().size());
+                            EXPECT_TRUE (screen.contains (menuWindow->getScreenBounds())) << menuWindow->getScreenBounds().toString();
+
+                            for (auto* row : rows)
+                            {
+                                const auto textWidth = rowFont.getStringWidthFloat (row->getText());
+                                const auto shown = row->getTextArea().reduced (1);
+                                EXPECT_LE (textWidth, (float) shown.getWidth()) << row->getText() << " in " << row->getWidth();
+                                EXPECT_GE (shown.getX(), row->getPictureArea().getRight()) << row->getText();
+                            }
+
+                            if (list >= 0)
+                                listsSeen.insert (list);
+                        }
+
+                        ASSERT_TRUE (input.dismissMenu());
+                    }
                 }
-                EXPECT_EQ (rows.size(), control->getMenuItems().size());
-                EXPECT_TRUE (screen.contains (menuWindow->getScreenBounds())) << menuWindow->getScreenBounds().toString();
-
-                for (auto* row : rows)
-                {
-                    const auto textWidth = rowFont.getStringWidthFloat (row->getText());
-                    const auto shown = row->getTextArea().reduced (1);
-                    EXPECT_LE (textWidth, (float) shown.getWidth()) << row->getText() << " in " << row->getWidth();
-                    EXPECT_GE (shown.getX(), row->getPictureArea().getRight()) << row->getText();
-                }
-
-                if (list >= 0 && ! rows.empty())
-                    listsSeen.insert (list);
-
-                juce::PopupMenu::dismissAllActiveMenus();
-                ProcessorHarness::pump (2);
             }
         }
     }
