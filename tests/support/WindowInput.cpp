@@ -15,9 +15,9 @@ namespace
     using testing::AssertionResult;
     using testing::AssertionSuccess;
 
-    /** A few rows of a menu the framework lays out; the menu ignores a release of the
-        button within 250 ms of opening (the release of the click that opened it). */
-    constexpr juce::uint32 menuSettleMs = 300;
+    /** A menu ignores a release of the button within 250 ms of opening (the release of the
+        click that opened it); counted from when the test first saw the menu, which is later. */
+    constexpr juce::uint32 menuSettleMs = 260;
     /** How long a test waits for a window, a menu or a focus that must come. It only
         bounds a failing test: a loaded machine may take seconds. */
     constexpr int waitMs = 20000;
