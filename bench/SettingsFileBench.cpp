@@ -13,6 +13,9 @@
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
 #include "plugin/PX_AudioProcessor.h"
+#include "plugin/PX_StandaloneApp.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -88,6 +91,7 @@ namespace
         escapedLessThan1040000,
         selfReferringEntity,
         nestedElements200000,
+        editorStateToTheLimit,
         numSettingsFileBenchCases
     };
 
@@ -98,12 +102,14 @@ namespace
         "1,040,000 escaped '<' in one value (4.2 MB)",
         "an escaped self-referring entity in one value",
         "200,000 escaped nested elements in one value (3.8 MB)",
+        "an editor state up to the size limit (4 MB)",
     };
 
     juce::String settingsFileBenchText (int which)
     {
         juce::Random random (which + 1);
-        juce::MemoryBlock editorState (16 * 1024);
+        // Its text takes four characters for three bytes.
+        juce::MemoryBlock editorState (which == editorStateToTheLimit ? 3000 * 1024 : 16 * 1024);
 
         for (size_t i = 0; i < editorState.getSize(); ++i)
             editorState[i] = (char) random.nextInt (256);
@@ -175,3 +181,68 @@ static void BM_ConstructionWithSettingsFile (benchmark::State& state)
     state.counters["fileBytes"] = (double) text.getNumBytesAsUTF8();
 }
 BENCHMARK (BM_ConstructionWithSettingsFile)->DenseRange (0, numSettingsFileBenchCases - 1)->Unit (benchmark::kMillisecond);
+
+namespace
+{
+    /** The Standalone window's settings file at its bounds: an audio set-up element that
+        fills its 64 KB with character references (the framework's reader copies its text
+        once for each of them), a last-state path that fills its 16 KB likewise, and a last
+        instance state of 2 MB. */
+    juce::String standaloneSettingsBenchText (int which)
+    {
+        juce::MemoryOutputStream out;
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n";
+
+        if (which == 0)
+        {
+            out << "  <VALUE name=\"audioSetup\">\n    <DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"Out\"/>\n  </VALUE>\n";
+            out << "  <VALUE name=\"windowX\" val=\"120\"/>\n";
+        }
+        else
+        {
+            out << "  <VALUE name=\"audioSetup\">\n    <DEVICESETUP deviceType=\"" << settingsFileBenchRepeat ("&lt;", 16000) << "\"/>\n  </VALUE>\n";
+            out << "  <VALUE name=\"lastStateFile\" val=\"" << settingsFileBenchRepeat ("&lt;", 4000) << "\"/>\n";
+        }
+
+        juce::MemoryBlock state (2 * 1024 * 1024);
+        state.fillWith (0x5a);
+        out << "  <VALUE name=\"filterState\" val=\"" << state.toBase64Encoding() << "\"/>\n";
+        out << "</PROPERTIES>\n";
+        return out.toString();
+    }
+}
+
+/** Opening the Standalone window's settings file as the Standalone program does at its start
+    (read, checked, set aside when it fails). */
+static void BM_StandaloneWindowSettingsOpen (benchmark::State& state)
+{
+    const auto which = (int) state.range (0);
+    state.SetLabel (which == 0 ? "audio set-up and a 2 MB last state" : "references filling every bound, and a 2 MB last state");
+
+    SettingsFileBenchFolders folders;
+    const auto previousHome = juce::String (std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : "");
+    ::setenv ("HOME", folders.folder.getFullPathName().toRawUTF8(), 1);
+
+    const auto text = standaloneSettingsBenchText (which);
+    const auto file = PX_StandaloneApp::getWindowSettingsFile();
+    bool readable = true;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        file.getParentDirectory().deleteRecursively();
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (text, false, false, "\n");
+        state.ResumeTiming();
+
+        juce::StringArray notices;
+        auto settings = PX_StandaloneApp::openWindowSettings (notices);
+        readable = notices.isEmpty();
+        benchmark::DoNotOptimize (settings.get());
+    }
+
+    ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+    state.counters["fileBytes"] = (double) text.getNumBytesAsUTF8();
+    state.counters["readable"] = readable ? 1.0 : 0.0;
+}
+BENCHMARK (BM_StandaloneWindowSettingsOpen)->DenseRange (0, 1)->Unit (benchmark::kMillisecond);

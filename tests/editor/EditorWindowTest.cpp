@@ -19,12 +19,10 @@
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/TestControls.h"
+#include "support/WindowInput.h"
 
 namespace
 {
-    // Item ids of the Single list menu.
-    constexpr int renameItemId = 1, downloadItemId = 24;
-
     juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods, int clicks = 1)
     {
         auto source = juce::Desktop::getInstance().getMainMouseSource();
@@ -83,24 +81,33 @@ namespace
 TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
 {
     EditorWindowFixture f;
+    WindowInput input;
     auto& w = *f.window;
     ASSERT_TRUE (w.isShowing());
     auto& list = f.list();
     ASSERT_EQ (list.getModel(), &f.singles());
+    const auto rowSpot = [&] (juce::ListBox& l, int row) {
+        l.scrollToEnsureRowIsOnscreen (row);
+        return l.getRowPosition (row, true).getCentre();
+    };
+    const auto rowPicture = [&] (int row) {
+        list.scrollToEnsureRowIsOnscreen (row);
+        return list.createComponentSnapshot (list.getRowPosition (row, true), true, 1.0f);
+    };
 
-    // The first rows of bank A selected in the list, then "Download" from its menu and OK in
-    // the question. Each request waits out the synthesizer's pace, so a dozen rows show the
-    // path as well as the whole bank would, in a tenth of the time.
+    // The first rows of bank A selected with the mouse, then "Download patch from hardware"
+    // from their menu and OK in the question. Each request waits out the synthesizer's pace,
+    // so a dozen rows show the path as well as the whole bank would, in a tenth of the time.
     constexpr int downloaded = 12;
-    list.selectRangeOfRows (0, downloaded - 1, true);
+    ASSERT_TRUE (input.click (list, rowSpot (list, 0)));
+    ASSERT_TRUE (input.click (list, rowSpot (list, downloaded - 1), juce::ModifierKeys::shiftModifier));
     ASSERT_EQ (list.getSelectedRows().size(), downloaded);
-    f.singles().setSelectedItems (list.getSelectedRows());
-    list.singleManagerMenuItemChosen (downloadItemId, 0);
-    ProcessorHarness::pump (30);
-    auto* question = f.dialog();
-    ASSERT_NE (question, nullptr) << "the download asks first";
-    ASSERT_NE (question->getOkButton(), nullptr);
-    click (*question->getOkButton());
+    const auto rowBefore = rowPicture (0);
+    ASSERT_TRUE (input.rightClick (list, rowSpot (list, 0)));
+    ASSERT_TRUE (input.chooseFromMenu ({ "Download patch from hardware" }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.dialog() != nullptr && f.dialog()->getOkButton()->isShowing(); }, 5000))
+        << "the download asks first";
+    ASSERT_TRUE (input.click (*f.dialog()->getOkButton()));
     ASSERT_TRUE (f.waitForJobs (120000));
 
     for (int row = 0; row < downloaded; ++row)
@@ -109,73 +116,77 @@ TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
         ASSERT_EQ (f.ifc().getSingleProgram (row).getName(), PX_Program::decodeNameBytes (bytes.data() + 240, 10)) << row;
     }
 
-    // The rows show the new names: a row painted now differs from an empty row's paint.
-    list.scrollToEnsureRowIsOnscreen (0);
-    ProcessorHarness::pump (80);
-    const auto snapshot = list.createComponentSnapshot (list.getRowPosition (0, true), true, 1.0f);
-    EXPECT_TRUE (snapshot.isValid());
+    // The first row, still selected, shows its new name: painted now, it differs from its
+    // paint before.
+    const auto differs = [] (const juce::Image& a, const juce::Image& b) {
+        if (a.getBounds() != b.getBounds())
+            return true;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return differs (rowPicture (0), rowBefore); }, 5000)) << "the row shows its new name";
 
     // A double click on row 5 makes it the active Single.
-    auto* row5 = f.rowComponent (5);
-    ASSERT_NE (row5, nullptr);
-    const auto rowCentre = row5->getLocalBounds().getCentre().toFloat();
-    row5->mouseDown (mouseEvent (*row5, rowCentre, leftButton));
-    row5->mouseUp (mouseEvent (*row5, rowCentre, leftButton));
-    row5->mouseDoubleClick (mouseEvent (*row5, rowCentre, leftButton, 2));
+    ASSERT_TRUE (input.doubleClick (list, rowSpot (list, 5)));
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.app().getActiveSingleProgramId() == 5; }, 5000));
     ASSERT_TRUE (f.waitForJobs (20000));
 
-    // A knob on the Osc page: its controller reaches the synthesizer.
-    click (*w.findButton ("btnOsc"));
+    // A wheel notch on a knob of the Osc page: its controller reaches the synthesizer.
+    ASSERT_TRUE (input.click (*w.findButton ("btnOsc")));
     auto* osc = dynamic_cast<HL_EditPage*> (w.getPageArea().getViewedComponent());
     ASSERT_NE (osc, nullptr);
     ASSERT_EQ (osc->getEditPageId(), 0);
     PX_Slider* knob = nullptr;
     for (const auto& [index, control] : osc->getControlMap())
-        if (control->isVisible() && control->isEnabled() && control->getSubControlType() == 0
+        if (control->isShowing() && control->isEnabled() && control->getSubControlType() == 0
             && control->getMidiMaximum() - control->getMidiOffset() > 4 && control->getMidiValue() + 3 <= control->getMidiMaximum())
         {
             knob = control.get();
             break;
         }
     ASSERT_NE (knob, nullptr);
+    auto& undo = f.ifc().getUndoCore();
+    const auto entriesBefore = undo.getNumUndoActions (5);
     const auto before = knob->getMidiValue();
     const auto logBefore = f.synth.getParameterLog().size();
-    knob->setValue (knob->convertToDoubleValue (before + 3), juce::sendNotificationSync);
+    ASSERT_TRUE (input.wheel (*knob, knob->getLocalBounds().getCentre(), 0.1f));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() > before; }, 5000)) << "the notch turns the knob up";
+    const auto turned = knob->getMidiValue();
     ASSERT_TRUE (f.synth.waitForParameterLog (logBefore + 1, 5000));
     EXPECT_TRUE (f.synth.getParameterLog().back().isController() || f.synth.getParameterLog().back().isAftertouch()
                  || f.synth.getParameterLog().back().isSysEx());
 
-    // Undo through the window's button brings the old value back to the knob.
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() == before + 3; }, 2000));
-    ProcessorHarness::pump (700); // the change becomes an undo entry once the knob rests
-    click (*w.findButton ("btnUndo"));
+    // Undo through the window's button brings the old value back to the knob, once the
+    // turn is an entry of the history (it becomes one once the knob rests).
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return undo.getNumUndoActions (5) > entriesBefore; }, 5000));
+    ASSERT_TRUE (input.click (*w.findButton ("btnUndo")));
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() == before; }, 5000))
-        << "value after undo " << knob->getMidiValue();
+        << "value after undo " << knob->getMidiValue() << ", turned to " << turned;
 
-    // Rename through the menu: the dialog is filled from the row and OK writes to it.
-    list.singleManagerMenuItemChosen (renameItemId, 7);
-    ProcessorHarness::pump (30);
-    auto* renameDialog = dynamic_cast<PX_Dialog*> (f.ifc().getDialogHandler().getDialogComponent());
-    ASSERT_NE (renameDialog, nullptr);
-    renameDialog->getNameEditor().setText ("Window Pad");
-    click (*renameDialog->getOkButton());
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (7).getName() == "Window Pad"; }, 2000));
+    // Rename through the menu: the dialog is filled from the row and the typed name with OK
+    // writes to it.
+    ASSERT_TRUE (input.click (list, rowSpot (list, 7)));
+    ASSERT_TRUE (input.rightClick (list, rowSpot (list, 7)));
+    ASSERT_TRUE (input.chooseFromMenu ({ "Edit name or comment" }));
+    PX_Dialog* renameDialog = nullptr;
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (renameDialog = dynamic_cast<PX_Dialog*> (f.dialog())) != nullptr; }, 5000));
+    ASSERT_TRUE (input.type ("Window Pad"));
+    ASSERT_TRUE (input.click (*renameDialog->getOkButton()));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (7).getName() == "Window Pad"; }, 5000));
 
     // MultiSingle mode, then row 7 dragged onto the first part of the Multipart list.
-    click (*w.findButton ("btnMultiSingleMode"));
+    ASSERT_TRUE (input.click (*w.findButton ("btnMultiSingleMode")));
     ASSERT_EQ (f.app().getEditMode(), 2);
     auto* parts = w.getPartManagerListBox();
     ASSERT_NE (parts, nullptr);
     ASSERT_EQ (parts->getModel(), &f.parts());
-    list.selectRow (7, true, true);
-    f.singles().setSelectedItems (list.getSelectedRows());
-    parts->selectRowAsDropTarget (0);
-    const juce::DragAndDropTarget::SourceDetails drag (f.singles().getDragSourceDescription (list.getSelectedRows()), &list, { 20, 5 });
-    ASSERT_TRUE (parts->isInterestedInDragSource (drag));
-    parts->itemDropped (drag);
-    ProcessorHarness::pump (50);
-    EXPECT_EQ (f.ifc().getMultipartProgram (0, -1).getName(), "Window Pad");
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return parts->isShowing(); }));
+    ASSERT_TRUE (input.click (list, rowSpot (list, 7)));
+    ASSERT_TRUE (input.drag (list, rowSpot (list, 7), *parts, rowSpot (*parts, 0)));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getMultipartProgram (0, -1).getName() == "Window Pad"; }, 5000));
 }
 
 // A first start: no state given and never prepared for audio (a Standalone without an audio

@@ -22,6 +22,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "support/ProcessorHarness.h"
+#include "support/WindowInput.h"
 
 namespace
 {
@@ -608,12 +609,28 @@ TEST_F (FileBrowserTest, TheRenameDialogsNameTakesTheKeyboardFocusAsSoonAsTheWin
 // end of the path, the folder shown, whole, and the ellipsis stands at its start.
 TEST_F (FileBrowserTest, ALongPathShowsItsEndWholeWithTheEllipsisAtTheStart)
 {
+    window->addToDesktop (0);
+    window->setVisible (true);
+    WindowInput input;
+    const auto rowOf = [&] (const juce::String& name) {
+        for (int i = 0; i < list().getNumRows(); ++i)
+        {
+            juce::DirectoryContentsList::FileInfo info;
+            if (model().getDirectoryList().getFileInfo (i, info) && info.filename == name)
+                return i;
+        }
+        return -1;
+    };
+
     auto folder = tree;
     for (auto name : { "Sound Sets From The Studio Sessions", "Evening Recordings Of Twenty Twenty Four", "Pads And Strings" })
     {
         folder.getChildFile (name).createDirectory();
-        show (folder);
-        panel->fileDoubleClicked (folder.getChildFile (name));
+        relist();
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return rowOf (name) >= 0; })) << name;
+        const int row = rowOf (name);
+        list().scrollToEnsureRowIsOnscreen (row);
+        ASSERT_TRUE (input.doubleClick (list(), list().getRowPosition (row, true).getCentre()));
         folder = folder.getChildFile (name);
         waitForFolder (folder);
     }

@@ -82,6 +82,23 @@ namespace
             ProcessorHarness::pump (10);
         }
 
+        /** Clicks into a field until it has the keyboard focus, as a user clicks again into a
+            field that shows no caret: while a popup menu's window goes away, the window system
+            may move the focus once more after the first click. The clicks lie apart in time,
+            so they never make a double click. The caret then stands where the click put it, or
+            the whole text is selected when the click gave the field its focus. */
+        void clickIntoField (juce::Component& field, juce::Point<int> local)
+        {
+            for (int attempt = 0; attempt == 0 || (attempt < 5 && ! field.hasKeyboardFocus (true)); ++attempt)
+            {
+                eventTime += 1000;
+                click (field, local);
+                ProcessorHarness::pumpUntil ([&] { return field.hasKeyboardFocus (true); }, 1000);
+            }
+
+            ASSERT_TRUE (field.hasKeyboardFocus (true));
+        }
+
         void rightClickRow (int row)
         {
             list().scrollToEnsureRowIsOnscreen (row);
@@ -134,10 +151,12 @@ namespace
             EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return findMenuEntry (text) == nullptr; }, 5000)) << "the menu closes";
         }
 
-        void type (const juce::String& text)
+        /** The keys through the window's peer, one after the other with no message handled
+            between them, so they all land where the focus was when the first one did. */
+        void type (std::initializer_list<juce::KeyPress> keys)
         {
-            for (auto c : text)
-                window->getPeer()->handleKeyPress (juce::KeyPress ((int) c, 0, c));
+            for (const auto& key : keys)
+                window->getPeer()->handleKeyPress (key);
             ProcessorHarness::pump (10);
         }
 
@@ -171,10 +190,10 @@ TEST (ListMenuDialogs, RenameShowsTheNameWithoutItsPaddingSoTypingAppends)
     auto& field = dialog->getNameEditor();
     EXPECT_EQ (field.getText(), "Banjo");
 
-    // A click at the field's right end puts the caret after the name; "2" lands there.
-    w.click (field, { field.getWidth() - 3, field.getHeight() / 2 });
-    ASSERT_TRUE (field.hasKeyboardFocus (true));
-    w.type ("2");
+    // Into the field, to its end, and "2" lands after the name. (A click that gives the
+    // field the focus selects its whole text; the End key ends the selection at the end.)
+    w.clickIntoField (field, { field.getWidth() - 3, field.getHeight() / 2 });
+    w.type ({ juce::KeyPress (juce::KeyPress::endKey), juce::KeyPress ('2', 0, '2') });
     EXPECT_EQ (field.getText(), "Banjo2");
     w.click (*dialog->getOkButton(), dialog->getOkButton()->getLocalBounds().getCentre());
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return banjo.getName() == "Banjo2"; }, 5000)) << banjo.getName();

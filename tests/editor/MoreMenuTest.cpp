@@ -25,7 +25,10 @@
 #include "midi/PX_MidiDeviceManager.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "pages/base/HL_EditPage.h"
+#include "services/dialogs/PX_Dialog.h"
+#include "services/dialogs/PX_DialogHandler.h"
 #include "support/SimulatedSynth.h"
+#include "support/WindowInput.h"
 
 namespace
 {
@@ -132,9 +135,18 @@ TEST (MoreMenu, TransfersQueueTheirJobsAndWaitForTheQuestion)
     {
         SCOPED_TRACE (c.id);
         ProcessorHarness harness;
+        auto& devices = harness.processor().getMidiDeviceManager();
+        ASSERT_TRUE (harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
         EXPECT_TRUE (PX_MoreMenu::performTransfer (harness.processor(), c.id));
         // No window: nobody can be asked, so the jobs wait.
         EXPECT_EQ (harness.processor().getSysexDumpManager().getNumQueuedJobs(), c.jobs);
+    }
+
+    {
+        // Without a data output no transfer can work: it is refused at once, nothing waits.
+        ProcessorHarness bare;
+        EXPECT_TRUE (PX_MoreMenu::performTransfer (bare.processor(), 14));
+        EXPECT_EQ (bare.processor().getSysexDumpManager().getNumQueuedJobs(), 0);
     }
 
     ProcessorHarness harness;
@@ -411,26 +423,47 @@ namespace
 }
 
 // Every caption, label and value text of the window against what lies behind it, in each
-// theme at each size it offers, chosen through the More menu: at least 3:1.
+// theme at each size it offers, chosen through the More menu on the screen: at least 3:1.
+// A dialog over the window is measured as the window paints it.
 TEST (MoreMenu, EveryTextOfTheWindowStandsOutFromItsGroundInEveryThemeAndSize)
 {
     EditorFixture f (0, 0);
     auto& window = f.editor();
+    window.addToDesktop (0);
+    window.setVisible (true);
+    WindowInput input;
     auto& lf = f.harness.manager().getHLLookAndFeel();
+    auto& dialogs = f.ifc().getDialogHandler();
 
+    const auto choose = [&] (const char* submenu, const juce::String& entry) {
+        ASSERT_TRUE (input.click (*window.findButton ("btnMore")));
+        ASSERT_TRUE (input.chooseFromMenu ({ submenu, entry }));
+    };
+    const char* const sizeEntries[] = { "Full Size", "Small Size with Keyboard", "Small Size no Keyboard" };
+
+    // Each theme is chosen at the size the window has, where the menu offers it (else at full
+    // size first), then its sizes are walked from there to the other end: the fewest choices.
     for (int themeItem = PX_MoreMenu::firstColourTheme; themeItem <= PX_MoreMenu::lastColourTheme; ++themeItem)
     {
         const int theme = PX_MoreMenu::colourThemeOfItem (themeItem);
+        const auto offeredNow = entriesOf (PX_MoreMenu::create (lf, f.ifc().getSettings().getColorThemeId(), f.ifc().getSettings().getAppSizeId()));
 
-        for (int sizeItem : { PX_MoreMenu::sizeFull, PX_MoreMenu::sizeSmallWithKeyboard, PX_MoreMenu::sizeSmallNoKeyboard })
+        if (! offeredNow.at (themeItem).enabled)
+            choose ("Sizing", sizeEntries[0]);
+
+        choose ("Color Themes", HL_LookAndFeel::getColourThemeName (theme));
+        const bool fromSmallest = f.ifc().getSettings().getAppSizeId() == 2;
+
+        for (int step = 0; step < 3; ++step)
         {
-            const int size = PX_MoreMenu::windowSizeOfItem (sizeItem);
+            const int size = fromSmallest ? 2 - step : step;
+
             if (size != 0 && PX_MoreMenu::themeRefusesSmallSizes (theme))
                 continue;
 
-            window.moreMenuItemChosen (sizeItem == PX_MoreMenu::sizeFull ? sizeItem : PX_MoreMenu::sizeFull);
-            window.moreMenuItemChosen (themeItem);
-            window.moreMenuItemChosen (sizeItem);
+            if (size != f.ifc().getSettings().getAppSizeId())
+                choose ("Sizing", sizeEntries[size]);
+
             ASSERT_EQ (f.ifc().getSettings().getColorThemeId(), theme);
             ASSERT_EQ (f.ifc().getSettings().getAppSizeId(), size);
 
@@ -493,11 +526,30 @@ TEST (MoreMenu, EveryTextOfTheWindowStandsOutFromItsGroundInEveryThemeAndSize)
                 EXPECT_GE (hlContrast::ratio (c (23), menu.overlaidWith (c (22))), hlContrast::largeTextMinimum) << "highlighted menu text";
             }
 
-            // A dialog over the busy window: its text on the panel, over the veil.
-            const auto shot = window.createComponentSnapshot (window.getLocalBounds());
-            const auto dialogGround = c (30).withAlpha (1.0f); // solid inside the panel's rim
-            EXPECT_GE (contrastOverGround (shot, { "dialog text", c (31), dialogGround, window.getLocalBounds().withSizeKeepingCentre (800, 700) }),
+            // A dialog over the busy window (the session button's question), faded in: its
+            // text against what the window paints under the text, the panel over the veil.
+            // The panel is solid inside its rim, so one size of the window stands for all.
+            if (size != 0)
+                continue;
+
+            ASSERT_TRUE (input.click (*window.getSessionField().getRowButton (0)));
+            PX_Dialog* question = nullptr;
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+                question = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent());
+                return question != nullptr && question->isShowing() && question->getParentComponent()->getAlpha() >= 1.0f;
+            }));
+            auto& label = question->getInfoLabel();
+            ASSERT_TRUE (label.isShowing());
+            ASSERT_TRUE (label.getText().isNotEmpty());
+            const auto text = label.getText();
+            label.setText ({}, juce::dontSendNotification);
+            const auto underText = window.createComponentSnapshot (window.getLocalBounds());
+            label.setText (text, juce::dontSendNotification);
+            EXPECT_GE (contrastOverGround (underText, { "dialog text", label.findColour (juce::Label::textColourId), none,
+                                                        window.getLocalArea (&label, label.getLocalBounds()) }),
                        hlContrast::largeTextMinimum);
+            ASSERT_TRUE (input.click (*question->getCancelButton()));
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() == nullptr; }));
         }
     }
 }

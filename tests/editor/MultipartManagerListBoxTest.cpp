@@ -162,7 +162,7 @@ TEST (MultipartManagerListBox, RenameWritesToThePartOfTheMultiItWasOpenedFor)
     ProcessorHarness::pump (30);
     auto* dialog = dynamic_cast<PX_Dialog*> (f.ifc().getDialogHandler().getDialogComponent());
     ASSERT_NE (dialog, nullptr);
-    EXPECT_EQ (dialog->getNameEditor().getText(), f.ifc().getMultipartProgram (4, 2).getName());
+    EXPECT_EQ (dialog->getNameEditor().getText(), f.ifc().getMultipartProgram (4, 2).getName().trimEnd());
 
     // Another Multi becomes active and another part is selected while the user types.
     f.app().activateMultiProgram (7);

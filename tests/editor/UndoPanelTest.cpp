@@ -15,6 +15,7 @@
 #include "librarian/undo/PX_UndoManager.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "support/ProcessorHarness.h"
+#include "support/WindowInput.h"
 
 namespace
 {
@@ -146,9 +147,12 @@ TEST (UndoPanel, FollowsTheSingleDoubleClickedInTheList)
 {
     EditorFixture f;
     auto& window = f.editor();
+    window.addToDesktop (0);
+    window.setVisible (true);
+    WindowInput input;
     auto& undo = f.ifc().getUndoCore();
 
-    // A long history for Single 0, the one active from the start.
+    // A long history for Single 0, the one active from the start, and a short one for Single 3.
     auto& first = f.ifc().getSingleProgram (0);
     first.setName ("Name 0");
     for (int i = 1; i <= 60; ++i)
@@ -157,8 +161,14 @@ TEST (UndoPanel, FollowsTheSingleDoubleClickedInTheList)
         first.setName ("Name " + juce::String (i));
     }
 
-    f.button ("btnUndoList").triggerClick();
-    ProcessorHarness::pump (20);
+    auto& third = f.ifc().getSingleProgram (3);
+    for (auto* name : { "Three A", "Three B" })
+    {
+        undo.recordProgramNameChange (3, name, false);
+        third.setName (name);
+    }
+
+    ASSERT_TRUE (input.click (f.button ("btnUndoList")));
     auto* history = window.undoList();
     ASSERT_NE (history, nullptr);
     ASSERT_TRUE (window.getPanelArea().findComponent (PX_Editor::undoPanel)->isVisible()) << "the button shows the panel";
@@ -168,24 +178,17 @@ TEST (UndoPanel, FollowsTheSingleDoubleClickedInTheList)
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return rowsShown() == history->getNumRows(); }, 5000));
     const auto longHistory = rowsShown();
     ASSERT_GT (longHistory, 60);
+    ASSERT_LT (undo.getNumUndoActions (3), longHistory);
 
-    // A double click on Single 3 in the list: the panel shows Single 3's empty history.
+    // A double click on Single 3 in the list: the panel shows Single 3's history, row by row.
     auto& list = *window.getProgramManagerListBox();
     list.scrollToEnsureRowIsOnscreen (3);
-    auto* row = list.getComponentAt (list.getRowPosition (3, true).getCentre());
-    ASSERT_NE (row, nullptr);
-    ASSERT_NE (row, static_cast<juce::Component*> (&list));
-    const auto centre = row->getLocalBounds().getCentre().toFloat();
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent doubleClick (juce::Desktop::getInstance().getMainMouseSource(), centre,
-                                        juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                        row, row, now, centre, now, 2, false);
-    row->mouseDown (doubleClick);
-    row->mouseUp (doubleClick);
-    row->mouseDoubleClick (doubleClick);
+    ASSERT_TRUE (input.doubleClick (list, list.getRowPosition (3, true).getCentre()));
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.harness.manager().getActiveSingleProgramId() == 3; }, 5000));
 
-    EXPECT_LT (history->getNumRows(), longHistory);
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return rowsShown() == history->getNumRows(); }, 5000))
-        << rowsShown() << " rows laid out for a history of " << history->getNumRows();
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return history->getNumRows() == undo.getNumUndoActions (3) && rowsShown() == history->getNumRows(); }, 5000))
+        << rowsShown() << " rows laid out for a history of " << history->getNumRows() << "; Single 3 has " << undo.getNumUndoActions (3);
+
+    for (int row = 0; row < history->getNumRows(); ++row)
+        EXPECT_EQ (history->getRowDescription (row), undo.getDescription (3, row)) << row;
 }

@@ -28,6 +28,7 @@
 #include "librarian/undo/PX_UndoCore.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/WindowInput.h"
 
 namespace
 {
@@ -300,27 +301,30 @@ TEST (WindowControls, SavingTheSessionListsSessionFilesAndWritesIntoTheBrowsersF
 TEST (WindowControls, TheSessionButtonAndTheSaveKeySaveAndTheFieldShowsTheSavedSession)
 {
     WindowFixture f;
+    f.showOnScreen();
+    WindowInput input;
     const auto folder = f.harness.folder().getChildFile ("named sessions");
     folder.createDirectory();
     f.ifc().getFileManager().setRoot (folder);
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getFileManager().getCurrentFolder() == folder; }));
     auto& dialogs = f.ifc().getDialogHandler();
     const auto shown = [&] { return f.window().getSessionField().getLabelText (0); };
-    const auto saveKey = juce::KeyPress::createFromDescription ("ctrl + S");
+    // ctrl + S as the window system reports it: the letter with its control character.
+    const juce::KeyPress saveKey ('s', juce::ModifierKeys::ctrlModifier, (juce::juce_wchar) 0x13);
 
     f.manager().setSessionEditState (true);
     f.window().updateInfoArea();
     ASSERT_EQ (shown(), "Session: *newSession");
 
-    // "Save Session" asks for the name; OK writes the file under the typed name.
+    // "Save Session" asks for the name; the typed name and OK write the file under it.
     auto& saveButton = *f.window().getSessionField().getRowButton (0);
-    pressAndReleaseOn (saveButton);
+    ASSERT_TRUE (input.click (saveButton));
     EXPECT_FALSE (saveButton.getToggleState()) << "the button is off again after the click";
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent()) != nullptr; }));
-    auto* question = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent());
-    question->getNameEditor().setText ("MySession", true);
-    ProcessorHarness::pump (10);
-    pressAndReleaseOn (*question->getOkButton());
+    PX_Dialog* question = nullptr;
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (question = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent())) != nullptr; }));
+    ASSERT_TRUE (input.type ("MySession"));
+    EXPECT_EQ (question->getNameEditor().getText(), juce::String ("MySession"));
+    ASSERT_TRUE (input.click (*question->getOkButton()));
 
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return shown() == "Session: MySession"; }, 5000)) << shown();
     EXPECT_TRUE (folder.getChildFile ("MySession.ssn").existsAsFile());
@@ -328,11 +332,14 @@ TEST (WindowControls, TheSessionButtonAndTheSaveKeySaveAndTheFieldShowsTheSavedS
     EXPECT_FALSE (f.manager().isSessionEdited());
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() == nullptr; }, 5000));
 
-    // The save key writes the session again at once and clears the edited mark.
+    // The save key, pressed where a click on the program list put the focus, writes the
+    // session again at once and clears the edited mark.
+    auto& programs = *f.window().getProgramManagerListBox();
+    ASSERT_TRUE (input.click (programs, programs.getRowPosition (2, true).getCentre()));
     f.manager().setSessionEditState (true);
     f.window().updateInfoArea();
     ASSERT_EQ (shown(), "Session: *MySession");
-    EXPECT_TRUE (f.window().keyPressed (saveKey));
+    ASSERT_TRUE (input.press (saveKey));
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return shown() == "Session: MySession"; }, 5000)) << shown();
     EXPECT_FALSE (f.manager().isSessionEdited());
 
@@ -340,9 +347,8 @@ TEST (WindowControls, TheSessionButtonAndTheSaveKeySaveAndTheFieldShowsTheSavedS
     ASSERT_TRUE (folder.getChildFile ("Blocked.ssn").createDirectory());
     f.manager().setActiveSessionName ("Blocked");
     f.manager().setSessionEditState (true);
-    EXPECT_TRUE (f.window().keyPressed (saveKey));
+    ASSERT_TRUE (input.press (saveKey));
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() != nullptr; }, 5000)) << "the failure is reported";
-    ProcessorHarness::pump (20);
     f.window().updateInfoArea();
     EXPECT_EQ (shown(), "Session: *Blocked");
     EXPECT_EQ (f.manager().getActiveSessionName(), "Blocked");
@@ -353,20 +359,31 @@ TEST (WindowControls, TheSessionButtonAndTheSaveKeySaveAndTheFieldShowsTheSavedS
 TEST (WindowControls, TheCompareButtonSwitchesCompareModeOnAndOff)
 {
     WindowFixture f;
+    f.showOnScreen();
+    WindowInput input;
     auto& comparer = f.ifc().getProgramComparer();
-    const int active = f.manager().getActiveSingleProgramId();
-    comparer.setProgramToCompare (&f.ifc().getSingleProgram (active));
-    comparer.setSingleCompareReference (&f.ifc().getSingleProgram (active + 1));   // compare mode goes on
-    ProcessorHarness::pump (10);
     auto& compareButton = *f.window().getCompareField().getRowButton (0);
+    auto& list = *f.window().getProgramManagerListBox();
+    const auto rowSpot = [&] (int row) {
+        list.scrollToEnsureRowIsOnscreen (row);
+        return list.getRowPosition (row, true).getCentre();
+    };
+
+    // Single 3 made active with a double click; Single 4 made the reference from its
+    // row's menu: compare mode goes on.
+    ASSERT_TRUE (input.doubleClick (list, rowSpot (3)));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.manager().getActiveSingleProgramId() == 3; }));
+    ASSERT_TRUE (input.click (list, rowSpot (4)));
+    ASSERT_TRUE (input.rightClick (list, rowSpot (4)));
+    ASSERT_TRUE (input.chooseFromMenu ({ "Make this Single patch the Compare Reference" }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return comparer.isComparing() && compareButton.getToggleState(); }));
+    EXPECT_EQ (comparer.getCompareRefProgram(), &f.ifc().getSingleProgram (4));
     ASSERT_TRUE (compareButton.isEnabled());
-    ASSERT_TRUE (comparer.isComparing());
-    ASSERT_TRUE (compareButton.getToggleState());
 
     for (bool on : { false, true, false })
     {
         SCOPED_TRACE (on);
-        pressAndReleaseOn (compareButton);
+        ASSERT_TRUE (input.click (compareButton));
         EXPECT_EQ (comparer.isComparing(), on);
         EXPECT_EQ (compareButton.getToggleState(), on) << "the button shows the mode";
     }
@@ -375,32 +392,27 @@ TEST (WindowControls, TheCompareButtonSwitchesCompareModeOnAndOff)
 TEST (WindowControls, TheClipboardProgramSelectedInItsPanelIsWhatPastesDropsOnAPartAndBecomesTheReference)
 {
     WindowFixture f;
+    f.showOnScreen();
+    WindowInput input;
     auto& clipboard = f.ifc().getClipboardManager();
     ASSERT_TRUE (clipboard.addToClipboard (clipboardGroups::singleGroup ("Old", { 1, 2, 3 })));
     ASSERT_TRUE (clipboard.addToClipboard (clipboardGroups::singleGroup ("New", { 4, 5 })));
     clipboard.updateSearch();
-    f.click ("btnClipboard");
-    ProcessorHarness::pump (20);
+    ASSERT_TRUE (input.click (f.button ("btnClipboard")));
 
     // The user clicks the second program of the older group in the panel's list.
     auto& clipList = f.window().getClipboardComponent()->getListBox();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return clipList.isShowing(); }));
     int row = -1;
     for (int r = 0; r < clipboard.getNumRows(); ++r)
         if (clipboard.getItemText (r) == "comment Old1")
             row = r;
     ASSERT_GT (row, 2) << "the newer group comes first";
-    clipList.scrollToEnsureRowIsOnscreen (row);
-    auto* rowComponent = clipList.getComponentAt (clipList.getRowPosition (row, true).getCentre());
-    ASSERT_NE (rowComponent, nullptr);
-    ASSERT_NE (rowComponent, &clipList);
-    const auto centre = rowComponent->getLocalBounds().getCentre().toFloat();
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent press (source, centre, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                  rowComponent, rowComponent, now, centre, now, 1, false);
-    rowComponent->mouseDown (press);
-    rowComponent->mouseUp (press);
-    ProcessorHarness::pump (10);
+    const auto clipRow = [&] {
+        clipList.scrollToEnsureRowIsOnscreen (row);
+        return clipList.getRowPosition (row, true).getCentre();
+    };
+    ASSERT_TRUE (input.click (clipList, clipRow()));
     ASSERT_EQ (clipList.getSelectedRows().size(), 1);
 
     juce::Array<PX_ClipboardObject*> chosen;
@@ -410,37 +422,29 @@ TEST (WindowControls, TheClipboardProgramSelectedInItsPanelIsWhatPastesDropsOnAP
     ASSERT_NE (old1, nullptr);
     EXPECT_EQ (old1->getName(), "Old1");
 
-    // Pasted onto Single 40, selected in the program list, with the paste key.
+    // Pasted onto Single 40, clicked in the program list, with the paste key (ctrl + V as
+    // the window system reports it).
     auto& programList = *f.window().getProgramManagerListBox();
-    static_cast<juce::ListBox&> (programList).selectRow (40);
-    ProcessorHarness::pump (10);
-    EXPECT_TRUE (f.window().keyPressed (juce::KeyPress::createFromDescription ("ctrl + V")));
-    ProcessorHarness::pump (10);
-    EXPECT_EQ (f.ifc().getSingleProgram (40).getName(), "Old1");
+    programList.scrollToEnsureRowIsOnscreen (40);
+    ASSERT_TRUE (input.click (programList, programList.getRowPosition (40, true).getCentre()));
+    ASSERT_TRUE (input.press (juce::KeyPress ('v', juce::ModifierKeys::ctrlModifier, (juce::juce_wchar) 0x16)));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (40).getName() == "Old1"; }));
     EXPECT_NE (f.ifc().getSingleProgram (41).getName(), "Old2") << "only the selected program arrives";
 
-    // Dropped on part 3 of the active Multi, in the mode that shows the parts.
-    f.click ("btnMultiSingleMode");
-    ProcessorHarness::pump (20);
-    ASSERT_EQ (clipList.getSelectedRows().size(), 1) << "the clipboard keeps the user's selection";
+    // Dragged onto part 3 of the active Multi, in the mode that shows the parts.
+    ASSERT_TRUE (input.click (f.button ("btnMultiSingleMode")));
     auto& partList = *f.window().getPartManagerListBox();
-    const juce::DragAndDropTarget::SourceDetails onPart { {}, &clipList, partList.getRowPosition (2, true).getCentre() };
-    ASSERT_TRUE (partList.isInterestedInDragSource (onPart));
-    partList.itemDragMove (onPart);
-    partList.itemDropped (onPart);
-    ProcessorHarness::pump (10);
-    EXPECT_EQ (f.ifc().getMultipartProgram (2, -1).getName(), "Old1");
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return partList.isShowing() && clipList.isShowing(); }));
+    ASSERT_EQ (clipList.getSelectedRows().size(), 1) << "the clipboard keeps the user's selection";
+    ASSERT_TRUE (input.drag (clipList, clipRow(), partList, partList.getRowPosition (2, true).getCentre()));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getMultipartProgram (2, -1).getName() == "Old1"; }));
     EXPECT_NE (f.ifc().getMultipartProgram (3, -1).getName(), "Old2");
 
-    // Dropped on the compare field: that very copy becomes the reference.
+    // Dragged onto the compare field: that very copy becomes the reference.
     auto& comparer = f.ifc().getProgramComparer();
-    comparer.setProgramToCompare (&f.ifc().getSingleProgram (f.manager().getActiveSingleProgramId()));
     auto& field = *f.window().getCompareField().getRowEditor (0);
-    const juce::DragAndDropTarget::SourceDetails onField { {}, &clipList, field.getLocalBounds().getCentre() };
-    ASSERT_TRUE (field.isInterestedInDragSource (onField));
-    field.itemDropped (onField);
-    ProcessorHarness::pump (10);
-    EXPECT_EQ (comparer.getCompareRefProgram(), old1);
+    ASSERT_TRUE (input.drag (clipList, clipRow(), field, field.getLocalBounds().getCentre()));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return comparer.getCompareRefProgram() == old1; }));
 }
 
 namespace
@@ -467,16 +471,6 @@ namespace
         return -1;
     }
 
-    /** The value menu on screen, or null. */
-    juce::Component* valueMenuWindowOnScreen()
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = desktop.getNumComponents(); --i >= 0;)
-            if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isVisible())
-                return c;
-        return nullptr;
-    }
-
     void collectValueMenuRows (juce::Component& parent, std::vector<PX_MenuItemComp*>& rows)
     {
         for (auto* child : parent.getChildren())
@@ -486,14 +480,6 @@ namespace
             else
                 collectValueMenuRows (*child, rows);
         }
-    }
-
-    juce::MouseEvent rightPressForValueMenu (juce::Component& c, juce::Point<float> p)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
-                                 juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
-                                 0.0f, &c, &c, now, p, now, 1, false);
     }
 
     /** Every edit page of the window, the channel strips inside the Multi page included. */
@@ -510,73 +496,100 @@ namespace
 
 // A right click on a value field opens its menu; each row must show its whole name in the
 // width the menu gives it, for every value-name list of the catalogue and every size of
-// field that shows one, in each synthesizer generation.
+// field that shows one, in each synthesizer generation. The pages are shown with their
+// buttons, in the Single and the Multi mode, and each field is right-clicked on the screen.
 TEST (ValueMenuWidth, EveryRowShowsItsWholeNameInTheMenuTheWindowOpens)
 {
     std::set<int> listsSeen;
+    struct ModePages
+    {
+        int editMode;
+        std::vector<const char*> pageButtons;
+    };
+    const ModePages modes[] = {
+        { 0, { "btnOsc", "btnCtrl", "btnAssign", "btnFilter", "btnCommon", "btnEq", "btnLfo", "btnSingleFx", "btnDelRev", "Preferences", "btnDefineables" } },
+        { 1, { "btnMulti", "btnDelRev" } },
+    };
 
     for (int synthType : { 0, 3 })
     {
-        WindowFixture f (0, synthType);
-        const auto& catalogue = f.ifc().getControls();
-        const auto rowFont = f.harness.manager().getHLLookAndFeel().getFont (4);
-        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
-        juce::PopupMenu::dismissAllActiveMenus();
-
-        std::vector<HL_EditPage*> pages;
-        collectEveryEditPage (f.window().getPageArea(), pages);
-        ASSERT_FALSE (pages.empty());
-
         // One menu for each list at each field size: the same list in the same field
         // gives the same menu.
         std::set<std::tuple<int, int, int>> opened;
 
-        for (auto* page : pages)
+        for (const auto& mode : modes)
         {
-            for (auto& [index, control] : page->getControlMap())
+            WindowFixture f (mode.editMode, synthType);
+            f.showOnScreen();
+            WindowInput input;
+            const auto& catalogue = f.ifc().getControls();
+            const auto rowFont = f.harness.manager().getHLLookAndFeel().getFont (4);
+            const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+            auto& pageArea = f.window().getPageArea();
+
+            for (auto* buttonName : mode.pageButtons)
             {
-                if (control->getMenuItems().empty() || ! control->isEnabled())
-                    continue;
+                ASSERT_TRUE (input.click (f.button (buttonName)));
+                auto* shownPage = dynamic_cast<HL_EditPage*> (pageArea.getViewedComponent());
+                ASSERT_NE (shownPage, nullptr) << buttonName;
 
-                const int list = catalogueListOfValueMenu (catalogue, *control);
-                auto* face = PageFixture::faceOf (*control);
-                const bool onLabel = control->getSubControlType() == 2;
-                const auto field = onLabel ? face->getLocalBounds() : control->getTextBoxBounds();
+                std::vector<HL_EditPage*> pages { shownPage };
+                collectEveryEditPage (*shownPage, pages);
 
-                if (! opened.insert ({ list, field.getWidth(), field.getHeight() }).second)
-                    continue;
-
-                SCOPED_TRACE (control->getName() + " list " + juce::String (list) + " synth type " + juce::String (synthType));
-                page->mouseDown (rightPressForValueMenu (*face, field.getCentre().toFloat()));
-                auto* menuWindow = valueMenuWindowOnScreen();
-
-                std::vector<PX_MenuItemComp*> rows;
-                if (menuWindow != nullptr)
-                    collectValueMenuRows (*menuWindow, rows);
-
-                // The key fields of the channel strips open the key picker instead of a list.
-                if (rows.empty())
+                for (auto* page : pages)
                 {
-                    juce::PopupMenu::dismissAllActiveMenus();
-                    ProcessorHarness::pump (2);
-                    continue;
+                    for (auto& [index, control] : page->getControlMap())
+                    {
+                        if (control->getMenuItems().empty() || ! control->isEnabled())
+                            continue;
+
+                        const int list = catalogueListOfValueMenu (catalogue, *control);
+                        auto* face = PageFixture::faceOf (*control);
+                        const bool onLabel = control->getSubControlType() == 2;
+                        const auto field = onLabel ? face->getLocalBounds() : control->getTextBoxBounds();
+
+                        // Fields the page hides in its present state (another face, another mode) are not on the screen.
+                        bool onScreen = true;
+                        for (auto* c = face; c != nullptr && c != shownPage; c = c->getParentComponent())
+                            onScreen = onScreen && c->isVisible();
+
+                        if (! onScreen || ! opened.insert ({ list, field.getWidth(), field.getHeight() }).second)
+                            continue;
+
+                        SCOPED_TRACE (juce::String (buttonName) + " " + control->getName() + " list " + juce::String (list) + " synth type " + juce::String (synthType));
+
+                        // The page scrolled so the field shows, then the right click on it.
+                        const auto onPage = shownPage->getLocalArea (face, field);
+                        pageArea.setViewPosition (0, juce::jmax (0, onPage.getCentreY() - pageArea.getViewHeight() / 2));
+                        ASSERT_TRUE (face->isShowing());
+                        ASSERT_TRUE (input.rightClick (*face, field.getCentre()));
+                        ASSERT_TRUE (WindowInput::waitForMenu());
+                        auto* menuWindow = WindowInput::openMenus().getLast();
+
+                        std::vector<PX_MenuItemComp*> rows;
+                        collectValueMenuRows (*menuWindow, rows);
+
+                        // The key fields of the channel strips open the key picker instead of a list.
+                        if (! rows.empty())
+                        {
+                            EXPECT_EQ (rows.size(), control->getMenuItems().size());
+                            EXPECT_TRUE (screen.contains (menuWindow->getScreenBounds())) << menuWindow->getScreenBounds().toString();
+
+                            for (auto* row : rows)
+                            {
+                                const auto textWidth = rowFont.getStringWidthFloat (row->getText());
+                                const auto shown = row->getTextArea().reduced (1);
+                                EXPECT_LE (textWidth, (float) shown.getWidth()) << row->getText() << " in " << row->getWidth();
+                                EXPECT_GE (shown.getX(), row->getPictureArea().getRight()) << row->getText();
+                            }
+
+                            if (list >= 0)
+                                listsSeen.insert (list);
+                        }
+
+                        ASSERT_TRUE (input.dismissMenu());
+                    }
                 }
-                EXPECT_EQ (rows.size(), control->getMenuItems().size());
-                EXPECT_TRUE (screen.contains (menuWindow->getScreenBounds())) << menuWindow->getScreenBounds().toString();
-
-                for (auto* row : rows)
-                {
-                    const auto textWidth = rowFont.getStringWidthFloat (row->getText());
-                    const auto shown = row->getTextArea().reduced (1);
-                    EXPECT_LE (textWidth, (float) shown.getWidth()) << row->getText() << " in " << row->getWidth();
-                    EXPECT_GE (shown.getX(), row->getPictureArea().getRight()) << row->getText();
-                }
-
-                if (list >= 0 && ! rows.empty())
-                    listsSeen.insert (list);
-
-                juce::PopupMenu::dismissAllActiveMenus();
-                ProcessorHarness::pump (2);
             }
         }
     }

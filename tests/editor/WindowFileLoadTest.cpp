@@ -1,8 +1,8 @@
 // SysEx banks and MIDI files loaded through the window as a musician loads them: the mouse
-// goes through the window's own peer (a double click on the file, a drag from the file
-// list onto a row of a program list), the file menu's item handler takes the chosen load,
-// and the question is answered with a click on the dialog's OK button. The rows then show
-// the loaded names.
+// goes through the window's own peer (a double click on the file, the file menu opened on it
+// and its entry chosen, a drag from the file list onto a row of a program list), and the
+// question is answered with a click on the dialog's OK button. The rows then show the loaded
+// names.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/ProcessorHarness.h"
+#include "support/WindowInput.h"
 
 namespace
 {
@@ -223,6 +224,7 @@ namespace
 TEST (WindowFileLoad, A128SingleBankLoadsByDoubleClickMenuAndDragAfterOneQuestion)
 {
     LoadWindow w (0);
+    WindowInput input;
     w.write ("click.syx", joinedBank (bankDumps ("Click", 128)));
     w.write ("menu.syx", joinedBank (bankDumps ("Menu", 128)));
     w.write ("drag.syx", joinedBank (bankDumps ("Drag", 128)));
@@ -231,34 +233,45 @@ TEST (WindowFileLoad, A128SingleBankLoadsByDoubleClickMenuAndDragAfterOneQuestio
     ASSERT_TRUE (w.singleList().isShowing());
     const juce::String singleQuestion ("You've selected the Singleprogram manager as target!");
 
+    // The reader's question about the file, checked, then its OK clicked.
+    const auto answerOk = [&] (const juce::String& fileName) {
+        PX_Dialog* dialog = nullptr;
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            dialog = w.reader().getListener().getDialog();
+            return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == fileName;
+        })) << "no question about " << fileName;
+        EXPECT_TRUE (dialog->getInfoText().startsWith (singleQuestion)) << dialog->getInfoText();
+        ASSERT_TRUE (input.click (*dialog->getOkButton()));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            return ! w.reader().isRunning() && w.ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
+        }));
+    };
+
     // Row 0 of the Single list chosen with the mouse, then a double click on the bank.
     auto& singles = w.singleList();
-    w.click (singles, LoadWindow::rowCentre (singles, 0));
+    ASSERT_TRUE (input.click (singles, LoadWindow::rowCentre (singles, 0)));
     ASSERT_EQ (w.ifc().getSingleProgramManager().getFirstSelectedRow (-1), 0);
     const int clickRow = w.fileRow ("click.syx");
     ASSERT_GE (clickRow, 0);
-    w.doubleClick (w.files(), LoadWindow::rowCentre (w.files(), clickRow));
-    w.answerOk ("click.syx", singleQuestion);
+    ASSERT_TRUE (input.doubleClick (w.files(), LoadWindow::rowCentre (w.files(), clickRow)));
+    answerOk ("click.syx");
     w.expectSingleNames (0, "Click", 128);
 
-    // The file menu's "Load to Single Manager" with the bank selected.
-    w.click (w.files(), LoadWindow::rowCentre (w.files(), w.fileRow ("menu.syx")));
+    // The file menu's "Load to Single Manager", opened on the bank with a right click.
+    const int menuRow = w.fileRow ("menu.syx");
+    ASSERT_TRUE (input.click (w.files(), LoadWindow::rowCentre (w.files(), menuRow)));
     ASSERT_EQ (w.files().getNumSelectedFiles(), 1);
     ASSERT_EQ (w.files().getSelectedFile (0).getFileName(), "menu.syx");
-    bool offered = false;
-    const auto menu = w.browser().createFileMenu();
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        offered = offered || (it.getItem().itemID == PX_FileManagerComponent::loadSingleItem && it.getItem().text == "Load to Single Manager");
-    ASSERT_TRUE (offered);
-    w.browser().fileMenuItemChosen (PX_FileManagerComponent::loadSingleItem);
-    w.answerOk ("menu.syx", singleQuestion);
+    ASSERT_TRUE (input.rightClick (w.files(), LoadWindow::rowCentre (w.files(), menuRow)));
+    ASSERT_TRUE (input.chooseFromMenu ({ "Load to Single Manager" }));
+    answerOk ("menu.syx");
     w.expectSingleNames (0, "Menu", 128);
 
     // The bank dragged from the file list onto row 3 of the Single list.
     const int dragRow = w.fileRow ("drag.syx");
-    w.click (w.files(), LoadWindow::rowCentre (w.files(), dragRow));
-    w.drag (w.files(), LoadWindow::rowCentre (w.files(), dragRow), singles, LoadWindow::rowCentre (singles, 3));
-    w.answerOk ("drag.syx", singleQuestion);
+    ASSERT_TRUE (input.click (w.files(), LoadWindow::rowCentre (w.files(), dragRow)));
+    ASSERT_TRUE (input.drag (w.files(), LoadWindow::rowCentre (w.files(), dragRow), singles, LoadWindow::rowCentre (singles, 3)));
+    answerOk ("drag.syx");
     EXPECT_EQ (w.ifc().getSingleProgram (2).getName(), bankShownName ("Menu", 2));
     w.expectSingleNames (3, "Drag", 128);
 }

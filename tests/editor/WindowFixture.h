@@ -33,6 +33,14 @@ struct WindowFixture : PageFixture
 
     PX_Editor& window() { return *static_cast<PX_Editor*> (editor.get()); }
 
+    /** Puts the window on the screen, where the mouse and the keys reach it. */
+    void showOnScreen()
+    {
+        window().addToDesktop (0);
+        window().setVisible (true);
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return window().isShowing() && window().getPeer() != nullptr; }));
+    }
+
     PX_ShapeButton& button (const char* name)
     {
         auto* b = window().findButton (name);

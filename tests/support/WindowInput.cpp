@@ -15,9 +15,9 @@ namespace
     using testing::AssertionResult;
     using testing::AssertionSuccess;
 
-    /** A few rows of a menu the framework lays out; the menu ignores a release of the
-        button within 250 ms of opening (the release of the click that opened it). */
-    constexpr juce::uint32 menuSettleMs = 300;
+    /** A menu ignores a release of the button within 250 ms of opening (the release of the
+        click that opened it); counted from when the test first saw the menu, which is later. */
+    constexpr juce::uint32 menuSettleMs = 260;
     /** How long a test waits for a window, a menu or a focus that must come. It only
         bounds a failing test: a loaded machine may take seconds. */
     constexpr int waitMs = 20000;
@@ -294,6 +294,12 @@ testing::AssertionResult WindowInput::drag (juce::Component& from, juce::Point<i
     send (end, keys, nextStamp (false));
     ModifierKeys::currentModifiers = {};
     deliverPosted();
+
+    // The dragged picture fades out before the window takes the next drag.
+    if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&from))
+        if (! ProcessorHarness::pumpUntil ([container] { return ! container->isDragAndDropActive(); }, waitMs))
+            return AssertionFailure() << "the drag did not end";
+
     return AssertionSuccess();
 }
 

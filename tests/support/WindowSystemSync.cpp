@@ -1,6 +1,6 @@
 // Built apart from the other test sources, with the framework's declarations of the X window
-// system, which it keeps out of every other unit (tests/CMakeLists.txt).
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+// system (JUCE_GUI_BASICS_INCLUDE_XHEADERS, tests/CMakeLists.txt), which it keeps out of every
+// other unit.
 #include <JuceHeader.h>
 
 #include "support/MessagePump.h"

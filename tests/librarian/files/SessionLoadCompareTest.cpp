@@ -6,7 +6,11 @@
 #include "controls/values/HL_SingleReferenceControl.h"
 #include "editor/window/PX_Editor.h"
 #include "librarian/operations/PX_ProgramComparer.h"
+#include "editor/panels/PX_FileListComponent.h"
+#include "editor/panels/PX_FileManagerComponent.h"
+#include "librarian/files/PX_FileManager.h"
 #include "services/dialogs/PX_Dialog.h"
+#include "support/WindowInput.h"
 
 using namespace fileFixtures;
 
@@ -68,27 +72,48 @@ TEST_F (FileReaderTest, TheWindowsCompareButtonGoesOffWhenASessionLoads)
 
     auto* window = dynamic_cast<PX_Editor*> (open.editor.get());
     ASSERT_NE (window, nullptr);
+    window->addToDesktop (0);
+    window->setVisible (true);
+    WindowInput input;
     auto* compareButton = window->getCompareField().getRowButton (0);
     ASSERT_NE (compareButton, nullptr);
+    auto& list = *window->getProgramManagerListBox();
+    const auto rowSpot = [] (juce::ListBox& l, int row) {
+        l.scrollToEnsureRowIsOnscreen (row);
+        return l.getRowPosition (row, true).getCentre();
+    };
 
-    // Single 3 being edited, Single 7 made the reference (as the list's menu does): the
-    // window's compare button lights.
+    // Single 3 made the one being edited with a double click, Single 7 made the reference
+    // from its row's menu: the window's compare button lights.
+    ASSERT_TRUE (input.doubleClick (list, rowSpot (list, 3)));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return processor().getApplicationManager().getActiveSingleProgramId() == 3; }));
+    ASSERT_TRUE (input.click (list, rowSpot (list, 7)));
+    ASSERT_TRUE (input.rightClick (list, rowSpot (list, 7)));
+    ASSERT_TRUE (input.chooseFromMenu ({ "Make this Single patch the Compare Reference" }));
     auto& comparer = processor().getProgramComparer();
-    comparer.setProgramToCompare (&processor().getSingleProgram (3));
-    comparer.setSingleCompareReference (&processor().getSingleProgram (7));
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return compareButton->isEnabled() && compareButton->getToggleState(); }));
 
-    // A session is loaded, with its Multis, as the file browser loads it: the session
-    // question answered Ok.
+    // A session file double-clicked in the file browser, which lists the session files of
+    // its folder, and its question answered with OK: the session loads with its Multis.
     juce::MemoryBlock binary;
     processor().getApplicationManager().getSessionDataAsBinary (binary);
     FileBytes file;
     file.i32 (500).u8 (0).raw (binary);
-    reader().createAndAddFileReadJob (nullptr, { write ("live.ssn", file) }, 9);
-    reader().startSessionReadJob();
-    auto* dialog = reader().getListener().getDialog();
-    ASSERT_NE (nullptr, dialog);
-    reader().getListener().buttonClicked (dialog->getOkButton());
+    const auto folder = harness.folder().getChildFile ("sessions");
+    folder.createDirectory();
+    const auto session = write ("sessions/live.ssn", file);
+    ASSERT_TRUE (input.click (*window->findButton ("btnShowSession")));
+    auto& browser = processor().getFileManager();
+    browser.setRoot (folder);
+    auto& files = window->getFileManagerComponent()->getFileList();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+        return browser.getCurrentFolder() == folder && ! browser.getDirectoryList().isStillLoading() && files.getNumRows() == 1
+               && browser.getDirectoryList().getFile (0) == session;
+    }));
+    ASSERT_TRUE (input.doubleClick (files, rowSpot (files, 0)));
+    PX_Dialog* question = nullptr;
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (question = reader().getListener().getDialog()) != nullptr && question->isShowing(); }));
+    ASSERT_TRUE (input.click (*question->getOkButton()));
 
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return processor().getApplicationManager().getActiveSessionName() == "live"
                                                            && ! reader().isRunning(); }));
