@@ -39,19 +39,14 @@ PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName)
     // queue's change notice tells it where they went.
     rememberHostParameterValues();
 
-    if (auto* queue = appManager.getValueQueue())
-        queue->addChangeListener (this);
-
-    if (PX_HostIdentity::isAbletonLive())
-        startTimer (keepAliveIntervalMs);
+    startMessageThreadWork();
+    releaseMessageThread();
 }
 
 PX_AudioProcessor::~PX_AudioProcessor()
 {
-    stopTimer();
-
-    if (auto* queue = appManager.getValueQueue())
-        queue->removeChangeListener (this);
+    holdMessageThread();
+    stopMessageThreadWork();
 
     saveLocalSettings();
     appManager.prepareShutdown();
@@ -73,6 +68,7 @@ PX_AudioProcessor::~PX_AudioProcessor()
     // members follow in the reverse order of their declaration.
     while (! multipartPrograms.empty())
         multipartPrograms.pop_back();
+    callLifeStageHook (LifeStage::destroying);
     while (! multiPrograms.empty())
         multiPrograms.pop_back();
     while (! singlePrograms.empty())
@@ -140,11 +136,55 @@ void PX_AudioProcessor::fillProgramStores()
     for (int i = 0; i < numMultis; ++i)
         multiPrograms.emplace_back (controls.initMultiData, getNumMultiparts());
 
+    callLifeStageHook (LifeStage::building);
+
     for (int i = 0; i < numParts; ++i)
         multipartPrograms.emplace_back (controls.initSingleData);
 
     // From here on every change of a program's bytes or name asks for a link check.
     linker.watchPrograms();
+}
+
+void PX_AudioProcessor::startMessageThreadWork()
+{
+    // Each of these reaches the instance on the message thread: the first link check, the
+    // file browser's listing and its change notices, the queue's change notice and the
+    // keep-alive timer.
+    linker.start();
+    fileManager.start();
+
+    if (auto* queue = appManager.getValueQueue())
+        queue->addChangeListener (this);
+
+    if (PX_HostIdentity::isAbletonLive())
+        startTimer (keepAliveIntervalMs);
+}
+
+void PX_AudioProcessor::stopMessageThreadWork()
+{
+    stopTimer();
+
+    if (auto* queue = appManager.getValueQueue())
+        queue->removeChangeListener (this);
+
+    fileManager.stop();
+    linker.stop();
+}
+
+namespace
+{
+    std::atomic<PX_AudioProcessor::LifeStageHook> lifeStageHook { nullptr };
+}
+
+void PX_AudioProcessor::setLifeStageHookForTests (LifeStageHook hook) noexcept
+{
+    lifeStageHook.store (hook);
+}
+
+void PX_AudioProcessor::callLifeStageHook (LifeStage stage)
+{
+    if (auto* hook = lifeStageHook.load())
+        hook (stage);
 }
 
 //==============================================================================
