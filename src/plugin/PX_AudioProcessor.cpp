@@ -333,8 +333,25 @@ bool PX_AudioProcessor::isControlValidForCurrentSynthType (const PX_Slider& slid
 }
 
 //==============================================================================
+namespace
+{
+    /** Asks the message thread to tell the host every parameter whose value it does not know. */
+    class HostValuesReport final : public juce::Message
+    {
+    };
+
+    /** Held for a parameter whose value the host does not know: no MIDI value is negative. */
+    constexpr int valueUnknownToHost = -1;
+}
+
 void PX_AudioProcessor::handleMessage (const juce::Message& message)
 {
+    if (dynamic_cast<const HostValuesReport*> (&message) != nullptr)
+    {
+        changeListenerCallback (nullptr);
+        return;
+    }
+
     const auto* m = dynamic_cast<const PX_Message*> (&message);
 
     if (m == nullptr || m->getMessageKind() != 0)
@@ -377,6 +394,20 @@ void PX_AudioProcessor::rememberHostParameterValues()
 
     for (int i = 0; i < numHostParameters; ++i)
         hostKnownValues[(size_t) i].store (queue != nullptr ? queue->getInputCacheValue ((juce::uint32) i) : 0);
+}
+
+void PX_AudioProcessor::tellLv2HostEveryValue()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    // Forgotten first: the report tells every value that differs from what the host knows,
+    // and a value the host sets meanwhile is known again, so its own automation is still
+    // never echoed back.
+    for (auto& known : hostKnownValues)
+        known.store (valueUnknownToHost);
+
+    postMessage (new HostValuesReport());
 }
 
 void PX_AudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)

@@ -235,6 +235,13 @@ private:
     void tellHostParameterChanged (int vstIndex, float hostValue);
     /** Takes the host parameters' current values as the ones the host knows. */
     void rememberHostParameterValues();
+    /** An LV2 host hears every one of the ten values anew, on the message thread. The
+        framework's LV2 wrapper passes on only the changes the plug-in reports and answers
+        no question for a value (patch:Get), so such a host knows nothing until told: once
+        the wrapper listens (it prepares the instance right after attaching its listener)
+        and after every restored state, in full. Other hosts read the values themselves and
+        keep being told only what differs. Any thread. */
+    void tellLv2HostEveryValue();
     /** The value queue's change notice (message thread): every host parameter whose value
         moved away from what the host knows, by an activation, a restored state, an undo
         or a received dump, is reported to the host. */
