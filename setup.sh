@@ -13,6 +13,7 @@ packages=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev
     fonts-dejavu-core
     xvfb xauth lilv-utils
+    jalv jackd2
     clang libclang-rt-14-dev
 )
 

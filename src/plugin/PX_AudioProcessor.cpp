@@ -39,19 +39,14 @@ PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName)
     // queue's change notice tells it where they went.
     rememberHostParameterValues();
 
-    if (auto* queue = appManager.getValueQueue())
-        queue->addChangeListener (this);
-
-    if (PX_HostIdentity::isAbletonLive())
-        startTimer (keepAliveIntervalMs);
+    startMessageThreadWork();
+    releaseMessageThread();
 }
 
 PX_AudioProcessor::~PX_AudioProcessor()
 {
-    stopTimer();
-
-    if (auto* queue = appManager.getValueQueue())
-        queue->removeChangeListener (this);
+    holdMessageThread();
+    stopMessageThreadWork();
 
     saveLocalSettings();
     appManager.prepareShutdown();
@@ -73,6 +68,7 @@ PX_AudioProcessor::~PX_AudioProcessor()
     // members follow in the reverse order of their declaration.
     while (! multipartPrograms.empty())
         multipartPrograms.pop_back();
+    callLifeStageHook (LifeStage::destroying);
     while (! multiPrograms.empty())
         multiPrograms.pop_back();
     while (! singlePrograms.empty())
@@ -140,11 +136,55 @@ void PX_AudioProcessor::fillProgramStores()
     for (int i = 0; i < numMultis; ++i)
         multiPrograms.emplace_back (controls.initMultiData, getNumMultiparts());
 
+    callLifeStageHook (LifeStage::building);
+
     for (int i = 0; i < numParts; ++i)
         multipartPrograms.emplace_back (controls.initSingleData);
 
     // From here on every change of a program's bytes or name asks for a link check.
     linker.watchPrograms();
+}
+
+void PX_AudioProcessor::startMessageThreadWork()
+{
+    // Each of these reaches the instance on the message thread: the first link check, the
+    // file browser's listing and its change notices, the queue's change notice and the
+    // keep-alive timer.
+    linker.start();
+    fileManager.start();
+
+    if (auto* queue = appManager.getValueQueue())
+        queue->addChangeListener (this);
+
+    if (PX_HostIdentity::isAbletonLive())
+        startTimer (keepAliveIntervalMs);
+}
+
+void PX_AudioProcessor::stopMessageThreadWork()
+{
+    stopTimer();
+
+    if (auto* queue = appManager.getValueQueue())
+        queue->removeChangeListener (this);
+
+    fileManager.stop();
+    linker.stop();
+}
+
+namespace
+{
+    std::atomic<PX_AudioProcessor::LifeStageHook> lifeStageHook { nullptr };
+}
+
+void PX_AudioProcessor::setLifeStageHookForTests (LifeStageHook hook) noexcept
+{
+    lifeStageHook.store (hook);
+}
+
+void PX_AudioProcessor::callLifeStageHook (LifeStage stage)
+{
+    if (auto* hook = lifeStageHook.load())
+        hook (stage);
 }
 
 //==============================================================================
@@ -293,8 +333,25 @@ bool PX_AudioProcessor::isControlValidForCurrentSynthType (const PX_Slider& slid
 }
 
 //==============================================================================
+namespace
+{
+    /** Asks the message thread to tell the host every parameter whose value it does not know. */
+    class HostValuesReport final : public juce::Message
+    {
+    };
+
+    /** Held for a parameter whose value the host does not know: no MIDI value is negative. */
+    constexpr int valueUnknownToHost = -1;
+}
+
 void PX_AudioProcessor::handleMessage (const juce::Message& message)
 {
+    if (dynamic_cast<const HostValuesReport*> (&message) != nullptr)
+    {
+        changeListenerCallback (nullptr);
+        return;
+    }
+
     const auto* m = dynamic_cast<const PX_Message*> (&message);
 
     if (m == nullptr || m->getMessageKind() != 0)
@@ -337,6 +394,20 @@ void PX_AudioProcessor::rememberHostParameterValues()
 
     for (int i = 0; i < numHostParameters; ++i)
         hostKnownValues[(size_t) i].store (queue != nullptr ? queue->getInputCacheValue ((juce::uint32) i) : 0);
+}
+
+void PX_AudioProcessor::tellLv2HostEveryValue()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    // Forgotten first: the report tells every value that differs from what the host knows,
+    // and a value the host sets meanwhile is known again, so its own automation is still
+    // never echoed back.
+    for (auto& known : hostKnownValues)
+        known.store (valueUnknownToHost);
+
+    postMessage (new HostValuesReport());
 }
 
 void PX_AudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)

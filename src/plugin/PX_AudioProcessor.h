@@ -30,6 +30,7 @@
 #include "platform/PX_PlatformFolders.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_SettingsFile.h"
+#include "plugin/PX_MessageThreadHold.h"
 #include "services/commands/ApplicationCommandManager.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/hotkeys/HotKeyManager.h"
@@ -42,9 +43,15 @@ class PX_Editor;
 
     The members are built in the order they are declared and destroyed in reverse; each
     member that owns a thread stops it (at most 5000 ms) when it is destroyed. The
-    constructor, destructor, handleMessage, timerCallback and createEditor run on the
-    message thread. */
-class PX_AudioProcessor : public juce::AudioProcessor,
+    constructor and destructor run on whichever thread the host builds or deletes the
+    instance on: while they run on another than the message thread, that thread is held
+    out of the instance (PX_MessageThreadHold), so nothing reaches it before it is built
+    or while it goes. The work that reaches the instance on the message thread (the link
+    check, the file listing, the queue's change notice, the keep-alive timer) starts only
+    once everything is built and stops before anything goes. handleMessage, timerCallback
+    and createEditor run on the message thread. */
+class PX_AudioProcessor : private PX_MessageThreadHold,
+                          public juce::AudioProcessor,
                           public IfcProcessor,
                           public juce::MessageListener,
                           private juce::ChangeListener,
@@ -169,6 +176,18 @@ public:
     /** The application manager, as the parts built by the processor receive it. */
     PX_ApplicationManager& getApplicationManager() noexcept { return appManager; }
 
+    /** Where a test may hold the building or the destruction of an instance, to show that
+        nothing reaches it meanwhile: called while it is built, once every Multi exists and
+        no part yet, and while it is destroyed, once the parts are gone and the Multis not
+        yet. Null (the default) calls nothing. */
+    enum class LifeStage
+    {
+        building,
+        destroying
+    };
+    using LifeStageHook = void (*) (LifeStage);
+    static void setLifeStageHookForTests (LifeStageHook hook) noexcept;
+
     /** Whether the keep-alive timer runs (Ableton Live only). */
     bool isKeepAliveTimerRunning() const { return isTimerRunning(); }
     /** True while a timer tick has not yet been taken by the audio thread. */
@@ -220,6 +239,13 @@ private:
     void tellHostParameterChanged (int vstIndex, float hostValue);
     /** Takes the host parameters' current values as the ones the host knows. */
     void rememberHostParameterValues();
+    /** An LV2 host hears every one of the ten values anew, on the message thread. The
+        framework's LV2 wrapper passes on only the changes the plug-in reports and answers
+        no question for a value (patch:Get), so such a host knows nothing until told: once
+        the wrapper listens (it prepares the instance right after attaching its listener)
+        and after every restored state, in full. Other hosts read the values themselves and
+        keep being told only what differs. Any thread. */
+    void tellLv2HostEveryValue();
     /** The value queue's change notice (message thread): every host parameter whose value
         moved away from what the host knows, by an activation, a restored state, an undo
         or a received dump, is reported to the host. */
@@ -236,6 +262,12 @@ private:
     void timerCallback() override;
     void setDefaultSettings();
     void fillProgramStores();
+    /** The constructor's last step: everything is built, so the work that reaches the
+        instance on the message thread may start. */
+    void startMessageThreadWork();
+    /** The destructor's first step: that work stops before any member goes. */
+    void stopMessageThreadWork();
+    static void callLifeStageHook (LifeStage stage);
 
     static juce::MidiMessage makeKeepAliveMessage();
 

@@ -294,6 +294,7 @@ void PX_AudioProcessor::prepareToPlay (double, int)
 {
     // The programs are active from construction on, audio or not.
     appManager.getMidiKeyboardState().reset();
+    tellLv2HostEveryValue();
 }
 
 void PX_AudioProcessor::releaseResources()
@@ -544,6 +545,7 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     activateLastPrograms (activeSingle, activeMulti, activePart);
     appManager.setSessionEditState (false);
+    tellLv2HostEveryValue();
 }
 
 void PX_AudioProcessor::activateLastPrograms (int activeSingle, int activeMulti, int activePart)

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <vector>
+
+#include "support/FrameworkAssertions.h"
 
 // Loads the built plug-in bundles with the framework's hosting classes and checks what a
 // host sees of them: the name, MIDI in and out, and the automatable parameters.
@@ -199,6 +202,19 @@ TEST (HostLoad, AutomationReachesTheSynthesizerInBothFormats)
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    juce::ScopedJuceInitialiser_GUI framework;
-    return RUN_ALL_TESTS();
+    FrameworkAssertionsFailTests assertions;
+    int result = 0;
+
+    {
+        juce::ScopedJuceInitialiser_GUI framework;
+        result = RUN_ALL_TESTS();
+    }
+
+    if (assertions.getNumOutsideTests() > 0)
+    {
+        std::cerr << assertions.getNumOutsideTests() << " framework assertion(s) outside any test" << std::endl;
+        return 1;
+    }
+
+    return result;
 }

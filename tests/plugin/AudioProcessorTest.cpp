@@ -151,19 +151,23 @@ TEST (AudioProcessor, OnlyKindZeroBelowTheControlCountReachesTheHost)
 {
     ProcessorHarness harness;
     auto& processor = harness.processor();
+    ASSERT_GT (processor.getParameters().size(), 5);
     HostRecorder host;
     processor.addListener (&host);
 
-    processor.postMessageToProcessor (new PX_Message (0, 3351, 0.5f));
-    processor.postMessageToProcessor (new PX_Message (0, -1, 0.5f));
-    processor.postMessageToProcessor (new PX_Message (1, 5, 0.5f));
-    ProcessorHarness::pump (20);
-    EXPECT_TRUE (host.events.isEmpty());
-
-    ASSERT_GT (processor.getParameters().size(), 5);
-    processor.postMessageToProcessor (new PX_Message (0, 5, 0.25f));
-    ProcessorHarness::pump (20);
+    // Notices arrive in the order they were posted: once the last one has reached the host,
+    // the three before it have been refused. Each carries the value its control holds, as
+    // the plug-in's own notices do: the queue's change notice, which may come at any moment
+    // on a busy machine (the first once its thread starts), rightly tells the host the
+    // value a control holds whenever a notice told it another.
+    const auto held = processor.getParameters()[5]->getValue();
+    processor.postMessageToProcessor (new PX_Message (0, processor.getControls().numSingleAndMultiControls, held));
+    processor.postMessageToProcessor (new PX_Message (0, -1, held));
+    processor.postMessageToProcessor (new PX_Message (1, 5, held));
+    processor.postMessageToProcessor (new PX_Message (0, 5, held));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return host.events.size() >= 3; }));
     EXPECT_EQ (host.events, juce::StringArray ({ "begin 5", "change 5", "end 5" }));
+    EXPECT_FLOAT_EQ (host.lastValue, held);
 
     processor.removeListener (&host);
 }
@@ -172,37 +176,51 @@ TEST (AudioProcessor, HostNoticesFloodingFromAnotherThreadAreCoalescedPerControl
 {
     ProcessorHarness harness;
     auto& processor = harness.processor();
-    ASSERT_GT (processor.getParameters().size(), 6);
+    ASSERT_GT (processor.getParameters().size(), 7);
     HostRecorder host;
     processor.addListener (&host);
+
+    // Each burst ends with the value its control holds (see above), so the host is owed
+    // nothing else afterwards. A notice for control 7 posted after a burst arrives after
+    // everything the burst posted: once it is there, the burst's notices are all in.
+    float held[8] {};
+    for (int i = 5; i <= 7; ++i)
+        held[i] = processor.getParameters()[i]->getValue();
+
+    const auto endOfBurst = [&] {
+        processor.postMessageToProcessor (new PX_Message (0, 7, held[7]));
+        return ProcessorHarness::pumpUntil ([&] { return host.events.size() >= 3 && host.events[host.events.size() - 3] == "begin 7"; });
+    };
 
     // Thousands of changes while the message thread is busy: one notice per control waits.
     std::thread poster ([&] {
         for (int i = 1; i <= 5000; ++i)
         {
-            processor.postMessageToProcessor (new PX_Message (0, 5, (float) i / 5000.0f));
-            processor.postMessageToProcessor (new PX_Message (0, 6, 0.5f));
+            processor.postMessageToProcessor (new PX_Message (0, 5, i < 5000 ? (float) i / 5000.0f : held[5]));
+            processor.postMessageToProcessor (new PX_Message (0, 6, held[6]));
         }
     });
     poster.join();
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return host.events.size() >= 6; }, 20000));
-    ProcessorHarness::pump (20);
-
-    EXPECT_EQ (host.events, juce::StringArray ({ "begin 5", "change 5", "end 5", "begin 6", "change 6", "end 6" }));
+    ASSERT_TRUE (endOfBurst());
+    EXPECT_EQ (host.events, juce::StringArray ({ "begin 5", "change 5", "end 5", "begin 6", "change 6", "end 6", "begin 7", "change 7", "end 7" }));
+    EXPECT_FLOAT_EQ (host.lastValue, held[7]);
 
     // The newest value reaches the host.
     host.events.clear();
-    std::thread ([&] { for (int i = 1; i <= 100; ++i) processor.postMessageToProcessor (new PX_Message (0, 5, (float) i / 100.0f)); }).join();
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return host.events.size() >= 3; }, 20000));
-    ProcessorHarness::pump (20);
-    EXPECT_EQ (host.events.size(), 3);
-    EXPECT_FLOAT_EQ (host.lastValue, 1.0f);
+    std::thread ([&] {
+        for (int i = 1; i <= 100; ++i)
+            processor.postMessageToProcessor (new PX_Message (0, 5, i < 100 ? (float) i / 100.0f : held[5]));
+    }).join();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return host.events.size() >= 3; }));
+    EXPECT_FLOAT_EQ (host.lastValue, held[5]);
+    ASSERT_TRUE (endOfBurst());
+    EXPECT_EQ (host.events, juce::StringArray ({ "begin 5", "change 5", "end 5", "begin 7", "change 7", "end 7" }));
 
     // Once delivered, the next change is posted anew.
     host.events.clear();
-    processor.postMessageToProcessor (new PX_Message (0, 5, 0.25f));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return host.events.size() >= 3; }, 20000));
-    EXPECT_FLOAT_EQ (host.lastValue, 0.25f);
+    processor.postMessageToProcessor (new PX_Message (0, 5, held[5]));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return host.events.size() >= 3; }));
+    EXPECT_EQ (host.events, juce::StringArray ({ "begin 5", "change 5", "end 5" }));
     processor.removeListener (&host);
 }
 
@@ -347,16 +365,34 @@ TEST (HexString, LowerCaseDigitsWithOptionalGroups)
 TEST (AudioProcessor, DestructionStopsTheThreadsThatActivationStarted)
 {
     ProcessorHarness harness;
-    auto& processor = harness.processor();
     auto& manager = harness.manager();
+
+    // The threads of an instance that the system knows by name: it keeps no name longer
+    // than 15 characters, and the others go by the program's.
+    const juce::StringArray instanceThreads { "Queue Thread", "Undo Core", "Linker Worker" };
+    const auto runningThreads = [&] {
+        juce::StringArray running;
+
+        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        {
+            const auto name = task.getChildFile ("comm").loadFileAsString().trim();
+
+            if (instanceThreads.contains (name))
+                running.addIfNotAlreadyThere (name);
+        }
+
+        return running;
+    };
 
     manager.activateSingleProgram (3);
     manager.setParameterValue (PX_Parameter (0, 64, EventType::viewEdit));
-    ProcessorHarness::pump (50);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return runningThreads().contains ("Queue Thread"); }));
+    EXPECT_TRUE (runningThreads().contains ("Undo Core"));
 
-    harness.destroyProcessor();   // must return: every member stops its thread on the way
-    SUCCEED();
-    juce::ignoreUnused (processor);
+    // Every member stops its thread on the way: destruction returns, and the threads end
+    // (the system may take a moment to let a thread go once it has finished).
+    harness.destroyProcessor();
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return runningThreads().isEmpty(); })) << runningThreads().joinIntoString (", ");
 }
 
 TEST (FirstStart, AnInstanceNeverPreparedMirrorsItsActiveSingleAndMultiAndTellsTheHost)

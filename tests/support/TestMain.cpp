@@ -1,6 +1,5 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
-#include <atomic>
 #include <iostream>
 
 #include "support/FrameworkAssertions.h"
@@ -75,63 +74,6 @@ namespace
     struct WindowManagerAtoms
     {};
 #endif
-
-    // Every assertion raised, and how many ExpectedFrameworkAssertions scopes are open.
-    std::atomic<int> assertionsRaised { 0 }, expectedAssertionScopes { 0 };
-
-    /** The framework's assertions (jassert) only print, so a test could pass while it or the
-        code under it misused the framework. Each assertion reaches the framework's logger in
-        a Debug build; this logger still prints it, and fails the test that is running with
-        the assertion's place and the stack that raised it. An assertion from a thread of a
-        test that has already ended fails the test then running. One outside any test (while
-        the framework starts or stops) fails the whole run through the exit code. The stack
-        is printed as addresses in the test program, which addr2line turns into places. */
-    class AssertionsFailTests final : public juce::Logger
-    {
-    public:
-        AssertionsFailTests() { juce::Logger::setCurrentLogger (this); }
-        ~AssertionsFailTests() override { juce::Logger::setCurrentLogger (nullptr); }
-
-        int getNumOutsideTests() const noexcept { return outsideTests.load(); }
-
-    private:
-        void logMessage (const juce::String& message) override
-        {
-            juce::Logger::outputDebugString (message);
-
-            if (! message.startsWith ("JUCE Assertion failure"))
-                return;
-
-            ++assertionsRaised;
-
-            if (expectedAssertionScopes.load() > 0)
-                return;
-
-            if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr)
-                ADD_FAILURE() << message << "\n"
-                              << juce::SystemStats::getStackBacktrace();
-            else
-                ++outsideTests;
-        }
-
-        std::atomic<int> outsideTests { 0 };
-    };
-}
-
-ExpectedFrameworkAssertions::ExpectedFrameworkAssertions()
-    : countAtStart (assertionsRaised.load())
-{
-    ++expectedAssertionScopes;
-}
-
-ExpectedFrameworkAssertions::~ExpectedFrameworkAssertions()
-{
-    --expectedAssertionScopes;
-}
-
-int ExpectedFrameworkAssertions::getCount() const noexcept
-{
-    return assertionsRaised.load() - countAtStart;
 }
 
 // One framework context for the whole test run: message manager, timers and posted
@@ -139,7 +81,7 @@ int ExpectedFrameworkAssertions::getCount() const noexcept
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    AssertionsFailTests assertions;
+    FrameworkAssertionsFailTests assertions;
     WindowManagerAtoms atoms;
     int result = 0;
 

@@ -10,16 +10,25 @@ PX_FileManager::PX_FileManager (IfcProcessor& p, IfcAppManager& m)
     : juce::FileFilter ("Holvarin Files"), processor (p), manager (m), fileFilters (p.getControls().fileFilters)
 {
     currentFilter();
+}
+
+PX_FileManager::~PX_FileManager()
+{
+    stop();
+}
+
+void PX_FileManager::start()
+{
     startReading();
     directoryList.setDirectory (juce::File::getCurrentWorkingDirectory(), true, true);
     directoryList.addChangeListener (this);
     stopReadingWhenDone();
 }
 
-PX_FileManager::~PX_FileManager()
+void PX_FileManager::stop()
 {
     directoryList.removeChangeListener (this);
-    readThread.stopThread (5000);
+    readThread.stopThread (readThreadStopMs);
 }
 
 PX_FileManager::Filter PX_FileManager::currentFilter() const

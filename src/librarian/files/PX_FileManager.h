@@ -25,6 +25,14 @@ public:
     PX_FileManager (IfcProcessor& p, IfcAppManager& m);
     ~PX_FileManager() override;
 
+    /** Lists the first folder shown (the working folder). The listing is read on its own
+        thread and its change notices reach this model on the message thread, so the
+        processor calls this once the instance is built. */
+    void start();
+    /** Hears of no listing any more and ends the read thread; the processor's destructor
+        calls it first. */
+    void stop();
+
     /** The catalogue's file patterns, copied when the browser model is built. */
     const juce::StringArray& getFileFilters() const noexcept { return fileFilters; }
 

@@ -25,16 +25,12 @@ HL_Linker::HL_Linker (IfcProcessor& p, IfcAppManager& m)
 {
     worker.addCallbackThreadListener (&listener);
     processor.getSettings().setLinkWatcher (this);
-
-    // The first check shows the links of whatever the programs hold by then.
-    startTimer (checkIntervalMs);
 }
 
 HL_Linker::~HL_Linker()
 {
     processor.getSettings().setLinkWatcher (nullptr);
-    cancelPendingUpdate();
-    stopTimer();
+    stop();
     worker.removeAllCallbackThreadListeners();
     listener.setDialog (nullptr);
 
@@ -66,6 +62,23 @@ void HL_Linker::watchPrograms()
         p.setLinkWatcher (this);
 }
 
+void HL_Linker::start()
+{
+    // The check reads every program store, which the processor fills after building this
+    // checker: a timer started in the constructor fired on half-built stores whenever the
+    // host built the instance on another thread than the message thread.
+    if (! stopped.load())
+        startTimer (checkIntervalMs);
+}
+
+void HL_Linker::stop()
+{
+    stopped.store (true);
+    checkPending.store (true);
+    cancelPendingUpdate();
+    stopTimer();
+}
+
 void HL_Linker::linksMayHaveChanged() noexcept
 {
     if (! checkPending.exchange (true))
@@ -76,7 +89,7 @@ void HL_Linker::handleAsyncUpdate()
 {
     // Started once per burst, not restarted by later changes: a check follows the first
     // change within the interval even while changes keep coming.
-    if (! isTimerRunning())
+    if (! stopped.load() && ! isTimerRunning())
         startTimer (checkIntervalMs);
 }
 

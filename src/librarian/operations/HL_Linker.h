@@ -19,7 +19,8 @@ class IfcAppManager;
     The check runs 200 ms after a change that can alter a link (the bytes or name of a
     Single, Multi or part, or the generation), so a burst of changes costs one check and
     an untouched instance none: the programs and the settings record tell the checker
-    through PX_LinkWatcher, from any thread; the timer is a one-shot.
+    through PX_LinkWatcher, from any thread; the timer is a one-shot. Nothing runs before
+    start() (the processor calls it once the program stores are filled) or after stop().
 
     Threads: the check, the start and the listener on the message thread; relinks on the
     worker. Programs are read and written through their own locked accessors only. */
@@ -52,6 +53,13 @@ public:
     /** The link check. */
     void timerCallback() override;
 
+    /** Starts the first check, which shows the links of whatever the programs hold by then.
+        Until this is called, changes ask for nothing. */
+    void start();
+    /** Ends the checks for good: the timer and a start already asked for are cancelled and
+        later changes ask for nothing. */
+    void stop();
+
     /** Hears of the changes of every program of the three stores (the processor calls this
         once the stores are filled); the settings record is heard from construction on. */
     void watchPrograms();
@@ -82,8 +90,9 @@ private:
     LinkerListener listener { *this };
     juce::CriticalSection startLock;
     // Set by a change, cleared by the message thread as a check starts: while it is set,
-    // further changes post nothing.
+    // further changes post nothing. Set from construction on: start() gives the first check.
     std::atomic<bool> checkPending { true };
+    std::atomic<bool> stopped { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HL_Linker)
 };

@@ -1,0 +1,311 @@
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+// An LV2 host learns the ten values only from what the plug-in tells it (the framework's LV2
+// wrapper answers no question for a value). The framework's own LV2 host shows the values
+// the bundle declares as defaults until told otherwise, which hides a plug-in that tells
+// nothing; so here the values the plug-in itself tells are listened to.
+
+namespace
+{
+    const juce::File lv2Artefacts (HOLVARIN_ARTEFACTS_DIR);
+
+    void lv2Pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    std::unique_ptr<juce::AudioPluginInstance> loadLv2Instance()
+    {
+        juce::LV2PluginFormat format;
+        const auto folder = lv2Artefacts.getChildFile ("LV2");
+
+        for (auto& candidate : format.searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), false, false))
+        {
+            if (! candidate.containsIgnoreCase ("HolvarinVST"))
+                continue;
+
+            juce::OwnedArray<juce::PluginDescription> found;
+            format.findAllTypesForFile (found, candidate);
+
+            if (found.isEmpty())
+                return {};
+
+            juce::String error;
+            auto instance = format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
+            EXPECT_TRUE (error.isEmpty()) << error;
+            return instance;
+        }
+
+        return {};
+    }
+
+    /** The values the plug-in told the host, by parameter name: the framework's host hands
+        each one it receives to the parameter's listeners. */
+    struct ToldValues : juce::AudioProcessorParameter::Listener
+    {
+        explicit ToldValues (juce::AudioPluginInstance& p) : plugin (p)
+        {
+            for (auto* parameter : plugin.getParameters())
+                parameter->addListener (this);
+        }
+
+        ~ToldValues() override
+        {
+            for (auto* parameter : plugin.getParameters())
+                parameter->removeListener (this);
+        }
+
+        void parameterValueChanged (int index, float value) override
+        {
+            const juce::ScopedLock sl (lock);
+            told[plugin.getParameters()[index]->getName (64)] = value;
+        }
+
+        void parameterGestureChanged (int, bool) override {}
+
+        std::map<juce::String, float> get() const
+        {
+            const juce::ScopedLock sl (lock);
+            return told;
+        }
+
+        void clear()
+        {
+            const juce::ScopedLock sl (lock);
+            told.clear();
+        }
+
+        juce::AudioPluginInstance& plugin;
+        juce::CriticalSection lock;
+        std::map<juce::String, float> told;
+    };
+
+    const char* const lv2ParameterNames[] = { "Os1Shape", "Os1Pulswidth", "Os1WaveSel", "Os1Semitone", "Os1Keyfollow",
+                                              "Os2Shape", "Os2Pulswidth", "Os2WaveSel", "Os2Semitone", "Os2Detune" };
+
+    /** Runs audio blocks (which carry the plug-in's messages to the host) and the message
+        loop until every one of the ten was told; false when that never happens. */
+    bool untilAllTenAreTold (juce::AudioPluginInstance& plugin, const ToldValues& told)
+    {
+        juce::AudioBuffer<float> audio (juce::jmax (2, plugin.getTotalNumOutputChannels()), 512);
+
+        for (int block = 0; block < 2000; ++block)
+        {
+            audio.clear();
+            juce::MidiBuffer midi;
+            plugin.processBlock (audio, midi);
+            lv2Pump (5);
+
+            const auto values = told.get();
+
+            if (std::all_of (std::begin (lv2ParameterNames), std::end (lv2ParameterNames),
+                             [&] (const char* name) { return values.count (name) > 0; }))
+                return true;
+        }
+
+        return false;
+    }
+
+    /** What jalv, a real LV2 host, was told: the last value of each parameter the plug-in
+        sent it (patch:Set, by the parameter's name), as jalv dumps them. */
+    struct JalvRun
+    {
+        int exitCode = -1;
+        juce::String output;
+        std::map<juce::String, float> values;
+    };
+
+    /** Runs the plug-in in jalv until it has sent ten values (see run-jalv.sh); with a state
+        folder, jalv restores its state.ttl right after instantiating the plug-in. */
+    JalvRun runInJalv (const juce::File& stateFolder)
+    {
+        JalvRun run;
+        juce::StringArray command { "/bin/bash", HOLVARIN_JALV_SCRIPT, lv2Artefacts.getChildFile ("LV2").getFullPathName(),
+                                    HOLVARIN_LV2_URI, "10" };
+        if (stateFolder != juce::File())
+            command.add (stateFolder.getFullPathName());
+
+        juce::ChildProcess jalv;
+        if (! jalv.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return run;
+
+        run.output = jalv.readAllProcessOutput();
+        jalv.waitForProcessToFinish (60000);
+        run.exitCode = (int) jalv.getExitCode();
+
+        // Each patch:Set is dumped as "patch:property <URI:A00_Os1Shape> ;" followed by
+        // "patch:value "0.50393701"^^xsd:float .".
+        juce::String property;
+        for (const auto& line : juce::StringArray::fromLines (run.output))
+        {
+            const auto text = line.trim();
+
+            if (text.startsWith ("patch:property"))
+                property = text.fromLastOccurrenceOf (":", false, false).fromFirstOccurrenceOf ("_", false, false).upToFirstOccurrenceOf (">", false, false);
+            else if (text.startsWith ("patch:value") && property.isNotEmpty())
+                run.values[property] = text.fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false).getFloatValue();
+        }
+
+        return run;
+    }
+
+    juce::String describe (const std::map<juce::String, float>& values)
+    {
+        juce::StringArray lines;
+        for (const auto& [name, value] : values)
+            lines.add (name + " = " + juce::String (value));
+        return lines.isEmpty() ? juce::String ("nothing") : lines.joinIntoString (", ");
+    }
+}
+
+TEST (HostLv2Values, ThePluginTellsAllTenOnceInsertedAndAgainInFullAfterARestoredProject)
+{
+    auto plugin = loadLv2Instance();
+    ASSERT_NE (plugin, nullptr);
+    ToldValues told (*plugin);
+
+    std::map<juce::String, juce::AudioProcessorParameter*> parameters;
+    for (auto* parameter : plugin->getParameters())
+        parameters[parameter->getName (64)] = parameter;
+    for (auto* name : lv2ParameterNames)
+        ASSERT_EQ (parameters.count (name), 1u) << name;
+
+    auto* shape = parameters["Os1Shape"];
+    juce::AudioBuffer<float> audio (juce::jmax (2, plugin->getTotalNumOutputChannels()), 512);
+    const auto runBlocksUntil = [&] (const std::function<bool()>& condition) {
+        for (int block = 0; block < 2000; ++block)
+        {
+            audio.clear();
+            juce::MidiBuffer midi;
+            plugin->processBlock (audio, midi);
+            lv2Pump (5);
+
+            if (condition())
+                return true;
+        }
+
+        return false;
+    };
+    const auto stateDiffersFrom = [&] (const juce::MemoryBlock& other) {
+        return [&] {
+            juce::MemoryBlock now;
+            plugin->getStateInformation (now);
+            return now != other;
+        };
+    };
+
+    // Inserted: told every value, each the fresh Single's, which the bundle declares as
+    // the default.
+    plugin->prepareToPlay (48000.0, 512);
+    EXPECT_TRUE (untilAllTenAreTold (*plugin, told)) << "told " << describe (told.get());
+
+    for (auto* name : lv2ParameterNames)
+        EXPECT_NEAR (told.get()[name], parameters[name]->getDefaultValue(), 1.0e-4f) << name;
+
+    // The host moves Os1Shape to a quarter and saves the project, then moves it on.
+    juce::MemoryBlock fresh, saved, moved;
+    plugin->getStateInformation (fresh);
+    shape->setValue (0.25f);
+    ASSERT_TRUE (runBlocksUntil (stateDiffersFrom (fresh))) << "the automated value reaches the saved state";
+    plugin->getStateInformation (saved);
+    shape->setValue (0.75f);
+    ASSERT_TRUE (runBlocksUntil (stateDiffersFrom (saved)));
+
+    // The project is restored: every one of the ten is told again, the nine that did not
+    // move too, and Os1Shape stands at a quarter again.
+    told.clear();
+    plugin->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_TRUE (untilAllTenAreTold (*plugin, told)) << "told " << describe (told.get());
+    EXPECT_NEAR (told.get()["Os1Shape"], 0.25f, 0.5f / 127.0f);
+    EXPECT_NEAR (shape->getValue(), 0.25f, 0.5f / 127.0f);
+
+    for (auto* name : lv2ParameterNames)
+    {
+        if (juce::String (name) != "Os1Shape")
+        {
+            EXPECT_NEAR (told.get()[name], parameters[name]->getDefaultValue(), 1.0e-4f) << name;
+        }
+    }
+
+    plugin->releaseResources();
+    plugin.reset();
+    lv2Pump (20);
+}
+
+TEST (HostLv2Values, JalvARealLv2HostShowsTheTenValuesAtInsertAndAfterARestoredState)
+{
+    // The values to expect, and a state to restore, from the same bundle in the framework's
+    // host: at insert the fresh Single's (the bundle's defaults), after the restore Os1Shape
+    // at a quarter and the others as they were.
+    auto plugin = loadLv2Instance();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+
+    std::map<juce::String, juce::AudioProcessorParameter*> parameters;
+    for (auto* parameter : plugin->getParameters())
+        parameters[parameter->getName (64)] = parameter;
+    for (auto* name : lv2ParameterNames)
+        ASSERT_EQ (parameters.count (name), 1u) << name;
+
+    std::map<juce::String, float> defaults;
+    for (auto* name : lv2ParameterNames)
+        defaults[name] = parameters[name]->getDefaultValue();
+
+    juce::MemoryBlock fresh, saved;
+    plugin->getStateInformation (fresh);
+    parameters["Os1Shape"]->setValue (0.25f);
+    juce::AudioBuffer<float> audio (juce::jmax (2, plugin->getTotalNumOutputChannels()), 512);
+    for (int block = 0; block < 2000 && (saved.isEmpty() || saved == fresh); ++block)
+    {
+        audio.clear();
+        juce::MidiBuffer midi;
+        plugin->processBlock (audio, midi);
+        lv2Pump (5);
+        saved.reset();
+        plugin->getStateInformation (saved);
+    }
+    ASSERT_NE (saved, fresh) << "the automated value reaches the saved state";
+
+    const juce::TemporaryFile stateFolderHolder;
+    const auto stateFolder = stateFolderHolder.getFile();
+    ASSERT_TRUE (stateFolder.createDirectory());
+    // The framework's host writes its state without the prefixes it uses and names it
+    // "<plug-in URI>/savedState"; jalv reads the state that the file itself names.
+    const auto stateText = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                           "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                           "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n"
+                           + saved.toString().replace ("<" HOLVARIN_LV2_URI "/savedState>", "<>");
+    ASSERT_TRUE (stateText.contains ("\n<>"));
+    ASSERT_TRUE (stateFolder.getChildFile ("state.ttl").replaceWithText (stateText));
+
+    parameters.clear();
+    plugin->releaseResources();
+    plugin.reset();
+    lv2Pump (20);
+
+    // Inserted: jalv shows every one of the ten at the fresh Single's value.
+    const auto inserted = runInJalv ({});
+    if (inserted.exitCode == 77)
+        GTEST_SKIP() << inserted.output;
+    ASSERT_EQ (inserted.exitCode, 0) << inserted.output;
+
+    for (auto* name : lv2ParameterNames)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_EQ (inserted.values.count (name), 1u) << "jalv was told " << describe (inserted.values) << "\n" << inserted.output;
+        EXPECT_NEAR (inserted.values.at (name), defaults[name], 1.0e-4f);
+    }
+
+    // Restored: every one of the ten again, at the restored Single's value.
+    const auto restored = runInJalv (stateFolder);
+    ASSERT_EQ (restored.exitCode, 0) << restored.output;
+
+    for (auto* name : lv2ParameterNames)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_EQ (restored.values.count (name), 1u) << "jalv was told " << describe (restored.values) << "\n" << restored.output;
+        const auto expected = juce::String (name) == "Os1Shape" ? 32.0f / 127.0f : defaults[name];
+        EXPECT_NEAR (restored.values.at (name), expected, 1.0e-4f);
+    }
+}
