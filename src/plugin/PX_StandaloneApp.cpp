@@ -11,14 +11,14 @@ namespace
         ("filterState") is the instance's whole host state. */
     std::vector<PX_SettingsFile::Property> standaloneWindowProperties()
     {
-        using Kind = PX_SettingsFile::Kind;
+        using ValueKind = PX_SettingsFile::Kind;
 
-        return { { "audioSetup", Kind::xmlElement, 64 * 1024, "DEVICESETUP" },
-                 { "shouldMuteInput", Kind::text, 64 },
-                 { "filterState", Kind::memoryBlockText, PX_SettingsFile::maxFileSize },
-                 { "lastStateFile", Kind::text, 16 * 1024 },
-                 { "windowX", Kind::text, 64 },
-                 { "windowY", Kind::text, 64 } };
+        return { { "audioSetup", ValueKind::xmlElement, 64 * 1024, "DEVICESETUP" },
+                 { "shouldMuteInput", ValueKind::text, 64 },
+                 { "filterState", ValueKind::memoryBlockText, PX_SettingsFile::maxFileSize },
+                 { "lastStateFile", ValueKind::text, 16 * 1024 },
+                 { "windowX", ValueKind::text, 64 },
+                 { "windowY", ValueKind::text, 64 } };
     }
 
     /** The framework's Standalone program saves a change three seconds later. */
