@@ -336,7 +336,8 @@ private:
     // The MIDI value of each host parameter as the host last saw it: set by the host's own
     // changes (any thread, the audio thread too) and by the queue change notice's reports
     // (message thread). The notice reports only the parameters that differ, so the host's
-    // own automation is never echoed back to it.
+    // own automation is never echoed back to it. -1, which no MIDI value is, while an LV2
+    // host is to be told the value anew (tellLv2HostEveryValue).
     std::array<std::atomic<int>, (size_t) numHostParameters> hostKnownValues {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_AudioProcessor)
