@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
+#include "editor/panels/PX_FileManagerComponent.h"
 #include "editor/window/PX_Editor.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
@@ -126,3 +127,21 @@ static void BM_ScrollSingleListByOnePage (benchmark::State& state)
     env.close (window);
 }
 BENCHMARK (BM_ScrollSingleListByOnePage)->Unit (benchmark::kMillisecond);
+
+/** Fitting the end of a path of the given length into the path display's width, as every
+    paint of the display does: the time grows little more than with the length (the longest
+    real path is 4,096 bytes; a damaged stored favourite was 200,000 characters). */
+static void BM_FitPathEndIntoThePathDisplay (benchmark::State& state)
+{
+    const juce::Font font (14.0f, juce::Font::bold);
+    juce::String path;
+    while (path.length() < state.range (0))
+        path << "/Sound Sets " << path.length();
+    path = path.substring (0, (int) state.range (0));
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (PX_FileManagerComponent::PathLabel::fitPathEnd (path, font, 300.0f, 0.7f));
+
+    state.SetComplexityN (state.range (0));
+}
+BENCHMARK (BM_FitPathEndIntoThePathDisplay)->RangeMultiplier (8)->Range (64, 200000)->Unit (benchmark::kMicrosecond)->Complexity();

@@ -1,5 +1,7 @@
 #include "midi/PX_MidiInput.h"
 
+#include "core/utils/PX_NameText.h"
+
 const char* const PX_MidiInput::disabledDeviceName = "Disabled";
 
 namespace
@@ -28,8 +30,9 @@ juce::StringArray PX_MidiInput::namesWithDisabled (const juce::Array<PX_MidiDevi
 {
     juce::StringArray names;
 
+    // A port's name goes into the host's state, and is found again there by its name.
     for (const auto& d : devices)
-        names.add (d.name);
+        names.add (PX_NameText::clean (d.name));
 
     names.add (disabledDeviceName);
     return names;

@@ -32,7 +32,8 @@ public:
     static void getMidiInputDeviceList (juce::StringArray& names);
 
     /** The names of the given devices in their order, then "Disabled": the list every MIDI
-        port's device menu shows. */
+        port's device menu shows. Each name is cleaned as PX_NameText::clean does, so the
+        name a host's state stores is found again. */
     static juce::StringArray namesWithDisabled (const juce::Array<PX_MidiDeviceInfo>& devices);
 
     /** Opens system input index (a position in this port's list) and starts it, replacing

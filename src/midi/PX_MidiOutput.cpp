@@ -10,10 +10,8 @@ PX_MidiOutput::PX_MidiOutput (const juce::Array<PX_MidiDeviceInfo>& deviceList)
     : juce::Thread ("Midi Output Thread"),
       devices (deviceList)
 {
-    for (const auto& d : devices)
-        deviceNames.add (d.name);
-
-    deviceNames.add (PX_MidiInput::disabledDeviceName);
+    // The names as every device list of the plug-in gives them.
+    deviceNames = PX_MidiInput::namesWithDisabled (devices);
 
     // Priority 6 of the old 0 to 10 scale: one step above normal.
     startThread (juce::Thread::Priority::high);
@@ -31,10 +29,7 @@ PX_MidiOutput::~PX_MidiOutput()
 
 void PX_MidiOutput::getMidiOutputDeviceList (juce::StringArray& names)
 {
-    for (const auto& d : PX_MidiBackend::getCurrent().getOutputDevices())
-        names.add (d.name);
-
-    names.add (PX_MidiInput::disabledDeviceName);
+    names.addArray (PX_MidiInput::namesWithDisabled (PX_MidiBackend::getCurrent().getOutputDevices()));
 }
 
 bool PX_MidiOutput::openOutput (int index)

@@ -11,6 +11,7 @@
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/queue/PX_Parameter.h"
 #include "core/queue/PX_ValueQueueManager.h"
+#include "core/utils/PX_NameText.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_ProgramKinds.h"
@@ -346,7 +347,8 @@ const juce::String& PX_ApplicationManager::getActiveSessionName() { return sessi
 
 void PX_ApplicationManager::setActiveSessionName (const juce::String& name)
 {
-    sessionName = name;
+    // The name comes from a file's name or a host's state and goes into every saved state.
+    sessionName = PX_NameText::clean (name);
 
     if (auto* q = queuePointer.load())
         q->sendChangeMessage();

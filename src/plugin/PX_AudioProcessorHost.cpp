@@ -3,6 +3,7 @@
 
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/queue/PX_Parameter.h"
+#include "core/utils/PX_NameText.h"
 #include "librarian/files/PX_SessionBinary.h"
 #include "midi/PX_HostMidiOutput.h"
 #include "midi/PX_MidiInput.h"
@@ -107,11 +108,19 @@ namespace
         block.append (bytes, 4);
     }
 
-    /** The settings element is one element of attributes, well under 1 KB: a block far
-        larger is refused before anything reads it, and so is hostile text. True when the
-        block is in the binary XML form and is refused; text that is merely not well formed
-        is not parsed either, and reads as a state without a settings element. */
-    constexpr size_t maxSettingsElementText = 16 * 1024;
+    /** The settings element is one element of attributes: numbers of a few digits and six
+        names (the session's and five ports'), which are the only texts and are cleaned and
+        cut where they enter. The limit holds for the most the plug-in itself can write, so
+        every state it saves is read back whole; a block far larger is refused before
+        anything reads it, and so is hostile text. True when the block is in the binary XML
+        form and is refused; text that is merely not well formed is not parsed either, and
+        reads as a state without a settings element. */
+    constexpr size_t maxSettingsElementNumbersText = 4 * 1024; // 42 attribute names and numbers
+    constexpr size_t numSettingsElementNames = 6;
+    constexpr size_t maxSettingsElementText = 32 * 1024;
+    static_assert (maxSettingsElementNumbersText + numSettingsElementNames * (size_t) PX_NameText::maxWrittenBytes
+                       <= maxSettingsElementText,
+                   "the settings element the plug-in writes is always read back");
 
     bool isRefusedSettingsElement (const juce::uint8* data, int size) noexcept
     {
@@ -134,6 +143,7 @@ namespace
     {
         const auto text = element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
         const auto numBytes = text.getNumBytesAsUTF8();
+        jassert (numBytes <= maxSettingsElementText); // else the next restore would refuse it
 
         appendInt32 (block, (int) PX_XmlTextGuard::binaryXmlMarker);
         appendInt32 (block, (int) numBytes);

@@ -386,3 +386,84 @@ TEST_F (EditorStateLoadTest, TheWindowRemembersItsSettingsFromOneOpeningToTheNex
     EXPECT_EQ (harness.processor().getFileManager().getCurrentFolder(), favourite);
     close (window);
 }
+
+// A block whose first favourite is 200,000 characters long (longer than any path the system
+// opens) and one whose favourite is a real folder near the longest path there is: the window
+// opens on each and paints, and the path display shows the end of the folder's path whole.
+TEST_F (EditorStateLoadTest, AnOverlongFavouriteOpensTheWindowAndItsPathShowsItsEndWhole)
+{
+    auto deep = harness.folder();
+    for (int k = 0; deep.getFullPathName().length() < 3900; ++k)
+        deep = deep.getChildFile ("Folder " + juce::String (k) + " " + juce::String::repeatedString ("x", 180));
+    deep = deep.getChildFile ("Pads And Strings");
+    ASSERT_TRUE (deep.createDirectory());
+    ASSERT_LE (deep.getFullPathName().length(), StateBlock::maxPathLength);
+
+    struct Case
+    {
+        const char* name;
+        juce::String stored;
+        juce::String shown;
+    };
+    const Case cases[] = {
+        { "200,000 characters", "/" + juce::String::repeatedString ("abcdefghi/", 20000), cwd() },
+        { "a real folder near the longest path", deep.getFullPathName(), deep.getFullPathName() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::XmlElement e (StateBlock::tagName);
+        e.setAttribute ("favDir_0", c.stored);
+        e.setAttribute ("lastActiveFavoriteId", 0);
+        harness.processor().getLocalSettings() = makeBlock (e, {});
+
+        std::unique_ptr<PX_Editor> window (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
+        ASSERT_NE (window, nullptr);
+        auto* panel = window->getFileManagerComponent();
+        ASSERT_NE (panel, nullptr);
+        auto* label = dynamic_cast<PX_FileManagerComponent::PathLabel*> (&panel->getPathLabel());
+        ASSERT_NE (label, nullptr);
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return label->getText() == c.shown; })) << label->getText().length();
+        ProcessorHarness::pump();
+
+        // The whole window paints; the label shows the fitted end of its path: all of it, or
+        // the ellipsis and an end starting at a folder, never more than its text area holds.
+        juce::ignoreUnused (window->createComponentSnapshot (window->getLocalBounds()));
+        const auto shown = label->getShownText();
+        if (shown.startsWith ("..."))
+        {
+            EXPECT_TRUE (c.shown.endsWith (shown.substring (3))) << shown;
+            EXPECT_TRUE (shown.substring (3).startsWithChar ('/')) << shown;
+            EXPECT_TRUE (shown.endsWith ("/Pads And Strings")) << shown;
+        }
+        else
+        {
+            EXPECT_EQ (shown, c.shown);
+        }
+
+        // Painted, its letters lie inside the label's text area.
+        const auto picture = label->createComponentSnapshot (label->getLocalBounds());
+        const auto ground = picture.getPixelAt (1, picture.getHeight() / 2);
+        int firstInk = -1, lastInk = -1;
+        for (int x = 0; x < picture.getWidth(); ++x)
+            for (int y = 0; y < picture.getHeight(); ++y)
+            {
+                const auto p = picture.getPixelAt (x, y);
+                if (std::abs (p.getAlpha() - ground.getAlpha()) > 60 || std::abs (p.getRed() - ground.getRed()) > 60
+                    || std::abs (p.getGreen() - ground.getGreen()) > 60 || std::abs (p.getBlue() - ground.getBlue()) > 60)
+                {
+                    if (firstInk < 0)
+                        firstInk = x;
+                    lastInk = x;
+                }
+            }
+        ASSERT_GE (firstInk, 0) << "the path is drawn";
+        EXPECT_GE (firstInk, label->getBorderSize().getLeft());
+        EXPECT_LT (lastInk, label->getWidth() - label->getBorderSize().getRight());
+
+        harness.processor().editorBeingDeleted (window.get());
+        window.reset();
+        ProcessorHarness::pump();
+    }
+}

@@ -1,6 +1,10 @@
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "core/utils/PX_NameText.h"
 #include "editor/window/PX_EditorStateBlock.h"
+#include "librarian/files/PX_FileReadJob.h"
+#include "librarian/files/PX_FileWriteFormat.h"
+#include "librarian/files/PX_HL_FileReader.h"
 #include "librarian/files/PX_SessionBinary.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "plugin/PX_ApplicationManager.h"
@@ -591,6 +595,139 @@ TEST (HostState, TwoInstancesKeepTheirOwnStatePortsAndShareTheSettingsFile)
         EXPECT_EQ (p.getSingleProgram (5).getComment(), v.comment);
         harness.destroyProcessor();
     }
+}
+
+//==============================================================================
+// Every state the plug-in saves, a new instance restores whole: the names in it (the
+// session's and the ports') are cleaned and cut where they enter, so what the framework
+// writes of them, escaped, stays within what the next instance reads.
+
+namespace
+{
+    juce::String repeated (juce::juce_wchar c, int times)
+    {
+        return juce::String::repeatedString (juce::String::charToString (c), times);
+    }
+
+    /** The instance's session name, ports and Single 5 went through its saved state into a
+        fresh instance of the same machine, and that one saves the same state again. */
+    void expectAFreshInstanceRestoresWhole (ProcessorHarness& harness)
+    {
+        auto& before = harness.processor();
+        const auto state = stateOf (before);
+        const auto session = harness.manager().getActiveSessionName();
+        const auto single = dataOf (before.getSingleProgram (5));
+        const auto& s = before.getSettings();
+        const int ports[] = { s.getKeyboardMidiInputId(), s.getDataMidiInputId(), s.getDataMidiOutputId(),
+                              s.getClockMidiOutputId(), s.getMTCMidiOutputId() };
+
+        harness.createProcessor();
+        auto& after = harness.processor();
+        restore (after, state);
+
+        EXPECT_EQ (after.getSettings().getNumErrorMessages(), 0) << "the state was taken";
+        EXPECT_EQ (harness.manager().getActiveSessionName(), session);
+        EXPECT_EQ (dataOf (after.getSingleProgram (5)), single);
+        const auto& t = after.getSettings();
+        const int reopened[] = { t.getKeyboardMidiInputId(), t.getDataMidiInputId(), t.getDataMidiOutputId(),
+                                 t.getClockMidiOutputId(), t.getMTCMidiOutputId() };
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ (reopened[i], ports[i]) << "port " << i;
+        EXPECT_TRUE (stateOf (after) == state) << "the restored instance saves the same state";
+    }
+
+    void editSingle5 (PX_AudioProcessor& processor)
+    {
+        auto data = dataOf (processor.getSingleProgram (5));
+        data[17] = 99;
+        data[200] = 3;
+        processor.getSingleProgram (5).replaceDataBlock (data, true);
+    }
+}
+
+TEST (HostState, AStateItAcceptedMakesASaveThatAFreshInstanceRestoresWhole)
+{
+    // Session names a host's state may bring as plain UTF-8, each far longer once the
+    // framework escapes it ("&gt;", "&#233;", "&#1114111;").
+    const auto topOfRange = repeated (0x10ffff, 300);
+    const juce::String around[] = { "<HL_PLUGIN_SETTINGS sessionName=\"", "\"/>" };
+    const auto padding = 16384 - (int) (around[0].length() + around[1].length());
+    struct Case
+    {
+        const char* name;
+        juce::String sessionName;
+        juce::String kept;
+    };
+    const Case cases[] = {
+        { "4,000 times >", juce::String::repeatedString (">", 4000), juce::String::repeatedString (">", PX_NameText::maxLength) },
+        { "7,000 times e acute", repeated (0xe9, 7000), repeated (0xe9, PX_NameText::maxLength) },
+        { "a text of exactly 16,384 bytes", juce::String::repeatedString ("x", padding), juce::String::repeatedString ("x", PX_NameText::maxLength) },
+        { "300 code points at the top of the range", topOfRange, topOfRange.substring (0, PX_NameText::maxLength) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness harness;
+        restore (harness.processor(), binaryXml (around[0] + c.sessionName + around[1]));
+        ASSERT_EQ (harness.processor().getSettings().getNumErrorMessages(), 0);
+        EXPECT_EQ (harness.manager().getActiveSessionName(), c.kept);
+
+        editSingle5 (harness.processor());
+        expectAFreshInstanceRestoresWhole (harness);
+    }
+}
+
+TEST (HostState, PortNamesAndASessionNameAtTheirLongestAndWidestRestoreWhole)
+{
+    // Ports whose names the framework writes at ten bytes a character, and one whose name
+    // holds a code point beyond the range; the session name likewise.
+    ProcessorHarness::Options options;
+    options.createProcessor = false;
+    ProcessorHarness harness (options);
+    const auto wide = repeated (0x10ffff, 400);
+    const auto beyond = "Port " + juce::String::charToString (0x110000);
+    harness.midi().addInputDevice (wide);
+    harness.midi().addOutputDevice (wide);
+    harness.midi().addOutputDevice (beyond);
+    harness.createProcessor();
+
+    auto& m = harness.manager();
+    m.openKeyboardMidiInput (1, 0);
+    m.openDataMidiInput (1, 0);
+    m.openDataMidiOutput (1, false, 0);
+    m.openMidiClockOutput (2);
+    m.openMTCOutput (1);
+    m.setActiveSessionName (wide);
+    ASSERT_EQ (harness.processor().getSettings().getDataMidiOutputId(), 1);
+    EXPECT_EQ (m.getActiveSessionName().length(), PX_NameText::maxLength);
+
+    editSingle5 (harness.processor());
+    expectAFreshInstanceRestoresWhole (harness);
+}
+
+// A session file whose name's bytes decode to a code point beyond U+10FFFF (F4 90 80 80):
+// the session name it gives is saved with the host's state and restored with it.
+TEST (HostState, ASessionNameFromAFileNameBeyondTheRangeIsSavedAndRestored)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    editSingle5 (processor);
+    juce::MemoryBlock binary;
+    harness.manager().getSessionDataAsBinary (binary);
+
+    const auto name = juce::String::fromUTF8 ("Gig \xf4\x90\x80\x80 set");
+    const auto file = harness.folder().getChildFile (name + ".ssn");
+    ASSERT_TRUE (file.replaceWithData (PX_FileWriteFormat::writeSessionFile (binary).getData(),
+                                       PX_FileWriteFormat::writeSessionFile (binary).getSize()));
+    ASSERT_TRUE (harness.folder().findChildFiles (juce::File::findFiles, false, "*.ssn").contains (file));
+
+    PX_FileReadJob job (nullptr, fileFilters::toInt (FileFilterId::session), false, 0);
+    job.addFile (file);
+    ASSERT_EQ (processor.getFileReader().executeJob (&job), JobResult::done) << job.secondText;
+    EXPECT_EQ (harness.manager().getActiveSessionName(), juce::String::fromUTF8 ("Gig \xef\xbf\xbd set"));
+
+    expectAFreshInstanceRestoresWhole (harness);
 }
 
 //==============================================================================

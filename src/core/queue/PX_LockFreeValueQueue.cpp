@@ -294,7 +294,10 @@ bool PX_LockFreeValueQueue::stopQueue()
     pendingCounter.store (0);
 
     if (stopped)
+    {
         mergeBuffer.clear(); // the thread has ended, so its buffer is free to touch
+        inPass.store (0);
+    }
 
     return stopped;
 }
@@ -331,7 +334,9 @@ void PX_LockFreeValueQueue::run()
         }
 
         // Every event accepted before this exchange is already readable in its lane, and
-        // every later one raises the counter again, so no event is left behind.
+        // every later one raises the counter again, so no event is left behind. The pass is
+        // marked first, so isIdle never sees the counter cleared before the events are handled.
+        inPass.store (1);
         pendingCounter.exchange (0);
 
         // Time-stamp order across lanes: an event stamped at or before the cut-off was stamped
@@ -419,6 +424,13 @@ void PX_LockFreeValueQueue::run()
             }
         }
 
+        // Events stamped after the cut-off wait in the buffer for the next pass.
+        inPass.store (mergeBuffer.size() > 0 ? 1 : 0);
         juce::Thread::yield();
     }
+}
+
+bool PX_LockFreeValueQueue::isIdle() const noexcept
+{
+    return pendingCounter.load() <= 0 && inPass.load() == 0;
 }

@@ -272,13 +272,24 @@ juce::String PX_FileManagerComponent::PathLabel::fitPathEnd (const juce::String&
         return path;
 
     const juce::String ellipsis ("...");
-    int start = 1;
+    const int length = path.length();
 
-    // The longest end that fits; the ellipsis alone when not even one character does.
-    while (start < path.length() && ! fits (ellipsis + path.substring (start)))
-        ++start;
+    // The longest end that fits, from the second character on; the ellipsis alone when not
+    // even one character does. An end grows wider with every character it gains, so the
+    // first start that fits is found by halving: a few measurements, however long the path.
+    int start = 1, end = length;
 
-    if (start >= path.length())
+    while (start < end)
+    {
+        const int middle = start + (end - start) / 2;
+
+        if (fits (ellipsis + path.substring (middle)))
+            end = middle;
+        else
+            start = middle + 1;
+    }
+
+    if (start >= length)
         return ellipsis;
 
     // Begin at a folder separator, so the end shows whole folder names.

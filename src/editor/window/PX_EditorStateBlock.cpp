@@ -64,8 +64,13 @@ bool PX_EditorStateBlock::readElement (const juce::XmlElement* element, Values& 
 
     const auto cwd = juce::File::getCurrentWorkingDirectory().getFullPathName();
 
+    // A path longer than any the system opens is no folder: the favourite takes its default,
+    // and the window never gets megabytes of path to show.
     for (int i = 0; i < numFavourites; ++i)
-        values.favourites[(size_t) i] = element->getStringAttribute (favouriteAttribute (i), cwd);
+    {
+        const auto path = element->getStringAttribute (favouriteAttribute (i), cwd);
+        values.favourites[(size_t) i] = path.length() <= maxPathLength ? path : cwd;
+    }
 
     // The number picks one of ten buttons and paths; anything else from a file means the
     // first, the Global Path.

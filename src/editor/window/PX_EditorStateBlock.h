@@ -29,6 +29,9 @@ public:
     static constexpr int numFavourites = 10;
     static constexpr int numRowHeights = 6;
     static constexpr int hotKeyRecordSize = 151;
+    /** The longest favourite path taken, in characters: the system opens no path of more
+        than 4,096 bytes. */
+    static constexpr int maxPathLength = 4096;
     static constexpr int minRowHeight = PX_SettingsState::minRowHeight;
     static constexpr int maxRowHeight = PX_SettingsState::maxRowHeight;
     static constexpr juce::uint32 magic = 0x21324356;
@@ -66,7 +69,8 @@ public:
     static std::unique_ptr<juce::XmlElement> createElement (const Values& values, int hotKeysRawDataSize);
 
     /** Reads the element into values. False (values untouched) for null or another tag.
-        A missing attribute takes its default; a favourite number outside 0 to 9 becomes 0,
+        A missing attribute takes its default, and so does a favourite path longer than
+        maxPathLength; a favourite number outside 0 to 9 becomes 0,
         a drag style outside 0 to 3 becomes 3 and row heights are kept within -7 to 7.
         hotKeysRawDataSize gets the attribute (0 when missing). */
     static bool readElement (const juce::XmlElement* element, Values& values, int& hotKeysRawDataSize);

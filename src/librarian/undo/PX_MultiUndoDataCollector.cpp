@@ -3,6 +3,19 @@
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_MultiProgram.h"
 
+namespace
+{
+    /** Copy-assigning an empty block makes the framework hand null to memcpy; an empty block
+        (a program the entry does not touch) is set by clearing the target instead. */
+    void copyBlock (juce::MemoryBlock& target, const juce::MemoryBlock& source)
+    {
+        if (source.isEmpty())
+            target.reset();
+        else
+            target = source;
+    }
+}
+
 PX_MultiUndoDataCollector::PX_MultiUndoDataCollector (const juce::SparseSet<int>& parts)
 {
     // a SparseSet keeps its values sorted, so the ids come out ascending
@@ -56,7 +69,7 @@ void PX_MultiUndoDataCollector::setMultipartUndoData (int part, const PX_Multipa
     partRedoComments.set (slot, program.getRawComment());
 }
 
-void PX_MultiUndoDataCollector::setMultiRedoDataBlock (const juce::MemoryBlock& block) { multiRedoBlock = block; }
+void PX_MultiUndoDataCollector::setMultiRedoDataBlock (const juce::MemoryBlock& block) { copyBlock (multiRedoBlock, block); }
 // clang-format off
 void PX_MultiUndoDataCollector::setMultiRedoComment (const juce::String& comment)       { multiRedoComment = comment; }
 void PX_MultiUndoDataCollector::setMultiRedoEditFlag (int editState)                    { multiRedoEditState = editState; }
@@ -65,7 +78,7 @@ void PX_MultiUndoDataCollector::setMultiRedoEditFlag (int editState)            
 void PX_MultiUndoDataCollector::setPartRedoDataBlock (int part, const juce::MemoryBlock& block)
 {
     if (const int slot = slotOf (part); slot >= 0)
-        partRedoBlocks.set (slot, block);
+        copyBlock (partRedoBlocks.getReference (slot), block);
 }
 
 void PX_MultiUndoDataCollector::setPartRedoComment (int part, const juce::String& comment)

@@ -657,8 +657,9 @@ void PX_UndoCore::handleMultipartDataBlockOperation (int multiIndex, int undoTyp
 
     entry.multiOldEditState = collector->getMultiUndoEditState();
     entry.multiNewEditState = collector->getMultiRedoEditState();
-    entry.multiOldData = collector->getMultiUndoDataBlock();
-    entry.multiNewData = collector->getMultiRedoDataBlock();
+    // Built and moved in: copy-assigning an empty block would hand null to memcpy.
+    entry.multiOldData = juce::MemoryBlock (collector->getMultiUndoDataBlock());
+    entry.multiNewData = juce::MemoryBlock (collector->getMultiRedoDataBlock());
 
     if (undoType == multiReplaced)
     {

@@ -353,6 +353,40 @@ TEST (ValueQueue, UploadDiscardsQueuedEventsWithoutWaitingForTheHandler)
     EXPECT_EQ (queue.getValue (7), 42);
 }
 
+// Whoever offered events can wait for them to be handled: the queue is idle only once the
+// callback has returned for every one of them, however long it takes.
+TEST (ValueQueue, IsIdleOnlyOnceEveryOfferedEventIsHandled)
+{
+    RecordingCallback cb;
+    Gate gate;
+    cb.onEvent = [&] (const Seen& s) {
+        if (s.type == 99)
+            gate.pass();
+    };
+
+    PX_LockFreeValueQueue queue (6, &cb);
+    EXPECT_TRUE (queue.isIdle()) << "nothing offered yet";
+    queue.uploadData (makeValues(), false);
+
+    gate.block();
+    ASSERT_TRUE (queue.setValue (5, 1, 99, true));
+    ASSERT_TRUE (gate.waitEntered());
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE (queue.setValue (6, i, 1, true));
+    EXPECT_FALSE (queue.isIdle()) << "the callback holds the first event";
+
+    gate.release();
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (! queue.isIdle() && juce::Time::getMillisecondCounter() < end)
+        std::this_thread::yield();
+
+    ASSERT_TRUE (queue.isIdle());
+    EXPECT_EQ (cb.snapshot (cb.handled).size(), 21u) << "idle means every event was handled";
+    EXPECT_EQ (queue.getValue (6), 19);
+    queue.stopQueue();
+    EXPECT_TRUE (queue.isIdle());
+}
+
 TEST (ValueQueue, StopJoinsWithoutKillingAndRestartLeavesNothingBehind)
 {
     RecordingCallback cb;

@@ -78,6 +78,39 @@ TEST_F (FileReaderTest, MultiFileReplacesMultiPartsAndAddsSplitterTargets)
     EXPECT_EQ (juce::String ("Replaced with File 'm.mul'"), undo().getDescription (7, 0));
 }
 
+// A part record without data bytes marks a part the file leaves alone: the part keeps its
+// data and takes the comment, the other parts and the Multi load, and undo and redo step
+// over the whole file (found by fuzzing: copying the part's empty block was undefined).
+TEST_F (FileReaderTest, AMultiFilePartWithoutDataKeepsThePartAndUndoesWithTheRest)
+{
+    FileBytes bytes;
+    bytes.i32 (500).u8 (0).i32 (256).raw (program (50));
+    for (int p = 0; p < 16; ++p)
+        record (bytes, p == 2 ? juce::MemoryBlock() : program (51 + p), "part " + juce::String (p + 1), true);
+    bytes.i32 (5).text ("Stack");
+    const auto f = write ("m.mul", bytes);
+
+    const auto multiBefore = dataOf (processor().getMultiProgram (7));
+    const auto part3 = dataOf (processor().getMultipartProgram (2, 7));
+    const auto part4 = dataOf (processor().getMultipartProgram (3, 7));
+    select (multis(), 7);
+    ASSERT_EQ (juce::String(), load (&multis(), { f }, 8));
+    EXPECT_EQ (program (50), dataOf (processor().getMultiProgram (7)));
+    EXPECT_EQ (part3, dataOf (processor().getMultipartProgram (2, 7)));
+    EXPECT_EQ (juce::String ("part 3"), processor().getMultipartProgram (2, 7).getComment());
+    EXPECT_EQ (program (54), dataOf (processor().getMultipartProgram (3, 7)));
+
+    processor().getApplicationManager().setEditMode (1);
+    undo().performUndo (7, 1, true);
+    EXPECT_EQ (multiBefore, dataOf (processor().getMultiProgram (7)));
+    EXPECT_EQ (part3, dataOf (processor().getMultipartProgram (2, 7)));
+    EXPECT_EQ (part4, dataOf (processor().getMultipartProgram (3, 7)));
+    undo().performRedo (7, 1, true);
+    EXPECT_EQ (program (50), dataOf (processor().getMultiProgram (7)));
+    EXPECT_EQ (part3, dataOf (processor().getMultipartProgram (2, 7)));
+    EXPECT_EQ (program (54), dataOf (processor().getMultipartProgram (3, 7)));
+}
+
 TEST_F (FileReaderTest, OldSessionVersionsLoadTheirMultis)
 {
     // Version 2005 stored no parts: every part is initialised.
