@@ -1,5 +1,7 @@
 #include "catalogue/PX_CtrlPropertySet.h"
 
+#include <cmath>
+
 namespace
 {
     // Image table indexes and look-and-feel ids shared by every control style.
@@ -108,6 +110,50 @@ juce::String PX_CtrlPropertySet::getMenuItemText (int value) const
         return {};
 
     return menuItems.getReference ((int) position).text;
+}
+
+namespace
+{
+    /** A value name as a user may type it: without the blanks that line numbers up. */
+    juce::String comparableName (const juce::String& text)
+    {
+        auto words = juce::StringArray::fromTokens (text, " \t", "");
+        words.removeEmptyStrings();
+        return words.joinIntoString (" ").toLowerCase();
+    }
+}
+
+juce::String PX_CtrlPropertySet::getValueText (int midiValue) const
+{
+    // The window's row of a value is its distance from the MIDI offset; a row the list
+    // names shows its name, any other value its number.
+    const auto row = (juce::int64) midiValue - (juce::int64) midiOffset;
+
+    if (row >= 0 && row < (juce::int64) menuItems.size())
+        return menuItems.getReference ((int) row).text;
+
+    return juce::String (juce::roundToInt (sliderMinimum + (double) row * interval));
+}
+
+int PX_CtrlPropertySet::getMidiValueForText (const juce::String& text) const
+{
+    const auto lowest = juce::jmin (midiOffset, midiMaximum);
+    const auto name = comparableName (text);
+
+    for (int row = 0; row < menuItems.size() && row <= midiMaximum - lowest; ++row)
+        if (comparableName (menuItems.getReference (row).text) == name)
+            return lowest + row;
+
+    auto number = text.trim();
+
+    while (number.startsWithChar ('+'))
+        number = number.substring (1).trimStart();
+
+    // Whatever follows the number (a unit, a per cent sign) is left out.
+    const auto value = number.initialSectionContainingOnly ("0123456789.-").getDoubleValue();
+    const auto steps = interval > 0.0 ? (value - sliderMinimum) / interval : value - sliderMinimum;
+    return (int) juce::jlimit ((juce::int64) lowest, (juce::int64) midiMaximum,
+                               (juce::int64) midiOffset + (juce::int64) std::llround (juce::jlimit (-1.0e9, 1.0e9, steps)));
 }
 
 juce::uint32 PX_CtrlPropertySet::encodeCtrlIndex (juce::uint16 ctrlIndex, int part, int pageCode) noexcept

@@ -139,6 +139,17 @@ public:
         name up by value. */
     juce::String getMenuItemText (int value) const;
 
+    /** The text the window's value field shows for a MIDI value of the control: the value's
+        name where the control's list names it, else the value counted from the control's
+        minimum as a whole number ("-12", "64"). A host shows the same text. */
+    juce::String getValueText (int midiValue) const;
+
+    /** The MIDI value a text stands for, as a user reads or types it: a value name (case and
+        repeated blanks ignored) or a number, which may carry a sign or a unit after it ("+12",
+        "-3 semitones"). A text that is neither reads as 0. The result always lies in the
+        control's MIDI range. */
+    int getMidiValueForText (const juce::String& text) const;
+
     /** True when the control exists on the given synthesizer generation. */
     bool getIsValidForSynthType (int synthType) const noexcept { return minSynthType <= synthType; }
 

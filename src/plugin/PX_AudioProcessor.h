@@ -215,8 +215,11 @@ public:
     juce::String getVstParameterName (int vstIndex);
     /** The control's current value as display text with two decimals. */
     juce::String getVstParameterText (int vstIndex);
-    /** Display text of a host value of that control. */
+    /** A host value of that control as the window's value field shows it (a value name, or
+        the number counted from the control's minimum). */
     juce::String getVstParameterTextForValue (int vstIndex, float hostValue);
+    /** The host value of a text a host shows or a user types (PX_CtrlPropertySet::getMidiValueForText). */
+    float getVstParameterValueForText (int vstIndex, const juce::String& text);
     bool isVstParameterAutomatable (int vstIndex);
 
 private:

@@ -72,8 +72,20 @@ namespace
             return juce::jmax (2, entry.midiMaximum - entry.midiOffset + 1);
         }
 
+        /** The LV2 export describes a discrete parameter as an enumeration, whose scale points
+            a host offers as the parameter's only values: that fits a control whose every value
+            has a name (a wave selector), not a knob's numbers. Other formats step through
+            every discrete parameter value by value. */
+        bool isDiscrete() const override
+        {
+            if (processor.wrapperType != juce::AudioProcessor::wrapperType_LV2)
+                return true;
+
+            const auto& entry = processor.getControls().get (vstIndex);
+            return entry.getMenuItems().size() >= entry.midiMaximum - entry.midiOffset + 1;
+        }
+
         // clang-format off
-        bool isDiscrete() const override                    { return true; }
         bool isAutomatable() const override                 { return processor.isVstParameterAutomatable (vstIndex); }
         bool isMetaParameter() const override               { return false; }
         // clang-format on
@@ -85,14 +97,7 @@ namespace
 
         float getValueForText (const juce::String& text) const override
         {
-            const auto& entry = processor.getControls().get (vstIndex);
-            const auto range = entry.midiMaximum - entry.midiOffset;
-
-            if (range <= 0)
-                return 0.0f;
-
-            const auto midi = juce::roundToInt (text.getDoubleValue()) - (int) entry.getMinimum() + entry.midiOffset;
-            return juce::jlimit (0.0f, 1.0f, (float) (midi - entry.midiOffset) / (float) range);
+            return processor.getVstParameterValueForText (vstIndex, text);
         }
 
     private:
@@ -295,8 +300,15 @@ juce::String PX_AudioProcessor::getVstParameterTextForValue (int vstIndex, float
     if ((unsigned int) vstIndex >= (unsigned int) controls.numSingleAndMultiControls)
         return {};
 
-    const auto midi = appManager.vstToMidiValue (vstIndex, hostValue);
-    return juce::String (appManager.midiValueToDoubleValue (vstIndex, midi), 2);
+    return controls.get (vstIndex).getValueText (appManager.vstToMidiValue (vstIndex, hostValue));
+}
+
+float PX_AudioProcessor::getVstParameterValueForText (int vstIndex, const juce::String& text)
+{
+    if ((unsigned int) vstIndex >= (unsigned int) controls.numSingleAndMultiControls)
+        return 0.0f;
+
+    return appManager.midiToVstValue (vstIndex, controls.get (vstIndex).getMidiValueForText (text));
 }
 
 //==============================================================================

@@ -21,7 +21,9 @@ TEST (HostParameters, TheHostSeesTheTenOscillatorParameters)
         EXPECT_EQ (parameter->getParameterIndex(), i);
         EXPECT_EQ (parameter->isAutomatable(), processor.getControls().get (i).automatable);
         EXPECT_FALSE (parameter->isMetaParameter());
-        EXPECT_TRUE (parameter->getCurrentValueAsText().endsWith (".00")) << parameter->getCurrentValueAsText();
+        // As the window shows it: a wave selector by name, the others by number.
+        const auto text = parameter->getCurrentValueAsText();
+        EXPECT_EQ (text.containsOnly ("-0123456789"), ! juce::String (names[i]).contains ("WaveSel")) << text;
     }
 }
 
@@ -88,7 +90,7 @@ TEST (HostParameters, DisplayTextCountsFromTheControlsMinimum)
         int midi;
         const char* text;
     };
-    const Case cases[] = { { 64, "0.00" }, { 0, "-64.00" }, { 127, "63.00" } };
+    const Case cases[] = { { 64, "0" }, { 0, "-64" }, { 127, "63" } };
 
     for (auto c : cases)
     {

@@ -47,10 +47,10 @@ TEST (HotKeyEditor, LaysOutOneRowPerHotKey)
     auto& p = f.panel;
 
     EXPECT_EQ (p.getBounds(), juce::Rectangle<int> (0, 0, 800, 700));
-    EXPECT_EQ (p.getHeader().getBounds(), juce::Rectangle<int> (8, 70, 784, 40));
+    EXPECT_EQ (p.getHeader().getBounds(), juce::Rectangle<int> (8, 70, 774, 40));
     EXPECT_EQ (p.getViewport().getBounds(), juce::Rectangle<int> (8, 110, 784, 548));
-    EXPECT_EQ (p.getTable().getBounds(), juce::Rectangle<int> (0, 0, 800, 2960));
-    EXPECT_EQ (f.row (73).getBounds(), juce::Rectangle<int> (0, 2920, 790, 40));
+    EXPECT_EQ (p.getTable().getBounds(), juce::Rectangle<int> (0, 0, 774, 2960));
+    EXPECT_EQ (f.row (73).getBounds(), juce::Rectangle<int> (0, 2920, 774, 40));
     EXPECT_EQ (p.getCancelButton()->getBounds(), juce::Rectangle<int> (544, 668, 120, 22));
     EXPECT_EQ (p.getOkButton()->getBounds(), juce::Rectangle<int> (672, 668, 120, 22));
     EXPECT_TRUE (p.getOkButton()->isVisible());

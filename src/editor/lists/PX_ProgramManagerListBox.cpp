@@ -268,9 +268,12 @@ void PX_ProgramManagerListBox::scrollToItem (int row)
     if (! juce::isPositiveAndBelow (row, numRows))
         return;
 
-    // With every row on screen there is nothing to scroll, and no range to divide by.
-    const int span = numRows - getNumRowsOnScreen();
-    setVerticalPosition (span > 0 ? juce::jlimit (0.0, 1.0, (double) row / (double) span) : 0.0);
+    // The row's top at the list's top, as far as the list scrolls: a proportion of the
+    // scroll range would leave a sliver of the row before it showing whenever the list's
+    // height is no whole number of rows.
+    if (auto* view = getViewport())
+        view->setViewPosition (view->getViewPositionX(), row * getRowHeight());
+
     selectRow (row, false, true);
 }
 

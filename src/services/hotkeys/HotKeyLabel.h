@@ -20,6 +20,13 @@ namespace lumoHotKeys
             table, which checks for doubles. */
         bool keyPressed (const juce::KeyPress& key) override;
 
+        /** The face the cell's text is drawn in: the cell's font, smaller where a line of the
+            text would not fit the cell's width or its lines, spaced apart, its height. */
+        juce::Font getFittedFont() const;
+
+        /** The distance between two lines of the text, in multiples of the face's height. */
+        static constexpr float lineSpacing = 1.2f;
+
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HotKeyLabel)
     };

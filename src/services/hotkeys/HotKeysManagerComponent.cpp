@@ -91,11 +91,14 @@ namespace lumoHotKeys
         const int cw = juce::roundToInt (content.getWidth());
         const int ch = juce::roundToInt (content.getHeight());
 
-        header.setBounds (cx, juce::roundToInt (getTitleArea().getHeight()), cw, r);
+        // The rows are as wide as the viewport shows them beside its scroll bar, so no text
+        // runs under the bar or past the panel; the header's columns stand over theirs.
+        const int rowWidth = juce::jmax (0, cw - scrollBarThickness);
+        header.setBounds (cx, juce::roundToInt (getTitleArea().getHeight()), rowWidth, r);
         viewport->setBounds (cx, cy + r, cw, juce::jmax (0, ch - r));
-        table->setBounds (0, 0, getWidth(), r * (int) rows.size());
+        table->setBounds (0, 0, rowWidth, r * (int) rows.size());
 
         for (size_t i = 0; i < rows.size(); ++i)
-            rows[i]->setBounds (0, r * (int) i, getWidth() - scrollBarThickness, r);
+            rows[i]->setBounds (0, r * (int) i, rowWidth, r);
     }
 }

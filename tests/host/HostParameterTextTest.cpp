@@ -1,0 +1,173 @@
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// The value texts a host shows of the ten parameters, read through the framework's hosting
+// classes: the texts of the window's value fields (wave names, signed numbers), and a text
+// typed into the host turning back into its value. A VST3 host asks the plug-in for every
+// text; an LV2 host has only the exported scale points, which the export gives the
+// parameters whose every value has a name.
+
+namespace
+{
+    const juce::File textArtefacts (HOLVARIN_ARTEFACTS_DIR);
+
+    std::unique_ptr<juce::AudioPluginInstance> textLoad (bool lv2)
+    {
+        std::unique_ptr<juce::AudioPluginFormat> format;
+        juce::String fileOrIdentifier;
+
+        if (lv2)
+        {
+            format = std::make_unique<juce::LV2PluginFormat>();
+            const auto folder = textArtefacts.getChildFile ("LV2");
+            for (auto& candidate : format->searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), false, false))
+                if (candidate.containsIgnoreCase ("HolvarinVST"))
+                    fileOrIdentifier = candidate;
+        }
+        else
+        {
+            format = std::make_unique<juce::VST3PluginFormat>();
+            fileOrIdentifier = textArtefacts.getChildFile ("VST3").getChildFile ("HolvarinVST.vst3").getFullPathName();
+        }
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format->findAllTypesForFile (found, fileOrIdentifier);
+
+        if (found.isEmpty())
+            return {};
+
+        juce::String error;
+        auto instance = format->createInstanceFromDescription (*found[0], 48000.0, 512, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+        return instance;
+    }
+
+    juce::AudioProcessorParameter* textFind (juce::AudioPluginInstance& plugin, const char* name)
+    {
+        for (auto* parameter : plugin.getParameters())
+            if (parameter->getName (64) == name)
+                return parameter;
+
+        return nullptr;
+    }
+
+    /** A parameter's values, position by position: the first value is 0, the last 1. */
+    struct TextRange
+    {
+        const char* name;
+        int positions;
+        bool named;     // every value has a name
+    };
+
+    const TextRange textRanges[] = {
+        { "Os1Shape", 128, false },    { "Os1Pulswidth", 128, false }, { "Os1WaveSel", 64, true },
+        { "Os1Semitone", 97, false },  { "Os1Keyfollow", 128, false }, { "Os2Shape", 128, false },
+        { "Os2Pulswidth", 128, false }, { "Os2WaveSel", 64, true },   { "Os2Semitone", 97, false },
+        { "Os2Detune", 128, false },
+    };
+
+    float positionValue (const TextRange& range, int position) { return (float) position / (float) (range.positions - 1); }
+}
+
+TEST (HostParameterText, AHostShowsTheWindowsValueTextsAndReadsThemBackInBothFormats)
+{
+    struct Shown
+    {
+        const char* name;
+        int position;
+        const char* text;
+    };
+
+    // clang-format off
+    const Shown shown[] = {
+        { "Os1WaveSel", 0, "Sinus" },    { "Os1WaveSel", 1, "Triangle" },
+        { "Os1WaveSel", 2, "Wave  3" },  { "Os2WaveSel", 63, "Wave 64" },
+        { "Os1Semitone", 0, "-48" },     { "Os1Semitone", 36, "-12" },
+        { "Os2Semitone", 48, "0" },      { "Os2Semitone", 96, "48" },
+        { "Os1Keyfollow", 0, "-64" },    { "Os1Keyfollow", 127, "63" },
+        { "Os1Shape", 0, "0" },          { "Os2Detune", 127, "127" },
+    };
+    // clang-format on
+
+    for (const bool lv2 : { false, true })
+    {
+        SCOPED_TRACE (lv2 ? "LV2" : "VST3");
+        auto plugin = textLoad (lv2);
+        ASSERT_NE (plugin, nullptr);
+
+        for (const auto& range : textRanges)
+        {
+            SCOPED_TRACE (range.name);
+            auto* parameter = textFind (*plugin, range.name);
+            ASSERT_NE (parameter, nullptr);
+
+            // An LV2 host knows the texts only of parameters exported with named values.
+            if (lv2 && ! range.named)
+            {
+                EXPECT_FALSE (parameter->isDiscrete()) << "a knob's numbers are no list of choices";
+                EXPECT_TRUE (parameter->getAllValueStrings().isEmpty());
+                continue;
+            }
+
+            EXPECT_EQ (parameter->getNumSteps(), range.positions);
+
+            for (int position = 0; position < range.positions; ++position)
+            {
+                const auto value = positionValue (range, position);
+                const auto text = parameter->getText (value, 1024);
+                EXPECT_NEAR (parameter->getValueForText (text), value, 0.25f / (float) range.positions)
+                    << "\"" << text << "\" at " << position;
+            }
+        }
+
+        for (const auto& c : shown)
+        {
+            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (c.position));
+            auto* parameter = textFind (*plugin, c.name);
+            ASSERT_NE (parameter, nullptr);
+            const auto range = *std::find_if (std::begin (textRanges), std::end (textRanges),
+                                              [&] (const TextRange& r) { return juce::String (r.name) == c.name; });
+
+            if (lv2 && ! range.named)
+                continue;
+
+            EXPECT_EQ (parameter->getText (positionValue (range, c.position), 1024), juce::String (c.text));
+            EXPECT_NEAR (parameter->getValueForText (c.text), positionValue (range, c.position), 1.0e-4f);
+        }
+
+        // A VST3 host hands the plug-in whatever the user typed.
+        if (! lv2)
+        {
+            EXPECT_NEAR (textFind (*plugin, "Os1WaveSel")->getValueForText ("wave 3"), 2.0f / 63.0f, 1.0e-4f);
+            EXPECT_NEAR (textFind (*plugin, "Os1Semitone")->getValueForText ("+12"), 60.0f / 96.0f, 1.0e-4f);
+        }
+
+        plugin.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+}
+
+TEST (HostParameterText, TheLv2ExportNamesTheMakersAddressesAndListsOnlyNamedValues)
+{
+    const auto ttl = textArtefacts.getChildFile ("LV2").getChildFile ("HolvarinVST.lv2").getChildFile ("dsp.ttl");
+    ASSERT_TRUE (ttl.existsAsFile()) << ttl.getFullPathName();
+    const auto text = ttl.loadFileAsString();
+
+    // An empty address reads as the file itself.
+    EXPECT_FALSE (text.contains ("<>"));
+    EXPECT_TRUE (text.contains ("foaf:mbox <mailto:"));
+    EXPECT_TRUE (text.contains ("foaf:homepage <https://"));
+
+    // The wave selectors are lists of names; the knobs carry no scale points at all.
+    const auto count = [&text] (const char* word) {
+        int n = 0;
+        for (int at = text.indexOf (word); at >= 0; at = text.indexOf (at + 1, word))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ (count ("lv2:enumeration"), 2);
+    EXPECT_EQ (count ("lv2:scalePoint"), 2);
+    EXPECT_EQ (count ("rdfs:label \"Sinus\""), 2);
+}
