@@ -164,6 +164,12 @@ namespace
         juce::String previous;
     };
 
+    /** The framework compares two empty blocks by handing their null data to memcmp. */
+    bool settingsTestSameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    {
+        return a.getSize() == b.getSize() && (a.isEmpty() || a == b);
+    }
+
     mode_t settingsTestMode (const juce::File& file)
     {
         struct stat info {};
@@ -415,7 +421,7 @@ TEST (SettingsFile, AFileThatCannotBeWrittenIsKeptAndTheUserIsToldOnce)
         const auto expectedBlock = c.place == Place::folderThatCannotBeMade ? juce::MemoryBlock() : settingsTestEditorState;
 
         harness.createProcessor();
-        EXPECT_EQ (harness.processor().getLocalSettings(), expectedBlock);
+        EXPECT_TRUE (settingsTestSameBytes (harness.processor().getLocalSettings(), expectedBlock));
         const auto errors = settingsTestErrors (harness.processor());
         ASSERT_EQ (errors.size(), 1);
         EXPECT_TRUE (errors[0].contains (c.told)) << errors[0];
@@ -436,7 +442,7 @@ TEST (SettingsFile, AFileThatCannotBeWrittenIsKeptAndTheUserIsToldOnce)
 
         // Told once: the next instance reads the same file without a word.
         harness.createProcessor();
-        EXPECT_EQ (harness.processor().getLocalSettings(), expectedBlock);
+        EXPECT_TRUE (settingsTestSameBytes (harness.processor().getLocalSettings(), expectedBlock));
         EXPECT_EQ (settingsTestErrors (harness.processor()), juce::StringArray());
         harness.destroyProcessor();
 
