@@ -93,6 +93,7 @@ public:
 
     void setParameterValue (const PX_Parameter& parameter) override;
     juce::uint8 getParameterValue (int vstIndex) override;
+    juce::uint8 getShownParameterValue (int vstIndex) override;
     float getParamVstValue (int vstIndex) override;
     bool isVocoderActive() override;
 

@@ -101,6 +101,15 @@ juce::uint8 PX_ApplicationManager::getParameterValue (int vstIndex)
     return 0;
 }
 
+juce::uint8 PX_ApplicationManager::getShownParameterValue (int vstIndex)
+{
+    if (auto* q = queuePointer.load())
+        if (vstIndex >= 0)
+            return (juce::uint8) (q->getShownValue ((unsigned int) vstIndex) & 0xFF);
+
+    return 0;
+}
+
 float PX_ApplicationManager::getParamVstValue (int vstIndex)
 {
     if (! juce::isPositiveAndBelow (vstIndex, numQueuedControls()))

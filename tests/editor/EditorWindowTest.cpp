@@ -21,6 +21,9 @@
 #include "support/TestControls.h"
 #include "support/WindowInput.h"
 
+#include <atomic>
+#include <mutex>
+
 namespace
 {
     juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods, int clicks = 1)
@@ -191,72 +194,143 @@ TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
 
 // A first start: no state given and never prepared for audio (a Standalone without an audio
 // device shows the window so). The window shows the active Single's real values and the
-// first knob turn reaches the synthesizer and the undo history.
+// first knob turn reaches the synthesizer and the undo history. The mouse reaches the window
+// through its peer, as the system gives it.
+namespace
+{
+    /** The window of a first start; the undo engine runs on a clock the test moves, so moves
+        close together make one entry however slowly a busy machine handles them. */
+    struct FirstStartWindow : EditorWindowFixture
+    {
+        juce::int64 eventTime = juce::Time::currentTimeMillis();
+        std::atomic<juce::uint32> undoClock { 500000 };
+
+        FirstStartWindow() { ifc().getUndoCore().setClock ([this] { return undoClock.load(); }); }
+
+        ~FirstStartWindow()
+        {
+            juce::ModifierKeys::currentModifiers = {};
+            ifc().getUndoCore().setClock (nullptr);
+        }
+
+        /** Where the component's centre lies in the peer, once the window shows it there. */
+        juce::Point<float> inPeer (juce::Component& target)
+        {
+            auto* peer = window->getPeer();
+            const auto centre = target.getLocalBounds().getCentre();
+            auto* hit = window->getComponentAt (window->getLocalPoint (&target, centre));
+            EXPECT_TRUE (hit == &target || target.isParentOf (hit)) << "nothing covers " << target.getName();
+            return peer->globalToLocal (target.localPointToGlobal (centre.toFloat()));
+        }
+
+        void click (juce::Component& target)
+        {
+            auto* peer = window->getPeer();
+            ASSERT_NE (peer, nullptr);
+            const auto at = inPeer (target);
+            const juce::ModifierKeys down (juce::ModifierKeys::leftButtonModifier);
+
+            for (auto mods : { juce::ModifierKeys(), down, juce::ModifierKeys() })
+            {
+                juce::ModifierKeys::currentModifiers = mods;
+                eventTime += 15;
+                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, eventTime);
+            }
+
+            ProcessorHarness::pump (10);
+        }
+
+        /** One notch of the wheel over the component's centre. */
+        void turnWheel (juce::Component& target, float deltaY)
+        {
+            auto* peer = window->getPeer();
+            ASSERT_NE (peer, nullptr);
+            juce::MouseWheelDetails wheel {};
+            wheel.deltaY = deltaY;
+            eventTime += 100;
+            peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, inPeer (target), eventTime, wheel);
+        }
+
+        PX_Slider* filterKnob (int control)
+        {
+            click (*window->findButton ("btnFilter"));
+            auto* filter = dynamic_cast<HL_EditPage*> (window->getPageArea().getViewedComponent());
+            if (filter == nullptr || filter->getEditPageId() != 3)
+                return nullptr;
+            return filter->findControl ((unsigned short) control);
+        }
+    };
+}
+
 TEST (FirstStart, TheWindowShowsRealValuesAndTheFirstWheelTurnIsSentAndUndoable)
 {
-    EditorWindowFixture f;
+    FirstStartWindow f;
     using testControls::cutoff;
-    const int fresh = f.ifc().getSingleProgram (0).getParameter (cutoff);
+    auto& single = f.ifc().getSingleProgram (0);
+    const int fresh = single.getParameter (cutoff);
     ASSERT_GT (fresh, 10) << "a fresh Single's cutoff leaves room to show a wrong 0";
 
+    auto& undo = f.ifc().getUndoCore();
+
     // The Filter page shows Single 0's cutoff from its first paint.
-    click (*f.window->findButton ("btnFilter"));
-    auto* filter = dynamic_cast<HL_EditPage*> (f.window->getPageArea().getViewedComponent());
-    ASSERT_NE (filter, nullptr);
-    ASSERT_EQ (filter->getEditPageId(), 3);
-    auto* knob = filter->findControl ((unsigned short) cutoff);
+    auto* knob = f.filterKnob (cutoff);
     ASSERT_NE (knob, nullptr);
     EXPECT_EQ (knob->getMidiValue(), fresh);
 
     // Ten wheel notches down over the knob, at a hand's pace: each one lands before the next.
-    auto& undo = f.ifc().getUndoCore();
+    // Each notch's handling is held up, as a busy machine holds it, while a change notice of
+    // the value queue refreshes the window: the knob keeps the notch, so the next notch
+    // starts from it and none is lost.
+    auto* queue = f.app().getValueQueue();
+    ASSERT_NE (queue, nullptr);
     const auto entriesBefore = undo.getNumUndoActions (0);
     const auto logBefore = f.synth.getParameterLog().size();
-    juce::MouseWheelDetails wheel {};
-    wheel.deltaY = -0.1f;
     for (int notch = 0; notch < 10; ++notch)
     {
-        knob->mouseWheelMove (mouseEvent (*knob, knob->getLocalBounds().getCentre().toFloat(), {}), wheel);
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (0).getParameter (cutoff) == fresh - notch - 1; }, 5000))
-            << "notch " << notch << " lands in the active Single; it holds " << (int) f.ifc().getSingleProgram (0).getParameter (cutoff);
+        const int expected = fresh - notch - 1;
+        {
+            const std::lock_guard<std::recursive_mutex> handlingHeldUp (single.getMutex());
+            f.turnWheel (*knob, -0.1f);
+            ASSERT_EQ (knob->getMidiValue(), expected) << "notch " << notch << " turns the knob";
+            queue->sendSynchronousChangeMessage();
+            EXPECT_EQ (knob->getMidiValue(), expected) << "notch " << notch << " stays on the knob while it is handled";
+        }
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return single.getParameter (cutoff) == expected; }))
+            << "notch " << notch << " lands in the active Single; it holds " << (int) single.getParameter (cutoff);
     }
 
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() == fresh - 10; }));
-    ASSERT_TRUE (f.synth.waitForParameterLog (logBefore + 1, 5000)) << "the turn reaches the synthesizer";
+    ASSERT_TRUE (f.synth.waitForParameterLog (logBefore + 10, 20000)) << "every notch reaches the synthesizer";
     EXPECT_TRUE (f.synth.getParameterLog().back().isController());
+    EXPECT_EQ (f.synth.getParameterLog().back().getControllerValue(), fresh - 10);
 
-    // The turn is in the undo history: the window's Undo brings the fresh value back.
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return undo.getNumUndoActions (0) > entriesBefore; }, 5000));
-    ProcessorHarness::pump (700); // notches close together become one entry once the knob rests
-    const auto added = undo.getNumUndoActions (0) - entriesBefore;
-    for (int i = 0; i < added; ++i)
-        click (*f.window->findButton ("btnUndo"));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() == fresh; }, 5000))
+    // Once the knob rests, the turn is one entry of the undo history: the window's Undo
+    // brings the fresh value back.
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { f.undoClock += 100; return undo.getNumUndoActions (0) > entriesBefore; }));
+    EXPECT_EQ (undo.getNumUndoActions (0), entriesBefore + 1);
+    f.click (*f.window->findButton ("btnUndo"));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() == fresh; }))
         << "value after undo " << knob->getMidiValue();
-    EXPECT_EQ (f.ifc().getSingleProgram (0).getParameter (cutoff), fresh);
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return single.getParameter (cutoff) == fresh; }));
 }
 
 TEST (FirstStart, AKnobTurnedInTheWindowBreaksTheLinksToItsSingleWithoutPolling)
 {
-    EditorWindowFixture f;
+    FirstStartWindow f;
     using testControls::cutoff;
     auto& single = f.ifc().getSingleProgram (0);
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return single.getNumLinks() > 0; }, 5000))
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return single.getNumLinks() > 0; }))
         << "the parts of the fresh Multis hold Single 0's data and are linked to it";
 
-    click (*f.window->findButton ("btnFilter"));
-    auto* filter = dynamic_cast<HL_EditPage*> (f.window->getPageArea().getViewedComponent());
-    ASSERT_NE (filter, nullptr);
-    auto* knob = filter->findControl ((unsigned short) cutoff);
+    auto* knob = f.filterKnob (cutoff);
     ASSERT_NE (knob, nullptr);
 
     // One wheel notch changes Single 0, so no part holds its data any more.
     const int before = single.getParameter (cutoff);
-    juce::MouseWheelDetails wheel {};
-    wheel.deltaY = -0.1f;
-    knob->mouseWheelMove (mouseEvent (*knob, knob->getLocalBounds().getCentre().toFloat(), {}), wheel);
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return single.getParameter (cutoff) != before; }, 5000));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return single.getNumLinks() == 0; }, 5000))
+    f.turnWheel (*knob, -0.1f);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return single.getParameter (cutoff) != before; }));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return single.getNumLinks() == 0; }))
         << "the check follows the edit; Single 0 still has " << single.getNumLinks() << " links";
 }
 
@@ -283,16 +357,21 @@ namespace
             window.reset();
         }
 
-        /** A left click through the window's peer, once the window has the focus. */
+        /** A left click through the window's peer, once the window has the focus. The window
+            takes the focus when its focus-in event arrives, and then gives it to itself: a
+            click before that would lose its field's focus to the window a moment later. The
+            wait looks only at the window, never at the system's focus: asking the system reads
+            its pending events into the library's queue, where the window's event loop, which
+            waits for the connection to become readable, would not see them. */
         bool clickAt (juce::Component& target, juce::Point<int> local)
         {
             auto* peer = window->getPeer();
             if (peer == nullptr)
                 return false;
 
-            if (! peer->isFocused())
+            if (! window->hasKeyboardFocus (true))
                 peer->grabFocus();
-            if (! ProcessorHarness::pumpUntil ([peer] { return peer->isFocused(); }, 5000))
+            if (! ProcessorHarness::pumpUntil ([&] { return window->hasKeyboardFocus (true); }))
                 return false;
 
             const auto at = window->getLocalPoint (&target, local).toFloat();
@@ -332,11 +411,27 @@ TEST (WindowCaret, BlinksOnlyInTheFocusedField)
     EXPECT_FALSE (caret->isBlinking()) << "no blinking in a field without the focus";
     EXPECT_FALSE (caret->isVisible());
 
-    for (int attempt = 0; attempt < 3 && ! search.hasKeyboardFocus (false); ++attempt)
-        ASSERT_TRUE (f.clickAt (search, search.getLocalBounds().getCentre()));
+    // Every change of the cursor's visibility, as it happens: a busy machine may let several
+    // blinks pass between two looks at the cursor.
+    struct Blinks : juce::ComponentListener
+    {
+        explicit Blinks (juce::Component& c) : watched (&c) { c.addComponentListener (this); }
+        ~Blinks() override
+        {
+            if (watched != nullptr)
+                watched->removeComponentListener (this);
+        }
+        void componentVisibilityChanged (juce::Component& c) override { ++(c.isVisible() ? shown : hidden); }
+        juce::Component::SafePointer<juce::Component> watched;
+        int shown = 0, hidden = 0;
+    } blinks { *caret };
+
+    ASSERT_TRUE (f.clickAt (search, search.getLocalBounds().getCentre()));
     ASSERT_TRUE (search.hasKeyboardFocus (false)) << "the click puts the focus into the field";
     EXPECT_TRUE (caret->isBlinking());
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return caret->isVisible(); }, 5000)) << "the cursor shows while it blinks";
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return blinks.shown >= 2 && blinks.hidden >= 1; }))
+        << "the cursor shows, hides and shows again; shown " << blinks.shown << ", hidden " << blinks.hidden;
+    EXPECT_TRUE (search.hasKeyboardFocus (false)) << "the field keeps the focus";
 
     // A click on a row of the program list takes the focus away from the field.
     auto& list = *f.window->getProgramManagerListBox();

@@ -115,7 +115,10 @@ namespace
             return f;
         }
 
-        /** The browser lists the folder with the file type chosen. */
+        /** The browser lists the folder with the file type chosen, and its list box shows every
+            row: the box takes the rows from a change notice that the reading thread posts after
+            it has finished, so the listing can be complete before the box knows of it, and a
+            click there would find no row. */
         bool showFiles (int fileFilterId)
         {
             auto& model = ifc().getFileManager();
@@ -123,8 +126,11 @@ namespace
             window->sendSynchronousChangeMessage();
             model.setRoot (folder);
             return ProcessorHarness::pumpUntil ([&] {
+                const int last = files().getNumRows() - 1;
+                const auto lastRow = files().getRowPosition (last, true).getCentre();
                 return model.getCurrentFolder() == folder && ! model.getDirectoryList().isStillLoading()
-                       && files().getNumRows() == model.getDirectoryList().getNumFiles() && files().getNumRows() > 0;
+                       && files().getNumRows() == model.getDirectoryList().getNumFiles() && last >= 0
+                       && files().getRowContainingPosition (lastRow.x, lastRow.y) == last;
             });
         }
 
@@ -161,8 +167,13 @@ namespace
                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, clock);
         }
 
+        /** A new gesture starts at the real time or later; the events inside it keep their
+            spacing, so a busy machine cannot stretch a double click. */
+        void startGesture() { clock = juce::jmax (clock, juce::Time::currentTimeMillis()); }
+
         void click (juce::Component& on, juce::Point<int> at)
         {
+            startGesture();
             mouse (on, at, false);
             mouse (on, at, true);
             mouse (on, at, false);
@@ -178,6 +189,7 @@ namespace
         /** Press on the source, move across in steps, release over the target. */
         void drag (juce::Component& from, juce::Point<int> start, juce::Component& to, juce::Point<int> end)
         {
+            startGesture();
             mouse (from, start, false);
             mouse (from, start, true);
             const auto a = from.localPointToGlobal (start).toFloat();
@@ -285,7 +297,12 @@ TEST (WindowFileLoad, AMidiBankLoadsIntoTheSinglesAndThePartsAfterOneQuestion)
 
     auto& singles = w.singleList();
     w.click (singles, LoadWindow::rowCentre (singles, 0));
-    w.doubleClick (w.files(), LoadWindow::rowCentre (w.files(), w.fileRow ("bank.mid")));
+    ASSERT_EQ (w.ifc().getSingleProgramManager().getFirstSelectedRow (-1), 0);
+    const int bankRow = w.fileRow ("bank.mid");
+    ASSERT_GE (bankRow, 0);
+    w.doubleClick (w.files(), LoadWindow::rowCentre (w.files(), bankRow));
+    ASSERT_EQ (w.files().getNumSelectedFiles(), 1);
+    ASSERT_EQ (w.files().getSelectedFile (0).getFileName(), "bank.mid");
     w.answerOk ("bank.mid", "You've selected the Singleprogram manager as target!");
     w.expectSingleNames (0, "Midi", 128);
 
@@ -297,8 +314,8 @@ TEST (WindowFileLoad, AMidiBankLoadsIntoTheSinglesAndThePartsAfterOneQuestion)
     ASSERT_NE (parts, nullptr);
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return parts->isShowing() && w.files().isShowing(); }));
     ASSERT_TRUE (w.showFiles (windowMidiFilter));   // the new mode lists its folder anew
-    ProcessorHarness::pump (100);
     const int partsRow = w.fileRow ("parts.mid");
+    ASSERT_GE (partsRow, 0);
     w.click (w.files(), LoadWindow::rowCentre (w.files(), partsRow));
     ASSERT_EQ (w.files().getNumSelectedFiles(), 1);
     w.drag (w.files(), LoadWindow::rowCentre (w.files(), partsRow), *parts, LoadWindow::rowCentre (*parts, 0));

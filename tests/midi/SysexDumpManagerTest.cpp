@@ -67,9 +67,11 @@ namespace
             dumps().setConfimationTimeout (timeoutMs);
             dumps().getJobThread().addCallbackThreadListener (&reports);
 
-            // Let the setup messages that opening the output queues go out first.
-            ProcessorHarness::pumpUntil ([&] { return ! dumps().getJobThread().isRunning(); }, 3000);
-            ProcessorHarness::pump (20);
+            // Let the setup messages that opening the output queues go out first: the job
+            // thread sends them and the port delivers them on a thread of its own, which a
+            // busy machine may hold up after the job thread has ended.
+            EXPECT_TRUE (runUntilAllDone());
+            ProcessorHarness::pump (5); // the reports the thread posted before it ended
             reports.clear();
             harness.midi().clearSentMessages (ProcessorHarness::synthPortName);
         }
@@ -84,9 +86,12 @@ namespace
         PX_ProgramManager* singles() { return &ifc().getSingleProgramManager(); }
         PX_ProgramManager* multis() { return &ifc().getMultiProgramManager(); }
 
+        /** Waits for the job thread's report that all its jobs are done, for its end, and
+            until all it sent has reached the synthesizer. */
         bool runUntilAllDone (int timeoutMs = 20000)
         {
-            return ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0 && ! dumps().getJobThread().isRunning(); }, timeoutMs);
+            return ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0 && ! dumps().getJobThread().isRunning(); }, timeoutMs)
+                   && VirtualMidiRecorder::drainOutput (ifc().getMidiDeviceManager(), harness.midi(), ProcessorHarness::synthPortName, timeoutMs);
         }
 
         std::vector<Bytes> sentToSynth()
@@ -470,7 +475,7 @@ TEST (SysexDumpManager, ThePauseSetSeparatesEachRequestAndEachSend)
         }
 
         ASSERT_TRUE (f.runUntilAllDone());
-        const auto sent = f.harness.midi().getSentMessages (ProcessorHarness::synthPortName);
+        const auto sent = VirtualMidiRecorder::sentMessages (f.harness.midi(), ProcessorHarness::synthPortName);
         ASSERT_EQ (sent.size(), 3u);
 
         // The gap must show the pause set, not the default one; what a loaded machine adds or

@@ -24,14 +24,6 @@ struct PageFixture : AppManagerFixture
         takeHostMessages();
     }
 
-    /** What reached the synthesizer after the queue worked off everything offered. */
-    std::vector<Bytes> settledSynth()
-    {
-        settle();
-        ProcessorHarness::pump (20);
-        return sentToSynth();
-    }
-
     /** A page laid out at the page size over a plain background. */
     template <typename Page, typename... Args>
     std::unique_ptr<Page> makePage (Args... args)

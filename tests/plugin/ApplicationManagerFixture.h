@@ -55,37 +55,25 @@ struct AppManagerFixture
     /** Waits until the synthesizer's output received at least count messages. */
     bool waitForSynth (size_t count, int timeoutMs = 20000)
     {
-        return harness.midi().waitForSentMessages (ProcessorHarness::synthPortName, count, timeoutMs);
+        return ProcessorHarness::pumpUntil ([&] { return sentToSynth().size() >= count; }, timeoutMs);
     }
 
-    /** Waits until the global setup that opening the synthesizer's output queues has gone out
-        whole: the SysEx job thread has nothing left to send and the port has been quiet for a
-        while. Its messages leave one job at a time, so a count alone can be reached early. */
-    bool waitForSetupSent (int timeoutMs = 10000)
+    /** Waits until everything the plug-in has handed to the synthesizer's output so far has
+        arrived there; the port sends on a thread of its own. */
+    bool drainSynth (int timeoutMs = 20000)
+    {
+        return VirtualMidiRecorder::drainOutput (ifc().getMidiDeviceManager(), harness.midi(), ProcessorHarness::synthPortName, timeoutMs);
+    }
+
+    /** Waits until the SysEx job thread has sent all it was given (the global setup that
+        opening the synthesizer's output queues, a program's transfer) and it has arrived.
+        The jobs are queued and started before this is called, so a thread that is not
+        running has ended its run. */
+    bool waitForSetupSent (int timeoutMs = 20000)
     {
         auto& jobs = ifc().getSysexDumpManager().getJobThread();
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-        size_t lastCount = sentToSynth().size();
-        auto quietSince = juce::Time::getMillisecondCounterHiRes();
-
-        while (juce::Time::getMillisecondCounterHiRes() < deadline)
-        {
-            ProcessorHarness::pump (10);
-            const auto now = juce::Time::getMillisecondCounterHiRes();
-            const auto count = sentToSynth().size();
-
-            if (count != lastCount || jobs.getNumJobs() > 0 || jobs.isRunning())
-            {
-                lastCount = count;
-                quietSince = now;
-            }
-            else if (now - quietSince > 150.0)
-            {
-                return true;
-            }
-        }
-
-        return false;
+        return ProcessorHarness::pumpUntil ([&] { return jobs.getNumJobs() == 0 && ! jobs.isRunning(); }, timeoutMs)
+               && drainSynth (timeoutMs);
     }
 
     std::vector<Bytes> takeHostMessages()
@@ -114,15 +102,23 @@ struct AppManagerFixture
     }
 
     /** Lets the "Queue Thread" work off what was offered: a marker event (type 0, stored
-        only) on a spare control is offered last and waited for. */
-    void settle()
+        only) on a spare control is offered last and waited for. Its value differs from the
+        one the control holds, so its arrival is seen. */
+    bool settle()
     {
-        static int marker = 1;
-        marker = marker % 100 + 1;
         const int vst = vstIndex (190, 16, 0); // a Defineable of part 16: never shown by these tests
+        const int marker = ((int) manager().getParameterValue (vst) + 1) % 100 + 1;
         set (vst, marker, 0);
-        waitForValue (vst, marker);
-        ProcessorHarness::pump (5);
+        return waitForValue (vst, marker);
+    }
+
+    /** What reached the synthesizer once the queue worked off everything offered and the
+        port sent all it was handed. */
+    std::vector<Bytes> settledSynth()
+    {
+        EXPECT_TRUE (settle()) << "the value queue works off what was offered";
+        EXPECT_TRUE (drainSynth()) << "the synthesizer's port sends what it was handed";
+        return sentToSynth();
     }
 
     static Bytes bytes (std::initializer_list<int> values) { return VirtualMidiRecorder::bytes (values); }

@@ -44,14 +44,6 @@ namespace
             clearSentToSynth();
             takeHostMessages();
         }
-
-        /** What reached the synthesizer after the queue worked off everything offered. */
-        std::vector<Bytes> settledSynth()
-        {
-            settle();
-            ProcessorHarness::pump (20);
-            return sentToSynth();
-        }
     };
 
     using testControls::cutoff;

@@ -1,6 +1,33 @@
 #include "support/VirtualMidi.h"
 #include "support/MessagePump.h"
 
+#include "midi/PX_MidiDeviceManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+    const juce::uint8 drainMarker[] = { 0xF0, 0x7D, 0x64, 0x72, 0x61, 0x69, 0x6E, 0xF7 };
+
+    bool isDrainMarker (const juce::MidiMessage& message)
+    {
+        return message.getRawDataSize() == (int) sizeof (drainMarker)
+               && std::memcmp (message.getRawData(), drainMarker, sizeof (drainMarker)) == 0;
+    }
+
+    size_t countDrainMarkers (const PX_VirtualMidiBackend& backend, const juce::String& outputName)
+    {
+        size_t n = 0;
+
+        for (const auto& sent : backend.getSentMessages (outputName))
+            if (isDrainMarker (sent.message))
+                ++n;
+
+        return n;
+    }
+}
+
 namespace VirtualMidiRecorder
 {
     Bytes bytesOf (const juce::MidiMessage& message)
@@ -23,10 +50,24 @@ namespace VirtualMidiRecorder
     {
         std::vector<Bytes> result;
 
-        for (const auto& sent : backend.getSentMessages (outputName))
+        for (const auto& sent : sentMessages (backend, outputName))
             result.push_back (bytesOf (sent.message));
 
         return result;
+    }
+
+    std::vector<PX_VirtualMidiBackend::SentMessage> sentMessages (const PX_VirtualMidiBackend& backend, const juce::String& outputName)
+    {
+        auto all = backend.getSentMessages (outputName);
+        all.erase (std::remove_if (all.begin(), all.end(), [] (const auto& sent) { return isDrainMarker (sent.message); }), all.end());
+        return all;
+    }
+
+    bool drainOutput (PX_MidiDeviceManager& devices, const PX_VirtualMidiBackend& backend, const juce::String& outputName, int timeoutMs)
+    {
+        const auto before = countDrainMarkers (backend, outputName);
+        devices.sendMessageToOutDevice (juce::MidiMessage (drainMarker, (int) sizeof (drainMarker)), devices.getOutputId (outputName));
+        return pumpMessagesUntil ([&] { return countDrainMarkers (backend, outputName) > before; }, timeoutMs);
     }
 
     bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)

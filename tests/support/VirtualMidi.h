@@ -6,6 +6,8 @@
 
 #include "platform/PX_VirtualMidiBackend.h"
 
+class PX_MidiDeviceManager;
+
 /** A virtual MIDI system installed as the current backend for the fixture's lifetime.
     Build it before anything that reads the device lists (the device manager, the
     processor) and let it outlive them. */
@@ -31,8 +33,20 @@ namespace VirtualMidiRecorder
     Bytes bytesOf (const juce::MidiMessage& message);
     Bytes bytes (std::initializer_list<int> values);
 
-    /** The bytes of every message the output of that name received, oldest first. */
+    /** The bytes of every message the output of that name received, oldest first; the
+        markers of drainOutput are left out. */
     std::vector<Bytes> sentBytes (const PX_VirtualMidiBackend& backend, const juce::String& outputName);
+    /** The same with the time and the sending thread of each message. */
+    std::vector<PX_VirtualMidiBackend::SentMessage> sentMessages (const PX_VirtualMidiBackend& backend, const juce::String& outputName);
+
+    /** Hands a marker to the plug-in's output port of that name, behind everything the
+        plug-in queued there, and runs the message loop until the virtual device received it:
+        all the port held before the call has then arrived, and the device's listener (a
+        simulated synthesizer) has heard it. The port sends on a thread of its own, which a
+        busy machine may hold up for any time. The marker is a SysEx of the non-commercial
+        maker id that nobody answers. False when it does not arrive in time. */
+    bool drainOutput (PX_MidiDeviceManager& devices, const PX_VirtualMidiBackend& backend, const juce::String& outputName,
+                      int timeoutMs = 20000);
 
     /** Runs the message loop until the condition holds or the time is up. */
     bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 20000);

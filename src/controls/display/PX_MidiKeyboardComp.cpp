@@ -149,7 +149,7 @@ int PX_MidiKeyboardComp::readZoneValue (int part, int edge) const
     const auto encoded = PX_CtrlPropertySet::encodeCtrlIndex (edge == 0 ? lowKeyParameter : highKeyParameter,
                                                               part, partPageCode);
     const int position = processor.getControls().getVstIndexOfEncodedIndex (encoded);
-    return position < 0 ? 0 : (int) manager.getParameterValue (position);
+    return position < 0 ? 0 : (int) manager.getShownParameterValue (position);
 }
 
 std::pair<int, int> PX_MidiKeyboardComp::currentZone (int part) const

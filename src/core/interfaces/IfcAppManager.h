@@ -93,8 +93,11 @@ public:
     // Parameter path
     /** The one producer entry of the value queue; callable from any thread. */
     virtual void setParameterValue (const PX_Parameter& parameter) = 0;
-    /** The value the views show; 0 for an index the queue does not hold. */
+    /** The value the handling accepted last; 0 for an index the queue does not hold. */
     virtual juce::uint8 getParameterValue (int vstIndex) = 0;
+    /** The value the views show: the last one offered while it is still on its way to the
+        handling, else the accepted one; 0 for an index the queue does not hold. */
+    virtual juce::uint8 getShownParameterValue (int vstIndex) = 0;
     /** The control's value as a host value 0..1. */
     virtual float getParamVstValue (int vstIndex) = 0;
     virtual bool isVocoderActive() = 0;

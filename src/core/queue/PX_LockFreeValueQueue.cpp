@@ -5,6 +5,15 @@
 
 namespace
 {
+    /** Raises the entry to the stamp; a later stamp already there stays. */
+    void raiseStamp (std::atomic<juce::int64>& entry, juce::int64 stamp) noexcept
+    {
+        auto seen = entry.load();
+        while (seen < stamp && ! entry.compare_exchange_weak (seen, stamp))
+        {
+        }
+    }
+
     juce::int64 monotonicNanoseconds() noexcept
     {
         return (juce::int64) std::chrono::duration_cast<std::chrono::nanoseconds> (
@@ -135,6 +144,7 @@ void PX_LockFreeValueQueue::uploadData (const juce::MemoryBlock& values, bool se
 
         valueCache.store (values1);
         inputCache.store (inputs1);
+        markEverythingHandled(); // the queued events are discarded
 
         const auto recordsPerLane = (int) ((float) n / (float) numLanes);
         const auto recordSize = juce::jmax (20, eventSize);
@@ -207,12 +217,22 @@ bool PX_LockFreeValueQueue::setValue (juce::uint32 controlIndex, juce::int32 val
         if ((expected & 1) != 0 || ! laneLock.compare_exchange_strong (expected, expected + 1))
             continue;
 
-        if (auto* inputs = inputCache.load(); inputs != nullptr && controlIndex < (juce::uint32) inputs->size)
+        auto* inputs = inputCache.load();
+        const bool cached = inputs != nullptr && controlIndex < (juce::uint32) inputs->size;
+
+        if (cached)
             inputs->values[controlIndex].exchange (value);
 
         // Stamped while the lane is held: the thread relies on that (see run).
-        if (lanes[(size_t) laneIndex]->push (controlIndex, value, eventType, nextProducerStamp()))
+        const auto stamp = nextProducerStamp();
+
+        if (lanes[(size_t) laneIndex]->push (controlIndex, value, eventType, stamp))
         {
+            // Before the gate is left, so an upload or a stop that discards the event also
+            // finds it marked.
+            if (cached)
+                raiseStamp (inputs->stamps[controlIndex], stamp);
+
             int pending = pendingCounter.load();
             for (;;)
             {
@@ -254,6 +274,43 @@ int PX_LockFreeValueQueue::getInputCacheValue (juce::uint32 controlIndex) const 
     return readCache (inputCache, controlIndex);
 }
 
+int PX_LockFreeValueQueue::getShownValue (juce::uint32 controlIndex) const noexcept
+{
+    auto* values = valueCache.load();
+    auto* inputs = inputCache.load();
+
+    if (values == nullptr || inputs == nullptr || controlIndex >= (juce::uint32) values->size
+        || controlIndex >= (juce::uint32) inputs->size)
+        return 0;
+
+    // The handled stamp is read first: an event handled after this read leaves the input
+    // cache holding its value, which is then the value shown either way.
+    const auto handled = values->stamps[controlIndex].load();
+
+    if (inputs->stamps[controlIndex].load() > handled)
+        return inputs->values[controlIndex].load();
+
+    return values->values[controlIndex].load();
+}
+
+void PX_LockFreeValueQueue::markHandled (juce::uint32 controlIndex, juce::int64 stamp) noexcept
+{
+    if (auto* c = valueCache.load(); c != nullptr && controlIndex < (juce::uint32) c->size)
+        raiseStamp (c->stamps[controlIndex], stamp);
+}
+
+void PX_LockFreeValueQueue::markEverythingHandled() noexcept
+{
+    auto* values = valueCache.load();
+    auto* inputs = inputCache.load();
+
+    if (values == nullptr || inputs == nullptr)
+        return;
+
+    for (int i = 0; i < juce::jmin (values->size, inputs->size); ++i)
+        raiseStamp (values->stamps[(size_t) i], inputs->stamps[(size_t) i].load());
+}
+
 int PX_LockFreeValueQueue::getNumValues() const noexcept
 {
     auto* c = valueCache.load();
@@ -292,6 +349,7 @@ bool PX_LockFreeValueQueue::stopQueue()
     for (auto& lane : lanes)
         lane->clear();
     pendingCounter.store (0);
+    markEverythingHandled();
 
     if (stopped)
     {
@@ -391,25 +449,30 @@ void PX_LockFreeValueQueue::run()
                 break;
             }
 
-            if (callback == nullptr)
-                continue; // without a handler the events are dropped
-
-            const auto r = callback->preProcessParemeterValueChange (this, e.controlIndex, e.value, e.eventType);
-
-            if (r == 3)
+            // Without a handler the events are dropped.
+            if (callback != nullptr)
             {
-                callback->handleUnQueuedParameter (this, e.controlIndex, e.value, e.eventType);
-            }
-            else if (r == 2)
-            {
-                if (e.controlIndex < (juce::uint32) getNumValues()
-                    && callback->handleParameterValueChange (this, e.controlIndex, e.value, e.eventType) == 5)
+                const auto r = callback->preProcessParemeterValueChange (this, e.controlIndex, e.value, e.eventType);
+
+                if (r == 3)
+                {
+                    callback->handleUnQueuedParameter (this, e.controlIndex, e.value, e.eventType);
+                }
+                else if (r == 2)
+                {
+                    if (e.controlIndex < (juce::uint32) getNumValues()
+                        && callback->handleParameterValueChange (this, e.controlIndex, e.value, e.eventType) == 5)
+                        storeValue (passGeneration, e.controlIndex, e.value);
+                }
+                else if (r == 1)
+                {
                     storeValue (passGeneration, e.controlIndex, e.value);
+                }
             }
-            else if (r == 1)
-            {
-                storeValue (passGeneration, e.controlIndex, e.value);
-            }
+
+            // After the value cache holds the outcome, and before the change notice that
+            // follows, so a view refreshed by that notice shows the outcome.
+            markHandled (e.controlIndex, e.timeStamp);
         }
 
         if (dispatched > 0)

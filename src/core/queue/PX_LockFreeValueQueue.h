@@ -93,6 +93,14 @@ public:
     /** The input cache entry; 0 for an index at or beyond the number of values. */
     int getInputCacheValue (juce::uint32 controlIndex) const noexcept;
 
+    /** What a view shows for the control: the last value offered while an event offered for it
+        is still on its way to the handling, else the value cache entry. A view refreshed by a
+        change notice between a user's move and its handling would otherwise pull the previous
+        value back into the control, and the move after it would start from there and be lost.
+        An event the handling refuses is shown until it is handled, then the accepted value
+        again. 0 for an index at or beyond the number of values. */
+    int getShownValue (juce::uint32 controlIndex) const noexcept;
+
     /** Number of values the caches carry (0 before the first upload). */
     int getNumValues() const noexcept;
 
@@ -119,9 +127,21 @@ public:
 private:
     struct Cache
     {
-        explicit Cache (int n) : size (n), values (new std::atomic<int>[(size_t) juce::jmax (1, n)]) {}
+        explicit Cache (int n)
+            : size (n),
+              values (new std::atomic<int>[(size_t) juce::jmax (1, n)]),
+              stamps (new std::atomic<juce::int64>[(size_t) juce::jmax (1, n)])
+        {
+            for (int i = 0; i < juce::jmax (1, n); ++i)
+                stamps[(size_t) i].store (0);
+        }
+
         const int size;
         std::unique_ptr<std::atomic<int>[]> values;
+        // The input cache's: the latest stamp offered for the control; the value cache's: the
+        // latest stamp handled (or discarded). A control whose offered stamp is the later one
+        // has an event on its way.
+        std::unique_ptr<std::atomic<juce::int64>[]> stamps;
     };
 
     void run() override;
@@ -131,6 +151,8 @@ private:
     void closeGate() noexcept;
     Cache* makeCache (int n);
     void storeValue (juce::uint32 generation, juce::uint32 controlIndex, int value);
+    void markHandled (juce::uint32 controlIndex, juce::int64 stamp) noexcept;
+    void markEverythingHandled() noexcept;
     static int readCache (const std::atomic<Cache*>& cache, juce::uint32 controlIndex) noexcept;
 
     const int numLanes;

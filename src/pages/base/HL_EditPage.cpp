@@ -240,7 +240,7 @@ void HL_EditPage::setSliderDragStyle (int style)
 int HL_EditPage::readControlValue (PX_Slider& control, int forPart)
 {
     const auto position = findVstIndex (control.getControlIndex(), forPart, control.getPageCode());
-    const int byte = position >= 0 ? (int) appManager.getParameterValue (position) : 0;
+    const int byte = position >= 0 ? (int) appManager.getShownParameterValue (position) : 0;
     const auto low = juce::jmin (control.getMidiOffset(), control.getMidiMaximum());
     const auto high = juce::jmax (control.getMidiOffset(), control.getMidiMaximum());
     return juce::jlimit (low, high, byte);

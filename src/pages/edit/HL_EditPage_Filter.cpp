@@ -116,7 +116,7 @@ bool HL_EditPage_Filter::linkTest()
         return false;
 
     const auto position = findVstIndex (filterSelect, appManager.getOneBasedMultipart(), 0);
-    return position >= 0 && (int) appManager.getParameterValue (position) == control->getMidiMaximum();
+    return position >= 0 && (int) appManager.getShownParameterValue (position) == control->getMidiMaximum();
 }
 
 void HL_EditPage_Filter::setFiltermode (bool vocoder)
@@ -236,7 +236,7 @@ void HL_EditPage_Filter::update()
     const auto activePart = appManager.getOneBasedMultipart();
     auto value = [&] (int i) {
         const auto position = findVstIndex ((unsigned short) (firstFilterEnvelopeControl + i), activePart, 0);
-        return position >= 0 ? (int) appManager.getParameterValue (position) : 0;
+        return position >= 0 ? (int) appManager.getShownParameterValue (position) : 0;
     };
 
     if (vocoder)

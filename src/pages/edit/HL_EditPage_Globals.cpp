@@ -123,7 +123,7 @@ void HL_EditPage_Globals::update()
         if (auto* control = findControl (number))
         {
             const auto position = positionOf (number);
-            control->updateFromMidiValue (position >= 0 ? (int) appManager.getParameterValue (position) : 0);
+            control->updateFromMidiValue (position >= 0 ? (int) appManager.getShownParameterValue (position) : 0);
             updateControlCompareValues (*control);
         }
 }

@@ -62,7 +62,7 @@ void HL_EditPage_OSC::update()
     for (int i = 0; i < 5; ++i)
     {
         const auto position = findVstIndex ((unsigned short) (firstAmpEnvelopeControl + i), activePart, 0);
-        v[i] = position >= 0 ? (int) appManager.getParameterValue (position) : 0;
+        v[i] = position >= 0 ? (int) appManager.getShownParameterValue (position) : 0;
     }
 
     envelopePoints.set (0, { 0, 0 });

@@ -310,6 +310,72 @@ TEST (ValueQueue, RefusedHandlingLeavesTheValueCache)
     EXPECT_EQ (queue.getInputCacheValue (40), 100);
 }
 
+// A view refreshed between a move and its handling shows the move, not the value before
+// it: otherwise the next move would start from the old value and this one would be lost.
+TEST (ValueQueue, AViewShowsAnOfferedValueUntilItIsHandledThenTheAcceptedOne)
+{
+    struct Case
+    {
+        const char* name;
+        int handleResult;
+        int shownAfter;
+    };
+    const Case cases[] = {
+        { "accepted", 5, 100 },
+        { "refused", 4, 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RecordingCallback cb;
+        cb.handleResult = c.handleResult;
+        Gate gate;
+        gate.block();
+        cb.onEvent = [&] (const Seen& s) { if (s.type == 99) gate.pass(); };
+
+        PX_LockFreeValueQueue queue (6, &cb);
+        queue.uploadData (makeValues (numValues, 3), false);
+        EXPECT_EQ (queue.getShownValue (40), 3);
+
+        // The thread is held up in another event, as a busy machine holds it.
+        ASSERT_TRUE (queue.setValue (0, 0, 99, true));
+        ASSERT_TRUE (gate.waitEntered());
+        ASSERT_TRUE (queue.setValue (40, 99, 1, false));
+        ASSERT_TRUE (queue.setValue (40, 100, 1, true));
+        EXPECT_EQ (queue.getValue (40), 3);
+        EXPECT_EQ (queue.getShownValue (40), 100) << "the last move, on its way";
+        EXPECT_EQ (queue.getShownValue (41), 3) << "a control nobody moved";
+
+        gate.release();
+        ASSERT_TRUE (cb.waitForPreCount (3));
+        queue.stopQueue(); // joins: every handler call has returned
+        EXPECT_EQ (queue.getShownValue (40), c.shownAfter);
+        EXPECT_EQ (queue.getShownValue ((juce::uint32) numValues), 0) << "beyond the values";
+    }
+
+    // A move that an upload discards is no longer shown: the upload happens while the thread
+    // is still held up, so the move is never handled.
+    RecordingCallback cb;
+    Gate gate;
+    gate.block();
+    cb.onEvent = [&] (const Seen& s) { if (s.type == 99) gate.pass(); };
+
+    PX_LockFreeValueQueue queue (6, &cb);
+    queue.uploadData (makeValues (numValues, 3), false);
+    ASSERT_TRUE (queue.setValue (0, 0, 99, true));
+    ASSERT_TRUE (gate.waitEntered());
+    ASSERT_TRUE (queue.setValue (40, 100, 1, true));
+    ASSERT_EQ (queue.getShownValue (40), 100);
+
+    queue.uploadData (makeValues (numValues, 17), false);
+    EXPECT_EQ (queue.getShownValue (40), 17);
+    gate.release();
+    queue.stopQueue();
+    EXPECT_EQ (queue.getShownValue (40), 17);
+    EXPECT_EQ (cb.snapshot (cb.pre).size(), 1u) << "the move was discarded, not handled";
+}
+
 TEST (ValueQueue, UploadDiscardsQueuedEventsWithoutWaitingForTheHandler)
 {
     RecordingCallback cb;
@@ -425,50 +491,59 @@ TEST (ValueQueue, ChangeMessagesAreRateLimitedWhileBusyAndSentWhenIdle)
         int count = 0;
     } counter;
 
+    // A stream that keeps the queue busy however loaded the machine is: event i is offered
+    // only once event i - 1 is being handled, so each pass takes one event, and event i is
+    // handled only once event i + 1 has been offered, so the queue never falls idle in
+    // between. Each event takes at least 10 ms; the last one waits for the test.
+    constexpr int numEvents = 40;
+    std::atomic<int> offered { 0 }, entered { 0 };
+    std::atomic<bool> lastMayEnd { false };
     RecordingCallback cb;
-    cb.onEvent = [] (const Seen&) { std::this_thread::sleep_for (std::chrono::microseconds (300)); };
+    cb.onEvent = [&] (const Seen& s) {
+        entered = s.value + 1;
+        while (offered.load() < juce::jmin (numEvents, s.value + 2) || (s.value == numEvents - 1 && ! lastMayEnd.load()))
+            std::this_thread::yield();
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    };
+
     PX_LockFreeValueQueue queue (6, &cb);
     queue.setListenerCallLapTime (50);
     queue.addChangeListener (&counter);
     queue.uploadData (makeValues(), false);
 
-    runMessageLoopFor (50);
+    auto pumpUntil = [] (const std::function<bool()>& condition) {
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        while (! condition() && juce::Time::getMillisecondCounter() < end)
+            runMessageLoopFor (2);
+        return condition();
+    };
+
+    ASSERT_TRUE (pumpUntil ([&] { return counter.count > 0; })) << "the idle queue says so once it starts";
     counter.count = 0;
 
-    // Keep the queue busy for about 500 ms: producers far ahead of the slow handler.
-    std::atomic<bool> producing { true };
+    const auto start = juce::Time::getMillisecondCounterHiRes();
     std::thread producer ([&] {
-        const auto end = juce::Time::getMillisecondCounter() + 500;
-        while (juce::Time::getMillisecondCounter() < end)
+        for (int i = 0; i < numEvents; ++i)
         {
-            queue.setValue (3, 1, 1, true);
-            std::this_thread::sleep_for (std::chrono::microseconds (100));
+            while (entered.load() < i)
+                std::this_thread::yield();
+            queue.setValue (3, i, 1, true);
+            offered = i + 1;
         }
-        producing = false;
     });
 
-    while (producing)
-        runMessageLoopFor (5);
+    // Before the last event ends, at least 39 passes of 10 ms or more have passed: listeners
+    // have been told while the queue is still busy, but at most once per lap time.
+    EXPECT_TRUE (pumpUntil ([&] { return entered.load() == numEvents && counter.count > 0; }))
+        << "listeners hear about changes while the queue is busy";
+    const auto busyCount = counter.count;
+    const auto busyMs = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_LE (busyCount, (int) (busyMs / 50.0) + 2) << busyMs << " ms busy";
     producer.join();
 
-    const auto busyCount = counter.count;
-    EXPECT_LE (busyCount, 500 / 50 + 2);
-    EXPECT_GE (busyCount, 3) << "listeners hear about changes while the queue is busy";
-
-    // Once the backlog is worked off the queue falls idle and says so once more.
-    const auto waitEnd = juce::Time::getMillisecondCounter() + 10000;
-    while (queue.isAcceptingEvents() && juce::Time::getMillisecondCounter() < waitEnd)
-    {
-        runMessageLoopFor (20);
-        if (counter.count > busyCount && cb.preCount.load() > 0)
-        {
-            const auto before = counter.count;
-            runMessageLoopFor (100);
-            if (counter.count == before)
-                break; // idle and quiet
-        }
-    }
-    EXPECT_GT (counter.count, busyCount);
+    // Once the stream ends the queue falls idle and says so once more.
+    lastMayEnd = true;
+    EXPECT_TRUE (pumpUntil ([&] { return cb.preCount.load() == numEvents && counter.count > busyCount; }));
     queue.removeChangeListener (&counter);
 }
 

@@ -83,11 +83,14 @@ TEST (MultiProgramManager, LocksTheSelectedMultisWithTheirParts)
     EXPECT_FALSE (f.ifc().getMultipartProgram (40).isLocked());
 }
 
-TEST (MultiProgramManager, InitialisingQueuesTheMultisAndTheirParts)
+// "Init" over the selection of the Single or the Multi list resets the programs and uploads
+// only the active one again: a Single to the Single edit buffer, a Multi with its 16 parts.
+TEST (ProgramInitialisation, ResetsTheSelectionAndUploadsOnlyTheActiveProgram)
 {
     struct Case
     {
         const char* name;
+        bool multis;
         std::vector<int> selected;
         int active;
         int queued;
@@ -95,8 +98,10 @@ TEST (MultiProgramManager, InitialisingQueuesTheMultisAndTheirParts)
     };
     const Case cases[] = {
         // clang-format off
-        { "inactive Multis: no upload",        { 0, 2 }, 7, 2 + 32,           0 },
-        { "the active Multi goes out again",   { 0, 7 }, 7, 2 + 32 + 1 + 16, 17 },
+        { "a Single, active",                false, { 10 },    10, 2,              1 },
+        { "a Single, another one active",    false, { 10 },    11, 1,              0 },
+        { "Multis, none of them active",     true,  { 0, 2 },  7,  2 + 32,         0 },
+        { "Multis, the active one with them", true, { 0, 7 },  7,  2 + 32 + 1 + 16, 17 },
         // clang-format on
     };
 
@@ -104,28 +109,44 @@ TEST (MultiProgramManager, InitialisingQueuesTheMultisAndTheirParts)
     {
         SCOPED_TRACE (c.name);
         ProgramListFixture f;
-        f.app().activateMultiProgram (c.active);
-        juce::SparseSet<int> set;
+        PX_ProgramManager& list = c.multis ? static_cast<PX_ProgramManager&> (f.multis()) : static_cast<PX_ProgramManager&> (f.singles());
+        juce::SparseSet<int> selection;
         for (auto r : c.selected)
-            set.addRange ({ r, r + 1 });
-        f.multis().setSelectedItems (set);
+            selection.addRange ({ r, r + 1 });
 
-        f.ifc().getMultiProgram (2).setName ("Changed");
-        f.ifc().getMultipartProgram (47).setName ("Changed");
-        f.ifc().getMultipartProgram (48).setName ("Kept");
+        if (c.multis)
+        {
+            f.app().activateMultiProgram (c.active);
+            f.ifc().getMultiProgram (c.selected[1]).setName ("Changed");
+            f.ifc().getMultipartProgram (c.selected[1] * 16 + 15).setName ("Changed");
+            f.ifc().getMultipartProgram (48).setName ("Kept");
+        }
+        else
+        {
+            f.app().activateSingleProgram (c.active);
+            f.ifc().getSingleProgram (10).setName ("Changed");
+            f.ifc().getSingleProgram (10).setParameter (17, 99);
+        }
 
-        f.multis().initializeSelectedPrograms();
-        EXPECT_EQ (f.dumps().getNumQueuedJobs(), c.queued);
+        list.setSelectedItems (selection);
+        list.initializeSelectedPrograms();
+        EXPECT_EQ (f.dumps().getNumQueuedJobs(), c.queued) << "waits for the user's answer";
 
         f.dumps().startProgramInitJobs (false);
         ASSERT_TRUE (f.waitForJobs());
         EXPECT_EQ (f.synth.getNumUploads(), c.uploads);
-        EXPECT_EQ (f.ifc().getMultipartProgram (48).getName(), "Kept");
 
-        if (c.selected[1] == 2)
+        const auto initSingle = ProgramListFixture::bytesOf (f.ifc().getControls().initSingleData);
+        if (c.multis)
         {
-            EXPECT_EQ (ProgramListFixture::dataOf (f.ifc().getMultiProgram (2)), ProgramListFixture::bytesOf (f.ifc().getControls().initMultiData));
-            EXPECT_EQ (ProgramListFixture::dataOf (f.ifc().getMultipartProgram (47)), ProgramListFixture::bytesOf (f.ifc().getControls().initSingleData));
+            const int multi = c.selected[1];
+            EXPECT_EQ (ProgramListFixture::dataOf (f.ifc().getMultiProgram (multi)), ProgramListFixture::bytesOf (f.ifc().getControls().initMultiData));
+            EXPECT_EQ (ProgramListFixture::dataOf (f.ifc().getMultipartProgram (multi * 16 + 15)), initSingle);
+            EXPECT_EQ (f.ifc().getMultipartProgram (48).getName(), "Kept") << "a part of a Multi not selected";
+        }
+        else
+        {
+            EXPECT_EQ (ProgramListFixture::dataOf (f.ifc().getSingleProgram (10)), initSingle);
         }
     }
 }

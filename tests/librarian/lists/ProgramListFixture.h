@@ -35,8 +35,7 @@ struct ProgramListFixture
         dumps().setConfimationTimeout (500);
 
         // Let the setup messages that opening the output queues go out first.
-        ProcessorHarness::pumpUntil ([&] { return dumps().getJobThread().getNumJobs() == 0 && ! dumps().getJobThread().isRunning(); }, 5000);
-        ProcessorHarness::pump (20);
+        EXPECT_TRUE (waitForJobs());
         harness.midi().clearSentMessages (ProcessorHarness::synthPortName);
     }
 
@@ -85,12 +84,15 @@ struct ProgramListFixture
         dumps().startProgramUploadJobs (false);
     }
 
-    /** Waits until the job thread has nothing left to do. */
+    /** Waits until the job thread has nothing left to do and all it sent has reached the
+        synthesizer, which its port delivers on a thread of its own. Jobs that wait for the
+        user's answer are never started, so they must not be queued here. */
     bool waitForJobs (int timeoutMs = 20000)
     {
         return ProcessorHarness::pumpUntil ([&] { return dumps().getNumQueuedJobs() == 0
                                                          && dumps().getJobThread().getNumJobs() == 0
-                                                         && ! dumps().getJobThread().isRunning(); }, timeoutMs);
+                                                         && ! dumps().getJobThread().isRunning(); }, timeoutMs)
+               && VirtualMidiRecorder::drainOutput (ifc().getMidiDeviceManager(), harness.midi(), ProcessorHarness::synthPortName, timeoutMs);
     }
 
     ProcessorHarness harness;

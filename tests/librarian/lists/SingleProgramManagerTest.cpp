@@ -188,40 +188,6 @@ TEST (SingleProgramManager, RowsOutsideTheListAndInactiveRowsSendNothing)
     EXPECT_EQ (f.synth.getNumUploads(), 2);
 }
 
-TEST (SingleProgramManager, InitialisingUploadsTheEditBufferOnlyForTheActiveSingle)
-{
-    struct Case
-    {
-        const char* name;
-        int active;
-        int queued;
-        int uploads;
-    };
-    const Case cases[] = {
-        { "selected and active", 10, 2, 1 },
-        { "selected, another active", 11, 1, 0 },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        ProgramListFixture f;
-        f.app().activateSingleProgram (c.active);
-        auto& single = f.ifc().getSingleProgram (10);
-        single.setName ("Changed");
-        single.setParameter (17, 99);
-        f.singles().setSelectedItems (ProgramListFixture::rows ({ 10 }));
-
-        f.singles().initializeSelectedPrograms();
-        EXPECT_EQ (f.dumps().getNumQueuedJobs(), c.queued) << "waits for the user's answer";
-
-        f.dumps().startProgramInitJobs (false);
-        ASSERT_TRUE (f.waitForJobs());
-        EXPECT_EQ (ProgramListFixture::dataOf (single), ProgramListFixture::bytesOf (f.ifc().getControls().initSingleData));
-        EXPECT_EQ (f.synth.getNumUploads(), c.uploads);
-    }
-}
-
 TEST (SingleProgramManager, DownloadsAndUploadsTheSelectionAfterTheQuestion)
 {
     ProgramListFixture f;

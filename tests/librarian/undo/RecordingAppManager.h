@@ -95,6 +95,7 @@ public:
     void setActiveSessionName (const juce::String& name) override { inner.setActiveSessionName (name); }
     bool isSessionEdited() override { return inner.isSessionEdited(); }
     juce::uint8 getParameterValue (int vstIndex) override { return inner.getParameterValue (vstIndex); }
+    juce::uint8 getShownParameterValue (int vstIndex) override { return inner.getShownParameterValue (vstIndex); }
     float getParamVstValue (int vstIndex) override { return inner.getParamVstValue (vstIndex); }
     bool isVocoderActive() override { return inner.isVocoderActive(); }
     HL_LookAndFeel& getHLLookAndFeel() override { return inner.getHLLookAndFeel(); }
