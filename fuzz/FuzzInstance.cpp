@@ -8,6 +8,7 @@
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "core/queue/PX_LockFreeValueQueue.h"
 #include "librarian/files/PX_FileReadJob.h"
 #include "librarian/files/PX_HL_FileReader.h"
 #include "librarian/lists/PX_MultipartManager.h"
@@ -66,17 +67,22 @@ namespace fuzzInstance
         backend.addOutputDevice ("Virtual Synth");
         backendScope = std::make_unique<PX_MidiBackend::ScopedCurrent> (backend);
         foldersScope = std::make_unique<PX_PlatformFolders::ScopedOverride> (folder);
-        instance = std::make_unique<PX_AudioProcessor> (juce::String());
-        drainMessages();
+        instance = createFreshInstance();
         manager().getSessionDataAsBinary (freshBinary);
         freshPrograms = snapshot();
         reset();
     }
 
-    Snapshot Instance::snapshot()
+    std::unique_ptr<PX_AudioProcessor> Instance::createFreshInstance()
+    {
+        auto fresh = std::make_unique<PX_AudioProcessor> (juce::String());
+        settle (*fresh);
+        return fresh;
+    }
+
+    Snapshot snapshotOf (PX_AudioProcessor& p)
     {
         Snapshot s;
-        auto& p = *instance;
         s.reserve (p.getSingleProgs().size() + p.getMultiProgs().size() + p.getMultiparts().size());
 
         for (auto& single : p.getSingleProgs())
@@ -102,6 +108,7 @@ namespace fuzzInstance
 
     void Instance::reset()
     {
+        settle();
         auto& m = manager();
 
         if (dirty && snapshot() != freshPrograms)
@@ -124,7 +131,7 @@ namespace fuzzInstance
         instance->getMultiProgramManager().setSelectedItems ({});
         instance->getMultipartManager().setSelectedItems ({});
         instance->getFileReader().setLoadMultis (true);
-        drainMessages();
+        settle();
     }
 
     void Instance::select (PX_ProgramManager& list, int row)
@@ -142,15 +149,39 @@ namespace fuzzInstance
         job.addFile (file);
         dirty = true;
         const auto result = instance->getFileReader().executeJob (&job) == JobResult::done ? juce::String() : job.secondText;
-        drainMessages();
+        settle();
         return result;
     }
 
-    void Instance::drainMessages()
+    bool Instance::drainMessages()
     {
         // Bounded: a message that posts itself again must not hold up the run.
-        for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+        int i = 0;
+
+        while (i < 10000 && juce::dispatchNextMessageOnSystemQueue (true))
+            ++i;
+
+        return i > 0;
+    }
+
+    void Instance::settle (PX_AudioProcessor& processor)
+    {
+        auto* queue = processor.getApplicationManager().getValueQueue();
+        const auto start = juce::Time::getMillisecondCounter();
+
+        for (;;)
         {
+            const bool idle = queue == nullptr || queue->isIdle();
+
+            // Idle first, then nothing left to deliver: a delivered message may offer values.
+            if (! drainMessages() && idle)
+                return;
+
+            if (juce::Time::getMillisecondCounter() - start > 60000)
+                fail ("settle()", "the instance did not come to rest within a minute");
+
+            if (! idle)
+                juce::Thread::yield();
         }
     }
 

@@ -33,6 +33,9 @@ namespace fuzzInstance
     /** The entries that differ between two snapshots. */
     std::vector<int> changedEntries (const Snapshot& before, const Snapshot& after);
 
+    /** The snapshot of any instance. */
+    Snapshot snapshotOf (PX_AudioProcessor& processor);
+
     class Instance
     {
     public:
@@ -41,7 +44,11 @@ namespace fuzzInstance
         PX_AudioProcessor& processor() { return *instance; }
         PX_ApplicationManager& manager() { return instance->getApplicationManager(); }
 
-        Snapshot snapshot();
+        Snapshot snapshot() { return snapshotOf (*instance); }
+
+        /** A new instance beside this one, on the same MIDI system and settings folder, as
+            a host builds one when a project reopens; its construction messages delivered. */
+        std::unique_ptr<PX_AudioProcessor> createFreshInstance();
 
         /** Back to a fresh instance's programs (no undo history), Single 0 and Multi 0
             active, edit mode 0, no selection. Cheap when nothing changed since: the
@@ -62,8 +69,16 @@ namespace fuzzInstance
             return load (target, fileName, bytes.getData(), bytes.getSize(), fileFilterId);
         }
 
-        /** Delivers every message posted so far, without waiting for timers. */
-        static void drainMessages();
+        /** Delivers every message posted so far, without waiting for timers; true when
+            there was one. */
+        static bool drainMessages();
+
+        /** Waits until the instance is at rest: every parameter value offered has reached its
+            program (the value queue handles them on its own thread) and every message that
+            follows from them is delivered. So what an input does shows before the checks
+            look, and nothing of it spills into the next input. */
+        static void settle (PX_AudioProcessor& processor);
+        void settle() { settle (*instance); }
 
         int numSingles() { return (int) instance->getSingleProgs().size(); }
         int numMultis() { return (int) instance->getMultiProgs().size(); }

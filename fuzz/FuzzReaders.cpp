@@ -4,7 +4,10 @@
 //   - a refused input changes no program (and no setting, where the input is settings);
 //   - an accepted one survives the writer: what the instance now holds, written in the
 //     file's format and read back, changes nothing;
-//   - the session binary is whole and survives the host's get/set state.
+//   - the session binary is whole, and the host state the instance saves, a fresh
+//     instance restores whole and saves again unchanged.
+// Every input leaves the instance at rest (see Instance::settle), so nothing of it spills
+// into the next one and a finding reproduces from its input alone.
 
 #include <JuceHeader.h>
 #include <limits>
@@ -297,22 +300,46 @@ namespace fuzzReaders
                              what + ": a list row height of " + juce::String (h) + " was taken");
         }
 
-        /** The host state round trip: the binary is whole, and the state the instance gives
-            sets it to itself. */
-        void expectSessionSurvivesState (Instance& i, const juce::String& what)
+        /** The host state round trip: the binary is whole, and the state the instance saves,
+            a fresh instance (as when the project reopens) takes without a word and holds the
+            same programs, and saves the same state again. */
+        void expectSessionSurvivesState (Instance& i, PX_AudioProcessor& saved, const juce::String& what)
         {
             juce::MemoryBlock binary;
-            i.manager().getSessionDataAsBinary (binary);
+            saved.getApplicationManager().getSessionDataAsBinary (binary);
             FUZZ_EXPECT (PX_SessionBinary::isComplete (static_cast<const juce::uint8*> (binary.getData()), (int) binary.getSize(),
                                                        i.numSingles(), i.numMultis(), i.numParts()),
                          what + ": the session binary the instance writes is not whole");
 
-            const auto before = i.snapshot();
             juce::MemoryBlock state;
-            i.processor().getStateInformation (state);
-            i.processor().setStateInformation (state.getData(), (int) state.getSize());
-            Instance::drainMessages();
-            expectUnchanged (before, i, what + ": the instance's own host state");
+            saved.getStateInformation (state);
+
+            const auto reopened = i.createFreshInstance();
+            const int notices = reopened->getSettings().getNumErrorMessages();
+            reopened->setStateInformation (state.getData(), (int) state.getSize());
+            Instance::settle (*reopened);
+            FUZZ_EXPECT (reopened->getSettings().getNumErrorMessages() == notices,
+                         what + ": a fresh instance refused the instance's own host state");
+            expectUnchanged (fuzzInstance::snapshotOf (saved), fuzzInstance::snapshotOf (*reopened),
+                             what + ": the instance's own host state in a fresh instance");
+
+            juce::MemoryBlock again;
+            reopened->getStateInformation (again);
+
+            if (again != state)
+            {
+                size_t k = 0;
+                while (k < again.getSize() && k < state.getSize() && again[k] == state[k])
+                    ++k;
+
+                FUZZ_EXPECT (again == state, what + ": the fresh instance saves another state, from byte " + juce::String ((int) k)
+                                                 + " of " + juce::String ((int) state.getSize()));
+            }
+        }
+
+        void expectSessionSurvivesState (Instance& i, const juce::String& what)
+        {
+            expectSessionSurvivesState (i, i.processor(), what);
         }
     }
 
@@ -382,7 +409,7 @@ namespace fuzzReaders
 
             // The parts the writer collects are the active Multi's.
             i.manager().activateMultiProgram (row);
-            Instance::drainMessages();
+            i.settle();
             expectRoundTrip (i, list, "out.mul", writeMultiOf (i, row), Filter::multi, what);
         }
 
@@ -418,7 +445,7 @@ namespace fuzzReaders
                 if (t.editMode != 0)
                     i.manager().setEditMode (t.editMode);
 
-                Instance::drainMessages();
+                i.settle();
                 const auto before = i.snapshot();
                 const auto error = i.load (t.list, fileName, data, size, filter);
                 const auto what = juce::String (fileName) + " into " + t.name;
@@ -556,12 +583,13 @@ namespace fuzzReaders
     //==============================================================================
     int hoststate (const uint8_t* data, size_t size)
     {
+        // Applied to a fresh instance, as a host does when it reopens a project: the state is
+        // all the instance holds, so a finding reproduces from its input alone.
         auto& i = fuzzInstance::get();
-        i.reset();
-        i.touch();
-        i.processor().setStateInformation (data, (int) juce::jmin (size, (size_t) 1 << 24));
-        Instance::drainMessages();
-        expectSessionSurvivesState (i, "after a host state");
+        const auto instance = i.createFreshInstance();
+        instance->setStateInformation (data, (int) juce::jmin (size, (size_t) 1 << 24));
+        Instance::settle (*instance);
+        expectSessionSurvivesState (i, *instance, "after a host state");
         return 0;
     }
 
@@ -734,7 +762,7 @@ namespace fuzzReaders
             for (int k = 0; k < times; ++k)
                 i.manager().handleMidiInputMessages (nullptr, m);
 
-            Instance::drainMessages();
+            i.settle();
             addActive (i, allowed);
             const auto after = i.snapshot();
 
@@ -816,7 +844,7 @@ namespace fuzzReaders
                     else
                         i.manager().setEditMode (value % 3);
 
-                    Instance::drainMessages();
+                    i.settle();
                     break;
                 }
 
@@ -839,7 +867,7 @@ namespace fuzzReaders
         p.getLocalSettings().replaceAll (data, size);
         juce::StringArray favourites;
         PX_EditorStateBlock::load (p, i.manager(), favourites);
-        Instance::drainMessages();
+        i.settle();
 
         expectUnchanged (before, i, "an editor-state block");
         expectRowHeightsInRange (i, "an editor-state block");

@@ -1,6 +1,9 @@
 #include "librarian/files/FileReaderFixture.h"
 
 #include "core/programs/PX_SettingsState.h"
+#include "core/queue/PX_LockFreeValueQueue.h"
+#include "librarian/files/PX_FileWriteFormat.h"
+#include "librarian/files/PX_SmallFileFormat.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/texts/HL_StringResources.h"
 
@@ -130,6 +133,39 @@ TEST_F (FileReaderTest, DefineablesFilesSetTheSettingsAndTheActiveProgram)
     FileBytes cut;
     cut.i32 (500).i32 (1);
     EXPECT_TRUE (load (nullptr, { write ("cut.def", cut) }, 10).startsWith ("cut.def - "));
+}
+
+// From a fuzzing finding: the values of a Defineables file reach the active Single through
+// the value queue's thread, after the load returns. Once they are there, the writer's file
+// of what was read loads as the same values and changes nothing.
+TEST_F (FileReaderTest, ADefineablesFileAndTheWritersFileOfItSetTheSameValues)
+{
+    // Version, then mode, value, global and MIDI value of each Defineable, as found.
+    FileBytes found;
+    found.i32 (500).i32 (0x28080100).i32 (0).i32 (41).i32 (1).i32 (0x2c000029).i32 (16).i32 (0x00fd0c00).i32 (0x3200);
+    auto* queue = processor().getApplicationManager().getValueQueue();
+    ASSERT_NE (queue, nullptr);
+    const auto settled = [&] { return ProcessorHarness::pumpUntil ([&] { return queue->isIdle(); }); };
+
+    auto single = dataOf (processor().getSingleProgram (0));
+    single[190] = 77;
+    single[191] = 78;
+    processor().getSingleProgram (0).replaceDataBlock (single, true);
+    processor().getApplicationManager().activateSingleProgram (0);
+    ASSERT_TRUE (settled());
+
+    ASSERT_EQ (juce::String(), load (nullptr, { write ("found.def", found) }, 10));
+    ASSERT_TRUE (settled());
+    const auto loaded = dataOf (processor().getSingleProgram (0));
+    EXPECT_EQ ((int) loaded[190], 0);
+    EXPECT_EQ ((int) loaded[191], 16);
+    EXPECT_EQ (processor().getSettings().getDef2Global(), 111);
+
+    PX_SmallFileFormat::DefineablesFile read;
+    ASSERT_EQ (juce::String(), PX_SmallFileFormat::readDefineablesFile (found.data(), found.size(), read));
+    ASSERT_EQ (juce::String(), load (nullptr, { write ("again.def", PX_FileWriteFormat::writeDefineablesFile (read)) }, 10));
+    ASSERT_TRUE (settled());
+    EXPECT_EQ (dataOf (processor().getSingleProgram (0)), loaded);
 }
 
 TEST_F (FileReaderTest, SysExLoadsAskFirstAndLoadOnlyOnOk)
