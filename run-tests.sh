@@ -87,10 +87,12 @@ fuzz_all() {
         mkdir -p "$fuzz/corpus/$target"
         log="$fuzz/fuzz_$target.log"
         # The instance keeps its caches and undo memory from input to input, which libFuzzer's
-        # leak heuristic would rerun every input for; leaks are the unit tests' to find.
-        if ! UBSAN_OPTIONS=halt_on_error=1 ASAN_OPTIONS=max_malloc_fill_size=0 xvfb-run -a "$fuzz/fuzz_$target" \
+        # leak heuristic would rerun every input for; leaks are the unit tests' to find. A
+        # finding of the undefined-behaviour checks stops the run as an address error does,
+        # and the longest input takes the whole starting host state (just under 900 KB).
+        if ! UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=max_malloc_fill_size=0 xvfb-run -a "$fuzz/fuzz_$target" \
                 -runs="$runs" -max_total_time="$fuzz_seconds" -timeout=120 -detect_leaks=0 \
-                -max_len=600000 -print_final_stats=1 -artifact_prefix="$fuzz/" "$fuzz/corpus/$target" > "$log" 2>&1; then
+                -max_len=1048576 -print_final_stats=1 -artifact_prefix="$fuzz/" "$fuzz/corpus/$target" > "$log" 2>&1; then
             tail -n 60 "$log"
             exit 1
         fi
