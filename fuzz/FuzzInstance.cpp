@@ -9,6 +9,7 @@
 #include "core/programs/PX_MultiProgram.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "core/queue/PX_LockFreeValueQueue.h"
 #include "librarian/files/PX_FileReadJob.h"
 #include "librarian/files/PX_HL_FileReader.h"
 #include "librarian/lists/PX_MultipartManager.h"

@@ -11,6 +11,7 @@
 #include "librarian/operations/PX_ProgramComparer.h"
 #include "services/texts/HL_StringResources.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
@@ -190,7 +191,8 @@ TEST (SingleReferenceControl, ADroppedSingleOrPartBecomesTheReference)
     EXPECT_EQ (comparer.getCompareRefProgram(), &processor.getMultipartProgram (4, -1)) << "a list without a program model changes nothing";
 }
 
-// Paints the info-area panels into PNG files beside the test binary (info-area-gallery/).
+// Paints the info-area panels into PNG files beside the test binary (info-area-gallery/):
+// each shows its text over its ground, and the session row its button beside the text.
 TEST (InfoControl, GalleryOfTheInfoArea)
 {
     ProcessorHarness harness;
@@ -205,8 +207,20 @@ TEST (InfoControl, GalleryOfTheInfoArea)
         juce::FileOutputStream out (folder.getChildFile (name + ".png"));
         out.setPosition (0);
         out.truncate();
-        ASSERT_TRUE (out.openedOk());
+        EXPECT_TRUE (out.openedOk());
         EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        return image;
+    };
+
+    // Text in the foreground colour over a ground that is mostly the background colour, as
+    // they come out drawn over the black of a fresh picture.
+    const auto groundColour = juce::Colours::black.overlaidWith (look.findColour (30));
+    const auto textColour = groundColour.overlaidWith (look.findColour (31));
+    const auto showsText = [&] (const juce::Image& image, juce::Rectangle<int> area) {
+        const auto part = image.getClippedImage (area);
+        const auto inked = testHelpers::pixelsNear (part, textColour, 24);
+        const auto ground = testHelpers::pixelsNear (part, groundColour, 8);
+        return inked > 10 && ground > part.getWidth() * part.getHeight() / 2;
     };
 
     const auto background = [&] (int w, int h) {
@@ -224,7 +238,8 @@ TEST (InfoControl, GalleryOfTheInfoArea)
     tips.setMillisecondCounter ([] { return (juce::uint32) 100000; });
     tips.intValueMessageCallback (41);
     tips.setLabelFont (look.getFont (0), 0.15f); // the window's small help-line font
-    save (tips, "quick-tips");
+    const auto tipsPicture = save (tips, "quick-tips");
+    EXPECT_TRUE (showsText (tipsPicture, tips.getLocalBounds())) << "the tip's text";
 
     PX_InfoControl session (1);
     session.setSize (380, 20);
@@ -233,7 +248,10 @@ TEST (InfoControl, GalleryOfTheInfoArea)
     session.setForegroundColour (look.findColour (31));
     session.setBackgroundImage (background (380, 20));
     session.setLabelText (0, HL_StringResources::gInfoControlSessionName.replace ("NAME", "*Live Set"));
-    save (session, "session-name");
-
-    EXPECT_TRUE (folder.getChildFile ("quick-tips.png").existsAsFile());
+    const auto sessionPicture = save (session, "session-name");
+    auto* button = session.getRowButton (0);
+    ASSERT_NE (button, nullptr);
+    EXPECT_TRUE (showsText (sessionPicture, session.getLocalBounds().withRight (button->getX()))) << "the session's name";
+    EXPECT_GT (testHelpers::differingPixels (sessionPicture.getClippedImage (button->getBounds()), background (button->getWidth(), button->getHeight())), 20)
+        << "the button beside it";
 }

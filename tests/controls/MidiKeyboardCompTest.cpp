@@ -10,6 +10,7 @@
 #include "core/programs/PX_MultiProgram.h"
 #include "pages/multi/PX_ChannelStrip.h"
 #include "pages/PageFixture.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
@@ -375,18 +376,32 @@ TEST (OnScreenKeyboard, Gallery)
     const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
     folder.createDirectory();
 
+    // Each picture shows the held keys (E and F sharp of the active part) unlike their
+    // neighbours in the same zone, and the zones of every part change the picture.
     for (int theme : { 0, 5 })
     {
         f.manager().getHLLookAndFeel().setColourTheme (theme);
+        juce::Image activeZone;
 
         for (bool all : { false, true })
         {
+            SCOPED_TRACE (juce::String (theme) + (all ? " all zones" : " active zone"));
             f.keyboard->setShowAllKeyZones (all);
             const auto image = f.paint();
             juce::FileOutputStream out (folder.getChildFile ("keyboard_theme" + juce::String (theme) + (all ? "_all_zones" : "_active_zone") + ".png"));
             out.setPosition (0);
             out.truncate();
             ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+
+            const auto at = [&] (int note) { return image.getPixelAt ((int) f.onKey (note).x, (int) f.onKey (note).y); };
+            EXPECT_NE (at (64), at (65)) << "E is held, F is not";
+            EXPECT_NE (at (66), at (68)) << "F sharp is held, G sharp is not";
+            EXPECT_EQ (at (65), at (67)) << "two keys of one zone, neither held";
+
+            if (all)
+                EXPECT_GT (testHelpers::differingPixels (image, activeZone), 100) << "the other parts' zones show";
+            else
+                activeZone = image;
         }
     }
 

@@ -15,6 +15,7 @@
 #include "editor/panels/PX_FileListComponent.h"
 #include "editor/panels/PX_FileManagerComponent.h"
 #include "editor/window/PX_Editor.h"
+#include "editor/window/PX_MoreMenu.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_HL_FileReader.h"
@@ -22,6 +23,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestHelpers.h"
 #include "support/WindowInput.h"
 
 namespace
@@ -468,31 +470,40 @@ TEST_F (FileBrowserTest, GalleryPictures)
     auto& lf = harness.manager().getHLLookAndFeel();
     selectFiles ({ "yankee.sng" });
 
+    juce::Image firstPanel;
+
     for (int theme : { 0, 3 })
     {
-        lf.setColourTheme (theme);
-        auto background = window->getBackgroundImage();
-
-        if (! background.isValid())
-            background = lf.findImage (lf.windowBackgroundIndex);
-
-        const auto area = panel->getParentComponent() != nullptr
-                              ? window->getLocalArea (panel->getParentComponent(), panel->getBounds())
-                              : juce::Rectangle<int> (912, 176, 280, 540);
-        panel->setImage (background.isValid() ? background.getClippedImage (area) : juce::Image());
-        window->repaint();
+        // The theme chosen as the More menu chooses it: the window composes its background
+        // anew and hands the panel its piece.
+        for (int item = PX_MoreMenu::firstColourTheme; item <= PX_MoreMenu::lastColourTheme; ++item)
+            if (PX_MoreMenu::colourThemeOfItem (item) == theme)
+                window->moreMenuItemChosen (item);
+        ASSERT_EQ (harness.processor().getSettings().getColorThemeId(), theme);
 
         const auto write = [&] (const juce::Image& image, const juce::String& name) {
-            ASSERT_TRUE (image.isValid());
+            EXPECT_TRUE (image.isValid());
             auto file = gallery.getChildFile (name + "_theme" + juce::String (theme) + ".png");
             file.deleteFile();
             juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk());
+            EXPECT_TRUE (out.openedOk());
             juce::PNGImageFormat().writeImageToStream (image, out);
+            return image;
         };
 
-        write (panel->createComponentSnapshot (panel->getLocalBounds()), "file_browser_panel");
-        write (window->createComponentSnapshot (window->getLocalBounds()), "window_with_file_browser");
+        const auto panelPicture = write (panel->createComponentSnapshot (panel->getLocalBounds()), "file_browser_panel");
+        const auto windowPicture = write (window->createComponentSnapshot (window->getLocalBounds()), "window_with_file_browser");
+
+        // The panel shows its rows and buttons over its piece of the background, in the
+        // theme's colours, and the window shows the panel where it stands.
+        SCOPED_TRACE (theme);
+        EXPECT_GT (testHelpers::differingPixels (panelPicture, panel->getImage().rescaled (panel->getWidth(), panel->getHeight())), 1000);
+        EXPECT_LE (testHelpers::differingPixels (windowPicture.getClippedImage (window->getLocalArea (panel, panel->getLocalBounds())), panelPicture, 8), 100);
+
+        if (theme == 0)
+            firstPanel = panelPicture;
+        else
+            EXPECT_GT (testHelpers::differingPixels (panelPicture, firstPanel), 1000) << "the other theme's colours";
     }
 
     lf.setColourTheme (0);

@@ -135,6 +135,9 @@ namespace
             else
                 EXPECT_EQ (dialog(), nullptr) << "the entry acts at once";
 
+            // The work the entry started (an initialisation sends to the synthesizer) runs out.
+            ASSERT_TRUE (waitForJobs (60000));
+
             c.check();
         }
 

@@ -28,6 +28,7 @@
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/SimulatedSynth.h"
+#include "support/TestHelpers.h"
 #include "support/WindowInput.h"
 
 namespace
@@ -292,6 +293,7 @@ TEST (MoreMenu, APictureThemeAtASmallSizeGoesToFullSizeAndComposesOnlyInTheNewTh
 TEST (MoreMenu, GalleryOfTheWindowInEveryThemeAtItsSizes)
 {
     EditorFixture f (0, 0);
+    auto& lf = f.harness.manager().getHLLookAndFeel();
     const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
     ASSERT_TRUE (folder.createDirectory());
 
@@ -300,16 +302,29 @@ TEST (MoreMenu, GalleryOfTheWindowInEveryThemeAtItsSizes)
         int themeItem, sizeItem;
         const char* name;
     };
+    juce::Image previous;
+
     for (const auto s : { Shot { 23, 19, "theme0_full" }, Shot { 22, 20, "theme1_small" }, Shot { 26, 21, "theme4_nokeys" },
                           Shot { 25, 19, "theme3_full" }, Shot { 28, 19, "theme6_full" }, Shot { 31, 19, "theme9_full" } })
     {
+        SCOPED_TRACE (s.name);
         f.editor().moreMenuItemChosen (s.sizeItem);
         f.editor().moreMenuItemChosen (s.themeItem);
         const auto shot = f.editor().createComponentSnapshot (f.editor().getLocalBounds());
         auto file = folder.getChildFile (juce::String ("window_more_") + s.name + ".png");
         file.deleteFile();
         juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (shot, out);
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
+
+        // The picture is the window at its size, on the background of its theme, and unlike
+        // the one before.
+        const int size = PX_MoreMenu::windowSizeOfItem (s.sizeItem);
+        EXPECT_EQ (shot.getHeight(), size == 0 ? 820 : 720);
+        const auto background = PX_BackgroundComposer::renderForSize (lf, size);
+        EXPECT_TRUE (nearThemeColour (shot.getPixelAt (600, 168), background.getPixelAt (600, 168)))
+            << shot.getPixelAt (600, 168).toString() << " on " << background.getPixelAt (600, 168).toString();
+        EXPECT_GT (testHelpers::differingPixels (shot, previous), 1000);
+        previous = shot;
     }
 }
 

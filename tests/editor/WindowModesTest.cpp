@@ -13,6 +13,7 @@
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/operations/PX_ProgramComparer.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
@@ -335,6 +336,7 @@ TEST (WindowModes, Gallery)
     f.settle();
 
     const char* names[] { "single", "multi", "multisingle" };
+    juce::Image pictures[3];
 
     for (int mode = 0; mode < 3; ++mode)
     {
@@ -350,7 +352,19 @@ TEST (WindowModes, Gallery)
         out.setPosition (0);
         out.truncate();
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        pictures[mode] = image;
     }
+
+    // Each mode shows its own lists and pages; the Multi modes show every part's key zone on
+    // the keyboard, the Single mode none.
+    const auto keyboardArea = f.window().getKeyboardBounds();
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+            EXPECT_GT (testHelpers::differingPixels (pictures[a], pictures[b]), 1000) << names[a] << " and " << names[b];
+
+    for (int mode : { 1, 2 })
+        EXPECT_GT (testHelpers::differingPixels (pictures[mode].getClippedImage (keyboardArea), pictures[0].getClippedImage (keyboardArea)), 100)
+            << names[mode] << " shows the zones";
 }
 
 TEST (WindowModes, TheWindowsKeyboardFollowsTheActivePartsZoneAndChannel)

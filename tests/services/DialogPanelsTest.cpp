@@ -6,6 +6,7 @@
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_DialogParent.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
@@ -175,7 +176,9 @@ TEST (DialogPanels, ProgressAndStyleMessages)
 }
 
 // Paints every dialog form into PNG files beside the test binary (dialog-gallery/), so
-// a reader can see what changed. Runs under the virtual X server like the other window tests.
+// a reader can see what changed: each form shows its texts, and looks unlike the form
+// before it; the info box shows on its veil. Runs under the virtual X server like the other
+// window tests.
 TEST (DialogPanels, GalleryOfEveryDialogForm)
 {
     PanelFixture f;
@@ -183,15 +186,18 @@ TEST (DialogPanels, GalleryOfEveryDialogForm)
                             .getParentDirectory()
                             .getChildFile ("dialog-gallery");
     ASSERT_TRUE (folder.createDirectory());
+    const auto text = f.look().findColour (31);
 
     const auto save = [&] (juce::Component& c, const juce::String& name) {
         const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
         juce::FileOutputStream out (folder.getChildFile (name + ".png"));
         out.setPosition (0);
         out.truncate();
-        ASSERT_TRUE (out.openedOk());
+        EXPECT_TRUE (out.openedOk());
         EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        return image;
     };
+    juce::Image previous;
 
     struct Form
     {
@@ -223,7 +229,12 @@ TEST (DialogPanels, GalleryOfEveryDialogForm)
             dialog.getCommentEditor().setText ("Slow attack, long release.\nGood under strings.");
         if (form.style == 2 || form.style == 3 || form.style >= 7)
             dialog.updateProgressbar (0.4, form.style == 3 ? "Singleprogram A005: 'Warm Pad' downloaded..." : "");
-        save (dialog, "dialog-style-" + juce::String (form.style).paddedLeft ('0', 2));
+        const auto picture = save (dialog, "dialog-style-" + juce::String (form.style).paddedLeft ('0', 2));
+        const auto inked = testHelpers::pixelsNear (picture, text);
+        EXPECT_GT (inked, 50) << "the texts are drawn in the dialog's text colour";
+        EXPECT_LT (inked, picture.getWidth() * picture.getHeight() / 4) << "on a ground of another colour";
+        EXPECT_GT (testHelpers::differingPixels (picture, previous), 500) << "the form looks unlike the one before";
+        previous = picture;
     }
 
     // An info box inside its overlay, with texts waiting behind it.
@@ -233,8 +244,15 @@ TEST (DialogPanels, GalleryOfEveryDialogForm)
     PX_DialogParent overlay (f.harness.processor(), f.manager(), std::move (box));
     overlay.setSize (1200, 820);
     overlay.showMessageButtons (true, 2);
-    save (overlay, "dialog-info-box-in-window");
-    save (*overlay.getDialogComponent(), "dialog-info-box");
+    const auto inWindow = save (overlay, "dialog-info-box-in-window");
+    const auto alone = save (*overlay.getDialogComponent(), "dialog-info-box");
 
-    EXPECT_TRUE (folder.getChildFile ("dialog-style-10.png").existsAsFile());
+    // The veil covers the window around the box, which shows whole inside it, texts and all
+    // (its rounded rim lies over the veil).
+    const auto veil = f.look().findColour (ThemeColourId::dialogVeil);
+    EXPECT_EQ (inWindow.getPixelAt (5, 5), juce::Colours::transparentBlack.overlaidWith (veil)) << "the veil around the box";
+    const auto inner = overlay.getDialogComponent()->getLocalBounds().reduced (8);
+    const auto boxArea = overlay.getLocalArea (overlay.getDialogComponent(), inner);
+    EXPECT_EQ (testHelpers::differingPixels (inWindow.getClippedImage (boxArea), alone.getClippedImage (inner), 8), 0) << "the box inside the veil";
+    EXPECT_GT (testHelpers::pixelsNear (alone, text), 50);
 }

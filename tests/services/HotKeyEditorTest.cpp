@@ -208,6 +208,16 @@ TEST (HotKeyEditor, Gallery)
     out.truncate();
     ASSERT_TRUE (out.openedOk());
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+
+    // The clash shows: the two rows on one key share a tint that a row beside them lacks.
+    const auto groundOf = [&] (int row) {
+        const auto area = f.panel.getLocalArea (&f.row (row), f.row (row).getLocalBounds());
+        EXPECT_TRUE (f.panel.getLocalBounds().contains (area)) << "row " << row << " is in the picture";
+        return image.getPixelAt (area.getX() + 2, area.getCentreY());
+    };
+    ASSERT_NE (f.row (11).getTint(), juce::Colours::transparentBlack);
+    EXPECT_EQ (groundOf (10), groundOf (11));
+    EXPECT_NE (groundOf (11), groundOf (12));
 }
 
 TEST (HotKeyEditor, TheMoreMenuOpensItAndWithCtrlAltRestoresTheDefaultsFirst)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <cstdlib>
 
 #include "core/programs/PX_Program.h"
 
@@ -43,6 +44,45 @@ namespace testHelpers
     inline int int32At (const juce::MemoryBlock& block, size_t offset)
     {
         return (int) juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + offset);
+    }
+
+    /** The pixels where two pictures differ by more than the tolerance in some channel; every
+        pixel of the larger when their sizes differ. */
+    inline int differingPixels (const juce::Image& a, const juce::Image& b, int tolerance = 0)
+    {
+        if (a.getBounds() != b.getBounds())
+            return juce::jmax (a.getWidth() * a.getHeight(), b.getWidth() * b.getHeight());
+
+        const auto apart = [tolerance] (juce::uint8 x, juce::uint8 y) { return std::abs ((int) x - (int) y) > tolerance; };
+        int count = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                count += apart (p.getRed(), q.getRed()) || apart (p.getGreen(), q.getGreen()) || apart (p.getBlue(), q.getBlue())
+                                 || apart (p.getAlpha(), q.getAlpha())
+                             ? 1
+                             : 0;
+            }
+
+        return count;
+    }
+
+    /** The pixels of a picture within the tolerance of a colour in each of red, green and blue. */
+    inline int pixelsNear (const juce::Image& image, juce::Colour colour, int tolerance = 24)
+    {
+        const auto near = [tolerance] (juce::uint8 x, juce::uint8 y) { return std::abs ((int) x - (int) y) <= tolerance; };
+        int count = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                count += near (p.getRed(), colour.getRed()) && near (p.getGreen(), colour.getGreen()) && near (p.getBlue(), colour.getBlue()) ? 1 : 0;
+            }
+
+        return count;
     }
 
     /** A single click of the main mouse at a position, with the given buttons and keys. */

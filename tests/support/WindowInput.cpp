@@ -99,7 +99,7 @@ namespace
     }
 }
 
-WindowInput::WindowInput() = default;
+WindowInput::WindowInput() : pointerAtStart (juce::Desktop::getMousePosition()) {}
 
 WindowInput::~WindowInput()
 {
@@ -111,6 +111,9 @@ WindowInput::~WindowInput()
     }
 
     ModifierKeys::currentModifiers = {};
+
+    // The screen's pointer goes back where it was, so the next test finds it there.
+    movePointer (pointerAtStart);
 }
 
 juce::int64 WindowInput::nextStamp (bool newGesture)

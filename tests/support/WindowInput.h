@@ -75,6 +75,7 @@ private:
     juce::int64 nextStamp (bool newGesture);
     static void deliverPosted();
 
+    juce::Point<int> pointerAtStart;
     juce::int64 lastStamp = 0;
     juce::uint32 menuSeenAt = 0;
     juce::Component::SafePointer<juce::Component> menuSeen;

@@ -315,7 +315,7 @@ TEST_F (FileReaderTest, ACutOffBankLoadsNothingAndSaysTheFileIsCorrupt)
 
     const auto singlesBefore = dataOf (processor().getSingleProgram (0));
     for (const auto& [name, bytes, id] : { std::tuple { "cut.syx", cut, 12 },
-                                           std::tuple { "cut.mid", emulatorMidiFile ({ { bank[0], bank[1] } }, 300), 16 } })
+                                           std::tuple { "cut.mid", emulatorMidiFile ({ { bank[0] }, { bank[1] } }, 300), 16 } })
     {
         SCOPED_TRACE (name);
         for (auto* list : std::initializer_list<PX_ProgramManager*> { &singles(), &multis() })
