@@ -26,7 +26,7 @@ namespace
     }
 
     /** Where the ink of the caption's glyphs lies, whitespace left out. */
-    juce::Rectangle<float> inkOf (juce::GlyphArrangement& glyphs)
+    juce::Rectangle<float> captionInk (juce::GlyphArrangement& glyphs)
     {
         juce::Rectangle<float> ink;
 
@@ -82,7 +82,7 @@ TEST (PageCaptions, EveryCaptionOfEveryPageShowsWhole)
             // At its full width: a caption may take a smaller face, but is never squeezed.
             EXPECT_EQ (caption.minimumHorizontalScale, 1.0f);
 
-            const auto ink = inkOf (glyphs);
+            const auto ink = captionInk (glyphs);
             EXPECT_TRUE (caption.area.toFloat().expanded (0.5f).contains (ink)) << ink.toString() << " outside " << caption.area.toString();
             EXPECT_TRUE (page.contains (ink)) << ink.toString();
 
