@@ -26,26 +26,6 @@
 
 namespace
 {
-    juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods, int clicks = 1)
-    {
-        auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (source, position, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &target, &target, now, position, now, clicks, false);
-    }
-
-    const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
-
-    /** A click on a button as the mouse gives it: press and release inside it. */
-    void click (juce::Button& button)
-    {
-        const auto centre = button.getLocalBounds().getCentre().toFloat();
-        auto& component = static_cast<juce::Component&> (button);
-        component.mouseDown (mouseEvent (button, centre, leftButton));
-        component.mouseUp (mouseEvent (button, centre, leftButton));
-        ProcessorHarness::pump (10);
-    }
-
     struct EditorWindowFixture : ProgramListFixture
     {
         std::unique_ptr<PX_Editor> window;
