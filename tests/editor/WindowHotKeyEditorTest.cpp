@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/buttons/PX_ShapeButton.h"
 #include "editor/window/PX_Editor.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/hotkeys/HotKeysManagerComponent.h"
