@@ -10,6 +10,7 @@
 #include "controls/values/PX_Slider.h"
 #include "controls/values/PX_TextEditor.h"
 #include "core/programs/PX_Program.h"
+#include "core/queue/PX_LockFreeValueQueue.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
 #include "editor/window/HL_EditPageArray.h"
 #include "editor/window/PX_Editor.h"

@@ -4,6 +4,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "controls/buttons/PX_ShapeButton.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "editor/EditorFixture.h"

@@ -533,7 +533,7 @@ namespace artworkPages
                 }
 
                 g.setColour (accent);
-                g.fillRoundedRectangle (6.0f, b.getCentreY() - 4.0f, 2.0f, 8.0f, 1.0f);
+                g.fillRoundedRectangle (6.0f, (float) b.getCentreY() - 4.0f, 2.0f, 8.0f, 1.0f);
                 g.setColour (juce::Colour (0xffd0d0d0));
                 writeFitted (w, stripCaption (e.getDisplayName()), { 11, b.getY(), stripX - 15, b.getHeight() },
                              juce::Justification::centredLeft, knob ? 10.5f : 9.5f, 8.5f, 7.5f);
