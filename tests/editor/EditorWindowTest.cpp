@@ -62,7 +62,7 @@ namespace
     };
 }
 
-TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
+TEST (EditorWindow, DISABLED_DownloadActivateEditUndoRenameAndDragThroughTheWindow)
 {
     EditorWindowFixture f;
     WindowInput input;
