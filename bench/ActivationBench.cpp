@@ -1,6 +1,8 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
+#include "BenchIsolation.h"
+
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
@@ -10,22 +12,9 @@
 namespace
 {
     /** Keeps the instance away from the machine's MIDI ports and settings file. */
-    struct ActivationEnvironment
+    struct ActivationEnvironment : BenchIsolation
     {
-        ActivationEnvironment()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-activation-bench", "", false))
-        {
-            folder.createDirectory();
-            backend.addInputDevice ("Virtual Synth");
-            backend.addOutputDevice ("Virtual Synth");
-        }
-
-        ~ActivationEnvironment() { folder.deleteRecursively(); }
-
-        juce::File folder;
-        PX_VirtualMidiBackend backend;
-        PX_MidiBackend::ScopedCurrent backendScope { backend };
-        PX_PlatformFolders::ScopedOverride foldersScope { folder };
+        ActivationEnvironment() : BenchIsolation ("holvarin-activation-bench") {}
     };
 }
 

@@ -1,6 +1,8 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
+#include "BenchIsolation.h"
+
 #include "../tests/support/MessagePump.h"
 #include "librarian/files/PX_HL_FileReader.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
@@ -17,22 +19,9 @@
 
 namespace
 {
-    struct LoadEnvironment
+    struct LoadEnvironment : BenchIsolation
     {
-        LoadEnvironment()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-loadbench", "", false))
-        {
-            folder.createDirectory();
-            backend.addInputDevice ("Virtual Synth");
-            backend.addOutputDevice ("Virtual Synth");
-        }
-
-        ~LoadEnvironment() { folder.deleteRecursively(); }
-
-        juce::File folder;
-        PX_VirtualMidiBackend backend;
-        PX_MidiBackend::ScopedCurrent backendScope { backend };
-        PX_PlatformFolders::ScopedOverride foldersScope { folder };
+        LoadEnvironment() : BenchIsolation ("holvarin-loadbench") {}
     };
 
     /** 128 Single dumps of 267 bytes, as a bank saved by the synthesizer. */

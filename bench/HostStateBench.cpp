@@ -1,6 +1,8 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
+#include "BenchIsolation.h"
+
 #include "midi/PX_MidiClock.h"
 #include "midi/PX_MidiTimecode.h"
 #include "platform/PX_MidiBackend.h"
@@ -65,22 +67,9 @@ extern "C"
 namespace
 {
     /** Keeps the instance away from the machine's MIDI ports and settings file. */
-    struct Environment
+    struct Environment : BenchIsolation
     {
-        Environment()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-hostbench", "", false))
-        {
-            folder.createDirectory();
-            backend.addInputDevice ("Virtual Synth");
-            backend.addOutputDevice ("Virtual Synth");
-        }
-
-        ~Environment() { folder.deleteRecursively(); }
-
-        juce::File folder;
-        PX_VirtualMidiBackend backend;
-        PX_MidiBackend::ScopedCurrent backendScope { backend };
-        PX_PlatformFolders::ScopedOverride foldersScope { folder };
+        Environment() : BenchIsolation ("holvarin-hostbench") {}
     };
 
     struct Head : juce::AudioPlayHead

@@ -1,6 +1,8 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
+#include "BenchIsolation.h"
+
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "core/types/PX_WakeCounter.h"
@@ -44,14 +46,11 @@ namespace
     constexpr int idleSettleMs = 6000;   // the status bar's opening text goes after 5 s
     constexpr int idleMeasureMs = 10000;
 
-    struct IdleEnvironment
+    struct IdleEnvironment : BenchIsolation
     {
         IdleEnvironment()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-idle-bench", "", false))
+            : BenchIsolation ("holvarin-idle-bench")
         {
-            folder.createDirectory();
-            backend.addInputDevice ("Virtual Synth");
-            backend.addOutputDevice ("Virtual Synth");
             processor = std::make_unique<PX_AudioProcessor>();
             processor->getApplicationManager().activateSingleProgram (0);
         }
@@ -59,13 +58,8 @@ namespace
         ~IdleEnvironment()
         {
             processor.reset();
-            folder.deleteRecursively();
         }
 
-        juce::File folder;
-        PX_VirtualMidiBackend backend;
-        PX_MidiBackend::ScopedCurrent backendScope { backend };
-        PX_PlatformFolders::ScopedOverride foldersScope { folder };
         std::unique_ptr<PX_AudioProcessor> processor;
     };
 

@@ -1,6 +1,8 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
+#include "BenchIsolation.h"
+
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
@@ -14,14 +16,11 @@ namespace
 {
     /** A Single list view as the window shows it at size 1 (274 x 360, 15-pixel rows),
         over an instance kept away from the machine's MIDI ports and settings file. */
-    struct ListEnvironment
+    struct ListEnvironment : BenchIsolation
     {
         ListEnvironment()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-list-bench", "", false))
+            : BenchIsolation ("holvarin-list-bench")
         {
-            folder.createDirectory();
-            backend.addInputDevice ("Virtual Synth");
-            backend.addOutputDevice ("Virtual Synth");
             processor = std::make_unique<PX_AudioProcessor>();
             auto& manager = processor->getApplicationManager();
             manager.activateSingleProgram (0);
@@ -47,7 +46,6 @@ namespace
             list->setModel (nullptr);
             list.reset();
             processor.reset();
-            folder.deleteRecursively();
         }
 
         void paint()
@@ -58,10 +56,6 @@ namespace
             benchmark::DoNotOptimize (target.getPixelData());
         }
 
-        juce::File folder;
-        PX_VirtualMidiBackend backend;
-        PX_MidiBackend::ScopedCurrent backendScope { backend };
-        PX_PlatformFolders::ScopedOverride foldersScope { folder };
         std::unique_ptr<PX_AudioProcessor> processor;
         std::unique_ptr<PX_ProgramManagerListBox> list;
         juce::Image background;

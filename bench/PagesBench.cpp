@@ -1,6 +1,8 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
+#include "BenchIsolation.h"
+
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "pages/edit/HL_EditPage_Filter.h"
 #include "pages/edit/HL_EditPage_OSC.h"
@@ -13,14 +15,11 @@
 namespace
 {
     /** Keeps the instance away from the machine's MIDI ports and settings file. */
-    struct PagesEnvironment
+    struct PagesEnvironment : BenchIsolation
     {
         PagesEnvironment()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-pages-bench", "", false))
+            : BenchIsolation ("holvarin-pages-bench")
         {
-            folder.createDirectory();
-            backend.addInputDevice ("Virtual Synth");
-            backend.addOutputDevice ("Virtual Synth");
             processor = std::make_unique<PX_AudioProcessor>();
             processor->getApplicationManager().activateSingleProgram (0);
             background = lookAndFeel.findImage (lookAndFeel.windowBackgroundIndex).getClippedImage ({ 0, 0, 616, 540 }).createCopy();
@@ -29,13 +28,8 @@ namespace
         ~PagesEnvironment()
         {
             processor.reset();
-            folder.deleteRecursively();
         }
 
-        juce::File folder;
-        PX_VirtualMidiBackend backend;
-        PX_MidiBackend::ScopedCurrent backendScope { backend };
-        PX_PlatformFolders::ScopedOverride foldersScope { folder };
         HL_LookAndFeel lookAndFeel;
         std::unique_ptr<PX_AudioProcessor> processor;
         juce::Image background;

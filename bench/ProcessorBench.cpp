@@ -1,5 +1,6 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
+#include "BenchIsolation.h"
 #include <malloc.h>
 #include "../tests/support/MessagePump.h"
 
@@ -11,22 +12,9 @@
 namespace
 {
     /** Keeps the instance away from the machine's MIDI ports and settings file. */
-    struct IsolatedEnvironment
+    struct IsolatedEnvironment : BenchIsolation
     {
-        IsolatedEnvironment()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-bench", "", false))
-        {
-            folder.createDirectory();
-            backend.addInputDevice ("Virtual Synth");
-            backend.addOutputDevice ("Virtual Synth");
-        }
-
-        ~IsolatedEnvironment() { folder.deleteRecursively(); }
-
-        juce::File folder;
-        PX_VirtualMidiBackend backend;
-        PX_MidiBackend::ScopedCurrent backendScope { backend };
-        PX_PlatformFolders::ScopedOverride foldersScope { folder };
+        IsolatedEnvironment() : BenchIsolation ("holvarin-bench") {}
     };
 
     size_t heapInUse()

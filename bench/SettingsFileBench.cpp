@@ -5,6 +5,7 @@
 
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
+#include "BenchIsolation.h"
 #include <utility>
 #include <vector>
 #include "../tests/support/MessagePump.h"
@@ -20,23 +21,18 @@
 namespace
 {
     /** The instance's MIDI ports and settings folder kept away from the machine's own. */
-    struct SettingsFileBenchFolders
+    struct SettingsFileBenchFolders : BenchIsolation
     {
-        SettingsFileBenchFolders()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-settings-bench", "", false))
-        {
-            folder.createDirectory();
-            backend.addInputDevice ("Virtual Synth");
-            backend.addOutputDevice ("Virtual Synth");
-        }
-
-        ~SettingsFileBenchFolders() { folder.deleteRecursively(); }
-
-        juce::File folder;
-        PX_VirtualMidiBackend backend;
-        PX_MidiBackend::ScopedCurrent backendScope { backend };
-        PX_PlatformFolders::ScopedOverride foldersScope { folder };
+        SettingsFileBenchFolders() : BenchIsolation ("holvarin-settings-bench") {}
     };
+
+    /** The file alone in a folder of its own, as a fresh home has it. */
+    void writeAfresh (const juce::File& file, const juce::String& text)
+    {
+        file.getParentDirectory().deleteRecursively();
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (text, false, false, "\n");
+    }
 
     using SettingsFileBenchValues = std::vector<std::pair<juce::String, juce::String>>;
 
@@ -164,9 +160,7 @@ static void BM_ConstructionWithSettingsFile (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        file.getParentDirectory().deleteRecursively();
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText (text, false, false, "\n");
+        writeAfresh (file, text);
         state.ResumeTiming();
 
         auto processor = std::make_unique<PX_AudioProcessor>();
@@ -230,9 +224,7 @@ static void BM_StandaloneWindowSettingsOpen (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        file.getParentDirectory().deleteRecursively();
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText (text, false, false, "\n");
+        writeAfresh (file, text);
         state.ResumeTiming();
 
         juce::StringArray notices;

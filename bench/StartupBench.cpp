@@ -6,6 +6,7 @@
 
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
+#include "BenchIsolation.h"
 #include <algorithm>
 #include <ctime>
 #include <fstream>
@@ -26,22 +27,9 @@
 namespace
 {
     /** The instance's MIDI ports and settings folder kept away from the machine's own. */
-    struct StartupProbeIsolation
+    struct StartupProbeIsolation : BenchIsolation
     {
-        StartupProbeIsolation()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-startup-probe", "", false))
-        {
-            folder.createDirectory();
-            backend.addInputDevice ("Virtual Synth");
-            backend.addOutputDevice ("Virtual Synth");
-        }
-
-        ~StartupProbeIsolation() { folder.deleteRecursively(); }
-
-        juce::File folder;
-        PX_VirtualMidiBackend backend;
-        PX_MidiBackend::ScopedCurrent backendScope { backend };
-        PX_PlatformFolders::ScopedOverride foldersScope { folder };
+        StartupProbeIsolation() : BenchIsolation ("holvarin-startup-probe") {}
     };
 
     double startupProbeNow() { return juce::Time::getMillisecondCounterHiRes(); }

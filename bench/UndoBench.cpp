@@ -1,5 +1,6 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
+#include "BenchIsolation.h"
 #include <ctime>
 
 #include "platform/PX_MidiBackend.h"
@@ -19,22 +20,9 @@ namespace
     constexpr int hostAutomation = 2;
     constexpr int cutoff = 40;
 
-    struct UndoBenchEnvironment
+    struct UndoBenchEnvironment : BenchIsolation
     {
-        UndoBenchEnvironment()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-undo-bench", "", false))
-        {
-            folder.createDirectory();
-            backend.addInputDevice ("Virtual Synth");
-            backend.addOutputDevice ("Virtual Synth");
-        }
-
-        ~UndoBenchEnvironment() { folder.deleteRecursively(); }
-
-        juce::File folder;
-        PX_VirtualMidiBackend backend;
-        PX_MidiBackend::ScopedCurrent backendScope { backend };
-        PX_PlatformFolders::ScopedOverride foldersScope { folder };
+        UndoBenchEnvironment() : BenchIsolation ("holvarin-undo-bench") {}
     };
 
     struct Head : public juce::AudioPlayHead

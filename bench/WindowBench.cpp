@@ -1,6 +1,8 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
+#include "BenchIsolation.h"
+
 #include "editor/panels/PX_FileManagerComponent.h"
 #include "editor/window/PX_Editor.h"
 #include "platform/PX_MidiBackend.h"
@@ -13,14 +15,11 @@ namespace
 {
     /** An instance away from the machine's MIDI ports and settings file, with Single 0
         active, as a host has it when it opens the plug-in's view. */
-    struct WindowEnvironment
+    struct WindowEnvironment : BenchIsolation
     {
         WindowEnvironment()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-window-bench", "", false))
+            : BenchIsolation ("holvarin-window-bench")
         {
-            folder.createDirectory();
-            backend.addInputDevice ("Virtual Synth");
-            backend.addOutputDevice ("Virtual Synth");
             processor = std::make_unique<PX_AudioProcessor>();
             processor->getApplicationManager().activateSingleProgram (0);
         }
@@ -28,7 +27,6 @@ namespace
         ~WindowEnvironment()
         {
             processor.reset();
-            folder.deleteRecursively();
         }
 
         std::unique_ptr<PX_Editor> open()
@@ -42,10 +40,6 @@ namespace
             window.reset();
         }
 
-        juce::File folder;
-        PX_VirtualMidiBackend backend;
-        PX_MidiBackend::ScopedCurrent backendScope { backend };
-        PX_PlatformFolders::ScopedOverride foldersScope { folder };
         std::unique_ptr<PX_AudioProcessor> processor;
     };
 

@@ -178,6 +178,14 @@ namespace artworkPages
 
     namespace
     {
+        void pageBackground (juce::Graphics& g)
+        {
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2e2e33), 0, 0, juce::Colour (0xff1b1b1e), 0, 552, false));
+            g.fillAll();
+            g.setColour (juce::Colour (0x22ffffff));
+            g.drawRect (0, 0, pageWidth, pageHeight);
+        }
+
         //==============================================================================
         // Page artwork: a panel per group of controls with its title, and the caption of every
         // control placed under it from the catalogue's own position.
@@ -188,10 +196,7 @@ namespace artworkPages
             juce::Graphics g (image);
             Writer w { g, record };
 
-            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2e2e33), 0, 0, juce::Colour (0xff1b1b1e), 0, 552, false));
-            g.fillAll();
-            g.setColour (juce::Colour (0x22ffffff));
-            g.drawRect (0, 0, 616, 552);
+            pageBackground (g);
 
             juce::Array<PX_CtrlPropertySet> entries;
             if (editPageId >= 0)
@@ -495,10 +500,7 @@ namespace artworkPages
             auto image = juce::Image (juce::Image::ARGB, pageWidth, pageHeight, true);
             juce::Graphics g (image);
             Writer w { g, record };
-            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2e2e33), 0, 0, juce::Colour (0xff1b1b1e), 0, 552, false));
-            g.fillAll();
-            g.setColour (juce::Colour (0x22ffffff));
-            g.drawRect (0, 0, 616, 552);
+            pageBackground (g);
 
             // the strip columns
             for (int i = 0; i < numStrips; ++i)
@@ -577,14 +579,6 @@ namespace artworkPages
                 if (e.getIndex() == number)
                     return e.getBoundsOnParent();
             return {};
-        }
-
-        void pageBackground (juce::Graphics& g)
-        {
-            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2e2e33), 0, 0, juce::Colour (0xff1b1b1e), 0, 552, false));
-            g.fillAll();
-            g.setColour (juce::Colour (0x22ffffff));
-            g.drawRect (0, 0, pageWidth, pageHeight);
         }
 
         void panel (Writer& w, juce::Rectangle<int> box, const juce::String& title, juce::Colour accent)
