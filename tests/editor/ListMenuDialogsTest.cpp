@@ -52,10 +52,14 @@ namespace
         PX_DialogHandler& dialogs() { return processor().getDialogHandler(); }
         PX_ProgramManagerListBox& list() { return *window->getProgramManagerListBox(); }
 
+        /** The row clicked, as the user picks it, then right-clicked for its menu. The first
+            click also gives the window the focus, which a menu opened before it would lose. */
         void rightClickRow (int row)
         {
             list().scrollToEnsureRowIsOnscreen (row);
-            ASSERT_TRUE (input.rightClick (list(), list().getRowPosition (row, true).getCentre()));
+            const auto spot = list().getRowPosition (row, true).getCentre();
+            ASSERT_TRUE (input.click (list(), spot));
+            ASSERT_TRUE (input.rightClick (list(), spot));
         }
 
         /** Clicks into a field until it has the keyboard focus, as a user clicks again into a
