@@ -75,7 +75,10 @@ namespace
         /** The LV2 export describes a discrete parameter as an enumeration, whose scale points
             a host offers as the parameter's only values: that fits a control whose every value
             has a name (a wave selector), not a knob's numbers. Other formats step through
-            every discrete parameter value by value. */
+            every discrete parameter value by value. LV2 hosts (the framework's own among
+            them) show a parameter's scale points as its names only with lv2:enumeration,
+            which the LV2 vocabulary defines for ports alone, so a validator's two errors
+            on the wave selectors are the price of their names. */
         bool isDiscrete() const override
         {
             if (processor.wrapperType != juce::AudioProcessor::wrapperType_LV2)

@@ -4,7 +4,6 @@
 // OK through the window's peer again.
 
 #include <gtest/gtest.h>
-#include <functional>
 #include <memory>
 
 #include "core/programs/PX_SettingsState.h"
@@ -20,17 +19,16 @@
 #include "services/dialogs/PX_InfoBox.h"
 #include "services/texts/lumoHLStringDefs.h"
 #include "support/ProcessorHarness.h"
+#include "support/WindowInput.h"
 
 namespace
 {
-    using juce::ModifierKeys;
-
     /** The window on the virtual screen over an instance with no MIDI port chosen. */
     struct ListMenuWindow
     {
         ProcessorHarness harness;
         std::unique_ptr<PX_Editor> window;
-        juce::int64 eventTime = juce::Time::currentTimeMillis();
+        WindowInput input;
 
         ListMenuWindow()
         {
@@ -38,13 +36,12 @@ namespace
             window.reset (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
             window->addToDesktop (0);
             window->setVisible (true);
-            ProcessorHarness::pump (30);
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return window->isShowing() && window->getPeer() != nullptr; }));
         }
 
         ~ListMenuWindow()
         {
             juce::PopupMenu::dismissAllActiveMenus();
-            ModifierKeys::currentModifiers = {};
             dialogs().killDialog();
             harness.processor().editorBeingDeleted (window.get());
             window.reset();
@@ -55,109 +52,30 @@ namespace
         PX_DialogHandler& dialogs() { return processor().getDialogHandler(); }
         PX_ProgramManagerListBox& list() { return *window->getProgramManagerListBox(); }
 
-        /** One mouse event through a peer, at a point of the peer's own component. */
-        void mouse (juce::ComponentPeer& peer, juce::Point<float> at, ModifierKeys mods)
+        /** The row clicked, as the user picks it, then right-clicked for its menu. The first
+            click also gives the window the focus, which a menu opened before it would lose. */
+        void rightClickRow (int row)
         {
-            ModifierKeys::currentModifiers = mods;
-            eventTime += 20;
-            peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, juce::MouseInputSource::defaultPressure,
-                                   juce::MouseInputSource::defaultOrientation, eventTime);
-        }
-
-        /** A click (move there, press, release) on a point of a component in the window. */
-        void click (juce::Component& target, juce::Point<int> local, ModifierKeys button = ModifierKeys (ModifierKeys::leftButtonModifier))
-        {
-            auto* peer = window->getPeer();
-            ASSERT_NE (peer, nullptr);
-
-            // A component takes the keyboard focus only inside a focused window.
-            if (! peer->isFocused())
-                peer->grabFocus();
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([peer] { return peer->isFocused(); }, 5000));
-
-            const auto at = window->getLocalPoint (&target, local).toFloat();
-            mouse (*peer, at, {});
-            mouse (*peer, at, button);
-            mouse (*peer, at, {});
-            ProcessorHarness::pump (10);
+            list().scrollToEnsureRowIsOnscreen (row);
+            const auto spot = list().getRowPosition (row, true).getCentre();
+            ASSERT_TRUE (input.click (list(), spot));
+            ASSERT_TRUE (input.rightClick (list(), spot));
         }
 
         /** Clicks into a field until it has the keyboard focus, as a user clicks again into a
             field that shows no caret: while a popup menu's window goes away, the window system
-            may move the focus once more after the first click. The clicks lie apart in time,
-            so they never make a double click. The caret then stands where the click put it, or
-            the whole text is selected when the click gave the field its focus. */
+            may move the focus once more after the first click. The caret then stands where
+            the click put it, or the whole text is selected when the click gave the field its
+            focus. */
         void clickIntoField (juce::Component& field, juce::Point<int> local)
         {
             for (int attempt = 0; attempt == 0 || (attempt < 5 && ! field.hasKeyboardFocus (true)); ++attempt)
             {
-                eventTime += 1000;
-                click (field, local);
+                ASSERT_TRUE (input.click (field, local));
                 ProcessorHarness::pumpUntil ([&] { return field.hasKeyboardFocus (true); }, 1000);
             }
 
             ASSERT_TRUE (field.hasKeyboardFocus (true));
-        }
-
-        void rightClickRow (int row)
-        {
-            list().scrollToEnsureRowIsOnscreen (row);
-            click (list(), list().getRowPosition (row, true).getCentre(), ModifierKeys (ModifierKeys::rightButtonModifier));
-        }
-
-        /** The entry of an open popup menu with that text, found as a screen reader finds it. */
-        static juce::Component* findMenuEntry (const juce::String& text)
-        {
-            std::function<juce::Component*(juce::Component&)> search = [&] (juce::Component& c) -> juce::Component* {
-                if (auto* handler = c.getAccessibilityHandler())
-                    if (handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == text)
-                        return &c;
-
-                for (auto* child : c.getChildren())
-                    if (auto* found = search (*child))
-                        return found;
-
-                return nullptr;
-            };
-
-            auto& desktop = juce::Desktop::getInstance();
-
-            for (int i = desktop.getNumComponents(); --i >= 0;)
-                if (auto* top = desktop.getComponent (i); top != nullptr && top->isShowing())
-                    if (auto* found = search (*top))
-                        return found;
-
-            return nullptr;
-        }
-
-        /** Clicks the entry of the open menu through the menu's peer. A menu takes no click in
-            its first quarter second (a press that opened it must not choose), so the click
-            waits for that time to pass. */
-        void chooseMenuEntry (const juce::String& text)
-        {
-            juce::Component* entry = nullptr;
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (entry = findMenuEntry (text)) != nullptr; }, 5000)) << "no menu entry " << text;
-            const auto seen = juce::Time::getMillisecondCounter();
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([seen] { return juce::Time::getMillisecondCounter() > seen + 300; }, 5000));
-
-            entry = findMenuEntry (text);
-            ASSERT_NE (entry, nullptr);
-            auto* peer = entry->getPeer();
-            ASSERT_NE (peer, nullptr);
-            const auto at = peer->getComponent().getLocalPoint (entry, entry->getLocalBounds().getCentre()).toFloat();
-            mouse (*peer, at, {});
-            mouse (*peer, at, ModifierKeys (ModifierKeys::leftButtonModifier));
-            mouse (*peer, at, {});
-            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return findMenuEntry (text) == nullptr; }, 5000)) << "the menu closes";
-        }
-
-        /** The keys through the window's peer, one after the other with no message handled
-            between them, so they all land where the focus was when the first one did. */
-        void type (std::initializer_list<juce::KeyPress> keys)
-        {
-            for (const auto& key : keys)
-                window->getPeer()->handleKeyPress (key);
-            ProcessorHarness::pump (10);
         }
 
         PX_Dialog* openDialog()
@@ -184,7 +102,7 @@ TEST (ListMenuDialogs, RenameShowsTheNameWithoutItsPaddingSoTypingAppends)
     ProcessorHarness::pump (10);
 
     w.rightClickRow (5);
-    w.chooseMenuEntry ("Edit name or comment");
+    ASSERT_TRUE (w.input.chooseFromMenu ({ "Edit name or comment" }));
     auto* dialog = w.openDialog();
     ASSERT_NE (dialog, nullptr);
     auto& field = dialog->getNameEditor();
@@ -193,20 +111,21 @@ TEST (ListMenuDialogs, RenameShowsTheNameWithoutItsPaddingSoTypingAppends)
     // Into the field, to its end, and "2" lands after the name. (A click that gives the
     // field the focus selects its whole text; the End key ends the selection at the end.)
     w.clickIntoField (field, { field.getWidth() - 3, field.getHeight() / 2 });
-    w.type ({ juce::KeyPress (juce::KeyPress::endKey), juce::KeyPress ('2', 0, '2') });
+    ASSERT_TRUE (w.input.press (juce::KeyPress (juce::KeyPress::endKey)));
+    ASSERT_TRUE (w.input.type ("2"));
     EXPECT_EQ (field.getText(), "Banjo2");
-    w.click (*dialog->getOkButton(), dialog->getOkButton()->getLocalBounds().getCentre());
+    ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return banjo.getName() == "Banjo2"; }, 5000)) << banjo.getName();
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.dialogs().getDialogComponent() == nullptr; }, 5000));
 
     // OK on a name left as shown keeps the program as it was: no change, no undo entry.
     const int undoBefore = w.processor().getUndoCore().getNumUndoActions (6);
     w.rightClickRow (6);
-    w.chooseMenuEntry ("Edit name or comment");
+    ASSERT_TRUE (w.input.chooseFromMenu ({ "Edit name or comment" }));
     dialog = w.openDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getNameEditor().getText(), "Flute");
-    w.click (*dialog->getOkButton(), dialog->getOkButton()->getLocalBounds().getCentre());
+    ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.dialogs().getDialogComponent() == nullptr; }, 5000));
     EXPECT_EQ (flute.getName(), "Flute     ");
     EXPECT_EQ (w.processor().getUndoCore().getNumUndoActions (6), undoBefore);
@@ -221,7 +140,7 @@ TEST (ListMenuDialogs, DownloadWithoutADataPortSaysWhereToChooseOne)
     ASSERT_LT (w.processor().getSettings().getDataMidiOutputId(), 0) << "no port is chosen";
 
     w.rightClickRow (3);
-    w.chooseMenuEntry ("Download patch from hardware");
+    ASSERT_TRUE (w.input.chooseFromMenu ({ "Download patch from hardware" }));
 
     PX_InfoBox* box = nullptr;
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (box = dynamic_cast<PX_InfoBox*> (w.dialogs().getDialogComponent())) != nullptr; }, 5000))

@@ -316,19 +316,20 @@ TEST (WindowControls, TheSessionButtonAndTheSaveKeySaveAndTheFieldShowsTheSavedS
     f.window().updateInfoArea();
     ASSERT_EQ (shown(), "Session: *newSession");
 
-    // "Save Session" asks for the name; the typed name and OK write the file under it.
+    // "Save Session" asks for the name; the typed name, blanks and all, and OK write the
+    // file under it.
     auto& saveButton = *f.window().getSessionField().getRowButton (0);
     ASSERT_TRUE (input.click (saveButton));
     EXPECT_FALSE (saveButton.getToggleState()) << "the button is off again after the click";
     PX_Dialog* question = nullptr;
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (question = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent())) != nullptr; }));
-    ASSERT_TRUE (input.type ("MySession"));
-    EXPECT_EQ (question->getNameEditor().getText(), juce::String ("MySession"));
+    ASSERT_TRUE (input.type ("First session"));
+    EXPECT_EQ (question->getNameEditor().getText(), juce::String ("First session"));
     ASSERT_TRUE (input.click (*question->getOkButton()));
 
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return shown() == "Session: MySession"; }, 5000)) << shown();
-    EXPECT_TRUE (folder.getChildFile ("MySession.ssn").existsAsFile());
-    EXPECT_EQ (f.manager().getActiveSessionName(), "MySession");
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return shown() == "Session: First session"; }, 5000)) << shown();
+    EXPECT_TRUE (folder.getChildFile ("First session.ssn").existsAsFile());
+    EXPECT_EQ (f.manager().getActiveSessionName(), "First session");
     EXPECT_FALSE (f.manager().isSessionEdited());
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() == nullptr; }, 5000));
 
@@ -338,9 +339,9 @@ TEST (WindowControls, TheSessionButtonAndTheSaveKeySaveAndTheFieldShowsTheSavedS
     ASSERT_TRUE (input.click (programs, programs.getRowPosition (2, true).getCentre()));
     f.manager().setSessionEditState (true);
     f.window().updateInfoArea();
-    ASSERT_EQ (shown(), "Session: *MySession");
+    ASSERT_EQ (shown(), "Session: *First session");
     ASSERT_TRUE (input.press (saveKey));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return shown() == "Session: MySession"; }, 5000)) << shown();
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return shown() == "Session: First session"; }, 5000)) << shown();
     EXPECT_FALSE (f.manager().isSessionEdited());
 
     // A save that fails (a folder holds the file's name) changes neither name nor mark.

@@ -15,6 +15,7 @@
 #include "librarian/undo/PX_UndoCore.h"
 #include "services/dialogs/DialogComponent.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/WindowInput.h"
 
 namespace
 {
@@ -33,7 +34,7 @@ namespace
             window.reset (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
             window->addToDesktop (0);
             window->setVisible (true);
-            ProcessorHarness::pump (30);
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return window->isShowing() && window->getPeer() != nullptr; }));
 
             saves = harness.folder().getChildFile ("keys");
             saves.createDirectory();
@@ -51,42 +52,16 @@ namespace
         PX_ProgramManagerListBox& list() { return *window->getProgramManagerListBox(); }
         PX_TextEditor& search() { return window->getSearchField(); }
 
-        /** A left click through the window's peer, as the mouse gives it. */
-        void click (juce::Component& target, juce::Point<int> local)
-        {
-            auto* peer = window->getPeer();
-            ASSERT_NE (peer, nullptr);
-
-            // The window system hands the window its focus when it gets round to it; a
-            // component can take the keyboard focus only inside a focused window.
-            if (! peer->isFocused())
-                peer->grabFocus();
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([peer] { return peer->isFocused(); }, 5000));
-            const auto at = window->getLocalPoint (&target, local).toFloat();
-            // Event times only go forward, whatever the clock says between two clicks.
-            clickTime = juce::jmax (juce::Time::currentTimeMillis(), clickTime + 50);
-            const auto now = clickTime;
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, ModifierKeys (ModifierKeys::leftButtonModifier),
-                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now);
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, ModifierKeys(),
-                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now + 10);
-            ProcessorHarness::pump (20);
-        }
-
         void clickRow (int row)
         {
-            // Clicks on one row alternate between two spots, so they never make a double
-            // click (which would activate the row).
-            rowClickOffset = -rowClickOffset;
             list().scrollToEnsureRowIsOnscreen (row);
-            click (list(), list().getRowPosition (row, true).getCentre() + juce::Point<int> ((int) rowClickOffset, 0));
+            ASSERT_TRUE (input.click (list(), list().getRowPosition (row, true).getCentre()));
         }
 
-        /** The key as the window system delivers it to the window. */
+        /** The key where the keyboard focus is, as the window system delivers it. */
         void press (const KeyPress& key)
         {
-            window->getPeer()->handleKeyPress (key);
-            ProcessorHarness::pump (20);
+            ASSERT_TRUE (input.press (key));
         }
 
         lumoDialog::DialogComponent* dialog()
@@ -97,7 +72,7 @@ namespace
         void answerOk()
         {
             ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog() != nullptr; }, 5000)) << "a question is asked";
-            dialog()->getOkButton()->triggerClick();
+            ASSERT_TRUE (input.click (*dialog()->getOkButton()));
             ASSERT_TRUE (waitForJobs (60000));
             ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog() == nullptr; }, 5000));
         }
@@ -107,9 +82,8 @@ namespace
         static juce::String nameIn (const Bytes& dump) { return PX_Program::decodeNameBytes (dump.data() + 240, 10); }
 
         std::unique_ptr<PX_Editor> window;
+        WindowInput input;
         juce::File saves;
-        float rowClickOffset = 40.0f;
-        juce::int64 clickTime = 0;
     };
 
     /** A key, where the focus is when it is pressed, and what the user then sees. */
@@ -212,7 +186,7 @@ TEST (WindowHotKeys, KeysTheSearchFieldDoesNotUseReachTheCommands)
             // Without a window manager the X server may take the window's focus back for a
             // moment; a click in that moment finds no focused window, as it would for a user.
             for (int attempt = 0; attempt < 3 && ! f.search().hasKeyboardFocus (false); ++attempt)
-                f.click (f.search(), f.search().getLocalBounds().getCentre());
+                ASSERT_TRUE (f.input.click (f.search()));
             ASSERT_TRUE (f.search().hasKeyboardFocus (false)) << "the click puts the focus into the field";
             f.search().moveCaretToEnd();
         });

@@ -1,37 +1,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <iostream>
-#include <vector>
-
-#include "support/FrameworkAssertions.h"
+#include "host/HostPlugins.h"
 
 // Loads the built plug-in bundles with the framework's hosting classes and checks what a
 // host sees of them: the name, MIDI in and out, and the automatable parameters.
 
 namespace
 {
-    const juce::File artefacts (HOLVARIN_ARTEFACTS_DIR);
-
-    const char* const hostParameterNames[] = { "Os1Shape", "Os1Pulswidth", "Os1WaveSel", "Os1Semitone", "Os1Keyfollow",
-                                               "Os2Shape", "Os2Pulswidth", "Os2WaveSel", "Os2Semitone", "Os2Detune" };
-
-    std::unique_ptr<juce::AudioPluginInstance> loadFirst (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier,
-                                                          juce::PluginDescription& description)
-    {
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, fileOrIdentifier);
-
-        if (found.isEmpty())
-            return {};
-
-        description = *found[0];
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (description, 44100.0, 512, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
-    }
+    using hostPlugins::Format;
 
     void checkWhatTheHostSees (juce::AudioPluginInstance& plugin, const juce::PluginDescription& description)
     {
@@ -41,14 +18,14 @@ namespace
         EXPECT_TRUE (plugin.producesMidi());
 
         const auto& parameters = plugin.getParameters();
-        const int ours = juce::numElementsInArray (hostParameterNames);
+        const int ours = juce::numElementsInArray (hostPlugins::parameterNames);
 
         ASSERT_GE (parameters.size(), ours);
 
         // Ours come in catalogue order. A wrapper may put its bypass parameter before them
         // (LV2 does); its hidden controller parameters follow them.
         int first = 0;
-        while (first < parameters.size() && parameters[first]->getName (64) != hostParameterNames[0])
+        while (first < parameters.size() && parameters[first]->getName (64) != hostPlugins::parameterNames[0])
         {
             EXPECT_TRUE (parameters[first]->getName (64).containsIgnoreCase ("bypass")) << parameters[first]->getName (64);
             ++first;
@@ -59,28 +36,9 @@ namespace
         for (int i = 0; i < ours; ++i)
         {
             SCOPED_TRACE (i);
-            EXPECT_EQ (parameters[first + i]->getName (64), juce::String (hostParameterNames[i]));
+            EXPECT_EQ (parameters[first + i]->getName (64), juce::String (hostPlugins::parameterNames[i]));
             EXPECT_TRUE (parameters[first + i]->isAutomatable());
         }
-    }
-
-    void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
-
-    std::unique_ptr<juce::AudioPluginInstance> loadLv2 (juce::PluginDescription& description)
-    {
-        const auto bundle = artefacts.getChildFile ("LV2").getChildFile ("HolvarinVST.lv2");
-        juce::LV2PluginFormat format;
-        const auto uris = format.searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
-        for (auto& candidate : uris)
-            if (candidate.containsIgnoreCase ("HolvarinVST"))
-                return loadFirst (format, candidate, description);
-        return {};
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> loadVst3 (juce::PluginDescription& description)
-    {
-        juce::VST3PluginFormat format;
-        return loadFirst (format, artefacts.getChildFile ("VST3").getChildFile ("HolvarinVST.vst3").getFullPathName(), description);
     }
 
     /** Moves the first host parameter (Os1Shape) as host automation does and runs blocks until
@@ -88,10 +46,7 @@ namespace
         none came. */
     int automateFirstParameterAndReadController (juce::AudioPluginInstance& plugin)
     {
-        juce::AudioProcessorParameter* shape = nullptr;
-        for (auto* parameter : plugin.getParameters())
-            if (parameter->getName (64) == "Os1Shape")
-                shape = parameter;
+        auto* shape = hostPlugins::find (plugin, "Os1Shape");
 
         if (shape == nullptr)
             return -2;
@@ -115,7 +70,7 @@ namespace
         for (int i = 0; i < 4; ++i)
         {
             runBlock();
-            pump (5);
+            hostPlugins::pump (5);
         }
 
         shape->setValue (0.25f);
@@ -123,7 +78,7 @@ namespace
         for (int i = 0; i < 400 && found < 0; ++i)
         {
             runBlock();
-            pump (5);
+            hostPlugins::pump (5);
         }
 
         plugin.releaseResources();
@@ -133,12 +88,10 @@ namespace
 
 TEST (HostLoad, Vst3BundleLoadsAsAnInstrumentWithMidiAndItsParameters)
 {
-    const auto bundle = artefacts.getChildFile ("VST3").getChildFile ("HolvarinVST.vst3");
-    ASSERT_TRUE (bundle.exists()) << bundle.getFullPathName();
+    ASSERT_TRUE (hostPlugins::bundle (Format::vst3).exists()) << hostPlugins::bundle (Format::vst3).getFullPathName();
 
-    juce::VST3PluginFormat format;
     juce::PluginDescription description;
-    auto plugin = loadFirst (format, bundle.getFullPathName(), description);
+    auto plugin = hostPlugins::load (Format::vst3, 44100.0, &description);
     ASSERT_NE (plugin, nullptr);
     checkWhatTheHostSees (*plugin, description);
 
@@ -151,70 +104,64 @@ TEST (HostLoad, Vst3BundleLoadsAsAnInstrumentWithMidiAndItsParameters)
     plugin->releaseResources();
 
     plugin.reset();
-    pump (20);
+    hostPlugins::pump (20);
 }
 
 TEST (HostLoad, Lv2BundleLoadsAsAnInstrumentWithMidiAndItsParameters)
 {
-    const auto bundle = artefacts.getChildFile ("LV2").getChildFile ("HolvarinVST.lv2");
-    ASSERT_TRUE (bundle.exists()) << bundle.getFullPathName();
-
-    // LV2 plug-ins are found by searching their folder and named by URI.
-    juce::LV2PluginFormat format;
-    const auto uris = format.searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
-    juce::String uri;
-    for (auto& candidate : uris)
-        if (candidate.containsIgnoreCase ("HolvarinVST"))
-            uri = candidate;
-    ASSERT_TRUE (uri.isNotEmpty()) << uris.joinIntoString (", ");
+    ASSERT_TRUE (hostPlugins::bundle (Format::lv2).exists()) << hostPlugins::bundle (Format::lv2).getFullPathName();
 
     juce::PluginDescription description;
-    auto plugin = loadFirst (format, uri, description);
+    auto plugin = hostPlugins::load (Format::lv2, 44100.0, &description);
     ASSERT_NE (plugin, nullptr);
     checkWhatTheHostSees (*plugin, description);
 
     plugin.reset();
-    pump (20);
+    hostPlugins::pump (20);
+}
+
+TEST (HostLoad, ACopyInstalledInTheUsersHomeIsNeverLoadedInsteadOfTheBuilds)
+{
+    // A home holding an installed copy of each bundle, as "cmake --install" leaves one: the
+    // same URI and the same files, linked, so that a loaded copy shows under its own path.
+    const juce::TemporaryFile homeHolder;
+    const auto home = homeHolder.getFile();
+    for (const auto format : { Format::vst3, Format::lv2 })
+    {
+        const auto built = hostPlugins::bundle (format);
+        const auto installed = home.getChildFile (format == Format::vst3 ? ".vst3" : ".lv2").getChildFile (built.getFileName());
+
+        for (const auto& file : built.findChildFiles (juce::File::findFiles, true))
+        {
+            const auto copy = installed.getChildFile (file.getRelativePathFrom (built));
+            ASSERT_TRUE (copy.getParentDirectory().createDirectory());
+            ASSERT_TRUE (file.createSymbolicLink (copy, true)) << copy.getFullPathName();
+        }
+    }
+
+    // The loading tests again, in a test program started in that home.
+    juce::ChildProcess run;
+    ASSERT_TRUE (run.start (juce::StringArray { "/usr/bin/env", "HOME=" + home.getFullPathName(),
+                                                juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                                "--gtest_filter=HostLoad.*BundleLoads*" }));
+    const auto output = run.readAllProcessOutput();
+    ASSERT_TRUE (run.waitForProcessToFinish (120000)) << output;
+    EXPECT_EQ (run.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 2 tests")) << output;
 }
 
 TEST (HostLoad, AutomationReachesTheSynthesizerInBothFormats)
 {
-    const std::vector<std::pair<const char*, std::function<std::unique_ptr<juce::AudioPluginInstance> (juce::PluginDescription&)>>> formats {
-        { "VST3", loadVst3 },
-        { "LV2", loadLv2 },
-    };
-
-    for (const auto& [name, load] : formats)
+    for (const auto format : { Format::vst3, Format::lv2 })
     {
-        SCOPED_TRACE (name);
-        juce::PluginDescription description;
-        auto plugin = load (description);
+        SCOPED_TRACE (format == Format::vst3 ? "VST3" : "LV2");
+        auto plugin = hostPlugins::load (format);
         ASSERT_NE (plugin, nullptr);
 
         // Os1Shape at a quarter of its range: controller 17, value 32, to the host's output.
         EXPECT_EQ (automateFirstParameterAndReadController (*plugin), 32);
 
         plugin.reset();
-        pump (20);
+        hostPlugins::pump (20);
     }
-}
-
-int main (int argc, char** argv)
-{
-    ::testing::InitGoogleTest (&argc, argv);
-    FrameworkAssertionsFailTests assertions;
-    int result = 0;
-
-    {
-        juce::ScopedJuceInitialiser_GUI framework;
-        result = RUN_ALL_TESTS();
-    }
-
-    if (assertions.getNumOutsideTests() > 0)
-    {
-        std::cerr << assertions.getNumOutsideTests() << " framework assertion(s) outside any test" << std::endl;
-        return 1;
-    }
-
-    return result;
 }

@@ -1,8 +1,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
+
+#include "host/HostPlugins.h"
 
 // An LV2 host learns the ten values only from what the plug-in tells it (the framework's LV2
 // wrapper answers no question for a value). The framework's own LV2 host shows the values
@@ -11,35 +12,6 @@
 
 namespace
 {
-    const juce::File lv2Artefacts (HOLVARIN_ARTEFACTS_DIR);
-
-    void lv2Pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
-
-    std::unique_ptr<juce::AudioPluginInstance> loadLv2Instance()
-    {
-        juce::LV2PluginFormat format;
-        const auto folder = lv2Artefacts.getChildFile ("LV2");
-
-        for (auto& candidate : format.searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), false, false))
-        {
-            if (! candidate.containsIgnoreCase ("HolvarinVST"))
-                continue;
-
-            juce::OwnedArray<juce::PluginDescription> found;
-            format.findAllTypesForFile (found, candidate);
-
-            if (found.isEmpty())
-                return {};
-
-            juce::String error;
-            auto instance = format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
-            EXPECT_TRUE (error.isEmpty()) << error;
-            return instance;
-        }
-
-        return {};
-    }
-
     /** The values the plug-in told the host, by parameter name: the framework's host hands
         each one it receives to the parameter's listeners. */
     struct ToldValues : juce::AudioProcessorParameter::Listener
@@ -81,30 +53,15 @@ namespace
         std::map<juce::String, float> told;
     };
 
-    const char* const lv2ParameterNames[] = { "Os1Shape", "Os1Pulswidth", "Os1WaveSel", "Os1Semitone", "Os1Keyfollow",
-                                              "Os2Shape", "Os2Pulswidth", "Os2WaveSel", "Os2Semitone", "Os2Detune" };
-
     /** Runs audio blocks (which carry the plug-in's messages to the host) and the message
         loop until every one of the ten was told; false when that never happens. */
     bool untilAllTenAreTold (juce::AudioPluginInstance& plugin, const ToldValues& told)
     {
-        juce::AudioBuffer<float> audio (juce::jmax (2, plugin.getTotalNumOutputChannels()), 512);
-
-        for (int block = 0; block < 2000; ++block)
-        {
-            audio.clear();
-            juce::MidiBuffer midi;
-            plugin.processBlock (audio, midi);
-            lv2Pump (5);
-
+        return hostPlugins::runBlocksUntil (plugin, [&] {
             const auto values = told.get();
-
-            if (std::all_of (std::begin (lv2ParameterNames), std::end (lv2ParameterNames),
-                             [&] (const char* name) { return values.count (name) > 0; }))
-                return true;
-        }
-
-        return false;
+            return std::all_of (std::begin (hostPlugins::parameterNames), std::end (hostPlugins::parameterNames),
+                                [&] (const char* name) { return values.count (name) > 0; });
+        });
     }
 
     /** What jalv, a real LV2 host, was told: the last value of each parameter the plug-in
@@ -121,7 +78,7 @@ namespace
     JalvRun runInJalv (const juce::File& stateFolder)
     {
         JalvRun run;
-        juce::StringArray command { "/bin/bash", HOLVARIN_JALV_SCRIPT, lv2Artefacts.getChildFile ("LV2").getFullPathName(),
+        juce::StringArray command { "/bin/bash", HOLVARIN_JALV_SCRIPT, hostPlugins::bundle (hostPlugins::Format::lv2).getParentDirectory().getFullPathName(),
                                     HOLVARIN_LV2_URI, "10" };
         if (stateFolder != juce::File())
             command.add (stateFolder.getFullPathName());
@@ -161,56 +118,33 @@ namespace
 
 TEST (HostLv2Values, ThePluginTellsAllTenOnceInsertedAndAgainInFullAfterARestoredProject)
 {
-    auto plugin = loadLv2Instance();
+    auto plugin = hostPlugins::load (hostPlugins::Format::lv2);
     ASSERT_NE (plugin, nullptr);
     ToldValues told (*plugin);
 
     std::map<juce::String, juce::AudioProcessorParameter*> parameters;
     for (auto* parameter : plugin->getParameters())
         parameters[parameter->getName (64)] = parameter;
-    for (auto* name : lv2ParameterNames)
+    for (auto* name : hostPlugins::parameterNames)
         ASSERT_EQ (parameters.count (name), 1u) << name;
 
     auto* shape = parameters["Os1Shape"];
-    juce::AudioBuffer<float> audio (juce::jmax (2, plugin->getTotalNumOutputChannels()), 512);
-    const auto runBlocksUntil = [&] (const std::function<bool()>& condition) {
-        for (int block = 0; block < 2000; ++block)
-        {
-            audio.clear();
-            juce::MidiBuffer midi;
-            plugin->processBlock (audio, midi);
-            lv2Pump (5);
-
-            if (condition())
-                return true;
-        }
-
-        return false;
-    };
-    const auto stateDiffersFrom = [&] (const juce::MemoryBlock& other) {
-        return [&] {
-            juce::MemoryBlock now;
-            plugin->getStateInformation (now);
-            return now != other;
-        };
-    };
 
     // Inserted: told every value, each the fresh Single's, which the bundle declares as
     // the default.
     plugin->prepareToPlay (48000.0, 512);
     EXPECT_TRUE (untilAllTenAreTold (*plugin, told)) << "told " << describe (told.get());
 
-    for (auto* name : lv2ParameterNames)
+    for (auto* name : hostPlugins::parameterNames)
         EXPECT_NEAR (told.get()[name], parameters[name]->getDefaultValue(), 1.0e-4f) << name;
 
     // The host moves Os1Shape to a quarter and saves the project, then moves it on.
     juce::MemoryBlock fresh, saved, moved;
     plugin->getStateInformation (fresh);
     shape->setValue (0.25f);
-    ASSERT_TRUE (runBlocksUntil (stateDiffersFrom (fresh))) << "the automated value reaches the saved state";
-    plugin->getStateInformation (saved);
+    ASSERT_TRUE (hostPlugins::runUntilStateDiffersFrom (*plugin, fresh, saved)) << "the automated value reaches the saved state";
     shape->setValue (0.75f);
-    ASSERT_TRUE (runBlocksUntil (stateDiffersFrom (saved)));
+    ASSERT_TRUE (hostPlugins::runUntilStateDiffersFrom (*plugin, saved, moved));
 
     // The project is restored: every one of the ten is told again, the nine that did not
     // move too, and Os1Shape stands at a quarter again.
@@ -220,7 +154,7 @@ TEST (HostLv2Values, ThePluginTellsAllTenOnceInsertedAndAgainInFullAfterARestore
     EXPECT_NEAR (told.get()["Os1Shape"], 0.25f, 0.5f / 127.0f);
     EXPECT_NEAR (shape->getValue(), 0.25f, 0.5f / 127.0f);
 
-    for (auto* name : lv2ParameterNames)
+    for (auto* name : hostPlugins::parameterNames)
     {
         if (juce::String (name) != "Os1Shape")
         {
@@ -230,7 +164,7 @@ TEST (HostLv2Values, ThePluginTellsAllTenOnceInsertedAndAgainInFullAfterARestore
 
     plugin->releaseResources();
     plugin.reset();
-    lv2Pump (20);
+    hostPlugins::pump (20);
 }
 
 TEST (HostLv2Values, JalvARealLv2HostShowsTheTenValuesAtInsertAndAfterARestoredState)
@@ -238,34 +172,24 @@ TEST (HostLv2Values, JalvARealLv2HostShowsTheTenValuesAtInsertAndAfterARestoredS
     // The values to expect, and a state to restore, from the same bundle in the framework's
     // host: at insert the fresh Single's (the bundle's defaults), after the restore Os1Shape
     // at a quarter and the others as they were.
-    auto plugin = loadLv2Instance();
+    auto plugin = hostPlugins::load (hostPlugins::Format::lv2);
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (48000.0, 512);
 
     std::map<juce::String, juce::AudioProcessorParameter*> parameters;
     for (auto* parameter : plugin->getParameters())
         parameters[parameter->getName (64)] = parameter;
-    for (auto* name : lv2ParameterNames)
+    for (auto* name : hostPlugins::parameterNames)
         ASSERT_EQ (parameters.count (name), 1u) << name;
 
     std::map<juce::String, float> defaults;
-    for (auto* name : lv2ParameterNames)
+    for (auto* name : hostPlugins::parameterNames)
         defaults[name] = parameters[name]->getDefaultValue();
 
     juce::MemoryBlock fresh, saved;
     plugin->getStateInformation (fresh);
     parameters["Os1Shape"]->setValue (0.25f);
-    juce::AudioBuffer<float> audio (juce::jmax (2, plugin->getTotalNumOutputChannels()), 512);
-    for (int block = 0; block < 2000 && (saved.isEmpty() || saved == fresh); ++block)
-    {
-        audio.clear();
-        juce::MidiBuffer midi;
-        plugin->processBlock (audio, midi);
-        lv2Pump (5);
-        saved.reset();
-        plugin->getStateInformation (saved);
-    }
-    ASSERT_NE (saved, fresh) << "the automated value reaches the saved state";
+    ASSERT_TRUE (hostPlugins::runUntilStateDiffersFrom (*plugin, fresh, saved)) << "the automated value reaches the saved state";
 
     const juce::TemporaryFile stateFolderHolder;
     const auto stateFolder = stateFolderHolder.getFile();
@@ -282,7 +206,7 @@ TEST (HostLv2Values, JalvARealLv2HostShowsTheTenValuesAtInsertAndAfterARestoredS
     parameters.clear();
     plugin->releaseResources();
     plugin.reset();
-    lv2Pump (20);
+    hostPlugins::pump (20);
 
     // Inserted: jalv shows every one of the ten at the fresh Single's value.
     const auto inserted = runInJalv ({});
@@ -290,7 +214,7 @@ TEST (HostLv2Values, JalvARealLv2HostShowsTheTenValuesAtInsertAndAfterARestoredS
         GTEST_SKIP() << inserted.output;
     ASSERT_EQ (inserted.exitCode, 0) << inserted.output;
 
-    for (auto* name : lv2ParameterNames)
+    for (auto* name : hostPlugins::parameterNames)
     {
         SCOPED_TRACE (name);
         ASSERT_EQ (inserted.values.count (name), 1u) << "jalv was told " << describe (inserted.values) << "\n" << inserted.output;
@@ -301,7 +225,7 @@ TEST (HostLv2Values, JalvARealLv2HostShowsTheTenValuesAtInsertAndAfterARestoredS
     const auto restored = runInJalv (stateFolder);
     ASSERT_EQ (restored.exitCode, 0) << restored.output;
 
-    for (auto* name : lv2ParameterNames)
+    for (auto* name : hostPlugins::parameterNames)
     {
         SCOPED_TRACE (name);
         ASSERT_EQ (restored.values.count (name), 1u) << "jalv was told " << describe (restored.values) << "\n" << restored.output;

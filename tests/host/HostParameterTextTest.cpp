@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "host/HostPlugins.h"
+
 // The value texts a host shows of the ten parameters, read through the framework's hosting
 // classes: the texts of the window's value fields (wave names, signed numbers), and a text
 // typed into the host turning back into its value. A VST3 host asks the plug-in for every
@@ -11,48 +13,6 @@
 
 namespace
 {
-    const juce::File textArtefacts (HOLVARIN_ARTEFACTS_DIR);
-
-    std::unique_ptr<juce::AudioPluginInstance> textLoad (bool lv2)
-    {
-        std::unique_ptr<juce::AudioPluginFormat> format;
-        juce::String fileOrIdentifier;
-
-        if (lv2)
-        {
-            format = std::make_unique<juce::LV2PluginFormat>();
-            const auto folder = textArtefacts.getChildFile ("LV2");
-            for (auto& candidate : format->searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), false, false))
-                if (candidate.containsIgnoreCase ("HolvarinVST"))
-                    fileOrIdentifier = candidate;
-        }
-        else
-        {
-            format = std::make_unique<juce::VST3PluginFormat>();
-            fileOrIdentifier = textArtefacts.getChildFile ("VST3").getChildFile ("HolvarinVST.vst3").getFullPathName();
-        }
-
-        juce::OwnedArray<juce::PluginDescription> found;
-        format->findAllTypesForFile (found, fileOrIdentifier);
-
-        if (found.isEmpty())
-            return {};
-
-        juce::String error;
-        auto instance = format->createInstanceFromDescription (*found[0], 48000.0, 512, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
-    }
-
-    juce::AudioProcessorParameter* textFind (juce::AudioPluginInstance& plugin, const char* name)
-    {
-        for (auto* parameter : plugin.getParameters())
-            if (parameter->getName (64) == name)
-                return parameter;
-
-        return nullptr;
-    }
-
     /** A parameter's values, position by position: the first value is 0, the last 1. */
     struct TextRange
     {
@@ -94,13 +54,13 @@ TEST (HostParameterText, AHostShowsTheWindowsValueTextsAndReadsThemBackInBothFor
     for (const bool lv2 : { false, true })
     {
         SCOPED_TRACE (lv2 ? "LV2" : "VST3");
-        auto plugin = textLoad (lv2);
+        auto plugin = hostPlugins::load (lv2 ? hostPlugins::Format::lv2 : hostPlugins::Format::vst3);
         ASSERT_NE (plugin, nullptr);
 
         for (const auto& range : textRanges)
         {
             SCOPED_TRACE (range.name);
-            auto* parameter = textFind (*plugin, range.name);
+            auto* parameter = hostPlugins::find (*plugin, range.name);
             ASSERT_NE (parameter, nullptr);
 
             // An LV2 host knows the texts only of parameters exported with named values.
@@ -125,7 +85,7 @@ TEST (HostParameterText, AHostShowsTheWindowsValueTextsAndReadsThemBackInBothFor
         for (const auto& c : shown)
         {
             SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (c.position));
-            auto* parameter = textFind (*plugin, c.name);
+            auto* parameter = hostPlugins::find (*plugin, c.name);
             ASSERT_NE (parameter, nullptr);
             const auto range = *std::find_if (std::begin (textRanges), std::end (textRanges),
                                               [&] (const TextRange& r) { return juce::String (r.name) == c.name; });
@@ -140,18 +100,18 @@ TEST (HostParameterText, AHostShowsTheWindowsValueTextsAndReadsThemBackInBothFor
         // A VST3 host hands the plug-in whatever the user typed.
         if (! lv2)
         {
-            EXPECT_NEAR (textFind (*plugin, "Os1WaveSel")->getValueForText ("wave 3"), 2.0f / 63.0f, 1.0e-4f);
-            EXPECT_NEAR (textFind (*plugin, "Os1Semitone")->getValueForText ("+12"), 60.0f / 96.0f, 1.0e-4f);
+            EXPECT_NEAR (hostPlugins::find (*plugin, "Os1WaveSel")->getValueForText ("wave 3"), 2.0f / 63.0f, 1.0e-4f);
+            EXPECT_NEAR (hostPlugins::find (*plugin, "Os1Semitone")->getValueForText ("+12"), 60.0f / 96.0f, 1.0e-4f);
         }
 
         plugin.reset();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        hostPlugins::pump (20);
     }
 }
 
 TEST (HostParameterText, TheLv2ExportNamesTheMakersAddressesAndListsOnlyNamedValues)
 {
-    const auto ttl = textArtefacts.getChildFile ("LV2").getChildFile ("HolvarinVST.lv2").getChildFile ("dsp.ttl");
+    const auto ttl = hostPlugins::bundle (hostPlugins::Format::lv2).getChildFile ("dsp.ttl");
     ASSERT_TRUE (ttl.existsAsFile()) << ttl.getFullPathName();
     const auto text = ttl.loadFileAsString();
 

@@ -1,38 +1,16 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
+#include "host/HostPlugins.h"
+
 // A project's life as a host lives it: the built VST3 is loaded, one of its parameters is
 // automated, the state is saved, and a fresh instance given that state must come back with
 // the same settings and the same programs. The LV2 bundle must read with the system's own
 // LV2 tools.
 
-namespace
-{
-    const juce::File artefactsFolder (HOLVARIN_ARTEFACTS_DIR);
-
-    void pumpFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
-
-    std::unique_ptr<juce::AudioPluginInstance> loadVst3()
-    {
-        const auto bundle = artefactsFolder.getChildFile ("VST3").getChildFile ("HolvarinVST.vst3");
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, bundle.getFullPathName());
-
-        if (found.isEmpty())
-            return {};
-
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
-    }
-
-}
-
 TEST (HostStateRoundTrip, AutomatedProjectComesBackInAFreshInstance)
 {
-    auto first = loadVst3();
+    auto first = hostPlugins::load (hostPlugins::Format::vst3);
     ASSERT_NE (first, nullptr);
 
     // The host restores the project it saved before; that activates the first program,
@@ -40,7 +18,7 @@ TEST (HostStateRoundTrip, AutomatedProjectComesBackInAFreshInstance)
     juce::MemoryBlock untouched;
     first->getStateInformation (untouched);
     first->setStateInformation (untouched.getData(), (int) untouched.getSize());
-    pumpFor (50);
+    hostPlugins::pump (50);
 
     auto* parameter = first->getParameters()[0];
     ASSERT_NE (parameter, nullptr);
@@ -53,19 +31,19 @@ TEST (HostStateRoundTrip, AutomatedProjectComesBackInAFreshInstance)
     juce::MemoryBlock chunk;
     for (int attempt = 0; attempt < 100 && (chunk.isEmpty() || chunk == untouched); ++attempt)
     {
-        pumpFor (20);
+        hostPlugins::pump (20);
         chunk.reset();
         first->getStateInformation (chunk);
     }
     EXPECT_NE (chunk, untouched) << "the automated program is part of the saved state";
 
     first.reset();
-    pumpFor (20);
+    hostPlugins::pump (20);
 
-    auto second = loadVst3();
+    auto second = hostPlugins::load (hostPlugins::Format::vst3);
     ASSERT_NE (second, nullptr);
     second->setStateInformation (chunk.getData(), (int) chunk.getSize());
-    pumpFor (50);
+    hostPlugins::pump (50);
 
     // Within half a step of the control's MIDI range: the plug-in holds MIDI values.
     EXPECT_NEAR (second->getParameters()[0]->getValue(), expected, 0.5f / 127.0f) << "the automated program came back";
@@ -77,12 +55,12 @@ TEST (HostStateRoundTrip, AutomatedProjectComesBackInAFreshInstance)
     EXPECT_EQ (again, chunk);
 
     second.reset();
-    pumpFor (20);
+    hostPlugins::pump (20);
 }
 
 TEST (HostStateRoundTrip, Lv2ToolsReadTheBundle)
 {
-    const auto bundleFolder = artefactsFolder.getChildFile ("LV2");
+    const auto bundleFolder = hostPlugins::bundle (hostPlugins::Format::lv2).getParentDirectory();
     ASSERT_TRUE (bundleFolder.getChildFile ("HolvarinVST.lv2").isDirectory());
 
     ASSERT_TRUE (juce::File ("/usr/bin/lv2info").existsAsFile()) << "lv2info is missing (setup.sh installs lilv-utils)";

@@ -483,9 +483,7 @@ TEST (HostState, ValuesOutsideTheirRangesAreClampedAndNoSysExByteExceeds7F)
 
 TEST (HostState, TwoInstancesKeepTheirOwnStatePortsAndShareTheSettingsFile)
 {
-    ProcessorHarness::Options options;
-    options.createProcessor = false;
-    ProcessorHarness harness (options);
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
     const juce::String secondPort ("Second Synth");
     harness.midi().addOutputDevice (secondPort);
     harness.createProcessor();
@@ -682,9 +680,7 @@ TEST (HostState, PortNamesAndASessionNameAtTheirLongestAndWidestRestoreWhole)
 {
     // Ports whose names the framework writes at ten bytes a character, and one whose name
     // holds a code point beyond the range; the session name likewise.
-    ProcessorHarness::Options options;
-    options.createProcessor = false;
-    ProcessorHarness harness (options);
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
     const auto wide = repeated (0x10ffff, 400);
     const auto beyond = "Port " + juce::String::charToString (0x110000);
     harness.midi().addInputDevice (wide);
@@ -910,12 +906,8 @@ TEST (SettingsFile, AFileThatCannotBeReadIsSetAsideAndTheDefaultsAreUsed)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ProcessorHarness::Options options;
-        options.createProcessor = false;
-        ProcessorHarness harness (options);
-
-        const auto file = PX_PlatformFolders::getSettingsFile ({});
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+        const auto file = harness.settingsFile();
         ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
 
         harness.createProcessor();
@@ -962,12 +954,8 @@ TEST (SettingsFile, AFileThatCannotBeReadIsSetAsideAndTheDefaultsAreUsed)
 
 TEST (SettingsFile, ASecondUnreadableFileDoesNotReplaceTheFirstSetAside)
 {
-    ProcessorHarness::Options options;
-    options.createProcessor = false;
-    ProcessorHarness harness (options);
-
-    const auto file = PX_PlatformFolders::getSettingsFile ({});
-    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    const auto file = harness.settingsFile();
 
     for (const char* text : { "<first", "<second" })
     {

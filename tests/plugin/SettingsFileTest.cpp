@@ -202,13 +202,11 @@ TEST (SettingsFile, NamesThePluginDoesNotKnowAreDroppedUnparsedAndTheFileLoads)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ProcessorHarness::Options options;
-        options.createProcessor = false;
-        ProcessorHarness harness (options);
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
 
         auto values = c.unknown;
         values.insert (values.begin() + (int) values.size() / 2, { "editorState", editorStateText });
-        const auto file = PX_PlatformFolders::getSettingsFile ({});
+        const auto file = harness.settingsFile();
         ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument (values)));
         ASSERT_LE (file.getSize(), (juce::int64) PX_XmlTextGuard::maxTextSize);
 
@@ -249,11 +247,9 @@ TEST (SettingsFile, AKnownValueThatFailsItsCheckSetsTheFileAside)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ProcessorHarness::Options options;
-        options.createProcessor = false;
-        ProcessorHarness harness (options);
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
 
-        const auto file = PX_PlatformFolders::getSettingsFile ({});
+        const auto file = harness.settingsFile();
         ASSERT_TRUE (settingsTestWrite (file, c.text));
 
         harness.createProcessor();
@@ -309,12 +305,8 @@ TEST (SettingsFile, WhatIsNoRegularFileWithinTheLimitIsRefusedWithoutWaitingOrRe
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ProcessorHarness::Options options;
-        options.createProcessor = false;
-        ProcessorHarness harness (options);
-
-        const auto file = PX_PlatformFolders::getSettingsFile ({});
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+        const auto file = harness.settingsFile();
         ASSERT_TRUE (c.make (file));
 
         EXPECT_TRUE (settingsTestCreateWithin (harness, [&] { return c.unblock (file); }))
@@ -345,9 +337,7 @@ TEST (SettingsFile, ACharacterAcrossByte8192IsReadWithTheWholeFile)
         for (int firstByte = 8192 - length + 1; firstByte <= 8191; ++firstByte)
         {
             SCOPED_TRACE (juce::String (length) + "-byte character at " + juce::String (firstByte));
-            ProcessorHarness::Options options;
-            options.createProcessor = false;
-            ProcessorHarness harness (options);
+            ProcessorHarness harness (ProcessorHarness::withoutProcessor());
 
             const auto padding = firstByte - (int) head.getNumBytesAsUTF8();
             const auto text = head + juce::String::repeatedString ("a", padding) + juce::String::fromUTF8 (character)
@@ -495,9 +485,7 @@ TEST (SettingsFile, TheLockLivesBesideTheFileItGuards)
 //==============================================================================
 TEST (StandaloneSettings, WhatTheWindowDoesNotKnowOrThatFailsItsCheckNeverReachesTheFramework)
 {
-    ProcessorHarness::Options options;
-    options.createProcessor = false;
-    ProcessorHarness harness (options);   // the instance's own settings and MIDI kept apart
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());   // the instance's own settings and MIDI kept apart
     SettingsTestHome home (harness.folder().getChildFile ("home"));
 
     const auto file = PX_StandaloneApp::getWindowSettingsFile();

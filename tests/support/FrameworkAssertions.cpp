@@ -1,6 +1,7 @@
-#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <iostream>
 
 #include "support/FrameworkAssertions.h"
 
@@ -70,4 +71,23 @@ ExpectedFrameworkAssertions::~ExpectedFrameworkAssertions()
 int ExpectedFrameworkAssertions::getCount() const noexcept
 {
     return assertionsRaised.load() - countAtStart;
+}
+
+int runAllTestsInFrameworkContext()
+{
+    FrameworkAssertionsFailTests assertions;
+    int result = 0;
+
+    {
+        juce::ScopedJuceInitialiser_GUI framework;
+        result = RUN_ALL_TESTS();
+    }
+
+    if (assertions.getNumOutsideTests() > 0)
+    {
+        std::cerr << assertions.getNumOutsideTests() << " framework assertion(s) outside any test" << std::endl;
+        return 1;
+    }
+
+    return result;
 }

@@ -47,3 +47,10 @@ private:
     ExpectedFrameworkAssertions (const ExpectedFrameworkAssertions&) = delete;
     ExpectedFrameworkAssertions& operator= (const ExpectedFrameworkAssertions&) = delete;
 };
+
+/** What each test program's main does once gtest has read its arguments: runs every test in
+    one framework context (message manager, timers and posted messages work in every test;
+    nothing needs a display unless a test opens a window), with the framework's assertions
+    failing tests. Returns the exit code: failed tests, or an assertion raised outside any
+    test, fail the run. */
+int runAllTestsInFrameworkContext();

@@ -34,6 +34,20 @@ ProcessorHarness::~ProcessorHarness()
     tempFolder.deleteRecursively();
 }
 
+ProcessorHarness::Options ProcessorHarness::withoutProcessor()
+{
+    Options later;
+    later.createProcessor = false;
+    return later;
+}
+
+juce::File ProcessorHarness::settingsFile() const
+{
+    const auto file = PX_PlatformFolders::getSettingsFile (options.settingsFolderName);
+    file.getParentDirectory().createDirectory();
+    return file;
+}
+
 void ProcessorHarness::createProcessor()
 {
     destroyProcessor();

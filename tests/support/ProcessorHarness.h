@@ -42,6 +42,12 @@ public:
     FakePlayHead& playHead() { return fakePlayHead; }
     const juce::File& folder() const { return tempFolder; }
 
+    /** Options for a test that prepares what an instance finds at its start (the settings
+        file) before it builds the processor with createProcessor(). */
+    static Options withoutProcessor();
+    /** The settings file the harness's instances share, its folder made. */
+    juce::File settingsFile() const;
+
     /** Builds the processor (again), e.g. after the test prepared the settings file. */
     void createProcessor();
     void destroyProcessor();

@@ -1,6 +1,5 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
-#include <iostream>
 
 #include "support/FrameworkAssertions.h"
 
@@ -76,25 +75,9 @@ namespace
 #endif
 }
 
-// One framework context for the whole test run: message manager, timers and posted
-// messages work in every test; nothing needs a display unless a test opens a window.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    FrameworkAssertionsFailTests assertions;
     WindowManagerAtoms atoms;
-    int result = 0;
-
-    {
-        juce::ScopedJuceInitialiser_GUI framework;
-        result = RUN_ALL_TESTS();
-    }
-
-    if (assertions.getNumOutsideTests() > 0)
-    {
-        std::cerr << assertions.getNumOutsideTests() << " framework assertion(s) outside any test" << std::endl;
-        return 1;
-    }
-
-    return result;
+    return runAllTestsInFrameworkContext();
 }

@@ -134,11 +134,16 @@ testing::AssertionResult WindowInput::pressButton (juce::ComponentPeer& peer, co
 {
     // A press brings its window to the front with the focus, as the window system does, and
     // lasts longer than the window system takes to tell the windows that the focus moved.
+    // In a window that has the focus already nothing moves, and the press ends at once, as a
+    // quick hand's does: on a busy machine the wait held it past the quarter second after
+    // which the framework's menu closes on a release beside its entries, so a right click's
+    // menu vanished as it opened.
     juce::Component::SafePointer<juce::Component> window (&peer.getComponent());
+    const bool focusMoves = ! peer.isFocused();
     peer.toFront (true);
     buttonDown();
 
-    if (! windowSystemSync::waitForEverythingSent())
+    if (focusMoves && ! windowSystemSync::waitForEverythingSent())
         return AssertionFailure() << "the window system did not answer";
 
     if (window == nullptr || window->getPeer() != &peer)

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+/** What every host test shares: the build's plug-in bundles loaded as a host loads them,
+    the ten automation parameters by name, and the loop that carries the messages between
+    host and plug-in. Message thread only. */
+namespace hostPlugins
+{
+    enum class Format
+    {
+        vst3,
+        lv2
+    };
+
+    /** The ten automation parameters, in the order the host sees them. */
+    extern const char* const parameterNames[10];
+
+    /** The build's bundle of that format. */
+    juce::File bundle (Format format);
+
+    /** Loads the build's bundle of that format as a host does, and checks that the plug-in
+        library now in the process is the build's and no installed copy. Null (with the
+        failure added to the test) when it cannot be loaded. */
+    std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate = 48000.0,
+                                                     juce::PluginDescription* description = nullptr);
+
+    /** The files of the plug-in libraries loaded in this process. */
+    juce::StringArray loadedPluginLibraries();
+
+    juce::AudioProcessorParameter* find (juce::AudioPluginInstance& plugin, const char* name);
+
+    /** Runs the message loop for that long. */
+    void pump (int ms);
+
+    /** Runs audio blocks (which carry the host's and the plug-in's parameter messages in LV2)
+        and the message loop until the condition holds; false when it never does. */
+    bool runBlocksUntil (juce::AudioPluginInstance& plugin, const std::function<bool()>& condition, int maxBlocks = 2000);
+
+    /** Until the plug-in's saved state differs from that one (an automated value reached it). */
+    bool runUntilStateDiffersFrom (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& other, juce::MemoryBlock& now,
+                                   int maxBlocks = 2000);
+}
