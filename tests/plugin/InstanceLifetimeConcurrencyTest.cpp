@@ -22,9 +22,18 @@ namespace
     constexpr int lifetimeHoldMs = 2 * HL_Linker::checkIntervalMs + 100;
 
     std::atomic<int> lifetimeHoldsDone { 0 };
+    std::atomic<std::uint64_t> linkChecksWhenDestructionHeld { 0 };
 
-    void holdAtTheLateStage (PX_AudioProcessor::LifeStage)
+    std::uint64_t linkChecksSoFar() { return PX_WakeCounter::get (PX_WakeCounter::Source::linkCheck); }
+
+    void holdAtTheLateStage (PX_AudioProcessor::LifeStage stage)
     {
+        // The destruction holds the message thread out from its first step, so what the count
+        // says here holds for the whole destruction. A check the message thread ran before the
+        // host's thread got there ran on a whole instance.
+        if (stage == PX_AudioProcessor::LifeStage::destroying)
+            linkChecksWhenDestructionHeld.store (linkChecksSoFar());
+
         juce::Thread::sleep (lifetimeHoldMs);
         ++lifetimeHoldsDone;
     }
@@ -46,8 +55,6 @@ namespace
 
         host.join();
     }
-
-    std::uint64_t linkChecksSoFar() { return PX_WakeCounter::get (PX_WakeCounter::Source::linkCheck); }
 
     struct LifeStageHookScope
     {
@@ -87,12 +94,11 @@ TEST (LifetimeConcurrency, AnInstanceBuiltAndDeletedOnAHostThreadIsReachedOnlyWh
         // not run once the destruction has begun, however long it takes.
         instance->getSingleProgram (5).setName ("Elsewhere");
         ASSERT_TRUE (instance->getLinker().isCheckPending());
-        const auto checksBeforeDeleting = linkChecksSoFar();
         onAHostThread ([&] { instance.reset(); });
         EXPECT_EQ (lifetimeHoldsDone.load(), holdsBefore + 2);
 
         // Nothing of it is left to run either.
         ProcessorHarness::pump (2 * HL_Linker::checkIntervalMs);
-        EXPECT_EQ (linkChecksSoFar(), checksBeforeDeleting) << "the link check ran on an instance being deleted";
+        EXPECT_EQ (linkChecksSoFar(), linkChecksWhenDestructionHeld.load()) << "the link check ran on an instance being deleted";
     }
 }
