@@ -169,6 +169,24 @@ TEST (EditorStateBlock, FavouritesTheBlockCannotCarryAreWrittenAsTheDefault)
         ASSERT_TRUE (StateBlock::readElement (&e, back, r));
         EXPECT_EQ (back.favourites[4], c.storable ? c.path : cwd());
     }
+
+    // A working directory of such a name: the entries it stands for are written empty.
+    const auto folder = juce::File::createTempFile ("cwd");
+    const auto inside = folder.getChildFile (juce::String::fromUTF8 ("Gig \xf4\x90\x80\x80 set"));
+    ASSERT_TRUE (inside.createDirectory());
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (inside.setAsCurrentWorkingDirectory());
+    StateBlock::Values v;
+    v.favourites[2] = "/x/two";
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*StateBlock::createElement (v, 0), block);
+    previous.setAsCurrentWorkingDirectory();
+    folder.deleteRecursively();
+
+    const auto element = PX_XmlTextGuard::parseBinaryXml (block.getData(), block.getSize());
+    ASSERT_NE (element, nullptr) << "the block is refused";
+    EXPECT_EQ (element->getStringAttribute ("favDir_0", "missing"), juce::String());
+    EXPECT_EQ (element->getStringAttribute ("favDir_2"), "/x/two");
 }
 
 TEST (EditorStateBlock, OutOfRangeNumbersAreKeptInRange)

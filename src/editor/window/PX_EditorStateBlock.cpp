@@ -54,11 +54,15 @@ std::unique_ptr<juce::XmlElement> PX_EditorStateBlock::createElement (const Valu
     auto e = std::make_unique<juce::XmlElement> (tagName);
 
     // A path the block cannot carry is written as the default, as reading would take it:
-    // every block written here must load again whole.
+    // every block written here must load again whole. When even the working directory
+    // cannot be carried, the entry is written empty, which stands for it as well.
+    const auto cwd = resolveFavourite ({});
+    const auto fallback = isStorablePath (cwd) ? cwd : juce::String();
+
     for (int i = 0; i < numFavourites; ++i)
     {
         const auto path = resolveFavourite (values.favourites[(size_t) i]);
-        e->setAttribute (favouriteAttribute (i), isStorablePath (path) ? path : resolveFavourite ({}));
+        e->setAttribute (favouriteAttribute (i), isStorablePath (path) ? path : fallback);
     }
 
     e->setAttribute ("lastActiveFavoriteId", values.activeFavourite);
