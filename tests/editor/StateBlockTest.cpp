@@ -2,17 +2,23 @@
 // surviving from one window opening to the next through the settings file on disk.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "controls/buttons/PX_ShapeButton.h"
 #include "core/programs/PX_SettingsState.h"
+#include "editor/panels/PX_FileListComponent.h"
 #include "editor/panels/PX_FileManagerComponent.h"
 #include "editor/window/PX_Editor.h"
 #include "editor/window/PX_EditorStateBlock.h"
 #include "librarian/files/PX_FileManager.h"
+#include "plugin/PX_XmlTextGuard.h"
+#include "services/dialogs/PX_DialogHandler.h"
+#include "services/dialogs/PX_InfoBox.h"
 #include "services/hotkeys/HotKey.h"
 #include "services/hotkeys/HotKeyManager.h"
 #include "support/ProcessorHarness.h"
 #include "support/TestHelpers.h"
+#include "support/WindowInput.h"
 
 namespace
 {
@@ -113,6 +119,74 @@ TEST (EditorStateBlock, ElementRoundTripAndMissingAttributes)
     juce::XmlElement other ("SOMETHING_ELSE");
     EXPECT_FALSE (StateBlock::readElement (&other, back, r));
     EXPECT_FALSE (StateBlock::readElement (nullptr, back, r));
+}
+
+// Favourite paths the block cannot carry: a code point beyond U+10FFFF (what a folder named
+// with the bytes F4 90 80 80 gives) would be written as a reference the reader refuses, and
+// the whole block would be lost. Written, each takes the default; the block loads again whole.
+TEST (EditorStateBlock, FavouritesTheBlockCannotCarryAreWrittenAsTheDefault)
+{
+    const auto beyond = [] (juce::juce_wchar c) { return "/home/me/Gig " + juce::String::charToString (c) + " set"; };
+    struct Case
+    {
+        const char* name;
+        juce::String path;
+        bool storable;
+    };
+    const Case cases[] = {
+        { "U+110000", beyond (0x110000), false },
+        { "U+1FFFFF", beyond (0x1fffff), false },
+        { "a surrogate", beyond (0xd800), false },
+        { "U+10FFFF", beyond (0x10ffff), true },
+        { "4,096 characters", "/" + juce::String::repeatedString ("x", StateBlock::maxPathLength - 1), true },
+        { "4,097 characters", "/" + juce::String::repeatedString ("x", StateBlock::maxPathLength), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (StateBlock::isStorablePath (c.path), c.storable);
+
+        StateBlock::Values v;
+        v.favourites[4] = c.path;
+        v.favourites[5] = "/x/five";
+        v.sliderDragStyle = 2;
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*StateBlock::createElement (v, 0), block);
+
+        const auto element = PX_XmlTextGuard::parseBinaryXml (block.getData(), block.getSize());
+        ASSERT_NE (element, nullptr) << "the block is refused";
+        StateBlock::Values back;
+        int r = -1;
+        ASSERT_TRUE (StateBlock::readElement (element.get(), back, r));
+        EXPECT_EQ (back.favourites[4], c.storable ? c.path : cwd());
+        EXPECT_EQ (back.favourites[5], "/x/five");
+        EXPECT_EQ (back.sliderDragStyle, 2);
+
+        // Read from an element, such a path takes the default too, so what loads saves alike.
+        juce::XmlElement e (StateBlock::tagName);
+        e.setAttribute ("favDir_4", c.path);
+        ASSERT_TRUE (StateBlock::readElement (&e, back, r));
+        EXPECT_EQ (back.favourites[4], c.storable ? c.path : cwd());
+    }
+
+    // A working directory of such a name: the entries it stands for are written empty.
+    const auto folder = juce::File::createTempFile ("cwd");
+    const auto inside = folder.getChildFile (juce::String::fromUTF8 ("Gig \xf4\x90\x80\x80 set"));
+    ASSERT_TRUE (inside.createDirectory());
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (inside.setAsCurrentWorkingDirectory());
+    StateBlock::Values v;
+    v.favourites[2] = "/x/two";
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*StateBlock::createElement (v, 0), block);
+    previous.setAsCurrentWorkingDirectory();
+    folder.deleteRecursively();
+
+    const auto element = PX_XmlTextGuard::parseBinaryXml (block.getData(), block.getSize());
+    ASSERT_NE (element, nullptr) << "the block is refused";
+    EXPECT_EQ (element->getStringAttribute ("favDir_0", "missing"), juce::String());
+    EXPECT_EQ (element->getStringAttribute ("favDir_2"), "/x/two");
 }
 
 TEST (EditorStateBlock, OutOfRangeNumbersAreKeptInRange)
@@ -466,4 +540,120 @@ TEST_F (EditorStateLoadTest, AnOverlongFavouriteOpensTheWindowAndItsPathShowsIts
         window.reset();
         ProcessorHarness::pump();
     }
+}
+
+// A real folder whose name's bytes (F4 90 80 80) decode to a code point beyond U+10FFFF,
+// opened by a double click in the browser: the Global Path, which follows the browser, keeps
+// the last folder it can hold, and "Save Favourite Path" there keeps favourite 3 and says
+// why. The settings file the instance writes then gives a fresh instance the whole window
+// state back, instead of being refused at the next opening.
+TEST_F (EditorStateLoadTest, AFolderNamedBeyondTheRangeIsNotKeptAsAFavouriteAndTheWindowStateSurvives)
+{
+    const auto sounds = harness.folder().getChildFile ("home").getChildFile ("Sounds");
+    const auto pads = sounds.getChildFile ("Pads");
+    ASSERT_TRUE (pads.createDirectory());
+    const auto badName = juce::String::fromUTF8 ("Gig \xf4\x90\x80\x80 set");
+    ASSERT_EQ (::mkdir ((sounds.getFullPathName() + "/Gig \xf4\x90\x80\x80 set").toRawUTF8(), 0755), 0);
+    const auto bad = sounds.getChildFile (badName);
+    ASSERT_TRUE (bad.isDirectory());
+    ASSERT_FALSE (StateBlock::isStorablePath (bad.getFullPathName()));
+
+    auto open = [&] {
+        std::unique_ptr<PX_Editor> w (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
+        if (w != nullptr)
+        {
+            w->addToDesktop (0);
+            w->setVisible (true);
+            ProcessorHarness::pump (30);
+        }
+        return w;
+    };
+    auto close = [&] (std::unique_ptr<PX_Editor>& w) {
+        harness.processor().getDialogHandler().killDialog();
+        harness.processor().editorBeingDeleted (w.get());
+        w.reset();
+        ProcessorHarness::pump();
+    };
+
+    auto window = open();
+    ASSERT_NE (window, nullptr);
+    auto& model = harness.processor().getFileManager();
+    auto* panel = window->getFileManagerComponent();
+    ASSERT_NE (panel, nullptr);
+    auto& list = panel->getFileList();
+    WindowInput input;
+
+    // The rest of the window's state, which must come back whole.
+    window->setFavouriteFolderPath (3, pads.getFullPathName());
+    settings().setSliderDragStyle (1);
+    settings().setEditPagesLinked (false);
+    settings().setUndoManagerRowHeight (5);
+
+    const auto showsFolder = [&] (const juce::File& folder) {
+        return ProcessorHarness::pumpUntil ([&] {
+            return model.getCurrentFolder() == folder && ! model.getDirectoryList().isStillLoading()
+                   && panel->getPathLabel().getText() == folder.getFullPathName();
+        });
+    };
+    // Double-clicks the folder's row as soon as the list shows it.
+    const auto openFolder = [&] (const juce::String& name) {
+        int row = -1;
+        const bool listed = ProcessorHarness::pumpUntil ([&] {
+            row = -1;
+            for (int i = 0; i < list.getNumRows() && row < 0; ++i)
+            {
+                juce::DirectoryContentsList::FileInfo info;
+                if (model.getDirectoryList().getFileInfo (i, info) && info.filename == name)
+                    row = i;
+            }
+            return row >= 0 && ! model.getDirectoryList().isStillLoading() && list.getNumRows() == model.getDirectoryList().getNumFiles();
+        });
+        if (! listed)
+            return testing::AssertionFailure() << "the folder is not listed";
+        list.scrollToEnsureRowIsOnscreen (row);
+        return input.doubleClick (list, list.getRowPosition (row, true).getCentre());
+    };
+
+    // Global Path follows the browser into Sounds, but not into the folder it cannot keep.
+    ASSERT_EQ (harness.manager().getActiveFavouriteFolderId(), 0);
+    model.setRoot (sounds);
+    ASSERT_TRUE (showsFolder (sounds));
+    ASSERT_TRUE (openFolder (badName));
+    ASSERT_TRUE (showsFolder (bad));
+    EXPECT_EQ (window->getFavouriteFolderPath (0), sounds.getFullPathName());
+
+    // Favourite 3, then up and into the folder, then "Save Favourite Path".
+    ASSERT_TRUE (input.click (panel->getFavouriteButton (3)));
+    ASSERT_TRUE (showsFolder (pads));
+    ASSERT_TRUE (input.click (panel->getFolderUpButton()));
+    ASSERT_TRUE (showsFolder (sounds));
+    ASSERT_TRUE (openFolder (badName));
+    ASSERT_TRUE (showsFolder (bad));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return panel->getSetPathButton().isEnabled(); }));
+    ASSERT_TRUE (input.click (panel->getSetPathButton()));
+
+    PX_InfoBox* box = nullptr;
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+        box = dynamic_cast<PX_InfoBox*> (harness.processor().getDialogHandler().getDialogComponent());
+        return box != nullptr && box->isShowing();
+    })) << "the user is told";
+    EXPECT_TRUE (box->getInfoText().contains ("can't be saved as a favourite")) << box->getInfoText();
+    EXPECT_EQ (window->getFavouriteFolderPath (3), pads.getFullPathName());
+    ASSERT_TRUE (input.click (*box->getOkButton()));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return harness.processor().getDialogHandler().getDialogComponent() == nullptr; }));
+    close (window);
+
+    // A fresh instance reads the settings file the first wrote when it was destroyed.
+    harness.createProcessor();
+    ASSERT_GT (harness.processor().getLocalSettings().getSize(), 9u) << "the saved block was refused";
+    window = open();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getFavouriteFolderPath (3), pads.getFullPathName());
+    EXPECT_EQ (window->getFavouriteFolderPath (0), sounds.getFullPathName());
+    EXPECT_EQ (harness.manager().getActiveFavouriteFolderId(), 3);
+    EXPECT_EQ (settings().getSliderDragStyle(), 1);
+    EXPECT_FALSE (settings().getEditPagesLinked());
+    EXPECT_EQ (settings().getUndoManagerRowHeight(), 5);
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return harness.processor().getFileManager().getCurrentFolder() == pads; }));
+    close (window);
 }

@@ -8,6 +8,7 @@
 #include "core/interfaces/IfcProcessor.h"
 #include "editor/panels/PX_FileListComponent.h"
 #include "editor/window/PX_Editor.h"
+#include "editor/window/PX_EditorStateBlock.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_HL_FileReader.h"
@@ -15,11 +16,17 @@
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
+#include "services/dialogs/PX_DialogHandler.h"
 
 namespace
 {
     constexpr int favouriteRadioGroup = 5;
     constexpr int numFavourites = 10;
+
+    const char* const unstorableFavouriteText =
+        "This folder can't be saved as a favourite path: its name holds bytes that are not valid text, "
+        "which the plug-in cannot keep for its next opening.\r\rRename the folder to keep it as a favourite.";
+
     constexpr int escapeKeyCode = 27;
 
     PX_ShapeButton* makeButton (const juce::String& name, const juce::String& caption, int buttonHelpIndex)
@@ -454,7 +461,16 @@ void PX_FileManagerComponent::buttonClicked (juce::Button* button)
         if (editor == nullptr)
             return;
 
-        editor->setFavouriteFolderPath (manager.getActiveFavouriteFolderId(), model.getCurrentFolder().getFullPathName());
+        const auto path = model.getCurrentFolder().getFullPathName();
+
+        // The favourite keeps its folder, and the button stays ready for another folder.
+        if (! PX_EditorStateBlock::isStorablePath (path))
+        {
+            processor.getDialogHandler().showInfoDialog (unstorableFavouriteText);
+            return;
+        }
+
+        editor->setFavouriteFolderPath (manager.getActiveFavouriteFolderId(), path);
         btnSetPath->setEnabled (false);
     }
     else if (button == btnCreateFolder.get())

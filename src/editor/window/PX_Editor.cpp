@@ -29,6 +29,7 @@
 #include "editor/panels/PX_UndoManagerComponent.h"
 #include "editor/window/HL_EditPageArray.h"
 #include "editor/window/PX_ComponentArray.h"
+#include "editor/window/PX_EditorStateBlock.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_HL_FileReader.h"
@@ -648,7 +649,9 @@ juce::String PX_Editor::getFavouriteFolderPath (int index) const
 
 void PX_Editor::setFavouriteFolderPath (int index, const juce::String& path)
 {
-    if (juce::isPositiveAndBelow (index, 10))
+    // Kept, such a path would be lost with every other remembered setting at the next
+    // opening; the Global Path keeps the last folder it could hold.
+    if (juce::isPositiveAndBelow (index, 10) && PX_EditorStateBlock::isStorablePath (path))
         favouriteFolders.set (index, path);
 }
 

@@ -128,6 +128,8 @@ public:
     /** The favourite folder path of that index; the current working directory when the
         entry is empty or the index lies outside 0 to 9. */
     juce::String getFavouriteFolderPath (int index) const;
+    /** Stores the path under that index; a path the editor-state block cannot carry
+        (PX_EditorStateBlock::isStorablePath) leaves the entry as it was. */
     void setFavouriteFolderPath (int index, const juce::String& path);
 
     //==============================================================================

@@ -3,6 +3,7 @@
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
+#include "core/utils/PX_NameText.h"
 #include "services/hotkeys/HotKeyManager.h"
 
 static_assert (PX_EditorStateBlock::hotKeyRecordSize == lumoHotKeys::HotKeyManager::recordSize,
@@ -37,12 +38,32 @@ juce::String PX_EditorStateBlock::resolveFavourite (const juce::String& path)
     return path.isEmpty() ? juce::File::getCurrentWorkingDirectory().getFullPathName() : path;
 }
 
+bool PX_EditorStateBlock::isStorablePath (const juce::String& path)
+{
+    int length = 0;
+
+    for (auto p = path.getCharPointer(); ! p.isEmpty(); ++length)
+        if (length >= maxPathLength || ! PX_NameText::isCharacter (p.getAndAdvance()))
+            return false;
+
+    return true;
+}
+
 std::unique_ptr<juce::XmlElement> PX_EditorStateBlock::createElement (const Values& values, int hotKeysRawDataSize)
 {
     auto e = std::make_unique<juce::XmlElement> (tagName);
 
+    // A path the block cannot carry is written as the default, as reading would take it:
+    // every block written here must load again whole. When even the working directory
+    // cannot be carried, the entry is written empty, which stands for it as well.
+    const auto cwd = resolveFavourite ({});
+    const auto fallback = isStorablePath (cwd) ? cwd : juce::String();
+
     for (int i = 0; i < numFavourites; ++i)
-        e->setAttribute (favouriteAttribute (i), resolveFavourite (values.favourites[(size_t) i]));
+    {
+        const auto path = resolveFavourite (values.favourites[(size_t) i]);
+        e->setAttribute (favouriteAttribute (i), isStorablePath (path) ? path : fallback);
+    }
 
     e->setAttribute ("lastActiveFavoriteId", values.activeFavourite);
     e->setAttribute ("linkFileBrowser", values.fileBrowserLinked ? 1 : 0);
@@ -65,11 +86,12 @@ bool PX_EditorStateBlock::readElement (const juce::XmlElement* element, Values& 
     const auto cwd = juce::File::getCurrentWorkingDirectory().getFullPathName();
 
     // A path longer than any the system opens is no folder: the favourite takes its default,
-    // and the window never gets megabytes of path to show.
+    // and the window never gets megabytes of path to show. So does one holding a code point
+    // that is no character, which the block could not carry on when it is saved again.
     for (int i = 0; i < numFavourites; ++i)
     {
         const auto path = element->getStringAttribute (favouriteAttribute (i), cwd);
-        values.favourites[(size_t) i] = path.length() <= maxPathLength ? path : cwd;
+        values.favourites[(size_t) i] = isStorablePath (path) ? path : cwd;
     }
 
     // The number picks one of ten buttons and paths; anything else from a file means the

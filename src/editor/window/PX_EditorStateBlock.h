@@ -69,8 +69,8 @@ public:
     static std::unique_ptr<juce::XmlElement> createElement (const Values& values, int hotKeysRawDataSize);
 
     /** Reads the element into values. False (values untouched) for null or another tag.
-        A missing attribute takes its default, and so does a favourite path longer than
-        maxPathLength; a favourite number outside 0 to 9 becomes 0,
+        A missing attribute takes its default, and so does a favourite path that is not
+        storable (isStorablePath); a favourite number outside 0 to 9 becomes 0,
         a drag style outside 0 to 3 becomes 3 and row heights are kept within -7 to 7.
         hotKeysRawDataSize gets the attribute (0 when missing). */
     static bool readElement (const juce::XmlElement* element, Values& values, int& hotKeysRawDataSize);
@@ -85,6 +85,13 @@ public:
 
     /** The working directory's full path when the entry is empty. */
     static juce::String resolveFavourite (const juce::String& path);
+
+    /** Whether a favourite path can be kept in the block: at most maxPathLength characters,
+        each a character (PX_NameText::isCharacter). A folder name's bytes may decode to a
+        code point beyond U+10FFFF, which the XML writer puts down as a reference that no
+        reader takes; such a path in the block would lose the whole block at the next load,
+        and changed into anything else it would name another folder. So it is not kept. */
+    static bool isStorablePath (const juce::String& path);
 
     //==============================================================================
     // The favourites below are the window's list of ten paths.
