@@ -62,7 +62,7 @@ namespace
     };
 }
 
-TEST (EditorWindow, DISABLED_DownloadActivateEditUndoRenameAndDragThroughTheWindow)
+TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
 {
     EditorWindowFixture f;
     WindowInput input;

@@ -618,9 +618,7 @@ TEST_F (FileBrowserTest, TheRenameDialogsNameTakesTheKeyboardFocusAsSoonAsTheWin
 
 // A deep folder, opened by double clicks as a user goes down: the path display keeps the
 // end of the path, the folder shown, whole, and the ellipsis stands at its start.
-// Disabled for now: under the sanitizers, beside seven other shards, the folder it double-clicks
-// into is not listed within the wait; the cause is being looked into.
-TEST_F (FileBrowserTest, DISABLED_ALongPathShowsItsEndWholeWithTheEllipsisAtTheStart)
+TEST_F (FileBrowserTest, ALongPathShowsItsEndWholeWithTheEllipsisAtTheStart)
 {
     window->addToDesktop (0);
     window->setVisible (true);

@@ -223,7 +223,7 @@ TEST (ListMenuEntries, SaveEntriesWriteTheActiveFileTypeIntoTheShownFolder)
     }
 }
 
-TEST (ListMenuEntries, DISABLED_MultiListEntriesChangeTheMultisAndTheSynthesizer)
+TEST (ListMenuEntries, MultiListEntriesChangeTheMultisAndTheSynthesizer)
 {
     MenuEntryWindow f (1);
     auto multi = [&] (int i) -> PX_MultiProgram& { return f.ifc().getMultiProgram (i); };

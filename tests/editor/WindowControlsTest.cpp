@@ -357,9 +357,7 @@ TEST (WindowControls, TheSessionButtonAndTheSaveKeySaveAndTheFieldShowsTheSavedS
     dialogs.killDialog();
 }
 
-// Disabled for now: under the sanitizers, beside seven other shards, the double-clicked Single
-// is not activated within the wait; the cause is being looked into.
-TEST (WindowControls, DISABLED_TheCompareButtonSwitchesCompareModeOnAndOff)
+TEST (WindowControls, TheCompareButtonSwitchesCompareModeOnAndOff)
 {
     WindowFixture f;
     f.showOnScreen();
@@ -501,7 +499,7 @@ namespace
 // width the menu gives it, for every value-name list of the catalogue and every size of
 // field that shows one, in each synthesizer generation. The pages are shown with their
 // buttons, in the Single and the Multi mode, and each field is right-clicked on the screen.
-TEST (ValueMenuWidth, DISABLED_EveryRowShowsItsWholeNameInTheMenuTheWindowOpens)
+TEST (ValueMenuWidth, EveryRowShowsItsWholeNameInTheMenuTheWindowOpens)
 {
     std::set<int> listsSeen;
     struct ModePages
@@ -605,6 +603,64 @@ TEST (ValueMenuWidth, DISABLED_EveryRowShowsItsWholeNameInTheMenuTheWindowOpens)
             unseen.push_back (n);
 
     EXPECT_EQ (unseen, (std::vector<int> { 1, 43, 44, 45, 46, 47 }));
+}
+
+// A slow right click (the button held past the quarter second after which a menu takes a
+// release as a choice) opens the menu and chooses nothing: the menus that open at the mouse
+// open beside the pointer, not under it. A busy machine that handles a quick click's release
+// late meets the same.
+TEST (WindowControls, ASlowRightClickOpensAMenuAtTheMouseAndChoosesNothing)
+{
+    WindowFixture f (0);
+    f.showOnScreen();
+    WindowInput input;
+    constexpr int holdMs = 400;
+
+    // A value field of the Osc page, set to a row in the middle of its list.
+    ASSERT_TRUE (input.click (f.button ("btnOsc")));
+    auto* page = dynamic_cast<HL_EditPage*> (f.window().getPageArea().getViewedComponent());
+    ASSERT_NE (page, nullptr);
+    PX_Slider* field = nullptr;
+    for (auto& [index, control] : page->getControlMap())
+        if (field == nullptr && control->getSubControlType() != 1 && control->isEnabled() && control->getMenuItems().size() > 4
+            && PageFixture::faceOf (*control)->isShowing())
+            field = control.get();
+    ASSERT_NE (field, nullptr);
+    auto* face = PageFixture::faceOf (*field);
+    const auto fieldArea = field->getSubControlType() == 2 ? face->getLocalBounds() : field->getTextBoxBounds();
+    auto& pageArea = f.window().getPageArea();
+    pageArea.setViewPosition (0, juce::jmax (0, page->getLocalArea (face, fieldArea).getCentreY() - pageArea.getViewHeight() / 2));
+    const double middle = field->getMinimum() + field->getInterval() * (double) (field->getMenuItems().size() / 2);
+    field->setValue (middle, juce::sendNotificationSync);
+
+    // A program row of the list.
+    auto& list = *f.window().getProgramManagerListBox();
+    list.scrollToEnsureRowIsOnscreen (4);
+    ASSERT_TRUE (input.click (list, list.getRowPosition (4, true).getCentre()));
+
+    struct Case
+    {
+        const char* what;
+        juce::Component* target;
+        juce::Point<int> at;
+    };
+    const Case cases[] = {
+        { "value field", face, fieldArea.getCentre() },
+        { "program row", &list, list.getRowPosition (4, true).getCentre() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto dialogsBefore = f.ifc().getDialogHandler().getDialogComponent();
+        ASSERT_TRUE (input.rightClick (*c.target, c.at, holdMs));
+        ASSERT_TRUE (WindowInput::waitForMenu());
+        EXPECT_FALSE (WindowInput::openMenus().getLast()->getScreenBounds().contains (c.target->localPointToGlobal (c.at)))
+            << "the menu opens beside the pointer";
+        ASSERT_TRUE (input.dismissMenu()) << "the release chose nothing: the menu stays open";
+        EXPECT_EQ (field->getValue(), middle);
+        EXPECT_EQ (f.ifc().getDialogHandler().getDialogComponent(), dialogsBefore);
+    }
 }
 
 TEST (WindowControls, ADialogOverTheWindowShowsItsTextOnSolidGround)

@@ -119,9 +119,11 @@ WindowInput::~WindowInput()
 juce::int64 WindowInput::nextStamp (bool newGesture)
 {
     // Event times only go forward, and two gestures lie further apart than a double click,
-    // whatever the clock did in between.
-    const auto gap = newGesture ? juce::MouseEvent::getDoubleClickTimeout() + 100 : 20;
-    lastStamp = juce::jmax (juce::Time::currentTimeMillis(), lastStamp + gap);
+    // whatever the clock did in between. Within a gesture the times follow the hand, not the
+    // machine: a busy machine that handles the first click of a double click slowly still
+    // gets both clicks stamped close together, as the window system stamps them.
+    lastStamp = newGesture ? juce::jmax (juce::Time::currentTimeMillis(), lastStamp + juce::MouseEvent::getDoubleClickTimeout() + 100)
+                           : lastStamp + 20;
     return lastStamp;
 }
 
@@ -132,19 +134,22 @@ void WindowInput::deliverPosted()
 
 testing::AssertionResult WindowInput::pressButton (juce::ComponentPeer& peer, const std::function<void()>& buttonDown)
 {
-    // A press brings its window to the front with the focus, as the window system does, and
-    // lasts longer than the window system takes to tell the windows that the focus moved.
-    // In a window that has the focus already nothing moves, and the press ends at once, as a
-    // quick hand's does: on a busy machine the wait held it past the quarter second after
-    // which the framework's menu closes on a release beside its entries, so a right click's
-    // menu vanished as it opened.
+    // A press brings its window to the front with the focus, as the window system does; the
+    // windows hear that the focus moved before the button goes down. The button's own down
+    // and up then follow each other as a hand's quick click: a menu that opens under the
+    // pointer on the press takes a release it sees long after (on a busy machine, a wait for
+    // the window system) as the choice of the row under the pointer.
     juce::Component::SafePointer<juce::Component> window (&peer.getComponent());
     const bool focusMoves = ! peer.isFocused();
     peer.toFront (true);
-    buttonDown();
 
     if (focusMoves && ! windowSystemSync::waitForEverythingSent())
         return AssertionFailure() << "the window system did not answer";
+
+    if (window == nullptr || window->getPeer() != &peer)
+        return AssertionFailure() << "the window went away before the button went down";
+
+    buttonDown();
 
     if (window == nullptr || window->getPeer() != &peer)
         return AssertionFailure() << "the window went away while the button was down";
@@ -167,7 +172,7 @@ testing::AssertionResult WindowInput::movePointer (juce::Point<int> screen)
 }
 
 //==============================================================================
-testing::AssertionResult WindowInput::mouseAction (juce::Component& target, juce::Point<int> at, Keys buttonAndKeys, int clicks)
+testing::AssertionResult WindowInput::mouseAction (juce::Component& target, juce::Point<int> at, Keys buttonAndKeys, int clicks, int holdMs)
 {
     if (! target.isShowing())
         return AssertionFailure() << describe (&target) << " is not showing";
@@ -191,7 +196,7 @@ testing::AssertionResult WindowInput::mouseAction (juce::Component& target, juce
                                   << ", not " << describe (&target);
 
     auto* peer = window->getPeer();
-    const auto position = peer->globalToLocal (screen.toFloat());
+    auto position = peer->globalToLocal (screen.toFloat());
     const auto keys = buttonAndKeys.withoutMouseButtons();
     const auto button = buttonAndKeys.withOnlyMouseButtons().isAnyMouseButtonDown() ? buttonAndKeys.withOnlyMouseButtons()
                                                                                      : ModifierKeys (ModifierKeys::leftButtonModifier);
@@ -209,6 +214,15 @@ testing::AssertionResult WindowInput::mouseAction (juce::Component& target, juce
     {
         if (auto pressed = pressButton (*peer, [&] { send (keys.withFlags (button.getRawFlags()), nextStamp (false)); }); ! pressed)
             return pressed;
+
+        if (holdMs > 0)
+        {
+            const auto pressedAt = juce::Time::getMillisecondCounter();
+            deliverPosted();
+            position += { 0.0f, 1.0f };
+            send (keys.withFlags (button.getRawFlags()), nextStamp (false));
+            ProcessorHarness::pumpUntil ([&] { return juce::Time::getMillisecondCounter() - pressedAt > (juce::uint32) holdMs; }, waitMs);
+        }
 
         send (keys, nextStamp (false));
     }
@@ -238,9 +252,9 @@ testing::AssertionResult WindowInput::doubleClick (juce::Component& target)
     return doubleClick (target, target.getLocalBounds().getCentre());
 }
 
-testing::AssertionResult WindowInput::rightClick (juce::Component& target, juce::Point<int> at)
+testing::AssertionResult WindowInput::rightClick (juce::Component& target, juce::Point<int> at, int holdMs)
 {
-    return mouseAction (target, at, Keys (ModifierKeys::rightButtonModifier), 1);
+    return mouseAction (target, at, Keys (ModifierKeys::rightButtonModifier), 1, holdMs);
 }
 
 testing::AssertionResult WindowInput::rightClick (juce::Component& target)

@@ -33,8 +33,10 @@ public:
     testing::AssertionResult click (juce::Component& target, juce::Point<int> at, Keys keys = {});
     testing::AssertionResult doubleClick (juce::Component& target, juce::Point<int> at);
     testing::AssertionResult doubleClick (juce::Component& target);
-    /** A right click, which opens a component's popup menu. */
-    testing::AssertionResult rightClick (juce::Component& target, juce::Point<int> at);
+    /** A right click, which opens a component's popup menu. With holdMs the button stays
+        down that long, the hand trembling by a pixel and the windows' messages delivered
+        meanwhile, as a slow hand clicks. */
+    testing::AssertionResult rightClick (juce::Component& target, juce::Point<int> at, int holdMs = 0);
     testing::AssertionResult rightClick (juce::Component& target);
 
     /** The left button pressed on one place, the mouse moved in steps to another (the
@@ -68,7 +70,7 @@ public:
     static juce::ComponentPeer* focusedPeer();
 
 private:
-    testing::AssertionResult mouseAction (juce::Component& target, juce::Point<int> at, Keys buttonAndKeys, int clicks);
+    testing::AssertionResult mouseAction (juce::Component& target, juce::Point<int> at, Keys buttonAndKeys, int clicks, int holdMs = 0);
     testing::AssertionResult chooseIn (juce::Component& menu, const juce::String& text, bool last);
     testing::AssertionResult pressButton (juce::ComponentPeer& peer, const std::function<void()>& buttonDown);
     static testing::AssertionResult movePointer (juce::Point<int> screen);

@@ -10,12 +10,21 @@
 
 namespace SharedWidgets
 {
+    /** The place a popup menu opens at the mouse from: the pointer's pixel, one wide and none
+        high, so the menu opens beside the pointer, never under it. A menu under the pointer
+        takes the release of the press that opened it as the choice of the row there when
+        that release comes a quarter second after the menu opened: a slow click, or a quick
+        one on a busy machine, would choose a row the user never chose. */
+    inline juce::Rectangle<int> menuAreaAtPointer (juce::Point<int> screen)
+    {
+        return { screen.x, screen.y, 1, 0 };
+    }
+
     /** Options for a popup menu that opens at the mouse, with item 1 kept in view. */
     inline juce::PopupMenu::Options menuOptionsAtMouse (int standardItemHeight)
     {
-        const auto mouse = juce::Desktop::getMousePosition();
         return juce::PopupMenu::Options()
-            .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 })
+            .withTargetScreenArea (menuAreaAtPointer (juce::Desktop::getMousePosition()))
             .withItemThatMustBeVisible (1)
             .withMinimumWidth (0)
             .withMaximumNumColumns (0)

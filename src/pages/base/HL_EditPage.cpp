@@ -14,6 +14,7 @@
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/queue/PX_Parameter.h"
+#include "editor/window/SharedWidgets.h"
 #include "librarian/operations/PX_ProgramComparer.h"
 
 namespace
@@ -490,7 +491,7 @@ void HL_EditPage::mouseDown (const juce::MouseEvent& e)
     juce::Component::SafePointer<PX_Slider> target (slider);
 
     menu.showMenuAsync (juce::PopupMenu::Options()
-                            .withTargetScreenArea ({ screen.x, screen.y, 0, 0 })
+                            .withTargetScreenArea (SharedWidgets::menuAreaAtPointer (screen))
                             .withMinimumWidth ((int) (area.getWidth() * 1.2)),
                         [target] (int chosen) {
                             if (chosen > 0 && target != nullptr)

@@ -12,6 +12,7 @@
 #include "core/queue/PX_Parameter.h"
 #include "editor/lists/PX_MultipartManagerListBox.h"
 #include "editor/window/PX_Editor.h"
+#include "editor/window/SharedWidgets.h"
 #include "librarian/lists/PX_MultipartManager.h"
 
 namespace
@@ -327,7 +328,7 @@ void PX_ChannelStrip::showMenu (PX_Slider& control, juce::Rectangle<int> rowArea
     const auto screen = e.getScreenPosition();
     juce::Component::SafePointer<PX_Slider> target (&control);
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ screen.x, screen.y, 0, 0 }),
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (SharedWidgets::menuAreaAtPointer (screen)),
                         [target] (int chosen) { chooseMenuRow (target, chosen); });
 }
 
@@ -404,7 +405,7 @@ bool PX_ChannelStrip::showMenuMidiKeyboard (PX_Slider& control, const juce::Mous
     {
         auto menu = createKeyboardMenu();
         const auto screen = e.getScreenPosition();
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ screen.x, screen.y, 0, 0 }));
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (SharedWidgets::menuAreaAtPointer (screen)));
     }
 
     return true;

@@ -60,7 +60,7 @@ TEST_F (FileReaderTest, LoadingASessionEndsCompareMode)
     }
 }
 
-TEST_F (FileReaderTest, DISABLED_TheWindowsCompareButtonGoesOffWhenASessionLoads)
+TEST_F (FileReaderTest, TheWindowsCompareButtonGoesOffWhenASessionLoads)
 {
     struct OpenWindow
     {
