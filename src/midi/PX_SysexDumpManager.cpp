@@ -330,46 +330,6 @@ void PX_SysexDumpManager::confirmExecution (const juce::String& text, int dumpTy
     jobThread.confirmExecution (text);
 }
 
-void PX_SysexDumpManager::confirmExecution (const juce::String& text)
-{
-    // "PROGRAMTYPE NUMBER: 'NAME' downloaded..."
-    const auto kind = text.upToFirstOccurrenceOf (" ", false, false);
-    const auto number = text.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (":", false, false);
-
-    {
-        const juce::ScopedLock sl (managerLock);
-
-        if (! awaited.active)
-            return;
-
-        bool matches = false;
-        const auto& singles = programKinds::get (ProgramKind::single);
-        const auto& multis = programKinds::get (ProgramKind::multi);
-
-        if (awaited.type == singles.dumpByte && kind == singles.label)
-        {
-            if (awaited.bank >= 1)
-                matches = number == PX_ProgramManager::getProgramId ((awaited.bank - 1) * PX_ProgramManager::programsPerBank + awaited.program, PX_ProgramManager::programsPerBank);
-            else if (awaited.program < 16)
-                matches = number == PX_ProgramManager::getProgramId (awaited.program, PX_ProgramManager::programsPerBank);
-            else
-                matches = true; // the edit buffer lands on the selected Single, whichever it is
-        }
-        else if (awaited.type == multis.dumpByte && kind == multis.label)
-        {
-            matches = awaited.bank != 0 ? number == PX_ProgramManager::getProgramId (awaited.program, PX_ProgramManager::programsPerBank) : true;
-        }
-
-        if (! matches)
-            return;
-
-        awaited.arrived = true;
-        awaited.text = text;
-    }
-
-    jobThread.confirmExecution (text);
-}
-
 //==============================================================================
 int PX_SysexDumpManager::dataOutputId() const
 {

@@ -85,9 +85,6 @@ public:
         program as in the dump. Confirms the request only when it asked for exactly that dump. */
     void confirmExecution (const juce::String& text, int dumpType, int bank, int program);
 
-    /** As above when only the confirmation text is at hand: the text's program kind and row
-        id ("Singleprogram A005: ...") must be those of the waiting request. */
-    void confirmExecution (const juce::String& text);
 
     JobResult executeJob (PX_CallbackThreadJob* job) override;
 

@@ -3,6 +3,12 @@
 
 #include <cstring>
 
+// The limits below are those of the framework's XML reader of this version (how deep it
+// recurses, what it copies for each reference): another version's reader needs them checked
+// again before it is trusted with outside files.
+static_assert (JUCE_MAJOR_VERSION == 7 && JUCE_MINOR_VERSION == 0 && JUCE_BUILDNUMBER == 5,
+               "The XML gate was checked against the framework's reader of version 7.0.5 only: check it against this version's reader, then update this line");
+
 namespace
 {
     /** Well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF) and no

@@ -29,7 +29,9 @@ HL_Linker::HL_Linker (IfcProcessor& p, IfcAppManager& m)
 
 HL_Linker::~HL_Linker()
 {
+    // Programs that outlive this checker must not call into it.
     processor.getSettings().setLinkWatcher (nullptr);
+    setProgramsWatcher (nullptr);
     stop();
     worker.removeAllCallbackThreadListeners();
     listener.setDialog (nullptr);
@@ -52,14 +54,19 @@ juce::Array<int> HL_Linker::getValidIndexes() const
 
 void HL_Linker::watchPrograms()
 {
+    setProgramsWatcher (this);
+}
+
+void HL_Linker::setProgramsWatcher (PX_LinkWatcher* watcher)
+{
     for (auto& p : processor.getSingleProgs())
-        p.setLinkWatcher (this);
+        p.setLinkWatcher (watcher);
 
     for (auto& p : processor.getMultiProgs())
-        p.setLinkWatcher (this);
+        p.setLinkWatcher (watcher);
 
     for (auto& p : processor.getMultiparts())
-        p.setLinkWatcher (this);
+        p.setLinkWatcher (watcher);
 }
 
 void HL_Linker::start()

@@ -61,7 +61,8 @@ public:
     void stop();
 
     /** Hears of the changes of every program of the three stores (the processor calls this
-        once the stores are filled); the settings record is heard from construction on. */
+        once the stores are filled); the settings record is heard from construction on. The
+        destructor stops both, whichever goes first. */
     void watchPrograms();
     /** Asks for a check; any thread, never waits. */
     void linksMayHaveChanged() noexcept override;
@@ -82,6 +83,7 @@ public:
 
 private:
     juce::Array<int> getValidIndexes() const;
+    void setProgramsWatcher (PX_LinkWatcher* watcher);
     void handleAsyncUpdate() override;
 
     IfcProcessor& processor;

@@ -51,20 +51,16 @@ HL_StringResources::HL_StringResources()
     add (0, "Move the Mouse a bit over a control to read its help text here if available...");
 
     add (1, "SINGLEPROGRAM MANAGER: Here you manage your Single sound patches.\r\r"
-            "Double-click a program to activate it in Single mode (a small triangle left of its number marks the active "
-            "one); "
-            "it is sent to the edit memory of your synthesizer at once. In MultiSingle mode a double-click copies the "
-            "program "
+            "Double-click a program to activate it in Single mode (a small triangle left of its number marks the active one); "
+            "it is sent to the edit memory of your synthesizer at once. In MultiSingle mode a double-click copies the program "
             "into the active Multipart instead.\r"
             "Right-click a program to open the popup menu with all list functions.\r"
             "Drag and drop programs to the file browser to save them, to the Multipart manager or to the clipboard.\r"
-            "Search programs by name (case insensitive) with the search field or by category (right-click a category "
-            "button). "
+            "Search programs by name (case insensitive) with the search field or by category (right-click a category button). "
             "Use the jump buttons to go to the active program or to the banks A to H.\r\r"
             "EDIT STATES: \r[E] = patch edited \r[R] = patch replaced \r\r"
             "LINK STATES: \r[M] = patch only used in 1 Multiprogram \r[...] = patch used in many Multiprograms\r\r"
-            "Block Copy: clicking the [C] icon of another program copies all parameters of the active edit page from that "
-            "program "
+            "Block Copy: clicking the [C] icon of another program copies all parameters of the active edit page from that program "
             "into the active Single or Multipart. This also works across the Multipart manager.");
 
     add (2, "MULTIPROGRAM MANAGER: Here you can manage your Multi sound patches.\r\r"
@@ -74,8 +70,7 @@ HL_StringResources::HL_StringResources()
             "Search Multis by name with the search field and jump to the active program with the jump button.\r\r"
             "EDIT STATES: \r[E] = patch edited \r[R] = patch replaced \r\r"
             "Patch name font in italic = some of its Multiparts contain broken links\r\r"
-            "Block Copy: clicking the [C] icon of another Multi copies all parameters of the active edit page from that "
-            "Multi "
+            "Block Copy: clicking the [C] icon of another Multi copies all parameters of the active edit page from that Multi "
             "into the active Multi.");
 
     add (3, "MULTIPART MANAGER: Here you can manage your Multipart patches.\r\r"
@@ -96,8 +91,7 @@ HL_StringResources::HL_StringResources()
             "COPY: select programs in the Single or Multipart manager and choose 'Copy' in the popup menu, or drag them "
             "and drop them onto the clipboard. Every copy action makes a new group holding the copied programs.\r"
             "PASTE: select the target row in a list and choose 'Paste' in the popup menu, or drag programs from the "
-            "clipboard and drop them onto a row of a list. The pasted programs overwrite the target row and the rows below "
-            "it.\r\r"
+            "clipboard and drop them onto a row of a list. The pasted programs overwrite the target row and the rows below it.\r\r"
             "GROUPS: right-click a group header to give it a new name and a comment. The comment is shown in the status "
             "bar while the mouse is over the group.\r\r"
             "The clipboard holds Single and Multipart programs only. Use the category buttons to search its contents by "
@@ -211,39 +205,32 @@ HL_StringResources::HL_StringResources()
              "Change a value with the mouse button or the mouse wheel. Knobs accept typed values; the drag mode of the "
              "knobs is chosen in the settings. A double-click on a knob sets it to zero.");
 
-    add (38, "CHANNEL STRIP: A channel strip contains all meta parameter of a Multipart such as Volume, Panning, Midi "
-             "Channel "
+    add (38, "CHANNEL STRIP: A channel strip contains all meta parameter of a Multipart such as Volume, Panning, Midi Channel "
              "etc.\r\rSave it as a channel strip file (*.chs) by dropping a Multipart on the file browser while block files "
              "are shown. Channel strip files load only into the active Multipart.");
 
-    add (39, "GLOBAL FILE PATH: Jump to the last file locations you were in on disk. The location will be stored "
-             "automatically "
+    add (39, "GLOBAL FILE PATH: Jump to the last file locations you were in on disk. The location will be stored automatically "
              "while browsing the disk.");
 
     add (40, "FAVOURITE FILE PATHS: Jump to your favourite file locations on disk.\r\r"
              "Click a favourite button, browse to a location, then click 'Save Favourite Path'. A location that no longer "
              "exists gives a notice.");
 
-    add (41, "CATEGORIES: Right-click the button to chose the category you're after. The search results might also be "
-             "affected "
-             "by the results of the 'Search by Name' feature.\rThe results will be displayed as small horizontal lines "
-             "along "
+    add (41, "CATEGORIES: Right-click the button to chose the category you're after. The search results might also be affected "
+             "by the results of the 'Search by Name' feature.\rThe results will be displayed as small horizontal lines along "
              "the scrollbar.");
 
     add (42, "SEARCH: Searching a sound patch by name is case-insentive.The search results might also be affected by the "
-             "results of the 'Search by Category' feature.\rThe results will be displayed as small horizontal lines along "
-             "the "
+             "results of the 'Search by Category' feature.\rThe results will be displayed as small horizontal lines along the "
              "scrollbar.");
 
     add (43, "SEARCH: Searching the current file location for files by name. Case-insentive!");
 
-    add (44, "You are trying to change a parameter of a Multipart that shares\rits Midichannel with other Multiparts! The "
-             "change "
+    add (44, "You are trying to change a parameter of a Multipart that shares\rits Midichannel with other Multiparts! The change "
              "would only affect the lowest Multipart listening to that particular Midichannel!\r\r"
              "NOTE: Your action will be cancelled!\r\r");
 
-    add (45, "COMPARE REFERENCE: Drop any Single patch from the Singleprogram manager, Multipart manager or Clipboard here "
-             "to "
+    add (45, "COMPARE REFERENCE: Drop any Single patch from the Singleprogram manager, Multipart manager or Clipboard here to "
              "compare its parameter with the currently active Single patch or Multipart patch.\r\r"
              "Controls that differ from the reference show a small label with the reference value; a double-click on such a "
              "control sets it to the reference value.");
@@ -254,22 +241,18 @@ HL_StringResources::HL_StringResources()
     add (47, "PROGRAM NAME: Name of currently active Single patch (Single mode) or Multi patch.");
 
     add (48, "This is the Midichannel of the Multipart, changeable in the Multi edit page.\r\r"
-             "Editing a part that shares its Midichannel with other parts would only reach the lowest part listening to "
-             "that "
+             "Editing a part that shares its Midichannel with other parts would only reach the lowest part listening to that "
              "channel, so such an edit is cancelled with a notice.");
 
-    add (49, "This is the Single patch number the Multipart is linked to. The link is valid if the number is shown in bold "
-             "font "
-             "style. You can safely ignore this for normal use as it only becomes important if you prepare your setup to go "
-             "on "
+    add (49, "This is the Single patch number the Multipart is linked to. The link is valid if the number is shown in bold font "
+             "style. You can safely ignore this for normal use as it only becomes important if you prepare your setup to go on "
              "stage without using Holvarin!");
 
     add (50, "This is the info area of the Multipart showing the type of Midi messages the part will receive from the Midi "
              "input splitter if activated.\r\r(N) = Note Messages\r(C) = Controller messages\r(A) = Note and Controller "
              "messages\r");
 
-    add (51, "BLOCK COPY: Clicking this [C] icon (if visible) copies all parameter, belonging to the active edit page, from "
-             "this "
+    add (51, "BLOCK COPY: Clicking this [C] icon (if visible) copies all parameter, belonging to the active edit page, from this "
              "patch into the currently active Single patch or Multipart patch (MultiSingle-Mode).");
 
     add (52, "PATCH EDIT STATE: Indicates the patch's edit state\r\r[E] = patch edited \r[R] = patch replaced \r");

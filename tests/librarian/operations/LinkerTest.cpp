@@ -247,3 +247,26 @@ TEST_F (LinkerTest, AChangeThatCanAlterALinkBringsACheckOfItsOwn)
         processor().getSettings().setSynthType (0, false);
     }
 }
+
+TEST_F (LinkerTest, AProgramChangedAfterItsCheckerIsGoneCallsNothing)
+{
+    // A second checker watches every store and the settings record, then goes before them.
+    {
+        HL_Linker other (processor(), processor().getApplicationManager());
+        other.watchPrograms();
+    }
+
+    // Each change would call into the checker that is gone (the sanitizers report it).
+    processor().getSingleProgram (3).setName ("Gone");
+    multi().setName ("Gone too");
+    part (2).setName ("Gone as well");
+    processor().getSettings().setSynthType (processor().getSettings().getSynthType() == 0 ? 1 : 0, false);
+
+    // The instance's own checker takes its place again and still works.
+    processor().getSettings().setLinkWatcher (&linker());
+    linker().watchPrograms();
+    linker().timerCallback();
+    ASSERT_FALSE (linker().isCheckPending());
+    processor().getSingleProgram (4).setName ("Heard");
+    EXPECT_TRUE (linker().isCheckPending());
+}
