@@ -515,23 +515,18 @@ TEST (WindowEnvelopeDrag, ADragOfAPointIsOneUndoStepHoweverLongItLasts)
 
         // Point 2 (decay time and sustain level) picked up and pulled up and right, with a
         // rest of two seconds halfway, as a musician hesitates.
-        const auto start = env->getDrawingPoints()[5];
-        w.mouse (*env, start, false);
-        w.mouse (*env, start, true);
-        for (int i = 1; i <= 10; ++i)
-        {
-            w.mouse (*env, start + juce::Point<float> (2.0f * (float) i, -3.0f * (float) i), true);
-
-            if (i == 5)
+        const auto start = env->getDrawingPoints()[5].roundToInt();
+        const auto end = start + juce::Point<int> (20, -30);
+        WindowInput input;
+        ASSERT_TRUE (input.drag (*env, start, *env, end, {}, 10, [&] (int step) {
+            if (step == 5)
             {
                 w.settle();
                 w.undoClock += 2000;
                 w.ifc().getUndoCore().processSingleUndoBuffer();   // the engine's passes during the rest
                 w.ifc().getUndoCore().processMultiUndoBuffer();
             }
-        }
-        const auto end = start + juce::Point<float> (20.0f, -30.0f);
-        w.mouse (*env, end, false);
+        }));
         w.settle();
 
         const int decay = (int) w.manager().getParameterValue (vst (1));

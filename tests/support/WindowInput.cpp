@@ -263,7 +263,7 @@ testing::AssertionResult WindowInput::rightClick (juce::Component& target)
 }
 
 testing::AssertionResult WindowInput::drag (juce::Component& from, juce::Point<int> fromAt, juce::Component& to, juce::Point<int> toAt,
-                                            Keys keys, int steps)
+                                            Keys keys, int steps, const std::function<void (int step)>& afterStep)
 {
     if (! from.isShowing() || ! to.isShowing())
         return AssertionFailure() << "the drag's ends are not showing: " << describe (&from) << ", " << describe (&to);
@@ -311,6 +311,12 @@ testing::AssertionResult WindowInput::drag (juce::Component& from, juce::Point<i
         const auto t = (float) i / (float) steps;
         send (start + ((end - start).toFloat() * t).roundToInt(), held, nextStamp (false));
         deliverPosted();
+
+        if (afterStep != nullptr)
+        {
+            afterStep (i);
+            ModifierKeys::currentModifiers = held;   // the button is still down, whatever the rest asked the window system
+        }
     }
 
     send (end, keys, nextStamp (false));

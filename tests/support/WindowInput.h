@@ -40,9 +40,11 @@ public:
     testing::AssertionResult rightClick (juce::Component& target);
 
     /** The left button pressed on one place, the mouse moved in steps to another (the
-        messages of each step delivered, as a hand moves) and released there. */
+        messages of each step delivered, as a hand moves) and released there. afterStep, when
+        given, runs after each step (1 to steps) with the button still down: a hand that
+        rests halfway. */
     testing::AssertionResult drag (juce::Component& from, juce::Point<int> fromAt, juce::Component& to, juce::Point<int> toAt,
-                                   Keys keys = {}, int steps = 8);
+                                   Keys keys = {}, int steps = 8, const std::function<void (int step)>& afterStep = {});
 
     /** One notch of the wheel over the place; negative turns down. */
     testing::AssertionResult wheel (juce::Component& target, juce::Point<int> at, float deltaY);
