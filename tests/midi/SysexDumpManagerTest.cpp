@@ -61,11 +61,13 @@ namespace
     {
         explicit SysexTransferFixture (int timeoutMs = 150)
         {
+            // Listening first: the setup that opening the output starts may be sent and
+            // reported before the next line runs.
+            dumps().getJobThread().addCallbackThreadListener (&reports);
             auto& devices = ifc().getMidiDeviceManager();
             EXPECT_TRUE (harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
             EXPECT_TRUE (harness.manager().openDataMidiInput (devices.getInputId (ProcessorHarness::synthPortName), 0));
             dumps().setConfimationTimeout (timeoutMs);
-            dumps().getJobThread().addCallbackThreadListener (&reports);
 
             // Let the setup messages that opening the output queues go out first: the job
             // thread sends them and the port delivers them on a thread of its own, which a
