@@ -480,13 +480,12 @@ TEST (SysexDumpManager, ThePauseSetSeparatesEachRequestAndEachSend)
         const auto sent = VirtualMidiRecorder::sentMessages (f.harness.midi(), ProcessorHarness::synthPortName);
         ASSERT_EQ (sent.size(), 3u);
 
-        // The gap must show the pause set, not the default one; what a loaded machine adds or
-        // takes between two stamps stays well inside the margin.
+        // The gap must show the pause set, not the default one. It is measured where the job
+        // thread hands each message to the port (the message's stamp): the port's own thread
+        // may be held up by a loaded machine for one message and not the next.
         static_assert (pauseMs - 50 > PX_ProgramTransferJob::transferPauseMs);
         for (size_t i = 1; i < sent.size(); ++i)
-            EXPECT_GE (sent[i].timeMs - sent[i - 1].timeMs, pauseMs - 50.0)
-                << "message " << i << " sent by \"" << sent[i].threadName << "\", the one before by \""
-                << sent[i - 1].threadName << "\"";
+            EXPECT_GE (sent[i].message.getTimeStamp() - sent[i - 1].message.getTimeStamp(), pauseMs - 50.0) << "message " << i;
     }
 }
 
