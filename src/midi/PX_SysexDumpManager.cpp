@@ -504,7 +504,9 @@ JobResult PX_SysexDumpManager::executeSend (PX_ProgramSendJob& job)
                            .replace ("NAME", source->getName());
 
     appManager.createProgramDump (data, kind->dumpByte, bank & 0x7f, program & 0x7f);
-    send (appManager.createSysExMessage (data, deviceId(), true));
+    auto message = appManager.createSysExMessage (data, deviceId(), true);
+    message.setTimeStamp (juce::Time::getMillisecondCounterHiRes()); // when it is handed to the port, as a request is
+    send (message);
     return JobResult::done;
 }
 

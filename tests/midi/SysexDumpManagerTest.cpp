@@ -61,11 +61,13 @@ namespace
     {
         explicit SysexTransferFixture (int timeoutMs = 150)
         {
+            // Listening first: the setup that opening the output starts may be sent and
+            // reported before the next line runs.
+            dumps().getJobThread().addCallbackThreadListener (&reports);
             auto& devices = ifc().getMidiDeviceManager();
             EXPECT_TRUE (harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
             EXPECT_TRUE (harness.manager().openDataMidiInput (devices.getInputId (ProcessorHarness::synthPortName), 0));
             dumps().setConfimationTimeout (timeoutMs);
-            dumps().getJobThread().addCallbackThreadListener (&reports);
 
             // Let the setup messages that opening the output queues go out first: the job
             // thread sends them and the port delivers them on a thread of its own, which a
@@ -478,13 +480,12 @@ TEST (SysexDumpManager, ThePauseSetSeparatesEachRequestAndEachSend)
         const auto sent = VirtualMidiRecorder::sentMessages (f.harness.midi(), ProcessorHarness::synthPortName);
         ASSERT_EQ (sent.size(), 3u);
 
-        // The gap must show the pause set, not the default one; what a loaded machine adds or
-        // takes between two stamps stays well inside the margin.
+        // The gap must show the pause set, not the default one. It is measured where the job
+        // thread hands each message to the port (the message's stamp): the port's own thread
+        // may be held up by a loaded machine for one message and not the next.
         static_assert (pauseMs - 50 > PX_ProgramTransferJob::transferPauseMs);
         for (size_t i = 1; i < sent.size(); ++i)
-            EXPECT_GE (sent[i].timeMs - sent[i - 1].timeMs, pauseMs - 50.0)
-                << "message " << i << " sent by \"" << sent[i].threadName << "\", the one before by \""
-                << sent[i - 1].threadName << "\"";
+            EXPECT_GE (sent[i].message.getTimeStamp() - sent[i - 1].message.getTimeStamp(), pauseMs - 50.0) << "message " << i;
     }
 }
 

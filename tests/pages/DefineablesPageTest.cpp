@@ -184,7 +184,9 @@ TEST (DefineablesPage, ExportedFileIsLittleEndianAndLoadsBackEqual)
     auto& reader = f.ifc().getFileReader();
     reader.createAndAddFileReadJob (nullptr, { file }, 10);
     reader.startDefineablesReadJob();
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return settings.getDef1Mode() == 2; }, 10000));
+    // The job sets the settings one after the other on its own thread: its end, not the
+    // first of them, says that all are there.
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return settings.getDef1Mode() == 2 && ! reader.isRunning(); }));
     ASSERT_TRUE (f.waitForValue (f.vstIndex (191, 0, 0), 6));
     ProcessorHarness::pump (5);
     page->update();

@@ -172,10 +172,32 @@ void PX_LockFreeValueQueue::uploadData (const juce::MemoryBlock& values, bool se
 
     accepting.store (1);
 
-    if (! isThreadRunning())
+    bool startNew = false;
+    {
+        const std::lock_guard<std::mutex> pass (passLock);
+
+        // A thread left running by a stop that timed out would end once its callback returns,
+        // and no event would ever be handled again: it is taken back instead.
+        if (! isThreadRunning() || threadEnding)
+            startNew = true;
+        else if (threadShouldExit())
+            takenBack.store (true);
+    }
+
+    if (startNew)
+    {
+        // A thread that has decided to end only returns, so this wait is short.
+        waitForThreadToExit (-1);
+        {
+            const std::lock_guard<std::mutex> pass (passLock);
+            threadEnding = false;
+        }
         startThread (juce::Thread::Priority::high);
+    }
     else
+    {
         notify();
+    }
 }
 
 int PX_LockFreeValueQueue::downloadData (juce::MemoryBlock& values) const
@@ -333,6 +355,7 @@ bool PX_LockFreeValueQueue::stopQueue()
     const juce::ScopedLock owner (ownerLock);
     closeGate();
 
+    takenBack.store (false);
     signalThreadShouldExit();
     notify();
 
@@ -371,17 +394,44 @@ void PX_LockFreeValueQueue::waitForProducersInLanes() const noexcept
         if ((seen & 1) == 0)
             continue;
 
-        while (laneLocks[(size_t) i].load() == seen && ! threadShouldExit())
+        while (laneLocks[(size_t) i].load() == seen && ! stopRequested())
             juce::Thread::yield();
     }
 }
 
+bool PX_LockFreeValueQueue::stopRequested() const noexcept
+{
+    return threadShouldExit() && ! takenBack.load();
+}
+
 void PX_LockFreeValueQueue::run()
+{
+    for (;;)
+    {
+        dispatchUntilStopped();
+
+        // Decided under the lock an upload looks at, so an upload never counts on a thread
+        // that is ending.
+        const std::lock_guard<std::mutex> pass (passLock);
+
+        if (stopRequested())
+        {
+            threadEnding = true;
+            return;
+        }
+
+        // Taken back by an upload after a stop: what the buffer held is older than both.
+        mergeBuffer.clear();
+        inPass.store (0);
+    }
+}
+
+void PX_LockFreeValueQueue::dispatchUntilStopped()
 {
     auto lastChangeMessage = juce::Time::getMillisecondCounter();
     juce::uint32 bufferGeneration = generation.load();
 
-    while (! threadShouldExit())
+    while (! stopRequested())
     {
         if (pendingCounter.load() <= 0 && mergeBuffer.size() == 0)
         {
@@ -443,7 +493,7 @@ void PX_LockFreeValueQueue::run()
                 break;
 
             // Stop and upload requests are honoured between events, never by interrupting one.
-            if (threadShouldExit() || generation.load() != passGeneration)
+            if (stopRequested() || generation.load() != passGeneration)
             {
                 dispatched = mergeBuffer.size();
                 break;

@@ -116,7 +116,8 @@ public:
     /** Stops for good (until the next upload): closes the producer gate, asks the thread to end,
         wakes it and waits for it at most 5000 ms. The dispatch ends after the event in hand, and
         the events still queued are discarded. False (and a line in the log) when the thread is
-        still inside a callback after the time-out; it is then left running. */
+        still inside a callback after the time-out; it is then left running, and an upload that
+        follows takes it back instead of starting another. */
     bool stopQueue();
 
     /** The longest wait for the thread to end. */
@@ -145,6 +146,8 @@ private:
     };
 
     void run() override;
+    bool stopRequested() const noexcept;
+    void dispatchUntilStopped();
     void waitForProducersInLanes() const noexcept;
     static juce::int64 stampNow() noexcept;
     static juce::int64 nextProducerStamp() noexcept;
@@ -179,6 +182,14 @@ private:
     // holds it while it calls the callback, so the owner's wait on it is always short.
     std::mutex passLock;
     std::atomic<juce::uint32> generation { 0 };
+
+    // A stop that gave up on a stuck callback leaves the thread running with its exit request
+    // set, which cannot be taken back; an upload after it sets this instead, and the thread
+    // goes on once the callback returns. Under passLock with the thread's decision to end
+    // (threadEnding), so an upload either takes the thread back or waits for it and starts
+    // a new one.
+    std::atomic<bool> takenBack { false };
+    bool threadEnding = false; // under passLock
 
     juce::CriticalSection ownerLock; // serialises uploadData and stopQueue
 

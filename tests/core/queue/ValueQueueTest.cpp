@@ -682,7 +682,19 @@ TEST (ValueQueue, StopGivesUpOnAStuckCallbackAfterItsTimeOut)
     EXPECT_FALSE (queue.stopQueue());
     EXPECT_FALSE (queue.isAcceptingEvents());
 
+    // The next program activation uploads while that callback still runs; once it returns,
+    // the queue must handle events again instead of ending its thread for good.
+    queue.uploadData (makeValues (numValues, 3), false);
     gate.release();
     ASSERT_TRUE (callback.waitForPreCount (1));
+    ASSERT_TRUE (queue.setValue (11, 42, 1, true));
+    ASSERT_TRUE (callback.waitForPreCount (2)) << "the thread that was stuck goes on after the upload";
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (! queue.isIdle() && juce::Time::getMillisecondCounter() < end)
+        std::this_thread::yield();
+    EXPECT_EQ (callback.snapshot (callback.pre).back(), (Seen { 11, 42, 1 }));
+    EXPECT_EQ (queue.getValue (11), 42);
+    EXPECT_EQ (queue.getValue (10), 3) << "the upload discarded what was queued before it";
+
     EXPECT_TRUE (queue.stopQueue()) << "once the callback has returned the thread ends";
 }

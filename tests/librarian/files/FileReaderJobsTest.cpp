@@ -145,7 +145,13 @@ TEST_F (FileReaderTest, ADefineablesFileAndTheWritersFileOfItSetTheSameValues)
     found.i32 (500).i32 (0x28080100).i32 (0).i32 (41).i32 (1).i32 (0x2c000029).i32 (16).i32 (0x00fd0c00).i32 (0x3200);
     auto* queue = processor().getApplicationManager().getValueQueue();
     ASSERT_NE (queue, nullptr);
-    const auto settled = [&] { return ProcessorHarness::pumpUntil ([&] { return queue->isIdle(); }); };
+    // The program's change notices are delivered first: one still on its way would refill the
+    // queue from the program while an event is half handled, and the refill discards the
+    // events still queued behind it.
+    const auto settled = [&] {
+        ProcessorHarness::pump (0);
+        return ProcessorHarness::pumpUntil ([&] { return queue->isIdle(); });
+    };
 
     auto single = dataOf (processor().getSingleProgram (0));
     single[190] = 77;
