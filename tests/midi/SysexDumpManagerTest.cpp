@@ -56,10 +56,15 @@ namespace
         return Bytes (b, b + block.getSize());
     }
 
+    /** Long enough for any answer of the simulated synthesizer to arrive on a busy machine
+        (it travels through the port's thread and the input's thread): with it, a request the
+        synthesizer answers is sent once, and only a silence the test asks for ends a wait. */
+    constexpr int answeredTimeoutMs = 3000;
+
     /** A headless instance wired to a simulated synthesizer on its data ports. */
     struct SysexTransferFixture
     {
-        explicit SysexTransferFixture (int timeoutMs = 150)
+        explicit SysexTransferFixture (int timeoutMs = answeredTimeoutMs)
         {
             // Listening first: the setup that opening the output starts may be sent and
             // reported before the next line runs.
@@ -615,6 +620,7 @@ TEST (SysexDumpManager, ACopyOfLinkedSinglesThatFailedToDownloadOverwritesNothin
 
     // With the synthesizer answering, the same copy goes through.
     f.synth.setAlwaysSilent (false);
+    f.dumps().setConfimationTimeout (answeredTimeoutMs);
     f.reports.clear();
     f.dumps().addLinkedSinglesRequestJobs (&f.ifc().getMultiProgramManager(), rows ({ 4 }));
     f.dumps().startInitMultiFromSinglesJobs (false);
