@@ -4,7 +4,7 @@ namespace
 {
     using Style = PX_CtrlPropertySet::ControlStyle;
 
-    constexpr int settingsPageCode = 200;
+    constexpr int settingsPageCode = pageCodes::programSettings;
 
     constexpr int deviceIdsList = 48;
     constexpr int frameRatesList = 49;

@@ -95,10 +95,10 @@ PX_ApplicationManager::PX_ApplicationManager (IfcProcessor& p)
     oneBasedMultipart.exchange (1);
 
     for (int part = 0; part <= maxParts; ++part)
-        partChannelVst[part] = part == 0 ? -1 : findVstIndex (34, part, 114);
+        partChannelVst[part] = part == 0 ? -1 : findVstIndex (34, part, pageCodes::multi);
 
-    singleTempoVst = findVstIndex (144, 0, 0);
-    multiTempoVst = findVstIndex (144, 0, 113);
+    singleTempoVst = findVstIndex (144, 0, pageCodes::singleParameter);
+    multiTempoVst = findVstIndex (144, 0, pageCodes::multiTempo);
 
     lookAndFeel = std::make_unique<HL_LookAndFeel>();
 
@@ -370,7 +370,7 @@ int PX_ApplicationManager::tempoVstIndex()
 
 int PX_ApplicationManager::partChannelVstIndex (int part) const
 {
-    return juce::isPositiveAndNotGreaterThan (part, maxParts) ? partChannelVst[part] : findVstIndex (34, part, 114);
+    return juce::isPositiveAndNotGreaterThan (part, maxParts) ? partChannelVst[part] : findVstIndex (34, part, pageCodes::multi);
 }
 
 double PX_ApplicationManager::getTempo()
@@ -413,7 +413,7 @@ void PX_ApplicationManager::setTempo (double bpm, EventType parameterEventType)
 
 void PX_ApplicationManager::setKeyboardTranspose (int transpose)
 {
-    const int index = findVstIndex (66, 1, 114);
+    const int index = findVstIndex (66, 1, pageCodes::multi);
 
     // From a host state or a message: it goes out as a SysEx data byte, so it is kept
     // inside 0 to 127 before it is stored.
@@ -508,7 +508,7 @@ bool PX_ApplicationManager::getControlRange (int vstIndex, int& midiOffset, int&
 
 bool PX_ApplicationManager::isVocoderActive()
 {
-    const int index = findVstIndex (167, getOneBasedMultipart(), 0);
+    const int index = findVstIndex (167, getOneBasedMultipart(), pageCodes::singleParameter);
 
     if (index < 0)
         return false;

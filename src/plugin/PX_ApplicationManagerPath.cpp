@@ -190,7 +190,7 @@ int PX_ApplicationManager::preProcessParemeterValueChange (PX_LockFreeValueQueue
     if (d.part >= 1 && getEditMode() == 0)
         return 0;
 
-    if (d.pageCode != 0)
+    if (d.pageCode != pageCodes::singleParameter)
     {
         int multiId = -1;
         return updateMultiprogramMemory (d.parameter, value, d.part, multiId) ? 2 : 0;
@@ -301,7 +301,7 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
     }
     else
     {
-        programId = (d.parameter == 144 && d.pageCode == 113) ? getActiveMultiProgramId() : getActiveSingleProgramId();
+        programId = (d.parameter == 144 && d.pageCode == pageCodes::multiTempo) ? getActiveMultiProgramId() : getActiveSingleProgramId();
 
         if (programId < 0)
             return 4;
@@ -426,7 +426,7 @@ void PX_ApplicationManager::handleUnQueuedParameter (PX_LockFreeValueQueue*, uns
 
     if (d.parameter == 32 || d.parameter == 33 || d.parameter == 39 || d.parameter == 40)
     {
-        if (d.pageCode == 200)
+        if (d.pageCode == pageCodes::programSettings)
         {
             switch (d.parameter)
             {
@@ -465,11 +465,11 @@ juce::MidiMessage PX_ApplicationManager::prepareMidiMessage (int parameter, int 
 {
     juce::MidiMessage message;
 
-    if (pageCode == 0 || pageCode == 115)
+    if (pageCode == pageCodes::singleParameter || pageCode == pageCodes::multiDelRev)
     {
         message = createControllerMessage (parameter, getMidiChannelFromOneBasedMultipart (part), value);
     }
-    else if (pageCode == 113)
+    else if (pageCode == pageCodes::multiTempo)
     {
         message = createControllerMessage (144, getMidiChannelOfActiveMultipart(), value);
     }
@@ -477,7 +477,7 @@ juce::MidiMessage PX_ApplicationManager::prepareMidiMessage (int parameter, int 
     {
         juce::MemoryBlock body;
 
-        if (pageCode == 117)
+        if (pageCode == pageCodes::defineables)
         {
             const juce::uint8 bytes[] = { 0x72, (juce::uint8) (part == 0 ? 0x40 : part), (juce::uint8) parameter, (juce::uint8) value };
             body.append (bytes, sizeof (bytes));
@@ -514,6 +514,6 @@ void PX_ApplicationManager::setMultipartMeter (int part, int pageCode, float lev
     auto& devices = processor.getMidiDeviceManager();
     const bool hasOutput = devices.getOutput (readDataOutputId()) != nullptr || devices.getHostOutput() != nullptr;
 
-    if (hasOutput && part >= 1 && pageCode != 115)
+    if (hasOutput && part >= 1 && pageCode != pageCodes::multiDelRev)
         sendSetMeterMessage (part - 1, level);
 }

@@ -79,7 +79,7 @@ void HL_EditPageArray::controllerMessageCallback (int controlIndex, int part, in
 
     const auto control = (unsigned short) controlIndex;
 
-    if (pageCode == 0 || pageCode == 115)
+    if (pageCode == pageCodes::singleParameter || pageCode == pageCodes::multiDelRev)
     {
         for (int i = 0; i < getNumComponents(); ++i)
         {
@@ -91,7 +91,7 @@ void HL_EditPageArray::controllerMessageCallback (int controlIndex, int part, in
                 continue;
 
             if (id == EditPageId::singleDelRev || id == EditPageId::multiDelRev)
-                showPage (editPages::toInt (pageCode == 115 ? EditPageId::multiDelRev : EditPageId::singleDelRev));
+                showPage (editPages::toInt (pageCode == pageCodes::multiDelRev ? EditPageId::multiDelRev : EditPageId::singleDelRev));
             else
                 showPage (key);
 
@@ -101,7 +101,7 @@ void HL_EditPageArray::controllerMessageCallback (int controlIndex, int part, in
         return;
     }
 
-    if (pageCode == 114 && part >= 1)
+    if (pageCode == pageCodes::multi && part >= 1)
     {
         // Single mode has no Multi page to show: a part's control moved on the synthesizer
         // then leaves the page on screen alone rather than bringing up a page the mode lacks.

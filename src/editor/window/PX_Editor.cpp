@@ -158,8 +158,8 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
         const auto position = catalogue.getVstIndexOfEncodedIndex (PX_CtrlPropertySet::encodeCtrlIndex ((unsigned short) control, part, pageCode));
         return position >= 0 ? catalogue.get (position) : catalogue.ctrlProperties.defaultPropertySet;
     };
-    volumeKnob = std::make_unique<PX_Slider> (entryOf (127, 0, 114), *lookAndFeel, 0);
-    transposeKnob = std::make_unique<PX_Slider> (entryOf (66, 1, 114), *lookAndFeel, 0);
+    volumeKnob = std::make_unique<PX_Slider> (entryOf (127, 0, pageCodes::multi), *lookAndFeel, 0);
+    transposeKnob = std::make_unique<PX_Slider> (entryOf (66, 1, pageCodes::multi), *lookAndFeel, 0);
 
     for (auto* knob : { volumeKnob.get(), transposeKnob.get() })
     {

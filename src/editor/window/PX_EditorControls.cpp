@@ -262,9 +262,10 @@ void PX_Editor::mouseEnter (const juce::MouseEvent& e)
         // A strip edits its own part and a Delay/Reverb page the part it was built for.
         if (auto* page = dynamic_cast<HL_EditPage*> (knob->getParentComponent()))
         {
-            const int pageId = page->getEditPageId();
+            const auto pageId = editPages::fromInt (page->getEditPageId());
+            const bool delRevPage = pageId == EditPageId::singleDelRev || pageId == EditPageId::multiDelRev;
 
-            if (pageId == 11 || ((pageId == 8 || pageId == 9) && knob->getControlIndex() != delRevTempoControl))
+            if (pageId == EditPageId::channelStrip || (delRevPage && knob->getControlIndex() != delRevTempoControl))
                 part = page->getPart();
         }
 

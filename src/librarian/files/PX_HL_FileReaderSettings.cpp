@@ -111,8 +111,8 @@ juce::String PX_HL_FileReader::loadDefineablesFile (PX_FileReadJob* job)
 
     const int part = manager.getOneBasedMultipart();
     const auto& controls = processor.getControls();
-    const int position1 = controls.getVstIndexOfEncodedIndex (PX_CtrlPropertySet::encodeCtrlIndex (defineable1Parameter, part, 0));
-    const int position2 = controls.getVstIndexOfEncodedIndex (PX_CtrlPropertySet::encodeCtrlIndex (defineable2Parameter, part, 0));
+    const int position1 = controls.getVstIndexOfEncodedIndex (PX_CtrlPropertySet::encodeCtrlIndex (defineable1Parameter, part, pageCodes::singleParameter));
+    const int position2 = controls.getVstIndexOfEncodedIndex (PX_CtrlPropertySet::encodeCtrlIndex (defineable2Parameter, part, pageCodes::singleParameter));
 
     if (position1 >= 0 && position2 >= 0)
     {

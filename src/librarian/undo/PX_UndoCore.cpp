@@ -269,7 +269,7 @@ void PX_UndoCore::createOrUpdateVstControllerSession (unsigned int programIndex,
     const int slot = juce::jmax (0, part - 1);
     int type = singleParameter;
 
-    if (pageCode != 0)
+    if (pageCode != pageCodes::singleParameter)
         type = multiParameter;
     else if (part != 0)
         type = partParameter;

@@ -19,7 +19,7 @@
 
 namespace
 {
-    constexpr int programSettingsPageCode = 200;
+    constexpr int programSettingsPageCode = pageCodes::programSettings;
 
     // Control numbers of the page (catalogue entries of edit page 12).
     namespace Ctrl
