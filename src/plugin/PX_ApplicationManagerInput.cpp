@@ -82,7 +82,7 @@ void PX_ApplicationManager::handleMidiInputMessages (PX_MidiInput* input, const 
     if (input != nullptr && input == devices.getInput (settings.getKeyboardMidiInputId())
         && settings.getAdjustInputMidiChannel() && message.getChannel() > 0)
     {
-        const int channel = getEditMode() == 0 ? settings.getGlobalMidiChannel() : getMidiChannelOfActiveMultipart();
+        const int channel = getEditMode() == editModes::single ? settings.getGlobalMidiChannel() : getMidiChannelOfActiveMultipart();
         message.setChannel (juce::jlimit (0, 15, channel) + 1);
         eventType = EventType::dataMidiInput;
     }

@@ -187,7 +187,7 @@ int PX_ApplicationManager::preProcessParemeterValueChange (PX_LockFreeValueQueue
 
     const auto d = decode (index);
 
-    if (d.part >= 1 && getEditMode() == 0)
+    if (d.part >= 1 && getEditMode() == editModes::single)
         return 0;
 
     if (d.pageCode != pageCodes::singleParameter)
@@ -497,7 +497,7 @@ juce::MidiMessage PX_ApplicationManager::prepareMidiMessage (int parameter, int 
 
 bool PX_ApplicationManager::isMultipartValidForMidiMessage (const juce::MidiMessage& message, int part)
 {
-    if (message.isSysEx() || part <= 0 || getEditMode() == 0)
+    if (message.isSysEx() || part <= 0 || getEditMode() == editModes::single)
         return true;
 
     const int lowest = getOneBasedMultipartOfMidiChannel (message.getChannel() - 1);

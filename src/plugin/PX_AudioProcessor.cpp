@@ -113,7 +113,7 @@ void PX_AudioProcessor::setDefaultSettings()
     applySyncSettings();
 
     appManager.setMasterVolume (127, false);
-    appManager.setEditMode (0);
+    appManager.setEditMode (editModes::single);
     appManager.setActiveEditPage (0, editPages::toInt (EditPageId::osc));
     appManager.setActiveEditPage (1, editPages::toInt (EditPageId::multi));
     appManager.setActiveFileFilterId (fileFilters::toInt (FileFilterId::osc));

@@ -167,7 +167,7 @@ bool PX_MidiKeyboardComp::isNoteInZone (int note, const std::pair<int, int>& zon
 
 bool PX_MidiKeyboardComp::isMultiMode() const
 {
-    return manager.getEditMode() != 0;
+    return manager.getEditMode() != editModes::single;
 }
 
 //==============================================================================

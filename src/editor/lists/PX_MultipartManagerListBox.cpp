@@ -192,13 +192,13 @@ juce::PopupMenu PX_MultipartManagerListBox::createPopupMenu (int row)
     menu.addItem (deleteBookmark, "Delete bookmark");
     menu.addSeparator();
 
-    if (mode == 2)
+    if (mode == editModes::multiSingle)
     {
         menu.addItem (copyToSingles, "Copy patch to Single Manager");
         menu.addSeparator();
     }
 
-    if (mode == 1 || mode == 2)
+    if (mode == editModes::multi || mode == editModes::multiSingle)
     {
         juce::PopupMenu splitter;
 

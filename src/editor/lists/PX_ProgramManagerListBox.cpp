@@ -286,10 +286,10 @@ void PX_ProgramManagerListBox::scrollToActiveItem()
 {
     switch (manager.getEditMode())
     {
-        case 0:
+        case editModes::single:
             if (singleModel() != nullptr) scrollToItem (manager.getActiveSingleProgramId());
             break;
-        case 1:
+        case editModes::multi:
             if (multiModel() != nullptr) scrollToItem (manager.getActiveMultiProgramId());
             break;
         default: break;

@@ -50,10 +50,10 @@ void HL_EditPageArray::changeListenerCallback (juce::ChangeBroadcaster*)
 
         const int pageId = page->getEditPageId();
         const auto p = editPages::fromInt (pageId);
-        const int mode = window != nullptr ? window->getAppManager().getEditMode() : 0;
+        const int mode = window != nullptr ? window->getAppManager().getEditMode() : editModes::single;
         const bool isMultiPage = p == EditPageId::multiDelRev || p == EditPageId::multi || p == EditPageId::channelStrip;
         // Single mode has no Multi pages to refresh; the Multi modes no Single Delay/Reverb page.
-        const bool skipped = mode == 0 ? isMultiPage : p == EditPageId::singleDelRev;
+        const bool skipped = mode == editModes::single ? isMultiPage : p == EditPageId::singleDelRev;
 
         if (! skipped)
             page->update();
@@ -106,7 +106,7 @@ void HL_EditPageArray::controllerMessageCallback (int controlIndex, int part, in
         // Single mode has no Multi page to show: a part's control moved on the synthesizer
         // then leaves the page on screen alone rather than bringing up a page the mode lacks.
         auto* window = dynamic_cast<PX_Editor*> (owner);
-        if (window != nullptr && window->getAppManager().getEditMode() == 0)
+        if (window != nullptr && window->getAppManager().getEditMode() == editModes::single)
             return;
 
         // The Multi's own controls sit on the page, the parts' mixer controls on its strips.

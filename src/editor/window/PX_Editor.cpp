@@ -196,16 +196,16 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
 
     switch (appManager.getEditMode())
     {
-        case 2:
-            setEditMode (2);
+        case editModes::multiSingle:
+            setEditMode (editModes::multiSingle);
             btnMultiSingleMode->setToggleState (true, juce::dontSendNotification);
             break;
-        case 1:
-            setEditMode (1);
+        case editModes::multi:
+            setEditMode (editModes::multi);
             btnMultiMode->setToggleState (true, juce::dontSendNotification);
             break;
-        case 0:
-            setEditMode (0);
+        case editModes::single:
+            setEditMode (editModes::single);
             btnSingleMode->setToggleState (true, juce::dontSendNotification);
             break;
         default: break;
@@ -215,7 +215,7 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     if (auto* files = getFileManagerComponent())
         files->switchToFavourite (appManager.getActiveFavouriteFolderId(), juce::dontSendNotification);
 
-    if (appManager.getEditMode() != 0)
+    if (appManager.getEditMode() != editModes::single)
         btnShowAllKeyZones->setToggleState (appManager.getShowAllKeyZones(), juce::sendNotification);
 
     volumeKnob->setValue (appManager.getMasterVolume(), juce::dontSendNotification);

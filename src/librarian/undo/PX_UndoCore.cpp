@@ -145,7 +145,7 @@ PX_Program* PX_UndoCore::programOf (int programIndex, bool isMulti)
 
 bool PX_UndoCore::isMultiMode()
 {
-    return appManager.getEditMode() != 0;
+    return appManager.getEditMode() != editModes::single;
 }
 
 //==============================================================================
