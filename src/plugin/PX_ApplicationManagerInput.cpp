@@ -208,7 +208,7 @@ void PX_ApplicationManager::handleSpecialAndLookup (PX_MidiInput* input, const j
         if (pageByte != pageCodes::singleParameter)
             if (auto* editor = processor.getActivePluginEditor())
                 if (auto* listBox = editor->getPartManagerListBox())
-                    listBox->postMessage (new PX_Message (1, value, 1.0f));
+                    listBox->postMessage (new PX_Message (PX_Message::selectRow, value, 1.0f));
 
         return;
     }

@@ -318,7 +318,7 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
     const int dataOut = readDataOutputId();
 
     auto hostNotice = [&] {
-        processor.postMessageToProcessor (new PX_Message (0, vstIndex, hostValueOf (vstIndex, value)));
+        processor.postMessageToProcessor (new PX_Message (PX_Message::hostParameterChange, vstIndex, hostValueOf (vstIndex, value)));
     };
     auto hostOut = [&] { devices.sendMessageToHost (message); };
     auto dataOutSend = [&] { devices.sendMessageToOutDevice (message, dataOut); };
@@ -424,16 +424,17 @@ void PX_ApplicationManager::handleUnQueuedParameter (PX_LockFreeValueQueue*, uns
 
     const auto d = decode (index);
 
-    if (d.parameter == 32 || d.parameter == 33 || d.parameter == 39 || d.parameter == 40)
+    if (d.parameter == PX_HLControls::globalMidiChannelSetting || d.parameter == PX_HLControls::deviceIdSetting
+        || d.parameter == PX_HLControls::panelDestinationSetting || d.parameter == PX_HLControls::keyboardLocalSetting)
     {
         if (d.pageCode == pageCodes::programSettings)
         {
             switch (d.parameter)
             {
-                case 32: sendGlobalMidiChannel (value); break;
-                case 33: sendDeviceId (value); break;
-                case 39: sendPanelDestination (value); break;
-                case 40: sendKeyboardLocal (value); break;
+                case PX_HLControls::globalMidiChannelSetting: sendGlobalMidiChannel (value); break;
+                case PX_HLControls::deviceIdSetting:          sendDeviceId (value); break;
+                case PX_HLControls::panelDestinationSetting:  sendPanelDestination (value); break;
+                case PX_HLControls::keyboardLocalSetting:     sendKeyboardLocal (value); break;
                 default: break;
             }
         }

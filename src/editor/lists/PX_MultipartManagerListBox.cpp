@@ -153,7 +153,7 @@ void PX_MultipartManagerListBox::handleMessage (const juce::Message& message)
     auto* m = dynamic_cast<const PX_Message*> (&message);
     auto* parts = multipartModel();
 
-    if (m == nullptr || m->getMessageKind() != rowSelectionMessage || parts == nullptr)
+    if (m == nullptr || m->getMessageKind() != PX_Message::selectRow || parts == nullptr)
         return;
 
     // The row comes from a channel strip or from the synthesizer's controller 123: a row
