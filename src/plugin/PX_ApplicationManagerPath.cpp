@@ -506,7 +506,7 @@ bool PX_ApplicationManager::isMultipartValidForMidiMessage (const juce::MidiMess
     if (lowest == part || processor.getActivePluginEditor() == nullptr)
         return true;
 
-    processor.getDialogHandler().showInfoDialog (processor.getStringResources().getIndexedText (44));
+    processor.getDialogHandler().showInfoDialog (processor.getStringResources().getIndexedText (HL_StringResources::sharedMidiChannelWarning));
     return false;
 }
 

@@ -8,12 +8,11 @@
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
+#include "services/texts/HL_StringResources.h"
 #include "services/texts/lumoHLStringDefs.h"
 
 namespace
 {
-    constexpr int fileListHelpIndex = 8;
-
     juce::ListBoxModel* sourceModelOf (const juce::DragAndDropTarget::SourceDetails& details)
     {
         auto* box = dynamic_cast<juce::ListBox*> (details.sourceComponent.get());
@@ -25,7 +24,7 @@ PX_FileListComponent::PX_FileListComponent (IfcProcessor& p, IfcAppManager& m, j
     : PX_DragAndDropListBox ({}, nullptr), processor (p), manager (m), directoryList (list)
 {
     setModel (this);
-    setHelpIndex (fileListHelpIndex);
+    setHelpIndex (HL_StringResources::fileBrowserText);
 }
 
 PX_FileListComponent::~PX_FileListComponent()

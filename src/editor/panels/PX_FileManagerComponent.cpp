@@ -17,6 +17,7 @@
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "services/texts/HL_StringResources.h"
 
 namespace
 {
@@ -119,7 +120,7 @@ PX_FileManagerComponent::PX_FileManagerComponent (IfcProcessor& p, IfcAppManager
     txtSearch->setScrollbarsShown (false);
     txtSearch->setPopupMenuEnabled (true);
     txtSearch->setCaretVisible (true);
-    txtSearch->setHelpIndex (43);
+    txtSearch->setHelpIndex (HL_StringResources::fileSearchText);
     txtSearch->setExplicitFocusOrder (0);
 
     lblCurrentPath = std::make_unique<PathLabel> ("lblCurrentPath", juce::String());

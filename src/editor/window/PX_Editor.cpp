@@ -106,7 +106,7 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     searchField->addListener (this);
     searchField->addMouseListener (this, false);
     searchField->addKeyListener (this);
-    searchField->setHelpIndex (42);
+    searchField->setHelpIndex (HL_StringResources::programSearchText);
     addAndMakeVisible (*searchField);
 
     keyboard = std::make_unique<PX_MidiKeyboardComp> (appManager.getMidiKeyboardState(),
@@ -793,7 +793,7 @@ void PX_Editor::connectUIListeners (bool connect)
         if (auto* page = dynamic_cast<HL_EditPage*> (pageArea->getComponent (i)))
         {
             if (connect)
-                page->setHelpIndex (36);
+                page->setHelpIndex (HL_StringResources::editPageText);
             helpIndex (*page, tips);
         }
 
