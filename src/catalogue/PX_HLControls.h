@@ -33,6 +33,15 @@ public:
         synthTypeTI = 3     // "Generation TI"
     };
 
+    /** Settings (page code programSettings) that are also the synthesizer's global settings:
+        a change is sent to the synthesizer at once, recognised by these numbers. */
+    // clang-format off
+    static constexpr int globalMidiChannelSetting = 32;
+    static constexpr int deviceIdSetting          = 33;
+    static constexpr int panelDestinationSetting  = 39;
+    static constexpr int keyboardLocalSetting     = 40;
+    // clang-format on
+
     static constexpr int numValueNameLists = 57;
     static constexpr int numFileFilters = 18;
     static constexpr int numCatalogueEntries = 3452;

@@ -7,7 +7,7 @@ namespace
 
     using Style = PX_CtrlPropertySet::ControlStyle;
 
-    constexpr int defineablesSettingsPageCode = 117;
+    constexpr int defineablesSettingsPageCode = pageCodes::defineables;
 
     constexpr int defineablesModesList = 52;
     constexpr int defineablesDestinationsList = 53;

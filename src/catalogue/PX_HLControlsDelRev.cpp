@@ -61,7 +61,7 @@ void PX_HLControls::createDelRevCtrlProperties (int part, int pageCode, int edit
 {
     juce::String prefix;
 
-    if (pageCode != 0)
+    if (pageCode != pageCodes::singleParameter)
         prefix = multiDelRevVstNamePrefix;
     else
         getVstNamePrefix (prefix, part);

@@ -10,10 +10,10 @@ namespace
     constexpr int multiHelpIndex = 37;
 
     constexpr int numMultiparts = 16;
-    constexpr int multiPageCode = 114;
-    constexpr int multiTempoPageCode = 113;
-    constexpr int multiDelRevPageCode = 115;
-    constexpr int soloPageCode = 116;
+    constexpr int multiPageCode = pageCodes::multi;
+    constexpr int multiTempoPageCode = pageCodes::multiTempo;
+    constexpr int multiDelRevPageCode = pageCodes::multiDelRev;
+    constexpr int soloPageCode = pageCodes::partSolo;
 
     constexpr int outputsList = 2;
     constexpr int midiChannelsList = 4;

@@ -4,7 +4,7 @@ namespace
 {
     using Style = PX_CtrlPropertySet::ControlStyle;
 
-    constexpr int settingsPageCode = 200;
+    constexpr int settingsPageCode = pageCodes::programSettings;
 
     constexpr int deviceIdsList = 48;
     constexpr int frameRatesList = 49;
@@ -23,7 +23,8 @@ namespace
 
     // The program's own settings; none has an automation name and none is a host parameter.
     // Controls 32, 33, 39 and 40 are also the synthesizer's global settings: the application
-    // manager recognises them by number with page code 200, so those numbers must not change.
+    // manager recognises them by number (PX_HLControls::globalMidiChannelSetting and the
+    // others) with page code programSettings, so those numbers must not change.
     // Row heights and offsets are used by their value; every other row by its MIDI value.
     constexpr SettingsRow settingsRows[] = {
         //  display name                              ctrl style             list                    min    max   midi        type  x    y    w   h       interval  no ovl  offset

@@ -6,7 +6,7 @@
     cannot drift apart and can be compiled together. */
 namespace hlTableCodes
 {
-    constexpr int singleParameterPageCode = 0;
+    constexpr int singleParameterPageCode = pageCodes::singleParameter;
     constexpr int anyType = PX_HLControls::synthTypeA;
     constexpr int typeB = PX_HLControls::synthTypeB;
     constexpr int noList = -1;

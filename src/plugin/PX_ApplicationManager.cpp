@@ -95,10 +95,10 @@ PX_ApplicationManager::PX_ApplicationManager (IfcProcessor& p)
     oneBasedMultipart.exchange (1);
 
     for (int part = 0; part <= maxParts; ++part)
-        partChannelVst[part] = part == 0 ? -1 : findVstIndex (34, part, 114);
+        partChannelVst[part] = part == 0 ? -1 : findVstIndex (34, part, pageCodes::multi);
 
-    singleTempoVst = findVstIndex (144, 0, 0);
-    multiTempoVst = findVstIndex (144, 0, 113);
+    singleTempoVst = findVstIndex (144, 0, pageCodes::singleParameter);
+    multiTempoVst = findVstIndex (144, 0, pageCodes::multiTempo);
 
     lookAndFeel = std::make_unique<HL_LookAndFeel>();
 
@@ -201,7 +201,7 @@ int PX_ApplicationManager::getEditPageIdForFileFilter (int id)
         return -1;
 
     if (row->editPage == EditPageId::singleDelRev)
-        return editPages::toInt (getEditMode() == 0 ? EditPageId::singleDelRev : EditPageId::multiDelRev);
+        return editPages::toInt (getEditMode() == editModes::single ? EditPageId::singleDelRev : EditPageId::multiDelRev);
 
     return editPages::toInt (row->editPage);
 }
@@ -215,8 +215,8 @@ int PX_ApplicationManager::getActiveMultiProgramId() const     { return activeMu
 
 int PX_ApplicationManager::getActiveEditPage (int mode)
 {
-    if (mode == 0) return editPageSingleMode;
-    if (mode == 1 || mode == 2) return editPageMultiModes;
+    if (mode == editModes::single) return editPageSingleMode;
+    if (mode == editModes::multi || mode == editModes::multiSingle) return editPageMultiModes;
     return 0;
 }
 
@@ -224,9 +224,9 @@ void PX_ApplicationManager::setActiveEditPage (int mode, int page)
 {
     const juce::ScopedLock sl (managerLock);
 
-    if (mode == 0)
+    if (mode == editModes::single)
         editPageSingleMode = page;
-    else if (mode == 1 || mode == 2)
+    else if (mode == editModes::multi || mode == editModes::multiSingle)
         editPageMultiModes = page;
 }
 
@@ -244,17 +244,17 @@ void PX_ApplicationManager::setEditMode (int mode)
 
     switch (mode)
     {
-        case 0:
+        case editModes::single:
             addMessageListener (&singles);
             removeMessageListener (&multis);
             body = lumoSynth::gSysExParam_SingleMode;
             break;
-        case 1:
+        case editModes::multi:
             removeMessageListener (&singles);
             addMessageListener (&multis);
             body = lumoSynth::gSysExParam_MultiMode;
             break;
-        case 2:
+        case editModes::multiSingle:
             removeMessageListener (&singles);
             addMessageListener (&multis);
             body = lumoSynth::gSysExParam_MultiSingleMode;
@@ -269,7 +269,7 @@ void PX_ApplicationManager::setEditMode (int mode)
 //==============================================================================
 int PX_ApplicationManager::getOneBasedMultipart()
 {
-    return getEditMode() == 0 ? 0 : oneBasedMultipart.load();
+    return getEditMode() == editModes::single ? 0 : oneBasedMultipart.load();
 }
 
 void PX_ApplicationManager::setOneBasedMultipart (int part)
@@ -308,7 +308,7 @@ int PX_ApplicationManager::getMidiChannelFromVstIndex (int vstIndex)
 
 int PX_ApplicationManager::getOneBasedMultipartOfMidiChannel (int channel)
 {
-    if (getEditMode() == 0)
+    if (getEditMode() == editModes::single)
         return 0;
 
     const int numParts = processor.getNumMultiparts();
@@ -327,7 +327,7 @@ int PX_ApplicationManager::getOneBasedMultipartOfMidiChannel (int channel)
 
 void PX_ApplicationManager::changeHardwareMultipart (int part)
 {
-    if (getActiveMultiProgramId() >= 0 && getEditMode() != 0)
+    if (getActiveMultiProgramId() >= 0 && getEditMode() != editModes::single)
         sendToHostAndData (createSysExMessage (bodyFromHex (lumoSynth::gSysExParam_SelectMultipart, part - 1), readSettingsDeviceId(), false), true, true);
 }
 
@@ -365,12 +365,12 @@ bool PX_ApplicationManager::isSessionEdited() { return sessionEdited.load() != 0
 //==============================================================================
 int PX_ApplicationManager::tempoVstIndex()
 {
-    return getEditMode() == 0 ? singleTempoVst : multiTempoVst;
+    return getEditMode() == editModes::single ? singleTempoVst : multiTempoVst;
 }
 
 int PX_ApplicationManager::partChannelVstIndex (int part) const
 {
-    return juce::isPositiveAndNotGreaterThan (part, maxParts) ? partChannelVst[part] : findVstIndex (34, part, 114);
+    return juce::isPositiveAndNotGreaterThan (part, maxParts) ? partChannelVst[part] : findVstIndex (34, part, pageCodes::multi);
 }
 
 double PX_ApplicationManager::getTempo()
@@ -413,7 +413,7 @@ void PX_ApplicationManager::setTempo (double bpm, EventType parameterEventType)
 
 void PX_ApplicationManager::setKeyboardTranspose (int transpose)
 {
-    const int index = findVstIndex (66, 1, 114);
+    const int index = findVstIndex (66, 1, pageCodes::multi);
 
     // From a host state or a message: it goes out as a SysEx data byte, so it is kept
     // inside 0 to 127 before it is stored.
@@ -508,7 +508,7 @@ bool PX_ApplicationManager::getControlRange (int vstIndex, int& midiOffset, int&
 
 bool PX_ApplicationManager::isVocoderActive()
 {
-    const int index = findVstIndex (167, getOneBasedMultipart(), 0);
+    const int index = findVstIndex (167, getOneBasedMultipart(), pageCodes::singleParameter);
 
     if (index < 0)
         return false;
@@ -547,14 +547,14 @@ void PX_ApplicationManager::buttonClicked (juce::Button*)
 void PX_ApplicationManager::performUndo()
 {
     const int mode = getEditMode();
-    const int program = mode == 0 ? getActiveSingleProgramId() : getActiveMultiProgramId();
+    const int program = mode == editModes::single ? getActiveSingleProgramId() : getActiveMultiProgramId();
     processor.getUndoCore().performUndo (program, 1, true);
 }
 
 void PX_ApplicationManager::performRedo()
 {
     const int mode = getEditMode();
-    const int program = mode == 0 ? getActiveSingleProgramId() : getActiveMultiProgramId();
+    const int program = mode == editModes::single ? getActiveSingleProgramId() : getActiveMultiProgramId();
     processor.getUndoCore().performRedo (program, 1, true);
 }
 

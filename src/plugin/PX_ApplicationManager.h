@@ -246,7 +246,7 @@ private:
     juce::String fileNameMask;
     juce::String sessionName { "newSession" };
 
-    std::atomic<int> editMode { 0 };
+    std::atomic<int> editMode { editModes::single };
     std::atomic<int> oneBasedMultipart { 0 };
     std::atomic<int> activeSingleProgramId { 0 };
     std::atomic<int> activeMultiProgramId { 0 };

@@ -82,7 +82,7 @@ void PX_ApplicationManager::handleMidiInputMessages (PX_MidiInput* input, const 
     if (input != nullptr && input == devices.getInput (settings.getKeyboardMidiInputId())
         && settings.getAdjustInputMidiChannel() && message.getChannel() > 0)
     {
-        const int channel = getEditMode() == 0 ? settings.getGlobalMidiChannel() : getMidiChannelOfActiveMultipart();
+        const int channel = getEditMode() == editModes::single ? settings.getGlobalMidiChannel() : getMidiChannelOfActiveMultipart();
         message.setChannel (juce::jlimit (0, 15, channel) + 1);
         eventType = EventType::dataMidiInput;
     }
@@ -196,23 +196,23 @@ void PX_ApplicationManager::handleSpecialAndLookup (PX_MidiInput* input, const j
         part = 1;
         eventType = EventType::globalSetting;
     }
-    else if (((number >= 112 && number <= 119) || number == 148) && pageByte == 0 && part >= 1)
+    else if (((number >= 112 && number <= 119) || number == 148) && pageByte == pageCodes::singleParameter && part >= 1)
     {
-        pageByte = 115;
+        pageByte = pageCodes::multiDelRev;
 
         if (number != 113)
             part = 1;
     }
     else if (number == 123)
     {
-        if (pageByte != 0)
+        if (pageByte != pageCodes::singleParameter)
             if (auto* editor = processor.getActivePluginEditor())
                 if (auto* listBox = editor->getPartManagerListBox())
-                    listBox->postMessage (new PX_Message (1, value, 1.0f));
+                    listBox->postMessage (new PX_Message (PX_Message::selectRow, value, 1.0f));
 
         return;
     }
-    else if (number == 144 && pageByte == 0)
+    else if (number == 144 && pageByte == pageCodes::singleParameter)
     {
         const int index = singleTempoVst;
         int offset = 0, maximum = 127;

@@ -187,10 +187,10 @@ int PX_ApplicationManager::preProcessParemeterValueChange (PX_LockFreeValueQueue
 
     const auto d = decode (index);
 
-    if (d.part >= 1 && getEditMode() == 0)
+    if (d.part >= 1 && getEditMode() == editModes::single)
         return 0;
 
-    if (d.pageCode != 0)
+    if (d.pageCode != pageCodes::singleParameter)
     {
         int multiId = -1;
         return updateMultiprogramMemory (d.parameter, value, d.part, multiId) ? 2 : 0;
@@ -301,7 +301,7 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
     }
     else
     {
-        programId = (d.parameter == 144 && d.pageCode == 113) ? getActiveMultiProgramId() : getActiveSingleProgramId();
+        programId = (d.parameter == 144 && d.pageCode == pageCodes::multiTempo) ? getActiveMultiProgramId() : getActiveSingleProgramId();
 
         if (programId < 0)
             return 4;
@@ -318,7 +318,7 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
     const int dataOut = readDataOutputId();
 
     auto hostNotice = [&] {
-        processor.postMessageToProcessor (new PX_Message (0, vstIndex, hostValueOf (vstIndex, value)));
+        processor.postMessageToProcessor (new PX_Message (PX_Message::hostParameterChange, vstIndex, hostValueOf (vstIndex, value)));
     };
     auto hostOut = [&] { devices.sendMessageToHost (message); };
     auto dataOutSend = [&] { devices.sendMessageToOutDevice (message, dataOut); };
@@ -424,16 +424,17 @@ void PX_ApplicationManager::handleUnQueuedParameter (PX_LockFreeValueQueue*, uns
 
     const auto d = decode (index);
 
-    if (d.parameter == 32 || d.parameter == 33 || d.parameter == 39 || d.parameter == 40)
+    if (d.parameter == PX_HLControls::globalMidiChannelSetting || d.parameter == PX_HLControls::deviceIdSetting
+        || d.parameter == PX_HLControls::panelDestinationSetting || d.parameter == PX_HLControls::keyboardLocalSetting)
     {
-        if (d.pageCode == 200)
+        if (d.pageCode == pageCodes::programSettings)
         {
             switch (d.parameter)
             {
-                case 32: sendGlobalMidiChannel (value); break;
-                case 33: sendDeviceId (value); break;
-                case 39: sendPanelDestination (value); break;
-                case 40: sendKeyboardLocal (value); break;
+                case PX_HLControls::globalMidiChannelSetting: sendGlobalMidiChannel (value); break;
+                case PX_HLControls::deviceIdSetting:          sendDeviceId (value); break;
+                case PX_HLControls::panelDestinationSetting:  sendPanelDestination (value); break;
+                case PX_HLControls::keyboardLocalSetting:     sendKeyboardLocal (value); break;
                 default: break;
             }
         }
@@ -465,11 +466,11 @@ juce::MidiMessage PX_ApplicationManager::prepareMidiMessage (int parameter, int 
 {
     juce::MidiMessage message;
 
-    if (pageCode == 0 || pageCode == 115)
+    if (pageCode == pageCodes::singleParameter || pageCode == pageCodes::multiDelRev)
     {
         message = createControllerMessage (parameter, getMidiChannelFromOneBasedMultipart (part), value);
     }
-    else if (pageCode == 113)
+    else if (pageCode == pageCodes::multiTempo)
     {
         message = createControllerMessage (144, getMidiChannelOfActiveMultipart(), value);
     }
@@ -477,7 +478,7 @@ juce::MidiMessage PX_ApplicationManager::prepareMidiMessage (int parameter, int 
     {
         juce::MemoryBlock body;
 
-        if (pageCode == 117)
+        if (pageCode == pageCodes::defineables)
         {
             const juce::uint8 bytes[] = { 0x72, (juce::uint8) (part == 0 ? 0x40 : part), (juce::uint8) parameter, (juce::uint8) value };
             body.append (bytes, sizeof (bytes));
@@ -497,7 +498,7 @@ juce::MidiMessage PX_ApplicationManager::prepareMidiMessage (int parameter, int 
 
 bool PX_ApplicationManager::isMultipartValidForMidiMessage (const juce::MidiMessage& message, int part)
 {
-    if (message.isSysEx() || part <= 0 || getEditMode() == 0)
+    if (message.isSysEx() || part <= 0 || getEditMode() == editModes::single)
         return true;
 
     const int lowest = getOneBasedMultipartOfMidiChannel (message.getChannel() - 1);
@@ -505,7 +506,7 @@ bool PX_ApplicationManager::isMultipartValidForMidiMessage (const juce::MidiMess
     if (lowest == part || processor.getActivePluginEditor() == nullptr)
         return true;
 
-    processor.getDialogHandler().showInfoDialog (processor.getStringResources().getIndexedText (44));
+    processor.getDialogHandler().showInfoDialog (processor.getStringResources().getIndexedText (HL_StringResources::sharedMidiChannelWarning));
     return false;
 }
 
@@ -514,6 +515,6 @@ void PX_ApplicationManager::setMultipartMeter (int part, int pageCode, float lev
     auto& devices = processor.getMidiDeviceManager();
     const bool hasOutput = devices.getOutput (readDataOutputId()) != nullptr || devices.getHostOutput() != nullptr;
 
-    if (hasOutput && part >= 1 && pageCode != 115)
+    if (hasOutput && part >= 1 && pageCode != pageCodes::multiDelRev)
         sendSetMeterMessage (part - 1, level);
 }

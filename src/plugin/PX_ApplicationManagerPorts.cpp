@@ -149,11 +149,11 @@ void PX_ApplicationManager::handleMessage (const juce::Message& message)
 
     switch (m->getMessageKind())
     {
-        case 0: openKeyboardMidiInput (index, filter); break;
-        case 1: openDataMidiInput (index, filter); break;
-        case 2: openDataMidiOutput (index, false, filter); break;
-        case 3: openMidiClockOutput (index); break;
-        case 4: openMTCOutput (index); break;
+        case PX_Message::openKeyboardInput:  openKeyboardMidiInput (index, filter); break;
+        case PX_Message::openDataInput:      openDataMidiInput (index, filter); break;
+        case PX_Message::openDataOutput:     openDataMidiOutput (index, false, filter); break;
+        case PX_Message::openClockOutput:    openMidiClockOutput (index); break;
+        case PX_Message::openTimecodeOutput: openMTCOutput (index); break;
         default: break;
     }
 }

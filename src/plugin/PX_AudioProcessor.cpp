@@ -113,7 +113,7 @@ void PX_AudioProcessor::setDefaultSettings()
     applySyncSettings();
 
     appManager.setMasterVolume (127, false);
-    appManager.setEditMode (0);
+    appManager.setEditMode (editModes::single);
     appManager.setActiveEditPage (0, editPages::toInt (EditPageId::osc));
     appManager.setActiveEditPage (1, editPages::toInt (EditPageId::multi));
     appManager.setActiveFileFilterId (fileFilters::toInt (FileFilterId::osc));
@@ -293,7 +293,7 @@ void PX_AudioProcessor::postMessageToProcessor (juce::Message* message) const
     {
         const int index = notice->getIndex();
 
-        if (notice->getMessageKind() == 0 && juce::isPositiveAndBelow (index, controls.numSingleAndMultiControls))
+        if (notice->getMessageKind() == PX_Message::hostParameterChange && juce::isPositiveAndBelow (index, controls.numSingleAndMultiControls))
         {
             auto& slot = pendingHostNotices[(size_t) index];
             slot.value.store (notice->getValue());
@@ -354,7 +354,7 @@ void PX_AudioProcessor::handleMessage (const juce::Message& message)
 
     const auto* m = dynamic_cast<const PX_Message*> (&message);
 
-    if (m == nullptr || m->getMessageKind() != 0)
+    if (m == nullptr || m->getMessageKind() != PX_Message::hostParameterChange)
         return;
 
     // Unsigned, so a negative index is refused as well.

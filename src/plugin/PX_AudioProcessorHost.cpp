@@ -575,7 +575,7 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void PX_AudioProcessor::activateLastPrograms (int activeSingle, int activeMulti, int activePart)
 {
-    if (appManager.getEditMode() != 0)
+    if (appManager.getEditMode() != editModes::single)
     {
         multiProgramManager.activateRow (activeMulti);
         multipartManager.activateRow (activePart - 1);

@@ -13,7 +13,7 @@ namespace
     // The parts' key-zone controls: Part Low Key and Part High Key on the Multi's part page.
     constexpr juce::uint16 lowKeyParameter = 35;
     constexpr juce::uint16 highKeyParameter = 36;
-    constexpr int partPageCode = 114;
+    constexpr int partPageCode = pageCodes::multi;
 
     // Pictures of the image table.
     constexpr int whiteKeyUpImage = 2;
@@ -167,7 +167,7 @@ bool PX_MidiKeyboardComp::isNoteInZone (int note, const std::pair<int, int>& zon
 
 bool PX_MidiKeyboardComp::isMultiMode() const
 {
-    return manager.getEditMode() != 0;
+    return manager.getEditMode() != editModes::single;
 }
 
 //==============================================================================

@@ -5,7 +5,7 @@
 PX_QuickTipsControl::PX_QuickTipsControl (const HL_StringResources& t)
     : PX_InfoControl (1), texts (t)
 {
-    setLabelText (0, texts.getIndexedText (0));
+    setLabelText (0, texts.getIndexedText (HL_StringResources::quickTipsText));
 }
 
 void PX_QuickTipsControl::intValueMessageCallback (int helpIndex)

@@ -15,6 +15,18 @@ public:
     PX_Message (int kind, int index, float value) noexcept
         : messageKind (kind), messageIndex (index), messageValue (value) {}
 
+    /** The kinds, by receiver. */
+    // clang-format off
+    static constexpr int hostParameterChange = 0;   // to the processor
+    static constexpr int openKeyboardInput   = 0;   // to the application manager: a port role
+    static constexpr int openDataInput       = 1;
+    static constexpr int openDataOutput      = 2;
+    static constexpr int openClockOutput     = 3;
+    static constexpr int openTimecodeOutput  = 4;
+    static constexpr int selectRow           = 1;   // to a program list view (index = row; value 1:
+                                                    // that row alone, scrolled to; 0: added)
+    // clang-format on
+
     int getMessageKind() const noexcept { return messageKind; }
     int getIndex() const noexcept { return messageIndex; }
     float getValue() const noexcept { return messageValue; }

@@ -12,6 +12,15 @@ class PX_MessageBroadcaster;
 class PX_MessageListener;
 class HL_LookAndFeel;
 
+/** The edit modes as IfcAppManager::setEditMode takes them and getEditMode gives them;
+    plain ints, as the host state and the settings store the mode as a number. */
+namespace editModes
+{
+    constexpr int single = 0;
+    constexpr int multi = 1;
+    constexpr int multiSingle = 2;   // Multi programs with the Single list beside them
+}
+
 /** The application manager as every other part of the plug-in sees it: the editing
     state, the producer entry of the value queue, the MIDI port roles, the building
     of the synthesizer's messages and the session binary.
@@ -54,7 +63,7 @@ public:
     virtual void setKeyboardTranspose (int transpose) = 0;
     virtual int getKeyboardTranspose() = 0;
 
-    /** 0 Single, 1 Multi, 2 MultiSingle. */
+    /** One of editModes: single, multi, multiSingle. */
     virtual void setEditMode (int mode) = 0;
     virtual int getEditMode() = 0;
 

@@ -55,7 +55,7 @@ void PX_ValueQueueManager::fillQueueFromSingleProgram (juce::MemoryBlock& block,
     auto* bytes = static_cast<juce::uint8*> (block.getData());
 
     forEachPosition (processor, block.getSize(), [&] (int i, const Position& p) {
-        if (p.pageCode == 0 && p.part == 0)
+        if (p.pageCode == pageCodes::singleParameter && p.part == 0)
             bytes[i] = single.getParameter (p.parameter);
     });
 
@@ -71,7 +71,7 @@ void PX_ValueQueueManager::fillQueueFromMultiProgram (juce::MemoryBlock& block, 
     auto* bytes = static_cast<juce::uint8*> (block.getData());
 
     forEachPosition (processor, block.getSize(), [&] (int i, const Position& p) {
-        if (p.pageCode != 0)
+        if (p.pageCode != pageCodes::singleParameter)
             bytes[i] = multi.getParameter (p.parameter, p.part - 1);
         else if (p.part >= 1 && inRange (parts, p.part))
             bytes[i] = processor.getMultipartProgram (p.part - 1, multiIndex).getParameter (p.parameter);
@@ -90,7 +90,7 @@ void PX_ValueQueueManager::fillQueueFromMultipartProgram (juce::MemoryBlock& blo
     auto* bytes = static_cast<juce::uint8*> (block.getData());
 
     forEachPosition (processor, block.getSize(), [&] (int i, const Position& p) {
-        if (p.pageCode == 0 && p.part >= 1 && inRange (parts, p.part))
+        if (p.pageCode == pageCodes::singleParameter && p.part >= 1 && inRange (parts, p.part))
             bytes[i] = processor.getMultipartProgram (p.part - 1, multiIndex).getParameter (p.parameter);
     });
 
@@ -112,7 +112,7 @@ void PX_ValueQueueManager::readFromQueueToSingleProgram (const juce::MemoryBlock
     const auto* bytes = static_cast<const juce::uint8*> (block.getData());
 
     forEachPosition (processor, block.getSize(), [&] (int i, const Position& p) {
-        if (p.pageCode == 0 && p.part == 0)
+        if (p.pageCode == pageCodes::singleParameter && p.part == 0)
             single.setParameter (p.parameter, bytes[i]);
     });
 }
@@ -130,7 +130,7 @@ void PX_ValueQueueManager::readFromQueueToMultiProgram (const juce::MemoryBlock&
         if (p.part < 1 || ! inRange (parts, p.part))
             return;
 
-        if (p.pageCode == 0)
+        if (p.pageCode == pageCodes::singleParameter)
         {
             if (getPartShareSource (p.part) == multiIndex)
                 processor.getMultipartProgram (p.part - 1, multiIndex).setParameter (p.parameter, bytes[i]);

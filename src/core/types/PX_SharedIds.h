@@ -123,6 +123,22 @@ namespace editPages
     // clang-format on
 }
 
+/** The page code of a control: bits 24 to 31 of its encoded control index, which tell a
+    Single parameter from a Multi, global, Defineables or program setting of the same number.
+    Plain ints, as every signature that carries a page code takes an int. */
+namespace pageCodes
+{
+    // clang-format off
+    constexpr int singleParameter = 0;
+    constexpr int multiTempo      = 113;
+    constexpr int multi           = 114;  // Multi, Multipart and global parameters
+    constexpr int multiDelRev     = 115;  // Multi delay and reverb, and each part's effect send
+    constexpr int partSolo        = 116;
+    constexpr int defineables     = 117;  // the Defineables settings
+    constexpr int programSettings = 200;  // this program's own settings
+    // clang-format on
+}
+
 /** The program's own colour ids in the look and feel's colour table, which the colour
     themes fill and every view reads. */
 enum class ThemeColourId : int

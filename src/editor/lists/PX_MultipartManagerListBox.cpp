@@ -153,7 +153,7 @@ void PX_MultipartManagerListBox::handleMessage (const juce::Message& message)
     auto* m = dynamic_cast<const PX_Message*> (&message);
     auto* parts = multipartModel();
 
-    if (m == nullptr || m->getMessageKind() != rowSelectionMessage || parts == nullptr)
+    if (m == nullptr || m->getMessageKind() != PX_Message::selectRow || parts == nullptr)
         return;
 
     // The row comes from a channel strip or from the synthesizer's controller 123: a row
@@ -192,13 +192,13 @@ juce::PopupMenu PX_MultipartManagerListBox::createPopupMenu (int row)
     menu.addItem (deleteBookmark, "Delete bookmark");
     menu.addSeparator();
 
-    if (mode == 2)
+    if (mode == editModes::multiSingle)
     {
         menu.addItem (copyToSingles, "Copy patch to Single Manager");
         menu.addSeparator();
     }
 
-    if (mode == 1 || mode == 2)
+    if (mode == editModes::multi || mode == editModes::multiSingle)
     {
         juce::PopupMenu splitter;
 

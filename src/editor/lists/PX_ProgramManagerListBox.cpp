@@ -286,10 +286,10 @@ void PX_ProgramManagerListBox::scrollToActiveItem()
 {
     switch (manager.getEditMode())
     {
-        case 0:
+        case editModes::single:
             if (singleModel() != nullptr) scrollToItem (manager.getActiveSingleProgramId());
             break;
-        case 1:
+        case editModes::multi:
             if (multiModel() != nullptr) scrollToItem (manager.getActiveMultiProgramId());
             break;
         default: break;
@@ -343,7 +343,7 @@ void PX_ProgramManagerListBox::handleMessage (const juce::Message& message)
 {
     auto* m = dynamic_cast<const PX_Message*> (&message);
 
-    if (m == nullptr || m->getMessageKind() != rowSelectionMessage || getModel() == nullptr)
+    if (m == nullptr || m->getMessageKind() != PX_Message::selectRow || getModel() == nullptr)
         return;
 
     const int row = m->getIndex();

@@ -28,9 +28,6 @@ class PX_ProgramManagerListBox : public PX_DragAndDropListBox,
                                  private juce::Timer
 {
 public:
-    /** Message kind of a posted row selection (index = row, value 1 alone and scrolled,
-        0 added to the selection). */
-    static constexpr int rowSelectionMessage = 1;
     /** Help text ids of the shown list and of the row layout's boxes. */
     enum HelpIndex
     {

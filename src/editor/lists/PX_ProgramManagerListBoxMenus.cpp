@@ -137,7 +137,7 @@ juce::PopupMenu PX_ProgramManagerListBox::createSingleManagerPopupMenu (int row)
 
     using namespace SingleMenu;
     const int mode = manager.getEditMode();
-    const bool singleMode = mode == 0;
+    const bool singleMode = mode == editModes::single;
 
     menu.addItem (renameItem, "Edit name or comment", singleMode);
     menu.addSeparator();
@@ -172,7 +172,7 @@ juce::PopupMenu PX_ProgramManagerListBox::createSingleManagerPopupMenu (int row)
     menu.addItem (enableBatch, "Enable Batch Processing", singleMode);
     menu.addItem (disableBatch, "Disable Batch Processing", singleMode && ! singles->getBatchItems().isEmpty());
     menu.addSeparator();
-    menu.addItem (copyToMultipart, "Copy to Multipart Manager", mode == 2);
+    menu.addItem (copyToMultipart, "Copy to Multipart Manager", mode == editModes::multiSingle);
     menu.addSeparator();
     menu.addItem (downloadEditMemory, "Download edit memory from hardware");
     menu.addItem (download, "Download patch from hardware");

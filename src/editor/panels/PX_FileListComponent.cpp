@@ -8,26 +8,23 @@
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
+#include "services/texts/HL_StringResources.h"
 #include "services/texts/lumoHLStringDefs.h"
 
 namespace
 {
-    constexpr int fileListHelpIndex = 8;
-
     juce::ListBoxModel* sourceModelOf (const juce::DragAndDropTarget::SourceDetails& details)
     {
         auto* box = dynamic_cast<juce::ListBox*> (details.sourceComponent.get());
         return box != nullptr ? box->getModel() : nullptr;
     }
-
-    bool isBlockFileType (int f) { return juce::isPositiveAndNotGreaterThan (f, 6) || f == 13 || f == 14; }
 }
 
 PX_FileListComponent::PX_FileListComponent (IfcProcessor& p, IfcAppManager& m, juce::DirectoryContentsList& list)
     : PX_DragAndDropListBox ({}, nullptr), processor (p), manager (m), directoryList (list)
 {
     setModel (this);
-    setHelpIndex (fileListHelpIndex);
+    setHelpIndex (HL_StringResources::fileBrowserText);
 }
 
 PX_FileListComponent::~PX_FileListComponent()
@@ -64,8 +61,8 @@ void PX_FileListComponent::itemDropped (const SourceDetails& details)
     if (sourceModel != &singles && sourceModel != &multis && sourceModel != &parts)
         return;
 
-    const int f = manager.getActiveFileFilterId();
-    const auto question = lumoHLStringDefs::gSaveFile.replace ("TYPE", manager.getFileFilterName (f));
+    const auto f = fileFilters::fromInt (manager.getActiveFileFilterId());
+    const auto question = lumoHLStringDefs::gSaveFile.replace ("TYPE", manager.getFileFilterName (fileFilters::toInt (f)));
     const auto folder = processor.getFileManager().getCurrentFolder().getFullPathName();
     auto& writer = processor.getFileWriter();
 
@@ -78,45 +75,45 @@ void PX_FileListComponent::itemDropped (const SourceDetails& details)
     {
         const auto rows = singles.getSelectedItems();
 
-        if (isBlockFileType (f))
+        if (fileFilters::isBlock (f))
             startIf (writer.addBlockFileToSave (folder, &singles, rows));
-        else if (f == 7)
+        else if (f == FileFilterId::single)
             startIf (writer.addSingleProgramsToSave (folder, &singles, rows));
-        else if (f == 12)
+        else if (f == FileFilterId::sysEx)
             writer.addSysExFileToSave (folder, &singles, rows);
-        else if (f == 15)
+        else if (f == FileFilterId::collection)
             writer.addCollectionFileToSave (folder, &singles, rows);
-        else if (f == 16)
+        else if (f == FileFilterId::midi)
             writer.addMidiFileToSave (folder, &singles, rows);
     }
     else if (sourceModel == &multis)
     {
         const auto rows = multis.getSelectedItems();
 
-        if (f == 6)
+        if (f == FileFilterId::delayReverb)
             startIf (writer.addBlockFileToSave (folder, &multis, rows));
-        else if (f == 8)
+        else if (f == FileFilterId::multi)
             startIf (writer.addMultiProgramToSave (folder, rows));
-        else if (f == 12)
+        else if (f == FileFilterId::sysEx)
             writer.addSysExFileToSave (folder, &multis, rows);
-        else if (f == 16)
+        else if (f == FileFilterId::midi)
             writer.addMidiFileToSave (folder, &multis, rows);
     }
     else
     {
         const auto rows = parts.getSelectedItems();
         // Parts carry no Delay/Reverb of their own, but a Channelstrip block.
-        const bool partBlock = (isBlockFileType (f) && f != 6) || f == 11;
+        const bool partBlock = (fileFilters::isBlock (f) && f != FileFilterId::delayReverb) || f == FileFilterId::channelStrip;
 
         if (partBlock)
             startIf (writer.addBlockFileToSave (folder, &parts, rows));
-        else if (f == 7)
+        else if (f == FileFilterId::single)
             startIf (writer.addSingleProgramsToSave (folder, &parts, rows));
-        else if (f == 12)
+        else if (f == FileFilterId::sysEx)
             writer.addSysExFileToSave (folder, &parts, rows);
-        else if (f == 15)
+        else if (f == FileFilterId::collection)
             writer.addCollectionFileToSave (folder, &parts, rows);
-        else if (f == 16)
+        else if (f == FileFilterId::midi)
             writer.addMidiFileToSave (folder, &parts, rows);
     }
 }

@@ -17,6 +17,7 @@
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "services/texts/HL_StringResources.h"
 
 namespace
 {
@@ -42,7 +43,7 @@ namespace
     juce::Array<int> loadItemsFor (FileFilterId f, int mode)
     {
         using I = PX_FileManagerComponent::FileMenuItems;
-        const int m = juce::jlimit (0, 2, mode);
+        const int m = juce::jlimit (editModes::single, editModes::multiSingle, mode);
 
         switch (f)
         {
@@ -53,23 +54,23 @@ namespace
             case FileFilterId::common:
             case FileFilterId::singleFx:
             case FileFilterId::assign:
-            case FileFilterId::equalizer: return { m == 0 ? I::loadSingleItem : I::loadMultipartItem };
-            case FileFilterId::delayReverb: return { m == 0 ? I::loadSingleItem : I::loadMultiItem };
+            case FileFilterId::equalizer: return { m == editModes::single ? I::loadSingleItem : I::loadMultipartItem };
+            case FileFilterId::delayReverb: return { m == editModes::single ? I::loadSingleItem : I::loadMultiItem };
             case FileFilterId::single:
             case FileFilterId::collection:
-                if (m == 0) return { I::loadSingleItem, I::loadClipboardItem };
-                if (m == 1) return { I::loadMultipartItem, I::loadClipboardItem };
+                if (m == editModes::single) return { I::loadSingleItem, I::loadClipboardItem };
+                if (m == editModes::multi) return { I::loadMultipartItem, I::loadClipboardItem };
                 return { I::loadMultipartItem, I::loadSingleItem, I::loadClipboardItem };
             case FileFilterId::multi:
-                if (m == 0) return {};
+                if (m == editModes::single) return {};
                 return { I::loadMultiItem };
             case FileFilterId::session: return { I::loadSessionItem };
             case FileFilterId::defineables: return { I::loadDefineablesItem };
             case FileFilterId::channelStrip: return { I::loadMultiItem };
             case FileFilterId::sysEx:
             case FileFilterId::midi:
-                if (m == 0) return { I::loadSingleItem };
-                if (m == 1) return { I::loadMultiItem, I::loadMultipartItem };
+                if (m == editModes::single) return { I::loadSingleItem };
+                if (m == editModes::multi) return { I::loadMultiItem, I::loadMultipartItem };
                 return { I::loadMultipartItem, I::loadSingleItem };
             case FileFilterId::settings: return { I::loadSettingsItem };
             case FileFilterId::none:
@@ -119,7 +120,7 @@ PX_FileManagerComponent::PX_FileManagerComponent (IfcProcessor& p, IfcAppManager
     txtSearch->setScrollbarsShown (false);
     txtSearch->setPopupMenuEnabled (true);
     txtSearch->setCaretVisible (true);
-    txtSearch->setHelpIndex (43);
+    txtSearch->setHelpIndex (HL_StringResources::fileSearchText);
     txtSearch->setExplicitFocusOrder (0);
 
     lblCurrentPath = std::make_unique<PathLabel> ("lblCurrentPath", juce::String());
@@ -825,7 +826,7 @@ void PX_FileManagerComponent::fileDoubleClicked (const juce::File& file)
         return;
     }
 
-    if (manager.getEditMode() == 0)
+    if (manager.getEditMode() == editModes::single)
         loadSelection (loadSingleItem);
     else
         loadSelection (f == FileFilterId::multi ? loadMultiItem : loadMultipartItem);

@@ -50,10 +50,10 @@ void HL_EditPageArray::changeListenerCallback (juce::ChangeBroadcaster*)
 
         const int pageId = page->getEditPageId();
         const auto p = editPages::fromInt (pageId);
-        const int mode = window != nullptr ? window->getAppManager().getEditMode() : 0;
+        const int mode = window != nullptr ? window->getAppManager().getEditMode() : editModes::single;
         const bool isMultiPage = p == EditPageId::multiDelRev || p == EditPageId::multi || p == EditPageId::channelStrip;
         // Single mode has no Multi pages to refresh; the Multi modes no Single Delay/Reverb page.
-        const bool skipped = mode == 0 ? isMultiPage : p == EditPageId::singleDelRev;
+        const bool skipped = mode == editModes::single ? isMultiPage : p == EditPageId::singleDelRev;
 
         if (! skipped)
             page->update();
@@ -79,7 +79,7 @@ void HL_EditPageArray::controllerMessageCallback (int controlIndex, int part, in
 
     const auto control = (unsigned short) controlIndex;
 
-    if (pageCode == 0 || pageCode == 115)
+    if (pageCode == pageCodes::singleParameter || pageCode == pageCodes::multiDelRev)
     {
         for (int i = 0; i < getNumComponents(); ++i)
         {
@@ -91,7 +91,7 @@ void HL_EditPageArray::controllerMessageCallback (int controlIndex, int part, in
                 continue;
 
             if (id == EditPageId::singleDelRev || id == EditPageId::multiDelRev)
-                showPage (editPages::toInt (pageCode == 115 ? EditPageId::multiDelRev : EditPageId::singleDelRev));
+                showPage (editPages::toInt (pageCode == pageCodes::multiDelRev ? EditPageId::multiDelRev : EditPageId::singleDelRev));
             else
                 showPage (key);
 
@@ -101,12 +101,12 @@ void HL_EditPageArray::controllerMessageCallback (int controlIndex, int part, in
         return;
     }
 
-    if (pageCode == 114 && part >= 1)
+    if (pageCode == pageCodes::multi && part >= 1)
     {
         // Single mode has no Multi page to show: a part's control moved on the synthesizer
         // then leaves the page on screen alone rather than bringing up a page the mode lacks.
         auto* window = dynamic_cast<PX_Editor*> (owner);
-        if (window != nullptr && window->getAppManager().getEditMode() == 0)
+        if (window != nullptr && window->getAppManager().getEditMode() == editModes::single)
             return;
 
         // The Multi's own controls sit on the page, the parts' mixer controls on its strips.

@@ -106,7 +106,7 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     searchField->addListener (this);
     searchField->addMouseListener (this, false);
     searchField->addKeyListener (this);
-    searchField->setHelpIndex (42);
+    searchField->setHelpIndex (HL_StringResources::programSearchText);
     addAndMakeVisible (*searchField);
 
     keyboard = std::make_unique<PX_MidiKeyboardComp> (appManager.getMidiKeyboardState(),
@@ -158,8 +158,8 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
         const auto position = catalogue.getVstIndexOfEncodedIndex (PX_CtrlPropertySet::encodeCtrlIndex ((unsigned short) control, part, pageCode));
         return position >= 0 ? catalogue.get (position) : catalogue.ctrlProperties.defaultPropertySet;
     };
-    volumeKnob = std::make_unique<PX_Slider> (entryOf (127, 0, 114), *lookAndFeel, 0);
-    transposeKnob = std::make_unique<PX_Slider> (entryOf (66, 1, 114), *lookAndFeel, 0);
+    volumeKnob = std::make_unique<PX_Slider> (entryOf (127, 0, pageCodes::multi), *lookAndFeel, 0);
+    transposeKnob = std::make_unique<PX_Slider> (entryOf (66, 1, pageCodes::multi), *lookAndFeel, 0);
 
     for (auto* knob : { volumeKnob.get(), transposeKnob.get() })
     {
@@ -196,16 +196,16 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
 
     switch (appManager.getEditMode())
     {
-        case 2:
-            setEditMode (2);
+        case editModes::multiSingle:
+            setEditMode (editModes::multiSingle);
             btnMultiSingleMode->setToggleState (true, juce::dontSendNotification);
             break;
-        case 1:
-            setEditMode (1);
+        case editModes::multi:
+            setEditMode (editModes::multi);
             btnMultiMode->setToggleState (true, juce::dontSendNotification);
             break;
-        case 0:
-            setEditMode (0);
+        case editModes::single:
+            setEditMode (editModes::single);
             btnSingleMode->setToggleState (true, juce::dontSendNotification);
             break;
         default: break;
@@ -215,7 +215,7 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     if (auto* files = getFileManagerComponent())
         files->switchToFavourite (appManager.getActiveFavouriteFolderId(), juce::dontSendNotification);
 
-    if (appManager.getEditMode() != 0)
+    if (appManager.getEditMode() != editModes::single)
         btnShowAllKeyZones->setToggleState (appManager.getShowAllKeyZones(), juce::sendNotification);
 
     volumeKnob->setValue (appManager.getMasterVolume(), juce::dontSendNotification);
@@ -793,7 +793,7 @@ void PX_Editor::connectUIListeners (bool connect)
         if (auto* page = dynamic_cast<HL_EditPage*> (pageArea->getComponent (i)))
         {
             if (connect)
-                page->setHelpIndex (36);
+                page->setHelpIndex (HL_StringResources::editPageText);
             helpIndex (*page, tips);
         }
 

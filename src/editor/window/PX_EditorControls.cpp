@@ -89,7 +89,7 @@ void PX_Editor::buttonClicked (juce::Button* button)
 
     if (button == btnUndo.get() || button == btnRedo.get())
     {
-        const int program = mode == 0 ? appManager.getActiveSingleProgramId() : appManager.getActiveMultiProgramId();
+        const int program = mode == editModes::single ? appManager.getActiveSingleProgramId() : appManager.getActiveMultiProgramId();
 
         if (button == btnUndo.get())
         {
@@ -181,7 +181,7 @@ void PX_Editor::textEditorTextChanged (juce::TextEditor& editor)
 
     const auto text = editor.getText();
 
-    if (appManager.getEditMode() == 1)
+    if (appManager.getEditMode() == editModes::multi)
         processorRef.getMultiProgramManager().setItemTextToSearch (text);
     else
         processorRef.getSingleProgramManager().setItemTextToSearch (text);
@@ -262,9 +262,10 @@ void PX_Editor::mouseEnter (const juce::MouseEvent& e)
         // A strip edits its own part and a Delay/Reverb page the part it was built for.
         if (auto* page = dynamic_cast<HL_EditPage*> (knob->getParentComponent()))
         {
-            const int pageId = page->getEditPageId();
+            const auto pageId = editPages::fromInt (page->getEditPageId());
+            const bool delRevPage = pageId == EditPageId::singleDelRev || pageId == EditPageId::multiDelRev;
 
-            if (pageId == 11 || ((pageId == 8 || pageId == 9) && knob->getControlIndex() != delRevTempoControl))
+            if (pageId == EditPageId::channelStrip || (delRevPage && knob->getControlIndex() != delRevTempoControl))
                 part = page->getPart();
         }
 
@@ -378,7 +379,7 @@ void PX_Editor::updateInfoArea()
     sessionField->setLabelText (0, session);
 
     const int mode = appManager.getEditMode();
-    const bool single = mode == 0;
+    const bool single = mode == editModes::single;
     const int id = single ? appManager.getActiveSingleProgramId() : appManager.getActiveMultiProgramId();
 
     if (id < 0)

@@ -25,13 +25,6 @@
 
 namespace
 {
-    enum EditModes
-    {
-        singleMode = 0,
-        multiMode = 1,
-        multiSingleMode = 2
-    };
-
     // File types of the file-type buttons, in their order; none: the shown page's blocks.
     constexpr FileFilterId fileTypeFilters[] { FileFilterId::session, FileFilterId::single, FileFilterId::multi,
                                                FileFilterId::none, FileFilterId::collection, FileFilterId::sysEx,
@@ -52,11 +45,11 @@ namespace
 
         switch (mode)
         {
-            case singleMode:
+            case editModes::single:
                 return { ! settingsOrGlobals, false, false, true, false, false };
-            case multiMode:
+            case editModes::multi:
                 return { false, false, ! (settingsOrGlobals || page == EditPageId::multiDelRev || page == EditPageId::multi), true, true, true };
-            case multiSingleMode:
+            case editModes::multiSingle:
                 if (page == EditPageId::multiDelRev || page == EditPageId::multi)
                     return { false, true, false, true, true, true };
                 return { ! settingsOrGlobals, false, ! settingsOrGlobals, true, true, true };
@@ -82,7 +75,7 @@ int PX_Editor::getPageForMode (int pageId, int mode) const
 {
     auto page = editPages::fromInt (pageId);
 
-    if (mode == singleMode)
+    if (mode == editModes::single)
     {
         if (page == EditPageId::multiDelRev)
             page = EditPageId::singleDelRev;
@@ -135,7 +128,7 @@ void PX_Editor::setEditMode (int mode)
 {
     appManager.setEditMode (mode);
 
-    if (mode < singleMode || mode > multiSingleMode)
+    if (mode < editModes::single || mode > editModes::multiSingle)
         return;
 
     setEditModeControls (mode);
@@ -171,14 +164,14 @@ void PX_Editor::setEditModeControls (int mode)
     auto& singles = processorRef.getSingleProgramManager();
     auto& multis = processorRef.getMultiProgramManager();
     auto& parts = processorRef.getMultipartManager();
-    auto* modeButton = mode == singleMode ? btnSingleMode.get() : mode == multiMode ? btnMultiMode.get()
+    auto* modeButton = mode == editModes::single ? btnSingleMode.get() : mode == editModes::multi ? btnMultiMode.get()
                                                                                     : btnMultiSingleMode.get();
     modeButton->setToggleState (true, juce::dontSendNotification);
 
-    PX_ProgramManager& listModel = mode == multiMode ? (PX_ProgramManager&) multis : (PX_ProgramManager&) singles;
+    PX_ProgramManager& listModel = mode == editModes::multi ? (PX_ProgramManager&) multis : (PX_ProgramManager&) singles;
     setProgramListModel (&listModel);
 
-    if (mode == singleMode)
+    if (mode == editModes::single)
         partListBox->setModel (nullptr);
     else
         partListBox->setModel (&parts);
@@ -186,7 +179,7 @@ void PX_Editor::setEditModeControls (int mode)
     setSingleManagerRowHeight (settings.getSingleManagerRowHeight());
     setMultiManagerRowHeight (settings.getMultiManagerRowHeight());
 
-    if (mode != singleMode)
+    if (mode != editModes::single)
         setMultipartManagerRowHeight (settings.getMultipartManagerRowHeight());
 
     auto* list = getProgramManagerListBox();
@@ -195,24 +188,24 @@ void PX_Editor::setEditModeControls (int mode)
             list->getVerticalScrollBar().setCurrentRangeStart (listModel.getVerticalListBoxPosition (mode));
     };
 
-    if (mode == multiSingleMode)
+    if (mode == editModes::multiSingle)
         scrollToCachedPosition();
 
     for (auto& bank : bankButtons)
-        bank->setEnabled (mode != multiMode);
+        bank->setEnabled (mode != editModes::multi);
 
-    btnMulti->setEnabled (mode != singleMode);
-    btnProgramCat1->setEnabled (mode != multiMode);
-    btnProgramCat2->setEnabled (mode != multiMode);
-    btnShowAllKeyZones->setEnabled (mode != singleMode);
-    btnGoActive->setEnabled (mode != multiSingleMode);
+    btnMulti->setEnabled (mode != editModes::single);
+    btnProgramCat1->setEnabled (mode != editModes::multi);
+    btnProgramCat2->setEnabled (mode != editModes::multi);
+    btnShowAllKeyZones->setEnabled (mode != editModes::single);
+    btnGoActive->setEnabled (mode != editModes::multiSingle);
 
     // The stored key-zone choice outlives Single mode, which only hides the zones.
-    const bool showAllZones = mode != singleMode && appManager.getShowAllKeyZones();
+    const bool showAllZones = mode != editModes::single && appManager.getShowAllKeyZones();
     btnShowAllKeyZones->setToggleState (showAllZones, juce::dontSendNotification);
     keyboard->setShowAllKeyZones (showAllZones);
 
-    if (mode != multiSingleMode && list != nullptr)
+    if (mode != editModes::multiSingle && list != nullptr)
     {
         list->setSelectedRows (listModel.getSelectedSet(), juce::dontSendNotification);
 
@@ -222,7 +215,7 @@ void PX_Editor::setEditModeControls (int mode)
         scrollToCachedPosition();
     }
 
-    if (mode != singleMode)
+    if (mode != editModes::single)
     {
         const int row = juce::jmax (0, appManager.getOneBasedMultipart() - 1);
         parts.activateRow (row);
@@ -248,13 +241,13 @@ void PX_Editor::setPartLoadButtonVisibility (int page)
 
     auto* list = getProgramManagerListBox();
 
-    if (list == nullptr || mode < singleMode || mode > multiSingleMode)
+    if (list == nullptr || mode < editModes::single || mode > editModes::multiSingle)
         return;
 
     const int width = list->getVisibleRowWidth();
     const int rowHeight = list->getRowHeight();
 
-    if (mode == multiMode)
+    if (mode == editModes::multi)
     {
         multis.preRenderItemPath (width, rowHeight);
         parts.preRenderItemPath (partListBox->getVisibleRowWidth(), partListBox->getRowHeight());
@@ -263,7 +256,7 @@ void PX_Editor::setPartLoadButtonVisibility (int page)
     {
         singles.preRenderItemPath (width, rowHeight);
 
-        if (mode == multiSingleMode)
+        if (mode == editModes::multiSingle)
         {
             multis.preRenderItemPath (width, rowHeight);
             parts.preRenderItemPath (partListBox->getVisibleRowWidth(), partListBox->getRowHeight());
@@ -272,7 +265,7 @@ void PX_Editor::setPartLoadButtonVisibility (int page)
 
     list->repaint();
 
-    if (mode != singleMode)
+    if (mode != editModes::single)
         partListBox->repaint();
 }
 
@@ -286,12 +279,12 @@ void PX_Editor::jumpTo (EJumpTargetIds target)
 
     if (target == jumpToActiveProgram)
     {
-        if (mode != multiSingleMode)
+        if (mode != editModes::multiSingle)
             list->scrollToActiveItem();
     }
     else if (target >= jumpToBankA && target <= jumpToBankH)
     {
-        if (mode != multiMode)
+        if (mode != editModes::multi)
             list->scrollToSingleBank ((int) target - 1);
     }
 }
@@ -415,7 +408,7 @@ bool PX_Editor::handleSwitchingButton (juce::Button* button)
         { btnEq.get(), EditPageId::equalizer, FileFilterId::equalizer },
         { btnLfo.get(), EditPageId::lfo, FileFilterId::lfo },
         { btnSingleFx.get(), EditPageId::singleFx, FileFilterId::singleFx },
-        { btnDelRev.get(), mode == singleMode ? EditPageId::singleDelRev : EditPageId::multiDelRev, FileFilterId::delayReverb },
+        { btnDelRev.get(), mode == editModes::single ? EditPageId::singleDelRev : EditPageId::multiDelRev, FileFilterId::delayReverb },
         { btnMulti.get(), EditPageId::multi, FileFilterId::channelStrip },
     };
 
@@ -427,7 +420,7 @@ bool PX_Editor::handleSwitchingButton (juce::Button* button)
         }
 
     const std::pair<PX_ShapeButton*, int> modeButtons[] {
-        { btnSingleMode.get(), singleMode }, { btnMultiMode.get(), multiMode }, { btnMultiSingleMode.get(), multiSingleMode }
+        { btnSingleMode.get(), editModes::single }, { btnMultiMode.get(), editModes::multi }, { btnMultiSingleMode.get(), editModes::multiSingle }
     };
 
     for (const auto& m : modeButtons)

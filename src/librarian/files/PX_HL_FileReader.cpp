@@ -160,7 +160,7 @@ void PX_HL_FileReader::createAndAddFileReadJob (PX_ProgramManager* target, const
 
         if (isSingle && id == FileFilterId::channelStrip)
             refusal = 35;
-        else if (isSingle && manager.getEditMode() != 0)
+        else if (isSingle && manager.getEditMode() != editModes::single)
             refusal = 26;
         else if (isSingle && noActiveSingle)
             refusal = 25;

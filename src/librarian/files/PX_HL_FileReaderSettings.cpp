@@ -14,11 +14,6 @@
 namespace
 {
     constexpr juce::uint16 defineable1Parameter = 190, defineable2Parameter = 191;
-
-    namespace MessageKind
-    {
-        constexpr int keyboardInput = 0, dataInput = 1, dataOutput = 2, clockOutput = 3, timecodeOutput = 4;
-    }
 }
 
 juce::String PX_HL_FileReader::loadSettingsFile (PX_FileReadJob* job)
@@ -55,11 +50,11 @@ juce::String PX_HL_FileReader::loadSettingsFile (PX_FileReadJob* job)
         settings.setGlobalMidiChannel (s.globalMidiChannel);
 
         // The ports open on the message thread, where the application manager owns them.
-        manager.postMessageToAppManager (new PX_Message (MessageKind::keyboardInput, s.keyboardInput, (float) s.keyboardInputFilter));
-        manager.postMessageToAppManager (new PX_Message (MessageKind::dataInput, s.dataInput, (float) s.dataInputFilter));
-        manager.postMessageToAppManager (new PX_Message (MessageKind::dataOutput, s.dataOutput, (float) s.dataOutputFilter));
-        manager.postMessageToAppManager (new PX_Message (MessageKind::clockOutput, s.clockOutput, 0.0f));
-        manager.postMessageToAppManager (new PX_Message (MessageKind::timecodeOutput, s.timecodeOutput, 0.0f));
+        manager.postMessageToAppManager (new PX_Message (PX_Message::openKeyboardInput, s.keyboardInput, (float) s.keyboardInputFilter));
+        manager.postMessageToAppManager (new PX_Message (PX_Message::openDataInput, s.dataInput, (float) s.dataInputFilter));
+        manager.postMessageToAppManager (new PX_Message (PX_Message::openDataOutput, s.dataOutput, (float) s.dataOutputFilter));
+        manager.postMessageToAppManager (new PX_Message (PX_Message::openClockOutput, s.clockOutput, 0.0f));
+        manager.postMessageToAppManager (new PX_Message (PX_Message::openTimecodeOutput, s.timecodeOutput, 0.0f));
 
         manager.setHostInputFilter (s.hostInputFilter);
         manager.setHostOutputFilter (s.hostOutputFilter);
@@ -111,8 +106,8 @@ juce::String PX_HL_FileReader::loadDefineablesFile (PX_FileReadJob* job)
 
     const int part = manager.getOneBasedMultipart();
     const auto& controls = processor.getControls();
-    const int position1 = controls.getVstIndexOfEncodedIndex (PX_CtrlPropertySet::encodeCtrlIndex (defineable1Parameter, part, 0));
-    const int position2 = controls.getVstIndexOfEncodedIndex (PX_CtrlPropertySet::encodeCtrlIndex (defineable2Parameter, part, 0));
+    const int position1 = controls.getVstIndexOfEncodedIndex (PX_CtrlPropertySet::encodeCtrlIndex (defineable1Parameter, part, pageCodes::singleParameter));
+    const int position2 = controls.getVstIndexOfEncodedIndex (PX_CtrlPropertySet::encodeCtrlIndex (defineable2Parameter, part, pageCodes::singleParameter));
 
     if (position1 >= 0 && position2 >= 0)
     {

@@ -94,7 +94,7 @@ bool PX_ProgramTransfer::replaceSingle (int index, const PX_Program& source)
     target.setComment (comment);
     target.replaceDataBlock (data, false);
 
-    if (manager.getEditMode() == 0)
+    if (manager.getEditMode() == editModes::single)
         processor.getSingleProgramManager().sendProgram (index);
 
     return true;

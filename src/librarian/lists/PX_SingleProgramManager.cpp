@@ -81,9 +81,9 @@ void PX_SingleProgramManager::performBlockCopyOperation (int row)
         PX_ProgramTransfer transfer (processor, manager);
         const int mode = manager.getEditMode();
 
-        if (mode == 0)
+        if (mode == editModes::single)
             transfer.copyBlockToSingleProgram (this);
-        else if (mode == 2)
+        else if (mode == editModes::multiSingle)
             transfer.copyBlockToMultipart (this);
     }
 
@@ -221,7 +221,7 @@ void PX_SingleProgramManager::listBoxItemDoubleClicked (int row, const juce::Mou
     if (! e.mods.isLeftButtonDown() || ! isRow (row))
         return;
 
-    if (manager.getEditMode() == 0)
+    if (manager.getEditMode() == editModes::single)
     {
         activateRow (row);
         return;
@@ -274,7 +274,7 @@ void PX_SingleProgramManager::paintListBoxItem (int row, juce::Graphics& g, int,
     juce::Path path;
 
     // The marker column speaks of the Single being edited, so only Single mode shows it.
-    const bool singleMode = manager.getEditMode() == 0;
+    const bool singleMode = manager.getEditMode() == editModes::single;
     PX_ProgramRowPath::ProgramRowMarks marks;
     marks.selected = rowIsSelected;
     marks.active = singleMode && row == manager.getActiveSingleProgramId();

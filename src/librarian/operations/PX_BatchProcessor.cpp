@@ -84,7 +84,7 @@ void PX_BatchProcessor::batchProcessRedo (int steps) { stepBatch (steps, true); 
 
 void PX_BatchProcessor::stepBatch (int steps, bool forward)
 {
-    if (manager.getEditMode() != 0 || steps <= 0)
+    if (manager.getEditMode() != editModes::single || steps <= 0)
         return;
 
     const auto marked = processor.getSingleProgramManager().getBatchItems();

@@ -145,7 +145,7 @@ PX_Program* PX_UndoCore::programOf (int programIndex, bool isMulti)
 
 bool PX_UndoCore::isMultiMode()
 {
-    return appManager.getEditMode() != 0;
+    return appManager.getEditMode() != editModes::single;
 }
 
 //==============================================================================
@@ -269,7 +269,7 @@ void PX_UndoCore::createOrUpdateVstControllerSession (unsigned int programIndex,
     const int slot = juce::jmax (0, part - 1);
     int type = singleParameter;
 
-    if (pageCode != 0)
+    if (pageCode != pageCodes::singleParameter)
         type = multiParameter;
     else if (part != 0)
         type = partParameter;

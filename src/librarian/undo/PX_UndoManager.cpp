@@ -33,7 +33,7 @@ int PX_UndoManager::getShownProgramId()
 {
     const int mode = manager.getEditMode();
 
-    if (mode == 1 || mode == 2)
+    if (mode == editModes::multi || mode == editModes::multiSingle)
     {
         const int id = manager.getActiveMultiProgramId();
         return juce::isPositiveAndBelow (id, (int) processor.getMultiProgs().size()) ? id : -1;
@@ -48,7 +48,7 @@ namespace
     int undoLevelOf (IfcProcessor& processor, IfcAppManager& manager, int id)
     {
         const int mode = manager.getEditMode();
-        return (mode == 1 || mode == 2) ? processor.getMultiProgram (id).getUndoLevel()
+        return (mode == editModes::multi || mode == editModes::multiSingle) ? processor.getMultiProgram (id).getUndoLevel()
                                         : processor.getSingleProgram (id).getUndoLevel();
     }
 }

@@ -19,7 +19,7 @@
 
 namespace
 {
-    constexpr int programSettingsPageCode = 200;
+    constexpr int programSettingsPageCode = pageCodes::programSettings;
 
     // Control numbers of the page (catalogue entries of edit page 12).
     namespace Ctrl
@@ -29,10 +29,10 @@ namespace
         constexpr unsigned short hostOutputFilters = 7, hostInputFilters = 11, dataOutputFilters = 15,
                                  dataInputFilters = 19, keyboardInputFilters = 23, lastFilter = 26;
         constexpr unsigned short linkFileBrowser = 27, clockOffset = 28, timecodeOffset = 29,
-                                 clockFollowsSong = 30, timecodeFollowsSong = 31, globalChannel = 32,
-                                 deviceId = 33, synthType = 34, frameRate = 35, reverseScrolling = 36,
-                                 dragStyle = 37, linkEditPages = 38, panelDestination = 39,
-                                 keyboardLocal = 40, adjustMidiChannel = 192;
+                                 clockFollowsSong = 30, timecodeFollowsSong = 31, globalChannel = PX_HLControls::globalMidiChannelSetting,
+                                 deviceId = PX_HLControls::deviceIdSetting, synthType = 34, frameRate = 35, reverseScrolling = 36,
+                                 dragStyle = 37, linkEditPages = 38, panelDestination = PX_HLControls::panelDestinationSetting,
+                                 keyboardLocal = PX_HLControls::keyboardLocalSetting, adjustMidiChannel = 192;
     }
 
     // Frame-rate ids of the time-code generator.

@@ -115,7 +115,7 @@ bool HL_EditPage_Filter::linkTest()
     if (control == nullptr)
         return false;
 
-    const auto position = findVstIndex (filterSelect, appManager.getOneBasedMultipart(), 0);
+    const auto position = findVstIndex (filterSelect, appManager.getOneBasedMultipart(), pageCodes::singleParameter);
     return position >= 0 && (int) appManager.getShownParameterValue (position) == control->getMidiMaximum();
 }
 
@@ -150,7 +150,7 @@ void HL_EditPage_Filter::setFiltermode (bool vocoder)
             continue;
         }
 
-        activateControlSubset (it, findVstIndex (index, activePart, 0), index, from, to);
+        activateControlSubset (it, findVstIndex (index, activePart, pageCodes::singleParameter), index, from, to);
     }
 
     auto couple = [this] (Coupler c, unsigned short a, unsigned short b) {
@@ -235,7 +235,7 @@ void HL_EditPage_Filter::update()
 
     const auto activePart = appManager.getOneBasedMultipart();
     auto value = [&] (int i) {
-        const auto position = findVstIndex ((unsigned short) (firstFilterEnvelopeControl + i), activePart, 0);
+        const auto position = findVstIndex ((unsigned short) (firstFilterEnvelopeControl + i), activePart, pageCodes::singleParameter);
         return position >= 0 ? (int) appManager.getShownParameterValue (position) : 0;
     };
 
@@ -261,7 +261,7 @@ void HL_EditPage_Filter::update()
 
 void HL_EditPage_Filter::envelopePointChanged (int controlIndex, int value)
 {
-    const auto position = findVstIndex ((unsigned short) controlIndex, appManager.getOneBasedMultipart(), 0);
+    const auto position = findVstIndex ((unsigned short) controlIndex, appManager.getOneBasedMultipart(), pageCodes::singleParameter);
     appManager.setParameterValue (PX_Parameter ((juce::uint32) position, value, EventType::viewEdit));
 }
 

@@ -14,7 +14,7 @@
 
 namespace
 {
-    constexpr int globalsPageCode = 117, programPageCode = 0;
+    constexpr int globalsPageCode = pageCodes::defineables, programPageCode = pageCodes::singleParameter;
 
     namespace Ctrl
     {

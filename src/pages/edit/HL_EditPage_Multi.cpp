@@ -11,7 +11,7 @@
 namespace
 {
     constexpr int multiPart = 1;
-    constexpr int multiControlsPageCode = 114;
+    constexpr int multiControlsPageCode = pageCodes::multi;
     constexpr int channelStripHelpIndex = 38;
     constexpr int multiArtworkIndex = 28;
 }

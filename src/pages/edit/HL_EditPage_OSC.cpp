@@ -61,7 +61,7 @@ void HL_EditPage_OSC::update()
 
     for (int i = 0; i < 5; ++i)
     {
-        const auto position = findVstIndex ((unsigned short) (firstAmpEnvelopeControl + i), activePart, 0);
+        const auto position = findVstIndex ((unsigned short) (firstAmpEnvelopeControl + i), activePart, pageCodes::singleParameter);
         v[i] = position >= 0 ? (int) appManager.getShownParameterValue (position) : 0;
     }
 
@@ -77,7 +77,7 @@ void HL_EditPage_OSC::update()
 
 void HL_EditPage_OSC::envelopePointChanged (int controlIndex, int value)
 {
-    const auto position = findVstIndex ((unsigned short) controlIndex, appManager.getOneBasedMultipart(), 0);
+    const auto position = findVstIndex ((unsigned short) controlIndex, appManager.getOneBasedMultipart(), pageCodes::singleParameter);
     appManager.setParameterValue (PX_Parameter ((juce::uint32) position, value, EventType::viewEdit));
 }
 

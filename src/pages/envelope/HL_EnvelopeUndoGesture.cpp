@@ -22,7 +22,7 @@ void HL_EnvelopeUndoGesture::begin (int firstControl, int count)
     juce::Array<int> positions;
 
     for (int i = 0; i < count; ++i)
-        positions.add (page.findVstIndex ((unsigned short) (firstControl + i), part, 0));
+        positions.add (page.findVstIndex ((unsigned short) (firstControl + i), part, pageCodes::singleParameter));
 
     processor.getUndoCore().beginParameterGesture (positions);
     held = true;

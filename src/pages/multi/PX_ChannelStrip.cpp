@@ -17,7 +17,6 @@
 
 namespace
 {
-    constexpr int selectRowMessage = 1;
     constexpr int menuRowWidening = 20;
 }
 
@@ -68,7 +67,7 @@ void PX_ChannelStrip::channelStripTouched()
 
     if (auto* editor = findParentComponentOfClass<PX_Editor>())
         if (auto* list = editor->getPartManagerListBox())
-            list->postMessage (new PX_Message (selectRowMessage, stripPart - 1, 1.0f));
+            list->postMessage (new PX_Message (PX_Message::selectRow, stripPart - 1, 1.0f));
 }
 
 void PX_ChannelStrip::updateControls()

@@ -92,8 +92,8 @@ public:
     static constexpr unsigned short soloControl = 2;
     static constexpr unsigned short lowKeyControl = 35;
     static constexpr unsigned short highKeyControl = 36;
-    static constexpr int stripPageCode = 114;
-    static constexpr int soloPageCode = 116;
+    static constexpr int stripPageCode = pageCodes::multi;
+    static constexpr int soloPageCode = pageCodes::partSolo;
 
 private:
     bool isSoloControl (const PX_Slider& control) const;

@@ -121,8 +121,8 @@ namespace lumoApplication
         switch (manager.getEditMode())
         {
             // clang-format off
-            case 0:  return processor.getSingleProgramManager().getSelectedItems()[0];
-            case 1:  return processor.getMultiProgramManager().getSelectedItems()[0];
+            case editModeSingle:  return processor.getSingleProgramManager().getSelectedItems()[0];
+            case editModeMulti:   return processor.getMultiProgramManager().getSelectedItems()[0];
             // clang-format on
             default: return processor.getMultipartManager().getSelectedItems()[0];
         }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/interfaces/IfcAppManager.h"
 #include "core/types/PX_SharedIds.h"
 #include "services/commands/FunctionMap.h"
 #include "services/dialogs/DialogListener.h"
@@ -122,9 +123,9 @@ namespace lumoApplication
         /** The edit modes as IfcAppManager::getEditMode gives them. */
         enum EditMode
         {
-            editModeSingle = 0,
-            editModeMulti = 1,
-            editModeMultiSingle = 2
+            editModeSingle = editModes::single,
+            editModeMulti = editModes::multi,
+            editModeMultiSingle = editModes::multiSingle
         };
 
     private:

@@ -13,6 +13,17 @@ class HL_StringResources
 public:
     HL_StringResources();
 
+    /** Ids of the texts that the program asks for itself rather than through a control's
+        own help index. */
+    // clang-format off
+    static constexpr int quickTipsText            = 0;   // also the answer for an unknown id
+    static constexpr int fileBrowserText          = 8;
+    static constexpr int editPageText             = 36;
+    static constexpr int programSearchText        = 42;
+    static constexpr int fileSearchText           = 43;
+    static constexpr int sharedMidiChannelWarning = 44;
+    // clang-format on
+
     /** The text of the id; text 0 for an id the table does not hold. */
     const juce::String& getIndexedText (int textId) const;
 
