@@ -18,7 +18,7 @@
 #include "controls/values/PX_TextEditor.h"
 #include "core/interfaces/IfcAppManager.h"
 #include "core/bus/PX_IndexUsageBroadcaster.h"
-#include "core/interfaces/IfcAppManager.h"
+#include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "editor/lists/PX_MultipartManagerListBox.h"
