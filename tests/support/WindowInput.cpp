@@ -171,16 +171,11 @@ testing::AssertionResult WindowInput::movePointer (juce::Point<int> screen)
     return AssertionSuccess();
 }
 
-//==============================================================================
-testing::AssertionResult WindowInput::mouseAction (juce::Component& target, juce::Point<int> at, Keys buttonAndKeys, int clicks, int holdMs)
+/** Moves the screen's pointer to that place, where components ask whether the mouse is over
+    them, and finds the window whose peer takes the mouse there: the target must be what the
+    mouse meets, or hold it. */
+testing::AssertionResult WindowInput::pointAt (juce::Component& target, juce::Point<int> screen, juce::ComponentPeer*& peer)
 {
-    if (! target.isShowing())
-        return AssertionFailure() << describe (&target) << " is not showing";
-
-    // The screen's pointer is where the mouse is: components ask it whether the mouse is
-    // over them.
-    const auto screen = target.localPointToGlobal (at);
-
     if (auto moved = movePointer (screen); ! moved)
         return moved;
 
@@ -195,7 +190,22 @@ testing::AssertionResult WindowInput::mouseAction (juce::Component& target, juce
         return AssertionFailure() << "at " << screen.toString() << " on screen the mouse meets " << describe (hit)
                                   << ", not " << describe (&target);
 
-    auto* peer = window->getPeer();
+    peer = window->getPeer();
+    return AssertionSuccess();
+}
+
+//==============================================================================
+testing::AssertionResult WindowInput::mouseAction (juce::Component& target, juce::Point<int> at, Keys buttonAndKeys, int clicks, int holdMs)
+{
+    if (! target.isShowing())
+        return AssertionFailure() << describe (&target) << " is not showing";
+
+    const auto screen = target.localPointToGlobal (at);
+    juce::ComponentPeer* peer = nullptr;
+
+    if (auto reached = pointAt (target, screen, peer); ! reached)
+        return reached;
+
     auto position = peer->globalToLocal (screen.toFloat());
     const auto keys = buttonAndKeys.withoutMouseButtons();
     const auto button = buttonAndKeys.withOnlyMouseButtons().isAnyMouseButtonDown() ? buttonAndKeys.withOnlyMouseButtons()
@@ -273,22 +283,13 @@ testing::AssertionResult WindowInput::drag (juce::Component& from, juce::Point<i
     const auto start = from.localPointToGlobal (fromAt);
     const auto end = to.localPointToGlobal (toAt);
 
-    if (auto moved = movePointer (start); ! moved)
-        return moved;
-
-    auto* window = windowAt (start);
-
-    if (window == nullptr)
-        return AssertionFailure() << "no window lies at " << start.toString() << " on screen";
-
-    auto* hit = window->getComponentAt (window->getLocalPoint (nullptr, start));
-
-    if (hit != &from && ! from.isParentOf (hit))
-        return AssertionFailure() << "the drag starts on " << describe (hit) << ", not " << describe (&from);
-
-    // The window that took the press gets every event until the release, wherever the
+    // The window that takes the press gets every event until the release, wherever the
     // mouse goes (the window system's implicit grab).
-    auto* peer = window->getPeer();
+    juce::ComponentPeer* peer = nullptr;
+
+    if (auto reached = pointAt (from, start, peer); ! reached)
+        return reached;
+
     keys = keys.withoutMouseButtons();
     const auto held = keys.withFlags (ModifierKeys::leftButtonModifier);
     const auto send = [&] (juce::Point<int> screen, ModifierKeys mods, juce::int64 stamp) {

@@ -76,6 +76,7 @@ private:
     testing::AssertionResult chooseIn (juce::Component& menu, const juce::String& text, bool last);
     testing::AssertionResult pressButton (juce::ComponentPeer& peer, const std::function<void()>& buttonDown);
     static testing::AssertionResult movePointer (juce::Point<int> screen);
+    static testing::AssertionResult pointAt (juce::Component& target, juce::Point<int> screen, juce::ComponentPeer*& peer);
     juce::int64 nextStamp (bool newGesture);
     static void deliverPosted();
 
