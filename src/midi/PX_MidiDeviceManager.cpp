@@ -1,6 +1,6 @@
 #include "core/programs/PX_SettingsState.h"
 #include "midi/PX_MidiDeviceManager.h"
-#include "services/texts/lumoHLStringDefs.h"
+#include "core/texts/lumoHLStringDefs.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "core/utils/lumoUtils.h"
 #include "midi/PX_MidiMessageUtils.h"
-#include "services/texts/lumoHLStringDefs.h"
+#include "core/texts/lumoHLStringDefs.h"
 
 namespace
 {

@@ -19,7 +19,7 @@
 #include "midi/PX_MidiDeviceManager.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
-#include "services/texts/lumoHLStringDefs.h"
+#include "core/texts/lumoHLStringDefs.h"
 
 namespace
 {

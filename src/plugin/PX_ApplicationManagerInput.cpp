@@ -23,8 +23,8 @@
 #include "midi/PX_MidiDeviceManager.h"
 #include "midi/PX_MidiInput.h"
 #include "midi/PX_SysexDumpManager.h"
-#include "services/texts/HL_StringResources.h"
-#include "services/texts/lumoHLStringDefs.h"
+#include "core/texts/HL_StringResources.h"
+#include "core/texts/lumoHLStringDefs.h"
 
 namespace
 {

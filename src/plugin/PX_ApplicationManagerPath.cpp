@@ -20,7 +20,7 @@
 #include "librarian/undo/PX_UndoCore.h"
 #include "midi/PX_MidiDeviceManager.h"
 #include "services/dialogs/PX_DialogHandler.h"
-#include "services/texts/HL_StringResources.h"
+#include "core/texts/HL_StringResources.h"
 
 namespace
 {

@@ -34,7 +34,7 @@
 #include "services/commands/ApplicationCommandManager.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/hotkeys/HotKeyManager.h"
-#include "services/texts/HL_StringResources.h"
+#include "core/texts/HL_StringResources.h"
 
 class PX_Editor;
 

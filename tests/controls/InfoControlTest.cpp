@@ -9,7 +9,7 @@
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/operations/PX_ProgramComparer.h"
-#include "services/texts/HL_StringResources.h"
+#include "core/texts/HL_StringResources.h"
 #include "support/ProcessorHarness.h"
 #include "support/TestHelpers.h"
 

@@ -17,7 +17,7 @@
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_InfoBox.h"
-#include "services/texts/lumoHLStringDefs.h"
+#include "core/texts/lumoHLStringDefs.h"
 #include "support/ProcessorHarness.h"
 #include "support/WindowInput.h"
 

@@ -12,7 +12,7 @@
 #include "midi/PX_MidiDeviceManager.h"
 #include "pages/base/PX_Settings.h"
 #include "pages/edit/HL_EditPage_OSC.h"
-#include "services/texts/lumoHLStringDefs.h"
+#include "core/texts/lumoHLStringDefs.h"
 
 namespace
 {

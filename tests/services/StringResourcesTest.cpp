@@ -1,8 +1,8 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "services/texts/HL_StringResources.h"
-#include "services/texts/lumoHLStringDefs.h"
+#include "core/texts/HL_StringResources.h"
+#include "core/texts/lumoHLStringDefs.h"
 
 TEST (StringResources, HoldsIdsZeroToFourAndSevenToFiftyThree)
 {

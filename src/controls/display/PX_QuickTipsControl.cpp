@@ -1,6 +1,6 @@
 #include "controls/display/PX_QuickTipsControl.h"
 
-#include "services/texts/HL_StringResources.h"
+#include "core/texts/HL_StringResources.h"
 
 PX_QuickTipsControl::PX_QuickTipsControl (const HL_StringResources& t)
     : PX_InfoControl (1), texts (t)

@@ -21,7 +21,7 @@
 #include "midi/PX_SysexDumpManager.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
-#include "services/texts/lumoHLStringDefs.h"
+#include "core/texts/lumoHLStringDefs.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
-#include "services/texts/HL_StringResources.h"
-#include "services/texts/lumoHLStringDefs.h"
+#include "core/texts/HL_StringResources.h"
+#include "core/texts/lumoHLStringDefs.h"
 
 namespace
 {

@@ -56,7 +56,7 @@
 #include "pages/edit/HL_EditPage_OSC.h"
 #include "pages/edit/HL_EditPage_SingleFX.h"
 #include "services/dialogs/PX_DialogHandler.h"
-#include "services/texts/HL_StringResources.h"
+#include "core/texts/HL_StringResources.h"
 
 namespace
 {

@@ -34,7 +34,7 @@
 #include "pages/base/HL_EditPage.h"
 #include "services/commands/ApplicationCommandManager.h"
 #include "services/dialogs/PX_DialogHandler.h"
-#include "services/texts/HL_StringResources.h"
+#include "core/texts/HL_StringResources.h"
 
 namespace
 {

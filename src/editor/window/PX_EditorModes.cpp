@@ -21,7 +21,7 @@
 #include "librarian/operations/PX_ProgramComparer.h"
 #include "pages/base/HL_EditPage.h"
 #include "services/dialogs/PX_DialogHandler.h"
-#include "services/texts/HL_StringResources.h"
+#include "core/texts/HL_StringResources.h"
 
 namespace
 {

@@ -20,8 +20,8 @@
 #include "librarian/operations/PX_ProgramComparer.h"
 #include "librarian/undo/PX_MultiUndoDataCollector.h"
 #include "librarian/undo/PX_UndoCore.h"
-#include "services/texts/HL_StringResources.h"
-#include "services/texts/lumoHLStringDefs.h"
+#include "core/texts/HL_StringResources.h"
+#include "core/texts/lumoHLStringDefs.h"
 
 namespace
 {

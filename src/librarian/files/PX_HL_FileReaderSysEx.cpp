@@ -11,8 +11,8 @@
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/undo/PX_MultiUndoDataCollector.h"
 #include "librarian/undo/PX_UndoCore.h"
-#include "services/texts/HL_StringResources.h"
-#include "services/texts/lumoHLStringDefs.h"
+#include "core/texts/HL_StringResources.h"
+#include "core/texts/lumoHLStringDefs.h"
 
 #include <algorithm>
 #include <array>

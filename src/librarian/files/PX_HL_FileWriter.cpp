@@ -17,7 +17,7 @@
 #include "platform/PX_UserFolders.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
-#include "services/texts/lumoHLStringDefs.h"
+#include "core/texts/lumoHLStringDefs.h"
 
 namespace
 {

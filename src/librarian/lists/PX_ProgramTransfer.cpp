@@ -15,7 +15,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/undo/PX_MultiUndoDataCollector.h"
 #include "librarian/undo/PX_UndoCore.h"
-#include "services/texts/HL_StringResources.h"
+#include "core/texts/HL_StringResources.h"
 
 namespace
 {

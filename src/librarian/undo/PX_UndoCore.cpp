@@ -13,7 +13,7 @@
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/undo/PX_MultiUndoDataCollector.h"
-#include "services/texts/HL_StringResources.h"
+#include "core/texts/HL_StringResources.h"
 
 namespace
 {

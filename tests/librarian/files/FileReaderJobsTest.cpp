@@ -5,7 +5,7 @@
 #include "librarian/files/PX_FileWriteFormat.h"
 #include "librarian/files/PX_SmallFileFormat.h"
 #include "services/dialogs/PX_Dialog.h"
-#include "services/texts/HL_StringResources.h"
+#include "core/texts/HL_StringResources.h"
 
 using namespace fileFixtures;
 

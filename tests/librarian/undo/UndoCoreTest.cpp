@@ -1,6 +1,6 @@
 #include "UndoFixture.h"
 
-#include "services/texts/HL_StringResources.h"
+#include "core/texts/HL_StringResources.h"
 #include "support/TestControls.h"
 
 namespace

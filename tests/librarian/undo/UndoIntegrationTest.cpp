@@ -4,7 +4,7 @@
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "librarian/undo/PX_UndoCore.h"
-#include "services/texts/HL_StringResources.h"
+#include "core/texts/HL_StringResources.h"
 
 #include <atomic>
 #include <thread>

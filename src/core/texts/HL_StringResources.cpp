@@ -1,4 +1,4 @@
-#include "services/texts/HL_StringResources.h"
+#include "core/texts/HL_StringResources.h"
 
 // clang-format off
 const juce::String HL_StringResources::gInfoControlSessionName       ("Session: NAME");
