@@ -6,6 +6,7 @@
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/queue/PX_Parameter.h"
+#include "core/types/PX_SharedIds.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/undo/PX_UndoCore.h"
@@ -18,7 +19,7 @@ void PX_BatchProcessor::processSingleModeVstEvent (int vstIndex, int parameterNu
     const auto& controls = processor.getControls();
 
     if (! juce::isPositiveAndBelow (vstIndex, controls.getNumEntries())
-        || controls.get (vstIndex).getPageCode() != 0)
+        || controls.get (vstIndex).getPageCode() != pageCodes::singleParameter)
         return;
 
     const auto marked = processor.getSingleProgramManager().getBatchItems();
