@@ -89,12 +89,15 @@ TEST (PlainPages, ATurnIsSentToTheSynthesizerAndReachesTheProgram)
         const auto before = (int) f.manager().getParameterValue (vst);
         const auto target = before == knob->getMidiOffset() + 3 ? knob->getMidiOffset() + 4 : knob->getMidiOffset() + 3;
         f.clearSentToSynth();
+        f.takeHostMessages();
 
         knob->setValue (knob->convertToDoubleValue (target), juce::sendNotificationSync);
 
         ASSERT_TRUE (f.waitForValue (vst, target));
         const auto sent = f.settledSynth();
-        ASSERT_EQ (sent.size(), 1u);
+        // The handling hands the message to the host's output before the synthesizer's port:
+        // what the host got tells a turn that was never handled from one the port lost.
+        ASSERT_EQ (sent.size(), 1u) << "the host's output got " << f.takeHostMessages().size() << " messages";
         // a controller or a parameter SysEx, either carrying the new value
         const auto& message = sent[0];
         if (message[0] == 0xF0)
