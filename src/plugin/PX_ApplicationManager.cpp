@@ -107,7 +107,7 @@ PX_ApplicationManager::PX_ApplicationManager (IfcProcessor& p)
     valueQueue->setListenerCallLapTime (50);
     queuePointer.store (valueQueue.get());
 
-    valueQueueManager = std::make_unique<PX_ValueQueueManager> (processor, *this);
+    valueQueueManager = std::make_unique<PX_ValueQueueManager> (processor, *this, processor.getControls().getQueuedPositions());
 }
 
 PX_ApplicationManager::~PX_ApplicationManager()
