@@ -12,7 +12,7 @@
 #include "core/programs/PX_SingleProgram.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
-#include "librarian/lists/PX_ProgramKinds.h"
+#include "core/programs/PX_ProgramKinds.h"
 #include "librarian/lists/PX_ProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/undo/PX_UndoCore.h"

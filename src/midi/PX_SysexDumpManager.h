@@ -7,7 +7,7 @@
 #include "core/bus/PX_MessageBroadcaster.h"
 #include "core/jobs/PX_CallbackThread.h"
 #include "core/jobs/PX_ThreadCallback.h"
-#include "librarian/lists/PX_ProgramKinds.h"
+#include "core/programs/PX_ProgramKinds.h"
 #include "midi/PX_SysexTransferJobs.h"
 #include "services/dialogs/DialogListener.h"
 
