@@ -7,7 +7,8 @@
 #      (the framework's own sources optimised, still instrumented: the window tests spend
 #      their time in its drawing); beside them the library's and the tests' sources are
 #      each compiled once more as a single unit, for syntax and warnings only, which proves
-#      their file-local names unique whatever the batch boundaries;
+#      their file-local names unique whatever the batch boundaries; and before them every
+#      include in src/ is checked against the order of the source folders the README states;
 #   3. the concurrency suites under ThreadSanitizer (only their test sources are built);
 #   4. a short fuzzing run of every fuzz target (file readers, host state, synthesizer input,
 #      editor-state and hot-key blocks) on step 2's targets.
@@ -48,6 +49,9 @@ stage "release build" cmake --build build/release -j "$jobs"
 stage "release tests" run_ctest build/release
 
 artwork="$PWD/build/release/tools/holvarin_artwork_artefacts/Release/holvarin_artwork"
+
+# A folder of src/ never includes one above it in the README's order of the folders.
+stage "include order" tools/check-include-order.sh
 
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DHOLVARIN_SANITIZE=address,undefined -DHOLVARIN_BUILD_FUZZ=ON -DHOLVARIN_OPTIMISE_FRAMEWORK=ON \

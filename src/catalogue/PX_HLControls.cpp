@@ -113,6 +113,16 @@ void PX_HLControls::decodeVstIndex (int vstIndex, juce::uint16& parameter, int& 
     PX_CtrlPropertySet::decodeCtrlIndex (ctrlProperties.encodedIndexes.getUnchecked (vstIndex), parameter, part, pageCode);
 }
 
+PX_QueuedPositions PX_HLControls::getQueuedPositions() const
+{
+    PX_QueuedPositions positions ((size_t) juce::jmax (0, numQueuedControls), PX_QueuedPosition { 0, 0, 0 });
+
+    for (size_t i = 0; i < positions.size(); ++i)
+        decodeVstIndex ((int) i, positions[i].parameter, positions[i].pageCode, positions[i].part);
+
+    return positions;
+}
+
 void PX_HLControls::activatePropertySubSet (int vstIndex, int subSet) noexcept
 {
     ctrlProperties.setActiveSubSet (vstIndex, subSet);

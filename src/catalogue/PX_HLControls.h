@@ -5,6 +5,7 @@
 #include "catalogue/PX_CtrlPropertySet.h"
 #include "catalogue/PX_CtrlPropertySetArray.h"
 #include "catalogue/PX_MenuItemData.h"
+#include "core/queue/PX_QueuedPositions.h"
 
 /**
     The control catalogue: one entry for every control of the plug-in, in a fixed order
@@ -53,6 +54,10 @@ public:
     /** Decodes the encoded control index of an entry; all three are 0 for an index outside the catalogue.
         Note the order: parameter, page code, part. */
     void decodeVstIndex (int vstIndex, juce::uint16& parameter, int& pageCode, int& part) const noexcept;
+
+    /** The decoded position of every queued control (VST indexes 0 to numQueuedControls - 1),
+        the table the value queue reads and writes the programs by. */
+    PX_QueuedPositions getQueuedPositions() const;
 
     /** Switches an entry to another of its property sets; an index outside the catalogue does nothing.
         The sub-set number is not checked: one beyond the entry's sets makes it yield the default set. */

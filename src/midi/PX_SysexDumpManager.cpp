@@ -6,16 +6,12 @@
 #include "catalogue/PX_HLControls.h"
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
+#include "core/interfaces/IfcProgramList.h"
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_ProgramKinds.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
-#include "librarian/lists/PX_MultipartManager.h"
-#include "librarian/lists/PX_MultiProgramManager.h"
-#include "librarian/lists/PX_ProgramKinds.h"
-#include "librarian/lists/PX_ProgramManager.h"
-#include "librarian/lists/PX_SingleProgramManager.h"
-#include "librarian/undo/PX_UndoCore.h"
 #include "midi/PX_MidiDeviceManager.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
@@ -31,11 +27,12 @@ namespace
 }
 
 //==============================================================================
-PX_SysexDumpManager::PX_SysexDumpManager (IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& d)
+PX_SysexDumpManager::PX_SysexDumpManager (IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& d, UndoClearing undoClearing)
     : jobThread ("SysEx Job Thread", this),
       processor (p),
       appManager (m),
       dialogHandler (d),
+      clearUndo (std::move (undoClearing)),
       listener (*this)
 {
     jobThread.setContinueAfterFailure (true);
@@ -93,46 +90,46 @@ void PX_SysexDumpManager::moveToThread (juce::OwnedArray<PX_CallbackThreadJob>& 
         jobThread.addJob (jobs.removeAndReturn (0));
 }
 
-void PX_SysexDumpManager::addProgramDownloadJobs (PX_ProgramManager* list, const juce::SparseSet<int>& selection, bool editBuffer)
+void PX_SysexDumpManager::addProgramDownloadJobs (IfcProgramList* list, const juce::SparseSet<int>& selection, bool editBuffer)
 {
     if (list == nullptr)
         return;
 
     for (int i = 0; i < selection.size(); ++i)
-        stage (withTransferPause (new PX_ProgramRequestJob (list, editBuffer, selection[i])));
+        stage (withTransferPause (new PX_ProgramRequestJob (list->kindRow(), editBuffer, selection[i])));
 }
 
-void PX_SysexDumpManager::addProgramUploadJobs (PX_ProgramManager* list, const juce::SparseSet<int>& selection, bool editBuffer)
+void PX_SysexDumpManager::addProgramUploadJobs (IfcProgramList* list, const juce::SparseSet<int>& selection, bool editBuffer)
 {
     if (list == nullptr)
         return;
 
     for (int i = 0; i < selection.size(); ++i)
-        stage (withTransferPause (new PX_ProgramSendJob (list, editBuffer, selection[i])));
+        stage (withTransferPause (new PX_ProgramSendJob (list->kindRow(), editBuffer, selection[i])));
 }
 
-void PX_SysexDumpManager::addProgramInitJobs (PX_ProgramManager* list, const juce::SparseSet<int>& selection, bool editBuffer)
+void PX_SysexDumpManager::addProgramInitJobs (IfcProgramList* list, const juce::SparseSet<int>& selection, bool editBuffer)
 {
     if (list == nullptr)
         return;
 
     for (int i = 0; i < selection.size(); ++i)
-        stage (new PX_ProgramInitJob (list, editBuffer, selection[i]));
+        stage (new PX_ProgramInitJob (list->kindRow(), editBuffer, selection[i]));
 }
 
-void PX_SysexDumpManager::addLinkedSinglesRequestJobs (PX_MultiProgramManager* multiList, const juce::SparseSet<int>& selection)
+void PX_SysexDumpManager::addLinkedSinglesRequestJobs (IfcProgramList* multiList, const juce::SparseSet<int>& selection)
 {
     if (multiList != nullptr)
-        stage (new PX_LinkedSinglesRequestJob (multiList, multiList, selection));
+        stage (new PX_LinkedSinglesRequestJob (multiList->kindRow(), selection));
 }
 
-void PX_SysexDumpManager::addInitMultiFromSinglesJobs (PX_MultiProgramManager* multiList, int multiIndex)
+void PX_SysexDumpManager::addInitMultiFromSinglesJobs (IfcProgramList* multiList, int multiIndex)
 {
     if (multiList != nullptr)
-        stage (new PX_InitMultiFromSinglesJob (multiList, multiIndex));
+        stage (new PX_InitMultiFromSinglesJob (multiIndex));
 }
 
-void PX_SysexDumpManager::addFindSingleDoubleJobs (PX_SingleProgramManager* singleList, bool clearFirst)
+void PX_SysexDumpManager::addFindSingleDoubleJobs (IfcProgramList* singleList, bool clearFirst)
 {
     if (singleList == nullptr)
         return;
@@ -140,7 +137,7 @@ void PX_SysexDumpManager::addFindSingleDoubleJobs (PX_SingleProgramManager* sing
     juce::SparseSet<int> singles;
     {
         const juce::ScopedLock sl (managerLock);
-        singles = singleList->getSelectedItems();
+        singles = singleList->selectedRows();
     }
     addFindSingleDoubleJobs (singles, clearFirst);
 }
@@ -382,7 +379,7 @@ JobResult PX_SysexDumpManager::executeRequest (PX_ProgramRequestJob& job)
 
     job.secondText = downloadFailedText;
 
-    const auto* kind = programKinds::find (job.list);
+    const auto* kind = job.kind;
 
     if (kind == nullptr)
         return JobResult::abortAll;
@@ -465,12 +462,12 @@ JobResult PX_SysexDumpManager::executeLinkedSinglesRequest (PX_LinkedSinglesRequ
     }
 
     // Behind whatever the thread has queued already; the run takes them at its next pass.
-    auto* singleList = &processor.getSingleProgramManager();
+    const auto* singleKind = &programKinds::get (ProgramKind::single);
     for (auto single : singles)
-        jobThread.addJob (withTransferPause (new PX_ProgramRequestJob (singleList, false, single)));
+        jobThread.addJob (withTransferPause (new PX_ProgramRequestJob (singleKind, false, single)));
 
     for (int i = 0; i < job.multiSelection.size(); ++i)
-        jobThread.addJob (new PX_InitMultiFromSinglesJob (job.multiList, job.multiSelection[i], true));
+        jobThread.addJob (new PX_InitMultiFromSinglesJob (job.multiSelection[i], true));
 
     return JobResult::done;
 }
@@ -480,7 +477,7 @@ JobResult PX_SysexDumpManager::executeSend (PX_ProgramSendJob& job)
     if (! hasDataOutput())
         return JobResult::abortAll;
 
-    const auto* kind = programKinds::find (job.list);
+    const auto* kind = job.kind;
 
     if (kind == nullptr)
         return JobResult::abortAll;
@@ -512,7 +509,7 @@ JobResult PX_SysexDumpManager::executeSend (PX_ProgramSendJob& job)
 
 JobResult PX_SysexDumpManager::executeInit (PX_ProgramInitJob& job)
 {
-    const auto* kind = programKinds::find (job.list);
+    const auto* kind = job.kind;
 
     if (kind == nullptr)
         return JobResult::abortAll;
@@ -534,7 +531,7 @@ JobResult PX_SysexDumpManager::executeInit (PX_ProgramInitJob& job)
         case ProgramKind::single:
         {
             auto& single = processor.getSingleProgram (index);
-            processor.getUndoCore().clearUndo (index, false);
+            clearUndo (index, false);
             single.setUndoLevel (1);
             single.setComment (defaultComment);
             single.setBookmark (false);
@@ -545,7 +542,7 @@ JobResult PX_SysexDumpManager::executeInit (PX_ProgramInitJob& job)
         case ProgramKind::multi:
         {
             auto& multi = processor.getMultiProgram (index);
-            processor.getUndoCore().clearUndo (index, true);
+            clearUndo (index, true);
             multi.setUndoLevel (1);
             multi.setComment (defaultComment);
             multi.setBookmark (false);

@@ -2,17 +2,19 @@
 
 #include <JuceHeader.h>
 #include <atomic>
+#include <functional>
 #include <set>
 
 #include "core/bus/PX_MessageBroadcaster.h"
 #include "core/jobs/PX_CallbackThread.h"
 #include "core/jobs/PX_ThreadCallback.h"
-#include "librarian/lists/PX_ProgramKinds.h"
+#include "core/programs/PX_ProgramKinds.h"
 #include "midi/PX_SysexTransferJobs.h"
 #include "services/dialogs/DialogListener.h"
 
 class IfcProcessor;
 class IfcAppManager;
+class IfcProgramList;
 class PX_DialogHandler;
 class PX_Program;
 
@@ -43,17 +45,25 @@ class PX_SysexDumpManager : public PX_ThreadCallback,
                             public PX_MessageBroadcaster
 {
 public:
-    PX_SysexDumpManager (IfcProcessor& processor, IfcAppManager& manager, PX_DialogHandler& dialogHandler);
+    /** Forgets the undo history of a Single (isMulti false) or a Multi by its index. */
+    using UndoClearing = std::function<void (int programIndex, bool isMulti)>;
+
+    /** The undo clearing is handed down by the owner of the undo history: an initialised
+        program starts a fresh history. */
+    PX_SysexDumpManager (IfcProcessor& processor, IfcAppManager& manager, PX_DialogHandler& dialogHandler,
+                         UndoClearing clearUndo);
     ~PX_SysexDumpManager() override;
 
     //==============================================================================
-    void addProgramDownloadJobs (PX_ProgramManager* list, const juce::SparseSet<int>& selection, bool editBuffer);
-    void addProgramUploadJobs (PX_ProgramManager* list, const juce::SparseSet<int>& selection, bool editBuffer);
-    void addProgramInitJobs (PX_ProgramManager* list, const juce::SparseSet<int>& selection, bool editBuffer);
-    void addLinkedSinglesRequestJobs (PX_MultiProgramManager* multiList, const juce::SparseSet<int>& selection);
-    void addInitMultiFromSinglesJobs (PX_MultiProgramManager* multiList, int multiIndex);
+    /** The jobs address the rows of the list's kind; a list of no kind gets jobs that abort. */
+    void addProgramDownloadJobs (IfcProgramList* list, const juce::SparseSet<int>& selection, bool editBuffer);
+    void addProgramUploadJobs (IfcProgramList* list, const juce::SparseSet<int>& selection, bool editBuffer);
+    void addProgramInitJobs (IfcProgramList* list, const juce::SparseSet<int>& selection, bool editBuffer);
+    /** The Multi list and its selected Multis. */
+    void addLinkedSinglesRequestJobs (IfcProgramList* multiList, const juce::SparseSet<int>& selection);
+    void addInitMultiFromSinglesJobs (IfcProgramList* multiList, int multiIndex);
     /** One job for each selected Single of the list (the first once more with clearing first). */
-    void addFindSingleDoubleJobs (PX_SingleProgramManager* singleList, bool clearFirst);
+    void addFindSingleDoubleJobs (IfcProgramList* singleList, bool clearFirst);
     /** The same with the Singles given; what the list's selection provides otherwise. */
     void addFindSingleDoubleJobs (const juce::SparseSet<int>& singles, bool clearFirst);
     void addMidiMessageSendJob (const juce::MidiMessage& message);
@@ -172,6 +182,7 @@ private:
     IfcProcessor& processor;
     IfcAppManager& appManager;
     PX_DialogHandler& dialogHandler;
+    const UndoClearing clearUndo;
     juce::CriticalSection managerLock;
     SysexDumpManagerListener listener;
     QuestionWatcher questionWatcher { *this };

@@ -5,21 +5,20 @@
 
 #include "core/jobs/PX_CallbackThreadJob.h"
 
-class PX_ProgramManager;
-class PX_MultiProgramManager;
-class PX_SingleProgramManager;
+struct PX_ProgramKindRow;
 
 /** The jobs of the "SysEx Job Thread". The program index of a transfer job names a row of
-    its list: a Single 0 to 1023, a Multi 0 to 127, or for the Multipart list the part (0 to
-    15) in requests and the flat index (Multi x 16 + part) in uploads and initialisations. */
+    the list it came from: a Single 0 to 1023, a Multi 0 to 127, or for the Multipart list
+    the part (0 to 15) in requests and the flat index (Multi x 16 + part) in uploads and
+    initialisations. The job keeps that list's kind row, null for a list of no kind. */
 class PX_ProgramTransferJob : public PX_CallbackThreadJob
 {
 public:
-    PX_ProgramTransferJob (PX_ProgramManager* programList, bool useEditBuffer, int index,
+    PX_ProgramTransferJob (const PX_ProgramKindRow* programKind, bool useEditBuffer, int index,
                            int waitAfter, bool confirm)
-        : PX_CallbackThreadJob (waitAfter, confirm), list (programList), editBuffer (useEditBuffer), programIndex (index) {}
+        : PX_CallbackThreadJob (waitAfter, confirm), kind (programKind), editBuffer (useEditBuffer), programIndex (index) {}
 
-    PX_ProgramManager* list;
+    const PX_ProgramKindRow* kind;
     bool editBuffer;
     int programIndex;
 
@@ -32,8 +31,8 @@ public:
 class PX_ProgramRequestJob : public PX_ProgramTransferJob
 {
 public:
-    PX_ProgramRequestJob (PX_ProgramManager* l, bool eb, int index)
-        : PX_ProgramTransferJob (l, eb, index, transferPauseMs, true), serial (nextSerial()) {}
+    PX_ProgramRequestJob (const PX_ProgramKindRow* k, bool eb, int index)
+        : PX_ProgramTransferJob (k, eb, index, transferPauseMs, true), serial (nextSerial()) {}
 
     int attemptsLeft = 10;
     /** Tells this request's answer from any other's, even when a job reuses an address. */
@@ -51,24 +50,23 @@ private:
 class PX_ProgramSendJob : public PX_ProgramTransferJob
 {
 public:
-    PX_ProgramSendJob (PX_ProgramManager* l, bool eb, int index) : PX_ProgramTransferJob (l, eb, index, transferPauseMs, false) {}
+    PX_ProgramSendJob (const PX_ProgramKindRow* k, bool eb, int index) : PX_ProgramTransferJob (k, eb, index, transferPauseMs, false) {}
 };
 
 /** Resets a program in the plug-in's memory; sends nothing. */
 class PX_ProgramInitJob : public PX_ProgramTransferJob
 {
 public:
-    PX_ProgramInitJob (PX_ProgramManager* l, bool eb, int index) : PX_ProgramTransferJob (l, eb, index, 0, false) {}
+    PX_ProgramInitJob (const PX_ProgramKindRow* k, bool eb, int index) : PX_ProgramTransferJob (k, eb, index, 0, false) {}
 };
 
 /** Queues requests for the Singles that the selected Multis' parts name, then their copies. */
 class PX_LinkedSinglesRequestJob : public PX_ProgramTransferJob
 {
 public:
-    PX_LinkedSinglesRequestJob (PX_ProgramManager* asList, PX_MultiProgramManager* multis, const juce::SparseSet<int>& selection)
-        : PX_ProgramTransferJob (asList, false, 0, 0, false), multiList (multis), multiSelection (selection) {}
+    PX_LinkedSinglesRequestJob (const PX_ProgramKindRow* multiKind, const juce::SparseSet<int>& selection)
+        : PX_ProgramTransferJob (multiKind, false, 0, 0, false), multiSelection (selection) {}
 
-    PX_MultiProgramManager* multiList;
     juce::SparseSet<int> multiSelection;
 };
 
@@ -76,10 +74,9 @@ public:
 class PX_InitMultiFromSinglesJob : public PX_CallbackThreadJob
 {
 public:
-    PX_InitMultiFromSinglesJob (PX_MultiProgramManager* multis, int index, bool afterDownloads = false)
-        : PX_CallbackThreadJob (10, false), multiList (multis), multiIndex (index), dependsOnDownloads (afterDownloads) {}
+    explicit PX_InitMultiFromSinglesJob (int index, bool afterDownloads = false)
+        : PX_CallbackThreadJob (10, false), multiIndex (index), dependsOnDownloads (afterDownloads) {}
 
-    PX_MultiProgramManager* multiList;
     int multiIndex;
     /** Queued behind the requests for the linked Singles: runs only when they all succeeded. */
     bool dependsOnDownloads;

@@ -7,6 +7,7 @@
 #include "catalogue/PX_HLControls.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "core/programs/PX_Program.h"
+#include "core/programs/PX_ProgramKinds.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/queue/PX_Parameter.h"
@@ -14,7 +15,6 @@
 #include "core/utils/PX_NameText.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
-#include "librarian/lists/PX_ProgramKinds.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/undo/PX_UndoCore.h"
 #include "midi/PX_MidiDeviceManager.h"
@@ -107,7 +107,7 @@ PX_ApplicationManager::PX_ApplicationManager (IfcProcessor& p)
     valueQueue->setListenerCallLapTime (50);
     queuePointer.store (valueQueue.get());
 
-    valueQueueManager = std::make_unique<PX_ValueQueueManager> (processor, *this);
+    valueQueueManager = std::make_unique<PX_ValueQueueManager> (processor, *this, processor.getControls().getQueuedPositions());
 }
 
 PX_ApplicationManager::~PX_ApplicationManager()

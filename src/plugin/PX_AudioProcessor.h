@@ -306,7 +306,9 @@ private:
     PX_HL_FileReader fileReader { *this, appManager, dialogHandler };   // 5
     PX_HL_FileWriter fileWriter { *this, appManager, dialogHandler };   // 6
     PX_MidiDeviceManager midiDeviceManager { &appManager, settings };   // 7: only stores the record, built next
-    PX_SysexDumpManager sysexDumpManager { *this, appManager, dialogHandler };  // 8
+    // The undo history is built later (24); the dump manager reaches it only when a job runs.
+    PX_SysexDumpManager sysexDumpManager { *this, appManager, dialogHandler,
+                                           [this] (int index, bool isMulti) { undoCore.clearUndo (index, isMulti); } };  // 8
     PX_SettingsState settings;                                  // 9
     PX_MidiClock midiClock;                                     // 10
     PX_MidiTimecode midiTimecode;                               // 11

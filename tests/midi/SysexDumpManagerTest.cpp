@@ -12,6 +12,7 @@
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
+#include "librarian/undo/PX_UndoCore.h"
 #include "midi/PX_MidiDeviceManager.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "plugin/PX_ApplicationManager.h"
@@ -358,6 +359,30 @@ TEST (SysexDumpManager, InitialisationResetsProgramsWithoutSendingAnything)
     ASSERT_EQ (f.reports.done.size(), 2u);
     EXPECT_TRUE (f.reports.done[0].getText().startsWith ("Initializing Singleprogram A003 '"));
     EXPECT_TRUE (f.reports.done[1].getText().startsWith ("Initializing Multipart Program 2 '"));
+}
+
+TEST (SysexDumpManager, InitialisingASingleForgetsItsUndoHistory)
+{
+    ProcessorHarness harness;
+    auto& p = harness.processor();
+    auto& undo = p.getUndoCore();
+    const int fresh = undo.getNumUndoActions (500);
+
+    juce::MemoryBlock changed;
+    p.getSingleProgram (3).getDataBlock (changed);
+    static_cast<juce::uint8*> (changed.getData())[30] = 99;
+    undo.recordSingleProgramExchange (3, changed, "No Comment", "changed");
+    ASSERT_GT (undo.getNumUndoActions (3), fresh);
+
+    auto& dumps = p.getSysexDumpManager();
+    Reports reports;
+    dumps.getJobThread().addCallbackThreadListener (&reports);
+    dumps.addProgramInitJobs (&p.getSingleProgramManager(), rows ({ 3 }), false);
+    dumps.startProgramInitJobs (false);
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0 && ! dumps.getJobThread().isRunning(); }));
+    dumps.getJobThread().removeCallbackThreadListener (&reports);
+
+    EXPECT_EQ (undo.getNumUndoActions (3), fresh);
 }
 
 TEST (SysexDumpManager, FindDoublesBookmarksEqualSinglesOnly)

@@ -408,7 +408,7 @@ TEST (FirstStart, AnInstanceNeverPreparedMirrorsItsActiveSingleAndMultiAndTellsT
     const auto n = processor.getControls().numQueuedControls;
     ASSERT_EQ (queue->getNumValues(), n);
     juce::MemoryBlock expected ((size_t) n, true);
-    PX_ValueQueueManager mirror (processor, manager);
+    PX_ValueQueueManager mirror (processor, manager, processor.getControls().getQueuedPositions());
     mirror.fillQueueFromSingleProgram (expected, 0);
     mirror.fillQueueFromMultiProgram (expected, 0, juce::Range<int> (1, processor.getNumMultiparts() + 1));
     juce::MemoryBlock held;

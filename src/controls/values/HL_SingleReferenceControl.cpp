@@ -2,9 +2,9 @@
 
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_MultipartProgram.h"
+#include "core/programs/PX_ProgramKinds.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/lists/PX_MultipartManager.h"
-#include "librarian/lists/PX_ProgramKinds.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/operations/PX_ProgramComparer.h"
 

@@ -1,6 +1,7 @@
 #include "core/queue/PX_ValueQueueManager.h"
 
-#include "catalogue/PX_HLControls.h"
+#include <utility>
+
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_MultipartProgram.h"
@@ -9,32 +10,22 @@
 
 namespace
 {
-    struct Position
-    {
-        juce::uint16 parameter;
-        int pageCode;
-        int part;
-    };
+    using Position = PX_QueuedPosition;
 
     template <typename Visit>
-    void forEachPosition (const IfcProcessor& processor, size_t blockSize, Visit&& visit)
+    void forEachPosition (const PX_QueuedPositions& positions, size_t blockSize, Visit&& visit)
     {
-        const auto& controls = processor.getControls();
-        const int n = (int) juce::jmin ((size_t) juce::jmax (0, controls.numQueuedControls), blockSize);
+        const int n = (int) juce::jmin (positions.size(), blockSize);
 
         for (int i = 0; i < n; ++i)
-        {
-            Position p { 0, 0, 0 };
-            controls.decodeVstIndex (i, p.parameter, p.pageCode, p.part);
-            visit (i, p);
-        }
+            visit (i, positions[(size_t) i]);
     }
 
     bool inRange (juce::Range<int> parts, int part) { return parts.getStart() <= part && part < parts.getEnd(); }
 }
 
-PX_ValueQueueManager::PX_ValueQueueManager (IfcProcessor& p, IfcAppManager&)
-    : processor (p)
+PX_ValueQueueManager::PX_ValueQueueManager (IfcProcessor& p, IfcAppManager&, PX_QueuedPositions queued)
+    : processor (p), positions (std::move (queued))
 {
     for (auto& share : partShares)
         share.store (-1);
@@ -48,13 +39,13 @@ int PX_ValueQueueManager::getPartShareSource (int part) const noexcept
 void PX_ValueQueueManager::fillQueueFromSingleProgram (juce::MemoryBlock& block, int singleIndex)
 {
     if ((unsigned int) singleIndex >= (unsigned int) processor.getSingleProgs().size() || block.getSize() == 0
-        || processor.getControls().numQueuedControls <= 0)
+        || positions.empty())
         return;
 
     const auto& single = processor.getSingleProgram (singleIndex);
     auto* bytes = static_cast<juce::uint8*> (block.getData());
 
-    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p) {
+    forEachPosition (positions, block.getSize(), [&] (int i, const Position& p) {
         if (p.pageCode == pageCodes::singleParameter && p.part == 0)
             bytes[i] = single.getParameter (p.parameter);
     });
@@ -70,7 +61,7 @@ void PX_ValueQueueManager::fillQueueFromMultiProgram (juce::MemoryBlock& block, 
     const auto& multi = processor.getMultiProgram (multiIndex);
     auto* bytes = static_cast<juce::uint8*> (block.getData());
 
-    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p) {
+    forEachPosition (positions, block.getSize(), [&] (int i, const Position& p) {
         if (p.pageCode != pageCodes::singleParameter)
             bytes[i] = multi.getParameter (p.parameter, p.part - 1);
         else if (p.part >= 1 && inRange (parts, p.part))
@@ -89,7 +80,7 @@ void PX_ValueQueueManager::fillQueueFromMultipartProgram (juce::MemoryBlock& blo
 
     auto* bytes = static_cast<juce::uint8*> (block.getData());
 
-    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p) {
+    forEachPosition (positions, block.getSize(), [&] (int i, const Position& p) {
         if (p.pageCode == pageCodes::singleParameter && p.part >= 1 && inRange (parts, p.part))
             bytes[i] = processor.getMultipartProgram (p.part - 1, multiIndex).getParameter (p.parameter);
     });
@@ -101,7 +92,7 @@ void PX_ValueQueueManager::fillQueueFromMultipartProgram (juce::MemoryBlock& blo
 void PX_ValueQueueManager::readFromQueueToSingleProgram (const juce::MemoryBlock& block, int singleIndex)
 {
     if ((unsigned int) singleIndex >= (unsigned int) processor.getSingleProgs().size() || block.getSize() == 0
-        || processor.getControls().numQueuedControls <= 0)
+        || positions.empty())
         return;
 
     // Only the Single whose values the block holds takes them back.
@@ -111,7 +102,7 @@ void PX_ValueQueueManager::readFromQueueToSingleProgram (const juce::MemoryBlock
     auto& single = processor.getSingleProgram (singleIndex);
     const auto* bytes = static_cast<const juce::uint8*> (block.getData());
 
-    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p) {
+    forEachPosition (positions, block.getSize(), [&] (int i, const Position& p) {
         if (p.pageCode == pageCodes::singleParameter && p.part == 0)
             single.setParameter (p.parameter, bytes[i]);
     });
@@ -126,7 +117,7 @@ void PX_ValueQueueManager::readFromQueueToMultiProgram (const juce::MemoryBlock&
     const auto* bytes = static_cast<const juce::uint8*> (block.getData());
     const bool multiWideHeld = multiShare.load() == multiIndex;
 
-    forEachPosition (processor, block.getSize(), [&] (int i, const Position& p) {
+    forEachPosition (positions, block.getSize(), [&] (int i, const Position& p) {
         if (p.part < 1 || ! inRange (parts, p.part))
             return;
 

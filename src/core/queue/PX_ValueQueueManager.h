@@ -4,6 +4,8 @@
 #include <array>
 #include <atomic>
 
+#include "core/queue/PX_QueuedPositions.h"
+
 class IfcProcessor;
 class IfcAppManager;
 
@@ -21,7 +23,8 @@ class IfcAppManager;
 class PX_ValueQueueManager
 {
 public:
-    PX_ValueQueueManager (IfcProcessor& processor, IfcAppManager& appManager);
+    /** The positions say where each byte of a block lives in the programs. */
+    PX_ValueQueueManager (IfcProcessor& processor, IfcAppManager& appManager, PX_QueuedPositions positions);
 
     void fillQueueFromSingleProgram (juce::MemoryBlock& block, int singleIndex);
     void fillQueueFromMultiProgram (juce::MemoryBlock& block, int multiIndex, juce::Range<int> parts);
@@ -38,6 +41,7 @@ public:
 
 private:
     IfcProcessor& processor;
+    const PX_QueuedPositions positions;
 
     std::atomic<int> singleShare { -1 };
     std::atomic<int> multiShare { -1 };

@@ -35,6 +35,16 @@ juce::SparseSet<int> PX_MultiProgramManager::getSelectedItems()
     return PX_ListSelection::within (getSelectedItemsOrSelect (isRow (active) ? active : -1), getNumRows());
 }
 
+const PX_ProgramKindRow* PX_MultiProgramManager::kindRow() const
+{
+    return &programKinds::get (ProgramKind::multi);
+}
+
+juce::SparseSet<int> PX_MultiProgramManager::selectedRows()
+{
+    return getSelectedItems();
+}
+
 void PX_MultiProgramManager::sendUiUpdates (int multi, bool withParts)
 {
     if (! isRow (multi))

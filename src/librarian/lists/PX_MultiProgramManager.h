@@ -44,6 +44,9 @@ public:
     int getNextBookmarkedItem() override;
     /** The name search only; the category filters do not apply to Multis. */
     bool shouldHideRow (int row) override;
+    const PX_ProgramKindRow* kindRow() const override;
+    /** The same rows as getSelectedItems. */
+    juce::SparseSet<int> selectedRows() override;
 
     /** The one-argument form does nothing on this list. */
     using PX_ProgramManager::sendProgram;

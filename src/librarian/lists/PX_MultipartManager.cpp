@@ -66,6 +66,16 @@ juce::SparseSet<int> PX_MultipartManager::getSelectedItems()
     return PX_ListSelection::within (getSelectedItemsOrSelect (isRow (activeRow) ? activeRow : -1), getNumRows());
 }
 
+const PX_ProgramKindRow* PX_MultipartManager::kindRow() const
+{
+    return &programKinds::get (ProgramKind::multipart);
+}
+
+juce::SparseSet<int> PX_MultipartManager::selectedRows()
+{
+    return getSelectedItems();
+}
+
 //==============================================================================
 void PX_MultipartManager::activateRow (int row)
 {

@@ -3,12 +3,9 @@
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_Program.h"
+#include "core/programs/PX_ProgramKinds.h"
 #include "editor/window/PX_Editor.h"
 #include "librarian/lists/PX_ListSelection.h"
-#include "librarian/lists/PX_MultipartManager.h"
-#include "librarian/lists/PX_MultiProgramManager.h"
-#include "librarian/lists/PX_ProgramKinds.h"
-#include "librarian/lists/PX_SingleProgramManager.h"
 #include "resources/HL_Resources.h"
 
 namespace
@@ -321,11 +318,17 @@ int PX_ProgramManager::getBankNumber (int index, int bankSize, bool oneBased)
 
 juce::String PX_ProgramManager::getProgramId (int index, int bankSize)
 {
-    const int bank = getBankNumber (index, bankSize, false);
-    const int number = getProgramNumber (index, bankSize);
-    const juce::String letter = juce::isPositiveAndBelow (bank, 8) ? juce::String::charToString ((juce::juce_wchar) ('A' + bank))
-                                                                   : juce::String ("?");
-    return letter + juce::String (number + 1000).substring (1);
+    return programKinds::programId (index, bankSize);
+}
+
+const PX_ProgramKindRow* PX_ProgramManager::kindRow() const
+{
+    return nullptr;
+}
+
+juce::SparseSet<int> PX_ProgramManager::selectedRows()
+{
+    return getSelectedSet();
 }
 
 //==============================================================================
@@ -369,64 +372,4 @@ bool PX_ProgramManager::nameMatchesSearch (const juce::String& programName) cons
 {
     const auto text = getItemTextToSearch();
     return text.isEmpty() || programName.containsIgnoreCase (text);
-}
-
-//==============================================================================
-// The rows of the program kinds (PX_ProgramKinds.h) live beside the lists they describe.
-namespace
-{
-    // The Singles' edit buffer is program 0x40 of bank 0; stored Singles are banks 1 to 8.
-    constexpr int singleEditBufferProgramNumber = 0x40;
-
-    void singleAddress (int row, bool editBuffer, int, int& bank, int& program)
-    {
-        bank = editBuffer ? 0 : row / PX_ProgramManager::programsPerBank + 1;
-        program = editBuffer ? singleEditBufferProgramNumber : row % PX_ProgramManager::programsPerBank;
-    }
-
-    void multiAddress (int row, bool editBuffer, int, int& bank, int& program)
-    {
-        bank = editBuffer ? 0 : 1;
-        program = editBuffer ? 0 : row;
-    }
-
-    // A part is addressed by its number within the Multi, in bank 0.
-    void multipartAddress (int row, bool, int numParts, int& bank, int& program)
-    {
-        bank = 0;
-        program = row % juce::jmax (1, numParts);
-    }
-
-    // clang-format off
-    juce::String singleNumber (int row, int)         { return PX_ProgramManager::getProgramId (row, PX_ProgramManager::programsPerBank); }
-    juce::String multiNumber (int row, int)          { return juce::String (row); }
-    // clang-format on
-    juce::String multipartNumber (int row, int numParts) { return juce::String (row % juce::jmax (1, numParts)); }
-
-    // In ProgramKind order.
-    const PX_ProgramKindRow programKindRows[] = {
-        { ProgramKind::single, 0x30, 0x10, "Singleprogram", singleAddress, singleNumber },
-        { ProgramKind::multi, 0x31, 0x11, "Multiprogram", multiAddress, multiNumber },
-        { ProgramKind::multipart, 0x30, 0x10, "Multipart Program", multipartAddress, multipartNumber },
-    };
-}
-
-namespace programKinds
-{
-    const PX_ProgramKindRow* find (const PX_ProgramManager* list)
-    {
-        // The one place that tells the lists apart by their type.
-        if (dynamic_cast<const PX_SingleProgramManager*> (list) != nullptr) return &get (ProgramKind::single);
-        // clang-format off
-        if (dynamic_cast<const PX_MultiProgramManager*> (list) != nullptr)  return &get (ProgramKind::multi);
-        if (dynamic_cast<const PX_MultipartManager*> (list) != nullptr)     return &get (ProgramKind::multipart);
-        // clang-format on
-        return nullptr;
-    }
-
-    const PX_ProgramKindRow& get (ProgramKind kind)
-    {
-        return programKindRows[(size_t) kind];
-    }
-
 }

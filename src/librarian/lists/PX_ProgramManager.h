@@ -6,6 +6,8 @@
 
 #include "core/bus/PX_MessageBroadcaster.h"
 #include "core/bus/PX_MessageListener.h"
+#include "core/interfaces/IfcProgramList.h"
+#include "core/programs/PX_ProgramKinds.h"
 
 class IfcProcessor;
 class IfcAppManager;
@@ -23,11 +25,12 @@ class PX_ProgramManager : public juce::ListBoxModel,
                           public PX_MessageBroadcaster,
                           public PX_MessageListener,
                           public juce::ChangeBroadcaster,
-                          public juce::ChangeListener
+                          public juce::ChangeListener,
+                          public IfcProgramList
 {
 public:
     /** Programs in a bank of the synthesizer (A to H for the Singles). */
-    static constexpr int programsPerBank = 128;
+    static constexpr int programsPerBank = programKinds::programsPerBank;
 
     /** Kinds of the action messages the application manager sends on bank select and
         program change from MIDI. */
@@ -58,6 +61,13 @@ public:
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rowsToDescribe) override;
     juce::String getTooltipForRow (int row) override;
     juce::MouseCursor getMouseCursorForRow (int row) override;
+
+    //==============================================================================
+    // IfcProgramList
+    /** Null: only the lists of one kind of program answer a row. */
+    const PX_ProgramKindRow* kindRow() const override;
+    /** The selected set as it is; the lists of one kind add their empty-selection rule. */
+    juce::SparseSet<int> selectedRows() override;
 
     //==============================================================================
     virtual int getNumRows() const;

@@ -34,6 +34,16 @@ juce::SparseSet<int> PX_SingleProgramManager::getSelectedItems()
     return PX_ListSelection::within (getSelectedItemsOrSelect (isRow (active) ? active : -1), getNumRows());
 }
 
+const PX_ProgramKindRow* PX_SingleProgramManager::kindRow() const
+{
+    return &programKinds::get (ProgramKind::single);
+}
+
+juce::SparseSet<int> PX_SingleProgramManager::selectedRows()
+{
+    return getSelectedItems();
+}
+
 //==============================================================================
 void PX_SingleProgramManager::activateRow (int row)
 {

@@ -55,6 +55,9 @@ public:
     int getNextBookmarkedItem() override;
     /** Category filters first, then the search text in the name. */
     bool shouldHideRow (int row) override;
+    const PX_ProgramKindRow* kindRow() const override;
+    /** The same rows as getSelectedItems. */
+    juce::SparseSet<int> selectedRows() override;
 
     //==============================================================================
     /** The selected rows; with none, the active Single is selected first. */

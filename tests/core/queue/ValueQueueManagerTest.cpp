@@ -55,7 +55,7 @@ namespace
         static juce::uint8 byte (const juce::MemoryBlock& b, int i) { return static_cast<const juce::uint8*> (b.getData())[i]; }
 
         ProcessorHarness harness;
-        PX_ValueQueueManager vqm { harness.processor(), harness.manager() };
+        PX_ValueQueueManager vqm { harness.processor(), harness.manager(), harness.processor().getControls().getQueuedPositions() };
     };
 }
 

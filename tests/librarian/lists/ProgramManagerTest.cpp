@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_ProgramKinds.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
-#include "librarian/lists/PX_ProgramKinds.h"
 #include "librarian/lists/PX_ProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "plugin/PX_ApplicationManager.h"

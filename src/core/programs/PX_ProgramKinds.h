@@ -2,7 +2,7 @@
 
 #include <JuceHeader.h>
 
-class PX_ProgramManager;
+class IfcProgramList;
 
 /** The kinds of program that the lists hold: Singles, Multis and the parts of a Multi. */
 enum class ProgramKind
@@ -31,8 +31,15 @@ struct PX_ProgramKindRow
 
 namespace programKinds
 {
-    /** The row of the list's kind; null for a null list and for any other list (the clipboard). */
-    const PX_ProgramKindRow* find (const PX_ProgramManager* list);
+    /** Programs in a bank of the synthesizer (A to H for the Singles). */
+    constexpr int programsPerBank = 128;
+
+    /** The row of the list's kind, as the list answers it; null for a null list and for a
+        list of no kind (the clipboard). */
+    const PX_ProgramKindRow* find (const IfcProgramList* list);
 
     const PX_ProgramKindRow& get (ProgramKind kind);
+
+    /** Bank letter A..H ("?" beyond) and three digits: 0 -> A000, 1024 -> ?000. */
+    juce::String programId (int index, int bankSize);
 }
