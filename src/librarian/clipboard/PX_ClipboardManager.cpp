@@ -3,6 +3,7 @@
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
+#include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
@@ -117,6 +118,17 @@ bool PX_ClipboardManager::passesFilters (PX_ClipboardObject* object) const
 
     return (! isCategory1On() || program->matchesWithCategory1 (getCategory1()))
            && (! isCategory2On() || program->matchesWithCategory2 (getCategory2()));
+}
+
+PX_SingleProgram* PX_ClipboardManager::getDroppedCompareReference (int)
+{
+    juce::Array<PX_ClipboardObject*> selected;
+    getSelectedObjects (selected);
+
+    if (selected.isEmpty() || dynamic_cast<PX_MultipartProgram*> (selected.getFirst()) != nullptr)
+        return nullptr;
+
+    return dynamic_cast<PX_SingleProgram*> (selected.getFirst());
 }
 
 bool PX_ClipboardManager::shouldHideRow (int row)

@@ -35,6 +35,10 @@ public:
     /** Rebuilds the rows from the groups, then the hidden rows. */
     void updateSearch() override;
     bool shouldHideRow (int row) override;
+    /** The first selected program when it is a Single copy; a part copy or an empty
+        selection gives none. The clipboard keeps its copies as long as the processor lives,
+        so the comparer may point at it. */
+    PX_SingleProgram* getDroppedCompareReference (int firstSelectedRow) override;
 
     //==============================================================================
     void preRenderItemPath (int width, int rowHeight);

@@ -112,6 +112,7 @@ juce::String PX_ProgramManager::getItemTextToSearch() const
 
 void PX_ProgramManager::sendProgram (int) {}
 void PX_ProgramManager::updateProgramCompareReference (int) {}
+PX_SingleProgram* PX_ProgramManager::getDroppedCompareReference (int) { return nullptr; }
 
 void PX_ProgramManager::updateSearch()
 {

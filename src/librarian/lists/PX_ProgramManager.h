@@ -10,6 +10,7 @@
 class IfcProcessor;
 class IfcAppManager;
 class PX_Program;
+class PX_SingleProgram;
 
 /** Base of the program lists (Single, Multi, Multipart, clipboard, undo history): the list
     model that a list view shows and that commands, menus, drag and drop, the file reader
@@ -69,6 +70,10 @@ public:
         and file reader threads. */
     virtual void sendProgram (int row);
     virtual void updateProgramCompareReference (int row);
+    /** The Single that this list's rows, dragged with firstSelectedRow first, give as the
+        compare reference when dropped on the compare field; null for a list that gives
+        none. */
+    virtual PX_SingleProgram* getDroppedCompareReference (int firstSelectedRow);
     /** Rebuilds the hidden-row table from the search text and the category filters and
         sends the change message. */
     virtual void updateSearch();

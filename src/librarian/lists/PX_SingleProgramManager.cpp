@@ -72,6 +72,11 @@ void PX_SingleProgramManager::updateProgramCompareReference (int row)
         comparer.setSingleCompareReference (&processor.getSingleProgram (row));
 }
 
+PX_SingleProgram* PX_SingleProgramManager::getDroppedCompareReference (int firstSelectedRow)
+{
+    return &processor.getSingleProgram (firstSelectedRow);
+}
+
 void PX_SingleProgramManager::performBlockCopyOperation (int row)
 {
     setBlockCopyRow (row);

@@ -41,6 +41,7 @@ public:
     /** Uploads the active Single to the edit buffer; any other row queues nothing. */
     void sendProgram (int row) override;
     void updateProgramCompareReference (int row) override;
+    PX_SingleProgram* getDroppedCompareReference (int firstSelectedRow) override;
     void performBlockCopyOperation (int row) override;
     void downloadEditMemory() override;
     void downloadSelectedPrograms() override;
