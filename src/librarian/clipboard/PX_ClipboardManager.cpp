@@ -9,6 +9,9 @@
 #include "editor/lists/PX_ProgramManagerListBox.h"
 #include "editor/panels/PX_ClipboardComponent.h"
 #include "editor/window/PX_Editor.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_ProgramTransfer.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
 
 namespace
 {
@@ -129,6 +132,23 @@ PX_SingleProgram* PX_ClipboardManager::getDroppedCompareReference (int)
         return nullptr;
 
     return dynamic_cast<PX_SingleProgram*> (selected.getFirst());
+}
+
+bool PX_ClipboardManager::takesRowsOf (const juce::ListBoxModel* source) const
+{
+    return source == &processor.getSingleProgramManager() || source == &processor.getMultipartManager();
+}
+
+void PX_ClipboardManager::copyDroppedRowsOf (const juce::ListBoxModel* source)
+{
+    PX_ProgramTransfer transfer (processor, manager);
+    auto* parts = &processor.getMultipartManager();
+    auto* singles = &processor.getSingleProgramManager();
+
+    if (source == parts)
+        transfer.copySingleProgramToClipboard (parts);
+    else if (source == singles)
+        transfer.copySingleProgramToClipboard (singles);
 }
 
 bool PX_ClipboardManager::shouldHideRow (int row)

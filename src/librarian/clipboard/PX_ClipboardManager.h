@@ -39,6 +39,10 @@ public:
         selection gives none. The clipboard keeps its copies as long as the processor lives,
         so the comparer may point at it. */
     PX_SingleProgram* getDroppedCompareReference (int firstSelectedRow) override;
+    RowMenu getRowMenu (int, juce::Point<float>) const override { return RowMenu::clipboard; }
+    /** Rows of the Single and the Multipart lists. */
+    bool takesRowsOf (const juce::ListBoxModel* source) const override;
+    void copyDroppedRowsOf (const juce::ListBoxModel* source) override;
 
     //==============================================================================
     void preRenderItemPath (int width, int rowHeight);

@@ -44,6 +44,10 @@ public:
     int getNextBookmarkedItem() override;
     /** The name search only; the category filters do not apply to Multis. */
     bool shouldHideRow (int row) override;
+    RowMenu getRowMenu (int, juce::Point<float>) const override { return RowMenu::multi; }
+    int getActiveRowForEditMode (int editMode) const override;
+    bool takesFiles() const override { return true; }
+    std::optional<int> getRowForFileDrag (FileFilterId filter, int rowUnderDrag) const override;
 
     /** The one-argument form does nothing on this list. */
     using PX_ProgramManager::sendProgram;
