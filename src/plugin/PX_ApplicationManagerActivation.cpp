@@ -290,14 +290,24 @@ int PX_ApplicationManager::activateMultiProgram (int index)
 //==============================================================================
 void PX_ApplicationManager::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    auto* updater = dynamic_cast<PX_ChangeUpdater*> (source);
+    // The manager hears only the programs it subscribed to on activation: the active Single,
+    // the active Multi and that Multi's parts. The broadcaster therefore tells by itself which
+    // of them changed, and a part its number, with no test of the program's type.
+    const int activeSingle = getActiveSingleProgramId();
+    const int activeMulti = getActiveMultiProgramId();
+    const int numParts = processor.getNumMultiparts();
+    const bool fromSingle = activeSingle >= 0
+                            && source == &processor.getSingleProgram (activeSingle).getChangeBroadcaster();
+    const bool fromMulti = activeMulti >= 0
+                           && source == &processor.getMultiProgram (activeMulti).getChangeBroadcaster();
+    int part = -1;
 
-    if (updater == nullptr)
-        return;
+    if (activeMulti >= 0 && ! fromSingle && ! fromMulti)
+        for (int p = 0; p < numParts && part < 0; ++p)
+            if (source == &processor.getMultipartProgram (p, activeMulti).getChangeBroadcaster())
+                part = p;
 
-    auto* program = dynamic_cast<PX_Program*> (updater->getSource());
-
-    if (program == nullptr)
+    if (! fromSingle && ! fromMulti && part < 0)
         return;
 
     auto* q = queuePointer.load();
@@ -309,42 +319,12 @@ void PX_ApplicationManager::changeListenerCallback (juce::ChangeBroadcaster* sou
     q->downloadData (block);
     auto copy = block;
 
-    const int activeMulti = getActiveMultiProgramId();
-
-    // a part is a Single by kind, so it is told apart first
-    if (auto* part = dynamic_cast<PX_MultipartProgram*> (program))
-    {
-        auto& store = processor.getMultiparts();
-        int flatIndex = -1;
-
-        for (size_t i = 0; i < store.size(); ++i)
-        {
-            if (&store[i] == part)
-            {
-                flatIndex = (int) i;
-                break;
-            }
-        }
-
-        if (flatIndex < 0 || activeMulti < 0)
-            return;
-
-        const int numParts = processor.getNumMultiparts();
-        const int onePart = flatIndex - activeMulti * numParts + 1;
-        valueQueueManager->fillQueueFromMultipartProgram (copy, activeMulti, juce::Range<int> (onePart, onePart + 1));
-    }
-    else if (dynamic_cast<PX_SingleProgram*> (program) != nullptr)
-    {
-        valueQueueManager->fillQueueFromSingleProgram (copy, getActiveSingleProgramId());
-    }
-    else if (dynamic_cast<PX_MultiProgram*> (program) != nullptr)
-    {
-        valueQueueManager->fillQueueFromMultiProgram (copy, activeMulti, juce::Range<int> (0, 0));
-    }
+    if (part >= 0)
+        valueQueueManager->fillQueueFromMultipartProgram (copy, activeMulti, juce::Range<int> (part + 1, part + 2));
+    else if (fromSingle)
+        valueQueueManager->fillQueueFromSingleProgram (copy, activeSingle);
     else
-    {
-        return;
-    }
+        valueQueueManager->fillQueueFromMultiProgram (copy, activeMulti, juce::Range<int> (0, 0));
 
     if (copy != block)
         uploadValues (copy);

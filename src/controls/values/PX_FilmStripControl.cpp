@@ -1,5 +1,7 @@
 #include "controls/values/PX_FilmStripControl.h"
 
+#include "controls/lookandfeel/HL_LookAndFeel.h"
+
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -153,4 +155,11 @@ void PX_FilmStripControl::resizeFilmStripImage (bool vertical, int width, int he
 int PX_FilmStripControl::getNumSharedStrips()
 {
     return stripCache().size();
+}
+
+void PX_FilmStripControl::applyThemeColours (const HL_LookAndFeel& lf)
+{
+    textColour = lf.findColour (ThemeColourId::valueBoxText);
+    backgroundColour = lf.findColour (ThemeColourId::valueBoxBackground);
+    overlayColour = lf.findColour (ThemeColourId::controlOverlay);
 }

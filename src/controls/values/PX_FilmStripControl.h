@@ -3,6 +3,8 @@
 #include <JuceHeader.h>
 #include "core/bus/PX_HelpIndexBroadcaster.h"
 
+class HL_LookAndFeel;
+
 /** What every film-strip control shares: a strip of equal frames and the geometry,
     colours, font and text ratio the look and feel draws the control with.
 
@@ -29,6 +31,10 @@ public:
 
     /** Whether the strip still waits to be rescaled until it is first drawn. */
     bool isFilmStripScalingPending() const noexcept { return pendingWidth > 0; }
+
+    /** Takes the theme's value colours (text, background, overlay); a control with parts
+        of its own (a value box, a sub-control) colours those as well. */
+    virtual void applyThemeColours (const HL_LookAndFeel& lookAndFeel);
 
     int frameCount = 128;
     int xOnParent = 0, yOnParent = 0, widthOnParent = 40, heightOnParent = 60;

@@ -89,6 +89,22 @@ void PX_Slider::setButtonOverlayColour (juce::Colour c)
         subButton->overlayColour = c;
 }
 
+void PX_Slider::applyThemeColours (const HL_LookAndFeel& lf)
+{
+    setLabelTextColour (lf.findColour (ThemeColourId::valueBoxText));
+    setLabelBackgroundColour (lf.findColour (ThemeColourId::valueBoxBackground));
+    setButtonOverlayColour (lf.findColour (ThemeColourId::controlOverlay));
+
+    if (auto* box = getValueBox())
+    {
+        box->setColour (juce::TextEditor::textColourId, lf.findColour (ThemeColourId::textFieldText));
+        box->setColour (juce::TextEditor::highlightColourId, lf.findColour (ThemeColourId::textFieldHighlight));
+        box->setColour (juce::TextEditor::highlightedTextColourId, lf.findColour (ThemeColourId::textFieldHighlightedText));
+        box->setColour (juce::TextEditor::backgroundColourId, lf.findColour (ThemeColourId::textFieldBackground));
+        box->setColour (juce::TextEditor::outlineColourId, lf.findColour (ThemeColourId::textFieldOutline));
+    }
+}
+
 //==============================================================================
 int PX_Slider::getTrimmedMidiValue() const
 {

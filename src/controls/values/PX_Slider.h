@@ -27,6 +27,8 @@ public:
     void setLabelTextColour (juce::Colour c);
     void setLabelBackgroundColour (juce::Colour c);
     void setButtonOverlayColour (juce::Colour c);
+    /** The label's colours, the overlay of the sub-button and the value box's colours. */
+    void applyThemeColours (const HL_LookAndFeel& lookAndFeel) override;
 
     //==============================================================================
     int getMidiValue() const;

@@ -284,16 +284,8 @@ void PX_ProgramManagerListBox::scrollToSingleBank (int bank)
 
 void PX_ProgramManagerListBox::scrollToActiveItem()
 {
-    switch (manager.getEditMode())
-    {
-        case editModes::single:
-            if (singleModel() != nullptr) scrollToItem (manager.getActiveSingleProgramId());
-            break;
-        case editModes::multi:
-            if (multiModel() != nullptr) scrollToItem (manager.getActiveMultiProgramId());
-            break;
-        default: break;
-    }
+    if (auto* listModel = programModel())
+        scrollToItem (listModel->getActiveRowForEditMode (manager.getEditMode()));
 }
 
 void PX_ProgramManagerListBox::selectAllRows()
@@ -394,22 +386,23 @@ void PX_ProgramManagerListBox::mouseDown (const juce::MouseEvent& event)
     if (! (event.mods.isCtrlDown() || event.mods.isRightButtonDown()))
         return;
 
-    const int row = getRowAtPoint (local);
+    auto* listModel = programModel();
 
-    if (singleModel() != nullptr)
+    if (listModel == nullptr)
+        return;
+
+    const int row = getRowAtPoint (local);
+    const auto where = row >= 0 ? positionInRow (event, row) : juce::Point<float>();
+
+    switch (listModel->getRowMenu (row, where))
     {
-        if (row >= 0 && singleModel()->getRowGeometry().linkBox.contains (positionInRow (event, row)))
-            showDependencyPopupMenu (row, event);
-        else
-            showSingleManagerPopupMenu (row, event);
-    }
-    else if (multiModel() != nullptr)
-    {
-        showMultiManagerPopupMenu (row, event);
-    }
-    else if (clipboardModel() != nullptr)
-    {
-        showClipboardManagerPopupMenu (row, event);
+        // clang-format off
+        case PX_ProgramManager::RowMenu::single:     showSingleManagerPopupMenu (row, event); break;
+        case PX_ProgramManager::RowMenu::dependency: showDependencyPopupMenu (row, event); break;
+        case PX_ProgramManager::RowMenu::multi:      showMultiManagerPopupMenu (row, event); break;
+        case PX_ProgramManager::RowMenu::clipboard:  showClipboardManagerPopupMenu (row, event); break;
+        case PX_ProgramManager::RowMenu::none:       break;
+        // clang-format on
     }
 }
 
@@ -554,22 +547,12 @@ bool PX_ProgramManagerListBox::isFileListSource (const SourceDetails& details)
 bool PX_ProgramManagerListBox::isInterestedInDragSource (const SourceDetails& details)
 {
     auto* source = sourceModel (details);
+    auto* listModel = programModel();
 
-    if (source == nullptr || getModel() == nullptr || source == getModel())
+    if (source == nullptr || listModel == nullptr || source == getModel())
         return false;
 
-    const bool fromFiles = isFileListSource (details);
-
-    if (singleModel() != nullptr)
-        return fromFiles || source == &processor.getMultipartManager() || source == &processor.getClipboardManager();
-
-    if (clipboardModel() != nullptr)
-        return source == &processor.getSingleProgramManager() || source == &processor.getMultipartManager();
-
-    if (multiModel() != nullptr)
-        return fromFiles;
-
-    return false;
+    return isFileListSource (details) ? listModel->takesFiles() : listModel->takesRowsOf (source);
 }
 
 void PX_ProgramManagerListBox::itemDragMove (const SourceDetails& details)
@@ -581,70 +564,9 @@ void PX_ProgramManagerListBox::itemDragMove (const SourceDetails& details)
 
     if (isFileListSource (details))
     {
-        const auto filter = fileFilters::fromInt (manager.getActiveFileFilterId());
-
-        if (singleModel() != nullptr)
-        {
-            switch (filter)
-            {
-                case FileFilterId::osc:
-                case FileFilterId::filter:
-                case FileFilterId::lfo:
-                case FileFilterId::control:
-                case FileFilterId::common:
-                case FileFilterId::singleFx:
-                case FileFilterId::delayReverb:
-                case FileFilterId::assign:
-                case FileFilterId::equalizer:
-                    selectRow (manager.getActiveSingleProgramId(), false, true);
-                    break;
-                case FileFilterId::single:
-                case FileFilterId::sysEx:
-                case FileFilterId::collection:
-                case FileFilterId::midi:
-                    selectRowUnderDrag (row);
-                    break;
-                case FileFilterId::none:
-                case FileFilterId::multi:
-                case FileFilterId::session:
-                case FileFilterId::defineables:
-                case FileFilterId::channelStrip:
-                case FileFilterId::settings:
-                default:
-                    break;
-            }
-        }
-        else if (multiModel() != nullptr)
-        {
-            switch (filter)
-            {
-                case FileFilterId::multi:
-                case FileFilterId::sysEx:
-                case FileFilterId::midi:
-                    selectRowUnderDrag (row);
-                    break;
-                case FileFilterId::delayReverb:
-                case FileFilterId::channelStrip:
-                    selectRow (manager.getActiveMultiProgramId(), false, true);
-                    break;
-                case FileFilterId::none:
-                case FileFilterId::osc:
-                case FileFilterId::filter:
-                case FileFilterId::lfo:
-                case FileFilterId::control:
-                case FileFilterId::common:
-                case FileFilterId::singleFx:
-                case FileFilterId::single:
-                case FileFilterId::session:
-                case FileFilterId::defineables:
-                case FileFilterId::assign:
-                case FileFilterId::equalizer:
-                case FileFilterId::collection:
-                case FileFilterId::settings:
-                default:
-                    break;
-            }
-        }
+        if (auto* listModel = programModel())
+            if (const auto target = listModel->getRowForFileDrag (fileFilters::fromInt (manager.getActiveFileFilterId()), row))
+                selectRow (*target, false, true);
 
         return;
     }
@@ -710,28 +632,10 @@ void PX_ProgramManagerListBox::itemDropped (const SourceDetails& details)
 
     if (isFileListSource (details))
     {
-        if (singleModel() != nullptr || multiModel() != nullptr)
+        if (programModel()->takesFiles())
             readDroppedFiles (selectedBrowserFiles (details), programModel(), manager.getActiveFileFilterId());
         return;
     }
 
-    PX_ProgramTransfer transfer (processor, manager);
-    auto* parts = &processor.getMultipartManager();
-    auto* clipboard = &processor.getClipboardManager();
-    auto* singles = &processor.getSingleProgramManager();
-
-    if (singleModel() != nullptr)
-    {
-        if (source == parts)
-            transfer.copyToSingleManager (parts);
-        else if (source == clipboard)
-            transfer.copyToSingleManager (clipboard);
-    }
-    else if (clipboardModel() != nullptr)
-    {
-        if (source == parts)
-            transfer.copySingleProgramToClipboard (parts);
-        else if (source == singles)
-            transfer.copySingleProgramToClipboard (singles);
-    }
+    programModel()->copyDroppedRowsOf (source);
 }

@@ -3,6 +3,8 @@
 #include <JuceHeader.h>
 #include <memory>
 
+#include "editor/panels/PX_BackgroundPieceTaker.h"
+
 class IfcProcessor;
 class IfcAppManager;
 class PX_ProgramManagerListBox;
@@ -20,14 +22,15 @@ class PX_ShapeButton;
     panel. Message thread only. */
 class PX_ClipboardComponent : public juce::ImageComponent,
                               public juce::Button::Listener,
-                              public juce::TextEditor::Listener
+                              public juce::TextEditor::Listener,
+                              public PX_BackgroundPieceTaker
 {
 public:
     PX_ClipboardComponent (IfcProcessor& processor, IfcAppManager& manager);
     ~PX_ClipboardComponent() override;
 
     /** Takes the panel's cut of the window background and styles the children over it. */
-    void setImage (const juce::Image& newImage);
+    void setImage (const juce::Image& newImage) override;
 
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;

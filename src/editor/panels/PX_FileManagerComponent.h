@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/bus/PX_MessageBroadcaster.h"
+#include "editor/panels/PX_BackgroundPieceTaker.h"
 
 class IfcProcessor;
 class IfcAppManager;
@@ -30,7 +31,8 @@ class PX_FileManagerComponent : public juce::ImageComponent,
                                 public juce::ChangeListener,
                                 public juce::ChangeBroadcaster,
                                 public juce::FileBrowserListener,
-                                public juce::Button::Listener
+                                public juce::Button::Listener,
+                                public PX_BackgroundPieceTaker
 {
 public:
     /** Items of the file menu. */
@@ -74,7 +76,7 @@ public:
 
     /** The panel's cut-out of the window background; styles the children from the look
         and feel. Called whenever the window rebuilds its background. */
-    void setImage (const juce::Image& image);
+    void setImage (const juce::Image& image) override;
     /** Row height of the file list in pixels. */
     void setRowHeight (int pixels);
     /** Switches that favourite's button on; with notification its folder is shown. Outside

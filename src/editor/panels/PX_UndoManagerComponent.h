@@ -3,6 +3,8 @@
 #include <JuceHeader.h>
 #include <memory>
 
+#include "editor/panels/PX_BackgroundPieceTaker.h"
+
 class IfcProcessor;
 class IfcAppManager;
 class PX_UndoManager;
@@ -11,14 +13,15 @@ class PX_UndoManager;
     (the active Single in Single mode, the active Multi otherwise) over its cut of the
     window background. The list model does the work (rows, hover texts, stepping to an
     entry); the panel owns it, places its list box and styles it. */
-class PX_UndoManagerComponent : public juce::ImageComponent
+class PX_UndoManagerComponent : public juce::ImageComponent,
+                                public PX_BackgroundPieceTaker
 {
 public:
     PX_UndoManagerComponent (int rows, IfcProcessor& processor, IfcAppManager& manager);
     ~PX_UndoManagerComponent() override;
 
     /** Takes the panel's cut of the window background and the theme's list colours. */
-    void setImage (const juce::Image& newImage);
+    void setImage (const juce::Image& newImage) override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;

@@ -14,9 +14,7 @@
 #include "core/interfaces/IfcProcessor.h"
 #include "editor/lists/PX_MultipartManagerListBox.h"
 #include "editor/lists/PX_ProgramManagerContainer.h"
-#include "editor/panels/PX_ClipboardComponent.h"
-#include "editor/panels/PX_FileManagerComponent.h"
-#include "editor/panels/PX_UndoManagerComponent.h"
+#include "editor/panels/PX_BackgroundPieceTaker.h"
 #include "editor/window/HL_EditPageArray.h"
 #include "editor/window/PX_BackgroundComposer.h"
 #include "editor/window/PX_ComponentArray.h"
@@ -24,8 +22,6 @@
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "pages/base/HL_EditPage.h"
-#include "pages/edit/HL_EditPage_Filter.h"
-#include "pages/edit/HL_EditPage_OSC.h"
 
 void PX_Editor::createBackgroundImage()
 {
@@ -57,16 +53,8 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
     // The panels: each gets the piece under the panel area.
     const auto panelPiece = pieceUnder (panelArea->getBounds());
     for (int i = 0; i < panelArea->getNumComponents(); ++i)
-    {
-        auto* panel = panelArea->getComponent (i);
-
-        if (auto* undo = dynamic_cast<PX_UndoManagerComponent*> (panel))
-            undo->setImage (panelPiece);
-        else if (auto* clipboard = dynamic_cast<PX_ClipboardComponent*> (panel))
-            clipboard->setImage (panelPiece);
-        else if (auto* files = dynamic_cast<PX_FileManagerComponent*> (panel))
-            files->setImage (panelPiece);
-    }
+        if (auto* panel = dynamic_cast<PX_BackgroundPieceTaker*> (panelArea->getComponent (i)))
+            panel->setImage (panelPiece);
 
     // The list frames with their row meters.
     for (auto* child : getChildren())
@@ -159,17 +147,7 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
         if (page == nullptr)
             continue;
 
-        if (auto* osc = dynamic_cast<HL_EditPage_OSC*> (page))
-        {
-            osc->envelopeBackgroundColour = colour (ThemeColourId::envelopeBackground);
-            osc->envelopeColour = colour (ThemeColourId::envelopeLine);
-        }
-        else if (auto* filter = dynamic_cast<HL_EditPage_Filter*> (page))
-        {
-            filter->envelopeBackgroundColour = colour (ThemeColourId::envelopeBackground);
-            filter->envelopeColour = colour (ThemeColourId::envelopeLine);
-        }
-
+        page->setEnvelopeColours (colour (ThemeColourId::envelopeBackground), colour (ThemeColourId::envelopeLine));
         page->setBackgroundPiece (pagePiece);
         page->repaint();
     }

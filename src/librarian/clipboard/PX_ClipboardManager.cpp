@@ -3,11 +3,15 @@
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
+#include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
 #include "editor/panels/PX_ClipboardComponent.h"
 #include "editor/window/PX_Editor.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_ProgramTransfer.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
 
 namespace
 {
@@ -117,6 +121,34 @@ bool PX_ClipboardManager::passesFilters (PX_ClipboardObject* object) const
 
     return (! isCategory1On() || program->matchesWithCategory1 (getCategory1()))
            && (! isCategory2On() || program->matchesWithCategory2 (getCategory2()));
+}
+
+PX_SingleProgram* PX_ClipboardManager::getDroppedCompareReference (int)
+{
+    juce::Array<PX_ClipboardObject*> selected;
+    getSelectedObjects (selected);
+
+    if (selected.isEmpty() || dynamic_cast<PX_MultipartProgram*> (selected.getFirst()) != nullptr)
+        return nullptr;
+
+    return dynamic_cast<PX_SingleProgram*> (selected.getFirst());
+}
+
+bool PX_ClipboardManager::takesRowsOf (const juce::ListBoxModel* source) const
+{
+    return source == &processor.getSingleProgramManager() || source == &processor.getMultipartManager();
+}
+
+void PX_ClipboardManager::copyDroppedRowsOf (const juce::ListBoxModel* source)
+{
+    PX_ProgramTransfer transfer (processor, manager);
+    auto* parts = &processor.getMultipartManager();
+    auto* singles = &processor.getSingleProgramManager();
+
+    if (source == parts)
+        transfer.copySingleProgramToClipboard (parts);
+    else if (source == singles)
+        transfer.copySingleProgramToClipboard (singles);
 }
 
 bool PX_ClipboardManager::shouldHideRow (int row)

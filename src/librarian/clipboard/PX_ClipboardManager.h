@@ -35,6 +35,14 @@ public:
     /** Rebuilds the rows from the groups, then the hidden rows. */
     void updateSearch() override;
     bool shouldHideRow (int row) override;
+    /** The first selected program when it is a Single copy; a part copy or an empty
+        selection gives none. The clipboard keeps its copies as long as the processor lives,
+        so the comparer may point at it. */
+    PX_SingleProgram* getDroppedCompareReference (int firstSelectedRow) override;
+    RowMenu getRowMenu (int, juce::Point<float>) const override { return RowMenu::clipboard; }
+    /** Rows of the Single and the Multipart lists. */
+    bool takesRowsOf (const juce::ListBoxModel* source) const override;
+    void copyDroppedRowsOf (const juce::ListBoxModel* source) override;
 
     //==============================================================================
     void preRenderItemPath (int width, int rowHeight);

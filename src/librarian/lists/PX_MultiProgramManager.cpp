@@ -170,6 +170,42 @@ void PX_MultiProgramManager::lockSelectedPrograms (bool locked)
     }
 }
 
+int PX_MultiProgramManager::getActiveRowForEditMode (int editMode) const
+{
+    return editMode == editModes::multi ? manager.getActiveMultiProgramId() : -1;
+}
+
+std::optional<int> PX_MultiProgramManager::getRowForFileDrag (FileFilterId filter, int rowUnderDrag) const
+{
+    switch (filter)
+    {
+        case FileFilterId::multi:
+        case FileFilterId::sysEx:
+        case FileFilterId::midi:
+            return rowUnderDrag >= 0 ? std::optional<int> (rowUnderDrag) : std::nullopt;
+        // a share of a Multi changes the active one
+        case FileFilterId::delayReverb:
+        case FileFilterId::channelStrip:
+            return manager.getActiveMultiProgramId();
+        case FileFilterId::none:
+        case FileFilterId::osc:
+        case FileFilterId::filter:
+        case FileFilterId::lfo:
+        case FileFilterId::control:
+        case FileFilterId::common:
+        case FileFilterId::singleFx:
+        case FileFilterId::single:
+        case FileFilterId::session:
+        case FileFilterId::defineables:
+        case FileFilterId::assign:
+        case FileFilterId::equalizer:
+        case FileFilterId::collection:
+        case FileFilterId::settings:
+        default:
+            return std::nullopt;
+    }
+}
+
 PX_Program* PX_MultiProgramManager::getProgramOfRow (int row)
 {
     if (row < 0 || row >= (int) processor.getMultiProgs().size())

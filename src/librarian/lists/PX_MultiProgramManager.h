@@ -47,6 +47,10 @@ public:
     const PX_ProgramKindRow* kindRow() const override;
     /** The same rows as getSelectedItems. */
     juce::SparseSet<int> selectedRows() override;
+    RowMenu getRowMenu (int, juce::Point<float>) const override { return RowMenu::multi; }
+    int getActiveRowForEditMode (int editMode) const override;
+    bool takesFiles() const override { return true; }
+    std::optional<int> getRowForFileDrag (FileFilterId filter, int rowUnderDrag) const override;
 
     /** The one-argument form does nothing on this list. */
     using PX_ProgramManager::sendProgram;

@@ -136,6 +136,12 @@ void PX_MultipartManager::updateProgramCompareReference (int row)
         comparer.setSingleCompareReference (part);
 }
 
+PX_SingleProgram* PX_MultipartManager::getDroppedCompareReference (int firstSelectedRow)
+{
+    // The part of the active Multi.
+    return &processor.getMultipartProgram (firstSelectedRow, -1);
+}
+
 void PX_MultipartManager::performBlockCopyOperation (int row)
 {
     setBlockCopyRow (row);

@@ -49,6 +49,7 @@ public:
     /** Uploads the part of the active Multi to its edit buffer. */
     void sendProgram (int row) override;
     void updateProgramCompareReference (int row) override;
+    PX_SingleProgram* getDroppedCompareReference (int firstSelectedRow) override;
     void performBlockCopyOperation (int row) override;
     void copySelectedProgramsToClipboard() override;
     void pasteFromClipboard() override;

@@ -109,6 +109,14 @@ juce::String PX_ProgramManager::getItemTextToSearch() const
 
 void PX_ProgramManager::sendProgram (int) {}
 void PX_ProgramManager::updateProgramCompareReference (int) {}
+PX_SingleProgram* PX_ProgramManager::getDroppedCompareReference (int) { return nullptr; }
+
+PX_ProgramManager::RowMenu PX_ProgramManager::getRowMenu (int, juce::Point<float>) const { return RowMenu::none; }
+int PX_ProgramManager::getActiveRowForEditMode (int) const { return -1; }
+bool PX_ProgramManager::takesFiles() const { return false; }
+bool PX_ProgramManager::takesRowsOf (const juce::ListBoxModel*) const { return false; }
+void PX_ProgramManager::copyDroppedRowsOf (const juce::ListBoxModel*) {}
+std::optional<int> PX_ProgramManager::getRowForFileDrag (FileFilterId, int) const { return std::nullopt; }
 
 void PX_ProgramManager::updateSearch()
 {

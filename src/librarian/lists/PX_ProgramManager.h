@@ -2,16 +2,19 @@
 
 #include <JuceHeader.h>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "core/bus/PX_MessageBroadcaster.h"
 #include "core/bus/PX_MessageListener.h"
 #include "core/interfaces/IfcProgramList.h"
 #include "core/programs/PX_ProgramKinds.h"
+#include "core/types/PX_SharedIds.h"
 
 class IfcProcessor;
 class IfcAppManager;
 class PX_Program;
+class PX_SingleProgram;
 
 /** Base of the program lists (Single, Multi, Multipart, clipboard, undo history): the list
     model that a list view shows and that commands, menus, drag and drop, the file reader
@@ -79,6 +82,41 @@ public:
         and file reader threads. */
     virtual void sendProgram (int row);
     virtual void updateProgramCompareReference (int row);
+    /** The Single that this list's rows, dragged with firstSelectedRow first, give as the
+        compare reference when dropped on the compare field; null for a list that gives
+        none. */
+    virtual PX_SingleProgram* getDroppedCompareReference (int firstSelectedRow);
+
+    //==============================================================================
+    // What a list view asks of the list it shows, so that the view never tests which
+    // list it holds.
+
+    /** The popup menus a list view offers on a row. */
+    enum class RowMenu
+    {
+        none,
+        single,
+        dependency,
+        multi,
+        clipboard
+    };
+    /** The menu that a right-click on the row offers, with the point in the row's own
+        coordinates; row -1 is below the last row. */
+    virtual RowMenu getRowMenu (int row, juce::Point<float> positionInRow) const;
+    /** The row a view shows on being asked for the active program in the edit mode: the
+        active program of a list holding that mode's programs, -1 for any other list. */
+    virtual int getActiveRowForEditMode (int editMode) const;
+    /** Whether files dropped from the file browser load into this list. */
+    virtual bool takesFiles() const;
+    /** Whether rows dragged from the other list may be dropped on this one. */
+    virtual bool takesRowsOf (const juce::ListBoxModel* source) const;
+    /** Copies the rows dragged from the other list into this one; nothing from a list
+        it does not take. */
+    virtual void copyDroppedRowsOf (const juce::ListBoxModel* source);
+    /** The row that a drag of files of the type over rowUnderDrag selects: that row for
+        files that become rows (none below the last row, -1), the active program for files
+        that change a share of it, none for files this list does not take. */
+    virtual std::optional<int> getRowForFileDrag (FileFilterId filter, int rowUnderDrag) const;
     /** Rebuilds the hidden-row table from the search text and the category filters and
         sends the change message. */
     virtual void updateSearch();

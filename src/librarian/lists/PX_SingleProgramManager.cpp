@@ -5,6 +5,7 @@
 #include "core/programs/PX_SingleProgram.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/lists/PX_ListSelection.h"
+#include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_ProgramRowPath.h"
 #include "librarian/lists/PX_ProgramTransfer.h"
 #include "librarian/operations/PX_BatchProcessor.h"
@@ -80,6 +81,69 @@ void PX_SingleProgramManager::updateProgramCompareReference (int row)
 
     if (isRow (row) && comparer.isComparing())
         comparer.setSingleCompareReference (&processor.getSingleProgram (row));
+}
+
+PX_SingleProgram* PX_SingleProgramManager::getDroppedCompareReference (int firstSelectedRow)
+{
+    return &processor.getSingleProgram (firstSelectedRow);
+}
+
+PX_ProgramManager::RowMenu PX_SingleProgramManager::getRowMenu (int row, juce::Point<float> positionInRow) const
+{
+    return row >= 0 && getRowGeometry().linkBox.contains (positionInRow) ? RowMenu::dependency : RowMenu::single;
+}
+
+int PX_SingleProgramManager::getActiveRowForEditMode (int editMode) const
+{
+    return editMode == editModes::single ? manager.getActiveSingleProgramId() : -1;
+}
+
+bool PX_SingleProgramManager::takesRowsOf (const juce::ListBoxModel* source) const
+{
+    return source == &processor.getMultipartManager() || source == &processor.getClipboardManager();
+}
+
+void PX_SingleProgramManager::copyDroppedRowsOf (const juce::ListBoxModel* source)
+{
+    PX_ProgramTransfer transfer (processor, manager);
+    auto* parts = &processor.getMultipartManager();
+    auto* clipboard = &processor.getClipboardManager();
+
+    if (source == parts)
+        transfer.copyToSingleManager (parts);
+    else if (source == clipboard)
+        transfer.copyToSingleManager (clipboard);
+}
+
+std::optional<int> PX_SingleProgramManager::getRowForFileDrag (FileFilterId filter, int rowUnderDrag) const
+{
+    switch (filter)
+    {
+        // a share of a Single changes the active one
+        case FileFilterId::osc:
+        case FileFilterId::filter:
+        case FileFilterId::lfo:
+        case FileFilterId::control:
+        case FileFilterId::common:
+        case FileFilterId::singleFx:
+        case FileFilterId::delayReverb:
+        case FileFilterId::assign:
+        case FileFilterId::equalizer:
+            return manager.getActiveSingleProgramId();
+        case FileFilterId::single:
+        case FileFilterId::sysEx:
+        case FileFilterId::collection:
+        case FileFilterId::midi:
+            return rowUnderDrag >= 0 ? std::optional<int> (rowUnderDrag) : std::nullopt;
+        case FileFilterId::none:
+        case FileFilterId::multi:
+        case FileFilterId::session:
+        case FileFilterId::defineables:
+        case FileFilterId::channelStrip:
+        case FileFilterId::settings:
+        default:
+            return std::nullopt;
+    }
 }
 
 void PX_SingleProgramManager::performBlockCopyOperation (int row)

@@ -41,6 +41,15 @@ public:
     /** Uploads the active Single to the edit buffer; any other row queues nothing. */
     void sendProgram (int row) override;
     void updateProgramCompareReference (int row) override;
+    PX_SingleProgram* getDroppedCompareReference (int firstSelectedRow) override;
+    /** The dependency menu on a row's link box, the Single menu elsewhere. */
+    RowMenu getRowMenu (int row, juce::Point<float> positionInRow) const override;
+    int getActiveRowForEditMode (int editMode) const override;
+    bool takesFiles() const override { return true; }
+    /** Rows of the Multipart list and of the clipboard. */
+    bool takesRowsOf (const juce::ListBoxModel* source) const override;
+    void copyDroppedRowsOf (const juce::ListBoxModel* source) override;
+    std::optional<int> getRowForFileDrag (FileFilterId filter, int rowUnderDrag) const override;
     void performBlockCopyOperation (int row) override;
     void downloadEditMemory() override;
     void downloadSelectedPrograms() override;

@@ -20,28 +20,12 @@
 namespace
 {
 
+    /** Each film-strip control colours itself and the parts it owns from the theme. */
     void applyColours (juce::Component& child, HL_LookAndFeel& lf)
     {
-        if (auto* slider = dynamic_cast<PX_Slider*> (&child))
+        if (auto* fs = dynamic_cast<PX_FilmStripControl*> (&child))
         {
-            slider->setLabelTextColour (lf.findColour (ThemeColourId::valueBoxText));
-            slider->setLabelBackgroundColour (lf.findColour (ThemeColourId::valueBoxBackground));
-            slider->setButtonOverlayColour (lf.findColour (ThemeColourId::controlOverlay));
-
-            if (auto* box = slider->getValueBox())
-            {
-                box->setColour (juce::TextEditor::textColourId, lf.findColour (ThemeColourId::textFieldText));
-                box->setColour (juce::TextEditor::highlightColourId, lf.findColour (ThemeColourId::textFieldHighlight));
-                box->setColour (juce::TextEditor::highlightedTextColourId, lf.findColour (ThemeColourId::textFieldHighlightedText));
-                box->setColour (juce::TextEditor::backgroundColourId, lf.findColour (ThemeColourId::textFieldBackground));
-                box->setColour (juce::TextEditor::outlineColourId, lf.findColour (ThemeColourId::textFieldOutline));
-            }
-        }
-        else if (auto* fs = dynamic_cast<PX_FilmStripControl*> (&child))
-        {
-            fs->textColour = lf.findColour (ThemeColourId::valueBoxText);
-            fs->backgroundColour = lf.findColour (ThemeColourId::valueBoxBackground);
-            fs->overlayColour = lf.findColour (ThemeColourId::controlOverlay);
+            fs->applyThemeColours (lf);
             child.repaint();
         }
     }

@@ -47,6 +47,8 @@ public:
     virtual void setSliderDragStyle (int style);
     virtual void update();
     virtual bool getProgramCompareResult();
+    /** The theme's colours for the page's envelope editors; nothing on a page without one. */
+    virtual void setEnvelopeColours (juce::Colour /*background*/, juce::Colour /*line*/) {}
 
     void sliderValueChanged (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override;

@@ -45,6 +45,11 @@ public:
     void envelopePointChanged (int controlIndex, int value) override;
     void envelopeDragStarted() override;
     void envelopeDragEnded() override;
+    void setEnvelopeColours (juce::Colour background, juce::Colour line) override
+    {
+        envelopeBackgroundColour = background;
+        envelopeColour = line;
+    }
 
     void setFiltermode (bool vocoder);
     void setFilterLinkStatus (bool link);

@@ -21,6 +21,11 @@ public:
     void envelopePointChanged (int controlIndex, int value) override;
     void envelopeDragStarted() override;
     void envelopeDragEnded() override;
+    void setEnvelopeColours (juce::Colour background, juce::Colour line) override
+    {
+        envelopeBackgroundColour = background;
+        envelopeColour = line;
+    }
 
     juce::Array<juce::Point<int>>& createEnvPointsArray();
 
