@@ -5,6 +5,7 @@
 
 class IfcProcessor;
 class IfcAppManager;
+class HL_LookAndFeel;
 class PX_ProgramManagerListBox;
 class PX_ShapeButton;
 
@@ -23,7 +24,7 @@ class PX_ClipboardComponent : public juce::ImageComponent,
                               public juce::TextEditor::Listener
 {
 public:
-    PX_ClipboardComponent (IfcProcessor& processor, IfcAppManager& manager);
+    PX_ClipboardComponent (IfcProcessor& processor, IfcAppManager& manager, HL_LookAndFeel& windowLook);
     ~PX_ClipboardComponent() override;
 
     /** Takes the panel's cut of the window background and styles the children over it. */
@@ -52,6 +53,7 @@ private:
 
     IfcProcessor& processor;
     IfcAppManager& appManager;
+    HL_LookAndFeel& look;
     std::unique_ptr<PX_ProgramManagerListBox> listBox;
     std::unique_ptr<PX_ShapeButton> btnProgramCat1;
     std::unique_ptr<PX_ShapeButton> btnProgramCat2;
