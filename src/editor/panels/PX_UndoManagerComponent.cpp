@@ -16,7 +16,6 @@ PX_UndoManagerComponent::PX_UndoManagerComponent (int rows, IfcProcessor& proces
 {
     setOpaque (true);
 
-    undoManager->setTheme (&look);
     addAndMakeVisible (*undoManager);
     undoManager->setMultipleSelectionEnabled (true);
     undoManager->getViewport()->setScrollBarsShown (true, false);

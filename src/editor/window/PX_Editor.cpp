@@ -231,6 +231,8 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     // Last, so that nothing the window does while it builds itself reaches the models
     // through a half-built window.
     connectListModels (this);
+    if (auto* list = undoList())
+        list->setTheme (lookAndFeel);
     processorRef.getApplicationCommandManager().setWindow (this);
     processorRef.getDialogHandler().setWindow (this);
     processorRef.getSettings().setView (this);

@@ -78,8 +78,7 @@ bool PX_UndoManager::isRowDone (int row)
 
 void PX_UndoManager::paintListBoxItem (int row, juce::Graphics& g, int, int, bool)
 {
-    // Only the undo panel of an open window hands the theme down; a list without one has
-    // nothing to draw in.
+    // Only an open window hands the theme down: without one the rows draw nothing.
     if (rowTheme == nullptr)
         return;
 

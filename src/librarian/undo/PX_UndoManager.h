@@ -28,8 +28,8 @@ public:
     PX_UndoManager (int rowCount, IfcProcessor& processor, IfcAppManager& manager);
     ~PX_UndoManager() override;
 
-    /** The theme the rows are drawn in, handed down by the panel that shows the list;
-        until then (null) the rows draw nothing. */
+    /** The theme the rows are drawn in, handed down by the window while it is open;
+        without it (null) the rows draw nothing. */
     void setTheme (const IfcTheme* theme) noexcept { rowTheme = theme; }
 
     /** Sets the list box's row height and keeps the row size for painting. */
