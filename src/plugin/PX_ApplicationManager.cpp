@@ -3,6 +3,7 @@
 #include "midi/PX_SysexDumpManager.h"
 #include "plugin/lumoSynth.h"
 #include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_AudioProcessor.h"
 
 #include "catalogue/PX_HLControls.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
@@ -89,8 +90,8 @@ namespace
 }
 
 //==============================================================================
-PX_ApplicationManager::PX_ApplicationManager (IfcProcessor& p)
-    : processor (p)
+PX_ApplicationManager::PX_ApplicationManager (PX_AudioProcessor& p)
+    : processor (p), root (p)
 {
     oneBasedMultipart.exchange (1);
 

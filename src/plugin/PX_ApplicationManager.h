@@ -12,6 +12,8 @@
 #include "core/queue/PX_ValueQueueCallback.h"
 #include "midi/PX_MidiInputCallback.h"
 
+class PX_AudioProcessor;
+class HL_LookAndFeel;
 class PX_ValueQueueManager;
 class PX_CtrlPropertySet;
 class PX_MidiInput;
@@ -39,7 +41,9 @@ class PX_ApplicationManager : public IfcAppManager,
                               public juce::MessageListener
 {
 public:
-    explicit PX_ApplicationManager (IfcProcessor& processor);
+    /** The processor that owns the manager: its interface for everything, its concrete
+        type for the open window, which the interface does not show. */
+    explicit PX_ApplicationManager (PX_AudioProcessor& processor);
     ~PX_ApplicationManager() override;
 
     //==============================================================================
@@ -97,7 +101,9 @@ public:
     float getParamVstValue (int vstIndex) override;
     bool isVocoderActive() override;
 
-    HL_LookAndFeel& getHLLookAndFeel() override;
+    /** The one look and feel of the instance; the root hands it down to the window and to
+        the parts that draw. */
+    HL_LookAndFeel& getHLLookAndFeel();
     PX_LockFreeValueQueue* getValueQueue() override;
     PX_IndexUsageBroadcaster& getIndexChecker() override;
     juce::MidiKeyboardState& getMidiKeyboardState() override;
@@ -236,6 +242,7 @@ private:
 
     //==============================================================================
     IfcProcessor& processor;
+    PX_AudioProcessor& root;
 
     int editPageSingleMode = 0;
     int editPageMultiModes = 10;

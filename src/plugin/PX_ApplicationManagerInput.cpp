@@ -5,6 +5,7 @@
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/operations/PX_BatchProcessor.h"
 #include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_AudioProcessor.h"
 
 #include "catalogue/PX_HLControls.h"
 #include "core/bus/PX_Message.h"
@@ -206,7 +207,7 @@ void PX_ApplicationManager::handleSpecialAndLookup (PX_MidiInput* input, const j
     else if (number == 123)
     {
         if (pageByte != pageCodes::singleParameter)
-            if (auto* editor = processor.getActivePluginEditor())
+            if (auto* editor = root.getActivePluginEditor())
                 if (auto* listBox = editor->getPartManagerListBox())
                     listBox->postMessage (new PX_Message (PX_Message::selectRow, value, 1.0f));
 

@@ -4,6 +4,7 @@
 #include "librarian/lists/PX_ProgramManager.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_AudioProcessor.h"
 
 #include "catalogue/PX_HLControls.h"
 #include "core/bus/PX_Message.h"
@@ -503,7 +504,7 @@ bool PX_ApplicationManager::isMultipartValidForMidiMessage (const juce::MidiMess
 
     const int lowest = getOneBasedMultipartOfMidiChannel (message.getChannel() - 1);
 
-    if (lowest == part || processor.getActivePluginEditor() == nullptr)
+    if (lowest == part || root.getActivePluginEditor() == nullptr)
         return true;
 
     processor.getDialogHandler().showInfoDialog (processor.getStringResources().getIndexedText (HL_StringResources::sharedMidiChannelWarning));

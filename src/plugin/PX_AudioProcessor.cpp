@@ -1,5 +1,6 @@
 #include "plugin/PX_AudioProcessor.h"
 
+#include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "controls/values/PX_Slider.h"
 #include "core/bus/PX_Message.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
@@ -12,6 +13,7 @@ PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName)
       settingsFolderName (folderName.removeCharacters ("\""))
 {
     createHostParameters();
+    clipboardManager.setTheme (&appManager.getHLLookAndFeel());
 
     // The order of these steps matters: the defaults open (close) ports through the
     // application manager, which reads the settings record and the catalogue.
@@ -266,7 +268,7 @@ PX_Editor* PX_AudioProcessor::getActivePluginEditor()
 
 juce::AudioProcessorEditor* PX_AudioProcessor::createEditor()
 {
-    return hasEditor() ? new PX_Editor (*this, *this, appManager) : nullptr;
+    return hasEditor() ? new PX_Editor (*this, *this, appManager, appManager.getHLLookAndFeel()) : nullptr;
 }
 
 juce::XmlElement* PX_AudioProcessor::getXMLDataFromBinary (const void* data, int sizeInBytes)

@@ -131,7 +131,9 @@ public:
     juce::MemoryBlock& getLocalSettings() override              { return localSettings; }
     HL_Linker& getLinker() override                             { return linker; }
     // clang-format on
-    PX_Editor* getActivePluginEditor() override;
+    /** The open window, or null while the host shows no view of the plug-in; for the
+        composition root only, the other parts get what they need of the window handed down. */
+    PX_Editor* getActivePluginEditor();
     lumoApplication::ApplicationCommandManager& getApplicationCommandManager() override { return commandManager; }
     lumoHotKeys::HotKeyManager& getHotKeyManager() override { return hotKeyManager; }
 
@@ -302,7 +304,7 @@ private:
 
     PX_ApplicationManager appManager { *this };                 // 2
     PX_FileManager fileManager { *this, appManager };           // 3
-    PX_DialogHandler dialogHandler { *this, appManager };       // 4
+    PX_DialogHandler dialogHandler { *this, appManager, appManager.getHLLookAndFeel() };   // 4
     PX_HL_FileReader fileReader { *this, appManager, dialogHandler };   // 5
     PX_HL_FileWriter fileWriter { *this, appManager, dialogHandler };   // 6
     PX_MidiDeviceManager midiDeviceManager { &appManager, settings };   // 7: only stores the record, built next

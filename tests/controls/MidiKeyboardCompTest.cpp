@@ -50,7 +50,8 @@ namespace
             clearSentToSynth();
 
             keyboard = std::make_unique<PX_MidiKeyboardComp> (manager().getMidiKeyboardState(),
-                                                              juce::MidiKeyboardComponent::horizontalKeyboard, ifc(), manager());
+                                                              juce::MidiKeyboardComponent::horizontalKeyboard, ifc(), manager(),
+                                                              manager().getHLLookAndFeel());
             keyboard->setVisible (true);
             layOut (900, 66);
             keyboard->changeListenerCallback (nullptr);
@@ -416,7 +417,8 @@ TEST (OnScreenKeyboard, AZoneSetOnAStripAndOnTheKeyboardAgree)
 
     // The strip's popup keyboard: a state of its own, the strip as its listener.
     juce::MidiKeyboardState popupState;
-    PX_MidiKeyboardComp popup (popupState, juce::MidiKeyboardComponent::horizontalKeyboard, f.ifc(), f.manager());
+    PX_MidiKeyboardComp popup (popupState, juce::MidiKeyboardComponent::horizontalKeyboard, f.ifc(), f.manager(),
+                               f.manager().getHLLookAndFeel());
     popup.setAvailableRange (0, 127);
     popup.setScrollButtonsVisible (false);
     popup.setSize (600, 50);

@@ -20,7 +20,7 @@ TEST (EditorLayout, BuildsEveryButtonWithItsCaptionAndTheSingleEditPages)
     EditorFixture f;
     auto& w = f.editor();
 
-    EXPECT_EQ (f.ifc().getActivePluginEditor(), &w);
+    EXPECT_EQ (f.harness.processor().getActivePluginEditor(), &w);
     EXPECT_EQ (w.getWidth(), 1200);
     EXPECT_EQ (w.getHeight(), 820);
 

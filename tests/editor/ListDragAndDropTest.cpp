@@ -25,12 +25,12 @@ TEST (ListDragAndDrop, EachListAcceptsOnlyItsSources)
     f.app().setEditMode (1);
     f.app().activateMultiProgram (0);
 
-    PX_FileListComponent fileSource (f.ifc(), f.app(), f.ifc().getFileManager().getDirectoryList());
+    PX_FileListComponent fileSource (f.ifc(), f.app(), f.ifc().getFileManager().getDirectoryList(), f.look());
     juce::ListBox singleSource ("s", &f.singles()), multiSource ("m", &f.multis()),
         partSource ("p", &f.parts()), clipSource ("c", &f.clipboard());
     juce::Component notAList;
 
-    ProgramListView singleView (f.ifc(), f.app(), "a"), multiView (f.ifc(), f.app(), "b"), clipView (f.ifc(), f.app(), "c");
+    ProgramListView singleView (f.ifc(), f.app(), "a", f.look()), multiView (f.ifc(), f.app(), "b", f.look()), clipView (f.ifc(), f.app(), "c", f.look());
     singleView.setModel (&f.singles());
     multiView.setModel (&f.multis());
     clipView.setModel (&f.clipboard());
@@ -74,7 +74,7 @@ TEST (ListDragAndDrop, DraggingMovesTheDropTargetByTheSourceAndFileType)
     ListViewFixture f;
     f.app().activateSingleProgram (50);
     f.view.setModel (&f.singles());
-    PX_FileListComponent fileSource (f.ifc(), f.app(), f.ifc().getFileManager().getDirectoryList());
+    PX_FileListComponent fileSource (f.ifc(), f.app(), f.ifc().getFileManager().getDirectoryList(), f.look());
     juce::ListBox partSource ("p", &f.parts());
 
     f.app().setActiveFileFilterId (0);
@@ -113,7 +113,7 @@ TEST (ListDragAndDrop, SinglesDropOnTheClipboardAndNotOnThemselves)
     f.view.itemDropped (onSelf);
     EXPECT_EQ (f.clipboard().getNumContainers(), 0);
 
-    ProgramListView clipView (f.ifc(), f.app(), "ClipboardListBox");
+    ProgramListView clipView (f.ifc(), f.app(), "ClipboardListBox", f.look());
     clipView.setBounds (0, 0, 300, 200);
     clipView.setModel (&f.clipboard());
     clipView.itemDropped (dragFrom (&singleSource, { 10, 10 }));
@@ -160,7 +160,7 @@ TEST (ListDragAndDrop, ASingleFileDroppedFromTheFileListIsReadIntoTheList)
                                               5000))
         << entries.getNumFiles() << " " << entries.getDirectory().getFullPathName();
 
-    PX_FileListComponent fileList (f.ifc(), f.app(), entries);
+    PX_FileListComponent fileList (f.ifc(), f.app(), entries, f.look());
     fileList.updateContent();
     fileList.selectRow (row, false, true);
 

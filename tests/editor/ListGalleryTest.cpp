@@ -50,7 +50,7 @@ namespace
 TEST (ListGallery, SingleMultiAndMultipartListsInTwoThemes)
 {
     ListViewFixture f;
-    auto& lf = f.app().getHLLookAndFeel();
+    auto& lf = f.harness.manager().getHLLookAndFeel();
     f.app().setEditMode (1);
     f.app().activateMultiProgram (0);
     f.app().activateSingleProgram (2);
@@ -87,7 +87,7 @@ TEST (ListGallery, SingleMultiAndMultipartListsInTwoThemes)
 
         // The program list container at window size 1: (10, 253, 274, 360).
         {
-            auto* list = new PX_ProgramManagerListBox (f.ifc(), f.app(), "ProgramManagerListBox");
+            auto* list = new PX_ProgramManagerListBox (f.ifc(), f.app(), "ProgramManagerListBox", lf);
             PX_ProgramManagerContainer container ("ProgramManagerContainer", list);
             container.setBounds (0, 0, programListPiece.getWidth(), programListPiece.getHeight());
             container.setListBoxBounds (0, 0, programListPiece.getWidth(), programListPiece.getHeight());
@@ -117,7 +117,7 @@ TEST (ListGallery, SingleMultiAndMultipartListsInTwoThemes)
 
         // The Multipart list container: (534, 33, 315, 122), its list at (10, 0, 305, 122).
         {
-            auto* list = new PX_MultipartManagerListBox (f.ifc(), f.app(), "MultipartManagerListBox");
+            auto* list = new PX_MultipartManagerListBox (f.ifc(), f.app(), "MultipartManagerListBox", lf);
             PX_ProgramManagerContainer container ("MultipartManagerContainer", list);
             container.setBounds (0, 0, 315, 122);
             container.setListBoxBounds (10, 0, 305, 122);

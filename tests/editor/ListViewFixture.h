@@ -16,7 +16,7 @@
 template <typename View>
 struct RecordingView : public View
 {
-    RecordingView (IfcProcessor& p, IfcAppManager& m, const juce::String& name) : View (p, m, name) {}
+    RecordingView (IfcProcessor& p, IfcAppManager& m, const juce::String& name, HL_LookAndFeel& lf) : View (p, m, name, lf) {}
 
     void showMenu (const juce::PopupMenu& menu, std::function<void (int)> callback) override
     {
@@ -105,6 +105,7 @@ struct ListViewFixture : public ProgramListFixture
     }
 
     PX_ClipboardManager& clipboard() { return ifc().getClipboardManager(); }
+    HL_LookAndFeel& look() { return harness.manager().getHLLookAndFeel(); }
 
     /** The framework's window of this instance, so dialogs can be shown. */
     void openWindow() { window.reset (harness.processor().createEditorIfNeeded()); }
@@ -143,7 +144,7 @@ struct ListViewFixture : public ProgramListFixture
 
     static std::vector<int> selectionOf (const juce::ListBox& list) { return toVector (list.getSelectedRows()); }
 
-    ProgramListView view { ifc(), app(), "ProgramManagerListBox" };
-    PartListView partsView { ifc(), app(), "MultipartManagerListBox" };
+    ProgramListView view { ifc(), app(), "ProgramManagerListBox", look() };
+    PartListView partsView { ifc(), app(), "MultipartManagerListBox", look() };
     std::unique_ptr<juce::AudioProcessorEditor> window;
 };

@@ -45,7 +45,7 @@ namespace
         }
 
         ProcessorHarness harness;
-        PX_UndoManagerComponent panel { 1000, harness.processor(), harness.manager() };
+        PX_UndoManagerComponent panel { 1000, harness.processor(), harness.manager(), harness.manager().getHLLookAndFeel() };
     };
 }
 

@@ -272,7 +272,7 @@ namespace
         juce::Image image (juce::Image::RGB, 616, 540, true);
         juce::Graphics g (image);
         g.drawImageAt (piece, 0, 0);
-        g.drawImageAt (window.getAppManager().getHLLookAndFeel().findImage (artworkIndex), 0, 0);
+        g.drawImageAt (window.getHLLookAndFeel().findImage (artworkIndex), 0, 0);
         return image;
     }
 
@@ -368,7 +368,7 @@ TEST (WindowStart, KnobsOfHiddenPagesRescaleTheirStripsWhenFirstDrawn)
     f.click ("btnAssign");
     paintWindow (f.window());
 
-    auto& lf = f.window().getAppManager().getHLLookAndFeel();
+    auto& lf = f.window().getHLLookAndFeel();
     const auto& catalogue = f.ifc().getControls();
     int compared = 0;
 

@@ -581,7 +581,7 @@ TEST (SettingsPage, AnOpenWindowFollowsWheelDragStyleAndRowHeights)
     std::unique_ptr<juce::AudioProcessorEditor> editor (f.processor().createEditorIfNeeded());
     auto* window = dynamic_cast<PX_Editor*> (editor.get());
     ASSERT_NE (window, nullptr);
-    ASSERT_EQ (f.ifc().getActivePluginEditor(), window);
+    ASSERT_EQ (f.processor().getActivePluginEditor(), window);
     window->addChildComponent (f.page.get());   // the page finds its window among its ancestors
 
     f.click (36, true);

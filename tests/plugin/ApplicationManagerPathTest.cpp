@@ -268,7 +268,7 @@ TEST (ParameterPath, APartOnASharedChannelIsRefusedWithANoticeWhileTheWindowIsOp
     f.clearSentToSynth();
 
     std::unique_ptr<juce::AudioProcessorEditor> window (f.processor().createEditorIfNeeded());
-    ASSERT_NE (f.ifc().getActivePluginEditor(), nullptr);
+    ASSERT_NE (f.processor().getActivePluginEditor(), nullptr);
     // Opening the window enters the stored edit mode, which tells the synthesizer its play mode.
     f.settledSynth();
     f.clearSentToSynth();

@@ -14,7 +14,7 @@ namespace
     struct PanelFixture
     {
         IfcAppManager& manager() { return harness.manager(); }
-        HL_LookAndFeel& look() { return manager().getHLLookAndFeel(); }
+        HL_LookAndFeel& look() { return harness.manager().getHLLookAndFeel(); }
 
         void applyLook (lumoDialog::DialogComponent& panel)
         {
@@ -74,18 +74,18 @@ TEST (DialogPanels, EachStyleShowsItsMembers)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.style);
-        PX_Dialog dialog (f.manager(), "Title", "Text", c.style);
+        PX_Dialog dialog (f.look(), "Title", "Text", c.style);
         const juce::String expected = c.style == 1 ? "ok bar" : c.shown;
         EXPECT_EQ (visibleMembers (dialog), expected);
         EXPECT_EQ (dialog.getOkButton()->getButtonText(), juce::String (c.okText));
         EXPECT_EQ (dialog.getNameLabel().getText(), juce::String (c.nameLabel));
     }
 
-    PX_Dialog readOnly (f.manager(), "Load", "", 10);
+    PX_Dialog readOnly (f.look(), "Load", "", 10);
     EXPECT_TRUE (readOnly.getNameEditor().isReadOnly());
     EXPECT_FALSE (readOnly.getNameEditor().getWantsKeyboardFocus()) << "Tab does not stop in a read-only name";
 
-    PX_InfoBox box (f.manager(), "Information...", "Text");
+    PX_InfoBox box (f.look(), "Information...", "Text");
     EXPECT_EQ (box.getOkButton()->getButtonText(), juce::String ("Ok"));
     EXPECT_TRUE (box.getOkButton()->isVisible());
     EXPECT_FALSE (box.getCancelButton()->isVisible());
@@ -94,7 +94,7 @@ TEST (DialogPanels, EachStyleShowsItsMembers)
 TEST (DialogPanels, LayoutOfTheSixHundredByFourHundredPanels)
 {
     PanelFixture f;
-    PX_Dialog dialog (f.manager(), "Title", "Text", 4);
+    PX_Dialog dialog (f.look(), "Title", "Text", 4);
     f.applyLook (dialog);
 
     EXPECT_EQ (dialog.getBounds(), juce::Rectangle<int> (0, 0, 600, 400));
@@ -105,7 +105,7 @@ TEST (DialogPanels, LayoutOfTheSixHundredByFourHundredPanels)
     EXPECT_EQ (dialog.getOkButton()->getBounds(), juce::Rectangle<int> (504, 368, 90, 22)) << "the accepting button is rightmost";
     EXPECT_EQ (dialog.getInfoLabel().getBounds(), juce::Rectangle<int> (65, 72, 470, 254));
 
-    PX_Dialog named (f.manager(), "Title", "Text", 5);
+    PX_Dialog named (f.look(), "Title", "Text", 5);
     EXPECT_EQ (named.getNameEditor().getBounds(), juce::Rectangle<int> (241, 72, 294, 16));
     f.applyLook (named);
     EXPECT_LE (named.getNameEditor().getFont().getHeight(), (float) named.getNameEditor().getHeight() - 2.0f)
@@ -116,8 +116,8 @@ TEST (DialogPanels, LayoutOfTheSixHundredByFourHundredPanels)
         << "the message stays readable beside the editors";
 
     // The overlay: centred panel, Prev, Next and the count under it.
-    auto panel = std::make_unique<PX_InfoBox> (f.manager(), "Information...", "Text");
-    PX_DialogParent overlay (f.harness.processor(), f.manager(), std::move (panel));
+    auto panel = std::make_unique<PX_InfoBox> (f.look(), "Information...", "Text");
+    PX_DialogParent overlay (f.harness.processor(), f.look(), std::move (panel));
     overlay.setSize (1200, 820);
     EXPECT_EQ (overlay.getDialogComponent()->getBounds().getCentre(), juce::Point<int> (600, 410));
     EXPECT_EQ (overlay.getPrevButton().getBounds(), juce::Rectangle<int> (50, 770, 100, 20));
@@ -131,7 +131,7 @@ TEST (DialogPanels, ColoursFollowTheOrderTheyAreSetIn)
     PanelFixture f;
     const auto red = juce::Colours::red, blue = juce::Colours::blue, white = juce::Colours::white;
 
-    PX_Dialog ordered (f.manager(), "T", "", 5);
+    PX_Dialog ordered (f.look(), "T", "", 5);
     ordered.setBackgroundColour (red);
     ordered.setFontColour (white);
     EXPECT_EQ (ordered.getNameEditor().findColour (juce::TextEditor::highlightedTextColourId), red);
@@ -148,7 +148,7 @@ TEST (DialogPanels, ColoursFollowTheOrderTheyAreSetIn)
 TEST (DialogPanels, ProgressAndStyleMessages)
 {
     PanelFixture f;
-    PX_Dialog dialog (f.manager(), "Download", "", 3);
+    PX_Dialog dialog (f.look(), "Download", "", 3);
 
     dialog.updateProgressbar (0.5, "Singleprogram A005");
     EXPECT_DOUBLE_EQ (dialog.getProgress(), 0.5);
@@ -222,7 +222,7 @@ TEST (DialogPanels, GalleryOfEveryDialogForm)
     for (const auto& form : forms)
     {
         SCOPED_TRACE (form.style);
-        PX_Dialog dialog (f.manager(), form.title, form.text, form.style);
+        PX_Dialog dialog (f.look(), form.title, form.text, form.style);
         f.applyLook (dialog);
         dialog.setNameText (form.name);
         if (form.style == 5)
@@ -238,10 +238,10 @@ TEST (DialogPanels, GalleryOfEveryDialogForm)
     }
 
     // An info box inside its overlay, with texts waiting behind it.
-    auto box = std::make_unique<PX_InfoBox> (f.manager(), "Information...",
+    auto box = std::make_unique<PX_InfoBox> (f.look(), "Information...",
                                              "Loading SysEx files...\r\rPlease select a Singleprogram as target first!");
     f.applyLook (*box);
-    PX_DialogParent overlay (f.harness.processor(), f.manager(), std::move (box));
+    PX_DialogParent overlay (f.harness.processor(), f.look(), std::move (box));
     overlay.setSize (1200, 820);
     overlay.showMessageButtons (true, 2);
     const auto inWindow = save (overlay, "dialog-info-box-in-window");

@@ -20,7 +20,7 @@ namespace
 
     struct HotKeyEditorFixture
     {
-        HotKeyEditorFixture() : panel ("Hotkeys", harness.manager(), keys().getHotKeys()) {}
+        HotKeyEditorFixture() : panel ("Hotkeys", harness.manager(), harness.manager().getHLLookAndFeel(), keys().getHotKeys()) {}
 
         HotKeyManager& keys() { return harness.processor().getHotKeyManager(); }
         HotKeyComponent& row (int i) { return *panel.getRow (i); }
@@ -118,7 +118,7 @@ namespace
         ShownEditor() : window (harness.processor().createEditorIfNeeded())
         {
             ProcessorHarness::pump (10);
-            panel = new HotKeysManagerComponent ("Hotkeys", harness.manager(), harness.processor().getHotKeyManager().getHotKeys());
+            panel = new HotKeysManagerComponent ("Hotkeys", harness.manager(), harness.manager().getHLLookAndFeel(), harness.processor().getHotKeyManager().getHotKeys());
             EXPECT_NE (dialogs().showUserDialog (panel, nullptr), nullptr);
             ProcessorHarness::pump (30);
         }

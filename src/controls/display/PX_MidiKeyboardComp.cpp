@@ -28,8 +28,8 @@ namespace
 }
 
 PX_MidiKeyboardComp::PX_MidiKeyboardComp (juce::MidiKeyboardState& keyboardState, juce::MidiKeyboardComponent::Orientation keyboardOrientation,
-                                          IfcProcessor& p, IfcAppManager& m)
-    : juce::MidiKeyboardComponent (keyboardState, keyboardOrientation), processor (p), manager (m)
+                                          IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& windowLook)
+    : juce::MidiKeyboardComponent (keyboardState, keyboardOrientation), processor (p), manager (m), look (windowLook)
 {
     setOpaque (true);
 
@@ -240,7 +240,7 @@ void PX_MidiKeyboardComp::drawKeyPicture (juce::Graphics& g, juce::Rectangle<flo
 
     if (cache.getWidth() != target.getWidth() || cache.getHeight() != target.getHeight())
     {
-        const auto& picture = manager.getHLLookAndFeel().findImage (imageIndex);
+        const auto& picture = look.findImage (imageIndex);
         cache = picture.isValid() ? picture.rescaled (target.getWidth(), target.getHeight(), juce::Graphics::mediumResamplingQuality)
                                   : juce::Image();
     }
@@ -272,7 +272,7 @@ void PX_MidiKeyboardComp::drawZones (int note, juce::Graphics& g, juce::Rectangl
     if (! isMultiMode())
         return;
 
-    auto& lf = manager.getHLLookAndFeel();
+    auto& lf = look;
     const int active = lastActivePart;
 
     if (! showAllKeyZones)

@@ -7,6 +7,7 @@
 
 class IfcProcessor;
 class IfcAppManager;
+class HL_LookAndFeel;
 
 /**
     The on-screen MIDI keyboard, drawn with the program's key pictures.
@@ -28,7 +29,7 @@ class PX_MidiKeyboardComp : public juce::MidiKeyboardComponent,
 {
 public:
     PX_MidiKeyboardComp (juce::MidiKeyboardState& state, juce::MidiKeyboardComponent::Orientation orientation,
-                         IfcProcessor& processor, IfcAppManager& manager);
+                         IfcProcessor& processor, IfcAppManager& manager, HL_LookAndFeel& windowLook);
     ~PX_MidiKeyboardComp() override;
 
     //==============================================================================
@@ -83,6 +84,7 @@ private:
 
     IfcProcessor& processor;
     IfcAppManager& manager;
+    HL_LookAndFeel& look;
     juce::Array<PX_KeyZoneListener*> listeners;
     bool showAllKeyZones = false;
     int dragEdge = -1;

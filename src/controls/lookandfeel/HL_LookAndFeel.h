@@ -4,6 +4,7 @@
 #include <array>
 #include <mutex>
 
+#include "core/interfaces/IfcTheme.h"
 #include "core/types/PX_SharedIds.h"
 
 class PX_Slider;
@@ -18,6 +19,7 @@ class HL_ComposedImageCache;
     Built by the application manager on the processor's construction thread before any
     window exists; afterwards read and changed on the message thread only. */
 class HL_LookAndFeel : public juce::LookAndFeel_V2,
+                       public IfcTheme,
                        private juce::AsyncUpdater
 {
 public:
@@ -39,7 +41,7 @@ public:
     /** The program's face at the default height; bold for ids 1, 4 and 5. The face is
         carried inside the plug-in (a libre sans-serif of Verdana's proportions), so the
         window looks the same on every machine. */
-    juce::Font getFont (int fontId) const;
+    juce::Font getFont (int fontId) const override;
 
     /** Whether the program's faces have been made yet: they are made on first use, so an
         instance without a window never loads them. */
@@ -52,7 +54,7 @@ public:
     static juce::String getColourThemeName (int themeId);
 
     /** A colour of the current theme, by the program's own colour id. */
-    juce::Colour findColour (ThemeColourId id) const noexcept { return juce::LookAndFeel::findColour (themeColours::toInt (id)); }
+    juce::Colour findColour (ThemeColourId id) const noexcept override { return juce::LookAndFeel::findColour (themeColours::toInt (id)); }
     using juce::LookAndFeel::findColour;
 
     /** Window and page pictures composed by one window and reused by the next. */

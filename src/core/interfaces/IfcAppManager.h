@@ -10,7 +10,6 @@ class PX_LockFreeValueQueue;
 class PX_IndexUsageBroadcaster;
 class PX_MessageBroadcaster;
 class PX_MessageListener;
-class HL_LookAndFeel;
 
 /** The edit modes as IfcAppManager::setEditMode takes them and getEditMode gives them;
     plain ints, as the host state and the settings store the mode as a number. */
@@ -111,7 +110,6 @@ public:
     virtual float getParamVstValue (int vstIndex) = 0;
     virtual bool isVocoderActive() = 0;
 
-    virtual HL_LookAndFeel& getHLLookAndFeel() = 0;
     /** Null after the manager has been prepared for shutdown. */
     virtual PX_LockFreeValueQueue* getValueQueue() = 0;
     virtual PX_IndexUsageBroadcaster& getIndexChecker() = 0;

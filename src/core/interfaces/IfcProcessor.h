@@ -23,7 +23,6 @@ class PX_DialogHandler;
 class PX_FileManager;
 class PX_ProgramComparer;
 class HL_Linker;
-class PX_Editor;
 class PX_Slider;
 
 namespace lumoApplication
@@ -36,8 +35,9 @@ namespace lumoHotKeys
 }
 
 /** The processor as every other part of the plug-in sees it: the one way to reach the
-    managers, the program stores, the catalogue, the settings record, the open window and
-    the MIDI clock and time-code settings.
+    managers, the program stores, the catalogue, the settings record and the MIDI clock
+    and time-code settings. It shows no window: what a part needs of the window is handed
+    down to it by the window while it is open.
 
     The getters take no lock; what they return lives as long as the processor, and each
     object guards its own state. The program stores never change size, so references into
@@ -96,8 +96,6 @@ public:
         processor, read and written by the window; the processor never looks inside. */
     virtual juce::MemoryBlock& getLocalSettings() = 0;
     virtual HL_Linker& getLinker() = 0;
-    /** The open window, or null while the host shows no view of the plug-in. */
-    virtual PX_Editor* getActivePluginEditor() = 0;
     virtual lumoApplication::ApplicationCommandManager& getApplicationCommandManager() = 0;
     virtual lumoHotKeys::HotKeyManager& getHotKeyManager() = 0;
 

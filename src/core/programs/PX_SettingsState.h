@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "core/programs/PX_LinkWatcher.h"
+#include "core/programs/PX_SettingsView.h"
 
 /** The settings record of one plug-in instance: open MIDI ports, synthesizer
     generation, device id, global channel, list row heights, view links, clock and
@@ -29,6 +30,11 @@ public:
     /** Hears every change of the generation, which decides the bytes a link check compares;
         null stops the notices. */
     void setLinkWatcher (PX_LinkWatcher* watcher) noexcept { linkWatcher.store (watcher, std::memory_order_release); }
+    /** The open window hands itself down while it is open and takes itself back (null)
+        when it closes; see PX_SettingsView. */
+    void setView (PX_SettingsView* openWindow) noexcept { view.store (openWindow, std::memory_order_release); }
+    /** The open window, or null while none is. */
+    PX_SettingsView* getView() const noexcept { return view.load (std::memory_order_acquire); }
 
     /** Queues the text for the window and announces it on the error trigger. */
     void addErrorMessage (const juce::String& text);
@@ -193,6 +199,7 @@ private:
     juce::StringArray errorMessages;   // at most maxErrorMessages, the most recent
     juce::ChangeBroadcaster errorTrigger;
     std::atomic<PX_LinkWatcher*> linkWatcher { nullptr };
+    std::atomic<PX_SettingsView*> view { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_SettingsState)
 };

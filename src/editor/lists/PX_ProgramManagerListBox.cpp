@@ -35,8 +35,8 @@ namespace
 }
 
 //==============================================================================
-PX_ProgramManagerListBox::PX_ProgramManagerListBox (IfcProcessor& p, IfcAppManager& m, const juce::String& name)
-    : PX_DragAndDropListBox (name, nullptr), processor (p), manager (m)
+PX_ProgramManagerListBox::PX_ProgramManagerListBox (IfcProcessor& p, IfcAppManager& m, const juce::String& name, HL_LookAndFeel& windowLook)
+    : PX_DragAndDropListBox (name, nullptr), processor (p), manager (m), look (windowLook)
 {
     // Rows are children of the viewport; as its deep listener the view hears their presses,
     // moves and entries with the row as event component. Listening to the viewport rather
@@ -524,7 +524,7 @@ void PX_ProgramManagerListBox::paint (juce::Graphics& g)
 
     if (! marks.isEmpty())
     {
-        g.setColour (manager.getHLLookAndFeel().findColour (ThemeColourId::foreground));
+        g.setColour (look.findColour (ThemeColourId::foreground));
         g.fillPath (marks);
     }
 }

@@ -6,6 +6,7 @@
 
 class IfcProcessor;
 class IfcAppManager;
+class HL_LookAndFeel;
 class PX_Program;
 class PX_ProgramManager;
 class PX_SingleProgramManager;
@@ -39,7 +40,7 @@ public:
         helpDependency = 53
     };
 
-    PX_ProgramManagerListBox (IfcProcessor& processor, IfcAppManager& manager, const juce::String& name);
+    PX_ProgramManagerListBox (IfcProcessor& processor, IfcAppManager& manager, const juce::String& name, HL_LookAndFeel& windowLook);
     ~PX_ProgramManagerListBox() override;
 
     //==============================================================================
@@ -163,6 +164,8 @@ protected:
 
     IfcProcessor& processor;
     IfcAppManager& manager;
+    /** The window's look and feel, handed down by whoever builds the view. */
+    HL_LookAndFeel& look;
 
 private:
     void applyRename (const PendingRename& rename, const juce::String& name, const juce::String& comment);

@@ -8,7 +8,7 @@
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
-#include "editor/window/SharedWidgets.h"
+#include "controls/buttons/SharedWidgets.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_HL_FileWriter.h"
@@ -113,7 +113,7 @@ void PX_ProgramManagerListBox::showMenu (const juce::PopupMenu& menu, std::funct
         return;
 
     juce::PopupMenu shown (menu);
-    shown.setLookAndFeel (&manager.getHLLookAndFeel());
+    shown.setLookAndFeel (&look);
 
     auto options = SharedWidgets::menuOptionsAtMouse (standardItemHeight);
 

@@ -8,7 +8,7 @@
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
-#include "editor/window/SharedWidgets.h"
+#include "controls/buttons/SharedWidgets.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 
 namespace
@@ -28,15 +28,16 @@ namespace
     }
 }
 
-PX_ClipboardComponent::PX_ClipboardComponent (IfcProcessor& p, IfcAppManager& m)
+PX_ClipboardComponent::PX_ClipboardComponent (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& windowLook)
     : juce::ImageComponent ("ClipboardManagerComponent"),
       processor (p),
-      appManager (m)
+      appManager (m),
+      look (windowLook)
 {
     setOpaque (true);
 
     // Setting the model also registers the list with the clipboard's change notices.
-    listBox = std::make_unique<PX_ProgramManagerListBox> (processor, appManager, "ClipboardManager");
+    listBox = std::make_unique<PX_ProgramManagerListBox> (processor, appManager, "ClipboardManager", look);
     listBox->setModel (&processor.getClipboardManager());
     listBox->setMultipleSelectionEnabled (true);
     listBox->setRowHeight (15);
@@ -75,7 +76,7 @@ void PX_ClipboardComponent::setImage (const juce::Image& newImage)
 {
     juce::ImageComponent::setImage (newImage);
 
-    auto& lf = appManager.getHLLookAndFeel();
+    auto& lf = look;
     listBox->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentWhite);
 
     auto& bar = listBox->getVerticalScrollBar();
@@ -106,7 +107,7 @@ void PX_ClipboardComponent::paint (juce::Graphics& g)
     if (getImage().isValid())
         g.drawImageAt (getImage(), 0, 0);
     else
-        g.fillAll (appManager.getHLLookAndFeel().findColour (ThemeColourId::windowBackground).withAlpha (1.0f));
+        g.fillAll (look.findColour (ThemeColourId::windowBackground).withAlpha (1.0f));
 }
 
 void PX_ClipboardComponent::resized()
@@ -156,7 +157,7 @@ void PX_ClipboardComponent::mouseDown (const juce::MouseEvent& event)
 
 juce::PopupMenu PX_ClipboardComponent::createCategoryMenu (PX_ShapeButton& button)
 {
-    auto& lf = appManager.getHLLookAndFeel();
+    auto& lf = look;
     juce::PopupMenu menu;
     menu.setLookAndFeel (&lf);
 

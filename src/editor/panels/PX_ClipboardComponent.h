@@ -7,6 +7,7 @@
 
 class IfcProcessor;
 class IfcAppManager;
+class HL_LookAndFeel;
 class PX_ProgramManagerListBox;
 class PX_ShapeButton;
 
@@ -26,7 +27,7 @@ class PX_ClipboardComponent : public juce::ImageComponent,
                               public PX_BackgroundPieceTaker
 {
 public:
-    PX_ClipboardComponent (IfcProcessor& processor, IfcAppManager& manager);
+    PX_ClipboardComponent (IfcProcessor& processor, IfcAppManager& manager, HL_LookAndFeel& windowLook);
     ~PX_ClipboardComponent() override;
 
     /** Takes the panel's cut of the window background and styles the children over it. */
@@ -55,6 +56,7 @@ private:
 
     IfcProcessor& processor;
     IfcAppManager& appManager;
+    HL_LookAndFeel& look;
     std::unique_ptr<PX_ProgramManagerListBox> listBox;
     std::unique_ptr<PX_ShapeButton> btnProgramCat1;
     std::unique_ptr<PX_ShapeButton> btnProgramCat2;

@@ -20,8 +20,8 @@ namespace
     }
 }
 
-PX_FileListComponent::PX_FileListComponent (IfcProcessor& p, IfcAppManager& m, juce::DirectoryContentsList& list)
-    : PX_DragAndDropListBox ({}, nullptr), processor (p), manager (m), directoryList (list)
+PX_FileListComponent::PX_FileListComponent (IfcProcessor& p, IfcAppManager& m, juce::DirectoryContentsList& list, HL_LookAndFeel& windowLook)
+    : PX_DragAndDropListBox ({}, nullptr), processor (p), manager (m), look (windowLook), directoryList (list)
 {
     setModel (this);
     setHelpIndex (HL_StringResources::fileBrowserText);
@@ -142,7 +142,7 @@ void PX_FileListComponent::paintListBoxItem (int row, juce::Graphics& g, int wid
     if (! directoryList.getFileInfo (row, info))
         return;
 
-    manager.getHLLookAndFeel().drawFileListRow (g, width, height, directoryList.getDirectory().getChildFile (info.filename),
+    look.drawFileListRow (g, width, height, directoryList.getDirectory().getChildFile (info.filename),
                                                 info.isDirectory, rowIsSelected, row);
 }
 

@@ -6,6 +6,7 @@
 
 class IfcProcessor;
 class IfcAppManager;
+class HL_LookAndFeel;
 
 /** The file browser's list: a list box that is its own model over the browser model's
     directory list. It passes clicks, double clicks, Return and selection changes on to its
@@ -19,7 +20,8 @@ class PX_FileListComponent : public PX_DragAndDropListBox,
                              public juce::ListBoxModel
 {
 public:
-    PX_FileListComponent (IfcProcessor& processor, IfcAppManager& manager, juce::DirectoryContentsList& directoryList);
+    PX_FileListComponent (IfcProcessor& processor, IfcAppManager& manager, juce::DirectoryContentsList& directoryList,
+                          HL_LookAndFeel& windowLook);
     ~PX_FileListComponent() override;
 
     // PX_DragAndDropListBox
@@ -59,6 +61,7 @@ private:
 
     IfcProcessor& processor;
     IfcAppManager& manager;
+    HL_LookAndFeel& look;
     juce::Array<juce::FileBrowserListener*> listeners;
     juce::DirectoryContentsList& directoryList;
 

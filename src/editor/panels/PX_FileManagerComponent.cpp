@@ -98,8 +98,8 @@ namespace
     }
 }
 
-PX_FileManagerComponent::PX_FileManagerComponent (IfcProcessor& p, IfcAppManager& m)
-    : juce::ImageComponent ("FileManagerComponent"), processor (p), manager (m)
+PX_FileManagerComponent::PX_FileManagerComponent (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& windowLook)
+    : juce::ImageComponent ("FileManagerComponent"), processor (p), manager (m), look (windowLook)
 {
     setOpaque (true);
 
@@ -131,7 +131,7 @@ PX_FileManagerComponent::PX_FileManagerComponent (IfcProcessor& p, IfcAppManager
     btnClearSearch.reset (makeButton ("btnClearSearch", "X", 0));
     btnClearSearch->setEnabled (false);
 
-    fileList = std::make_unique<PX_FileListComponent> (processor, manager, processor.getFileManager().getDirectoryList());
+    fileList = std::make_unique<PX_FileListComponent> (processor, manager, processor.getFileManager().getDirectoryList(), look);
     fileList->setName ("fileList");
     fileList->setMultipleSelectionEnabled (true);
     fileList->setRowHeight (15);
@@ -217,7 +217,7 @@ int PX_FileManagerComponent::findFavouriteButton (const juce::Component* c) cons
 void PX_FileManagerComponent::setImage (const juce::Image& newImage)
 {
     juce::ImageComponent::setImage (newImage, juce::RectanglePlacement::stretchToFit);
-    auto& lf = manager.getHLLookAndFeel();
+    auto& lf = look;
 
     // Without a picture the buttons' letters show the panel's own fill, as the picture would.
     for (auto* child : getChildren())
@@ -263,7 +263,7 @@ void PX_FileManagerComponent::setImage (const juce::Image& newImage)
 
 void PX_FileManagerComponent::reversePathLabelColors (bool reverse)
 {
-    auto& lf = manager.getHLLookAndFeel();
+    auto& lf = look;
     lblCurrentPath->setColour (juce::Label::textColourId, reverse ? lf.findColour (ThemeColourId::panelFill).withAlpha (1.0f) : lf.findColour (ThemeColourId::foreground));
     lblCurrentPath->setColour (juce::Label::backgroundColourId, reverse ? lf.findColour (ThemeColourId::foreground) : lf.findColour (ThemeColourId::panelFill));
 }
@@ -391,7 +391,7 @@ void PX_FileManagerComponent::removeHelpIndexListener (PX_MessageListener* liste
 //==============================================================================
 void PX_FileManagerComponent::paint (juce::Graphics& g)
 {
-    auto& lf = manager.getHLLookAndFeel();
+    auto& lf = look;
 
     if (getImage().isValid())
         juce::ImageComponent::paint (g);
@@ -652,7 +652,7 @@ juce::PopupMenu PX_FileManagerComponent::createPathMenu()
 {
     juce::StringArray names;
     processor.getFileManager().getCachedPathNames (names);
-    auto& lf = manager.getHLLookAndFeel();
+    auto& lf = look;
     const auto nameFont = lf.getFont (0);
     const auto rowFont = lf.getFont (4);
 
@@ -696,7 +696,7 @@ juce::PopupMenu PX_FileManagerComponent::createFileMenu()
     const auto f = fileFilters::fromInt (manager.getActiveFileFilterId());
 
     juce::PopupMenu menu;
-    menu.setLookAndFeel (&manager.getHLLookAndFeel());
+    menu.setLookAndFeel (&look);
     menu.addItem (renameItem, "Rename");
     menu.addItem (deleteItem, "Delete from Disc");
     menu.addItem (trashItem, "Move to Trash Bin");

@@ -8,6 +8,7 @@
 
 class IfcProcessor;
 class IfcAppManager;
+class HL_LookAndFeel;
 class PX_Editor;
 class PX_FileListComponent;
 class PX_MessageListener;
@@ -71,7 +72,7 @@ public:
         juce::Rectangle<int> getTextArea() const;
     };
 
-    PX_FileManagerComponent (IfcProcessor& processor, IfcAppManager& manager);
+    PX_FileManagerComponent (IfcProcessor& processor, IfcAppManager& manager, HL_LookAndFeel& windowLook);
     ~PX_FileManagerComponent() override;
 
     /** The panel's cut-out of the window background; styles the children from the look
@@ -137,6 +138,7 @@ private:
 
     IfcProcessor& processor;
     IfcAppManager& manager;
+    HL_LookAndFeel& look;
     juce::CriticalSection rowHeightLock;
 
     std::array<std::unique_ptr<PX_ShapeButton>, 10> favouriteButtons;

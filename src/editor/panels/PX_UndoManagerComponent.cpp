@@ -9,9 +9,9 @@ namespace
     constexpr int undoScrollBarThickness = 9;
 }
 
-PX_UndoManagerComponent::PX_UndoManagerComponent (int rows, IfcProcessor& processor, IfcAppManager& manager)
+PX_UndoManagerComponent::PX_UndoManagerComponent (int rows, IfcProcessor& processor, IfcAppManager& manager, HL_LookAndFeel& windowLook)
     : juce::ImageComponent ("UndoManagerComponent"),
-      appManager (manager),
+      look (windowLook),
       undoManager (std::make_unique<PX_UndoManager> (rows, processor, manager))
 {
     setOpaque (true);
@@ -31,7 +31,7 @@ void PX_UndoManagerComponent::setImage (const juce::Image& newImage)
 {
     juce::ImageComponent::setImage (newImage);
 
-    auto& lf = appManager.getHLLookAndFeel();
+    auto& lf = look;
     undoManager->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentWhite);
 
     auto& bar = undoManager->getVerticalScrollBar();
@@ -49,7 +49,7 @@ void PX_UndoManagerComponent::paint (juce::Graphics& g)
     if (getImage().isValid())
         g.drawImageAt (getImage(), 0, 0);
     else
-        g.fillAll (appManager.getHLLookAndFeel().findColour (ThemeColourId::windowBackground).withAlpha (1.0f));
+        g.fillAll (look.findColour (ThemeColourId::windowBackground).withAlpha (1.0f));
 }
 
 void PX_UndoManagerComponent::resized()

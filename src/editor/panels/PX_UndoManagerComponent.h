@@ -7,6 +7,7 @@
 
 class IfcProcessor;
 class IfcAppManager;
+class HL_LookAndFeel;
 class PX_UndoManager;
 
 /** The undo panel of the window: shows the undo history list of the program being edited
@@ -17,7 +18,7 @@ class PX_UndoManagerComponent : public juce::ImageComponent,
                                 public PX_BackgroundPieceTaker
 {
 public:
-    PX_UndoManagerComponent (int rows, IfcProcessor& processor, IfcAppManager& manager);
+    PX_UndoManagerComponent (int rows, IfcProcessor& processor, IfcAppManager& manager, HL_LookAndFeel& windowLook);
     ~PX_UndoManagerComponent() override;
 
     /** Takes the panel's cut of the window background and the theme's list colours. */
@@ -30,7 +31,7 @@ public:
     PX_UndoManager* getUndoManager() const noexcept { return undoManager.get(); }
 
 private:
-    IfcAppManager& appManager;
+    HL_LookAndFeel& look;
     std::unique_ptr<PX_UndoManager> undoManager;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_UndoManagerComponent)

@@ -18,6 +18,7 @@
 #include "controls/values/PX_TextEditor.h"
 #include "core/interfaces/IfcAppManager.h"
 #include "core/bus/PX_IndexUsageBroadcaster.h"
+#include "core/bus/PX_Message.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
@@ -55,6 +56,7 @@
 #include "pages/edit/HL_EditPage_Multi.h"
 #include "pages/edit/HL_EditPage_OSC.h"
 #include "pages/edit/HL_EditPage_SingleFX.h"
+#include "services/commands/ApplicationCommandManager.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "core/texts/HL_StringResources.h"
 
@@ -84,10 +86,9 @@ namespace
 }
 
 //==============================================================================
-PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& m)
-    : juce::AudioProcessorEditor (owner), processorRef (p), appManager (m)
+PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf)
+    : juce::AudioProcessorEditor (owner), processorRef (p), appManager (m), lookAndFeel (&lf)
 {
-    lookAndFeel = &appManager.getHLLookAndFeel();
     setLookAndFeel (lookAndFeel);
     setWantsKeyboardFocus (true);
     setOpaque (true);
@@ -110,7 +111,8 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     addAndMakeVisible (*searchField);
 
     keyboard = std::make_unique<PX_MidiKeyboardComp> (appManager.getMidiKeyboardState(),
-                                                      juce::MidiKeyboardComponent::horizontalKeyboard, processorRef, appManager);
+                                                      juce::MidiKeyboardComponent::horizontalKeyboard, processorRef, appManager,
+                                                      *lookAndFeel);
     keyboard->setVelocity (1.0f, true);
     keyboard->setAvailableRange (0, 127);
     keyboard->setScrollButtonsVisible (false);
@@ -118,12 +120,12 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     keyboard->setWantsKeyboardFocus (true);
     addAndMakeVisible (*keyboard);
 
-    programListBox = new PX_ProgramManagerListBox (processorRef, appManager, "ProgramManagerListBox");
+    programListBox = new PX_ProgramManagerListBox (processorRef, appManager, "ProgramManagerListBox", *lookAndFeel);
     programListContainer = std::make_unique<PX_ProgramManagerContainer> ("ProgramManagerContainer", programListBox);
     programListBox->setWantsKeyboardFocus (false);
     programListContainer->setWantsKeyboardFocus (false);
     addAndMakeVisible (*programListContainer);
-    partListBox = new PX_MultipartManagerListBox (processorRef, appManager, "MultipartManagerListBox");
+    partListBox = new PX_MultipartManagerListBox (processorRef, appManager, "MultipartManagerListBox", *lookAndFeel);
     partListContainer = std::make_unique<PX_ProgramManagerContainer> ("MultipartManagerContainer", partListBox);
     partListBox->setWantsKeyboardFocus (false);
     addAndMakeVisible (*partListContainer);
@@ -226,6 +228,15 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     updateFileFilterButtons();
     updateInfoArea();
 
+    // Last, so that nothing the window does while it builds itself reaches the models
+    // through a half-built window.
+    connectListModels (this);
+    if (auto* list = undoList())
+        list->setTheme (lookAndFeel);
+    processorRef.getApplicationCommandManager().setWindow (this);
+    processorRef.getDialogHandler().setWindow (this);
+    processorRef.getSettings().setView (this);
+
     // Info texts that arrived while no window was open are shown once this one is up.
     juce::MessageManager::callAsync ([window = juce::Component::SafePointer<PX_Editor> (this)] {
         if (window != nullptr)
@@ -256,6 +267,10 @@ PX_Editor::~PX_Editor()
     panelArea.reset();
     pageArea.reset();
     setLookAndFeel (nullptr);
+    connectListModels (nullptr);
+    processorRef.getApplicationCommandManager().setWindow (nullptr);
+    processorRef.getDialogHandler().setWindow (nullptr);
+    processorRef.getSettings().setView (nullptr);
 }
 
 //==============================================================================
@@ -365,9 +380,9 @@ void PX_Editor::buildPages()
 void PX_Editor::buildPanels()
 {
     panelArea = std::make_unique<PX_ComponentArray> (this);
-    panelArea->addComponent (fileBrowserPanel, new PX_FileManagerComponent (processorRef, appManager));
-    panelArea->addComponent (clipboardPanel, new PX_ClipboardComponent (processorRef, appManager));
-    panelArea->addComponent (undoPanel, new PX_UndoManagerComponent (1000, processorRef, appManager));
+    panelArea->addComponent (fileBrowserPanel, new PX_FileManagerComponent (processorRef, appManager, *lookAndFeel));
+    panelArea->addComponent (clipboardPanel, new PX_ClipboardComponent (processorRef, appManager, *lookAndFeel));
+    panelArea->addComponent (undoPanel, new PX_UndoManagerComponent (1000, processorRef, appManager, *lookAndFeel));
     panelArea->makeComponentVisible (fileBrowserPanel);
     addAndMakeVisible (*panelArea);
     panelArea->setWantsKeyboardFocus (false);
@@ -573,6 +588,86 @@ PX_FileManagerComponent* PX_Editor::getFileManagerComponent()
     return dynamic_cast<PX_FileManagerComponent*> (panelArea != nullptr ? panelArea->findComponent (fileBrowserPanel) : nullptr);
 }
 
+void PX_Editor::connectListModels (PX_ListViewLink* link)
+{
+    for (PX_ProgramManager* list : { (PX_ProgramManager*) &processorRef.getSingleProgramManager(),
+                                     (PX_ProgramManager*) &processorRef.getMultiProgramManager(),
+                                     (PX_ProgramManager*) &processorRef.getMultipartManager(),
+                                     (PX_ProgramManager*) &processorRef.getClipboardManager() })
+        list->setListViewLink (link);
+}
+
+void PX_Editor::pushProgramListSelection (PX_ProgramManager& model)
+{
+    if (auto* list = getProgramManagerListBox())
+        model.setSelectedItems (list->getSelectedRows());
+}
+
+void PX_Editor::pushPartListSelection (PX_ProgramManager& model)
+{
+    if (auto* list = getPartManagerListBox())
+        model.setSelectedItems (list->getSelectedRows());
+}
+
+void PX_Editor::pushClipboardSelection (PX_ProgramManager& model)
+{
+    if (auto* panel = getClipboardComponent())
+        model.setSelectedItems (panel->getListBox().getSelectedRows());
+}
+
+void PX_Editor::pushProgramListScrollPosition (PX_ProgramManager& model, int editMode)
+{
+    if (auto* list = getProgramManagerListBox())
+        model.setVerticalListBoxPosition (editMode, list->getVerticalScrollBar().getCurrentRangeStart());
+}
+
+//==============================================================================
+void PX_Editor::showFavouriteFolder (int favourite)
+{
+    turnOffClipboardAndUndoList();
+
+    if (auto* files = getFileManagerComponent())
+        files->switchToFavourite (favourite, juce::sendNotification);
+}
+
+void PX_Editor::jumpToTarget (int target)
+{
+    jumpTo ((EJumpTargetIds) target);
+}
+
+void PX_Editor::moveListSelection (bool partList, bool down)
+{
+    PX_ProgramManagerListBox* list = partList ? getPartManagerListBox() : getProgramManagerListBox();
+
+    if (list == nullptr)
+        return;
+
+    if (down)
+        list->selectNextUpperRow();
+    else
+        list->selectNextLowerRow();
+}
+
+void PX_Editor::pressKeyInList (bool partList, const juce::KeyPress& key)
+{
+    PX_ProgramManagerListBox* list = partList ? getPartManagerListBox() : getProgramManagerListBox();
+
+    if (list != nullptr)
+        list->keyPressed (key);
+}
+
+void PX_Editor::scrollProgramListToRow (int row)
+{
+    if (auto* list = getProgramManagerListBox())
+        list->scrollToItem (row);
+}
+
+void PX_Editor::selectPartListRow (int row)
+{
+    if (auto* list = getPartManagerListBox())
+        list->selectRow (row, false, true);
+}
+
 PX_ShapeButton* PX_Editor::findButton (const juce::String& buttonName) const
 {
     for (auto* child : getChildren())
@@ -611,6 +706,12 @@ void PX_Editor::setUndoManagerRowHeight (int setting)
 {
     if (auto* list = undoList())
         list->setRowHeight (rowHeightOf (setting));
+}
+
+void PX_Editor::postPartListRowSelection (int row)
+{
+    if (partListBox != nullptr)
+        partListBox->postMessage (new PX_Message (PX_Message::selectRow, row, 1.0f));
 }
 
 PX_UndoManager* PX_Editor::undoList() const

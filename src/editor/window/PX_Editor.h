@@ -6,8 +6,12 @@
 
 #include "core/bus/PX_MessageBroadcaster.h"
 #include "core/bus/PX_MessageListener.h"
+#include "core/programs/PX_SettingsView.h"
 #include "editor/lists/PX_MultipartManagerListBox.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
+#include "librarian/lists/PX_ListViewLink.h"
+#include "pages/base/PX_PageWindow.h"
+#include "services/commands/CommandWindow.h"
 
 class IfcProcessor;
 class IfcAppManager;
@@ -44,8 +48,10 @@ enum EJumpTargetIds
 };
 
 /** The plug-in window. It holds no program data and no settings but its favourite
-    folders; the processor's parts reach it through IfcProcessor::getActivePluginEditor,
-    which is null while the host shows no view of the plug-in.
+    folders. The parts below it never see this class: while it is open the window hands
+    itself down to them through their own narrow interfaces (the list models' link, the
+    keyboard commands' window, the dialog handler's parent, the settings record's view),
+    and its pages find it among their ancestors.
 
     The window's operations are spread over several files by concern: building, layout
     and wiring here; edit modes and page switching in PX_EditorModes.cpp; its own buttons,
@@ -61,7 +67,11 @@ class PX_Editor : public juce::AudioProcessorEditor,
                   public juce::TextEditor::Listener,
                   public juce::ChangeListener,
                   public juce::ChangeBroadcaster,
-                  public juce::KeyListener
+                  public juce::KeyListener,
+                  public PX_SettingsView,
+                  public PX_PageWindow,
+                  private PX_ListViewLink,
+                  private lumoApplication::CommandWindow
 {
 public:
     static constexpr int windowWidth = 1200;
@@ -79,8 +89,9 @@ public:
     };
 
     /** owner is the plug-in's processor as the host knows it; p is the same object's interface
-        for the window, so the window needs no concrete type of the plug-in. */
-    PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& manager);
+        for the window, so the window needs no concrete type of the plug-in. The look and feel
+        is the instance's one, handed down by its owner and passed on to what the window builds. */
+    PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& manager, HL_LookAndFeel& windowLook);
     ~PX_Editor() override;
 
     //==============================================================================
@@ -113,17 +124,19 @@ public:
     //==============================================================================
     // Row heights: the setting + 15 pixels.
     /** Applied only while the program list view shows the Single list. */
-    void setSingleManagerRowHeight (int setting);
+    void setSingleManagerRowHeight (int setting) override;
     /** Applied only while the program list view shows the Multi list. */
-    void setMultiManagerRowHeight (int setting);
-    void setMultipartManagerRowHeight (int setting);
-    void setClipboardManagerRowHeight (int setting);
-    void setUndoManagerRowHeight (int setting);
-    void setFileManagerRowHeight (int setting);
+    void setMultiManagerRowHeight (int setting) override;
+    void setMultipartManagerRowHeight (int setting) override;
+    void setClipboardManagerRowHeight (int setting) override;
+    void setUndoManagerRowHeight (int setting) override;
+    void setFileManagerRowHeight (int setting) override;
+    /** Posts the selection of the Multipart list row to the list (a channel strip was touched). */
+    void postPartListRowSelection (int row) override;
 
     /** Wheel direction and drag style of every page's knobs and of the window's two knobs. */
-    void reverseControlScrolling (bool reverse);
-    void setSliderDragStyle (int style);
+    void reverseControlScrolling (bool reverse) override;
+    void setSliderDragStyle (int style) override;
 
     /** The favourite folder path of that index; the current working directory when the
         entry is empty or the index lies outside 0 to 9. */
@@ -134,22 +147,22 @@ public:
 
     //==============================================================================
     // Edit modes, page and panel switching (PX_EditorModes.cpp)
-    void setEditMode (int mode);
+    void setEditMode (int mode) override;
     void setPartLoadButtonVisibility (int editPageId);
     void jumpTo (EJumpTargetIds target);
     void updateFileFilterButtons();
     /** A negative id means every page. */
     void setEditPageButtonNotification (bool on, int editPageId);
     void turnOffClipboardAndUndoList();
-    PX_ShapeButton* getEditPageSelectButton (int editPageId) const;
-    PX_ShapeButton* getFileFilterButton (int fileFilterId) const;
+    PX_ShapeButton* getEditPageSelectButton (int editPageId) const override;
+    PX_ShapeButton* getFileFilterButton (int fileFilterId) const override;
 
     //==============================================================================
     // Buttons, knobs, search and keys (PX_EditorControls.cpp)
-    void searchPatch();
-    void searchFile();
+    void searchPatch() override;
+    void searchFile() override;
     void updateInfoArea();
-    void saveSession (bool flag);
+    void saveSession (bool flag) override;
     /** Opens the category menu of "btnProgramCat1" or "btnProgramCat2" (asynchronously). */
     void showCategoryMenu (PX_ShapeButton& categoryButton);
     /** Acts on a choice of a category menu; 0 means the menu closed without one. */
@@ -208,6 +221,8 @@ public:
 
     IfcProcessor& getProcessorInterface() const noexcept { return processorRef; }
     IfcAppManager& getAppManager() const noexcept { return appManager; }
+    /** The look and feel the root handed down, which the window passes on to what it builds. */
+    HL_LookAndFeel& getHLLookAndFeel() const noexcept { return *lookAndFeel; }
 
 private:
     void addUIListener();
@@ -220,6 +235,23 @@ private:
     void buildInfoArea();
     PX_ShapeButton* makeButton (const juce::String& name, const juce::String& caption, int radioGroup, int helpIndex);
     void layOutRowHeights();
+    /** Hands this window down to the list models as their link (the window opened), or
+        takes it back (null, the window is closing). */
+    void connectListModels (PX_ListViewLink* link);
+
+    // PX_ListViewLink: what the window's views show, pushed into their models
+    void pushProgramListSelection (PX_ProgramManager& model) override;
+    void pushPartListSelection (PX_ProgramManager& model) override;
+    void pushClipboardSelection (PX_ProgramManager& model) override;
+    void pushProgramListScrollPosition (PX_ProgramManager& model, int editMode) override;
+
+    // lumoApplication::CommandWindow: what the keyboard commands do to the window
+    void showFavouriteFolder (int favourite) override;
+    void jumpToTarget (int target) override;
+    void moveListSelection (bool partList, bool down) override;
+    void pressKeyInList (bool partList, const juce::KeyPress& key) override;
+    void scrollProgramListToRow (int row) override;
+    void selectPartListRow (int row) override;
 
     // helpers of PX_EditorModes.cpp: declared below this line
     /** The page the mode shows for a stored page: a page that does not exist in the mode

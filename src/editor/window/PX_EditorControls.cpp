@@ -23,7 +23,7 @@
 #include "editor/panels/PX_FileManagerComponent.h"
 #include "editor/window/HL_EditPageArray.h"
 #include "editor/window/PX_ComponentArray.h"
-#include "editor/window/SharedWidgets.h"
+#include "controls/buttons/SharedWidgets.h"
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_HL_FileWriter.h"
 #include "librarian/lists/PX_MultiProgramManager.h"

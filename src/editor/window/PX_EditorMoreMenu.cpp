@@ -94,7 +94,7 @@ void PX_Editor::moreMenuItemChosen (int itemId)
         if (modifierKeys.isCtrlDown() && modifierKeys.isAltDown())
             hotKeys.createHotKeys();
 
-        auto panel = std::make_unique<lumoHotKeys::HotKeysManagerComponent> ("Hotkeys", appManager, hotKeys.getHotKeys());
+        auto panel = std::make_unique<lumoHotKeys::HotKeysManagerComponent> ("Hotkeys", appManager, *lookAndFeel, hotKeys.getHotKeys());
 
         // Shown, the presenter owns the panel; refused (another dialog is up), it goes here.
         if (processorRef.getDialogHandler().showUserDialog (panel.get(), nullptr) != nullptr)

@@ -1,14 +1,12 @@
 #include "librarian/clipboard/PX_ClipboardManager.h"
 
-#include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
+#include "core/interfaces/IfcTheme.h"
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
-#include "editor/lists/PX_ProgramManagerListBox.h"
-#include "editor/panels/PX_ClipboardComponent.h"
-#include "editor/window/PX_Editor.h"
+#include "librarian/lists/PX_ListViewLink.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_ProgramTransfer.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
@@ -52,7 +50,10 @@ void PX_ClipboardManager::paintListBoxItem (int row, juce::Graphics& g, int widt
         indent = rows[(size_t) row].indent;
     }
 
-    auto& lookAndFeel = manager.getHLLookAndFeel();
+    if (rowTheme == nullptr)
+        return;
+
+    auto& lookAndFeel = *rowTheme;
     auto colour = lookAndFeel.findColour (ThemeColourId::foreground);
     if (isRowHidden (row))
         colour = colour.withAlpha (hiddenAlpha);
@@ -97,9 +98,8 @@ void PX_ClipboardManager::selectedRowsChanged (int)
 {
     // Paste, drags and the compare field take what the user selected in the clipboard
     // panel; without a window there is no selection to take.
-    if (auto* editor = processor.getActivePluginEditor())
-        if (auto* panel = editor->getClipboardComponent())
-            setSelectedItems (panel->getListBox().getSelectedRows());
+    if (auto* link = getListViewLink())
+        link->pushClipboardSelection (*this);
 }
 
 void PX_ClipboardManager::updateSearch()

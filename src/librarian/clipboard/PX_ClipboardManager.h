@@ -7,6 +7,8 @@
 #include "librarian/clipboard/PX_ClipboardObjectContainer.h"
 #include "librarian/lists/PX_ProgramManager.h"
 
+class IfcTheme;
+
 /** The clipboard list: groups of program copies that the clipboard owns, newest first,
     never saved. A group shows a header row and, while open, one row per program.
 
@@ -45,6 +47,10 @@ public:
     void copyDroppedRowsOf (const juce::ListBoxModel* source) override;
 
     //==============================================================================
+    /** The theme the rows are drawn in, handed down by the processor that owns the
+        clipboard; until then (null) the rows draw nothing. */
+    void setTheme (const IfcTheme* theme) noexcept { rowTheme = theme; }
+
     void preRenderItemPath (int width, int rowHeight);
 
     /** The selected rows; when none is selected, first selects row 0. */
@@ -68,6 +74,8 @@ public:
     int getNumContainers() const;
 
 private:
+    const IfcTheme* rowTheme = nullptr;
+
     struct Row
     {
         juce::String text;

@@ -7,10 +7,9 @@
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_MultiProgram.h"
-#include "editor/lists/PX_MultipartManagerListBox.h"
-#include "editor/window/PX_Editor.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/lists/PX_ListSelection.h"
+#include "librarian/lists/PX_ListViewLink.h"
 #include "librarian/lists/PX_ProgramRowPath.h"
 #include "librarian/lists/PX_ProgramTransfer.h"
 #include "librarian/operations/PX_ProgramComparer.h"
@@ -305,9 +304,8 @@ void PX_MultipartManager::listBoxItemClicked (int row, const juce::MouseEvent& e
 
 void PX_MultipartManager::updatedSelectedItemsFromConnectedListbox()
 {
-    if (auto* editor = processor.getActivePluginEditor())
-        if (auto* view = editor->getPartManagerListBox())
-            setSelectedItems (view->getSelectedRows());
+    if (auto* link = getListViewLink())
+        link->pushPartListSelection (*this);
 }
 
 //==============================================================================

@@ -4,8 +4,11 @@
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_Program.h"
 #include "core/programs/PX_ProgramKinds.h"
-#include "editor/window/PX_Editor.h"
 #include "librarian/lists/PX_ListSelection.h"
+#include "librarian/lists/PX_ListViewLink.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
 #include "resources/HL_Resources.h"
 
 namespace
@@ -213,9 +216,8 @@ void PX_ProgramManager::searchRowsToHide()
 
 void PX_ProgramManager::updatedSelectedItemsFromConnectedListbox()
 {
-    if (auto* editor = processor.getActivePluginEditor())
-        if (auto* listBox = editor->getProgramManagerListBox())
-            setSelectedItems (listBox->getSelectedRows());
+    if (viewLink != nullptr)
+        viewLink->pushProgramListSelection (*this);
 }
 
 void PX_ProgramManager::actionMessageCallback (void*, int kind, int value)
@@ -272,9 +274,14 @@ void PX_ProgramManager::cacheVerticalListBoxPosition (int editMode)
     if (! juce::isPositiveAndBelow (editMode, (int) scrollPositions.size()))
         return;
 
-    if (auto* editor = processor.getActivePluginEditor())
-        if (auto* listBox = editor->getProgramManagerListBox())
-            scrollPositions[(size_t) editMode] = listBox->getVerticalScrollBar().getCurrentRangeStart();
+    if (viewLink != nullptr)
+        viewLink->pushProgramListScrollPosition (*this, editMode);
+}
+
+void PX_ProgramManager::setVerticalListBoxPosition (int editMode, double position)
+{
+    if (juce::isPositiveAndBelow (editMode, (int) scrollPositions.size()))
+        scrollPositions[(size_t) editMode] = position;
 }
 
 double PX_ProgramManager::getVerticalListBoxPosition (int editMode) const

@@ -15,6 +15,7 @@ class IfcProcessor;
 class IfcAppManager;
 class PX_Program;
 class PX_SingleProgram;
+class PX_ListViewLink;
 
 /** Base of the program lists (Single, Multi, Multipart, clipboard, undo history): the list
     model that a list view shows and that commands, menus, drag and drop, the file reader
@@ -136,7 +137,7 @@ public:
     virtual bool shouldHideRow (int row) = 0;
     /** One hidden-row entry per row; the row count is read again after every row. */
     virtual void searchRowsToHide();
-    /** Copies the selection of the window's program list view; nothing while it is closed. */
+    /** Has the window push the selection of its program list view in; nothing while it is closed. */
     virtual void updatedSelectedItemsFromConnectedListbox();
     /** Program change from MIDI: kind 0 bank select, kind 1 program number. */
     void actionMessageCallback (void* sender, int kind, int value) override;
@@ -154,9 +155,16 @@ public:
     /** The first element of the selected set, or fallback when it is empty. */
     int getFirstSelectedRow (int fallback) const;
 
-    /** Stores the window's program list scroll position for edit mode 0, 1 or 2. */
+    /** Has the window push its program list scroll position in for edit mode 0, 1 or 2;
+        nothing while it is closed. */
     void cacheVerticalListBoxPosition (int editMode);
+    /** Stores the scroll position for edit mode 0, 1 or 2; other modes are ignored. */
+    void setVerticalListBoxPosition (int editMode, double position);
     double getVerticalListBoxPosition (int editMode) const;
+
+    /** The window hands its link down while it is open and takes it back (null) when it
+        closes; the model asks it for what the window's views show. Message thread. */
+    void setListViewLink (PX_ListViewLink* link) noexcept { viewLink = link; }
 
     void addItemsToBatchProcessing (const juce::SparseSet<int>& rows);
     void removeItemsFromBatchProcessing (const juce::SparseSet<int>& rows);
@@ -214,6 +222,9 @@ protected:
     /** Whether the search text occurs in the name, ignoring case; empty is found anywhere. */
     bool nameMatchesSearch (const juce::String& programName) const;
 
+    /** The open window's link, null while no window is open. */
+    PX_ListViewLink* getListViewLink() const noexcept { return viewLink; }
+
     std::atomic<int> blockCopyRow { 0 };
     bool blockLoadButtonsShown = false;
     IfcProcessor& processor;
@@ -234,6 +245,7 @@ private:
     juce::SparseSet<int> selectedItems;
     juce::SparseSet<int> batchItems;
     std::vector<bool> hiddenRows;
+    PX_ListViewLink* viewLink = nullptr;
 
     // Guards the selected set, the batch set, the search text and the hidden-row table,
     // which other threads read while the window changes them.

@@ -301,7 +301,7 @@ void PX_SingleProgramManager::listBoxItemDoubleClicked (int row, const juce::Mou
         return;
     }
 
-    if (processor.getActivePluginEditor() != nullptr && manager.getActiveMultiProgramId() >= 0)
+    if (getListViewLink() != nullptr && manager.getActiveMultiProgramId() >= 0)
         PX_ProgramTransfer (processor, manager).copyToMultipartManager (this);
 }
 

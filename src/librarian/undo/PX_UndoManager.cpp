@@ -1,6 +1,6 @@
 #include "librarian/undo/PX_UndoManager.h"
 
-#include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "core/interfaces/IfcTheme.h"
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_MultiProgram.h"
@@ -78,10 +78,11 @@ bool PX_UndoManager::isRowDone (int row)
 
 void PX_UndoManager::paintListBoxItem (int row, juce::Graphics& g, int, int, bool)
 {
-    if (processor.getActivePluginEditor() == nullptr)
+    // Only an open window hands the theme down: without one the rows draw nothing.
+    if (rowTheme == nullptr)
         return;
 
-    auto& theme = manager.getHLLookAndFeel();
+    auto& theme = *rowTheme;
     const float W = rowWidth, H = rowHeight;
     juce::Path path;
     path.setUsingNonZeroWinding (false);

@@ -4,6 +4,8 @@
 
 #include "librarian/lists/PX_ProgramManager.h"
 
+class IfcTheme;
+
 /** The view base of the undo history list: a plain list box. */
 class PX_UndoManagerListBox : public juce::ListBox
 {
@@ -25,6 +27,10 @@ class PX_UndoManager : public PX_ProgramManager,
 public:
     PX_UndoManager (int rowCount, IfcProcessor& processor, IfcAppManager& manager);
     ~PX_UndoManager() override;
+
+    /** The theme the rows are drawn in, handed down by the window while it is open;
+        without it (null) the rows draw nothing. */
+    void setTheme (const IfcTheme* theme) noexcept { rowTheme = theme; }
 
     /** Sets the list box's row height and keeps the row size for painting. */
     void setRowHeight (int rowHeight);
@@ -50,6 +56,7 @@ public:
 
 private:
     float rowWidth = 0.0f, rowHeight = 0.0f;
+    const IfcTheme* rowTheme = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_UndoManager)
 };

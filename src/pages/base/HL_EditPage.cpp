@@ -14,7 +14,7 @@
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/queue/PX_Parameter.h"
-#include "editor/window/SharedWidgets.h"
+#include "controls/buttons/SharedWidgets.h"
 #include "librarian/operations/PX_ProgramComparer.h"
 
 namespace

@@ -9,9 +9,9 @@
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
+#include "core/programs/PX_SettingsView.h"
 #include "core/queue/PX_Parameter.h"
-#include "editor/window/PX_Editor.h"
-#include "editor/window/SharedWidgets.h"
+#include "controls/buttons/SharedWidgets.h"
 #include "librarian/files/PX_FileWriteFormat.h"
 #include "librarian/files/PX_HL_FileWriter.h"
 #include "midi/PX_MidiDeviceManager.h"
@@ -325,9 +325,9 @@ void PX_Settings::sendSetting (unsigned short controlIndex, int midiValue)
         appManager.setParameterValue (PX_Parameter ((juce::uint32) position, midiValue, EventType::globalSetting));
 }
 
-PX_Editor* PX_Settings::findEditor()
+PX_SettingsView* PX_Settings::findEditor()
 {
-    return findParentComponentOfClass<PX_Editor>();
+    return findParentComponentOfClass<PX_SettingsView>();
 }
 
 void PX_Settings::sliderValueChanged (juce::Slider* s)
@@ -350,7 +350,7 @@ void PX_Settings::sliderValueChanged (juce::Slider* s)
         // A knob that only caught up with the record (its change notice) is no edit.
         edited = stored[number - Ctrl::firstRowHeight] != height;
 
-        auto* window = processor.getActivePluginEditor();
+        auto* window = settings.getView();
 
         switch (number)
         {
@@ -411,7 +411,7 @@ void PX_Settings::sliderValueChanged (juce::Slider* s)
         settings.setSliderDragStyle (midiValue);
         slider->updateFromMidiValue (midiValue);
 
-        if (auto* window = processor.getActivePluginEditor())
+        if (auto* window = settings.getView())
             window->setSliderDragStyle (settings.getSliderDragStyle());
     }
     else if (number == Ctrl::panelDestination)

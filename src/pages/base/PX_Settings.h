@@ -8,7 +8,7 @@
 #include "pages/base/HL_EditPage.h"
 
 class PX_Button;
-class PX_Editor;
+class PX_SettingsView;
 class PX_SettingsState;
 
 /** The Settings page: MIDI ports and their message filters, clock and time code, the
@@ -98,7 +98,8 @@ private:
     bool isInputOpen (int index) const;
     bool isOutputOpen (int index) const;
     void sendSetting (unsigned short controlIndex, int midiValue);
-    PX_Editor* findEditor();
+    /** The window the page stands in, null for a page that stands alone. */
+    PX_SettingsView* findEditor();
 
     PX_SettingsState& settings;
     std::unique_ptr<PX_Button> btnExport;

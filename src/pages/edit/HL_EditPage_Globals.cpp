@@ -7,7 +7,7 @@
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/queue/PX_Parameter.h"
-#include "editor/window/SharedWidgets.h"
+#include "controls/buttons/SharedWidgets.h"
 #include "librarian/files/PX_FileWriteFormat.h"
 #include "librarian/files/PX_HL_FileWriter.h"
 #include "pages/base/HL_PageImage.h"

@@ -5,15 +5,13 @@
 #include "controls/values/PX_ControlSubButton.h"
 #include "controls/values/PX_ControlSubLabel.h"
 #include "controls/values/PX_Slider.h"
-#include "core/bus/PX_Message.h"
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/queue/PX_Parameter.h"
-#include "editor/lists/PX_MultipartManagerListBox.h"
-#include "editor/window/PX_Editor.h"
-#include "editor/window/SharedWidgets.h"
+#include "controls/buttons/SharedWidgets.h"
 #include "librarian/lists/PX_MultipartManager.h"
+#include "pages/base/PX_PageWindow.h"
 
 namespace
 {
@@ -43,7 +41,7 @@ bool PX_ChannelStrip::isSoloControl (const PX_Slider& control) const
 
 bool PX_ChannelStrip::insideEditor() const
 {
-    return findParentComponentOfClass<PX_Editor>() != nullptr;
+    return findParentComponentOfClass<PX_PageWindow>() != nullptr;
 }
 
 int PX_ChannelStrip::positionOf (const PX_Slider& control) const
@@ -65,9 +63,8 @@ void PX_ChannelStrip::channelStripTouched()
 
     appManager.setOneBasedMultipart (stripPart);
 
-    if (auto* editor = findParentComponentOfClass<PX_Editor>())
-        if (auto* list = editor->getPartManagerListBox())
-            list->postMessage (new PX_Message (PX_Message::selectRow, stripPart - 1, 1.0f));
+    if (auto* window = findParentComponentOfClass<PX_PageWindow>())
+        window->postPartListRowSelection (stripPart - 1);
 }
 
 void PX_ChannelStrip::updateControls()
@@ -429,7 +426,7 @@ juce::PopupMenu PX_ChannelStrip::createKeyboardMenu()
 PX_ChannelStrip::KeyboardPopup::KeyboardPopup (PX_ChannelStrip& strip)
     : juce::PopupMenu::CustomComponent (false),
       manager (strip.appManager),
-      keyboard (state, juce::MidiKeyboardComponent::horizontalKeyboard, strip.processor, strip.appManager)
+      keyboard (state, juce::MidiKeyboardComponent::horizontalKeyboard, strip.processor, strip.appManager, strip.lookAndFeel)
 {
     keyboard.setSize (width, height);
     keyboard.setKeyWidth ((float) (width / 75));

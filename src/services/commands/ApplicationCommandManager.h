@@ -12,16 +12,16 @@
 class IfcProcessor;
 class IfcAppManager;
 class PX_ProgramManager;
-class PX_ProgramManagerListBox;
-class PX_Editor;
 
 namespace lumoApplication
 {
+    class CommandWindow;
+
     /** The keyboard commands of the window. For every key press the window hands over,
         it finds the first hot key with that key text and runs the command of the hot
         key's id (0 to 73). Whether a command acts in the current edit mode is decided by
-        its handler; handlers that need the window take it anew each time and do nothing
-        while it is closed. Message thread only. */
+        its handler; handlers that need the window act on the one handed down by setWindow
+        and do nothing while it is closed. Message thread only. */
     class ApplicationCommandManager
     {
     public:
@@ -44,6 +44,10 @@ namespace lumoApplication
         int getSelectedProgramItem();
 
         const CommandTable& getCommandTable() const noexcept { return commandTable; }
+
+        /** The window hands itself down while it is open and takes itself back (null)
+            when it closes. */
+        void setWindow (CommandWindow* openWindow) noexcept;
 
         //==============================================================================
         // The handlers, by command id
@@ -134,11 +138,11 @@ namespace lumoApplication
         /** The lowest selected row, 0 when nothing is selected; the selection stays. */
         static int firstSelectedRowDirect (const PX_ProgramManager& list);
 
-        /** The program list view in Single and Multi mode, the Multipart list view else. */
-        PX_ProgramManagerListBox* listViewOfEditMode (PX_Editor& window);
+        /** The program list view serves Single and Multi mode, the Multipart list view
+            the MultiSingle mode. */
+        bool editModeUsesPartList() const;
 
-        // Shapes of the handlers that need the window; each takes the window anew and
-        // does nothing while it is closed.
+        // Shapes of the handlers that need the window; each does nothing while it is closed.
         void setEditModeOfWindow (int editMode);
         void switchFileFilterButtonOn (FileFilterId fileFilterId);
         void switchEditPageButtonOn (EditPageId editPageId);
@@ -164,6 +168,7 @@ namespace lumoApplication
 
         IfcProcessor& processor;
         IfcAppManager& manager;
+        CommandWindow* window = nullptr;
         CommandTable commandTable;
         std::shared_ptr<PartsInitializeQuestion> partsInitializeQuestion;
 

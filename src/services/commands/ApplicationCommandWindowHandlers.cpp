@@ -6,13 +6,10 @@
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_MultipartProgram.h"
-#include "editor/lists/PX_MultipartManagerListBox.h"
-#include "editor/lists/PX_ProgramManagerListBox.h"
-#include "editor/panels/PX_FileManagerComponent.h"
-#include "editor/window/PX_Editor.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
+#include "services/commands/CommandWindow.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 
@@ -27,101 +24,70 @@ namespace lumoApplication
             if (button != nullptr && button->isEnabled() && ! button->getToggleState())
                 button->setToggleState (true, juce::sendNotification);
         }
-
-        PX_ProgramManagerListBox* programListView (PX_Editor& window)
-        {
-            return dynamic_cast<PX_ProgramManagerListBox*> (window.getProgramManagerListBox());
-        }
     }
 
-    PX_ProgramManagerListBox* ApplicationCommandManager::listViewOfEditMode (PX_Editor& window)
+    bool ApplicationCommandManager::editModeUsesPartList() const
     {
-        if (manager.getEditMode() == editModeSingle || manager.getEditMode() == editModeMulti)
-            return programListView (window);
+        return ! (manager.getEditMode() == editModeSingle || manager.getEditMode() == editModeMulti);
+    }
 
-        return window.getPartManagerListBox();
+    void ApplicationCommandManager::setWindow (CommandWindow* openWindow) noexcept
+    {
+        window = openWindow;
     }
 
     void ApplicationCommandManager::setEditModeOfWindow (int editMode)
     {
-        if (auto* window = processor.getActivePluginEditor())
+        if (window != nullptr)
             window->setEditMode (editMode);
     }
 
     void ApplicationCommandManager::switchFileFilterButtonOn (FileFilterId fileFilterId)
     {
-        if (auto* window = processor.getActivePluginEditor())
+        if (window != nullptr)
             switchOn (window->getFileFilterButton (fileFilters::toInt (fileFilterId)));
     }
 
     void ApplicationCommandManager::switchEditPageButtonOn (EditPageId editPageId)
     {
-        if (auto* window = processor.getActivePluginEditor())
+        if (window != nullptr)
             switchOn (window->getEditPageSelectButton (editPages::toInt (editPageId)));
     }
 
     void ApplicationCommandManager::goToFavourite (int favourite)
     {
-        auto* window = processor.getActivePluginEditor();
-        if (window == nullptr)
-            return;
-
-        window->turnOffClipboardAndUndoList();
-
-        if (auto* files = window->getFileManagerComponent())
-            files->switchToFavourite (favourite, juce::sendNotification);
+        if (window != nullptr)
+            window->showFavouriteFolder (favourite);
     }
 
     void ApplicationCommandManager::jumpTo (int target)
     {
-        if (auto* window = processor.getActivePluginEditor())
-            window->jumpTo ((EJumpTargetIds) target);
+        if (window != nullptr)
+            window->jumpToTarget (target);
     }
 
     void ApplicationCommandManager::moveSelectionOfEditMode (bool down)
     {
-        auto* window = processor.getActivePluginEditor();
-        if (window == nullptr)
-            return;
-
-        if (auto* list = listViewOfEditMode (*window))
-        {
-            if (down)
-                list->selectNextUpperRow();
-            else
-                list->selectNextLowerRow();
-        }
+        if (window != nullptr)
+            window->moveListSelection (editModeUsesPartList(), down);
     }
 
     void ApplicationCommandManager::moveProgramListSelection (bool down)
     {
-        auto* window = processor.getActivePluginEditor();
-        if (window == nullptr)
-            return;
-
-        if (auto* list = programListView (*window))
-        {
-            if (down)
-                list->selectNextUpperRow();
-            else
-                list->selectNextLowerRow();
-        }
+        if (window != nullptr)
+            window->moveListSelection (false, down);
     }
 
     void ApplicationCommandManager::saveSession (const juce::KeyPress&)
     {
-        if (auto* window = processor.getActivePluginEditor())
+        if (window != nullptr)
             window->saveSession (true);
     }
 
     void ApplicationCommandManager::performListBoxStandardKeypress (const juce::KeyPress& key)
     {
-        auto* window = processor.getActivePluginEditor();
-        if (window == nullptr)
-            return;
-
-        if (auto* list = listViewOfEditMode (*window))
-            list->keyPressed (key);
+        if (window != nullptr)
+            window->pressKeyInList (editModeUsesPartList(), key);
     }
 
     void ApplicationCommandManager::scrollToNextBookmark (const juce::KeyPress&)
@@ -132,13 +98,9 @@ namespace lumoApplication
         {
             const int row = mode == editModeSingle ? processor.getSingleProgramManager().getNextBookmarkedItem()
                                                    : processor.getMultiProgramManager().getNextBookmarkedItem();
-            auto* window = processor.getActivePluginEditor();
-            if (window == nullptr)
-                return;
-
             // Scrolls the row into view and selects it alone, as the drop target too.
-            if (auto* list = programListView (*window))
-                list->scrollToItem (row);
+            if (window != nullptr)
+                window->scrollProgramListToRow (row);
             return;
         }
 
@@ -161,23 +123,19 @@ namespace lumoApplication
             }
         }
 
-        auto* window = processor.getActivePluginEditor();
-        if (window == nullptr)
-            return;
-
-        if (auto* list = window->getPartManagerListBox())
-            list->selectRow (row, false, true);
+        if (window != nullptr)
+            window->selectPartListRow (row);
     }
 
     void ApplicationCommandManager::searchPatch (const juce::KeyPress&)
     {
-        if (auto* window = processor.getActivePluginEditor())
+        if (window != nullptr)
             window->searchPatch();
     }
 
     void ApplicationCommandManager::searchFile (const juce::KeyPress&)
     {
-        if (auto* window = processor.getActivePluginEditor())
+        if (window != nullptr)
             window->searchFile();
     }
 

@@ -1,7 +1,6 @@
 #include "services/dialogs/DialogComponent.h"
 
 #include "controls/lookandfeel/HL_LookAndFeel.h"
-#include "core/interfaces/IfcAppManager.h"
 
 namespace lumoDialog
 {
@@ -13,10 +12,8 @@ namespace lumoDialog
         constexpr float dialogRimWidth = 4.0f; // the see-through edge of the panel
     }
 
-    DialogComponent::DialogComponent (IfcAppManager& m, const juce::String& title)
-        : manager (m)
+    DialogComponent::DialogComponent (HL_LookAndFeel& lf, const juce::String& title)
     {
-        auto& lf = manager.getHLLookAndFeel();
         setLookAndFeel (&lf);
 
         titleLabel.setText (title, juce::dontSendNotification);

@@ -4,7 +4,7 @@
 
 #include "services/dialogs/DialogButton.h"
 
-class IfcAppManager;
+class HL_LookAndFeel;
 
 namespace lumoDialog
 {
@@ -15,7 +15,8 @@ namespace lumoDialog
     class DialogComponent : public juce::Component
     {
     public:
-        DialogComponent (IfcAppManager& manager, const juce::String& title);
+        /** The panel takes the window's look and feel, which the caller hands down. */
+        DialogComponent (HL_LookAndFeel& windowLook, const juce::String& title);
         ~DialogComponent() override;
 
         /** Adds the listener to the OK, No and Cancel buttons. */
@@ -54,7 +55,6 @@ namespace lumoDialog
         void resized() override;
 
     protected:
-        IfcAppManager& manager;
         juce::Colour backgroundColour, frameColour, fontColour;
         juce::Font font;
         juce::Label titleLabel;

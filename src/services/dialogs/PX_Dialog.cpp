@@ -89,8 +89,8 @@ private:
     bool finished = false;
 };
 
-PX_Dialog::PX_Dialog (IfcAppManager& m, const juce::String& title, const juce::String& text, int s)
-    : PX_InfoBox (m, title, text), style (s)
+PX_Dialog::PX_Dialog (HL_LookAndFeel& windowLook, const juce::String& title, const juce::String& text, int s)
+    : PX_InfoBox (windowLook, title, text), style (s)
 {
     prepareLabel (actionLabel, juce::Justification::centredLeft);
     actionLabel.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);

@@ -19,7 +19,7 @@ class PX_Dialog : public PX_InfoBox,
                   public PX_MessageListener
 {
 public:
-    PX_Dialog (IfcAppManager& manager, const juce::String& title, const juce::String& text, int style);
+    PX_Dialog (HL_LookAndFeel& windowLook, const juce::String& title, const juce::String& text, int style);
     ~PX_Dialog() override;
 
     /** Shows and hides the members the style names; other values only repaint. */

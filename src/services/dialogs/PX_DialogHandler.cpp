@@ -7,7 +7,6 @@
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
-#include "editor/window/PX_Editor.h"
 #include "services/dialogs/DialogListener.h"
 #include "services/dialogs/HL_About.h"
 #include "services/dialogs/PX_Dialog.h"
@@ -30,8 +29,8 @@ namespace
     }
 }
 
-PX_DialogHandler::PX_DialogHandler (IfcProcessor& p, IfcAppManager& m)
-    : processor (p), manager (m)
+PX_DialogHandler::PX_DialogHandler (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& windowLook)
+    : processor (p), manager (m), look (windowLook)
 {
     ownBus.addMessageListener (this);
 }
@@ -47,6 +46,11 @@ PX_DialogHandler::~PX_DialogHandler()
     pendingPanel.reset();
 }
 
+void PX_DialogHandler::setWindow (juce::Component* openWindow) noexcept
+{
+    window.store (openWindow);
+}
+
 //==============================================================================
 bool PX_DialogHandler::tryEnterState (int kind)
 {
@@ -56,7 +60,7 @@ bool PX_DialogHandler::tryEnterState (int kind)
 
 void PX_DialogHandler::applyLook (lumoDialog::DialogComponent& panel)
 {
-    auto& lf = manager.getHLLookAndFeel();
+    auto& lf = look;
 
     // The background first: a dialog derives its editors' selection colour from it.
     panel.setBackgroundColour (lf.findColour (ThemeColourId::dialogBackground));
@@ -119,7 +123,7 @@ void PX_DialogHandler::trimQueue()
 
 void PX_DialogHandler::showInfoDialogInternal (const juce::String& text)
 {
-    if (processor.getActivePluginEditor() == nullptr)
+    if (window.load() == nullptr)
         return;
 
     if (! tryEnterState (stateInfoBox))
@@ -154,7 +158,7 @@ PX_Dialog* PX_DialogHandler::buildUserDialog (const juce::String& title, const j
 {
     jassert (onMessageThread());
 
-    auto dialog = std::make_unique<PX_Dialog> (manager, title, text, dialogStyle);
+    auto dialog = std::make_unique<PX_Dialog> (look, title, text, dialogStyle);
     applyLook (*dialog);
 
     const auto nameCharacters = juce::String::fromUTF8 (processor.getControls().allowedNameCharacters);
@@ -240,7 +244,7 @@ void PX_DialogHandler::withdrawRequest()
 
 PX_Dialog* PX_DialogHandler::showUserDialog (const juce::String& title, const juce::String& text, int dialogStyle)
 {
-    if (processor.getActivePluginEditor() == nullptr)
+    if (window.load() == nullptr)
         return nullptr;
 
     if (! onMessageThread())
@@ -259,7 +263,7 @@ PX_Dialog* PX_DialogHandler::showUserDialog (const juce::String& title, const ju
 PX_Dialog* PX_DialogHandler::showUserDialog (const juce::String& title, const juce::String& text, int dialogStyle,
                                              DialogListener& listener, PX_MessageBroadcaster* bus)
 {
-    if (processor.getActivePluginEditor() == nullptr)
+    if (window.load() == nullptr)
         return nullptr;
 
     if (! onMessageThread())
@@ -277,7 +281,7 @@ PX_Dialog* PX_DialogHandler::showUserDialog (const juce::String& title, const ju
 
 lumoDialog::DialogComponent* PX_DialogHandler::showUserDialog (lumoDialog::DialogComponent* panel, DialogListener* listener)
 {
-    if (panel == nullptr || processor.getActivePluginEditor() == nullptr || ! onMessageThread())
+    if (panel == nullptr || window.load() == nullptr || ! onMessageThread())
         return nullptr;
 
     const juce::ScopedLock sl (lock);
@@ -302,10 +306,10 @@ void PX_DialogHandler::showAboutDialog()
 {
     const juce::ScopedLock sl (lock);
 
-    if (processor.getActivePluginEditor() == nullptr || ! onMessageThread() || ! tryEnterState (stateAboutBox))
+    if (window.load() == nullptr || ! onMessageThread() || ! tryEnterState (stateAboutBox))
         return;
 
-    auto& lf = manager.getHLLookAndFeel();
+    auto& lf = look;
     const auto& picture = lf.findImage (aboutPictureIndex);
     auto box = std::make_unique<HL_About> ("About Holvarin");
     box->setBackgroundColour (juce::Colours::lightgrey);
@@ -342,7 +346,7 @@ void PX_DialogHandler::actionMessageCallback (void*, int kind, int)
 
 void PX_DialogHandler::serveRequestAndInfoBox()
 {
-    const bool windowOpen = processor.getActivePluginEditor() != nullptr;
+    const bool windowOpen = window.load() != nullptr;
 
     if (auto request = std::move (pendingRequest))
     {
@@ -364,7 +368,7 @@ void PX_DialogHandler::serveRequestAndInfoBox()
 
         if (windowOpen)
         {
-            auto box = std::make_unique<PX_InfoBox> (manager, "Information...", infoBoxText);
+            auto box = std::make_unique<PX_InfoBox> (look, "Information...", infoBoxText);
             applyLook (*box);
             box->setButtonListener (this);
             ownerListens = false;
@@ -380,9 +384,9 @@ void PX_DialogHandler::serveRequestAndInfoBox()
 void PX_DialogHandler::takeOwnershipAndFadeInComponent (std::unique_ptr<juce::Component> panel)
 {
     const juce::ScopedLock sl (lock);
-    auto* window = processor.getActivePluginEditor();
+    auto* parent = window.load();
 
-    if (panel == nullptr || window == nullptr)
+    if (panel == nullptr || parent == nullptr)
     {
         // A panel that finds no window can never be answered: drop it, so the presenter
         // does not stay busy and refuse every later dialog.
@@ -397,9 +401,9 @@ void PX_DialogHandler::takeOwnershipAndFadeInComponent (std::unique_ptr<juce::Co
     }
 
     auto* shown = panel.get();
-    overlay = std::make_unique<PX_DialogParent> (processor, manager, std::move (panel));
-    window->addChildComponent (*overlay);
-    overlay->setSize (window->getWidth(), window->getHeight());
+    overlay = std::make_unique<PX_DialogParent> (processor, look, std::move (panel));
+    parent->addChildComponent (*overlay);
+    overlay->setSize (parent->getWidth(), parent->getHeight());
     overlay->getPrevButton().addListener (this);
     overlay->getNextButton().addListener (this);
     overlay->addKeyListener (this);

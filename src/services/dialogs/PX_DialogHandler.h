@@ -9,6 +9,7 @@
 
 class IfcProcessor;
 class IfcAppManager;
+class HL_LookAndFeel;
 class DialogListener;
 class PX_Dialog;
 class PX_DialogParent;
@@ -41,8 +42,13 @@ public:
         stateAboutBox = 5
     };
 
-    PX_DialogHandler (IfcProcessor& processor, IfcAppManager& manager);
+    /** Every dialog takes the look and feel the owner hands down. */
+    PX_DialogHandler (IfcProcessor& processor, IfcAppManager& manager, HL_LookAndFeel& windowLook);
     ~PX_DialogHandler() override;
+
+    /** The window hands itself down while it is open, as the component every dialog is
+        shown over, and takes itself back (null) when it closes. Message thread. */
+    void setWindow (juce::Component* openWindow) noexcept;
 
     /** Queues the text (unless queued already) and shows it when no dialog is up. Any thread. */
     void showInfoDialog (const juce::String& text);
@@ -134,6 +140,7 @@ private:
 
     IfcProcessor& processor;
     IfcAppManager& manager;
+    HL_LookAndFeel& look;
     juce::CriticalSection lock;
     PX_MessageBroadcaster ownBus;
     std::weak_ptr<PX_MessageBroadcaster::SharedState> jobBusState;
@@ -142,6 +149,8 @@ private:
     int droppedTexts = 0;   // texts let go by trimQueue since the queue was last emptied
     int index = 0;
     std::atomic<int> dialogState { stateIdle };
+    /** The open window, null while none is; read on any thread by the show operations. */
+    std::atomic<juce::Component*> window { nullptr };
     std::unique_ptr<PX_DialogParent> overlay;
     std::unique_ptr<juce::Component> pendingPanel;
 

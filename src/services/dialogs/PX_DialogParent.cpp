@@ -1,5 +1,4 @@
 #include "controls/lookandfeel/HL_LookAndFeel.h"
-#include "core/interfaces/IfcAppManager.h"
 #include "services/dialogs/PX_DialogParent.h"
 
 namespace
@@ -7,11 +6,11 @@ namespace
     constexpr int countFontId = 1;
 }
 
-PX_DialogParent::PX_DialogParent (IfcProcessor& p, IfcAppManager& m, std::unique_ptr<juce::Component> panel)
-    : processor (p), manager (m), dialogPanel (std::move (panel))
+PX_DialogParent::PX_DialogParent (IfcProcessor& p, HL_LookAndFeel& windowLook, std::unique_ptr<juce::Component> panel)
+    : processor (p), look (windowLook), dialogPanel (std::move (panel))
 {
     juce::ignoreUnused (processor);
-    auto& lf = manager.getHLLookAndFeel();
+    auto& lf = look;
 
     // Keys that the panel's children do not use reach the overlay's key listeners.
     setWantsKeyboardFocus (true);
@@ -54,7 +53,7 @@ void PX_DialogParent::showMessageButtons (bool show, int count)
 
 void PX_DialogParent::paint (juce::Graphics& g)
 {
-    g.fillAll (manager.getHLLookAndFeel().findColour (ThemeColourId::dialogVeil));
+    g.fillAll (look.findColour (ThemeColourId::dialogVeil));
 }
 
 void PX_DialogParent::resized()

@@ -5,7 +5,7 @@
 #include "services/dialogs/DialogButton.h"
 
 class IfcProcessor;
-class IfcAppManager;
+class HL_LookAndFeel;
 
 /** The overlay that covers the whole window while a dialog is up: the veil, the
     centred dialog panel, and the Prev/Next buttons with the count of waiting info
@@ -13,7 +13,7 @@ class IfcAppManager;
 class PX_DialogParent : public juce::Component
 {
 public:
-    PX_DialogParent (IfcProcessor& processor, IfcAppManager& manager, std::unique_ptr<juce::Component> panel);
+    PX_DialogParent (IfcProcessor& processor, HL_LookAndFeel& windowLook, std::unique_ptr<juce::Component> panel);
     ~PX_DialogParent() override;
 
     juce::Component* getDialogComponent() const noexcept { return dialogPanel.get(); }
@@ -30,7 +30,7 @@ public:
 
 private:
     IfcProcessor& processor;
-    IfcAppManager& manager;
+    HL_LookAndFeel& look;
     std::unique_ptr<juce::Component> dialogPanel;
     lumoDialog::DialogButton prevButton { "Prev Message" };
     lumoDialog::DialogButton nextButton { "Next Message" };

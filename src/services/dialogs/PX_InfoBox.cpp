@@ -7,8 +7,8 @@ namespace
     constexpr float infoFontFactor = 0.06f;
 }
 
-PX_InfoBox::PX_InfoBox (IfcAppManager& m, const juce::String& title, const juce::String& text)
-    : lumoDialog::DialogComponent (m, title)
+PX_InfoBox::PX_InfoBox (HL_LookAndFeel& windowLook, const juce::String& title, const juce::String& text)
+    : lumoDialog::DialogComponent (windowLook, title)
 {
     infoLabel.setJustificationType (juce::Justification::centred);
     infoLabel.setEditable (false);

@@ -9,7 +9,7 @@
 class PX_InfoBox : public lumoDialog::DialogComponent
 {
 public:
-    PX_InfoBox (IfcAppManager& manager, const juce::String& title, const juce::String& text);
+    PX_InfoBox (HL_LookAndFeel& windowLook, const juce::String& title, const juce::String& text);
 
     void setFontColour (juce::Colour colour) override;
     void setFont (const juce::Font& font) override;

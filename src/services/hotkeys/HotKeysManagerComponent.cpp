@@ -10,15 +10,13 @@ namespace lumoHotKeys
         constexpr int cellFontId = 1;
     }
 
-    HotKeysManagerComponent::HotKeysManagerComponent (const juce::String& title, IfcAppManager& m, std::vector<HotKey>& keys)
-        : lumoDialog::DialogComponent (m, title),
+    HotKeysManagerComponent::HotKeysManagerComponent (const juce::String& title, IfcAppManager& m, HL_LookAndFeel& lf,
+                                                      std::vector<HotKey>& keys)
+        : lumoDialog::DialogComponent (lf, title),
           hotKeys (keys),
           appManager (m),
           backup (keys)
     {
-        // The base takes the manager's look and feel.
-        auto& lf = appManager.getHLLookAndFeel();
-
         okButton.setVisible (true);
         cancelButton.setVisible (true);
 

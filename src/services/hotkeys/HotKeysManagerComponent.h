@@ -11,6 +11,7 @@
 #include "services/hotkeys/HotKeyTableComponent.h"
 
 class IfcAppManager;
+class HL_LookAndFeel;
 
 namespace lumoHotKeys
 {
@@ -21,7 +22,8 @@ namespace lumoHotKeys
     class HotKeysManagerComponent : public lumoDialog::DialogComponent
     {
     public:
-        HotKeysManagerComponent (const juce::String& title, IfcAppManager& manager, std::vector<HotKey>& hotKeys);
+        HotKeysManagerComponent (const juce::String& title, IfcAppManager& manager, HL_LookAndFeel& windowLook,
+                                 std::vector<HotKey>& hotKeys);
         ~HotKeysManagerComponent() override;
 
         void resized() override;

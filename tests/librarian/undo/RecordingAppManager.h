@@ -98,7 +98,6 @@ public:
     juce::uint8 getShownParameterValue (int vstIndex) override { return inner.getShownParameterValue (vstIndex); }
     float getParamVstValue (int vstIndex) override { return inner.getParamVstValue (vstIndex); }
     bool isVocoderActive() override { return inner.isVocoderActive(); }
-    HL_LookAndFeel& getHLLookAndFeel() override { return inner.getHLLookAndFeel(); }
     PX_LockFreeValueQueue* getValueQueue() override { return inner.getValueQueue(); }
     PX_IndexUsageBroadcaster& getIndexChecker() override { return inner.getIndexChecker(); }
     juce::MidiKeyboardState& getMidiKeyboardState() override { return inner.getMidiKeyboardState(); }
