@@ -12,6 +12,7 @@
 #include "editor/panels/PX_FileListComponent.h"
 #include "editor/panels/PX_FileManagerComponent.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
+#include "librarian/files/PX_FileTypes.h"
 #include "librarian/files/PX_HL_FileReader.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
@@ -581,69 +582,21 @@ void PX_ProgramManagerListBox::itemDragMove (const SourceDetails& details)
 
     if (isFileListSource (details))
     {
-        const auto filter = fileFilters::fromInt (manager.getActiveFileFilterId());
+        const auto* type = fileTypes::find (manager.getActiveFileFilterId());
 
-        if (singleModel() != nullptr)
+        if (type != nullptr && singleModel() != nullptr)
         {
-            switch (filter)
-            {
-                case FileFilterId::osc:
-                case FileFilterId::filter:
-                case FileFilterId::lfo:
-                case FileFilterId::control:
-                case FileFilterId::common:
-                case FileFilterId::singleFx:
-                case FileFilterId::delayReverb:
-                case FileFilterId::assign:
-                case FileFilterId::equalizer:
-                    selectRow (manager.getActiveSingleProgramId(), false, true);
-                    break;
-                case FileFilterId::single:
-                case FileFilterId::sysEx:
-                case FileFilterId::collection:
-                case FileFilterId::midi:
-                    selectRowUnderDrag (row);
-                    break;
-                case FileFilterId::none:
-                case FileFilterId::multi:
-                case FileFilterId::session:
-                case FileFilterId::defineables:
-                case FileFilterId::channelStrip:
-                case FileFilterId::settings:
-                default:
-                    break;
-            }
+            if (type->dragOverSingles == FileDragRow::active)
+                selectRow (manager.getActiveSingleProgramId(), false, true);
+            else if (type->dragOverSingles == FileDragRow::underPointer)
+                selectRowUnderDrag (row);
         }
-        else if (multiModel() != nullptr)
+        else if (type != nullptr && multiModel() != nullptr)
         {
-            switch (filter)
-            {
-                case FileFilterId::multi:
-                case FileFilterId::sysEx:
-                case FileFilterId::midi:
-                    selectRowUnderDrag (row);
-                    break;
-                case FileFilterId::delayReverb:
-                case FileFilterId::channelStrip:
-                    selectRow (manager.getActiveMultiProgramId(), false, true);
-                    break;
-                case FileFilterId::none:
-                case FileFilterId::osc:
-                case FileFilterId::filter:
-                case FileFilterId::lfo:
-                case FileFilterId::control:
-                case FileFilterId::common:
-                case FileFilterId::singleFx:
-                case FileFilterId::single:
-                case FileFilterId::session:
-                case FileFilterId::defineables:
-                case FileFilterId::assign:
-                case FileFilterId::equalizer:
-                case FileFilterId::collection:
-                case FileFilterId::settings:
-                default:
-                    break;
-            }
+            if (type->dragOverMultis == FileDragRow::active)
+                selectRow (manager.getActiveMultiProgramId(), false, true);
+            else if (type->dragOverMultis == FileDragRow::underPointer)
+                selectRowUnderDrag (row);
         }
 
         return;
@@ -667,7 +620,9 @@ void PX_ProgramManagerListBox::readDroppedFiles (const juce::Array<juce::File>& 
 
     auto& reader = processor.getFileReader();
 
-    if (fileFilters::fromInt (fileFilterId) == FileFilterId::session)
+    const auto* type = fileTypes::find (fileFilterId);
+
+    if (type != nullptr && type->sessionFile)
     {
         reader.createAndAddFileReadJob (nullptr, files, fileFilterId);
         reader.startSessionReadJob();
