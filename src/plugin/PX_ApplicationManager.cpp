@@ -14,6 +14,7 @@
 #include "core/queue/PX_Parameter.h"
 #include "core/queue/PX_ValueQueueManager.h"
 #include "core/utils/PX_NameText.h"
+#include "librarian/files/PX_FileTypes.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
@@ -23,45 +24,6 @@
 
 namespace
 {
-    struct FileFilterRow
-    {
-        const char* name;
-        EditPageId editPage;  // the Delay/Reverb row's page depends on the edit mode
-        bool fromSingleList;
-        bool fromMultipartList;
-        bool fromMultiList;
-        bool blockFile;
-    };
-
-    constexpr FileFilterRow fileFilterTable[] = {
-        { "Osc", EditPageId::osc, true, true, false, true },
-        { "Filter", EditPageId::filter, true, true, false, true },
-        { "Lfo", EditPageId::lfo, true, true, false, true },
-        { "Control", EditPageId::control, true, true, false, true },
-        { "Common", EditPageId::common, true, true, false, true },
-        { "Single FX", EditPageId::singleFx, true, true, false, true },
-        { "Delay/Reverb", EditPageId::singleDelRev, true, false, true, true },
-        { "Single", EditPageId::none, true, true, false, false },
-        { "Multi", EditPageId::none, false, false, true, false },
-        { "Session", EditPageId::none, true, true, true, false },
-        { "Defineables", EditPageId::defineables, false, false, false, true },
-        { "Channelstrip", EditPageId::channelStrip, false, true, false, true },
-        { "SysEx", EditPageId::none, true, true, true, false },
-        { "Assign", EditPageId::assign, true, true, false, true },
-        { "Equalizer", EditPageId::equalizer, true, true, false, true },
-        { "Collection", EditPageId::none, true, true, false, false },
-        { "Midi", EditPageId::none, true, true, true, false },
-        { "Settings", EditPageId::settings, false, false, false, true },
-    };
-
-    constexpr int numFileFilterRows = (int) (sizeof (fileFilterTable) / sizeof (fileFilterTable[0]));
-    static_assert (numFileFilterRows == fileFilters::toInt (FileFilterId::last) + 1, "one row per file filter id");
-
-    const FileFilterRow* fileFilterRow (int id)
-    {
-        return juce::isPositiveAndBelow (id, numFileFilterRows) ? &fileFilterTable[id] : nullptr;
-    }
-
     struct EditPageRow
     {
         const char* name;
@@ -151,7 +113,7 @@ void PX_ApplicationManager::setActiveFileFilterId (int id)
 
 juce::String PX_ApplicationManager::getFileFilterName (int id)
 {
-    if (auto* row = fileFilterRow (id))
+    if (auto* row = fileTypes::find (id))
         return row->name;
 
     return {};
@@ -165,27 +127,13 @@ int PX_ApplicationManager::getFileFilterForEditPageId (int editPageId)
 
 bool PX_ApplicationManager::isFileFilterValidForSaving (PX_ProgramManager* list)
 {
-    auto* row = fileFilterRow (activeFileFilterId);
-    const auto* kind = programKinds::find (list);
-
-    if (row == nullptr || kind == nullptr)
-        return false;
-
-    switch (kind->kind)
-    {
-        // clang-format off
-        case ProgramKind::single:    return row->fromSingleList;
-        case ProgramKind::multi:     return row->fromMultiList;
-        // clang-format on
-        case ProgramKind::multipart: return row->fromMultipartList;
-    }
-
-    return false;
+    auto* row = fileTypes::find (activeFileFilterId);
+    return row != nullptr && row->isSavedFrom (fileTypes::listOf (list));
 }
 
 bool PX_ApplicationManager::isFileFilterForBlockFiles()
 {
-    auto* row = fileFilterRow (activeFileFilterId);
+    auto* row = fileTypes::find (activeFileFilterId);
     return row != nullptr && row->blockFile;
 }
 
@@ -196,7 +144,7 @@ juce::String PX_ApplicationManager::getEditPageName (int editPageId)
 
 int PX_ApplicationManager::getEditPageIdForFileFilter (int id)
 {
-    auto* row = fileFilterRow (id);
+    auto* row = fileTypes::find (id);
 
     if (row == nullptr)
         return -1;

@@ -79,13 +79,6 @@ namespace fileFilters
     constexpr int toInt (FileFilterId id) noexcept     { return static_cast<int> (id); }
     // clang-format on
 
-    /** A block of a Single program's parameters (one edit page's worth). */
-    constexpr bool isBlock (FileFilterId id) noexcept
-    {
-        return (id >= FileFilterId::osc && id <= FileFilterId::delayReverb)
-               || id == FileFilterId::assign || id == FileFilterId::equalizer;
-    }
-
     constexpr bool isValid (FileFilterId id) noexcept
     {
         return id >= FileFilterId::osc && id <= FileFilterId::last;

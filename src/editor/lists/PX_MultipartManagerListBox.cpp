@@ -8,6 +8,7 @@
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/files/PX_FileManager.h"
+#include "librarian/files/PX_FileTypes.h"
 #include "librarian/files/PX_HL_FileWriter.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
@@ -304,37 +305,7 @@ void PX_MultipartManagerListBox::popupMenuItemChosen (int itemId, int row)
             const auto question = lumoHLStringDefs::gSaveFile.replace ("TYPE", manager.getFileFilterName (filter));
             const auto rows = getSelectedRows();
 
-            switch (fileFilters::fromInt (filter))
-            {
-                case FileFilterId::osc:
-                case FileFilterId::filter:
-                case FileFilterId::lfo:
-                case FileFilterId::control:
-                case FileFilterId::common:
-                case FileFilterId::singleFx:
-                case FileFilterId::channelStrip:
-                case FileFilterId::assign:
-                case FileFilterId::equalizer:
-                    if (writer.addBlockFileToSave (folder, parts, rows))
-                        writer.startSaveFileJob (true, question);
-                    break;
-                case FileFilterId::single:
-                    if (writer.addSingleProgramsToSave (folder, parts, rows))
-                        writer.startSaveFileJob (true, question);
-                    break;
-                // clang-format off
-                case FileFilterId::session:    writer.addSessionFileToSave (folder, false); break;
-                case FileFilterId::sysEx:      writer.addSysExFileToSave (folder, parts, rows); break;
-                // clang-format on
-                case FileFilterId::collection: writer.addCollectionFileToSave (folder, parts, rows); break;
-                case FileFilterId::midi: writer.addMidiFileToSave (folder, parts, rows); break;
-                case FileFilterId::none:
-                case FileFilterId::delayReverb:
-                case FileFilterId::multi:
-                case FileFilterId::defineables:
-                case FileFilterId::settings:
-                default: break;
-            }
+            fileTypes::saveSelection (filter, { writer, folder, parts, rows, question });
             break;
         }
 
@@ -400,38 +371,19 @@ void PX_MultipartManagerListBox::itemDragMove (const SourceDetails& details)
 
     if (isFileListSource (details))
     {
-        switch (fileFilters::fromInt (manager.getActiveFileFilterId()))
-        {
-            case FileFilterId::osc:
-            case FileFilterId::filter:
-            case FileFilterId::lfo:
-            case FileFilterId::control:
-            case FileFilterId::common:
-            case FileFilterId::singleFx:
-            case FileFilterId::delayReverb:
-            case FileFilterId::assign:
-            case FileFilterId::equalizer:
-            {
-                const int activePart = manager.getOneBasedMultipart() - 1;
+        const auto* type = fileTypes::find (manager.getActiveFileFilterId());
+        const auto drag = type != nullptr ? type->dragOverParts : FileDragRow::none;
 
-                if (juce::isPositiveAndBelow (activePart, getModel()->getNumRows()))
-                    selectRow (activePart, false, true);
-                break;
-            }
-            case FileFilterId::single:
-            case FileFilterId::sysEx:
-            case FileFilterId::collection:
-            case FileFilterId::midi:
-                selectRowUnderDrag (row);
-                break;
-            case FileFilterId::none:
-            case FileFilterId::multi:
-            case FileFilterId::session:
-            case FileFilterId::defineables:
-            case FileFilterId::channelStrip:
-            case FileFilterId::settings:
-            default:
-                break;
+        if (drag == FileDragRow::active)
+        {
+            const int activePart = manager.getOneBasedMultipart() - 1;
+
+            if (juce::isPositiveAndBelow (activePart, getModel()->getNumRows()))
+                selectRow (activePart, false, true);
+        }
+        else if (drag == FileDragRow::underPointer)
+        {
+            selectRowUnderDrag (row);
         }
 
         return;
@@ -456,8 +408,10 @@ void PX_MultipartManagerListBox::itemDropped (const SourceDetails& details)
         const int filter = manager.getActiveFileFilterId();
         const auto files = selectedBrowserFiles (details);
 
-        // A channel strip is a Multi's part settings: the reader takes it with the Multi list.
-        if (fileFilters::fromInt (filter) == FileFilterId::channelStrip)
+        // A Multi's part settings: the reader takes them with the Multi list.
+        const auto* type = fileTypes::find (filter);
+
+        if (type != nullptr && type->partOfMulti)
             readDroppedFiles (files, &processor.getMultiProgramManager(), filter);
         else
             readDroppedFiles (files, parts, filter);

@@ -12,6 +12,7 @@
 #include "editor/panels/PX_FileListComponent.h"
 #include "editor/panels/PX_FileManagerComponent.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
+#include "librarian/files/PX_FileTypes.h"
 #include "librarian/files/PX_HL_FileReader.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
@@ -589,7 +590,9 @@ void PX_ProgramManagerListBox::readDroppedFiles (const juce::Array<juce::File>& 
 
     auto& reader = processor.getFileReader();
 
-    if (fileFilters::fromInt (fileFilterId) == FileFilterId::session)
+    const auto* type = fileTypes::find (fileFilterId);
+
+    if (type != nullptr && type->sessionFile)
     {
         reader.createAndAddFileReadJob (nullptr, files, fileFilterId);
         reader.startSessionReadJob();

@@ -11,6 +11,7 @@
 #include "controls/buttons/SharedWidgets.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/files/PX_FileManager.h"
+#include "librarian/files/PX_FileTypes.h"
 #include "librarian/files/PX_HL_FileWriter.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_ProgramTransfer.h"
@@ -494,43 +495,7 @@ void PX_ProgramManagerListBox::saveSelection (PX_ProgramManager* listModel)
     if (! isSingles && ! isMultis)
         return;
 
-    switch (fileFilters::fromInt (filter))
-    {
-        case FileFilterId::osc:
-        case FileFilterId::filter:
-        case FileFilterId::lfo:
-        case FileFilterId::control:
-        case FileFilterId::common:
-        case FileFilterId::singleFx:
-        case FileFilterId::assign:
-        case FileFilterId::equalizer:
-            if (isSingles && writer.addBlockFileToSave (folder, listModel, rows))
-                writer.startSaveFileJob (true, question);
-            break;
-        case FileFilterId::delayReverb:
-            if (writer.addBlockFileToSave (folder, listModel, rows))
-                writer.startSaveFileJob (true, question);
-            break;
-        case FileFilterId::single:
-            if (isSingles && writer.addSingleProgramsToSave (folder, listModel, rows))
-                writer.startSaveFileJob (true, question);
-            break;
-        case FileFilterId::multi:
-            if (isMultis && writer.addMultiProgramToSave (folder, rows))
-                writer.startSaveFileJob (true, question);
-            break;
-        case FileFilterId::session: writer.addSessionFileToSave (folder, false); break;
-        case FileFilterId::sysEx: writer.addSysExFileToSave (folder, listModel, rows); break;
-        case FileFilterId::collection:
-            if (isSingles) writer.addCollectionFileToSave (folder, listModel, rows);
-            break;
-        case FileFilterId::midi: writer.addMidiFileToSave (folder, listModel, rows); break;
-        case FileFilterId::none:
-        case FileFilterId::defineables:
-        case FileFilterId::channelStrip:
-        case FileFilterId::settings:
-        default: break;
-    }
+    fileTypes::saveSelection (filter, { writer, folder, listModel, rows, question });
 }
 
 //==============================================================================

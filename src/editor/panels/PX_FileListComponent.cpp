@@ -4,6 +4,7 @@
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "librarian/files/PX_FileManager.h"
+#include "librarian/files/PX_FileTypes.h"
 #include "librarian/files/PX_HL_FileWriter.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
@@ -61,61 +62,22 @@ void PX_FileListComponent::itemDropped (const SourceDetails& details)
     if (sourceModel != &singles && sourceModel != &multis && sourceModel != &parts)
         return;
 
-    const auto f = fileFilters::fromInt (manager.getActiveFileFilterId());
-    const auto question = lumoHLStringDefs::gSaveFile.replace ("TYPE", manager.getFileFilterName (fileFilters::toInt (f)));
+    const int f = manager.getActiveFileFilterId();
+    const auto question = lumoHLStringDefs::gSaveFile.replace ("TYPE", manager.getFileFilterName (f));
     const auto folder = processor.getFileManager().getCurrentFolder().getFullPathName();
-    auto& writer = processor.getFileWriter();
-
-    auto startIf = [&] (bool queued) {
-        if (queued)
-            writer.startSaveFileJob (true, question);
-    };
+    PX_ProgramManager* list = &parts;
 
     if (sourceModel == &singles)
-    {
-        const auto rows = singles.getSelectedItems();
-
-        if (fileFilters::isBlock (f))
-            startIf (writer.addBlockFileToSave (folder, &singles, rows));
-        else if (f == FileFilterId::single)
-            startIf (writer.addSingleProgramsToSave (folder, &singles, rows));
-        else if (f == FileFilterId::sysEx)
-            writer.addSysExFileToSave (folder, &singles, rows);
-        else if (f == FileFilterId::collection)
-            writer.addCollectionFileToSave (folder, &singles, rows);
-        else if (f == FileFilterId::midi)
-            writer.addMidiFileToSave (folder, &singles, rows);
-    }
+        list = &singles;
     else if (sourceModel == &multis)
-    {
-        const auto rows = multis.getSelectedItems();
+        list = &multis;
 
-        if (f == FileFilterId::delayReverb)
-            startIf (writer.addBlockFileToSave (folder, &multis, rows));
-        else if (f == FileFilterId::multi)
-            startIf (writer.addMultiProgramToSave (folder, rows));
-        else if (f == FileFilterId::sysEx)
-            writer.addSysExFileToSave (folder, &multis, rows);
-        else if (f == FileFilterId::midi)
-            writer.addMidiFileToSave (folder, &multis, rows);
-    }
-    else
-    {
-        const auto rows = parts.getSelectedItems();
-        // Parts carry no Delay/Reverb of their own, but a Channelstrip block.
-        const bool partBlock = (fileFilters::isBlock (f) && f != FileFilterId::delayReverb) || f == FileFilterId::channelStrip;
+    const auto rows = list->getSelectedItems();
+    const auto* type = fileTypes::find (f);
 
-        if (partBlock)
-            startIf (writer.addBlockFileToSave (folder, &parts, rows));
-        else if (f == FileFilterId::single)
-            startIf (writer.addSingleProgramsToSave (folder, &parts, rows));
-        else if (f == FileFilterId::sysEx)
-            writer.addSysExFileToSave (folder, &parts, rows);
-        else if (f == FileFilterId::collection)
-            writer.addCollectionFileToSave (folder, &parts, rows);
-        else if (f == FileFilterId::midi)
-            writer.addMidiFileToSave (folder, &parts, rows);
-    }
+    // Dropped programs become files of themselves: the session is no selection of them.
+    if (type != nullptr && ! type->sessionFile)
+        fileTypes::saveSelection (f, { processor.getFileWriter(), folder, list, rows, question });
 }
 
 //==============================================================================

@@ -11,6 +11,7 @@
 #include "editor/window/PX_EditorStateBlock.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/files/PX_FileManager.h"
+#include "librarian/files/PX_FileTypes.h"
 #include "librarian/files/PX_HL_FileReader.h"
 #include "librarian/files/PX_HL_FileWriter.h"
 #include "librarian/lists/PX_MultipartManager.h"
@@ -39,54 +40,60 @@ namespace
         return b;
     }
 
-    /** The load items of the file menu for a file type and an edit mode, in menu order. */
-    juce::Array<int> loadItemsFor (FileFilterId f, int mode)
+    /** The file menu's item that loads into the target. */
+    int loadItemOf (FileTarget target)
     {
         using I = PX_FileManagerComponent::FileMenuItems;
-        const int m = juce::jlimit (editModes::single, editModes::multiSingle, mode);
 
-        switch (f)
+        switch (target)
         {
-            case FileFilterId::osc:
-            case FileFilterId::filter:
-            case FileFilterId::lfo:
-            case FileFilterId::control:
-            case FileFilterId::common:
-            case FileFilterId::singleFx:
-            case FileFilterId::assign:
-            case FileFilterId::equalizer: return { m == editModes::single ? I::loadSingleItem : I::loadMultipartItem };
-            case FileFilterId::delayReverb: return { m == editModes::single ? I::loadSingleItem : I::loadMultiItem };
-            case FileFilterId::single:
-            case FileFilterId::collection:
-                if (m == editModes::single) return { I::loadSingleItem, I::loadClipboardItem };
-                if (m == editModes::multi) return { I::loadMultipartItem, I::loadClipboardItem };
-                return { I::loadMultipartItem, I::loadSingleItem, I::loadClipboardItem };
-            case FileFilterId::multi:
-                if (m == editModes::single) return {};
-                return { I::loadMultiItem };
-            case FileFilterId::session: return { I::loadSessionItem };
-            case FileFilterId::defineables: return { I::loadDefineablesItem };
-            case FileFilterId::channelStrip: return { I::loadMultiItem };
-            case FileFilterId::sysEx:
-            case FileFilterId::midi:
-                if (m == editModes::single) return { I::loadSingleItem };
-                if (m == editModes::multi) return { I::loadMultiItem, I::loadMultipartItem };
-                return { I::loadMultipartItem, I::loadSingleItem };
-            case FileFilterId::settings: return { I::loadSettingsItem };
-            case FileFilterId::none:
-            default: return {};
+            // clang-format off
+            case FileTarget::singleList:    return I::loadSingleItem;
+            case FileTarget::multiList:     return I::loadMultiItem;
+            case FileTarget::multipartList: return I::loadMultipartItem;
+            case FileTarget::clipboard:     return I::loadClipboardItem;
+            case FileTarget::session:       return I::loadSessionItem;
+            case FileTarget::settings:      return I::loadSettingsItem;
+            case FileTarget::defineables:   return I::loadDefineablesItem;
+            case FileTarget::none:          break;
+            // clang-format on
         }
+
+        return 0;
     }
 
-    juce::String loadItemCaption (int item, FileFilterId f)
+    /** The type's column of the per-mode tables; a mode outside them counts as a Multi mode. */
+    int modeColumn (int mode)
+    {
+        return mode == editModes::single ? 0 : mode == editModes::multiSingle ? 2 : 1;
+    }
+
+    /** The load items of the file menu for a file type and an edit mode, in menu order. */
+    juce::Array<int> loadItemsFor (const PX_FileTypeRow* type, int mode)
+    {
+        juce::Array<int> items;
+
+        if (type == nullptr)
+            return items;
+
+        for (auto target : type->loadTargets[juce::jlimit (editModes::single, editModes::multiSingle, mode)])
+            if (target != FileTarget::none)
+                items.add (loadItemOf (target));
+
+        return items;
+    }
+
+    juce::String loadItemCaption (int item, const PX_FileTypeRow* type)
     {
         using I = PX_FileManagerComponent::FileMenuItems;
+        // A Multi's part settings go through the Multi list, but the user picks the part.
+        const bool partOfMulti = type != nullptr && type->partOfMulti;
 
         switch (item)
         {
             // clang-format off
             case I::loadSessionItem:     return "Load Session File";
-            case I::loadMultiItem:       return f == FileFilterId::channelStrip ? "Load to Multipart Manager" : "Load to Multi Manager";
+            case I::loadMultiItem:       return partOfMulti ? "Load to Multipart Manager" : "Load to Multi Manager";
             case I::loadSingleItem:      return "Load to Single Manager";
             case I::loadMultipartItem:   return "Load to Multipart Manager";
             case I::loadClipboardItem:   return "Load to Clipboard";
@@ -693,7 +700,7 @@ void PX_FileManagerComponent::pathMenuItemChosen (int itemId)
 
 juce::PopupMenu PX_FileManagerComponent::createFileMenu()
 {
-    const auto f = fileFilters::fromInt (manager.getActiveFileFilterId());
+    const auto* type = fileTypes::find (manager.getActiveFileFilterId());
 
     juce::PopupMenu menu;
     menu.setLookAndFeel (&look);
@@ -702,8 +709,8 @@ juce::PopupMenu PX_FileManagerComponent::createFileMenu()
     menu.addItem (trashItem, "Move to Trash Bin");
     menu.addSeparator();
 
-    for (int item : loadItemsFor (f, manager.getEditMode()))
-        menu.addItem (item, loadItemCaption (item, f));
+    for (int item : loadItemsFor (type, manager.getEditMode()))
+        menu.addItem (item, loadItemCaption (item, type));
 
     menu.addSeparator();
     menu.addItem (selectAllItem, "Select All");
@@ -818,16 +825,11 @@ void PX_FileManagerComponent::fileDoubleClicked (const juce::File& file)
         return;
     }
 
-    const auto f = fileFilters::fromInt (manager.getActiveFileFilterId());
+    const auto* type = fileTypes::find (manager.getActiveFileFilterId());
+    const int mode = manager.getEditMode();
 
-    if (f == FileFilterId::session)
-    {
-        loadSelection (loadSessionItem);
-        return;
-    }
-
-    if (manager.getEditMode() == editModes::single)
-        loadSelection (loadSingleItem);
+    if (type != nullptr)
+        loadSelection (loadItemOf (type->opensInto[modeColumn (mode)]));
     else
-        loadSelection (f == FileFilterId::multi ? loadMultiItem : loadMultipartItem);
+        loadSelection (mode == editModes::single ? loadSingleItem : loadMultipartItem);
 }

@@ -15,6 +15,7 @@
 #include "editor/lists/PX_ProgramManagerListBox.h"
 #include "editor/window/HL_EditPageArray.h"
 #include "editor/window/PX_ComponentArray.h"
+#include "librarian/files/PX_FileTypes.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
@@ -360,30 +361,19 @@ PX_ShapeButton* PX_Editor::getEditPageSelectButton (int editPageId) const
 
 PX_ShapeButton* PX_Editor::getFileFilterButton (int fileFilterId) const
 {
-    switch (fileFilters::fromInt (fileFilterId))
-    {
-        case FileFilterId::session: return fileTypeButtons[0].get();
-        case FileFilterId::single: return fileTypeButtons[1].get();
-        case FileFilterId::multi: return fileTypeButtons[2].get();
-        case FileFilterId::osc:
-        case FileFilterId::filter:
-        case FileFilterId::lfo:
-        case FileFilterId::control:
-        case FileFilterId::common:
-        case FileFilterId::singleFx:
-        case FileFilterId::delayReverb:
-        case FileFilterId::defineables:
-        case FileFilterId::assign:
-        case FileFilterId::equalizer:
-            return fileTypeButtons[blocksButtonIndex].get();
-        case FileFilterId::collection: return fileTypeButtons[4].get();
-        case FileFilterId::sysEx: return fileTypeButtons[5].get();
-        case FileFilterId::midi: return fileTypeButtons[6].get();
-        case FileFilterId::none:
-        case FileFilterId::channelStrip:
-        case FileFilterId::settings:
-        default: return nullptr;
-    }
+    const auto* type = fileTypes::find (fileFilterId);
+
+    if (type == nullptr || type->browserGroup == FileBrowserGroup::none)
+        return nullptr;
+
+    if (type->browserGroup == FileBrowserGroup::blocks)
+        return fileTypeButtons[blocksButtonIndex].get();
+
+    for (size_t i = 0; i < fileTypeButtons.size(); ++i)
+        if (fileTypeFilters[i] == type->id)
+            return fileTypeButtons[i].get();
+
+    return nullptr;
 }
 
 //==============================================================================

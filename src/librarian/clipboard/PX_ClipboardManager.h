@@ -54,7 +54,7 @@ public:
     void preRenderItemPath (int width, int rowHeight);
 
     /** The selected rows; when none is selected, first selects row 0. */
-    juce::SparseSet<int> getSelectedItems();
+    juce::SparseSet<int> getSelectedItems() override;
     /** True for a header row (object -1); false for a program row and for a row past the
         end (container 0, object 0). */
     bool isRowTheContainer (int row, int& containerIndex, int& objectIndex, bool& isOpen) const;

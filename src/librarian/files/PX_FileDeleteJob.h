@@ -14,6 +14,8 @@ public:
 
     ~PX_FileDeleteJob() override = default;
 
+    JobResult runInWriter (PX_HL_FileWriter& writer) override;
+
     bool moveToTrash;
 
 private:

@@ -5,6 +5,7 @@
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_ProgramKinds.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
+#include "librarian/files/PX_FileTypes.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
@@ -65,17 +66,11 @@ PX_HL_FileReader::TargetKind PX_HL_FileReader::getTargetKind (PX_ProgramManager*
 int PX_HL_FileReader::getFirstSelectedRow (PX_ProgramManager* target) const
 {
     // Each list's getSelectedItems selects its active program when nothing is selected.
-    juce::SparseSet<int> selected;
-
-    if (auto* singles = dynamic_cast<PX_SingleProgramManager*> (target))
-        selected = singles->getSelectedItems();
-    else if (auto* multis = dynamic_cast<PX_MultiProgramManager*> (target))
-        selected = multis->getSelectedItems();
-    else if (auto* parts = dynamic_cast<PX_MultipartManager*> (target))
-        selected = parts->getSelectedItems();
-    else
+    // A list of no program kind (the clipboard) has no row to load at.
+    if (programKinds::find (target) == nullptr)
         return 0;
 
+    const auto selected = target->getSelectedItems();
     return selected.isEmpty() ? -1 : selected[0];
 }
 
@@ -130,55 +125,46 @@ void PX_HL_FileReader::createAndAddFileReadJob (PX_ProgramManager* target, const
                isPart = kind == TargetKind::multipartList;
     const int firstRow = (isSingle || isMulti || isPart) ? getFirstSelectedRow (target) : 0;
 
+    const auto* type = fileTypes::find (fileFilterId);
+    const auto list = fileTypes::listOf (target);
+    // The selected part is asked for (which selects the active one) only by the types it
+    // can refuse, but by them whatever the target.
+    bool needsPart = false;
+
+    if (type != nullptr)
+        for (const auto& r : type->refusals)
+            needsPart = needsPart || (r.textId != 0 && r.when == RefusalWhen::noActivePart);
+
+    const bool noActivePart = needsPart && (noActiveMulti || getFirstSelectedPart() < 0);
+
+    auto holds = [&] (RefusalWhen when) {
+        switch (when)
+        {
+            // clang-format off
+            case RefusalWhen::always:         return true;
+            case RefusalWhen::noRow:          return firstRow < 0;
+            case RefusalWhen::noPartTarget:   return noActiveMulti || firstRow < 0;
+            case RefusalWhen::notSingleMode:  return manager.getEditMode() != editModes::single;
+            case RefusalWhen::noActiveSingle: return noActiveSingle;
+            case RefusalWhen::noActivePart:   return noActivePart;
+            // clang-format on
+        }
+
+        return false;
+    };
+
     // The text id of the refusal, 0 when the job is accepted.
     int refusal = 0;
-    bool ask = false;
-    const auto id = fileFilters::fromInt (fileFilterId);
 
-    if (id == FileFilterId::single || id == FileFilterId::collection)
-    {
-        const bool isCollection = id == FileFilterId::collection;
-        if (isSingle && firstRow < 0)
-            refusal = isCollection ? 22 : 16;
-        else if (isMulti)
-            refusal = isCollection ? 23 : 17;
-        else if (isPart && (noActiveMulti || firstRow < 0))
-            refusal = isCollection ? 24 : 18;
-    }
-    else if (id == FileFilterId::multi)
-    {
-        if (isSingle)
-            refusal = 19;
-        else if (isMulti && firstRow < 0)
-            refusal = 20;
-        else if (isPart)
-            refusal = 21;
-    }
-    else if (fileFilters::isBlock (id) || id == FileFilterId::defineables || id == FileFilterId::channelStrip)
-    {
-        const bool multiBlocked = noActiveMulti || getFirstSelectedPart() < 0;
+    if (type != nullptr)
+        for (const auto& r : type->refusals)
+            if (r.textId != 0 && r.list == list && holds (r.when))
+            {
+                refusal = r.textId;
+                break;
+            }
 
-        if (isSingle && id == FileFilterId::channelStrip)
-            refusal = 35;
-        else if (isSingle && manager.getEditMode() != editModes::single)
-            refusal = 26;
-        else if (isSingle && noActiveSingle)
-            refusal = 25;
-        else if ((isMulti || isPart) && multiBlocked)
-            refusal = 28;
-    }
-    else if (id == FileFilterId::sysEx || id == FileFilterId::midi)
-    {
-        const bool isMidi = id == FileFilterId::midi;
-        if (isSingle && firstRow < 0)
-            refusal = isMidi ? 30 : 29;
-        else if (isMulti && firstRow < 0)
-            refusal = isMidi ? 32 : 31;
-        else if (isPart && (noActiveMulti || firstRow < 0))
-            refusal = isMidi ? 34 : 33;
-        else
-            ask = kind != TargetKind::none;
-    }
+    const bool ask = type != nullptr && type->asksBeforeLoading && kind != TargetKind::none;
 
     if (refusal != 0)
     {
@@ -199,12 +185,12 @@ void PX_HL_FileReader::createAndAddFileReadJob (PX_ProgramManager* target, const
         return;
     }
 
-    const bool isMidi = id == FileFilterId::midi;
-    job->secondText = getExplanation (kind, isMidi ? "Midi" : "SysEx");
+    const juce::String typeName (type->name);
+    job->secondText = getExplanation (kind, typeName);
     job->jobState = PX_FileJob::askFirst;
 
     // The load needs the user's Ok: without a dialog to ask in, it is not queued at all.
-    if (dialogHandler.showUserDialog (isMidi ? "Load Midi file..." : "Load SysEx file...", {}, readFileNameStyle, listener, this) == nullptr)
+    if (dialogHandler.showUserDialog ("Load " + typeName + " file...", {}, readFileNameStyle, listener, this) == nullptr)
     {
         dialogHandler.showInfoDialog ("The file '" + job->progressText + "' was not loaded: the question before loading could not be shown.");
         return;
@@ -292,26 +278,9 @@ JobResult PX_HL_FileReader::executeJob (PX_CallbackThreadJob* baseJob)
     }
 
     juce::String text;
-    const auto id = fileFilters::fromInt (job->fileFilterId);
 
-    if (id == FileFilterId::single)
-        text = loadSingleProgramFile (job);
-    else if (id == FileFilterId::multi)
-        text = loadMultiProgramFile (job);
-    else if (id == FileFilterId::session)
-        text = loadSessionFile (job);
-    else if (id == FileFilterId::defineables)
-        text = loadDefineablesFile (job);
-    else if (id == FileFilterId::sysEx)
-        text = loadSysExFile (job);
-    else if (id == FileFilterId::collection)
-        text = loadSingleCollectionFile (job);
-    else if (id == FileFilterId::midi)
-        text = loadMidiFile (job);
-    else if (id == FileFilterId::settings)
-        text = loadSettingsFile (job);
-    else if (fileFilters::isBlock (id) || id == FileFilterId::channelStrip)
-        text = loadBlockFile (job);
+    if (const auto* type = fileTypes::find (job->fileFilterId))
+        text = (this->*(type->load)) (job);
 
     sendChangeMessage();
 

@@ -533,28 +533,33 @@ void PX_HL_FileWriter::cancelJobs()
 //==============================================================================
 JobResult PX_HL_FileWriter::executeJob (PX_CallbackThreadJob* baseJob)
 {
-    auto result = JobResult::abortAll;
-
-    if (auto* write = dynamic_cast<WriteJob*> (baseJob))
-    {
-        switch (write->kind)
-        {
-            // clang-format off
-            case WriteJob::save:         result = runSaveJob (*write); break;
-            case WriteJob::renameFile:   result = runRenameJob (*write); break;
-            // clang-format on
-            case WriteJob::createFolder: result = runFolderJob (*write); break;
-        }
-    }
-    else if (auto* deletion = dynamic_cast<PX_FileDeleteJob*> (baseJob))
-    {
-        result = runDeleteJob (*deletion);
-    }
+    auto* job = dynamic_cast<PX_FileJob*> (baseJob);
+    const auto result = job != nullptr ? job->runInWriter (*this) : JobResult::abortAll;
 
     if (result == JobResult::done)
         setFileName ({});
 
     return result;
+}
+
+JobResult PX_HL_FileWriter::WriteJob::runInWriter (PX_HL_FileWriter& writer)
+{
+    switch (kind)
+    {
+        // clang-format off
+        case save:         return writer.runSaveJob (*this);
+        case renameFile:   return writer.runRenameJob (*this);
+        case createFolder: return writer.runFolderJob (*this);
+        // clang-format on
+    }
+
+    return JobResult::abortAll;
+}
+
+// The delete job's run lives with the writer, the only one that queues it.
+JobResult PX_FileDeleteJob::runInWriter (PX_HL_FileWriter& writer)
+{
+    return writer.runDeleteJob (*this);
 }
 
 juce::File PX_HL_FileWriter::retarget (const juce::File& proposed)

@@ -72,6 +72,8 @@ public:
             progressText = target.getFileName();
         }
 
+        JobResult runInWriter (PX_HL_FileWriter& writer) override;
+
         Kind kind;
         juce::MemoryBlock bytes;
         /** The user names the file in the dialog: the typed name replaces the proposed one. */
@@ -124,6 +126,8 @@ public:
     juce::Array<juce::MidiMessage> collectDumps (PX_ProgramManager* list, const juce::SparseSet<int>& rows) const;
 
 private:
+    friend class PX_FileDeleteJob;
+
     enum class ListKind
     {
         none,

@@ -1,3 +1,4 @@
+#include "librarian/files/PX_FileTypes.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 
 #include "core/interfaces/IfcAppManager.h"
@@ -177,33 +178,8 @@ int PX_MultiProgramManager::getActiveRowForEditMode (int editMode) const
 
 std::optional<int> PX_MultiProgramManager::getRowForFileDrag (FileFilterId filter, int rowUnderDrag) const
 {
-    switch (filter)
-    {
-        case FileFilterId::multi:
-        case FileFilterId::sysEx:
-        case FileFilterId::midi:
-            return rowUnderDrag >= 0 ? std::optional<int> (rowUnderDrag) : std::nullopt;
-        // a share of a Multi changes the active one
-        case FileFilterId::delayReverb:
-        case FileFilterId::channelStrip:
-            return manager.getActiveMultiProgramId();
-        case FileFilterId::none:
-        case FileFilterId::osc:
-        case FileFilterId::filter:
-        case FileFilterId::lfo:
-        case FileFilterId::control:
-        case FileFilterId::common:
-        case FileFilterId::singleFx:
-        case FileFilterId::single:
-        case FileFilterId::session:
-        case FileFilterId::defineables:
-        case FileFilterId::assign:
-        case FileFilterId::equalizer:
-        case FileFilterId::collection:
-        case FileFilterId::settings:
-        default:
-            return std::nullopt;
-    }
+    const auto* type = fileTypes::find (filter);
+    return fileTypes::rowForFileDrag (type != nullptr ? type->dragOverMultis : FileDragRow::none, manager.getActiveMultiProgramId(), rowUnderDrag);
 }
 
 PX_Program* PX_MultiProgramManager::getProgramOfRow (int row)

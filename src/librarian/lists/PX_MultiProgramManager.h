@@ -60,7 +60,7 @@ public:
 
     //==============================================================================
     /** The selected rows; with none, the active Multi is selected first. */
-    juce::SparseSet<int> getSelectedItems();
+    juce::SparseSet<int> getSelectedItems() override;
     void preRenderItemPath (int width, int rowHeight);
     /** The Multi's comment; empty for a row outside the list. */
     juce::String getItemComment (int row);

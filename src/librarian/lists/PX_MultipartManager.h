@@ -64,7 +64,7 @@ public:
 
     //==============================================================================
     /** The selected rows; with none, the active part is selected first. */
-    juce::SparseSet<int> getSelectedItems();
+    juce::SparseSet<int> getSelectedItems() override;
     void preRenderItemPath (int width, int rowHeight);
     /** The part's comment; empty without an active Multi. */
     juce::String getItemComment (int row);

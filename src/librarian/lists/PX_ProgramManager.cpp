@@ -263,6 +263,11 @@ juce::SparseSet<int> PX_ProgramManager::getSelectedItemsOrSelect (int activeRow)
     return selectedItems;
 }
 
+juce::SparseSet<int> PX_ProgramManager::getSelectedItems()
+{
+    return getSelectedItemsOrSelect (-1);
+}
+
 int PX_ProgramManager::getFirstSelectedRow (int fallback) const
 {
     const juce::ScopedLock sl (stateLock);

@@ -152,6 +152,9 @@ public:
     /** A copy of the selected set; when it is empty, first selects activeRow alone (when it
         is 0 or more). Safe on any thread: the check and the write are one step. */
     juce::SparseSet<int> getSelectedItemsOrSelect (int activeRow);
+    /** The rows a job acts on: the selected set, or with none the list's active row alone
+        (nothing here, as a plain list has no active row). */
+    virtual juce::SparseSet<int> getSelectedItems();
     /** The first element of the selected set, or fallback when it is empty. */
     int getFirstSelectedRow (int fallback) const;
 

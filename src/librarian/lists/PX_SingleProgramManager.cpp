@@ -1,3 +1,4 @@
+#include "librarian/files/PX_FileTypes.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 
 #include "core/interfaces/IfcAppManager.h"
@@ -117,33 +118,8 @@ void PX_SingleProgramManager::copyDroppedRowsOf (const juce::ListBoxModel* sourc
 
 std::optional<int> PX_SingleProgramManager::getRowForFileDrag (FileFilterId filter, int rowUnderDrag) const
 {
-    switch (filter)
-    {
-        // a share of a Single changes the active one
-        case FileFilterId::osc:
-        case FileFilterId::filter:
-        case FileFilterId::lfo:
-        case FileFilterId::control:
-        case FileFilterId::common:
-        case FileFilterId::singleFx:
-        case FileFilterId::delayReverb:
-        case FileFilterId::assign:
-        case FileFilterId::equalizer:
-            return manager.getActiveSingleProgramId();
-        case FileFilterId::single:
-        case FileFilterId::sysEx:
-        case FileFilterId::collection:
-        case FileFilterId::midi:
-            return rowUnderDrag >= 0 ? std::optional<int> (rowUnderDrag) : std::nullopt;
-        case FileFilterId::none:
-        case FileFilterId::multi:
-        case FileFilterId::session:
-        case FileFilterId::defineables:
-        case FileFilterId::channelStrip:
-        case FileFilterId::settings:
-        default:
-            return std::nullopt;
-    }
+    const auto* type = fileTypes::find (filter);
+    return fileTypes::rowForFileDrag (type != nullptr ? type->dragOverSingles : FileDragRow::none, manager.getActiveSingleProgramId(), rowUnderDrag);
 }
 
 void PX_SingleProgramManager::performBlockCopyOperation (int row)

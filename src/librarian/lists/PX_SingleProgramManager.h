@@ -70,7 +70,7 @@ public:
 
     //==============================================================================
     /** The selected rows; with none, the active Single is selected first. */
-    juce::SparseSet<int> getSelectedItems();
+    juce::SparseSet<int> getSelectedItems() override;
     void preRenderItemPath (int width, int rowHeight);
     /** The Single's comment, "No Comment" when it has none; empty for a row outside the list. */
     juce::String getItemComment (int row);
