@@ -1,4 +1,5 @@
 #include "support/ProcessorHarness.h"
+#include "core/queue/PX_Parameter.h"
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
