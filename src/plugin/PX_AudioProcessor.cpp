@@ -1,6 +1,5 @@
 #include "plugin/PX_AudioProcessor.h"
 
-#include "controls/values/PX_Slider.h"
 #include "core/bus/PX_Message.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "editor/window/PX_Editor.h"
@@ -322,9 +321,9 @@ bool PX_AudioProcessor::isProcessorPlayingOrRecording()
     return playingOrRecording.load() != 0;
 }
 
-bool PX_AudioProcessor::isControlValidForCurrentSynthType (const PX_Slider& slider, int part) const
+bool PX_AudioProcessor::isControlValidForCurrentSynthType (juce::uint16 parameterNumber, int part, int pageCode) const
 {
-    const auto encoded = PX_CtrlPropertySet::encodeCtrlIndex (slider.getParameterNumber(), part, slider.getPageCode());
+    const auto encoded = PX_CtrlPropertySet::encodeCtrlIndex (parameterNumber, part, pageCode);
     const auto position = controls.getVstIndexOfEncodedIndex (encoded);
 
     // -1 falls outside the catalogue and yields its default property set.

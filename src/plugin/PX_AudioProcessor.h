@@ -164,7 +164,7 @@ public:
 
     bool isProcessorPlayingOrRecording() override;
 
-    bool isControlValidForCurrentSynthType (const PX_Slider& slider, int part) const override;
+    bool isControlValidForCurrentSynthType (juce::uint16 parameterNumber, int part, int pageCode) const override;
 
     //==============================================================================
     /** A PX_Message of kind 0 with an index below the Single and Multi controls reaches

@@ -24,7 +24,6 @@ class PX_FileManager;
 class PX_ProgramComparer;
 class HL_Linker;
 class PX_Editor;
-class PX_Slider;
 
 namespace lumoApplication
 {
@@ -134,8 +133,10 @@ public:
 
     virtual bool isProcessorPlayingOrRecording() = 0;
 
-    /** Whether the slider's control exists on the configured synthesizer generation. */
-    virtual bool isControlValidForCurrentSynthType (const PX_Slider& slider, int part) const = 0;
+    /** Whether the control (its parameter number and page code, as the catalogue encodes
+        them with the part) exists on the configured synthesizer generation; a control the
+        catalogue does not hold answers as its default record does. */
+    virtual bool isControlValidForCurrentSynthType (juce::uint16 parameterNumber, int part, int pageCode) const = 0;
 
 protected:
     /** The processor is never deleted through this interface. */
