@@ -132,8 +132,9 @@ public:
     HL_Linker& getLinker() override                             { return linker; }
     // clang-format on
     PX_Editor* getActivePluginEditor() override;
-    lumoApplication::ApplicationCommandManager& getApplicationCommandManager() override { return commandManager; }
-    lumoHotKeys::HotKeyManager& getHotKeyManager() override { return hotKeyManager; }
+    /** The window's own services, which the processor owns and hands down to the window. */
+    lumoApplication::ApplicationCommandManager& getApplicationCommandManager() noexcept { return commandManager; }
+    lumoHotKeys::HotKeyManager& getHotKeyManager() noexcept { return hotKeyManager; }
 
     juce::XmlElement* getXMLDataFromBinary (const void* data, int sizeInBytes) override;
     void copyXmlDataToBinary (const juce::XmlElement& element, juce::MemoryBlock& target) override;
@@ -326,7 +327,7 @@ private:
     PX_UndoCore undoCore { *this, appManager };                  // 24
     PX_ProgramComparer programComparer { *this, appManager };    // 25
     std::atomic<int> playingOrRecording { 0 };                  // 26: written by the audio thread
-    lumoApplication::ApplicationCommandManager commandManager { *this, appManager };  // 27
+    lumoApplication::ApplicationCommandManager commandManager { *this, appManager, hotKeyManager };  // 27: only keeps the reference to 28
     lumoHotKeys::HotKeyManager hotKeyManager { *this, appManager };                  // 28
     std::vector<PX_SingleProgram> singlePrograms;               // 29
     std::vector<PX_MultiProgram> multiPrograms;                 // 30

@@ -25,15 +25,6 @@ class PX_ProgramComparer;
 class HL_Linker;
 class PX_Editor;
 
-namespace lumoApplication
-{
-    class ApplicationCommandManager;
-}
-namespace lumoHotKeys
-{
-    class HotKeyManager;
-}
-
 /** The processor as every other part of the plug-in sees it: the one way to reach the
     managers, the program stores, the catalogue, the settings record, the open window and
     the MIDI clock and time-code settings.
@@ -97,8 +88,6 @@ public:
     virtual HL_Linker& getLinker() = 0;
     /** The open window, or null while the host shows no view of the plug-in. */
     virtual PX_Editor* getActivePluginEditor() = 0;
-    virtual lumoApplication::ApplicationCommandManager& getApplicationCommandManager() = 0;
-    virtual lumoHotKeys::HotKeyManager& getHotKeyManager() = 0;
 
     //==============================================================================
     /** A new element parsed from the framework's binary XML form, or null; the caller owns it. */

@@ -84,8 +84,10 @@ namespace
 }
 
 //==============================================================================
-PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& m)
-    : juce::AudioProcessorEditor (owner), processorRef (p), appManager (m)
+PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& m,
+                      lumoApplication::ApplicationCommandManager& commands, lumoHotKeys::HotKeyManager& hotKeys)
+    : juce::AudioProcessorEditor (owner), processorRef (p), appManager (m), commandManager (commands),
+      hotKeyManager (hotKeys)
 {
     lookAndFeel = &appManager.getHLLookAndFeel();
     setLookAndFeel (lookAndFeel);

@@ -28,6 +28,15 @@ class PX_MidiKeyboardComp;
 class PX_ProgramManagerListBox;
 class PX_UndoManager;
 
+namespace lumoApplication
+{
+    class ApplicationCommandManager;
+}
+namespace lumoHotKeys
+{
+    class HotKeyManager;
+}
+
 /** Targets of the window's jumps in the program list: the active program, or the first
     row of a Single bank. */
 enum EJumpTargetIds
@@ -79,8 +88,10 @@ public:
     };
 
     /** owner is the plug-in's processor as the host knows it; p is the same object's interface
-        for the window, so the window needs no concrete type of the plug-in. */
-    PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& manager);
+        for the window, so the window needs no concrete type of the plug-in. The commands
+        and hot keys are the window's own services, handed down by their owner. */
+    PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& manager,
+               lumoApplication::ApplicationCommandManager& commands, lumoHotKeys::HotKeyManager& hotKeys);
     ~PX_Editor() override;
 
     //==============================================================================
@@ -250,6 +261,8 @@ private:
     //==============================================================================
     IfcProcessor& processorRef;
     IfcAppManager& appManager;
+    lumoApplication::ApplicationCommandManager& commandManager;
+    lumoHotKeys::HotKeyManager& hotKeyManager;
     HL_LookAndFeel* lookAndFeel = nullptr;
     juce::StringArray favouriteFolders;
     juce::Image backgroundImage;

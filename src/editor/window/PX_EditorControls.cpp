@@ -210,7 +210,7 @@ bool PX_Editor::keyPressed (const juce::KeyPress& key)
     if (processorRef.getDialogHandler().getDialogComponent() != nullptr)
         return true;
 
-    processorRef.getApplicationCommandManager().handleHotKey (key);
+    commandManager.handleHotKey (key);
     return true;
 }
 

@@ -88,7 +88,7 @@ void PX_Editor::moreMenuItemChosen (int itemId)
 
     if (itemId == PX_MoreMenu::hotKeys)
     {
-        auto& hotKeys = processorRef.getHotKeyManager();
+        auto& hotKeys = hotKeyManager;
 
         // ctrl and alt held when the item was chosen: back to the default hot keys first.
         if (modifierKeys.isCtrlDown() && modifierKeys.isAltDown())

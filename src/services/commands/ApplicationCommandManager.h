@@ -15,6 +15,11 @@ class PX_ProgramManager;
 class PX_ProgramManagerListBox;
 class PX_Editor;
 
+namespace lumoHotKeys
+{
+    class HotKeyManager;
+}
+
 namespace lumoApplication
 {
     /** The keyboard commands of the window. For every key press the window hands over,
@@ -33,7 +38,7 @@ namespace lumoApplication
         /** The question before the delete key initialises Multipart programs. */
         static constexpr const char* initializePartsTitle = "Initialize Multipart program(s)...";
 
-        ApplicationCommandManager (IfcProcessor& processor, IfcAppManager& manager);
+        ApplicationCommandManager (IfcProcessor& processor, IfcAppManager& manager, lumoHotKeys::HotKeyManager& hotKeys);
 
         /** Runs the command of the first hot key whose key text is the key's text
             description; nothing when none matches or the hot key's id has no command. */
@@ -164,6 +169,7 @@ namespace lumoApplication
 
         IfcProcessor& processor;
         IfcAppManager& manager;
+        lumoHotKeys::HotKeyManager& hotKeyManager;
         CommandTable commandTable;
         std::shared_ptr<PartsInitializeQuestion> partsInitializeQuestion;
 
