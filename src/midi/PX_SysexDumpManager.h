@@ -9,11 +9,11 @@
 #include "core/jobs/PX_ThreadCallback.h"
 #include "librarian/lists/PX_ProgramKinds.h"
 #include "midi/PX_SysexTransferJobs.h"
-#include "services/dialogs/DialogListener.h"
+#include "core/interfaces/DialogListener.h"
 
 class IfcProcessor;
 class IfcAppManager;
-class PX_DialogHandler;
+class IfcDialogHandler;
 class PX_Program;
 
 /** Moves programs between the plug-in and the synthesizer, and does the program work that
@@ -43,7 +43,7 @@ class PX_SysexDumpManager : public PX_ThreadCallback,
                             public PX_MessageBroadcaster
 {
 public:
-    PX_SysexDumpManager (IfcProcessor& processor, IfcAppManager& manager, PX_DialogHandler& dialogHandler);
+    PX_SysexDumpManager (IfcProcessor& processor, IfcAppManager& manager, IfcDialogHandler& dialogHandler);
     ~PX_SysexDumpManager() override;
 
     //==============================================================================
@@ -171,7 +171,7 @@ private:
     PX_CallbackThread jobThread;
     IfcProcessor& processor;
     IfcAppManager& appManager;
-    PX_DialogHandler& dialogHandler;
+    IfcDialogHandler& dialogHandler;
     juce::CriticalSection managerLock;
     SysexDumpManagerListener listener;
     QuestionWatcher questionWatcher { *this };

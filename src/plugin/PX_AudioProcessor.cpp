@@ -265,7 +265,7 @@ PX_Editor* PX_AudioProcessor::getActivePluginEditor()
 
 juce::AudioProcessorEditor* PX_AudioProcessor::createEditor()
 {
-    return hasEditor() ? new PX_Editor (*this, *this, appManager, commandManager, hotKeyManager) : nullptr;
+    return hasEditor() ? new PX_Editor (*this, *this, appManager, dialogHandler, commandManager, hotKeyManager) : nullptr;
 }
 
 juce::XmlElement* PX_AudioProcessor::getXMLDataFromBinary (const void* data, int sizeInBytes)

@@ -30,7 +30,8 @@ TEST (ListDragAndDrop, EachListAcceptsOnlyItsSources)
         partSource ("p", &f.parts()), clipSource ("c", &f.clipboard());
     juce::Component notAList;
 
-    ProgramListView singleView (f.ifc(), f.app(), "a"), multiView (f.ifc(), f.app(), "b"), clipView (f.ifc(), f.app(), "c");
+    ProgramListView singleView (f.ifc(), f.app(), f.ifc().getDialogHandler(), "a"), multiView (f.ifc(), f.app(), f.ifc().getDialogHandler(), "b"),
+        clipView (f.ifc(), f.app(), f.ifc().getDialogHandler(), "c");
     singleView.setModel (&f.singles());
     multiView.setModel (&f.multis());
     clipView.setModel (&f.clipboard());
@@ -113,7 +114,7 @@ TEST (ListDragAndDrop, SinglesDropOnTheClipboardAndNotOnThemselves)
     f.view.itemDropped (onSelf);
     EXPECT_EQ (f.clipboard().getNumContainers(), 0);
 
-    ProgramListView clipView (f.ifc(), f.app(), "ClipboardListBox");
+    ProgramListView clipView (f.ifc(), f.app(), f.ifc().getDialogHandler(), "ClipboardListBox");
     clipView.setBounds (0, 0, 300, 200);
     clipView.setModel (&f.clipboard());
     clipView.itemDropped (dragFrom (&singleSource, { 10, 10 }));

@@ -16,7 +16,7 @@
 template <typename View>
 struct RecordingView : public View
 {
-    RecordingView (IfcProcessor& p, IfcAppManager& m, const juce::String& name) : View (p, m, name) {}
+    RecordingView (IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& d, const juce::String& name) : View (p, m, d, name) {}
 
     void showMenu (const juce::PopupMenu& menu, std::function<void (int)> callback) override
     {
@@ -143,7 +143,7 @@ struct ListViewFixture : public ProgramListFixture
 
     static std::vector<int> selectionOf (const juce::ListBox& list) { return toVector (list.getSelectedRows()); }
 
-    ProgramListView view { ifc(), app(), "ProgramManagerListBox" };
-    PartListView partsView { ifc(), app(), "MultipartManagerListBox" };
+    ProgramListView view { ifc(), app(), harness.processor().getDialogHandler(), "ProgramManagerListBox" };
+    PartListView partsView { ifc(), app(), harness.processor().getDialogHandler(), "MultipartManagerListBox" };
     std::unique_ptr<juce::AudioProcessorEditor> window;
 };

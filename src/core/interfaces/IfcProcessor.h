@@ -19,7 +19,7 @@ class PX_SettingsState;
 class PX_UndoCore;
 class PX_BatchProcessor;
 class PX_SysexDumpManager;
-class PX_DialogHandler;
+class IfcDialogHandler;
 class PX_FileManager;
 class PX_ProgramComparer;
 class HL_Linker;
@@ -79,7 +79,7 @@ public:
     virtual PX_UndoCore& getUndoCore() = 0;
     virtual PX_BatchProcessor& getBatchProcessor() = 0;
     virtual PX_SysexDumpManager& getSysexDumpManager() = 0;
-    virtual PX_DialogHandler& getDialogHandler() = 0;
+    virtual IfcDialogHandler& getDialogHandler() = 0;
     virtual PX_FileManager& getFileManager() = 0;
     virtual PX_ProgramComparer& getProgramComparer() = 0;
     /** The editor-state block: loaded from and saved to the settings file by the

@@ -46,8 +46,8 @@ namespace
     constexpr juce::uint8 splitterControllers = 2;
 }
 
-PX_MultipartManagerListBox::PX_MultipartManagerListBox (IfcProcessor& p, IfcAppManager& m, const juce::String& name)
-    : PX_ProgramManagerListBox (p, m, name)
+PX_MultipartManagerListBox::PX_MultipartManagerListBox (IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& d, const juce::String& name)
+    : PX_ProgramManagerListBox (p, m, d, name)
 {
 }
 

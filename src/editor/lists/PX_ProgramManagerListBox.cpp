@@ -35,8 +35,8 @@ namespace
 }
 
 //==============================================================================
-PX_ProgramManagerListBox::PX_ProgramManagerListBox (IfcProcessor& p, IfcAppManager& m, const juce::String& name)
-    : PX_DragAndDropListBox (name, nullptr), processor (p), manager (m)
+PX_ProgramManagerListBox::PX_ProgramManagerListBox (IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& d, const juce::String& name)
+    : PX_DragAndDropListBox (name, nullptr), processor (p), manager (m), dialogHandler (d)
 {
     // Rows are children of the viewport; as its deep listener the view hears their presses,
     // moves and entries with the row as event component. Listening to the viewport rather
@@ -49,7 +49,7 @@ PX_ProgramManagerListBox::~PX_ProgramManagerListBox()
     stopTimer();
 
     // A rename dialog that outlives the view must not call it.
-    if (auto* dialog = dynamic_cast<PX_Dialog*> (processor.getDialogHandler().getDialogComponent()))
+    if (auto* dialog = dynamic_cast<PX_Dialog*> (dialogHandler.getDialogComponent()))
         for (auto* b : { (juce::Button*) dialog->getOkButton(), (juce::Button*) dialog->getNoButton(), (juce::Button*) dialog->getCancelButton() })
             b->removeListener (this);
 

@@ -6,6 +6,7 @@
 
 class IfcProcessor;
 class IfcAppManager;
+class PX_DialogHandler;
 class PX_Program;
 class PX_ProgramManager;
 class PX_SingleProgramManager;
@@ -39,7 +40,7 @@ public:
         helpDependency = 53
     };
 
-    PX_ProgramManagerListBox (IfcProcessor& processor, IfcAppManager& manager, const juce::String& name);
+    PX_ProgramManagerListBox (IfcProcessor& processor, IfcAppManager& manager, PX_DialogHandler& dialogs, const juce::String& name);
     ~PX_ProgramManagerListBox() override;
 
     //==============================================================================
@@ -163,6 +164,7 @@ protected:
 
     IfcProcessor& processor;
     IfcAppManager& manager;
+    PX_DialogHandler& dialogHandler;
 
 private:
     void applyRename (const PendingRename& rename, const juce::String& name, const juce::String& comment);

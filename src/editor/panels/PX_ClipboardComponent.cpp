@@ -28,7 +28,7 @@ namespace
     }
 }
 
-PX_ClipboardComponent::PX_ClipboardComponent (IfcProcessor& p, IfcAppManager& m)
+PX_ClipboardComponent::PX_ClipboardComponent (IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& dialogs)
     : juce::ImageComponent ("ClipboardManagerComponent"),
       processor (p),
       appManager (m)
@@ -36,7 +36,7 @@ PX_ClipboardComponent::PX_ClipboardComponent (IfcProcessor& p, IfcAppManager& m)
     setOpaque (true);
 
     // Setting the model also registers the list with the clipboard's change notices.
-    listBox = std::make_unique<PX_ProgramManagerListBox> (processor, appManager, "ClipboardManager");
+    listBox = std::make_unique<PX_ProgramManagerListBox> (processor, appManager, dialogs, "ClipboardManager");
     listBox->setModel (&processor.getClipboardManager());
     listBox->setMultipleSelectionEnabled (true);
     listBox->setRowHeight (15);

@@ -5,6 +5,7 @@
 
 class IfcProcessor;
 class IfcAppManager;
+class PX_DialogHandler;
 class PX_ProgramManagerListBox;
 class PX_ShapeButton;
 
@@ -23,7 +24,7 @@ class PX_ClipboardComponent : public juce::ImageComponent,
                               public juce::TextEditor::Listener
 {
 public:
-    PX_ClipboardComponent (IfcProcessor& processor, IfcAppManager& manager);
+    PX_ClipboardComponent (IfcProcessor& processor, IfcAppManager& manager, PX_DialogHandler& dialogs);
     ~PX_ClipboardComponent() override;
 
     /** Takes the panel's cut of the window background and styles the children over it. */

@@ -84,10 +84,10 @@ namespace
 }
 
 //==============================================================================
-PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& m,
+PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& dialogs,
                       lumoApplication::ApplicationCommandManager& commands, lumoHotKeys::HotKeyManager& hotKeys)
-    : juce::AudioProcessorEditor (owner), processorRef (p), appManager (m), commandManager (commands),
-      hotKeyManager (hotKeys)
+    : juce::AudioProcessorEditor (owner), processorRef (p), appManager (m), dialogHandler (dialogs),
+      commandManager (commands), hotKeyManager (hotKeys)
 {
     lookAndFeel = &appManager.getHLLookAndFeel();
     setLookAndFeel (lookAndFeel);
@@ -120,12 +120,12 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     keyboard->setWantsKeyboardFocus (true);
     addAndMakeVisible (*keyboard);
 
-    programListBox = new PX_ProgramManagerListBox (processorRef, appManager, "ProgramManagerListBox");
+    programListBox = new PX_ProgramManagerListBox (processorRef, appManager, dialogHandler, "ProgramManagerListBox");
     programListContainer = std::make_unique<PX_ProgramManagerContainer> ("ProgramManagerContainer", programListBox);
     programListBox->setWantsKeyboardFocus (false);
     programListContainer->setWantsKeyboardFocus (false);
     addAndMakeVisible (*programListContainer);
-    partListBox = new PX_MultipartManagerListBox (processorRef, appManager, "MultipartManagerListBox");
+    partListBox = new PX_MultipartManagerListBox (processorRef, appManager, dialogHandler, "MultipartManagerListBox");
     partListContainer = std::make_unique<PX_ProgramManagerContainer> ("MultipartManagerContainer", partListBox);
     partListBox->setWantsKeyboardFocus (false);
     addAndMakeVisible (*partListContainer);
@@ -231,14 +231,14 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     // Info texts that arrived while no window was open are shown once this one is up.
     juce::MessageManager::callAsync ([window = juce::Component::SafePointer<PX_Editor> (this)] {
         if (window != nullptr)
-            window->processorRef.getDialogHandler().checkForNewInfoMessages();
+            window->dialogHandler.checkForNewInfoMessages();
     });
 }
 
 PX_Editor::~PX_Editor()
 {
     // A dialog that is up when the window closes can never be answered.
-    processorRef.getDialogHandler().killDialog();
+    dialogHandler.killDialog();
 
     removeUIListener();
     saveEditorState();
@@ -368,7 +368,7 @@ void PX_Editor::buildPanels()
 {
     panelArea = std::make_unique<PX_ComponentArray> (this);
     panelArea->addComponent (fileBrowserPanel, new PX_FileManagerComponent (processorRef, appManager));
-    panelArea->addComponent (clipboardPanel, new PX_ClipboardComponent (processorRef, appManager));
+    panelArea->addComponent (clipboardPanel, new PX_ClipboardComponent (processorRef, appManager, dialogHandler));
     panelArea->addComponent (undoPanel, new PX_UndoManagerComponent (1000, processorRef, appManager));
     panelArea->makeComponentVisible (fileBrowserPanel);
     addAndMakeVisible (*panelArea);
@@ -800,7 +800,7 @@ void PX_Editor::connectUIListeners (bool connect)
         }
 
     if (connect)
-        processorRef.getSettings().addErrorTriggerListener (&processorRef.getDialogHandler());
+        processorRef.getSettings().addErrorTriggerListener (&dialogHandler);
     else
-        processorRef.getSettings().removeErrorTriggerListener (&processorRef.getDialogHandler());
+        processorRef.getSettings().removeErrorTriggerListener (&dialogHandler);
 }

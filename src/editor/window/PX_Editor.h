@@ -27,6 +27,7 @@ class PX_ClipboardComponent;
 class PX_MidiKeyboardComp;
 class PX_ProgramManagerListBox;
 class PX_UndoManager;
+class PX_DialogHandler;
 
 namespace lumoApplication
 {
@@ -88,9 +89,9 @@ public:
     };
 
     /** owner is the plug-in's processor as the host knows it; p is the same object's interface
-        for the window, so the window needs no concrete type of the plug-in. The commands
-        and hot keys are the window's own services, handed down by their owner. */
-    PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& manager,
+        for the window, so the window needs no concrete type of the plug-in. The dialogs,
+        commands and hot keys are the window's own services, handed down by their owner. */
+    PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& manager, PX_DialogHandler& dialogs,
                lumoApplication::ApplicationCommandManager& commands, lumoHotKeys::HotKeyManager& hotKeys);
     ~PX_Editor() override;
 
@@ -261,6 +262,7 @@ private:
     //==============================================================================
     IfcProcessor& processorRef;
     IfcAppManager& appManager;
+    PX_DialogHandler& dialogHandler;
     lumoApplication::ApplicationCommandManager& commandManager;
     lumoHotKeys::HotKeyManager& hotKeyManager;
     HL_LookAndFeel* lookAndFeel = nullptr;

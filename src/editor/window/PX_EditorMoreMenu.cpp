@@ -97,7 +97,7 @@ void PX_Editor::moreMenuItemChosen (int itemId)
         auto panel = std::make_unique<lumoHotKeys::HotKeysManagerComponent> ("Hotkeys", appManager, hotKeys.getHotKeys());
 
         // Shown, the presenter owns the panel; refused (another dialog is up), it goes here.
-        if (processorRef.getDialogHandler().showUserDialog (panel.get(), nullptr) != nullptr)
+        if (dialogHandler.showUserDialog (panel.get(), nullptr) != nullptr)
             panel.release();
     }
 }

@@ -7,7 +7,7 @@
 #include "core/interfaces/IfcAppManager.h"
 #include "core/types/PX_SharedIds.h"
 #include "services/commands/FunctionMap.h"
-#include "services/dialogs/DialogListener.h"
+#include "core/interfaces/DialogListener.h"
 
 class IfcProcessor;
 class IfcAppManager;
