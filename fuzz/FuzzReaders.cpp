@@ -866,7 +866,7 @@ namespace fuzzReaders
 
         p.getLocalSettings().replaceAll (data, size);
         juce::StringArray favourites;
-        PX_EditorStateBlock::load (p, i.manager(), favourites);
+        PX_EditorStateBlock::load (p, i.manager(), p.getHotKeyManager(), favourites);
         i.settle();
 
         expectUnchanged (before, i, "an editor-state block");
@@ -878,11 +878,11 @@ namespace fuzzReaders
         FUZZ_EXPECT (favourites.size() <= PX_EditorStateBlock::numFavourites, "an editor-state block gave more favourites than there are");
 
         // What the window saves of it loads as the same block again.
-        PX_EditorStateBlock::save (p, i.manager(), favourites);
+        PX_EditorStateBlock::save (p, i.manager(), p.getHotKeyManager(), favourites);
         const auto saved = p.getLocalSettings();
         juce::StringArray again;
-        PX_EditorStateBlock::load (p, i.manager(), again);
-        PX_EditorStateBlock::save (p, i.manager(), again);
+        PX_EditorStateBlock::load (p, i.manager(), p.getHotKeyManager(), again);
+        PX_EditorStateBlock::save (p, i.manager(), p.getHotKeyManager(), again);
         FUZZ_EXPECT (p.getLocalSettings() == saved, "the editor-state block the window saves does not load as itself");
         // An empty favourite stands for the working directory, and is saved as its path.
         const auto resolved = [] (const juce::StringArray& paths) {

@@ -135,8 +135,8 @@ int main (int argc, char** argv)
             processor.getStateInformation (state);
             processor.getApplicationManager().getSessionDataAsBinary (binary);
             juce::StringArray favourites;
-            PX_EditorStateBlock::load (processor, processor.getApplicationManager(), favourites);
-            PX_EditorStateBlock::save (processor, processor.getApplicationManager(), favourites);
+            PX_EditorStateBlock::load (processor, processor.getApplicationManager(), processor.getHotKeyManager(), favourites);
+            PX_EditorStateBlock::save (processor, processor.getApplicationManager(), processor.getHotKeyManager(), favourites);
             editorState = processor.getLocalSettings();
             processor.getHotKeyManager().getHotKeys();
             hotKeys = processor.getHotKeyManager().getHotKeysRawData();

@@ -13,8 +13,7 @@
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "midi/PX_MidiDeviceManager.h"
-#include "services/dialogs/PX_Dialog.h"
-#include "services/dialogs/PX_DialogHandler.h"
+#include "core/interfaces/IfcDialogHandler.h"
 #include "core/texts/lumoHLStringDefs.h"
 
 namespace
@@ -27,7 +26,7 @@ namespace
 }
 
 //==============================================================================
-PX_SysexDumpManager::PX_SysexDumpManager (IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& d, UndoClearing undoClearing)
+PX_SysexDumpManager::PX_SysexDumpManager (IfcProcessor& p, IfcAppManager& m, IfcDialogHandler& d, UndoClearing undoClearing)
     : jobThread ("SysEx Job Thread", this),
       processor (p),
       appManager (m),
@@ -174,11 +173,11 @@ void PX_SysexDumpManager::startJobs (bool ask, const juce::String& title, const 
     if (stagedJobs.isEmpty())
         return;
 
-    auto* question = dialogHandler.showUserDialog (title, text, 3, listener, this);
-    if (question == nullptr)
+    if (dialogHandler.showUserDialog (title, text, dialogStyles::okCancel, listener, this) == nullptr)
         return; // no window or another dialog up: the jobs stay queued until the next start
 
-    questionWatcher.watch (question);
+    // The listener is bound to the question it was shown with.
+    questionWatcher.watch (listener.getBoundComponent());
 
     while (stagedJobs.size() > 0)
         jobsAwaitingAnswer.add (stagedJobs.removeAndReturn (0));

@@ -10,12 +10,12 @@
 #include "core/jobs/PX_ThreadCallback.h"
 #include "core/programs/PX_ProgramKinds.h"
 #include "midi/PX_SysexTransferJobs.h"
-#include "services/dialogs/DialogListener.h"
+#include "core/interfaces/DialogListener.h"
 
 class IfcProcessor;
 class IfcAppManager;
+class IfcDialogHandler;
 class IfcProgramList;
-class PX_DialogHandler;
 class PX_Program;
 
 /** Moves programs between the plug-in and the synthesizer, and does the program work that
@@ -50,7 +50,7 @@ public:
 
     /** The undo clearing is handed down by the owner of the undo history: an initialised
         program starts a fresh history. */
-    PX_SysexDumpManager (IfcProcessor& processor, IfcAppManager& manager, PX_DialogHandler& dialogHandler,
+    PX_SysexDumpManager (IfcProcessor& processor, IfcAppManager& manager, IfcDialogHandler& dialogHandler,
                          UndoClearing clearUndo);
     ~PX_SysexDumpManager() override;
 
@@ -181,7 +181,7 @@ private:
     PX_CallbackThread jobThread;
     IfcProcessor& processor;
     IfcAppManager& appManager;
-    PX_DialogHandler& dialogHandler;
+    IfcDialogHandler& dialogHandler;
     const UndoClearing clearUndo;
     juce::CriticalSection managerLock;
     SysexDumpManagerListener listener;

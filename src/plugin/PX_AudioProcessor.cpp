@@ -1,7 +1,6 @@
 #include "plugin/PX_AudioProcessor.h"
 
 #include "controls/lookandfeel/HL_LookAndFeel.h"
-#include "controls/values/PX_Slider.h"
 #include "core/bus/PX_Message.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "editor/window/PX_Editor.h"
@@ -268,7 +267,8 @@ PX_Editor* PX_AudioProcessor::getActivePluginEditor()
 
 juce::AudioProcessorEditor* PX_AudioProcessor::createEditor()
 {
-    return hasEditor() ? new PX_Editor (*this, *this, appManager, appManager.getHLLookAndFeel()) : nullptr;
+    return hasEditor() ? new PX_Editor (*this, *this, appManager, dialogHandler, commandManager, hotKeyManager, appManager.getHLLookAndFeel())
+                       : nullptr;
 }
 
 juce::XmlElement* PX_AudioProcessor::getXMLDataFromBinary (const void* data, int sizeInBytes)
@@ -324,9 +324,9 @@ bool PX_AudioProcessor::isProcessorPlayingOrRecording()
     return playingOrRecording.load() != 0;
 }
 
-bool PX_AudioProcessor::isControlValidForCurrentSynthType (const PX_Slider& slider, int part) const
+bool PX_AudioProcessor::isControlValidForCurrentSynthType (juce::uint16 parameterNumber, int part, int pageCode) const
 {
-    const auto encoded = PX_CtrlPropertySet::encodeCtrlIndex (slider.getParameterNumber(), part, slider.getPageCode());
+    const auto encoded = PX_CtrlPropertySet::encodeCtrlIndex (parameterNumber, part, pageCode);
     const auto position = controls.getVstIndexOfEncodedIndex (encoded);
 
     // -1 falls outside the catalogue and yields its default property set.

@@ -134,8 +134,9 @@ public:
     /** The open window, or null while the host shows no view of the plug-in; for the
         composition root only, the other parts get what they need of the window handed down. */
     PX_Editor* getActivePluginEditor();
-    lumoApplication::ApplicationCommandManager& getApplicationCommandManager() override { return commandManager; }
-    lumoHotKeys::HotKeyManager& getHotKeyManager() override { return hotKeyManager; }
+    /** The window's own services, which the processor owns and hands down to the window. */
+    lumoApplication::ApplicationCommandManager& getApplicationCommandManager() noexcept { return commandManager; }
+    lumoHotKeys::HotKeyManager& getHotKeyManager() noexcept { return hotKeyManager; }
 
     juce::XmlElement* getXMLDataFromBinary (const void* data, int sizeInBytes) override;
     void copyXmlDataToBinary (const juce::XmlElement& element, juce::MemoryBlock& target) override;
@@ -166,7 +167,7 @@ public:
 
     bool isProcessorPlayingOrRecording() override;
 
-    bool isControlValidForCurrentSynthType (const PX_Slider& slider, int part) const override;
+    bool isControlValidForCurrentSynthType (juce::uint16 parameterNumber, int part, int pageCode) const override;
 
     //==============================================================================
     /** A PX_Message of kind 0 with an index below the Single and Multi controls reaches
@@ -330,7 +331,7 @@ private:
     PX_UndoCore undoCore { *this, appManager };                  // 24
     PX_ProgramComparer programComparer { *this, appManager };    // 25
     std::atomic<int> playingOrRecording { 0 };                  // 26: written by the audio thread
-    lumoApplication::ApplicationCommandManager commandManager { *this, appManager };  // 27
+    lumoApplication::ApplicationCommandManager commandManager { *this, appManager, hotKeyManager };  // 27: only keeps the reference to 28
     lumoHotKeys::HotKeyManager hotKeyManager { *this, appManager };                  // 28
     std::vector<PX_SingleProgram> singlePrograms;               // 29
     std::vector<PX_MultiProgram> multiPrograms;                 // 30

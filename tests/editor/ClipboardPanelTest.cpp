@@ -25,7 +25,8 @@ namespace
         ClipboardPanelFixture()
         {
             harness.processor().getSettings().setSynthType (3, false);
-            panel = std::make_unique<PX_ClipboardComponent> (harness.processor(), harness.manager(), harness.manager().getHLLookAndFeel());
+            panel = std::make_unique<PX_ClipboardComponent> (harness.processor(), harness.manager(), harness.processor().getDialogHandler(),
+                                                             harness.manager().getHLLookAndFeel());
             panel->setBounds (0, 0, 280, 540);
         }
 
@@ -203,7 +204,7 @@ TEST (ClipboardPanel, OnlyARightOrCtrlPressOnAnEnabledButtonOpensTheMenu)
     };
 
     ProcessorHarness harness;
-    RecordingPanel panel (harness.processor(), harness.manager(), harness.manager().getHLLookAndFeel());
+    RecordingPanel panel (harness.processor(), harness.manager(), harness.processor().getDialogHandler(), harness.manager().getHLLookAndFeel());
     panel.setBounds (0, 0, 280, 540);
     auto& cat1 = panel.getCategoryButton1();
     auto& cat2 = panel.getCategoryButton2();

@@ -43,7 +43,7 @@ struct EditorFixture
     }
 
     PX_Editor& editor() { return *window; }
-    IfcProcessor& ifc() { return harness.processor(); }
+    PX_AudioProcessor& ifc() { return harness.processor(); }
 
     PX_ShapeButton& button (const juce::String& name)
     {

@@ -93,7 +93,7 @@ protected:
         ProcessorHarness::pump();
     }
 
-    IfcProcessor& ifc() { return harness.processor(); }
+    PX_AudioProcessor& ifc() { return harness.processor(); }
     PX_FileManager& model() { return ifc().getFileManager(); }
     PX_FileListComponent& list() { return panel->getFileList(); }
 
@@ -423,7 +423,7 @@ TEST_F (FileBrowserTest, SavesDroppedSinglesAndLoadsFilesByDoubleClickAndDrop)
     // Dropped on the program list view, the selected files load into the row under the
     // mouse (here the first).
     ifc().getSingleProgram (0).setName ("Before");
-    PX_ProgramManagerListBox programView (ifc(), harness.manager(), "ProgramManagerListBox", harness.manager().getHLLookAndFeel());
+    PX_ProgramManagerListBox programView (ifc(), harness.manager(), ifc().getDialogHandler(), "ProgramManagerListBox", harness.manager().getHLLookAndFeel());
     programView.setModel (&singles);
     auto* programList = &programView;
     const juce::DragAndDropTarget::SourceDetails fileDrop ({ PX_FileListComponent::dragDescription, &list(), {} });

@@ -30,7 +30,8 @@ TEST (ListDragAndDrop, EachListAcceptsOnlyItsSources)
         partSource ("p", &f.parts()), clipSource ("c", &f.clipboard());
     juce::Component notAList;
 
-    ProgramListView singleView (f.ifc(), f.app(), "a", f.look()), multiView (f.ifc(), f.app(), "b", f.look()), clipView (f.ifc(), f.app(), "c", f.look());
+    ProgramListView singleView (f.ifc(), f.app(), f.ifc().getDialogHandler(), "a", f.look()), multiView (f.ifc(), f.app(), f.ifc().getDialogHandler(), "b", f.look()),
+        clipView (f.ifc(), f.app(), f.ifc().getDialogHandler(), "c", f.look());
     singleView.setModel (&f.singles());
     multiView.setModel (&f.multis());
     clipView.setModel (&f.clipboard());
@@ -113,7 +114,7 @@ TEST (ListDragAndDrop, SinglesDropOnTheClipboardAndNotOnThemselves)
     f.view.itemDropped (onSelf);
     EXPECT_EQ (f.clipboard().getNumContainers(), 0);
 
-    ProgramListView clipView (f.ifc(), f.app(), "ClipboardListBox", f.look());
+    ProgramListView clipView (f.ifc(), f.app(), f.ifc().getDialogHandler(), "ClipboardListBox", f.look());
     clipView.setBounds (0, 0, 300, 200);
     clipView.setModel (&f.clipboard());
     clipView.itemDropped (dragFrom (&singleSource, { 10, 10 }));

@@ -87,7 +87,7 @@ TEST (ListGallery, SingleMultiAndMultipartListsInTwoThemes)
 
         // The program list container at window size 1: (10, 253, 274, 360).
         {
-            auto* list = new PX_ProgramManagerListBox (f.ifc(), f.app(), "ProgramManagerListBox", lf);
+            auto* list = new PX_ProgramManagerListBox (f.ifc(), f.app(), f.harness.processor().getDialogHandler(), "ProgramManagerListBox", lf);
             PX_ProgramManagerContainer container ("ProgramManagerContainer", list);
             container.setBounds (0, 0, programListPiece.getWidth(), programListPiece.getHeight());
             container.setListBoxBounds (0, 0, programListPiece.getWidth(), programListPiece.getHeight());
@@ -117,7 +117,7 @@ TEST (ListGallery, SingleMultiAndMultipartListsInTwoThemes)
 
         // The Multipart list container: (534, 33, 315, 122), its list at (10, 0, 305, 122).
         {
-            auto* list = new PX_MultipartManagerListBox (f.ifc(), f.app(), "MultipartManagerListBox", lf);
+            auto* list = new PX_MultipartManagerListBox (f.ifc(), f.app(), f.harness.processor().getDialogHandler(), "MultipartManagerListBox", lf);
             PX_ProgramManagerContainer container ("MultipartManagerContainer", list);
             container.setBounds (0, 0, 315, 122);
             container.setListBoxBounds (10, 0, 305, 122);

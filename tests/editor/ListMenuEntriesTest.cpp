@@ -361,7 +361,7 @@ TEST (ListMenuEntries, ASaveOfSeveralProgramsAsOneFileProposesTheListAndItsFirst
         ASSERT_TRUE (f.input.chooseFromMenu ({ c.entry }));
 
         PX_Dialog* dialog = nullptr;
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = f.ifc().getFileWriter().getListener().getDialog()) != nullptr; }, 5000));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (f.ifc().getFileWriter().getListener().getDialog())) != nullptr; }, 5000));
         EXPECT_EQ (dialog->getNameEditor().getText(), c.proposed);
         EXPECT_TRUE (dialog->getInfoText().contains (c.proposed)) << dialog->getInfoText();
 

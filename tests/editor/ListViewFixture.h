@@ -16,7 +16,7 @@
 template <typename View>
 struct RecordingView : public View
 {
-    RecordingView (IfcProcessor& p, IfcAppManager& m, const juce::String& name, HL_LookAndFeel& lf) : View (p, m, name, lf) {}
+    RecordingView (IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& d, const juce::String& name, HL_LookAndFeel& lf) : View (p, m, d, name, lf) {}
 
     void showMenu (const juce::PopupMenu& menu, std::function<void (int)> callback) override
     {
@@ -144,7 +144,7 @@ struct ListViewFixture : public ProgramListFixture
 
     static std::vector<int> selectionOf (const juce::ListBox& list) { return toVector (list.getSelectedRows()); }
 
-    ProgramListView view { ifc(), app(), "ProgramManagerListBox", look() };
-    PartListView partsView { ifc(), app(), "MultipartManagerListBox", look() };
+    ProgramListView view { ifc(), app(), harness.processor().getDialogHandler(), "ProgramManagerListBox", look() };
+    PartListView partsView { ifc(), app(), harness.processor().getDialogHandler(), "MultipartManagerListBox", look() };
     std::unique_ptr<juce::AudioProcessorEditor> window;
 };

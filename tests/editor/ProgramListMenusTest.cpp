@@ -246,7 +246,7 @@ TEST (ProgramListMenus, ClipboardRenameFindsItsGroupAfterNewGroupsArrive)
     f.singles().setSelectedItems (ProgramListFixture::rows ({ 1 }));
     f.singles().copySelectedProgramsToClipboard();
 
-    ProgramListView clipboardView (f.ifc(), f.app(), "ClipboardListBox", f.look());
+    ProgramListView clipboardView (f.ifc(), f.app(), f.ifc().getDialogHandler(), "ClipboardListBox", f.look());
     clipboardView.setBounds (0, 0, 300, 300);
     clipboardView.setModel (&f.clipboard());
     auto* group = f.clipboard().getContainer (0);

@@ -28,7 +28,8 @@ namespace
             ProcessorHarness::pump (30);
         }
 
-        PX_MultipartManagerListBox* list = new PX_MultipartManagerListBox (ifc(), app(), "MultipartManagerListBox", harness.manager().getHLLookAndFeel());
+        PX_MultipartManagerListBox* list = new PX_MultipartManagerListBox (ifc(), app(), harness.processor().getDialogHandler(), "MultipartManagerListBox",
+                                                                           harness.manager().getHLLookAndFeel());
         PX_ProgramManagerContainer container { "MultipartManagerContainer", list };
     };
 
@@ -124,7 +125,7 @@ TEST (ProgramManagerContainer, MeterBackgroundsAreThePictureBehindThem)
 TEST (ProgramManagerContainer, TheProgramListContainerHasNoMeters)
 {
     ListViewFixture f;
-    auto* list = new PX_ProgramManagerListBox (f.ifc(), f.app(), "ProgramManagerListBox", f.harness.manager().getHLLookAndFeel());
+    auto* list = new PX_ProgramManagerListBox (f.ifc(), f.app(), f.harness.processor().getDialogHandler(), "ProgramManagerListBox", f.harness.manager().getHLLookAndFeel());
     PX_ProgramManagerContainer container ("ProgramManagerContainer", list);
     container.setBounds (0, 0, 320, 300);
     container.setListBoxBounds (10, 5, 300, 290);

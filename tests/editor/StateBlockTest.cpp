@@ -279,7 +279,7 @@ protected:
 TEST_F (EditorStateLoadTest, SettingsPersistAcrossTwoOpeningsThroughTheSettingsFile)
 {
     // First opening: nothing stored, so the defaults apply.
-    StateBlock::load (harness.processor(), harness.manager(), favourites);
+    StateBlock::load (harness.processor(), harness.manager(), harness.processor().getHotKeyManager(), favourites);
     EXPECT_EQ (favourites[5], cwd());
     EXPECT_EQ (settings().getSliderDragStyle(), 0);
 
@@ -292,14 +292,14 @@ TEST_F (EditorStateLoadTest, SettingsPersistAcrossTwoOpeningsThroughTheSettingsF
     settings().setSliderDragStyle (2);
     settings().setSingleManagerRowHeight (4);
     settings().setFileManagerRowHeight (-3);
-    StateBlock::save (harness.processor(), harness.manager(), favourites);
+    StateBlock::save (harness.processor(), harness.manager(), harness.processor().getHotKeyManager(), favourites);
     EXPECT_GT (harness.processor().getLocalSettings().getSize(), 9u);
 
     // A new instance reads the settings file written when the old one was destroyed.
     harness.createProcessor();
     EXPECT_GT (harness.processor().getLocalSettings().getSize(), 9u);
     juce::StringArray reopened;
-    StateBlock::load (harness.processor(), harness.manager(), reopened);
+    StateBlock::load (harness.processor(), harness.manager(), harness.processor().getHotKeyManager(), reopened);
 
     EXPECT_EQ (reopened[3], harness.folder().getFullPathName());
     EXPECT_EQ (reopened[6], cwd());
@@ -332,7 +332,7 @@ TEST_F (EditorStateLoadTest, UnreadableBlocksGiveDefaultsButKeepThemeAndWindowSi
         favourites = juce::StringArray ("/somewhere", "/else");
 
         harness.processor().getLocalSettings() = *block;
-        StateBlock::load (harness.processor(), harness.manager(), favourites);
+        StateBlock::load (harness.processor(), harness.manager(), harness.processor().getHotKeyManager(), favourites);
 
         EXPECT_EQ (favourites[0], cwd());
         EXPECT_EQ (favourites[9], cwd());
@@ -350,16 +350,16 @@ TEST_F (EditorStateLoadTest, HotKeysTravelAsRecordsBehindTheElement)
 
     // Saving while the manager holds none writes the default table, not zero records.
     ASSERT_EQ (hotKeys.getNumHotKeys(), 0);
-    StateBlock::save (harness.processor(), harness.manager(), favourites);
+    StateBlock::save (harness.processor(), harness.manager(), harness.processor().getHotKeyManager(), favourites);
     const auto& block = harness.processor().getLocalSettings();
     ASSERT_GT (block.getSize(), 9u);
     EXPECT_EQ (block.getSize(), (size_t) (9 + int32At (block, 4) + 151 * 74));
 
     // An edited key survives a save and a new instance, records in their stored order.
     hotKeys.getHotKeys()[60].setKeyPress ("ctrl + shift + Q");
-    StateBlock::save (harness.processor(), harness.manager(), favourites);
+    StateBlock::save (harness.processor(), harness.manager(), harness.processor().getHotKeyManager(), favourites);
     harness.createProcessor();
-    StateBlock::load (harness.processor(), harness.manager(), favourites);
+    StateBlock::load (harness.processor(), harness.manager(), harness.processor().getHotKeyManager(), favourites);
     auto& restored = harness.processor().getHotKeyManager();
     ASSERT_EQ (restored.getNumHotKeys(), 74);
     EXPECT_EQ (restored.getHotKeys()[60].getKeyPress(), "ctrl + shift + Q");
@@ -372,7 +372,7 @@ TEST_F (EditorStateLoadTest, HotKeysTravelAsRecordsBehindTheElement)
     {
         e.setAttribute ("hotKeysRawDataSize", size);
         harness.processor().getLocalSettings() = makeBlock (e, makeRecords (3));
-        StateBlock::load (harness.processor(), harness.manager(), favourites);
+        StateBlock::load (harness.processor(), harness.manager(), harness.processor().getHotKeyManager(), favourites);
         ASSERT_EQ (restored.getNumHotKeys(), 74) << size;
         EXPECT_EQ (restored.getHotKeys()[60].getKeyPress(), "ctrl + shift + Q") << size;
     }

@@ -102,7 +102,7 @@ namespace
             ProcessorHarness::pump (10);
         }
 
-        IfcProcessor& ifc() { return harness.processor(); }
+        PX_AudioProcessor& ifc() { return harness.processor(); }
         PX_FileManagerComponent& browser() { return *window->getFileManagerComponent(); }
         PX_FileListComponent& files() { return browser().getFileList(); }
         PX_ProgramManagerListBox& singleList() { return *window->getProgramManagerListBox(); }
@@ -210,7 +210,7 @@ namespace
         {
             PX_Dialog* dialog = nullptr;
             ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-                dialog = reader().getListener().getDialog();
+                dialog = dynamic_cast<PX_Dialog*> (reader().getListener().getDialog());
                 return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == fileName;
             })) << "no question about "
                 << fileName;
@@ -249,7 +249,7 @@ TEST (WindowFileLoad, A128SingleBankLoadsByDoubleClickMenuAndDragAfterOneQuestio
     const auto answerOk = [&] (const juce::String& fileName) {
         PX_Dialog* dialog = nullptr;
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-            dialog = w.reader().getListener().getDialog();
+            dialog = dynamic_cast<PX_Dialog*> (w.reader().getListener().getDialog());
             return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == fileName;
         })) << "no question about " << fileName;
         EXPECT_TRUE (dialog->getInfoText().startsWith (singleQuestion)) << dialog->getInfoText();

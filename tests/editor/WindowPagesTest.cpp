@@ -49,7 +49,7 @@ namespace
         ProcessorHarness::pump (20);
     }
 
-    juce::String infoBoxText (IfcProcessor& processor)
+    juce::String infoBoxText (PX_AudioProcessor& processor)
     {
         auto* box = dynamic_cast<PX_InfoBox*> (processor.getDialogHandler().getDialogComponent());
         return box != nullptr ? box->getInfoText() : juce::String();

@@ -89,7 +89,7 @@ namespace
             dumps().getJobThread().removeCallbackThreadListener (&reports);
         }
 
-        IfcProcessor& ifc() { return harness.processor(); }
+        PX_AudioProcessor& ifc() { return harness.processor(); }
         PX_SysexDumpManager& dumps() { return ifc().getSysexDumpManager(); }
         PX_ProgramManager* singles() { return &ifc().getSingleProgramManager(); }
         PX_ProgramManager* multis() { return &ifc().getMultiProgramManager(); }

@@ -27,7 +27,7 @@ struct AppManagerFixture
     PX_ApplicationManager& manager() { return harness.manager(); }
     // clang-format off
     PX_AudioProcessor& processor()   { return harness.processor(); }
-    IfcProcessor& ifc()              { return harness.processor(); }
+    PX_AudioProcessor& ifc()         { return harness.processor(); }
     // clang-format on
 
     int vstIndex (int parameter, int part, int pageCode)

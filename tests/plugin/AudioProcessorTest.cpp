@@ -292,14 +292,14 @@ TEST (AudioProcessor, ControlValidityFollowsTheConfiguredGeneration)
     ASSERT_EQ (slider.getParameterNumber(), parameter);
     ASSERT_EQ (slider.getPageCode(), pageCode);
 
-    EXPECT_FALSE (processor.isControlValidForCurrentSynthType (slider, part));
+    EXPECT_FALSE (processor.isControlValidForCurrentSynthType (slider.getParameterNumber(), part, slider.getPageCode()));
     processor.getSettings().setSynthType (3, false);
-    EXPECT_EQ (processor.isControlValidForCurrentSynthType (slider, part), entry.getIsValidForSynthType (3));
+    EXPECT_EQ (processor.isControlValidForCurrentSynthType (slider.getParameterNumber(), part, slider.getPageCode()), entry.getIsValidForSynthType (3));
 
     PX_CtrlPropertySet unknownEntry;
     unknownEntry.setIndex (9999, 0, 199);
     PX_Slider unknown (unknownEntry, lookAndFeel, 0);
-    EXPECT_EQ (processor.isControlValidForCurrentSynthType (unknown, 0),
+    EXPECT_EQ (processor.isControlValidForCurrentSynthType (unknown.getParameterNumber(), 0, unknown.getPageCode()),
                controls.ctrlProperties.defaultPropertySet.getIsValidForSynthType (3));
 }
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "core/programs/PX_SettingsState.h"
-#include "services/dialogs/DialogListener.h"
+#include "core/interfaces/DialogListener.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_DialogParent.h"

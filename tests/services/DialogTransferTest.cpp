@@ -50,7 +50,7 @@ namespace
             window.reset();
         }
 
-        IfcProcessor& ifc() { return harness.processor(); }
+        PX_AudioProcessor& ifc() { return harness.processor(); }
         PX_SysexDumpManager& dumps() { return ifc().getSysexDumpManager(); }
         PX_DialogHandler& dialogs() { return ifc().getDialogHandler(); }
         PX_Dialog* shownDialog() { return dynamic_cast<PX_Dialog*> (dialogs().getDialogComponent()); }

@@ -19,20 +19,10 @@ class PX_SettingsState;
 class PX_UndoCore;
 class PX_BatchProcessor;
 class PX_SysexDumpManager;
-class PX_DialogHandler;
+class IfcDialogHandler;
 class PX_FileManager;
 class PX_ProgramComparer;
 class HL_Linker;
-class PX_Slider;
-
-namespace lumoApplication
-{
-    class ApplicationCommandManager;
-}
-namespace lumoHotKeys
-{
-    class HotKeyManager;
-}
 
 /** The processor as every other part of the plug-in sees it: the one way to reach the
     managers, the program stores, the catalogue, the settings record and the MIDI clock
@@ -89,15 +79,13 @@ public:
     virtual PX_UndoCore& getUndoCore() = 0;
     virtual PX_BatchProcessor& getBatchProcessor() = 0;
     virtual PX_SysexDumpManager& getSysexDumpManager() = 0;
-    virtual PX_DialogHandler& getDialogHandler() = 0;
+    virtual IfcDialogHandler& getDialogHandler() = 0;
     virtual PX_FileManager& getFileManager() = 0;
     virtual PX_ProgramComparer& getProgramComparer() = 0;
     /** The editor-state block: loaded from and saved to the settings file by the
         processor, read and written by the window; the processor never looks inside. */
     virtual juce::MemoryBlock& getLocalSettings() = 0;
     virtual HL_Linker& getLinker() = 0;
-    virtual lumoApplication::ApplicationCommandManager& getApplicationCommandManager() = 0;
-    virtual lumoHotKeys::HotKeyManager& getHotKeyManager() = 0;
 
     //==============================================================================
     /** A new element parsed from the framework's binary XML form, or null; the caller owns it. */
@@ -132,8 +120,10 @@ public:
 
     virtual bool isProcessorPlayingOrRecording() = 0;
 
-    /** Whether the slider's control exists on the configured synthesizer generation. */
-    virtual bool isControlValidForCurrentSynthType (const PX_Slider& slider, int part) const = 0;
+    /** Whether the control (its parameter number and page code, as the catalogue encodes
+        them with the part) exists on the configured synthesizer generation; a control the
+        catalogue does not hold answers as its default record does. */
+    virtual bool isControlValidForCurrentSynthType (juce::uint16 parameterNumber, int part, int pageCode) const = 0;
 
 protected:
     /** The processor is never deleted through this interface. */

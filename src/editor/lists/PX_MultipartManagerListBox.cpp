@@ -47,8 +47,9 @@ namespace
     constexpr juce::uint8 splitterControllers = 2;
 }
 
-PX_MultipartManagerListBox::PX_MultipartManagerListBox (IfcProcessor& p, IfcAppManager& m, const juce::String& name, HL_LookAndFeel& windowLook)
-    : PX_ProgramManagerListBox (p, m, name, windowLook)
+PX_MultipartManagerListBox::PX_MultipartManagerListBox (IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& d, const juce::String& name,
+                                                        HL_LookAndFeel& windowLook)
+    : PX_ProgramManagerListBox (p, m, d, name, windowLook)
 {
 }
 

@@ -25,7 +25,8 @@ public:
         helpSplitter = 50
     };
 
-    PX_MultipartManagerListBox (IfcProcessor& processor, IfcAppManager& manager, const juce::String& name, HL_LookAndFeel& windowLook);
+    PX_MultipartManagerListBox (IfcProcessor& processor, IfcAppManager& manager, PX_DialogHandler& dialogs, const juce::String& name,
+                                HL_LookAndFeel& windowLook);
     ~PX_MultipartManagerListBox() override;
 
     void setModel (juce::ListBoxModel* newModel) override;

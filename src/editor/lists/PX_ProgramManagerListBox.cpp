@@ -36,8 +36,9 @@ namespace
 }
 
 //==============================================================================
-PX_ProgramManagerListBox::PX_ProgramManagerListBox (IfcProcessor& p, IfcAppManager& m, const juce::String& name, HL_LookAndFeel& windowLook)
-    : PX_DragAndDropListBox (name, nullptr), processor (p), manager (m), look (windowLook)
+PX_ProgramManagerListBox::PX_ProgramManagerListBox (IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& d, const juce::String& name,
+                                                    HL_LookAndFeel& windowLook)
+    : PX_DragAndDropListBox (name, nullptr), processor (p), manager (m), dialogHandler (d), look (windowLook)
 {
     // Rows are children of the viewport; as its deep listener the view hears their presses,
     // moves and entries with the row as event component. Listening to the viewport rather
@@ -50,7 +51,7 @@ PX_ProgramManagerListBox::~PX_ProgramManagerListBox()
     stopTimer();
 
     // A rename dialog that outlives the view must not call it.
-    if (auto* dialog = dynamic_cast<PX_Dialog*> (processor.getDialogHandler().getDialogComponent()))
+    if (auto* dialog = dynamic_cast<PX_Dialog*> (dialogHandler.getDialogComponent()))
         for (auto* b : { (juce::Button*) dialog->getOkButton(), (juce::Button*) dialog->getNoButton(), (juce::Button*) dialog->getCancelButton() })
             b->removeListener (this);
 

@@ -7,6 +7,7 @@
 class IfcProcessor;
 class IfcAppManager;
 class HL_LookAndFeel;
+class PX_DialogHandler;
 class PX_Program;
 class PX_ProgramManager;
 class PX_SingleProgramManager;
@@ -40,7 +41,8 @@ public:
         helpDependency = 53
     };
 
-    PX_ProgramManagerListBox (IfcProcessor& processor, IfcAppManager& manager, const juce::String& name, HL_LookAndFeel& windowLook);
+    PX_ProgramManagerListBox (IfcProcessor& processor, IfcAppManager& manager, PX_DialogHandler& dialogs, const juce::String& name,
+                              HL_LookAndFeel& windowLook);
     ~PX_ProgramManagerListBox() override;
 
     //==============================================================================
@@ -164,6 +166,7 @@ protected:
 
     IfcProcessor& processor;
     IfcAppManager& manager;
+    PX_DialogHandler& dialogHandler;
     /** The window's look and feel, handed down by whoever builds the view. */
     HL_LookAndFeel& look;
 

@@ -502,7 +502,7 @@ void PX_ProgramManagerListBox::saveSelection (PX_ProgramManager* listModel)
 void PX_ProgramManagerListBox::openRenameDialog (const juce::String& title, int style, const juce::String& name,
                                                  const juce::String& comment, int row)
 {
-    auto* dialog = processor.getDialogHandler().showUserDialog (title, {}, style);
+    auto* dialog = dialogHandler.showUserDialog (title, {}, style);
 
     if (dialog == nullptr)
         return;
@@ -536,7 +536,7 @@ void PX_ProgramManagerListBox::buttonClicked (juce::Button* button)
     if (dialog == nullptr)
         return;
 
-    auto& dialogs = processor.getDialogHandler();
+    auto& dialogs = dialogHandler;
 
     if (button == dialog->getCancelButton())
     {

@@ -28,7 +28,7 @@ namespace
     }
 }
 
-PX_ClipboardComponent::PX_ClipboardComponent (IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& windowLook)
+PX_ClipboardComponent::PX_ClipboardComponent (IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& dialogs, HL_LookAndFeel& windowLook)
     : juce::ImageComponent ("ClipboardManagerComponent"),
       processor (p),
       appManager (m),
@@ -37,7 +37,7 @@ PX_ClipboardComponent::PX_ClipboardComponent (IfcProcessor& p, IfcAppManager& m,
     setOpaque (true);
 
     // Setting the model also registers the list with the clipboard's change notices.
-    listBox = std::make_unique<PX_ProgramManagerListBox> (processor, appManager, "ClipboardManager", look);
+    listBox = std::make_unique<PX_ProgramManagerListBox> (processor, appManager, dialogs, "ClipboardManager", look);
     listBox->setModel (&processor.getClipboardManager());
     listBox->setMultipleSelectionEnabled (true);
     listBox->setRowHeight (15);

@@ -8,6 +8,7 @@
 class IfcProcessor;
 class IfcAppManager;
 class HL_LookAndFeel;
+class PX_DialogHandler;
 class PX_ProgramManagerListBox;
 class PX_ShapeButton;
 
@@ -27,7 +28,7 @@ class PX_ClipboardComponent : public juce::ImageComponent,
                               public PX_BackgroundPieceTaker
 {
 public:
-    PX_ClipboardComponent (IfcProcessor& processor, IfcAppManager& manager, HL_LookAndFeel& windowLook);
+    PX_ClipboardComponent (IfcProcessor& processor, IfcAppManager& manager, PX_DialogHandler& dialogs, HL_LookAndFeel& windowLook);
     ~PX_ClipboardComponent() override;
 
     /** Takes the panel's cut of the window background and styles the children over it. */

@@ -86,8 +86,10 @@ namespace
 }
 
 //==============================================================================
-PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& m, HL_LookAndFeel& lf)
-    : juce::AudioProcessorEditor (owner), processorRef (p), appManager (m), lookAndFeel (&lf)
+PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& dialogs,
+                      lumoApplication::ApplicationCommandManager& commands, lumoHotKeys::HotKeyManager& hotKeys, HL_LookAndFeel& lf)
+    : juce::AudioProcessorEditor (owner), processorRef (p), appManager (m), dialogHandler (dialogs),
+      commandManager (commands), hotKeyManager (hotKeys), lookAndFeel (&lf)
 {
     setLookAndFeel (lookAndFeel);
     setWantsKeyboardFocus (true);
@@ -120,12 +122,12 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     keyboard->setWantsKeyboardFocus (true);
     addAndMakeVisible (*keyboard);
 
-    programListBox = new PX_ProgramManagerListBox (processorRef, appManager, "ProgramManagerListBox", *lookAndFeel);
+    programListBox = new PX_ProgramManagerListBox (processorRef, appManager, dialogHandler, "ProgramManagerListBox", *lookAndFeel);
     programListContainer = std::make_unique<PX_ProgramManagerContainer> ("ProgramManagerContainer", programListBox);
     programListBox->setWantsKeyboardFocus (false);
     programListContainer->setWantsKeyboardFocus (false);
     addAndMakeVisible (*programListContainer);
-    partListBox = new PX_MultipartManagerListBox (processorRef, appManager, "MultipartManagerListBox", *lookAndFeel);
+    partListBox = new PX_MultipartManagerListBox (processorRef, appManager, dialogHandler, "MultipartManagerListBox", *lookAndFeel);
     partListContainer = std::make_unique<PX_ProgramManagerContainer> ("MultipartManagerContainer", partListBox);
     partListBox->setWantsKeyboardFocus (false);
     addAndMakeVisible (*partListContainer);
@@ -240,14 +242,14 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     // Info texts that arrived while no window was open are shown once this one is up.
     juce::MessageManager::callAsync ([window = juce::Component::SafePointer<PX_Editor> (this)] {
         if (window != nullptr)
-            window->processorRef.getDialogHandler().checkForNewInfoMessages();
+            window->dialogHandler.checkForNewInfoMessages();
     });
 }
 
 PX_Editor::~PX_Editor()
 {
     // A dialog that is up when the window closes can never be answered.
-    processorRef.getDialogHandler().killDialog();
+    dialogHandler.killDialog();
 
     removeUIListener();
     saveEditorState();
@@ -381,7 +383,7 @@ void PX_Editor::buildPanels()
 {
     panelArea = std::make_unique<PX_ComponentArray> (this);
     panelArea->addComponent (fileBrowserPanel, new PX_FileManagerComponent (processorRef, appManager, *lookAndFeel));
-    panelArea->addComponent (clipboardPanel, new PX_ClipboardComponent (processorRef, appManager, *lookAndFeel));
+    panelArea->addComponent (clipboardPanel, new PX_ClipboardComponent (processorRef, appManager, dialogHandler, *lookAndFeel));
     panelArea->addComponent (undoPanel, new PX_UndoManagerComponent (1000, processorRef, appManager, *lookAndFeel));
     panelArea->makeComponentVisible (fileBrowserPanel);
     addAndMakeVisible (*panelArea);
@@ -899,7 +901,7 @@ void PX_Editor::connectUIListeners (bool connect)
         }
 
     if (connect)
-        processorRef.getSettings().addErrorTriggerListener (&processorRef.getDialogHandler());
+        processorRef.getSettings().addErrorTriggerListener (&dialogHandler);
     else
-        processorRef.getSettings().removeErrorTriggerListener (&processorRef.getDialogHandler());
+        processorRef.getSettings().removeErrorTriggerListener (&dialogHandler);
 }

@@ -31,6 +31,16 @@ class PX_ClipboardComponent;
 class PX_MidiKeyboardComp;
 class PX_ProgramManagerListBox;
 class PX_UndoManager;
+class PX_DialogHandler;
+
+namespace lumoApplication
+{
+    class ApplicationCommandManager;
+}
+namespace lumoHotKeys
+{
+    class HotKeyManager;
+}
 
 /** Targets of the window's jumps in the program list: the active program, or the first
     row of a Single bank. */
@@ -89,9 +99,13 @@ public:
     };
 
     /** owner is the plug-in's processor as the host knows it; p is the same object's interface
-        for the window, so the window needs no concrete type of the plug-in. The look and feel
-        is the instance's one, handed down by its owner and passed on to what the window builds. */
-    PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& manager, HL_LookAndFeel& windowLook);
+        for the window, so the window needs no concrete type of the plug-in. The dialogs,
+        commands and hot keys are the window's own services, and the look and feel is the
+        instance's one, all handed down by their owner; the look and feel is passed on to what
+        the window builds. */
+    PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& manager, PX_DialogHandler& dialogs,
+               lumoApplication::ApplicationCommandManager& commands, lumoHotKeys::HotKeyManager& hotKeys,
+               HL_LookAndFeel& windowLook);
     ~PX_Editor() override;
 
     //==============================================================================
@@ -282,6 +296,9 @@ private:
     //==============================================================================
     IfcProcessor& processorRef;
     IfcAppManager& appManager;
+    PX_DialogHandler& dialogHandler;
+    lumoApplication::ApplicationCommandManager& commandManager;
+    lumoHotKeys::HotKeyManager& hotKeyManager;
     HL_LookAndFeel* lookAndFeel = nullptr;
     juce::StringArray favouriteFolders;
     juce::Image backgroundImage;

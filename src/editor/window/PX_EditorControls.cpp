@@ -154,7 +154,7 @@ void PX_Editor::buttonClicked (juce::Button* button)
     if (button == btnAbout.get())
     {
         if (button->getToggleState())
-            processorRef.getDialogHandler().showAboutDialog();
+            dialogHandler.showAboutDialog();
     }
 }
 
@@ -207,10 +207,10 @@ void PX_Editor::searchFile()
 bool PX_Editor::keyPressed (const juce::KeyPress& key)
 {
     // While a dialog is up its keys are its own; nothing reaches the commands.
-    if (processorRef.getDialogHandler().getDialogComponent() != nullptr)
+    if (dialogHandler.getDialogComponent() != nullptr)
         return true;
 
-    processorRef.getApplicationCommandManager().handleHotKey (key);
+    commandManager.handleHotKey (key);
     return true;
 }
 

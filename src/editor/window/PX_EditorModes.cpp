@@ -521,7 +521,7 @@ void PX_Editor::changeListenerCallback (juce::ChangeBroadcaster* source)
         transposeKnob->setValue (shown, juce::dontSendNotification);
 
         btnFilter->setButtonText (appManager.isVocoderActive() ? "Vocoder" : "Filter");
-        processorRef.getDialogHandler().checkForNewInfoMessages();
+        dialogHandler.checkForNewInfoMessages();
         updateInfoArea();
         return;
     }

@@ -88,7 +88,7 @@ void PX_Editor::moreMenuItemChosen (int itemId)
 
     if (itemId == PX_MoreMenu::hotKeys)
     {
-        auto& hotKeys = processorRef.getHotKeyManager();
+        auto& hotKeys = hotKeyManager;
 
         // ctrl and alt held when the item was chosen: back to the default hot keys first.
         if (modifierKeys.isCtrlDown() && modifierKeys.isAltDown())
@@ -97,7 +97,7 @@ void PX_Editor::moreMenuItemChosen (int itemId)
         auto panel = std::make_unique<lumoHotKeys::HotKeysManagerComponent> ("Hotkeys", appManager, *lookAndFeel, hotKeys.getHotKeys());
 
         // Shown, the presenter owns the panel; refused (another dialog is up), it goes here.
-        if (processorRef.getDialogHandler().showUserDialog (panel.get(), nullptr) != nullptr)
+        if (dialogHandler.showUserDialog (panel.get(), nullptr) != nullptr)
             panel.release();
     }
 }

@@ -6,12 +6,12 @@
 
 void PX_Editor::loadEditorState()
 {
-    PX_EditorStateBlock::load (processorRef, appManager, favouriteFolders);
+    PX_EditorStateBlock::load (processorRef, appManager, hotKeyManager, favouriteFolders);
 }
 
 void PX_Editor::saveEditorState()
 {
-    PX_EditorStateBlock::save (processorRef, appManager, favouriteFolders);
+    PX_EditorStateBlock::save (processorRef, appManager, hotKeyManager, favouriteFolders);
 }
 
 void PX_Editor::loadDefaultEditorState()

@@ -175,7 +175,8 @@ void PX_EditorStateBlock::loadDefaults (IfcProcessor& processor, juce::StringArr
     settings.sendChangeMessage();
 }
 
-void PX_EditorStateBlock::load (IfcProcessor& processor, IfcAppManager& manager, juce::StringArray& favourites)
+void PX_EditorStateBlock::load (IfcProcessor& processor, IfcAppManager& manager, lumoHotKeys::HotKeyManager& hotKeys,
+                                juce::StringArray& favourites)
 {
     auto& block = processor.getLocalSettings();
 
@@ -214,12 +215,13 @@ void PX_EditorStateBlock::load (IfcProcessor& processor, IfcAppManager& manager,
 
     // Records that do not lie wholly inside the block leave the hot keys as they are.
     if (extractHotKeyRecords (block, hotKeysRawDataSize, records))
-        processor.getHotKeyManager().restoreHotKeysFromRawData (std::move (records));
+        hotKeys.restoreHotKeysFromRawData (std::move (records));
 
     settings.sendChangeMessage();
 }
 
-void PX_EditorStateBlock::save (IfcProcessor& processor, IfcAppManager& manager, const juce::StringArray& favourites)
+void PX_EditorStateBlock::save (IfcProcessor& processor, IfcAppManager& manager, lumoHotKeys::HotKeyManager& hotKeys,
+                                const juce::StringArray& favourites)
 {
     auto& block = processor.getLocalSettings();
     block.reset();
@@ -240,8 +242,6 @@ void PX_EditorStateBlock::save (IfcProcessor& processor, IfcAppManager& manager,
                      settings.getUndoManagerRowHeight(), settings.getFileManagerRowHeight() };
 
     // A saved block always carries a complete set of hot keys.
-    auto& hotKeys = processor.getHotKeyManager();
-
     if (hotKeys.getNumHotKeys() == 0)
         hotKeys.createHotKeys();
 

@@ -7,6 +7,10 @@
 
 class IfcProcessor;
 class IfcAppManager;
+namespace lumoHotKeys
+{
+    class HotKeyManager;
+}
 
 /** The editor-state block: what the window remembers on this machine from one opening to
     the next (favourite folders, the active favourite, links, scrolling, drag style, the
@@ -99,11 +103,13 @@ public:
     /** Reads the processor's block into the settings record, the application manager,
         the hot keys and favourites; defaults when the block is empty or unreadable.
         Sends the settings record's change notice. */
-    static void load (IfcProcessor& processor, IfcAppManager& manager, juce::StringArray& favourites);
+    static void load (IfcProcessor& processor, IfcAppManager& manager, lumoHotKeys::HotKeyManager& hotKeys,
+                      juce::StringArray& favourites);
     /** Applies the defaults; theme and window size are left as they are. */
     static void loadDefaults (IfcProcessor& processor, juce::StringArray& favourites);
     /** Rewrites the processor's block from the current settings. */
-    static void save (IfcProcessor& processor, IfcAppManager& manager, const juce::StringArray& favourites);
+    static void save (IfcProcessor& processor, IfcAppManager& manager, lumoHotKeys::HotKeyManager& hotKeys,
+                      const juce::StringArray& favourites);
 
 private:
     PX_EditorStateBlock() = delete;

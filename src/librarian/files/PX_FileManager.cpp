@@ -4,7 +4,7 @@
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "platform/PX_UserFolders.h"
-#include "services/dialogs/PX_DialogHandler.h"
+#include "core/interfaces/IfcDialogHandler.h"
 
 PX_FileManager::PX_FileManager (IfcProcessor& p, IfcAppManager& m)
     : juce::FileFilter ("Holvarin Files"), processor (p), manager (m), fileFilters (p.getControls().fileFilters)

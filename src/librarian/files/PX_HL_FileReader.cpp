@@ -9,18 +9,18 @@
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
-#include "services/dialogs/PX_Dialog.h"
-#include "services/dialogs/PX_DialogHandler.h"
+#include "core/interfaces/IfcDialogHandler.h"
 #include "core/texts/HL_StringResources.h"
 
 namespace
 {
     constexpr int readJobPriority = 3;
-    constexpr int readQuestionStyle = 3, sessionQuestionStyle = 4, readFileNameStyle = 10;
+    constexpr int readQuestionStyle = dialogStyles::okCancel, sessionQuestionStyle = dialogStyles::yesNoCancel,
+                  readFileNameStyle = dialogStyles::fileNameReadOnly;
     constexpr int readFadeOutMs = 20;
 }
 
-PX_HL_FileReader::PX_HL_FileReader (IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& d)
+PX_HL_FileReader::PX_HL_FileReader (IfcProcessor& p, IfcAppManager& m, IfcDialogHandler& d)
     : PX_FileHandler ("File Reader Thread"), processor (p), manager (m), dialogHandler (d)
 {
     addCallbackThreadListener (&listener);

@@ -7,11 +7,11 @@
 #include "librarian/files/PX_FileHandler.h"
 #include "librarian/files/PX_FileReadJob.h"
 #include "librarian/files/PX_SysExFileFormat.h"
-#include "services/dialogs/DialogListener.h"
+#include "core/interfaces/DialogListener.h"
 
 class IfcProcessor;
 class IfcAppManager;
-class PX_DialogHandler;
+class IfcDialogHandler;
 class PX_ProgramManager;
 
 /** Loads every file the plug-in knows into its list: checks a chosen target against the
@@ -53,7 +53,7 @@ public:
         clipboard
     };
 
-    PX_HL_FileReader (IfcProcessor& processor, IfcAppManager& manager, PX_DialogHandler& dialogHandler);
+    PX_HL_FileReader (IfcProcessor& processor, IfcAppManager& manager, IfcDialogHandler& dialogHandler);
     ~PX_HL_FileReader() override;
 
     /** True when the file's extension is the pattern of the file filter id, and it is no folder. */
@@ -147,7 +147,7 @@ private:
 
     IfcProcessor& processor;
     IfcAppManager& manager;
-    PX_DialogHandler& dialogHandler;
+    IfcDialogHandler& dialogHandler;
     FileReaderListener listener { *this };
     std::atomic<bool> loadMultis { true };
     /** Reports of drops still on their way (message thread only). */

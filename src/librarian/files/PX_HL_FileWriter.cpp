@@ -15,16 +15,16 @@
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "platform/PX_UserFolders.h"
-#include "services/dialogs/PX_Dialog.h"
-#include "services/dialogs/PX_DialogHandler.h"
+#include "core/interfaces/IfcDialogHandler.h"
 #include "core/texts/lumoHLStringDefs.h"
 
 namespace
 {
     constexpr int jobPriority = 3;
-    constexpr int questionStyle = 3, folderNameStyle = 7, fileNameStyle = 8, fileExistsStyle = 9;
+    constexpr int questionStyle = dialogStyles::okCancel, folderNameStyle = dialogStyles::folderName,
+                  fileNameStyle = dialogStyles::fileName, fileExistsStyle = dialogStyles::fileNameWithAction;
     constexpr int fadeOutMs = 20;
-    constexpr int switchDialogMessage = 100;
+    constexpr int switchDialogMessage = dialogStyles::styleChangeMessageId;
     const juce::String actionLabelPrefix ("Action to apply to file: ");
 
     juce::String withName (const juce::String& text, const juce::String& name) { return text.replace ("NAME", name); }
@@ -52,7 +52,7 @@ namespace
     }
 }
 
-PX_HL_FileWriter::PX_HL_FileWriter (IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& d)
+PX_HL_FileWriter::PX_HL_FileWriter (IfcProcessor& p, IfcAppManager& m, IfcDialogHandler& d)
     : PX_FileHandler ("File Writer Thread"), processor (p), manager (m), dialogHandler (d)
 {
     addCallbackThreadListener (&listener);

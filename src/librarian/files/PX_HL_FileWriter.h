@@ -6,11 +6,11 @@
 #include "librarian/files/PX_FileHandler.h"
 #include "librarian/files/PX_FileJob.h"
 #include "librarian/files/PX_FileWriteFormat.h"
-#include "services/dialogs/DialogListener.h"
+#include "core/interfaces/DialogListener.h"
 
 class IfcProcessor;
 class IfcAppManager;
-class PX_DialogHandler;
+class IfcDialogHandler;
 class PX_ProgramManager;
 
 /** Every change the plug-in makes on disk: saves programs, collections, SysEx and MIDI
@@ -88,7 +88,7 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WriteJob)
     };
 
-    PX_HL_FileWriter (IfcProcessor& processor, IfcAppManager& manager, PX_DialogHandler& dialogHandler);
+    PX_HL_FileWriter (IfcProcessor& processor, IfcAppManager& manager, IfcDialogHandler& dialogHandler);
     ~PX_HL_FileWriter() override;
 
     bool addSingleProgramsToSave (const juce::String& folder, PX_ProgramManager* list, const juce::SparseSet<int>& rows);
@@ -156,7 +156,7 @@ private:
 
     IfcProcessor& processor;
     IfcAppManager& manager;
-    PX_DialogHandler& dialogHandler;
+    IfcDialogHandler& dialogHandler;
     FileWriterListener listener { *this };
     juce::CriticalSection lock;
     juce::String fileName;

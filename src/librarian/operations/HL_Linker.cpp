@@ -9,12 +9,11 @@
 #include "core/programs/PX_SingleProgram.h"
 #include "core/types/PX_WakeCounter.h"
 #include "librarian/operations/PX_RelinkMultiJob.h"
-#include "services/dialogs/PX_Dialog.h"
-#include "services/dialogs/PX_DialogHandler.h"
+#include "core/interfaces/IfcDialogHandler.h"
 
 namespace
 {
-    constexpr int relinkJobPriority = 3, relinkQuestionStyle = 3, relinkFadeOutMs = 20;
+    constexpr int relinkJobPriority = 3, relinkQuestionStyle = dialogStyles::okCancel, relinkFadeOutMs = 20;
     constexpr int singleEditMode = 0, multiEditMode = 1;
     constexpr int editedMultiState = 1;
     constexpr int linkSinglesPerBank = 128;

@@ -5,7 +5,7 @@
 #include "core/jobs/PX_CallbackThread.h"
 #include "core/jobs/PX_ThreadCallback.h"
 #include "core/programs/PX_LinkWatcher.h"
-#include "services/dialogs/DialogListener.h"
+#include "core/interfaces/DialogListener.h"
 
 class IfcProcessor;
 class IfcAppManager;

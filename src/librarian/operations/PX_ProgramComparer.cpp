@@ -4,7 +4,7 @@
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "librarian/lists/PX_ProgramManager.h"
-#include "services/dialogs/PX_DialogHandler.h"
+#include "core/interfaces/IfcDialogHandler.h"
 
 namespace
 {

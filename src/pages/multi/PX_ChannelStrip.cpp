@@ -281,7 +281,7 @@ void PX_ChannelStrip::mouseDown (const juce::MouseEvent& e)
     auto* slider = dynamic_cast<PX_Slider*> (e.eventComponent);
 
     if (slider == nullptr || findControl (slider->getControlIndex()) != slider
-        || ! processor.isControlValidForCurrentSynthType (*slider, stripPart))
+        || ! processor.isControlValidForCurrentSynthType (slider->getParameterNumber(), stripPart, slider->getPageCode()))
         return;
 
     const auto box = slider->getTextBoxBounds();

@@ -11,8 +11,8 @@ namespace lumoApplication
 {
     using ACM = ApplicationCommandManager;
 
-    ApplicationCommandManager::ApplicationCommandManager (IfcProcessor& p, IfcAppManager& m)
-        : processor (p), manager (m), partsInitializeQuestion (std::make_shared<PartsInitializeQuestion> (p))
+    ApplicationCommandManager::ApplicationCommandManager (IfcProcessor& p, IfcAppManager& m, lumoHotKeys::HotKeyManager& hotKeys)
+        : processor (p), manager (m), hotKeyManager (hotKeys), partsInitializeQuestion (std::make_shared<PartsInitializeQuestion> (p))
     {
         const CommandTable::Operation handlers[numCommands] = {
             &ACM::setSingleMode,
@@ -97,7 +97,7 @@ namespace lumoApplication
 
     void ApplicationCommandManager::handleHotKey (const juce::KeyPress& key)
     {
-        auto& hotKeys = processor.getHotKeyManager().getHotKeys();
+        auto& hotKeys = hotKeyManager.getHotKeys();
         const auto text = key.getTextDescription();
 
         if (text.isEmpty())

@@ -7,11 +7,16 @@
 #include "core/interfaces/IfcAppManager.h"
 #include "core/types/PX_SharedIds.h"
 #include "services/commands/FunctionMap.h"
-#include "services/dialogs/DialogListener.h"
+#include "core/interfaces/DialogListener.h"
 
 class IfcProcessor;
 class IfcAppManager;
 class PX_ProgramManager;
+
+namespace lumoHotKeys
+{
+    class HotKeyManager;
+}
 
 namespace lumoApplication
 {
@@ -33,7 +38,7 @@ namespace lumoApplication
         /** The question before the delete key initialises Multipart programs. */
         static constexpr const char* initializePartsTitle = "Initialize Multipart program(s)...";
 
-        ApplicationCommandManager (IfcProcessor& processor, IfcAppManager& manager);
+        ApplicationCommandManager (IfcProcessor& processor, IfcAppManager& manager, lumoHotKeys::HotKeyManager& hotKeys);
 
         /** Runs the command of the first hot key whose key text is the key's text
             description; nothing when none matches or the hot key's id has no command. */
@@ -168,6 +173,7 @@ namespace lumoApplication
 
         IfcProcessor& processor;
         IfcAppManager& manager;
+        lumoHotKeys::HotKeyManager& hotKeyManager;
         CommandWindow* window = nullptr;
         CommandTable commandTable;
         std::shared_ptr<PartsInitializeQuestion> partsInitializeQuestion;

@@ -2,7 +2,7 @@
 
 #include <JuceHeader.h>
 
-#include "core/bus/PX_MessageListener.h"
+#include "core/interfaces/IfcUserDialog.h"
 #include "services/dialogs/DialogComponent.h"
 #include "services/dialogs/DialogProgressBar.h"
 #include "services/dialogs/PX_InfoBox.h"
@@ -16,7 +16,7 @@
     directly: list views fill and read the editors, job owners compare a clicked button
     with OK, No and Cancel and report their jobs' progress. Message thread only. */
 class PX_Dialog : public PX_InfoBox,
-                  public PX_MessageListener
+                  public IfcUserDialog
 {
 public:
     PX_Dialog (HL_LookAndFeel& windowLook, const juce::String& title, const juce::String& text, int style);
@@ -34,11 +34,12 @@ public:
 
     /** Adds the key listener to the name and the comment editor. */
     void addKeyListener (juce::KeyListener* listener);
-    void updateProgressbar (double progress, const juce::String& text);
+    void updateProgressbar (double progress, const juce::String& text) override;
     double getProgress() const noexcept { return progressBar.getProgress(); }
     void setInputRestrictions (int maximumLength, const juce::String& allowedCharacters);
     /** Sets the name editor's text with change notification. */
-    void setNameText (const juce::String& text);
+    void setNameText (const juce::String& text) override;
+    void setInfoText (const juce::String& text) override { PX_InfoBox::setInfoText (text); }
     /** Gives the name editor the keyboard focus now, or as soon as the window can give it
         (once it is visible and has the focus itself), so typing goes to the name. */
     void focusNameWhenShown();
@@ -48,7 +49,11 @@ public:
     juce::TextEditor& getCommentEditor() noexcept { return commentEditor; }
     juce::Label& getNameLabel() noexcept          { return nameLabel; }
     juce::Label& getCommentLabel() noexcept       { return commentLabel; }
-    juce::Label& getActionLabel() noexcept        { return actionLabel; }
+    juce::Label& getActionLabel() noexcept override { return actionLabel; }
+
+    lumoDialog::DialogButton* getOkButton() noexcept override     { return PX_InfoBox::getOkButton(); }
+    lumoDialog::DialogButton* getNoButton() noexcept override     { return PX_InfoBox::getNoButton(); }
+    lumoDialog::DialogButton* getCancelButton() noexcept override { return PX_InfoBox::getCancelButton(); }
     // clang-format on
     lumoDialog::DialogProgressBar& getProgressBar() noexcept { return progressBar; }
 
@@ -58,7 +63,7 @@ public:
     void resized() override;
     void paint (juce::Graphics& g) override;
 
-    static constexpr int styleChangeMessageId = 100;
+    static constexpr int styleChangeMessageId = dialogStyles::styleChangeMessageId;
 
 private:
     void applyFonts();

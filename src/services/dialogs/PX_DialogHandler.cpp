@@ -7,7 +7,7 @@
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
-#include "services/dialogs/DialogListener.h"
+#include "core/interfaces/DialogListener.h"
 #include "services/dialogs/HL_About.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogParent.h"
@@ -476,7 +476,12 @@ void PX_DialogHandler::closeDialog (int fadeMilliseconds)
     endDialog (fadeMilliseconds, true, true);
 }
 
-void PX_DialogHandler::closeDialog (int fadeMilliseconds, const juce::Component* ownDialog)
+void PX_DialogHandler::closeDialog (int fadeMilliseconds, const IfcUserDialog* ownDialog)
+{
+    closeOwnDialog (fadeMilliseconds, dynamic_cast<const juce::Component*> (ownDialog));
+}
+
+void PX_DialogHandler::closeOwnDialog (int fadeMilliseconds, const juce::Component* ownDialog)
 {
     const juce::ScopedLock sl (lock);
 
@@ -598,7 +603,7 @@ void PX_DialogHandler::answerEscape()
 
     // A dialog whose answers go to nobody that closes it must not stay up.
     if (panel != nullptr && getDialogComponent() == panel.getComponent() && ! ownerHears)
-        closeDialog (20, panel.getComponent());
+        closeOwnDialog (20, panel.getComponent());
 }
 
 bool PX_DialogHandler::keyPressed (const juce::KeyPress& key, juce::Component* originating)

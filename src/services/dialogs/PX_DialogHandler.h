@@ -6,12 +6,13 @@
 
 #include "core/bus/PX_MessageBroadcaster.h"
 #include "core/bus/PX_MessageListener.h"
+#include "core/interfaces/IfcDialogHandler.h"
+#include "services/dialogs/PX_Dialog.h"
 
 class IfcProcessor;
 class IfcAppManager;
 class HL_LookAndFeel;
 class DialogListener;
-class PX_Dialog;
 class PX_DialogParent;
 namespace lumoDialog
 {
@@ -27,7 +28,8 @@ namespace lumoDialog
     and handed to the message thread through the presenter's own bus. The dialog state is
     changed only by compare-and-swap (0 to a kind) and exchange (to 1, to 0), so two
     threads can never both start a dialog. */
-class PX_DialogHandler : public juce::Button::Listener,
+class PX_DialogHandler : public IfcDialogHandler,
+                         public juce::Button::Listener,
                          public juce::ChangeListener,
                          public PX_MessageListener,
                          public juce::KeyListener
@@ -51,7 +53,7 @@ public:
     void setWindow (juce::Component* openWindow) noexcept;
 
     /** Queues the text (unless queued already) and shows it when no dialog is up. Any thread. */
-    void showInfoDialog (const juce::String& text);
+    void showInfoDialog (const juce::String& text) override;
     /** Fetches the settings record's error texts into the queue and shows the first. */
     void checkForNewInfoMessages();
 
@@ -62,17 +64,17 @@ public:
     /** As above, and binds the listener to the dialog's buttons, name editor and action
         label; while the dialog is up it is taken off jobBus again when it closes. */
     PX_Dialog* showUserDialog (const juce::String& title, const juce::String& text, int dialogStyle,
-                               DialogListener& listener, PX_MessageBroadcaster* jobBus);
+                               DialogListener& listener, PX_MessageBroadcaster* jobBus) override;
     /** Shows a ready panel; on success the presenter owns it, when refused it stays the caller's. */
     lumoDialog::DialogComponent* showUserDialog (lumoDialog::DialogComponent* panel, DialogListener* listener);
     void showAboutDialog();
 
     /** Closes whatever dialog is up. Info texts that wait in the queue are kept and
         offered again in an info box right away. */
-    void closeDialog (int fadeMilliseconds);
+    void closeDialog (int fadeMilliseconds) override;
     /** Closes the dialog only while ownDialog is the one shown or waiting to be shown:
         how a job owner ends its own dialog without closing one it did not open. */
-    void closeDialog (int fadeMilliseconds, const juce::Component* ownDialog);
+    void closeDialog (int fadeMilliseconds, const IfcUserDialog* ownDialog) override;
     /** Ends any dialog at once, without a fade (the window is going). Waiting info
         texts stay queued for the next window. */
     void killDialog();
@@ -122,6 +124,8 @@ private:
 
     /** Starts a dialog of the kind: fails unless the state was 0. */
     bool tryEnterState (int kind);
+    /** closeDialog for the owner's panel, whatever kind of dialog it is. */
+    void closeOwnDialog (int fadeMilliseconds, const juce::Component* ownDialog);
     void applyLook (lumoDialog::DialogComponent& panel);
     void post (PostKind kind);
     PX_Dialog* buildUserDialog (const juce::String& title, const juce::String& text, int dialogStyle,

@@ -186,12 +186,12 @@ TEST_F (FileReaderTest, SysExLoadsAskFirstAndLoadOnlyOnOk)
     {
         SCOPED_TRACE (ok ? "Ok" : "Cancel");
         reader().createAndAddFileReadJob (&singles(), { write ("ask.syx", d) }, 12);
-        auto* dialog = reader().getListener().getDialog();
+        auto* dialog = dynamic_cast<PX_Dialog*> (reader().getListener().getDialog());
         ASSERT_NE (nullptr, dialog);
 
         // The first run only asks: the explanation and the file name show, nothing loads.
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-            dialog = reader().getListener().getDialog();
+            dialog = dynamic_cast<PX_Dialog*> (reader().getListener().getDialog());
             return dialog != nullptr && dialog->getNameEditor().getText() == "ask.syx";
         }));
         EXPECT_TRUE (dialog->getInfoText().startsWith ("You've selected the Singleprogram manager as target!"));
@@ -214,7 +214,7 @@ TEST_F (FileReaderTest, AQuestionClosedWithoutAnAnswerNeverLoadsLater)
     twoDumps.append (dump (0x10, 5).getData(), 267);
     reader().createAndAddFileReadJob (&singles(), { write ("unanswered.syx", twoDumps) }, 12);
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-        auto* dialog = reader().getListener().getDialog();
+        auto* dialog = dynamic_cast<PX_Dialog*> (reader().getListener().getDialog());
         return dialog != nullptr && dialog->getNameEditor().getText() == "unanswered.syx";
     }));
 

@@ -165,7 +165,7 @@ TEST_F (FileWriterTest, SkippingAnExistingSessionFileKeepsTheSessionsNameAndEdit
         manager.setSessionEditState (true);
 
         writer().addSessionFileToSave (folder(), false);
-        auto* dialog = writer().getListener().getDialog();
+        auto* dialog = dynamic_cast<PX_Dialog*> (writer().getListener().getDialog());
         ASSERT_NE (nullptr, dialog);
         dialog->getNameEditor().setText ("Other", true);
         writer().setFileName ("Other");
@@ -266,7 +266,7 @@ TEST_F (FileWriterTest, NamedFilesAskForANameAndRoundTrip)
         if (c.filter == midiFilter)        writer().addMidiFileToSave (folder(), &singles(), rows ({ 10, 11 }));
         // clang-format on
 
-        auto* dialog = writer().getListener().getDialog();
+        auto* dialog = dynamic_cast<PX_Dialog*> (writer().getListener().getDialog());
         ASSERT_NE (nullptr, dialog);
         EXPECT_EQ (dialog->getNameEditor().getText(), "Singles A010-A011") << "two programs: the list and its rows";
         dialog->getNameEditor().setText (c.typed, true);

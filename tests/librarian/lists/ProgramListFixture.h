@@ -40,7 +40,7 @@ struct ProgramListFixture
     }
 
     // clang-format off
-    IfcProcessor& ifc()                  { return harness.processor(); }
+    PX_AudioProcessor& ifc()             { return harness.processor(); }
     IfcAppManager& app()                 { return harness.manager(); }
     PX_SysexDumpManager& dumps()         { return ifc().getSysexDumpManager(); }
     PX_SingleProgramManager& singles()   { return ifc().getSingleProgramManager(); }

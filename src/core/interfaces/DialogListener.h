@@ -2,9 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include "core/interfaces/IfcUserDialog.h"
 #include "core/jobs/PX_CallbackThreadListener.h"
-
-class PX_Dialog;
 
 /** What a job owner implements to hear its dialog's buttons, its name editor, its
     action label and its jobs' reports. The dialog presenter binds the listener to the
@@ -20,8 +19,8 @@ public:
 
     void buttonClicked (juce::Button*) override {}
     void buttonStateChanged (juce::Button*) override {}
-    /** The bound dialog while it exists and is a PX_Dialog, else null. */
-    virtual PX_Dialog* getDialog();
+    /** The bound dialog while it exists and is a user dialog, else null. */
+    virtual IfcUserDialog* getDialog() { return dynamic_cast<IfcUserDialog*> (boundDialog.getComponent()); }
     void textEditorTextChanged (juce::TextEditor&) override {}
     void mouseDown (const juce::MouseEvent&) override {}
     void jobDoneMessageCallback (void*, PX_JobInfo) override {}
