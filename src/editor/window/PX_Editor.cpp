@@ -235,8 +235,8 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     connectListModels (this);
     if (auto* list = undoList())
         list->setTheme (lookAndFeel);
-    processorRef.getApplicationCommandManager().setWindow (this);
-    processorRef.getDialogHandler().setWindow (this);
+    commandManager.setWindow (this);
+    dialogHandler.setWindow (this);
     processorRef.getSettings().setView (this);
 
     // Info texts that arrived while no window was open are shown once this one is up.
@@ -270,8 +270,8 @@ PX_Editor::~PX_Editor()
     pageArea.reset();
     setLookAndFeel (nullptr);
     connectListModels (nullptr);
-    processorRef.getApplicationCommandManager().setWindow (nullptr);
-    processorRef.getDialogHandler().setWindow (nullptr);
+    commandManager.setWindow (nullptr);
+    dialogHandler.setWindow (nullptr);
     processorRef.getSettings().setView (nullptr);
 }
 
