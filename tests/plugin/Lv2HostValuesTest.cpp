@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/queue/PX_Parameter.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "support/ProcessorHarness.h"
@@ -40,6 +41,19 @@ namespace
 
         std::vector<std::pair<int, float>> told;
     };
+
+    /** Runs the message loop until the value queue has handled everything offered and the
+        notices it posted meanwhile have arrived. */
+    bool queueIsQuiet (ProcessorHarness& harness)
+    {
+        auto* queue = harness.manager().getValueQueue();
+
+        if (queue == nullptr || ! ProcessorHarness::pumpUntil ([queue] { return queue->isIdle(); }))
+            return false;
+
+        ProcessorHarness::pump (5);
+        return true;
+    }
 
     /** Runs the message loop until every one of the processor's parameters was told, the
         last time with the value it holds; false when that never happens. */
@@ -115,13 +129,23 @@ TEST (Lv2HostValues, OtherHostsReadTheValuesThemselvesAndAreToldOnlyWhatMoved)
     Lv2HostView host;
     processor.addListener (&host);
     processor.prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (queueIsQuiet (harness));
+    ASSERT_TRUE (host.told.empty());
 
-    // A value moved in the window afterwards is the first and only thing told.
+    // A value moved in the window afterwards is the only thing told. The value's own notice
+    // and the queue's rest (which reads what was offered) may both tell it, on a busy machine
+    // in either order, so it may be told twice, but always as the value it moved to.
     harness.manager().setParameterValue (PX_Parameter (3, 20, EventType::viewEdit));
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! host.told.empty(); }));
-    ProcessorHarness::pump (50);
-    ASSERT_EQ (host.told.size(), 1u);
-    EXPECT_EQ (host.told[0].first, 3);
+    ASSERT_TRUE (queueIsQuiet (harness));
+
+    const auto moved = processor.getParameters()[3]->getValue();
+    for (const auto& [index, value] : host.told)
+    {
+        EXPECT_EQ (index, 3);
+        EXPECT_FLOAT_EQ (value, moved);
+    }
 
     processor.removeListener (&host);
 }
+
