@@ -31,9 +31,9 @@ namespace SharedWidgets
             .withStandardItemHeight (standardItemHeight);
     }
 
-    /** A row of a category menu, as wide and high as the button it opens from; marked
-        when it is the category the button shows. */
-    inline std::unique_ptr<PX_MenuItemComp> makeCategoryMenuRow (const juce::String& text, const juce::Component& button,
+    /** A row of a popup menu, as wide and high as the button or label it opens from;
+        marked when it is the choice the button or label shows. */
+    inline std::unique_ptr<PX_MenuItemComp> makeMenuRow (const juce::String& text, const juce::Component& button,
                                                                  HL_LookAndFeel& lf, bool marked)
     {
         auto row = std::make_unique<PX_MenuItemComp> (text, button.getWidth(), button.getHeight(), 1.0f);

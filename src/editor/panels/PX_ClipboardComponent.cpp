@@ -172,7 +172,7 @@ juce::PopupMenu PX_ClipboardComponent::createCategoryMenu (PX_ShapeButton& butto
         if (entry.minSynthType > synthType)
             continue;
 
-        auto row = SharedWidgets::makeCategoryMenuRow (entry.text, button, lf, i == current);
+        auto row = SharedWidgets::makeMenuRow (entry.text, button, lf, i == current);
 
         juce::PopupMenu::Item item;
         item.itemID = i + 1;

@@ -336,7 +336,7 @@ juce::PopupMenu PX_Editor::createCategoryMenu (PX_ShapeButton& categoryButton)
         if (categories.getReference (i).minSynthType > synthType)
             continue;
 
-        auto row = SharedWidgets::makeCategoryMenuRow (categories.getReference (i).text, categoryButton, lf, i == current);
+        auto row = SharedWidgets::makeMenuRow (categories.getReference (i).text, categoryButton, lf, i == current);
         menu.addCustomItem (i + 1, std::move (row), nullptr, categories.getReference (i).text);
     }
 

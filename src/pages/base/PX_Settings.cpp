@@ -605,14 +605,7 @@ void PX_Settings::mouseDown (const juce::MouseEvent& e)
 
     for (int i : getDeviceMenuRows (deviceRole))
     {
-        auto row = std::make_unique<PX_MenuItemComp> (names[i], label.getWidth(), label.getHeight(), 1.0f);
-        row->setBackgroundColor (lookAndFeel.findColour (juce::PopupMenu::backgroundColourId));
-        row->setSelectedItemBkgColor (lookAndFeel.findColour (ThemeColourId::popupHighlightedRow));
-        row->setActiveItemBkgColor (lookAndFeel.findColour (ThemeColourId::popupCurrentRow));
-        row->setTextColor (lookAndFeel.findColour (ThemeColourId::popupText));
-        row->setSelTextColor (lookAndFeel.findColour (ThemeColourId::popupHighlightedText));
-        row->setTextFont (lookAndFeel.getFont (4));
-        row->setMarker (i == current);
+        auto row = SharedWidgets::makeMenuRow (names[i], label, lookAndFeel, i == current);
 
         juce::PopupMenu::Item item;
         item.itemID = i + 1;
