@@ -8,6 +8,7 @@
 #include "platform/PX_VirtualMidiBackend.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
+#include "plugin/PX_ParameterRouter.h"
 
 // What recording for undo costs the parameter path: a knob sweep of 10,000 host-automation
 // moves through the path's handling, once while the host plays (the path records nothing)
@@ -61,7 +62,7 @@ namespace
         const auto cpuStart = threadCpuMs();
 
         for (int i = 0; i < movesPerSweep; ++i)
-            benchmark::DoNotOptimize (manager.handleParameterValueChange (queue, index, i % 128, hostAutomation));
+            benchmark::DoNotOptimize (manager.getParameterRouter().handleParameterValueChange (queue, index, i % 128, hostAutomation));
 
         return { juce::Time::getMillisecondCounterHiRes() - wallStart, threadCpuMs() - cpuStart };
     }

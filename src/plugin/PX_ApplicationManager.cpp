@@ -4,6 +4,7 @@
 #include "plugin/lumoSynth.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
+#include "plugin/PX_ParameterRouter.h"
 
 #include "catalogue/PX_HLControls.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
@@ -65,10 +66,7 @@ PX_ApplicationManager::PX_ApplicationManager (PX_AudioProcessor& p)
 
     lookAndFeel = std::make_unique<HL_LookAndFeel>();
 
-    valueQueue = std::make_unique<PX_LockFreeValueQueue> (6, this);
-    valueQueue->eventSize = 20;
-    valueQueue->setListenerCallLapTime (50);
-    queuePointer.store (valueQueue.get());
+    router = std::make_unique<PX_ParameterRouter> (processor, root, *this);
 
     valueQueueManager = std::make_unique<PX_ValueQueueManager> (processor, *this, processor.getControls().getQueuedPositions());
 }
@@ -77,8 +75,7 @@ PX_ApplicationManager::~PX_ApplicationManager()
 {
     // the processor normally calls prepareShutdown first; without it the queue's thread
     // must still stop before the handlers it calls disappear
-    queuePointer.store (nullptr);
-    valueQueue.reset();
+    router.reset();
     valueQueueManager.reset();
     lookAndFeel.reset();
 }
@@ -225,7 +222,7 @@ void PX_ApplicationManager::setOneBasedMultipart (int part)
 {
     oneBasedMultipart.exchange (part);
 
-    if (auto* q = queuePointer.load())
+    if (auto* q = router->getValueQueue())
         q->sendChangeMessage();
 }
 
@@ -250,7 +247,7 @@ int PX_ApplicationManager::getMidiChannelFromVstIndex (int vstIndex)
     if (! juce::isPositiveAndBelow (vstIndex, controls.getNumEntries()))
         return processor.getSettings().getGlobalMidiChannel();
 
-    const auto d = decode ((unsigned int) vstIndex);
+    const auto d = router->decode ((unsigned int) vstIndex);
     return d.part == 0 ? processor.getSettings().getGlobalMidiChannel()
                        : getMidiChannelFromOneBasedMultipart (d.part);
 }
@@ -299,7 +296,7 @@ void PX_ApplicationManager::setActiveSessionName (const juce::String& name)
     // The name comes from a file's name or a host's state and goes into every saved state.
     sessionName = PX_NameText::clean (name);
 
-    if (auto* q = queuePointer.load())
+    if (auto* q = router->getValueQueue())
         q->sendChangeMessage();
 }
 
@@ -348,7 +345,7 @@ void PX_ApplicationManager::setTempo (double bpm, EventType parameterEventType)
     // block; once the clamped value is queued, offering it again would only mark the program
     // edited over and over, so the host's repeats of a value already asked for are dropped.
     if (parameterEventType == EventType::hostMidiInput && index >= 0)
-        if (auto* q = queuePointer.load())
+        if (auto* q = router->getValueQueue())
             if (q->getInputCacheValue ((unsigned int) index) == value && (int) getParameterValue (index) == value)
                 return;
 
@@ -413,11 +410,6 @@ double PX_ApplicationManager::midiValueToDoubleValue (int vstIndex, int value)
     return (double) (value + (int) minimum - offset);
 }
 
-float PX_ApplicationManager::hostValueOf (int vstIndex, int value) const
-{
-    return const_cast<PX_ApplicationManager*> (this)->midiToVstValue (vstIndex, value);
-}
-
 //==============================================================================
 int PX_ApplicationManager::numQueuedControls() const
 {
@@ -428,16 +420,6 @@ int PX_ApplicationManager::findVstIndex (int parameter, int part, int pageCode) 
 {
     return processor.getControls().getVstIndexOfEncodedIndex (
         PX_CtrlPropertySet::encodeCtrlIndex ((juce::uint16) parameter, part, pageCode));
-}
-
-PX_ApplicationManager::DecodedIndex PX_ApplicationManager::decode (unsigned int vstIndex) const
-{
-    DecodedIndex d;
-
-    if (vstIndex <= (unsigned int) std::numeric_limits<int>::max())
-        processor.getControls().decodeVstIndex ((int) vstIndex, d.parameter, d.pageCode, d.part);
-
-    return d;
 }
 
 bool PX_ApplicationManager::getControlRange (int vstIndex, int& midiOffset, int& midiMaximum,
@@ -468,7 +450,7 @@ bool PX_ApplicationManager::isVocoderActive()
 //==============================================================================
 // clang-format off
 HL_LookAndFeel& PX_ApplicationManager::getHLLookAndFeel()                { return *lookAndFeel; }
-PX_LockFreeValueQueue* PX_ApplicationManager::getValueQueue()            { return queuePointer.load(); }
+PX_LockFreeValueQueue* PX_ApplicationManager::getValueQueue()            { return router->getValueQueue(); }
 PX_IndexUsageBroadcaster& PX_ApplicationManager::getIndexChecker()       { return indexChecker; }
 juce::MidiKeyboardState& PX_ApplicationManager::getMidiKeyboardState()   { return keyboardState; }
 PX_MessageBroadcaster& PX_ApplicationManager::getPartSoloResetter()      { return partSoloResetter; }
@@ -512,12 +494,20 @@ void PX_ApplicationManager::prepareShutdown()
 {
     writeBackActiveProgramsForShutdown();
 
-    // from here on setParameterValue offers nothing; producers already inside finish first
-    uploadInProgress.store (true);
-    queuePointer.store (nullptr);
-
-    while (producersInside.load() > 0)
-        juce::Thread::yield();
-
-    valueQueue.reset();
+    router->shutDown();
 }
+
+PX_ParameterRouter& PX_ApplicationManager::getParameterRouter() noexcept { return *router; }
+
+//==============================================================================
+// the parameter path lives in the router
+// clang-format off
+void PX_ApplicationManager::setParameterValue (const PX_Parameter& parameter) { router->setParameterValue (parameter); }
+juce::uint8 PX_ApplicationManager::getParameterValue (int vstIndex)           { return router->getParameterValue (vstIndex); }
+juce::uint8 PX_ApplicationManager::getShownParameterValue (int vstIndex)      { return router->getShownParameterValue (vstIndex); }
+float PX_ApplicationManager::getParamVstValue (int vstIndex)                  { return router->getParamVstValue (vstIndex); }
+juce::MidiMessage PX_ApplicationManager::prepareMidiMessage (int parameter, int value, int part, int pageCode)
+{
+    return router->prepareMidiMessage (parameter, value, part, pageCode);
+}
+// clang-format on

@@ -2,18 +2,17 @@
 
 #include <JuceHeader.h>
 #include <atomic>
-#include <mutex>
 #include <memory>
 
 #include "core/bus/PX_IndexUsageBroadcaster.h"
 #include "core/bus/PX_MessageBroadcaster.h"
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
-#include "core/queue/PX_ValueQueueCallback.h"
 #include "midi/PX_MidiInputCallback.h"
 
 class PX_AudioProcessor;
 class HL_LookAndFeel;
+class PX_ParameterRouter;
 class PX_ValueQueueManager;
 class PX_CtrlPropertySet;
 class PX_MidiInput;
@@ -21,18 +20,17 @@ class PX_Program;
 
 /** The controller of one plug-in instance.
 
-    Holds the editing state, owns the value queue through which every parameter change
-    passes, runs the parameter handling on the "Queue Thread", handles everything that
-    arrives on a MIDI input and builds the synthesizer's messages.
+    Holds the editing state, owns the parameter router (and through it the value queue
+    every parameter change passes), handles everything that arrives on a MIDI input and
+    builds the synthesizer's messages.
 
     Threads: the editing-state setters, activations and posted messages run on the message
-    thread; the value-queue callbacks on the "Queue Thread"; handleMidiInputMessages on the
-    MIDI input threads, the audio thread and the message thread; the message builders on any
-    thread. The producer entry (setParameterValue) and the value reads never take the manager
+    thread; handleMidiInputMessages on the MIDI input threads, the audio thread and the
+    message thread; the message builders on any thread. The producer entry
+    (setParameterValue) and the value reads go to the router and never take the manager
     lock, so neither the audio thread nor the "Queue Thread" can ever wait for an activation
     that holds it. */
 class PX_ApplicationManager : public IfcAppManager,
-                              public PX_ValueQueueCallback,
                               public PX_MidiInputCallback,
                               public PX_MessageBroadcaster,
                               public juce::ChangeBroadcaster,
@@ -137,11 +135,6 @@ public:
     void performRedo() override;
 
     //==============================================================================
-    // PX_ValueQueueCallback: run on the "Queue Thread" only
-    int preProcessParemeterValueChange (PX_LockFreeValueQueue* queue, unsigned int index, int value, int type) override;
-    int handleParameterValueChange (PX_LockFreeValueQueue* queue, unsigned int index, int value, int type) override;
-    void handleUnQueuedParameter (PX_LockFreeValueQueue* queue, unsigned int index, int value, int type) override;
-
     // PX_MidiInputCallback
     void handleMidiInputMessages (PX_MidiInput* input, const juce::MidiMessage& message) override;
 
@@ -155,6 +148,9 @@ public:
     /** Called by the processor's destructor: writes edited values back, deletes the queue. */
     void prepareShutdown();
 
+    /** Where every parameter change goes; its queue callbacks run on the "Queue Thread". */
+    PX_ParameterRouter& getParameterRouter() noexcept;
+
     // host parameter conversions over the control's MIDI range
     int vstToMidiValue (int vstIndex, float hostValue);
     float midiToVstValue (int vstIndex, int value);
@@ -162,10 +158,7 @@ public:
 
     //==============================================================================
     // used by the handlers; public so that the tests can check the bytes
-    bool updateMultiprogramMemory (juce::uint16 parameter, int value, int part, int& multiId);
     juce::MidiMessage prepareMidiMessage (int parameter, int value, int part, int pageCode);
-    bool isMultipartValidForMidiMessage (const juce::MidiMessage& message, int part);
-    void setMultipartMeter (int part, int pageCode, float level);
     void sendGlobalMidiChannel (int channel);
     void sendDeviceId (int id);
     void sendPanelDestination (int value);
@@ -186,24 +179,17 @@ public:
     /** Position of the control in the catalogue, -1 when it has none. */
     int findVstIndex (int parameter, int part, int pageCode) const;
 
-private:
-    //==============================================================================
-    struct DecodedIndex
-    {
-        juce::uint16 parameter = 0;
-        int part = 0;
-        int pageCode = 0;
-    };
-    DecodedIndex decode (unsigned int vstIndex) const;
-    int numQueuedControls() const;
-    bool getControlRange (int vstIndex, int& midiOffset, int& midiMaximum, double& minimum, double& maximum) const;
-    float hostValueOf (int vstIndex, int value) const;
-    int tempoVstIndex();
-    int partChannelVstIndex (int part) const;
-
     int readSettingsDeviceId();
     int readDataOutputId();
     void sendToHostAndData (const juce::MidiMessage& message, bool toHost, bool toData);
+
+private:
+    //==============================================================================
+    int numQueuedControls() const;
+    bool getControlRange (int vstIndex, int& midiOffset, int& midiMaximum, double& minimum, double& maximum) const;
+    int tempoVstIndex();
+    int partChannelVstIndex (int part) const;
+
     void queueSendJob (const juce::MidiMessage& message);
     void startSendJobs();
 
@@ -237,7 +223,6 @@ private:
     void recordSingleDumpIntoPart (PX_MultipartProgram& part, const juce::MemoryBlock& data, const juce::String& name);
     void handleSpecialAndLookup (PX_MidiInput* input, const juce::MidiMessage& message, int number, int value,
                                  int part, int pageByte, EventType eventType);
-    void forwardShortMessage (const juce::MidiMessage& message, bool fromHost);
     static bool kindIsSingle (const juce::MidiMessage& message);
 
     //==============================================================================
@@ -272,44 +257,6 @@ private:
     int singleTempoVst = -1;
     int multiTempoVst = -1;
 
-    // Producers enter this gate instead of taking the manager lock: an upload closes it and
-    // waits only for producers already inside setValue (which never block), so nothing
-    // that waits for the manager lock can ever hold up the stop of the "Queue Thread".
-    std::atomic<int> producersInside { 0 };
-    std::atomic<bool> uploadInProgress { false };   // shutdown: nothing is offered any more
-
-    // While an activation or an upload rebuilds the queue, producers do not offer to it but
-    // park their events here (one slot each, reserved by an atomic count; never waiting).
-    // The outermost end of the hold replays them, in arrival order, into the rebuilt queue:
-    // a knob moved or an automation point played at that moment reaches the program being
-    // activated. Events beyond the slots are dropped.
-    struct HeldEvent
-    {
-        std::atomic<int> ready { 0 };
-        unsigned int index = 0;
-        int value = 0;
-        int type = 0;
-    };
-    static constexpr int maxHeldEvents = 1024;
-    std::unique_ptr<HeldEvent[]> heldEvents { new HeldEvent[maxHeldEvents] };
-    std::atomic<int> heldCount { 0 };
-    std::atomic<int> parkersInside { 0 };
-    std::atomic<int> holdDepth { 0 };
-    std::mutex holdLock;   // begin and end of a hold; never taken by producers
-
-    void beginHoldingEvents();
-    void endHoldingEvents();
-    void waitForProducersInside() const noexcept;
-    void waitForParkers() const noexcept;
-    void replayHeldEvents (int& next);
-
-    struct ScopedEventHold
-    {
-        explicit ScopedEventHold (PX_ApplicationManager& m) : manager (m) { manager.beginHoldingEvents(); }
-        ~ScopedEventHold() { manager.endHoldingEvents(); }
-        PX_ApplicationManager& manager;
-    };
-
     // The device each role holds one open of (-1 none); message thread only. The device
     // manager counts opens per device, so a role releases exactly the open it took, even when
     // the settings record's ids were changed by someone else.
@@ -319,8 +266,7 @@ private:
     PX_IndexUsageBroadcaster indexChecker { 150 };
     juce::MidiKeyboardState keyboardState;
     std::unique_ptr<HL_LookAndFeel> lookAndFeel;
-    std::unique_ptr<PX_LockFreeValueQueue> valueQueue;
-    std::atomic<PX_LockFreeValueQueue*> queuePointer { nullptr };
+    std::unique_ptr<PX_ParameterRouter> router;   // owns the value queue
     std::unique_ptr<PX_ValueQueueManager> valueQueueManager;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PX_ApplicationManager)

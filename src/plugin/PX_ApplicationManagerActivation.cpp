@@ -8,6 +8,7 @@
 #include "librarian/operations/PX_BatchProcessor.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_ParameterRouter.h"
 
 #include "catalogue/PX_HLControls.h"
 #include "core/programs/PX_MultipartProgram.h"
@@ -44,7 +45,7 @@ void PX_ApplicationManager::downloadValues (juce::MemoryBlock& block)
 {
     block.reset();
 
-    auto* q = queuePointer.load();
+    auto* q = router->getValueQueue();
 
     if (q == nullptr || q->downloadData (block) == 0)
     {
@@ -55,76 +56,14 @@ void PX_ApplicationManager::downloadValues (juce::MemoryBlock& block)
 
 void PX_ApplicationManager::uploadValues (const juce::MemoryBlock& block)
 {
-    auto* q = queuePointer.load();
+    auto* q = router->getValueQueue();
 
     if (q == nullptr)
         return;
 
     // Producers park their events meanwhile; the hold's end replays them.
-    const ScopedEventHold hold (*this);
+    const PX_ParameterRouter::ScopedEventHold hold (*router);
     q->uploadData (block, true);
-}
-
-void PX_ApplicationManager::waitForProducersInside() const noexcept
-{
-    // Producers never block, so this wait is short and cannot depend on anything held here.
-    while (producersInside.load() > 0)
-        juce::Thread::yield();
-}
-
-void PX_ApplicationManager::waitForParkers() const noexcept
-{
-    while (parkersInside.load() > 0)
-        juce::Thread::yield();
-}
-
-void PX_ApplicationManager::beginHoldingEvents()
-{
-    const std::lock_guard<std::mutex> sl (holdLock);
-
-    if (holdDepth.fetch_add (1) == 0)
-        waitForProducersInside(); // the ones already offering to the queue finish first
-}
-
-void PX_ApplicationManager::replayHeldEvents (int& next)
-{
-    auto* q = queuePointer.load();
-    const int count = juce::jmin (heldCount.load(), (int) maxHeldEvents);
-
-    // In slot order; a slot still being written ends this round (the next one takes it).
-    for (; next < count; ++next)
-    {
-        auto& held = heldEvents[(size_t) next];
-        if (held.ready.exchange (0) == 0)
-            break;
-        if (q != nullptr)
-            q->setValue (held.index, held.value, held.type, false);
-    }
-
-    if (q != nullptr)
-        q->notify();
-}
-
-void PX_ApplicationManager::endHoldingEvents()
-{
-    const std::lock_guard<std::mutex> sl (holdLock);
-
-    if (holdDepth.load() > 1)
-    {
-        holdDepth.fetch_sub (1);
-        return;
-    }
-
-    // Replay what was parked while the gate is still closed, so the held events come
-    // before the ones offered after it opens; then take the few that slipped in meanwhile.
-    int next = 0;
-    waitForParkers();
-    replayHeldEvents (next);
-
-    holdDepth.store (0);
-    waitForParkers();
-    replayHeldEvents (next);
-    heldCount.store (0);
 }
 
 void PX_ApplicationManager::stopQueueForSwitch()
@@ -133,7 +72,7 @@ void PX_ApplicationManager::stopQueueForSwitch()
     // they would land in the new one. They are discarded here, as the upload would discard
     // them anyway. The queue's stop never waits for a handler, and no handler waits for the
     // manager lock, so holding that lock here cannot deadlock.
-    auto* q = queuePointer.load();
+    auto* q = router->getValueQueue();
 
     if (q == nullptr || q->getNumValues() == 0)
         return;
@@ -158,7 +97,7 @@ int PX_ApplicationManager::activateSingleProgram (int index)
 {
     DeferredUndoClear undoClear (processor.getUndoCore(), false);
     const juce::ScopedLock sl (managerLock);
-    const ScopedEventHold hold (*this); // events offered meanwhile reach the new program
+    const PX_ParameterRouter::ScopedEventHold hold (*router); // events offered meanwhile reach the new program
 
     stopQueueForSwitch();
 
@@ -172,7 +111,7 @@ int PX_ApplicationManager::activateSingleProgram (int index)
         {
             juce::MemoryBlock block;
 
-            if (auto* q = queuePointer.load(); q != nullptr && q->downloadData (block) > 0)
+            if (auto* q = router->getValueQueue(); q != nullptr && q->downloadData (block) > 0)
                 valueQueueManager->readFromQueueToSingleProgram (block, old);
         }
 
@@ -182,7 +121,7 @@ int PX_ApplicationManager::activateSingleProgram (int index)
     if (index < 0)
     {
         // deactivated: the queue keeps its values and runs on
-        if (auto* q = queuePointer.load(); q != nullptr && q->getNumValues() > 0 && ! q->isAcceptingEvents())
+        if (auto* q = router->getValueQueue(); q != nullptr && q->getNumValues() > 0 && ! q->isAcceptingEvents())
         {
             juce::MemoryBlock block;
             q->downloadData (block);
@@ -215,7 +154,7 @@ int PX_ApplicationManager::activateMultiProgram (int index)
 {
     DeferredUndoClear undoClear (processor.getUndoCore(), true);
     const juce::ScopedLock sl (managerLock);
-    const ScopedEventHold hold (*this); // events offered meanwhile reach the new program
+    const PX_ParameterRouter::ScopedEventHold hold (*router); // events offered meanwhile reach the new program
 
     stopQueueForSwitch();
 
@@ -230,7 +169,7 @@ int PX_ApplicationManager::activateMultiProgram (int index)
         {
             juce::MemoryBlock block;
 
-            if (auto* q = queuePointer.load(); q != nullptr && q->downloadData (block) > 0)
+            if (auto* q = router->getValueQueue(); q != nullptr && q->downloadData (block) > 0)
                 valueQueueManager->readFromQueueToMultiProgram (block, old, juce::Range<int> (1, numParts + 1));
         }
 
@@ -243,7 +182,7 @@ int PX_ApplicationManager::activateMultiProgram (int index)
             for (int p = 0; p < numParts; ++p)
                 processor.getMultipartProgram (p, old).removeChangeListener (this);
 
-        if (auto* q = queuePointer.load(); q != nullptr && q->getNumValues() > 0 && ! q->isAcceptingEvents())
+        if (auto* q = router->getValueQueue(); q != nullptr && q->getNumValues() > 0 && ! q->isAcceptingEvents())
         {
             juce::MemoryBlock block;
             q->downloadData (block);
@@ -310,7 +249,7 @@ void PX_ApplicationManager::changeListenerCallback (juce::ChangeBroadcaster* sou
     if (! fromSingle && ! fromMulti && part < 0)
         return;
 
-    auto* q = queuePointer.load();
+    auto* q = router->getValueQueue();
 
     if (q == nullptr || q->getNumValues() == 0)
         return;
@@ -333,7 +272,7 @@ void PX_ApplicationManager::changeListenerCallback (juce::ChangeBroadcaster* sou
 //==============================================================================
 void PX_ApplicationManager::writeBackActiveProgramsForShutdown()
 {
-    auto* q = queuePointer.load();
+    auto* q = router->getValueQueue();
 
     if (q == nullptr)
         return;

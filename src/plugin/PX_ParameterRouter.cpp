@@ -5,6 +5,7 @@
 #include "midi/PX_SysexDumpManager.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
+#include "plugin/PX_ParameterRouter.h"
 
 #include "catalogue/PX_HLControls.h"
 #include "core/bus/PX_Message.h"
@@ -37,7 +38,114 @@ namespace
 }
 
 //==============================================================================
-void PX_ApplicationManager::setParameterValue (const PX_Parameter& parameter)
+PX_ParameterRouter::PX_ParameterRouter (IfcProcessor& p, PX_AudioProcessor& r, PX_ApplicationManager& m)
+    : processor (p), root (r), manager (m)
+{
+    valueQueue = std::make_unique<PX_LockFreeValueQueue> (6, this);
+    valueQueue->eventSize = 20;
+    valueQueue->setListenerCallLapTime (50);
+    queuePointer.store (valueQueue.get());
+}
+
+PX_ParameterRouter::~PX_ParameterRouter()
+{
+    // the queue's thread must stop before the handlers it calls disappear
+    queuePointer.store (nullptr);
+    valueQueue.reset();
+}
+
+PX_LockFreeValueQueue* PX_ParameterRouter::getValueQueue() const noexcept
+{
+    return queuePointer.load();
+}
+
+void PX_ParameterRouter::shutDown()
+{
+    // from here on setParameterValue offers nothing; producers already inside finish first
+    uploadInProgress.store (true);
+    queuePointer.store (nullptr);
+
+    while (producersInside.load() > 0)
+        juce::Thread::yield();
+
+    valueQueue.reset();
+}
+
+PX_ParameterRouter::DecodedIndex PX_ParameterRouter::decode (unsigned int vstIndex) const
+{
+    DecodedIndex d;
+
+    if (vstIndex <= (unsigned int) std::numeric_limits<int>::max())
+        processor.getControls().decodeVstIndex ((int) vstIndex, d.parameter, d.pageCode, d.part);
+
+    return d;
+}
+
+//==============================================================================
+void PX_ParameterRouter::waitForProducersInside() const noexcept
+{
+    // Producers never block, so this wait is short and cannot depend on anything held here.
+    while (producersInside.load() > 0)
+        juce::Thread::yield();
+}
+
+void PX_ParameterRouter::waitForParkers() const noexcept
+{
+    while (parkersInside.load() > 0)
+        juce::Thread::yield();
+}
+
+void PX_ParameterRouter::beginHoldingEvents()
+{
+    const std::lock_guard<std::mutex> sl (holdLock);
+
+    if (holdDepth.fetch_add (1) == 0)
+        waitForProducersInside(); // the ones already offering to the queue finish first
+}
+
+void PX_ParameterRouter::replayHeldEvents (int& next)
+{
+    auto* q = queuePointer.load();
+    const int count = juce::jmin (heldCount.load(), (int) maxHeldEvents);
+
+    // In slot order; a slot still being written ends this round (the next one takes it).
+    for (; next < count; ++next)
+    {
+        auto& held = heldEvents[(size_t) next];
+        if (held.ready.exchange (0) == 0)
+            break;
+        if (q != nullptr)
+            q->setValue (held.index, held.value, held.type, false);
+    }
+
+    if (q != nullptr)
+        q->notify();
+}
+
+void PX_ParameterRouter::endHoldingEvents()
+{
+    const std::lock_guard<std::mutex> sl (holdLock);
+
+    if (holdDepth.load() > 1)
+    {
+        holdDepth.fetch_sub (1);
+        return;
+    }
+
+    // Replay what was parked while the gate is still closed, so the held events come
+    // before the ones offered after it opens; then take the few that slipped in meanwhile.
+    int next = 0;
+    waitForParkers();
+    replayHeldEvents (next);
+
+    holdDepth.store (0);
+    waitForParkers();
+    replayHeldEvents (next);
+    heldCount.store (0);
+}
+
+//==============================================================================
+void PX_ParameterRouter::setParameterValue (const PX_Parameter& parameter)
 {
     // The gate replaces the manager lock here: producers never wait (the audio thread is
     // one of them), and an upload waits only for producers already inside, who never block.
@@ -90,7 +198,7 @@ void PX_ApplicationManager::setParameterValue (const PX_Parameter& parameter)
     producersInside.fetch_sub (1);
 }
 
-juce::uint8 PX_ApplicationManager::getParameterValue (int vstIndex)
+juce::uint8 PX_ParameterRouter::getParameterValue (int vstIndex)
 {
     // The value cache is atomic and keeps its storage once sized, so it is read without the
     // manager lock: the "Queue Thread" reads it while an activation holds that lock and
@@ -102,7 +210,7 @@ juce::uint8 PX_ApplicationManager::getParameterValue (int vstIndex)
     return 0;
 }
 
-juce::uint8 PX_ApplicationManager::getShownParameterValue (int vstIndex)
+juce::uint8 PX_ParameterRouter::getShownParameterValue (int vstIndex)
 {
     if (auto* q = queuePointer.load())
         if (vstIndex >= 0)
@@ -111,9 +219,9 @@ juce::uint8 PX_ApplicationManager::getShownParameterValue (int vstIndex)
     return 0;
 }
 
-float PX_ApplicationManager::getParamVstValue (int vstIndex)
+float PX_ParameterRouter::getParamVstValue (int vstIndex)
 {
-    if (! juce::isPositiveAndBelow (vstIndex, numQueuedControls()))
+    if (! juce::isPositiveAndBelow (vstIndex, processor.getControls().numQueuedControls))
         return 0.0f;
 
     int value = 0;
@@ -121,11 +229,11 @@ float PX_ApplicationManager::getParamVstValue (int vstIndex)
     if (auto* q = queuePointer.load())
         value = q->getValue ((unsigned int) vstIndex);
 
-    return midiToVstValue (vstIndex, value);
+    return manager.midiToVstValue (vstIndex, value);
 }
 
 //==============================================================================
-int PX_ApplicationManager::preProcessParemeterValueChange (PX_LockFreeValueQueue*, unsigned int index, int value, int type)
+int PX_ParameterRouter::preProcessParemeterValueChange (PX_LockFreeValueQueue*, unsigned int index, int value, int type)
 {
     if (type > (int) EventType::last)
         return 2;
@@ -144,7 +252,7 @@ int PX_ApplicationManager::preProcessParemeterValueChange (PX_LockFreeValueQueue
         case EventType::sendPart:      processor.getMultipartManager().sendProgram (value); return 0;
         case EventType::refreshSingle: processor.getSingleProgram (value).sendUiUpdateMessage(); return 0;
         case EventType::refreshMulti:  processor.getMultiProgram (value).sendUiUpdateMessage(); return 0;
-        case EventType::refreshPart:   processor.getMultipartProgram (value, getActiveMultiProgramId()).sendUiUpdateMessage(); return 0;
+        case EventType::refreshPart:   processor.getMultipartProgram (value, manager.getActiveMultiProgramId()).sendUiUpdateMessage(); return 0;
         // clang-format on
 
         case EventType::inputNote:
@@ -188,7 +296,7 @@ int PX_ApplicationManager::preProcessParemeterValueChange (PX_LockFreeValueQueue
 
     const auto d = decode (index);
 
-    if (d.part >= 1 && getEditMode() == editModes::single)
+    if (d.part >= 1 && manager.getEditMode() == editModes::single)
         return 0;
 
     if (d.pageCode != pageCodes::singleParameter)
@@ -199,7 +307,7 @@ int PX_ApplicationManager::preProcessParemeterValueChange (PX_LockFreeValueQueue
 
     if (d.part == 0)
     {
-        const int single = getActiveSingleProgramId();
+        const int single = manager.getActiveSingleProgramId();
 
         if (single < 0)
             return 0;
@@ -208,7 +316,7 @@ int PX_ApplicationManager::preProcessParemeterValueChange (PX_LockFreeValueQueue
         return 2;
     }
 
-    const int multi = getActiveMultiProgramId();
+    const int multi = manager.getActiveMultiProgramId();
 
     if (multi < 0)
         return 0;
@@ -217,10 +325,10 @@ int PX_ApplicationManager::preProcessParemeterValueChange (PX_LockFreeValueQueue
     return 2;
 }
 
-void PX_ApplicationManager::forwardShortMessage (const juce::MidiMessage& original, bool fromHost)
+void PX_ParameterRouter::forwardShortMessage (const juce::MidiMessage& original, bool fromHost)
 {
     auto message = original;
-    const int part = message.getChannel() > 0 ? getOneBasedMultipartOfMidiChannel (message.getChannel() - 1) : 0;
+    const int part = message.getChannel() > 0 ? manager.getOneBasedMultipartOfMidiChannel (message.getChannel() - 1) : 0;
 
     // What the host sent already passes through the block to the host's output; sending it
     // there again would double every note the host plays through the plug-in.
@@ -241,36 +349,36 @@ void PX_ApplicationManager::forwardShortMessage (const juce::MidiMessage& origin
         for (int i = 0; i < parts.getNumInputSplitterTargets(); ++i)
         {
             const int target = parts.getInputSplitterTargetPart (i);
-            const int channel = juce::jlimit (0, 15, getMidiChannelFromOneBasedMultipart (target + 1));
+            const int channel = juce::jlimit (0, 15, manager.getMidiChannelFromOneBasedMultipart (target + 1));
 
             if ((channelsSent & (1u << channel)) == 0)
             {
                 channelsSent = (juce::uint16) (channelsSent | (1u << channel));
                 message.setChannel (channel + 1);
-                sendToHostAndData (message, toHost, true);
+                manager.sendToHostAndData (message, toHost, true);
             }
 
-            sendSetMeterMessage (target, 1.0f);
+            manager.sendSetMeterMessage (target, 1.0f);
         }
 
         return;
     }
 
-    sendToHostAndData (message, toHost, true);
+    manager.sendToHostAndData (message, toHost, true);
 
     if (part >= 1 && message.getChannel() > 0)
     {
         const int numParts = processor.getNumMultiparts();
 
         for (int p = 1; p <= numParts; ++p)
-            if (getMidiChannelFromOneBasedMultipart (p) == message.getChannel() - 1)
-                sendSetMeterMessage (p - 1, 1.0f);
+            if (manager.getMidiChannelFromOneBasedMultipart (p) == message.getChannel() - 1)
+                manager.sendSetMeterMessage (p - 1, 1.0f);
     }
 }
 
-bool PX_ApplicationManager::updateMultiprogramMemory (juce::uint16 parameter, int value, int part, int& multiId)
+bool PX_ParameterRouter::updateMultiprogramMemory (juce::uint16 parameter, int value, int part, int& multiId)
 {
-    multiId = getActiveMultiProgramId();
+    multiId = manager.getActiveMultiProgramId();
 
     if (multiId < 0)
         return false;
@@ -288,21 +396,21 @@ bool PX_ApplicationManager::updateMultiprogramMemory (juce::uint16 parameter, in
     return true;
 }
 
-int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* queue, unsigned int index, int value, int type)
+int PX_ParameterRouter::handleParameterValueChange (PX_LockFreeValueQueue* queue, unsigned int index, int value, int type)
 {
     const auto d = decode (index);
     int programId = 0;
 
     if (d.part != 0)
     {
-        programId = getActiveMultiProgramId();
+        programId = manager.getActiveMultiProgramId();
 
         if (d.part < 0 || programId < 0)
             return 4;
     }
     else
     {
-        programId = (d.parameter == 144 && d.pageCode == pageCodes::multiTempo) ? getActiveMultiProgramId() : getActiveSingleProgramId();
+        programId = (d.parameter == 144 && d.pageCode == pageCodes::multiTempo) ? manager.getActiveMultiProgramId() : manager.getActiveSingleProgramId();
 
         if (programId < 0)
             return 4;
@@ -316,10 +424,10 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
     const int vstIndex = (int) index;
     const int oldValue = queue != nullptr ? (queue->getValue (index) & 0xFF) : 0;
     auto& devices = processor.getMidiDeviceManager();
-    const int dataOut = readDataOutputId();
+    const int dataOut = manager.readDataOutputId();
 
     auto hostNotice = [&] {
-        processor.postMessageToProcessor (new PX_Message (PX_Message::hostParameterChange, vstIndex, hostValueOf (vstIndex, value)));
+        processor.postMessageToProcessor (new PX_Message (PX_Message::hostParameterChange, vstIndex, manager.midiToVstValue (vstIndex, value)));
     };
     auto hostOut = [&] { devices.sendMessageToHost (message); };
     auto dataOutSend = [&] { devices.sendMessageToOutDevice (message, dataOut); };
@@ -333,7 +441,7 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
         int part = d.part;
 
         if (! message.isSysEx() && message.getChannel() > 0)
-            part = getOneBasedMultipartOfMidiChannel (message.getChannel() - 1);
+            part = manager.getOneBasedMultipartOfMidiChannel (message.getChannel() - 1);
 
         setMultipartMeter (part, d.pageCode, 1.0f);
     };
@@ -361,7 +469,7 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
 
         case EventType::dataMidiInput:
             if (processor.getSettings().getEditPagesLinked())
-                indexChecker.recordIndexUsage (d.parameter, d.part, d.pageCode);
+                manager.getIndexChecker().recordIndexUsage (d.parameter, d.part, d.pageCode);
             hostNotice();
             hostOut();
             dataOutSend();
@@ -418,7 +526,7 @@ int PX_ApplicationManager::handleParameterValueChange (PX_LockFreeValueQueue* qu
     return 5;
 }
 
-void PX_ApplicationManager::handleUnQueuedParameter (PX_LockFreeValueQueue*, unsigned int index, int value, int type)
+void PX_ParameterRouter::handleUnQueuedParameter (PX_LockFreeValueQueue*, unsigned int index, int value, int type)
 {
     if (type != (int) EventType::globalSetting)
         return;
@@ -432,10 +540,10 @@ void PX_ApplicationManager::handleUnQueuedParameter (PX_LockFreeValueQueue*, uns
         {
             switch (d.parameter)
             {
-                case PX_HLControls::globalMidiChannelSetting: sendGlobalMidiChannel (value); break;
-                case PX_HLControls::deviceIdSetting:          sendDeviceId (value); break;
-                case PX_HLControls::panelDestinationSetting:  sendPanelDestination (value); break;
-                case PX_HLControls::keyboardLocalSetting:     sendKeyboardLocal (value); break;
+                case PX_HLControls::globalMidiChannelSetting: manager.sendGlobalMidiChannel (value); break;
+                case PX_HLControls::deviceIdSetting:          manager.sendDeviceId (value); break;
+                case PX_HLControls::panelDestinationSetting:  manager.sendPanelDestination (value); break;
+                case PX_HLControls::keyboardLocalSetting:     manager.sendKeyboardLocal (value); break;
                 default: break;
             }
         }
@@ -448,32 +556,32 @@ void PX_ApplicationManager::handleUnQueuedParameter (PX_LockFreeValueQueue*, uns
     if (d.parameter == 66)
     {
         processor.getSettings().setkeyboardTranspose (value);
-        sendToHostAndData (message, true, true);
+        manager.sendToHostAndData (message, true, true);
         return;
     }
 
-    sendToHostAndData (message, true, true);
+    manager.sendToHostAndData (message, true, true);
 
     int part = d.part;
 
     if (! message.isSysEx() && message.getChannel() > 0)
-        part = getOneBasedMultipartOfMidiChannel (message.getChannel() - 1);
+        part = manager.getOneBasedMultipartOfMidiChannel (message.getChannel() - 1);
 
     setMultipartMeter (part, d.pageCode, 1.0f);
 }
 
 //==============================================================================
-juce::MidiMessage PX_ApplicationManager::prepareMidiMessage (int parameter, int value, int part, int pageCode)
+juce::MidiMessage PX_ParameterRouter::prepareMidiMessage (int parameter, int value, int part, int pageCode)
 {
     juce::MidiMessage message;
 
     if (pageCode == pageCodes::singleParameter || pageCode == pageCodes::multiDelRev)
     {
-        message = createControllerMessage (parameter, getMidiChannelFromOneBasedMultipart (part), value);
+        message = manager.createControllerMessage (parameter, manager.getMidiChannelFromOneBasedMultipart (part), value);
     }
     else if (pageCode == pageCodes::multiTempo)
     {
-        message = createControllerMessage (144, getMidiChannelOfActiveMultipart(), value);
+        message = manager.createControllerMessage (144, manager.getMidiChannelOfActiveMultipart(), value);
     }
     else
     {
@@ -490,19 +598,19 @@ juce::MidiMessage PX_ApplicationManager::prepareMidiMessage (int parameter, int 
             body.append (bytes, sizeof (bytes));
         }
 
-        message = createSysExMessage (body, readSettingsDeviceId(), false);
+        message = manager.createSysExMessage (body, manager.readSettingsDeviceId(), false);
     }
 
     message.setTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
     return message;
 }
 
-bool PX_ApplicationManager::isMultipartValidForMidiMessage (const juce::MidiMessage& message, int part)
+bool PX_ParameterRouter::isMultipartValidForMidiMessage (const juce::MidiMessage& message, int part)
 {
-    if (message.isSysEx() || part <= 0 || getEditMode() == editModes::single)
+    if (message.isSysEx() || part <= 0 || manager.getEditMode() == editModes::single)
         return true;
 
-    const int lowest = getOneBasedMultipartOfMidiChannel (message.getChannel() - 1);
+    const int lowest = manager.getOneBasedMultipartOfMidiChannel (message.getChannel() - 1);
 
     if (lowest == part || root.getActivePluginEditor() == nullptr)
         return true;
@@ -511,11 +619,11 @@ bool PX_ApplicationManager::isMultipartValidForMidiMessage (const juce::MidiMess
     return false;
 }
 
-void PX_ApplicationManager::setMultipartMeter (int part, int pageCode, float level)
+void PX_ParameterRouter::setMultipartMeter (int part, int pageCode, float level)
 {
     auto& devices = processor.getMidiDeviceManager();
-    const bool hasOutput = devices.getOutput (readDataOutputId()) != nullptr || devices.getHostOutput() != nullptr;
+    const bool hasOutput = devices.getOutput (manager.readDataOutputId()) != nullptr || devices.getHostOutput() != nullptr;
 
     if (hasOutput && part >= 1 && pageCode != pageCodes::multiDelRev)
-        sendSetMeterMessage (part - 1, level);
+        manager.sendSetMeterMessage (part - 1, level);
 }
