@@ -30,7 +30,7 @@ namespace
             singles.setFont (lf.getFont (0));
             singles.setFontColour (lf.findColour (0));
 
-            list = std::make_unique<PX_ProgramManagerListBox> (*processor, manager, "ProgramManagerListBox", lf);
+            list = std::make_unique<PX_ProgramManagerListBox> (*processor, manager, processor->getDialogHandler(), "ProgramManagerListBox", lf);
             list->setLookAndFeel (&lf);
             list->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentWhite);
             list->getViewport()->setScrollBarsShown (true, false);
