@@ -195,8 +195,6 @@ public:
     // Background, kept by the window's PX_WindowBackground
     void createBackgroundImage() { background.createBackgroundImage(); }
     void createBackgroundImageNoKeyboard() { background.createBackgroundImageNoKeyboard(); }
-    void updateBackgroundGraphics (const juce::Image& composed) { background.updateBackgroundGraphics (composed); }
-    void preRenderBackground() { background.preRenderBackground(); }
     const juce::Image& getBackgroundImage() const noexcept { return background.getBackgroundImage(); }
 
     //==============================================================================
