@@ -89,7 +89,7 @@ namespace
 PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& dialogs,
                       lumoApplication::ApplicationCommandManager& commands, lumoHotKeys::HotKeyManager& hotKeys, HL_LookAndFeel& lf)
     : juce::AudioProcessorEditor (owner), processorRef (p), appManager (m), dialogHandler (dialogs),
-      commandManager (commands), hotKeyManager (hotKeys), lookAndFeel (&lf)
+      commandManager (commands), hotKeyManager (hotKeys), lookAndFeel (&lf), background (*this, lf, p)
 {
     setLookAndFeel (lookAndFeel);
     setWantsKeyboardFocus (true);
@@ -175,7 +175,7 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     buildPanels();
     buildInfoArea();
 
-    lookAndFeel->setColourTheme (processorRef.getSettings().getColorThemeId());
+    background.setColourTheme (processorRef.getSettings().getColorThemeId());
 
     windowSizeId = processorRef.getSettings().getAppSizeId();
     setSize (windowWidth, windowSizeId != 0 ? smallHeight : fullHeight);
@@ -430,10 +430,7 @@ void PX_Editor::buildInfoArea()
 //==============================================================================
 void PX_Editor::paint (juce::Graphics& g)
 {
-    if (backgroundImage.isValid())
-        g.drawImageAt (backgroundImage, 0, 0);
-    else
-        g.fillAll (lookAndFeel->findColour (ThemeColourId::windowBackground));
+    background.paint (g);
 
     if (transposeKnob->isVisible())
     {
@@ -452,7 +449,7 @@ juce::Colour PX_Editor::getTransposeCaptionColour() const
 {
     // The caption stands on the bare background, light in some themes and dark in others:
     // a light grey where that reads, else the dark grey of the window's frames.
-    const auto ground = hlContrast::meanColour (backgroundImage, getTransposeCaptionArea());
+    const auto ground = hlContrast::meanColour (background.getBackgroundImage(), getTransposeCaptionArea());
     return hlContrast::clearer (juce::Colour (0xffc8c8c8), juce::Colour (0xff383838), ground);
 }
 

@@ -9,6 +9,7 @@
 #include "core/programs/PX_SettingsView.h"
 #include "editor/lists/PX_MultipartManagerListBox.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
+#include "editor/window/PX_WindowBackground.h"
 #include "librarian/lists/PX_ListViewLink.h"
 #include "pages/base/PX_PageWindow.h"
 #include "services/commands/CommandWindow.h"
@@ -66,8 +67,9 @@ enum EJumpTargetIds
     The window's operations are spread over several files by concern: building, layout
     and wiring here; edit modes and page switching in PX_EditorModes.cpp; its own buttons,
     knobs, search and keys in PX_EditorControls.cpp; the editor settings in
-    PX_EditorState.cpp; the More menu in PX_EditorMoreMenu.cpp; the background in
-    PX_EditorBackground.cpp. Message thread only. */
+    PX_EditorState.cpp; the More menu in PX_EditorMoreMenu.cpp. The background picture
+    and the theme colours of the children belong to its PX_WindowBackground. Message
+    thread only. */
 class PX_Editor : public juce::AudioProcessorEditor,
                   public juce::Button::Listener,
                   public juce::Slider::Listener,
@@ -190,12 +192,10 @@ public:
     void moreMenuItemChosen (int itemId);
 
     //==============================================================================
-    // Background (PX_EditorBackground.cpp)
-    void createBackgroundImage();
-    void createBackgroundImageNoKeyboard();
-    void updateBackgroundGraphics (const juce::Image& composed);
-    void preRenderBackground();
-    const juce::Image& getBackgroundImage() const noexcept { return backgroundImage; }
+    // Background, kept by the window's PX_WindowBackground
+    void createBackgroundImage() { background.createBackgroundImage(); }
+    void createBackgroundImageNoKeyboard() { background.createBackgroundImageNoKeyboard(); }
+    const juce::Image& getBackgroundImage() const noexcept { return background.getBackgroundImage(); }
 
     //==============================================================================
     // Editor settings (PX_EditorState.cpp)
@@ -300,8 +300,8 @@ private:
     lumoApplication::ApplicationCommandManager& commandManager;
     lumoHotKeys::HotKeyManager& hotKeyManager;
     HL_LookAndFeel* lookAndFeel = nullptr;
+    PX_WindowBackground background;
     juce::StringArray favouriteFolders;
-    juce::Image backgroundImage;
     juce::ModifierKeys modifierKeys;
 
     std::unique_ptr<PX_Slider> volumeKnob;

@@ -62,7 +62,7 @@ void PX_Editor::moreMenuItemChosen (int itemId)
     {
         // The theme is set before any size change, so the one layout that follows builds
         // the background in the new theme and nothing is composed twice.
-        lookAndFeel->setColourTheme (theme);
+        background.setColourTheme (theme);
         settings.setColorThemeId (theme);
 
         if (PX_MoreMenu::themeNeedsFullSize (theme) && (settings.getAppSizeId() != 0 || getHeight() != fullHeight))

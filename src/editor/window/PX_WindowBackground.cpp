@@ -1,6 +1,4 @@
-// The window's background: composed once per layout or theme, handed to the children.
-
-#include "editor/window/PX_Editor.h"
+#include "editor/window/PX_WindowBackground.h"
 
 #include "controls/buttons/PX_ShapeButton.h"
 #include "controls/display/PX_InfoControl.h"
@@ -18,57 +16,80 @@
 #include "editor/window/HL_EditPageArray.h"
 #include "editor/window/PX_BackgroundComposer.h"
 #include "editor/window/PX_ComponentArray.h"
+#include "editor/window/PX_Editor.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "pages/base/HL_EditPage.h"
 
-void PX_Editor::createBackgroundImage()
+PX_WindowBackground::PX_WindowBackground (PX_Editor& w, HL_LookAndFeel& lf, IfcProcessor& p)
+    : window (w), lookAndFeel (lf), processorRef (p)
 {
-    updateBackgroundGraphics (PX_BackgroundComposer::composeWithKeyboard (*lookAndFeel));
-    preRenderBackground();
-    repaint();
 }
 
-void PX_Editor::createBackgroundImageNoKeyboard()
+void PX_WindowBackground::paint (juce::Graphics& g) const
 {
-    updateBackgroundGraphics (PX_BackgroundComposer::composeNoKeyboard (*lookAndFeel));
-    preRenderBackground();
-    repaint();
+    if (backgroundImage.isValid())
+        g.drawImageAt (backgroundImage, 0, 0);
+    else
+        g.fillAll (lookAndFeel.findColour (ThemeColourId::windowBackground));
 }
 
-void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
+void PX_WindowBackground::setColourTheme (int themeId)
+{
+    lookAndFeel.setColourTheme (themeId);
+}
+
+void PX_WindowBackground::createBackgroundImage()
+{
+    updateBackgroundGraphics (PX_BackgroundComposer::composeWithKeyboard (lookAndFeel));
+    preRenderBackground();
+    window.repaint();
+}
+
+void PX_WindowBackground::createBackgroundImageNoKeyboard()
+{
+    updateBackgroundGraphics (PX_BackgroundComposer::composeNoKeyboard (lookAndFeel));
+    preRenderBackground();
+    window.repaint();
+}
+
+void PX_WindowBackground::updateBackgroundGraphics (const juce::Image& composed)
 {
     if (! composed.isValid())
         return;
 
-    auto& lf = *lookAndFeel;
+    auto& lf = lookAndFeel;
     auto colour = [&lf] (ThemeColourId id) { return lf.findColour (id); };
 
-    backgroundImage = PX_BackgroundComposer::fitToWindowHeight (composed, getHeight());
+    backgroundImage = PX_BackgroundComposer::fitToWindowHeight (composed, window.getHeight());
     auto pieceUnder = [this] (juce::Rectangle<int> bounds) {
         return backgroundImage.getClippedImage (bounds.getIntersection (backgroundImage.getBounds()));
     };
 
     // The panels: each gets the piece under the panel area.
-    const auto panelPiece = pieceUnder (panelArea->getBounds());
-    for (int i = 0; i < panelArea->getNumComponents(); ++i)
-        if (auto* panel = dynamic_cast<PX_BackgroundPieceTaker*> (panelArea->getComponent (i)))
+    auto& panelArea = window.getPanelArea();
+    const auto panelPiece = pieceUnder (panelArea.getBounds());
+    for (int i = 0; i < panelArea.getNumComponents(); ++i)
+        if (auto* panel = dynamic_cast<PX_BackgroundPieceTaker*> (panelArea.getComponent (i)))
             panel->setImage (panelPiece);
 
     // The list frames with their row meters.
-    for (auto* child : getChildren())
+    for (auto* child : window.getChildren())
         if (auto* container = dynamic_cast<PX_ProgramManagerContainer*> (child))
         {
             container->setImage (pieceUnder (container->getBounds()));
             container->setMeterForegroundColour (colour (ThemeColourId::foreground));
         }
 
-    for (auto* button : { btnOsc.get(), btnFilter.get(), btnLfo.get(), btnDefineables.get(), btnCtrl.get(),
-                          btnCommon.get(), btnSingleFx.get(), btnAssign.get(), btnEq.get(), btnDelRev.get() })
-        button->setNotificationColor (colour (ThemeColourId::referenceTagFill));
+    // The Multi page's and the settings' buttons keep their notification colour.
+    for (auto page : { EditPageId::osc, EditPageId::filter, EditPageId::lfo, EditPageId::defineables, EditPageId::control,
+                       EditPageId::common, EditPageId::singleFx, EditPageId::assign, EditPageId::equalizer,
+                       EditPageId::singleDelRev })
+        window.getEditPageSelectButton (editPages::toInt (page))->setNotificationColor (colour (ThemeColourId::referenceTagFill));
 
     // The search field; a theme change clears a search, and the window hears it.
+    auto* searchField = &window.getSearchField();
     searchField->setBackgroundImage (pieceUnder (searchField->getBounds()));
     searchField->setColour (juce::TextEditor::backgroundColourId, colour (ThemeColourId::textFieldBackground));
     searchField->setColour (juce::TextEditor::textColourId, colour (ThemeColourId::textFieldText));
@@ -79,8 +100,8 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
     searchField->applyColourToAllText (colour (ThemeColourId::textFieldText), true);
     searchField->setText ({}, true);
 
-    for (PX_InfoControl* field : { sessionField.get(), programField.get(), (PX_InfoControl*) compareField.get(),
-                                   tempoField.get(), (PX_InfoControl*) quickTips.get() })
+    for (PX_InfoControl* field : { &window.getSessionField(), &window.getProgramField(), (PX_InfoControl*) &window.getCompareField(),
+                                   &window.getTempoField(), (PX_InfoControl*) &window.getQuickTips() })
     {
         field->setBackgroundImage (pieceUnder (field->getBounds()));
         field->setForegroundColour (colour (ThemeColourId::foreground));
@@ -88,15 +109,16 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
         field->repaint();
     }
 
-    for (auto* knob : { volumeKnob.get(), transposeKnob.get() })
+    auto* volumeKnob = &window.getVolumeKnob();
+    for (auto* knob : { volumeKnob, &window.getTransposeKnob() })
     {
         knob->backgroundImage = pieceUnder (knob->getBounds());
         knob->setLabelBackgroundColour (colour (ThemeColourId::valueBoxBackground));
         // The volume shows in the frame colour; where a theme gives that colour and the label's
         // background nearly the same brightness (dark red or grey on black), it takes the
         // control text colour instead, so the value stays readable.
-        auto text = colour (knob == volumeKnob.get() ? ThemeColourId::foreground : ThemeColourId::valueBoxText);
-        if (knob == volumeKnob.get() && std::abs (text.getPerceivedBrightness() - colour (ThemeColourId::valueBoxBackground).getPerceivedBrightness()) < 0.3f)
+        auto text = colour (knob == volumeKnob ? ThemeColourId::foreground : ThemeColourId::valueBoxText);
+        if (knob == volumeKnob && std::abs (text.getPerceivedBrightness() - colour (ThemeColourId::valueBoxBackground).getPerceivedBrightness()) < 0.3f)
             text = colour (ThemeColourId::valueBoxText);
         knob->setLabelTextColour (text);
 
@@ -112,6 +134,7 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
         knob->repaint();
     }
 
+    auto* statusLine = &window.getStatusLine();
     statusLine->setBackgroundColour (colour (ThemeColourId::statusBackground));
     statusLine->setForegroundColour (colour (ThemeColourId::statusText));
     statusLine->setMeterColour (colour (ThemeColourId::statusText));
@@ -122,7 +145,7 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
                                      (PX_ProgramManager*) &processorRef.getMultipartManager() })
         list->setFontColour (colour (ThemeColourId::foreground));
 
-    for (juce::ListBox* list : { (juce::ListBox*) getProgramManagerListBox(), (juce::ListBox*) getPartManagerListBox() })
+    for (juce::ListBox* list : { (juce::ListBox*) window.getProgramManagerListBox(), (juce::ListBox*) window.getPartManagerListBox() })
     {
         if (list == nullptr)
             continue;
@@ -134,12 +157,13 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
         list->repaint();
     }
 
+    auto* pageArea = &window.getPageArea();
     pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::trackColourId, colour (ThemeColourId::pageScrollBar));
     pageArea->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, colour (ThemeColourId::pageScrollBar));
 
     // Every page, shown or not, gets the piece of a full page height, so a page switched to
     // later never shows the old theme; a hidden page composes its picture when first shown.
-    const auto pagePiece = pieceUnder ({ pageArea->getX(), pageArea->getY(), pageArea->getWidth(), pageHeight });
+    const auto pagePiece = pieceUnder ({ pageArea->getX(), pageArea->getY(), pageArea->getWidth(), PX_Editor::pageHeight });
     const HL_ComposedImageCache::ScopedSharedPiece sharedPiece (lf.getComposedImageCache(), pagePiece);
     for (int i = 0; i < pageArea->getNumComponents(); ++i)
     {
@@ -152,7 +176,7 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
         page->repaint();
     }
 
-    for (auto* child : getChildren())
+    for (auto* child : window.getChildren())
         if (auto* button = dynamic_cast<PX_ShapeButton*> (child))
         {
             button->setBackgroundImage (pieceUnder (button->getBounds()));
@@ -162,14 +186,14 @@ void PX_Editor::updateBackgroundGraphics (const juce::Image& composed)
         }
 }
 
-void PX_Editor::preRenderBackground()
+void PX_WindowBackground::preRenderBackground()
 {
     // The frame goes around the Multipart list's container, at its fixed place until the
     // window holds one.
     auto partList = PX_BackgroundComposer::defaultMultipartListBounds();
-    for (auto* child : getChildren())
+    for (auto* child : window.getChildren())
         if (dynamic_cast<PX_ProgramManagerContainer*> (child) != nullptr && child->getName() == "MultipartManagerContainer")
             partList = child->getBounds();
 
-    PX_BackgroundComposer::drawGroupFrames (backgroundImage, *lookAndFeel, partList, quickTips->getBounds());
+    PX_BackgroundComposer::drawGroupFrames (backgroundImage, lookAndFeel, partList, window.getQuickTips().getBounds());
 }
