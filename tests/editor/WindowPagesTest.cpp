@@ -23,6 +23,7 @@
 #include "pages/multi/PX_ChannelStrip.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_InfoBox.h"
+#include "support/WindowInput.h"
 
 namespace
 {
@@ -216,6 +217,36 @@ TEST (WindowPages, TheSettingsRecordsTextsAreShownAsInfoBoxes)
     EXPECT_EQ (dialogs.getQueuedMessages()[1], "The synthesizer generation changed: open the window again.");
     EXPECT_EQ (f.ifc().getSettings().getNumErrorMessages(), 0);
     EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateInfoBox);
+}
+
+// The Settings page's port field as the user reaches it: "Preferences" clicked on the
+// window, a click on the data output's field opens the menu of devices, and the device
+// chosen by its text opens for the role.
+TEST (WindowPages, APortChosenFromTheSettingsPagesMenuOpensForItsRole)
+{
+    WindowFixture f;
+    f.showOnScreen();
+    WindowInput input;
+
+    ASSERT_TRUE (input.click (f.button ("Preferences")));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.shownPage() == 12; }));
+    auto* page = dynamic_cast<PX_Settings*> (f.window().getPageArea().getViewedComponent());
+    ASSERT_NE (page, nullptr);
+
+    // Closed first, so that choosing the synthesizer's port is a change the page must show.
+    page->deviceMenuItemChosen (PX_Settings::DeviceRole::dataOutput, (int) f.ifc().getMidiDeviceManager().getOutputNames().size());
+    auto& field = page->getDeviceLabel (PX_Settings::DeviceRole::dataOutput);
+    ASSERT_EQ (field.getText(), "Disabled");
+
+    ASSERT_TRUE (input.click (field));
+    ASSERT_TRUE (WindowInput::waitForMenu());
+    const auto entries = WindowInput::menuEntries();
+    EXPECT_TRUE (entries.contains (ProcessorHarness::synthPortName)) << entries.joinIntoString (", ");
+    EXPECT_TRUE (entries.contains ("Disabled")) << entries.joinIntoString (", ");
+
+    ASSERT_TRUE (input.chooseFromMenu ({ ProcessorHarness::synthPortName }));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return field.getText() == ProcessorHarness::synthPortName; }));
+    EXPECT_TRUE (f.harness.midi().isOutputOpen (ProcessorHarness::synthPortName));
 }
 
 TEST (WindowPages, GalleryOfTheMultiAndSettingsPagesReachedThroughTheirButtons)
