@@ -9,7 +9,6 @@
 #include "catalogue/PX_HLControls.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "core/programs/PX_Program.h"
-#include "core/programs/PX_ProgramKinds.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/queue/PX_Parameter.h"
