@@ -41,11 +41,6 @@ const PX_ProgramKindRow* PX_MultiProgramManager::kindRow() const
     return &programKinds::get (ProgramKind::multi);
 }
 
-juce::SparseSet<int> PX_MultiProgramManager::selectedRows()
-{
-    return getSelectedItems();
-}
-
 void PX_MultiProgramManager::sendUiUpdates (int multi, bool withParts)
 {
     if (! isRow (multi))

@@ -45,8 +45,6 @@ public:
     /** The name search only; the category filters do not apply to Multis. */
     bool shouldHideRow (int row) override;
     const PX_ProgramKindRow* kindRow() const override;
-    /** The same rows as getSelectedItems. */
-    juce::SparseSet<int> selectedRows() override;
     RowMenu getRowMenu (int, juce::Point<float>) const override { return RowMenu::multi; }
     int getActiveRowForEditMode (int editMode) const override;
     bool takesFiles() const override { return true; }

@@ -70,11 +70,6 @@ const PX_ProgramKindRow* PX_MultipartManager::kindRow() const
     return &programKinds::get (ProgramKind::multipart);
 }
 
-juce::SparseSet<int> PX_MultipartManager::selectedRows()
-{
-    return getSelectedItems();
-}
-
 //==============================================================================
 void PX_MultipartManager::activateRow (int row)
 {

@@ -59,8 +59,6 @@ public:
     bool shouldHideRow (int row) override;
     void updatedSelectedItemsFromConnectedListbox() override;
     const PX_ProgramKindRow* kindRow() const override;
-    /** The same rows as getSelectedItems. */
-    juce::SparseSet<int> selectedRows() override;
 
     //==============================================================================
     /** The selected rows; with none, the active part is selected first. */

@@ -348,7 +348,7 @@ const PX_ProgramKindRow* PX_ProgramManager::kindRow() const
 
 juce::SparseSet<int> PX_ProgramManager::selectedRows()
 {
-    return getSelectedSet();
+    return getSelectedItems();
 }
 
 //==============================================================================

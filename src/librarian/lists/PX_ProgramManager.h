@@ -70,7 +70,7 @@ public:
     // IfcProgramList
     /** Null: only the lists of one kind of program answer a row. */
     const PX_ProgramKindRow* kindRow() const override;
-    /** The selected set as it is; the lists of one kind add their empty-selection rule. */
+    /** The list's own getSelectedItems, with its empty-selection rule. */
     juce::SparseSet<int> selectedRows() override;
 
     //==============================================================================

@@ -41,11 +41,6 @@ const PX_ProgramKindRow* PX_SingleProgramManager::kindRow() const
     return &programKinds::get (ProgramKind::single);
 }
 
-juce::SparseSet<int> PX_SingleProgramManager::selectedRows()
-{
-    return getSelectedItems();
-}
-
 //==============================================================================
 void PX_SingleProgramManager::activateRow (int row)
 {

@@ -65,8 +65,6 @@ public:
     /** Category filters first, then the search text in the name. */
     bool shouldHideRow (int row) override;
     const PX_ProgramKindRow* kindRow() const override;
-    /** The same rows as getSelectedItems. */
-    juce::SparseSet<int> selectedRows() override;
 
     //==============================================================================
     /** The selected rows; with none, the active Single is selected first. */
