@@ -22,6 +22,27 @@ public:
     static constexpr int programSearchText        = 42;
     static constexpr int fileSearchText           = 43;
     static constexpr int sharedMidiChannelWarning = 44;
+
+    // Why a file is not loaded into the list it was given to.
+    static constexpr int singleFileNeedsSelectedSingle    = 16;
+    static constexpr int singleFileNotIntoMultis          = 17;
+    static constexpr int singleFileNeedsActiveMulti       = 18;
+    static constexpr int multiFileNotIntoSingles          = 19;
+    static constexpr int multiFileNeedsSelectedMulti      = 20;
+    static constexpr int multiFileNotIntoParts            = 21;
+    static constexpr int collectionNeedsSelectedSingle    = 22;
+    static constexpr int collectionNotIntoMultis          = 23;
+    static constexpr int collectionNeedsActiveMulti       = 24;
+    static constexpr int blockNeedsActiveSingle           = 25;
+    static constexpr int blockNotIntoSinglesInMultiSingle = 26;
+    static constexpr int blockNeedsActiveMulti            = 28;
+    static constexpr int sysExNeedsSelectedSingle         = 29;
+    static constexpr int midiFileNeedsSelectedSingle      = 30;
+    static constexpr int sysExNeedsSelectedMulti          = 31;
+    static constexpr int midiFileNeedsSelectedMulti       = 32;
+    static constexpr int sysExNeedsActiveMulti            = 33;
+    static constexpr int midiFileNeedsActiveMulti         = 34;
+    static constexpr int channelStripNotIntoSingles       = 35;
     // clang-format on
 
     /** The text of the id; text 0 for an id the table does not hold. */

@@ -3,6 +3,7 @@
 #include "librarian/files/PX_HL_FileReader.h"
 #include "librarian/files/PX_HL_FileWriter.h"
 #include "core/programs/PX_ProgramKinds.h"
+#include "core/texts/HL_StringResources.h"
 
 namespace
 {
@@ -43,6 +44,7 @@ namespace fileTypeTable
     using D = FileDragRow;
     using W = RefusalWhen;
     using R = PX_HL_FileReader;
+    using X = HL_StringResources;
 
     constexpr T S = T::singleList, M = T::multiList, P = T::multipartList, C = T::clipboard;
 
@@ -54,40 +56,40 @@ namespace fileTypeTable
         //  saved from Singles, Multis, Parts       loader  writer
         { FileFilterId::osc,          "Osc",          EditPageId::osc,          true,  G::blocks,     false, false, false,
           { { S }, { P }, { P } },                                                     { S, P, P },
-          D::active, D::none, D::active,           { { S, W::notSingleMode, 26 }, { S, W::noActiveSingle, 25 }, { M, W::noActivePart, 28 }, { P, W::noActivePart, 28 } },
+          D::active, D::none, D::active,           { { S, W::notSingleMode, X::blockNotIntoSinglesInMultiSingle }, { S, W::noActiveSingle, X::blockNeedsActiveSingle }, { M, W::noActivePart, X::blockNeedsActiveMulti }, { P, W::noActivePart, X::blockNeedsActiveMulti } },
           true, false, true,                       &R::loadBlockFile, fileTypeSaveBlocks },
         { FileFilterId::filter,       "Filter",       EditPageId::filter,       true,  G::blocks,     false, false, false,
           { { S }, { P }, { P } },                                                     { S, P, P },
-          D::active, D::none, D::active,           { { S, W::notSingleMode, 26 }, { S, W::noActiveSingle, 25 }, { M, W::noActivePart, 28 }, { P, W::noActivePart, 28 } },
+          D::active, D::none, D::active,           { { S, W::notSingleMode, X::blockNotIntoSinglesInMultiSingle }, { S, W::noActiveSingle, X::blockNeedsActiveSingle }, { M, W::noActivePart, X::blockNeedsActiveMulti }, { P, W::noActivePart, X::blockNeedsActiveMulti } },
           true, false, true,                       &R::loadBlockFile, fileTypeSaveBlocks },
         { FileFilterId::lfo,          "Lfo",          EditPageId::lfo,          true,  G::blocks,     false, false, false,
           { { S }, { P }, { P } },                                                     { S, P, P },
-          D::active, D::none, D::active,           { { S, W::notSingleMode, 26 }, { S, W::noActiveSingle, 25 }, { M, W::noActivePart, 28 }, { P, W::noActivePart, 28 } },
+          D::active, D::none, D::active,           { { S, W::notSingleMode, X::blockNotIntoSinglesInMultiSingle }, { S, W::noActiveSingle, X::blockNeedsActiveSingle }, { M, W::noActivePart, X::blockNeedsActiveMulti }, { P, W::noActivePart, X::blockNeedsActiveMulti } },
           true, false, true,                       &R::loadBlockFile, fileTypeSaveBlocks },
         { FileFilterId::control,      "Control",      EditPageId::control,      true,  G::blocks,     false, false, false,
           { { S }, { P }, { P } },                                                     { S, P, P },
-          D::active, D::none, D::active,           { { S, W::notSingleMode, 26 }, { S, W::noActiveSingle, 25 }, { M, W::noActivePart, 28 }, { P, W::noActivePart, 28 } },
+          D::active, D::none, D::active,           { { S, W::notSingleMode, X::blockNotIntoSinglesInMultiSingle }, { S, W::noActiveSingle, X::blockNeedsActiveSingle }, { M, W::noActivePart, X::blockNeedsActiveMulti }, { P, W::noActivePart, X::blockNeedsActiveMulti } },
           true, false, true,                       &R::loadBlockFile, fileTypeSaveBlocks },
         { FileFilterId::common,       "Common",       EditPageId::common,       true,  G::blocks,     false, false, false,
           { { S }, { P }, { P } },                                                     { S, P, P },
-          D::active, D::none, D::active,           { { S, W::notSingleMode, 26 }, { S, W::noActiveSingle, 25 }, { M, W::noActivePart, 28 }, { P, W::noActivePart, 28 } },
+          D::active, D::none, D::active,           { { S, W::notSingleMode, X::blockNotIntoSinglesInMultiSingle }, { S, W::noActiveSingle, X::blockNeedsActiveSingle }, { M, W::noActivePart, X::blockNeedsActiveMulti }, { P, W::noActivePart, X::blockNeedsActiveMulti } },
           true, false, true,                       &R::loadBlockFile, fileTypeSaveBlocks },
         { FileFilterId::singleFx,     "Single FX",    EditPageId::singleFx,     true,  G::blocks,     false, false, false,
           { { S }, { P }, { P } },                                                     { S, P, P },
-          D::active, D::none, D::active,           { { S, W::notSingleMode, 26 }, { S, W::noActiveSingle, 25 }, { M, W::noActivePart, 28 }, { P, W::noActivePart, 28 } },
+          D::active, D::none, D::active,           { { S, W::notSingleMode, X::blockNotIntoSinglesInMultiSingle }, { S, W::noActiveSingle, X::blockNeedsActiveSingle }, { M, W::noActivePart, X::blockNeedsActiveMulti }, { P, W::noActivePart, X::blockNeedsActiveMulti } },
           true, false, true,                       &R::loadBlockFile, fileTypeSaveBlocks },
         // A Multi has a Delay/Reverb of its own, its parts have none.
         { FileFilterId::delayReverb,  "Delay/Reverb", EditPageId::singleDelRev, true,  G::blocks,     false, false, false,
           { { S }, { M }, { M } },                                                     { S, P, P },
-          D::active, D::active, D::active,         { { S, W::notSingleMode, 26 }, { S, W::noActiveSingle, 25 }, { M, W::noActivePart, 28 }, { P, W::noActivePart, 28 } },
+          D::active, D::active, D::active,         { { S, W::notSingleMode, X::blockNotIntoSinglesInMultiSingle }, { S, W::noActiveSingle, X::blockNeedsActiveSingle }, { M, W::noActivePart, X::blockNeedsActiveMulti }, { P, W::noActivePart, X::blockNeedsActiveMulti } },
           true, true, false,                       &R::loadBlockFile, fileTypeSaveBlocks },
         { FileFilterId::single,       "Single",       EditPageId::none,         false, G::ownButton,  false, false, false,
           { { S, C }, { P, C }, { P, S, C } },                                         { S, P, P },
-          D::underPointer, D::none, D::underPointer, { { S, W::noRow, 16 }, { M, W::always, 17 }, { P, W::noPartTarget, 18 } },
+          D::underPointer, D::none, D::underPointer, { { S, W::noRow, X::singleFileNeedsSelectedSingle }, { M, W::always, X::singleFileNotIntoMultis }, { P, W::noPartTarget, X::singleFileNeedsActiveMulti } },
           true, false, true,                       &R::loadSingleProgramFile, fileTypeSaveSingles },
         { FileFilterId::multi,        "Multi",        EditPageId::none,         false, G::ownButton,  false, false, false,
           { {}, { M }, { M } },                                                        { S, M, M },
-          D::none, D::underPointer, D::none,       { { S, W::always, 19 }, { M, W::noRow, 20 }, { P, W::always, 21 } },
+          D::none, D::underPointer, D::none,       { { S, W::always, X::multiFileNotIntoSingles }, { M, W::noRow, X::multiFileNeedsSelectedMulti }, { P, W::always, X::multiFileNotIntoParts } },
           false, true, false,                      &R::loadMultiProgramFile, fileTypeSaveMultis },
         { FileFilterId::session,      "Session",      EditPageId::none,         false, G::ownButton,  true,  false, false,
           { { T::session }, { T::session }, { T::session } },                          { T::session, T::session, T::session },
@@ -96,31 +98,31 @@ namespace fileTypeTable
         // Exported by their page, never from a list.
         { FileFilterId::defineables,  "Defineables",  EditPageId::defineables,  true,  G::blocks,     false, false, false,
           { { T::defineables }, { T::defineables }, { T::defineables } },              { S, P, P },
-          D::none, D::none, D::none,               { { S, W::notSingleMode, 26 }, { S, W::noActiveSingle, 25 }, { M, W::noActivePart, 28 }, { P, W::noActivePart, 28 } },
+          D::none, D::none, D::none,               { { S, W::notSingleMode, X::blockNotIntoSinglesInMultiSingle }, { S, W::noActiveSingle, X::blockNeedsActiveSingle }, { M, W::noActivePart, X::blockNeedsActiveMulti }, { P, W::noActivePart, X::blockNeedsActiveMulti } },
           false, false, false,                     &R::loadDefineablesFile, nullptr },
         { FileFilterId::channelStrip, "Channelstrip", EditPageId::channelStrip, true,  G::none,       false, true,  false,
           { { M }, { M }, { M } },                                                     { S, P, P },
-          D::none, D::active, D::none,             { { S, W::always, 35 }, { M, W::noActivePart, 28 }, { P, W::noActivePart, 28 } },
+          D::none, D::active, D::none,             { { S, W::always, X::channelStripNotIntoSingles }, { M, W::noActivePart, X::blockNeedsActiveMulti }, { P, W::noActivePart, X::blockNeedsActiveMulti } },
           false, false, true,                      &R::loadBlockFile, fileTypeSaveBlocks },
         { FileFilterId::sysEx,        "SysEx",        EditPageId::none,         false, G::ownButton,  false, false, true,
           { { S }, { M, P }, { P, S } },                                               { S, P, P },
-          D::underPointer, D::underPointer, D::underPointer, { { S, W::noRow, 29 }, { M, W::noRow, 31 }, { P, W::noPartTarget, 33 } },
+          D::underPointer, D::underPointer, D::underPointer, { { S, W::noRow, X::sysExNeedsSelectedSingle }, { M, W::noRow, X::sysExNeedsSelectedMulti }, { P, W::noPartTarget, X::sysExNeedsActiveMulti } },
           true, true, true,                        &R::loadSysExFile, fileTypeSaveSysEx },
         { FileFilterId::assign,       "Assign",       EditPageId::assign,       true,  G::blocks,     false, false, false,
           { { S }, { P }, { P } },                                                     { S, P, P },
-          D::active, D::none, D::active,           { { S, W::notSingleMode, 26 }, { S, W::noActiveSingle, 25 }, { M, W::noActivePart, 28 }, { P, W::noActivePart, 28 } },
+          D::active, D::none, D::active,           { { S, W::notSingleMode, X::blockNotIntoSinglesInMultiSingle }, { S, W::noActiveSingle, X::blockNeedsActiveSingle }, { M, W::noActivePart, X::blockNeedsActiveMulti }, { P, W::noActivePart, X::blockNeedsActiveMulti } },
           true, false, true,                       &R::loadBlockFile, fileTypeSaveBlocks },
         { FileFilterId::equalizer,    "Equalizer",    EditPageId::equalizer,    true,  G::blocks,     false, false, false,
           { { S }, { P }, { P } },                                                     { S, P, P },
-          D::active, D::none, D::active,           { { S, W::notSingleMode, 26 }, { S, W::noActiveSingle, 25 }, { M, W::noActivePart, 28 }, { P, W::noActivePart, 28 } },
+          D::active, D::none, D::active,           { { S, W::notSingleMode, X::blockNotIntoSinglesInMultiSingle }, { S, W::noActiveSingle, X::blockNeedsActiveSingle }, { M, W::noActivePart, X::blockNeedsActiveMulti }, { P, W::noActivePart, X::blockNeedsActiveMulti } },
           true, false, true,                       &R::loadBlockFile, fileTypeSaveBlocks },
         { FileFilterId::collection,   "Collection",   EditPageId::none,         false, G::ownButton,  false, false, false,
           { { S, C }, { P, C }, { P, S, C } },                                         { S, P, P },
-          D::underPointer, D::none, D::underPointer, { { S, W::noRow, 22 }, { M, W::always, 23 }, { P, W::noPartTarget, 24 } },
+          D::underPointer, D::none, D::underPointer, { { S, W::noRow, X::collectionNeedsSelectedSingle }, { M, W::always, X::collectionNotIntoMultis }, { P, W::noPartTarget, X::collectionNeedsActiveMulti } },
           true, false, true,                       &R::loadSingleCollectionFile, fileTypeSaveCollection },
         { FileFilterId::midi,         "Midi",         EditPageId::none,         false, G::ownButton,  false, false, true,
           { { S }, { M, P }, { P, S } },                                               { S, P, P },
-          D::underPointer, D::underPointer, D::underPointer, { { S, W::noRow, 30 }, { M, W::noRow, 32 }, { P, W::noPartTarget, 34 } },
+          D::underPointer, D::underPointer, D::underPointer, { { S, W::noRow, X::midiFileNeedsSelectedSingle }, { M, W::noRow, X::midiFileNeedsSelectedMulti }, { P, W::noPartTarget, X::midiFileNeedsActiveMulti } },
           true, true, true,                        &R::loadMidiFile, fileTypeSaveMidi },
         // Exported by its page, never from a list.
         { FileFilterId::settings,     "Settings",     EditPageId::settings,     true,  G::none,       false, false, false,
