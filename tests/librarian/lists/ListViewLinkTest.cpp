@@ -18,6 +18,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "support/ProcessorHarness.h"
+#include "support/WindowInput.h"
 
 namespace
 {
@@ -111,12 +112,19 @@ TEST (ListViewLink, TheOpenWindowPushesItsProgramListSelectionAndAClosedOneNothi
     std::unique_ptr<juce::AudioProcessorEditor> editor (harness.processor().createEditorIfNeeded());
     auto* window = dynamic_cast<PX_Editor*> (editor.get());
     ASSERT_NE (window, nullptr);
-    ProcessorHarness::pump (20);
+    window->addToDesktop (0);
+    window->setVisible (true);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return window->isShowing() && window->getPeer() != nullptr; }));
 
-    // The view tells its model, the model asks the window, the window pushes the view's rows.
-    window->getProgramManagerListBox()->setSelectedRows (rowSet ({ 3, 4 }), juce::sendNotification);
+    // A click and a shift-click on the rows: the view tells its model, the model asks the
+    // window, the window pushes the view's rows.
+    WindowInput input;
+    auto& list = *window->getProgramManagerListBox();
+    ASSERT_TRUE (input.click (list, list.getRowPosition (3, true).getCentre()));
+    ASSERT_TRUE (input.click (list, list.getRowPosition (4, true).getCentre(), juce::ModifierKeys::shiftModifier));
     EXPECT_EQ (singles.getSelectedSet(), rowSet ({ 3, 4 }));
 
+    window->removeFromDesktop();
     harness.processor().editorBeingDeleted (editor.get());
     editor.reset();
 
