@@ -76,6 +76,7 @@ namespace
     }
 
     constexpr double loadTarget = 5.0;   // a load within five times reading the same file
+    constexpr double bankLoadTarget = 3.0; // a bank, by processor time: the clock of a busy machine blurs it
 }
 
 static void BM_ReadSysExBankIntoMemory (benchmark::State& state)
@@ -159,7 +160,7 @@ static void BM_LoadSessionFile (benchmark::State& state)
 BENCHMARK (BM_LoadSessionFile)->Unit (benchmark::kMicrosecond);
 
 /** A 128-Single bank loaded into the Single list against reading the same file, both in
-    every iteration; the label gives the ratio and the target. */
+    every iteration. Goal: within three times by processor time. */
 static void BM_SysExBankLoadRatio (benchmark::State& state)
 {
     LoadEnvironment environment;
@@ -168,7 +169,7 @@ static void BM_SysExBankLoadRatio (benchmark::State& state)
     juce::SparseSet<int> firstRow;
     firstRow.addRange ({ 0, 1 });
     processor.getSingleProgramManager().setSelectedItems (firstRow);
-    LoadRatio ratio (loadTarget);
+    LoadRatio ratio (bankLoadTarget, LoadRatio::Goal::processorTime);
 
     for (auto _ : state)
     {
@@ -195,7 +196,8 @@ static void BM_SysExBankLoadRatio (benchmark::State& state)
 }
 BENCHMARK (BM_SysExBankLoadRatio)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
-/** A full session file loaded against reading the same file, both in every iteration. */
+/** A full session file loaded against reading the same file, both in every iteration.
+    Goal: within five times. */
 static void BM_SessionFileLoadRatio (benchmark::State& state)
 {
     LoadEnvironment environment;

@@ -119,7 +119,7 @@ BENCHMARK (BM_SetStateInformation)->Unit (benchmark::kMillisecond);
 
 /** The host saves the project and restores it, both in every iteration: the restore
     (setStateInformation until it returns) against the save (getStateInformation). What the
-    restore posts is delivered between iterations, untimed. */
+    restore posts is delivered between iterations, untimed. Goal: within five times. */
 static void BM_HostStateRestoreRatio (benchmark::State& state)
 {
     Environment environment;

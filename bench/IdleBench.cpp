@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchIsolation.h"
+#include "BenchVerdict.h"
 
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
@@ -189,9 +190,7 @@ static void BM_IdleWindowWakeUps (benchmark::State& state)
                      ours, idleTargetPerSecond, ours / idleTargetPerSecond);
         std::printf ("  (the framework's timer thread, which wakes every 100 ms in any window: %.2f /s)\n", framework);
 
-        state.counters["wakeUpsPerSecond"] = ours;
-        state.counters["targetPerSecond"] = idleTargetPerSecond;
-        state.counters["ratioToTarget"] = ours / idleTargetPerSecond;
+        benchVerdict::set (state, "per_second", ours, idleTargetPerSecond);
 
         env.processor->editorBeingDeleted (window.get());
         window.reset();

@@ -1,20 +1,25 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include "BenchVerdict.h"
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 
 /** A load measured against its yardstick (reading the same file, or saving the same state)
     in the same iteration, so a machine whose load changes during the run slows both alike.
     The iteration time is the load's wall time. The counters give both mean times and the
     ratio of the wall times and of the measuring thread's processor times (which a loaded
-    machine's scheduling does not blur), and the target; the label says whether each ratio
-    meets it. */
+    machine's scheduling does not blur); the goal is stated for the measures it holds for. */
 class LoadRatio
 {
 public:
-    explicit LoadRatio (double targetRatio) : target (targetRatio) {}
+    enum class Goal
+    {
+        clockAndProcessorTime,
+        processorTime
+    };
+
+    explicit LoadRatio (double targetRatio, Goal g = Goal::clockAndProcessorTime) : target (targetRatio), goal (g) {}
 
     /** Runs the yardstick once and adds its time. */
     template <typename Work>
@@ -46,14 +51,11 @@ public:
         const auto cpuRatio = load.cpu / yardstick.cpu;
         state.counters["yardstickUs"] = benchmark::Counter (yardstick.wall * 1.0e6 / n);
         state.counters["loadUs"] = benchmark::Counter (load.wall * 1.0e6 / n);
-        state.counters["ratio"] = benchmark::Counter (wallRatio);
-        state.counters["cpuRatio"] = benchmark::Counter (cpuRatio);
-        state.counters["target"] = benchmark::Counter (target);
-
-        char label[128];
-        std::snprintf (label, sizeof (label), "ratio %.1fx (%s), processor time %.1fx (%s), target %.0fx",
-                       wallRatio, wallRatio <= target ? "met" : "missed", cpuRatio, cpuRatio <= target ? "met" : "missed", target);
-        state.SetLabel (label);
+        benchVerdict::set (state, "processor_time", cpuRatio, target);
+        if (goal == Goal::clockAndProcessorTime)
+            benchVerdict::set (state, "clock", wallRatio, target);
+        else
+            state.counters["clockRatio"] = wallRatio;
     }
 
 private:
@@ -80,5 +82,6 @@ private:
     }
 
     double target;
+    Goal goal;
     Seconds yardstick, load;
 };

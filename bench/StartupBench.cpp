@@ -7,6 +7,7 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 #include "BenchIsolation.h"
+#include "BenchVerdict.h"
 #include <algorithm>
 #include <ctime>
 #include <fstream>
@@ -233,27 +234,25 @@ static void reportStartupRatio (benchmark::State& state, std::map<std::string, s
         const std::string unit = cpu ? "_cpu_ms" : "_ms";
         state.counters[measured + unit] = m;
         state.counters[yardstick + unit] = y;
-        state.counters[cpu ? "cpu_ratio" : "ratio"] = y > 0.0 ? m / y : 0.0;
+        benchVerdict::set (state, cpu ? "processor_time" : "clock", y > 0.0 ? m / y : 0.0, target);
     }
-
-    state.counters["target_ratio"] = target;
 }
 
 /** The first window of a process against a reopened one, each sample a fresh process.
-    Goal: the first within 5 times a reopened one. */
+    Goal: the first within 4 times a reopened one. */
 static void BM_FirstWindowAgainstReopened (benchmark::State& state)
 {
     std::map<std::string, std::vector<double>> values;
     for (auto _ : state)
         values = runStartupProbes ("first-window", 5);
 
-    reportStartupRatio (state, values, "first", "reopen", 5.0);
+    reportStartupRatio (state, values, "first", "reopen", 4.0);
 }
 BENCHMARK (BM_FirstWindowAgainstReopened)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 /** Resident memory of a process with its window on screen once idle (median of three
-    processes). Goal: at most half of the 103 MB measured before the window composed only
-    what it shows. */
+    processes). Goal: within the 52 MB it took before the first window was made cheaper, so
+    that no speed is bought with memory. */
 static void BM_IdleWindowResidentMemory (benchmark::State& state)
 {
     std::map<std::string, std::vector<double>> values;
@@ -261,7 +260,7 @@ static void BM_IdleWindowResidentMemory (benchmark::State& state)
         values = runStartupProbes ("idle-memory", 3);
 
     const auto rss = startupProbeMedian (values["rss"]);
-    state.counters["rss_MB"] = rss / (1024.0 * 1024.0);
+    benchVerdict::set (state, "MB", rss / (1024.0 * 1024.0), 52.0);
 }
 BENCHMARK (BM_IdleWindowResidentMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
 
