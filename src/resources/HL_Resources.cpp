@@ -78,4 +78,8 @@ const void* Resource::fontPlainData() { return HolvarinArt::DejaVuSans_ttf; }
 int Resource::fontPlainSize()         { return HolvarinArt::DejaVuSans_ttfSize; }
 const void* Resource::fontBoldData()  { return HolvarinArt::DejaVuSansBold_ttf; }
 int Resource::fontBoldSize()          { return HolvarinArt::DejaVuSansBold_ttfSize; }
+const void* Resource::carriedFacePlainData() { return HolvarinArt::face_plain_bin; }
+int Resource::carriedFacePlainSize()         { return HolvarinArt::face_plain_binSize; }
+const void* Resource::carriedFaceBoldData()  { return HolvarinArt::face_bold_bin; }
+int Resource::carriedFaceBoldSize()          { return HolvarinArt::face_bold_binSize; }
 // clang-format on

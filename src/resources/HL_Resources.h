@@ -15,6 +15,13 @@ namespace Resource
     int fontPlainSize();
     const void* fontBoldData();
     int fontBoldSize();
+
+    /** The same faces cut down to the characters the program shows, in the form
+        HL_CarriedFace reads, made at build time. */
+    const void* carriedFacePlainData();
+    int carriedFacePlainSize();
+    const void* carriedFaceBoldData();
+    int carriedFaceBoldSize();
 }
 
 /** The program's vector symbols as path streams in the framework's binary path format. */

@@ -6,6 +6,7 @@
 // Everything is drawn with juce::Graphics from code, so the output is the same on every run.
 
 #include <JuceHeader.h>
+#include "ArtworkFaces.h"
 #include "ArtworkPages.h"
 #include "catalogue/PX_HLControls.h"
 
@@ -465,6 +466,10 @@ int main (int argc, char* argv[])
     juce::File (argv[3]).loadFileAsData (bold);
     artworkPages::setFaces (juce::Typeface::createSystemTypefaceFor (plain.getData(), plain.getSize()),
                             juce::Typeface::createSystemTypefaceFor (bold.getData(), bold.getSize()));
+
+    if (! artworkFaces::writeCarriedFace (juce::File (argv[2]), folder.getChildFile ("face_plain.bin"))
+        || ! artworkFaces::writeCarriedFace (juce::File (argv[3]), folder.getChildFile ("face_bold.bin")))
+        return 1;
 
     PX_HLControls controls;
 

@@ -56,7 +56,7 @@ void PX_ShapeButton::paint (juce::Graphics& g)
         shape.addRoundedRectangle (2.0f, 2.0f, w - 4.0f, h - 4.0f, 2.0f);
 
     juce::GlyphArrangement glyphs;
-    glyphs.addFittedText (shapeFont.withHeight (h * fontHeightScalingFactor), getButtonText(),
+    glyphs.addFittedText (programFaces->withProgramFace (shapeFont.withHeight (h * fontHeightScalingFactor)), getButtonText(),
                           4.0f, 1.0f, w - 8.0f, h - 2.0f, justification, 1);
     glyphs.createPath (shape);
 

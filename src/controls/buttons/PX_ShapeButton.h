@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/buttons/PX_Button.h"
+#include "resources/HL_CarriedFace.h"
 
 /** A button whose text is drawn as a shape inside a rounded frame: off, a solid plate with
     the text cut out; on, an outline ring with solid text. Reports its help index while
@@ -33,6 +34,7 @@ private:
     bool notification = false;
     juce::Path shape;
     juce::Font shapeFont;
+    juce::SharedResourcePointer<HL_ProgramFaces> programFaces; // stands in for the default face
     juce::Colour backgroundFill { 0xffffffff };
     juce::Colour shapeColour { 0xff000000 };
     juce::Image background;

@@ -116,7 +116,7 @@ void PX_InfoControl::resized()
         const bool narrowed = rowButtons[i]->isVisible();
         const int textWidth = narrowed ? juce::roundToInt (textWidthWithButton * (float) getWidth()) : getWidth();
         editor->setBounds (0, i * rowHeight, textWidth, rowHeight);
-        editor->applyFontToAllText (font.withHeight (juce::jmax (1.0f, rowFontFactor * (float) rowHeight)), true);
+        editor->applyFontToAllText (programFaces->withProgramFace (font.withHeight (juce::jmax (1.0f, rowFontFactor * (float) rowHeight))), true);
 
         rowButtons[i]->setBounds (juce::roundToInt (buttonX * (float) getWidth()), editor->getY(),
                                   juce::roundToInt (buttonWidth * (float) getWidth()), editor->getHeight());
@@ -198,8 +198,15 @@ void PX_InfoControl::setLabelFont (const juce::Font& newFont, float heightFactor
 
 void PX_InfoControl::setLabelText (int row, const juce::String& text)
 {
-    if (isRow (row) && rowEditors[row]->getText() != text)
-        rowEditors[row]->setText (text, false);
+    if (! isRow (row) || rowEditors[row]->getText() == text)
+        return;
+
+    // A row no layout has reached yet measures its text in the field's default font, for
+    // which the framework would look up the system's fonts: the program's face is that face.
+    auto* editor = rowEditors[row];
+    if (editor->getFont().getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
+        editor->setFont (programFaces->withProgramFace (editor->getFont()));
+    editor->setText (text, false);
 }
 
 void PX_InfoControl::setButtonText (int row, const juce::String& text)

@@ -5,6 +5,7 @@
 #include "controls/buttons/PX_ShapeButton.h"
 #include "core/bus/PX_HelpIndexBroadcaster.h"
 #include "core/bus/PX_MessageListener.h"
+#include "resources/HL_CarriedFace.h"
 
 /** A panel of the window's info area: a column of read-only, word-wrapping text rows,
     each with an optional small button at its right end (the session name's "Save
@@ -89,5 +90,7 @@ protected:
     juce::OwnedArray<PX_ShapeButton> rowButtons;
 
 private:
+    juce::SharedResourcePointer<HL_ProgramFaces> programFaces;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_InfoControl)
 };

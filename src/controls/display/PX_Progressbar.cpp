@@ -61,7 +61,7 @@ void PX_Progressbar::resized()
         meterIn->setBounds (0, 0, l, m);
         meterOut->setBounds (0, m, l, m);
 
-        const auto labelFont = font.withHeight ((float) m);
+        const auto labelFont = programFaces->withProgramFace (font.withHeight ((float) m));
         const char* labels[] = { "MIDI IN", "MIDI OUT" };
         PX_HorizontalMeter* targets[] = { meterIn.get(), meterOut.get() };
 

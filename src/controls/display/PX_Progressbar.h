@@ -5,6 +5,7 @@
 
 #include "controls/values/PX_HorizontalMeter.h"
 #include "core/bus/PX_MessageListener.h"
+#include "resources/HL_CarriedFace.h"
 
 class HL_LookAndFeel;
 
@@ -59,6 +60,7 @@ private:
     juce::String text;
     juce::Colour backgroundColour, foregroundColour, meterColour;
     juce::Font font;
+    juce::SharedResourcePointer<HL_ProgramFaces> programFaces; // stands in for the default face
     juce::Rectangle<float> percentageArea, textArea;
     std::unique_ptr<PX_HorizontalMeter> meterIn, meterOut;
     juce::Path outputPath;

@@ -3,37 +3,6 @@
 #include "controls/lookandfeel/HL_LookAndFeelThemeTable.h"
 #include "resources/HL_Resources.h"
 
-struct HL_LookAndFeel::ProgramFaces
-{
-    // Made when text is first measured or drawn, not with the look and feel: the first face
-    // of a process makes the framework scan every font file of the system, and an instance
-    // that a host only creates, scans or restores never shows any text.
-    juce::Typeface::Ptr get (bool bold)
-    {
-        std::lock_guard<std::mutex> guard (lock);
-
-        if (! made)
-        {
-            plain = juce::Typeface::createSystemTypefaceFor (Resource::fontPlainData(), (size_t) Resource::fontPlainSize());
-            boldFace = juce::Typeface::createSystemTypefaceFor (Resource::fontBoldData(), (size_t) Resource::fontBoldSize());
-            made = true;
-        }
-
-        return bold ? boldFace : plain;
-    }
-
-    bool isMade()
-    {
-        std::lock_guard<std::mutex> guard (lock);
-        return made;
-    }
-
-private:
-    std::mutex lock;
-    bool made = false;
-    juce::Typeface::Ptr plain, boldFace;
-};
-
 juce::Typeface::Ptr HL_LookAndFeel::programTypeface (bool bold) const
 {
     return faces->get (bold);

@@ -6,6 +6,7 @@
 
 #include "core/interfaces/IfcTheme.h"
 #include "core/types/PX_SharedIds.h"
+#include "resources/HL_CarriedFace.h"
 
 class PX_Slider;
 class PX_ControlSubLabel;
@@ -112,8 +113,7 @@ public:
 private:
     /** The program's two faces, shared by every look and feel alive and freed with the last
         one, so no face outlives the framework; made on first use. */
-    struct ProgramFaces;
-    juce::SharedResourcePointer<ProgramFaces> faces;
+    juce::SharedResourcePointer<HL_ProgramFaces> faces;
     juce::Typeface::Ptr programTypeface (bool bold) const;
 
     mutable std::mutex imageLock;

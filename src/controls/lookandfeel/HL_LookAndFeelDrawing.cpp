@@ -472,7 +472,7 @@ void HL_LookAndFeel::drawFileListRow (juce::Graphics& g, int width, int height, 
 
     const auto x = 0.09f * H + 1.2f * 0.9f * H;
     juce::GlyphArrangement glyphs;
-    glyphs.addCurtailedLineOfText (getFont (0).boldened().withHeight (0.8f * H), file.getFileName(), x, 0.9f * H,
+    glyphs.addCurtailedLineOfText (juce::Font (programTypeface (true)).withHeight (0.8f * H), file.getFileName(), x, 0.9f * H,
                                    0.9f * W, true);
     const auto bounds = glyphs.getBoundingBox (0, -1, true);
     glyphs.moveRangeOfGlyphs (0, -1, 0.0f, (0.01f * H + (H - 0.01f * H) * 0.5f) - bounds.getCentreY());

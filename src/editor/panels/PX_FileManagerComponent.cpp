@@ -254,6 +254,9 @@ void PX_FileManagerComponent::setImage (const juce::Image& newImage)
     txtSearch->setColour (juce::CaretComponent::caretColourId, lf.findColour (ThemeColourId::textFieldText));
     txtSearch->setColour (juce::TextEditor::highlightColourId, lf.findColour (ThemeColourId::textFieldHighlight));
     txtSearch->setColour (juce::TextEditor::highlightedTextColourId, lf.findColour (ThemeColourId::textFieldHighlightedText));
+    // The field's default font in the program's face, which spares the framework looking
+    // the default face up among the system's fonts.
+    txtSearch->setFont (lf.getFont (0));
     txtSearch->setTextToShowWhenEmpty ("Search", lf.findColour (ThemeColourId::textFieldText).withMultipliedAlpha (0.5f));
     txtSearch->clear();
 

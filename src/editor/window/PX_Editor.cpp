@@ -105,6 +105,9 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     searchField->setReturnKeyStartsNewLine (false);
     searchField->setScrollbarsShown (false);
     searchField->setPopupMenuEnabled (true);
+    // The field's default font in the program's face, which spares the framework looking
+    // the default face up among the system's fonts.
+    searchField->setFont (lookAndFeel->getFont (0));
     searchField->setText ({}, false);
     searchField->addListener (this);
     searchField->addMouseListener (this, false);
@@ -435,7 +438,7 @@ void PX_Editor::paint (juce::Graphics& g)
     if (transposeKnob->isVisible())
     {
         g.setColour (getTransposeCaptionColour());
-        g.setFont (10.0f);
+        g.setFont (lookAndFeel->getFont (0).withHeight (10.0f));
         g.drawFittedText ("Transpose", getTransposeCaptionArea(), juce::Justification::centred, 1);
     }
 }

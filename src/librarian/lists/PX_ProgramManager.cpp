@@ -359,7 +359,7 @@ void PX_ProgramManager::setFontColour (juce::Colour colour)
 
 void PX_ProgramManager::setFont (const juce::Font& font)
 {
-    rowFont = font.boldened();
+    rowFont = programFaces->withProgramFace (font.boldened());
 }
 
 void PX_ProgramManager::setCategory1 (int category)

@@ -10,6 +10,7 @@
 #include "core/interfaces/IfcProgramList.h"
 #include "core/programs/PX_ProgramKinds.h"
 #include "core/types/PX_SharedIds.h"
+#include "resources/HL_CarriedFace.h"
 
 class IfcProcessor;
 class IfcAppManager;
@@ -238,6 +239,9 @@ private:
     juce::Path lockIcon;
     juce::Colour fontColour { juce::Colours::black };
     juce::Font rowFont;
+    // Keeps the program's faces that the rows' fonts take (PX_ProgramRowPath::rowFont) alive
+    // while the list lives.
+    juce::SharedResourcePointer<HL_ProgramFaces> programFaces;
     juce::String searchText;
     const int numRows;
     std::atomic<int> dropTargetRow { 0 };

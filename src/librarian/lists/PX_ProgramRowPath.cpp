@@ -1,6 +1,7 @@
 #include "librarian/lists/PX_ProgramRowPath.h"
 
 #include "core/programs/PX_Program.h"
+#include "resources/HL_CarriedFace.h"
 
 namespace PX_ProgramRowPath
 {
@@ -9,7 +10,10 @@ namespace PX_ProgramRowPath
         int style = juce::Font::plain;
         if (bold) style |= juce::Font::bold;
         if (italic) style |= juce::Font::italic;
-        return base.withHeight (juce::jmax (1.0f, 0.8f * rowHeight)).withStyle (style);
+        // A new style drops the face: the framework would look the font up among the
+        // system's fonts, which the program's face spares.
+        juce::SharedResourcePointer<HL_ProgramFaces> faces;
+        return faces->withProgramFace (base.withHeight (juce::jmax (1.0f, 0.8f * rowHeight)).withStyle (style));
     }
 
     void addText (juce::Path& path, const juce::String& text, const juce::Font& font,
