@@ -30,6 +30,9 @@ struct EditorFixture
     void open()
     {
         window.reset (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
+        // The lists show the programs' links once the instance's first link check has run:
+        // waiting for it keeps what a test sees apart from how fast the window opened.
+        ProcessorHarness::pumpUntil ([this] { return ! harness.processor().getLinker().isCheckPending(); });
         ProcessorHarness::pump (10);
     }
 
