@@ -21,7 +21,7 @@ namespace
         std::mutex lock;
         std::map<Key, Entry> entries;
 
-        juce::Image get (const juce::Image& source, int width, int height)
+        juce::Image get (const juce::Image& source, int width, int height, const PX_FilmStripControl::PresizedStrip& presized)
         {
             std::lock_guard<std::mutex> guard (lock);
             purge();
@@ -31,7 +31,9 @@ namespace
             if (found != entries.end())
                 return found->second.scaled;
 
-            auto scaled = source.rescaled (width, height, juce::Graphics::mediumResamplingQuality);
+            auto scaled = presized != nullptr ? presized (width, height) : juce::Image();
+            if (! scaled.isValid())
+                scaled = source.rescaled (width, height, juce::Graphics::mediumResamplingQuality);
             entries[key] = { source, scaled };
             return scaled;
         }
@@ -73,6 +75,7 @@ void PX_FilmStripControl::setFilmStrip (const juce::Image& newStrip)
 {
     sourceStrip = newStrip;
     filmStrip = newStrip;
+    presizedStrip = nullptr;
     pendingWidth = pendingHeight = 0;
 }
 
@@ -80,7 +83,7 @@ const juce::Image& PX_FilmStripControl::getFilmStrip() const
 {
     if (pendingWidth > 0)
     {
-        filmStrip = stripCache().get (sourceStrip, pendingWidth, pendingHeight);
+        filmStrip = stripCache().get (sourceStrip, pendingWidth, pendingHeight, presizedStrip);
         pendingWidth = pendingHeight = 0;
     }
 
@@ -149,7 +152,7 @@ void PX_FilmStripControl::resizeFilmStripImage (bool vertical, int width, int he
     if (sourceStrip.getWidth() == w && sourceStrip.getHeight() == h)
         filmStrip = sourceStrip;
     else
-        filmStrip = stripCache().get (sourceStrip, w, h);
+        filmStrip = stripCache().get (sourceStrip, w, h, presizedStrip);
 }
 
 int PX_FilmStripControl::getNumSharedStrips()

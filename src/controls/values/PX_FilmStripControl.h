@@ -3,6 +3,8 @@
 #include <JuceHeader.h>
 #include "core/bus/PX_HelpIndexBroadcaster.h"
 
+#include <functional>
+
 class HL_LookAndFeel;
 
 /** What every film-strip control shares: a strip of equal frames and the geometry,
@@ -27,7 +29,13 @@ public:
 
     /** The strip with its frames at the control's size (or as handed in, before any resize). */
     const juce::Image& getFilmStrip() const;
+    /** Takes another strip; its pre-drawn sizes are unknown, so it is rescaled as needed. */
     void setFilmStrip (const juce::Image& newStrip);
+
+    /** Gives the strip handed in as drawn ahead for a whole strip of width x height (the same
+        pixels as rescaling it), or the null image where none was, which is rescaled then. */
+    using PresizedStrip = std::function<juce::Image (int width, int height)>;
+    PresizedStrip presizedStrip;
 
     /** Whether the strip still waits to be rescaled until it is first drawn. */
     bool isFilmStripScalingPending() const noexcept { return pendingWidth > 0; }

@@ -31,6 +31,7 @@ PX_Slider::PX_Slider (const PX_CtrlPropertySet& entry, HL_LookAndFeel& lf, int c
     overlayColour = lf.findColour (entry.buttonOverlayColourId);
 
     filmStripImageIndex = entry.getFilmStripIndex();
+    presizedStrip = [&lf, index = filmStripImageIndex] (int w, int h) { return lf.findImageAtSize (index, w, h); };
     frameCount = entry.getNumFrames();
     const auto bounds = entry.getBoundsOnParent();
     xOnParent = bounds.getX();
