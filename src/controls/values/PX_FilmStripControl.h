@@ -37,6 +37,12 @@ public:
     using PresizedStrip = std::function<juce::Image (int width, int height)>;
     PresizedStrip presizedStrip;
 
+    /** Takes a picture of the look and feel's table without decoding it: fetch gives it the
+        first time it is needed, which a strip drawn ahead (presizedStrip) for the control's
+        size spares. identity tells the table's pictures apart, so every control of one
+        picture shares what was drawn ahead for a size. */
+    void deferFilmStrip (const void* identity, std::function<juce::Image()> fetch);
+
     /** Whether the strip still waits to be rescaled until it is first drawn. */
     bool isFilmStripScalingPending() const noexcept { return pendingWidth > 0; }
 
@@ -58,7 +64,14 @@ public:
     static int getNumSharedStrips();
 
 private:
-    juce::Image sourceStrip;
+    const juce::Image& source() const;
+    bool hasSource() const { return fetchSource != nullptr || ! sourceStrip.isNull(); }
+    juce::Image stripAt (int w, int h) const;
+
+    // Fetched on first use when deferred; message thread only, like every drawing.
+    mutable juce::Image sourceStrip;
+    mutable std::function<juce::Image()> fetchSource;
+    const void* tablePicture = nullptr;
     // Rescaled on first use when deferred; message thread only, like every drawing.
     mutable juce::Image filmStrip;
     mutable int pendingWidth = 0, pendingHeight = 0;
