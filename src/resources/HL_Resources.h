@@ -9,6 +9,10 @@ namespace Resource
     const char* getImageData (int index, int& sizeInBytes);
     /** The resource name of the picture at the index, e.g. "knob_v_40x60_0_127". */
     const char* getImageName (int index);
+    /** The picture at the index as the artwork program drew it at width x height: the same
+        pixels as the decoded picture rescaled to that size with medium resampling quality.
+        The null image when none was drawn at that size (or its data is unreadable). */
+    juce::Image findPresizedImage (int index, int width, int height);
 
     /** The program's face, plain and bold (TrueType), carried inside the plug-in. */
     const void* fontPlainData();

@@ -1,5 +1,6 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
+#include <cstring>
 
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "resources/HL_Resources.h"
@@ -141,6 +142,60 @@ TEST (LookAndFeel, PicturesHaveTheirFixedSizes)
         EXPECT_EQ (lf.findImage (index).getBounds(), juce::Rectangle<int> (616, 552)) << index;
     for (int index = 36; index <= 39; ++index)
         EXPECT_EQ (lf.findImage (index).getBounds(), juce::Rectangle<int> (1200, 800)) << index;
+}
+
+namespace
+{
+    bool haveSamePixels (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getFormat() != b.getFormat() || a.getBounds() != b.getBounds())
+            return false;
+
+        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
+                return false;
+
+        return true;
+    }
+}
+
+// The window takes some pictures drawn ahead at its sizes: they must be exactly what
+// rescaling here gives (partly transparent pixels included), and a size drawn ahead for
+// none must still be rescaled.
+TEST (LookAndFeel, PicturesAtTheWindowsSizesAreThePicturesRescaled)
+{
+    HL_LookAndFeel lf;
+    struct Case
+    {
+        int index, width, height;
+        bool drawnAhead;
+    } cases[] = {
+        { 33, 1182, 145, true },     // display panel
+        { 33, 277, 606, true },      // display panel without keyboard
+        { 35, 200, 35, true },       // title
+        { 6, 35, 52 * 128, true },   // knob strip
+        { 7, 30, 45 * 128, true },   // display knob strip
+        { 2, 12, 66, true },         // white key
+        { 5, 6, 35, true },          // black key pressed, channel strip
+        { 37, 1200, 820, true },     // theme picture
+        { 33, 300, 100, false },
+        { 6, 36, 52 * 128, false },
+        { 35, 230, 40, false },      // its own size
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.index) + " at " + juce::String (c.width) + " x " + juce::String (c.height));
+        EXPECT_EQ (Resource::findPresizedImage (c.index, c.width, c.height).isValid(), c.drawnAhead);
+
+        const auto expected = lf.findImage (c.index).rescaled (c.width, c.height, juce::Graphics::mediumResamplingQuality);
+        EXPECT_TRUE (haveSamePixels (lf.findImageAtSize (c.index, c.width, c.height), expected));
+    }
+
+    EXPECT_TRUE (lf.findImageAtSize (34, 10, 10).isNull());
+    EXPECT_TRUE (lf.findImageAtSize (-1, 10, 10).isNull());
 }
 
 TEST (LookAndFeel, FolderIconIsMirroredWithinItsHeight)

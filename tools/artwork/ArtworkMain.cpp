@@ -437,15 +437,87 @@ namespace
         return image;
     }
 
-    bool write (const juce::File& folder, const juce::String& name, const juce::Image& image)
+    bool write (const juce::File& folder, const juce::String& name, const juce::Image& image, juce::MemoryOutputStream& bytes)
     {
         auto file = folder.getChildFile (name + ".png");
-        juce::MemoryOutputStream bytes;
         juce::PNGImageFormat png;
         if (! png.writeImageToStream (image, bytes))
             return false;
 
         return file.replaceWithData (bytes.getData(), bytes.getDataSize());
+    }
+
+    //==============================================================================
+    // The sizes at which the window draws a picture other than as drawn here. The window has
+    // three sizes, but they differ in height and layout, not in scale: these sizes hold for
+    // all three. A size missing here is still rescaled by the window, at a cost.
+    struct PresizedPicture
+    {
+        const char* name;
+        std::vector<std::pair<int, int>> sizes;
+    };
+
+    const std::vector<PresizedPicture>& presizedPictures()
+    {
+        static const std::vector<PresizedPicture> pictures = {
+            // the knobs, switches and keys at the sizes of the controls on the pages (the
+            // strips hold all their frames, one above the other)
+            { "knob_v_40x60_0_127", { { 35, 52 * 128 }, { 30, 45 * 128 } } },
+            { "knob_v_40x60_0_127_lcd", { { 30, 45 * 128 } } },
+            { "button_30x20_darkgrey_green", { { 33, 27 * 2 } } },
+            // the window's keyboard and the Multi page's channel strips
+            { "keywhiteup", { { 12, 66 }, { 8, 50 } } },
+            { "keywhitedown", { { 12, 66 }, { 8, 50 } } },
+            { "keyblackup", { { 8, 46 }, { 6, 35 } } },
+            { "keyblackdown", { { 8, 46 }, { 6, 35 } } },
+            // the window background: the display panels with and without the keyboard, the
+            // title and the themes' pictures
+            { "lcd_background", { { 1182, 145 }, { 277, 540 }, { 277, 606 }, { 1182, 23 } } },
+            { "hl_logo", { { 200, 35 } } },
+            { "background_dm", { { 1200, 820 } } },
+            { "background_rw", { { 1200, 820 } } },
+            { "background_green_camo", { { 1200, 820 } } },
+            { "background_white_camo", { { 1200, 820 } } },
+        };
+        return pictures;
+    }
+
+    constexpr int presizedTag = 0x50534c48;   // "HLSP", as the plug-in reads it
+
+    /** Appends the picture at each of its window sizes: the PNG decoded as the plug-in
+        decodes it, rescaled as the window rescales it, its pixels stored raw, so the window
+        gets exactly the pixels it would have made. */
+    void addPresized (juce::MemoryOutputStream& out, int& count, const juce::String& name, const juce::MemoryBlock& png)
+    {
+        for (const auto& picture : presizedPictures())
+        {
+            if (name != picture.name)
+                continue;
+
+            const auto decoded = juce::ImageFileFormat::loadFrom (png.getData(), png.getSize());
+            for (const auto& [w, h] : picture.sizes)
+            {
+                const auto sized = decoded.rescaled (w, h, juce::Graphics::mediumResamplingQuality);
+                const juce::Image::BitmapData rows (sized, juce::Image::BitmapData::readOnly);
+
+                juce::MemoryOutputStream packed;
+                {
+                    juce::GZIPCompressorOutputStream zip (packed, 9);
+                    for (int y = 0; y < h; ++y)
+                        zip.write (rows.getLinePointer (y), (size_t) (w * rows.pixelStride));
+                }
+
+                const auto utf8 = name.toUTF8();
+                out.writeInt ((int) utf8.sizeInBytes() - 1);
+                out.write (utf8.getAddress(), utf8.sizeInBytes() - 1);
+                out.writeInt (w);
+                out.writeInt (h);
+                out.writeInt ((int) sized.getFormat());
+                out.writeInt ((int) packed.getDataSize());
+                out << packed.getMemoryBlock();
+                ++count;
+            }
+        }
     }
 }
 
@@ -498,12 +570,29 @@ int main (int argc, char* argv[])
     for (auto& page : artworkPages::pagePictures (controls))
         jobs.push_back ({ page.name, [draw = page.draw] { return draw (nullptr); } });
 
+    juce::MemoryOutputStream presized;
+    int numPresized = 0;
+
     for (auto& job : jobs)
-        if (! write (folder, job.first, job.second()))
+    {
+        juce::MemoryOutputStream png;
+        if (! write (folder, job.first, job.second(), png))
         {
             std::fprintf (stderr, "cannot write %s\n", job.first.toRawUTF8());
             return 1;
         }
+        addPresized (presized, numPresized, job.first, png.getMemoryBlock());
+    }
+
+    juce::MemoryOutputStream presizedFile;
+    presizedFile.writeInt (presizedTag);
+    presizedFile.writeInt (numPresized);
+    presizedFile << presized.getMemoryBlock();
+    if (! folder.getChildFile ("presized_pictures.bin").replaceWithData (presizedFile.getData(), presizedFile.getDataSize()))
+    {
+        std::fprintf (stderr, "cannot write presized_pictures.bin\n");
+        return 1;
+    }
 
     artworkPages::setFaces (nullptr, nullptr);
     return 0;

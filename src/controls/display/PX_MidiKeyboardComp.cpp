@@ -240,9 +240,7 @@ void PX_MidiKeyboardComp::drawKeyPicture (juce::Graphics& g, juce::Rectangle<flo
 
     if (cache.getWidth() != target.getWidth() || cache.getHeight() != target.getHeight())
     {
-        const auto& picture = look.findImage (imageIndex);
-        cache = picture.isValid() ? picture.rescaled (target.getWidth(), target.getHeight(), juce::Graphics::mediumResamplingQuality)
-                                  : juce::Image();
+        cache = look.findImageAtSize (imageIndex, target.getWidth(), target.getHeight());
     }
 
     if (cache.isValid())

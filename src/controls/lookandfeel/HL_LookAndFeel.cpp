@@ -77,6 +77,17 @@ const juce::Image& HL_LookAndFeel::findImage (int index) const
     return images[(size_t) index];
 }
 
+juce::Image HL_LookAndFeel::findImageAtSize (int index, int width, int height) const
+{
+    // A pre-drawn copy spares decoding the picture as well as rescaling it.
+    auto presized = Resource::findPresizedImage (index, width, height);
+    if (presized.isValid())
+        return presized;
+
+    const auto& picture = findImage (index);
+    return picture.isValid() ? picture.rescaled (width, height, juce::Graphics::mediumResamplingQuality) : juce::Image();
+}
+
 bool HL_LookAndFeel::isImageDecoded (int index) const
 {
     std::lock_guard<std::mutex> guard (imageLock);

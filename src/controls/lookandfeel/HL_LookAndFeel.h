@@ -36,6 +36,12 @@ public:
         decodes nothing. */
     const juce::Image& findImage (int index) const;
 
+    /** The picture at the index drawn at width x height: the copy the artwork program drew
+        at that size when there is one, else the picture rescaled now (medium quality), which
+        gives the same pixels; the picture itself at its own size. Not kept: the callers
+        keep what they draw. The null image outside the table. */
+    juce::Image findImageAtSize (int index, int width, int height) const;
+
     /** Whether the picture at the index has been decoded yet. */
     bool isImageDecoded (int index) const;
 

@@ -9,8 +9,8 @@ juce::Component* PX_ControlCreator::createSubControl (HL_LookAndFeel& lookAndFee
     switch (slider.getSubControlType())
     {
         // clang-format off
-        case 2:  slider.createSubLabel (image); return slider.getSubControl();
-        case 1:  slider.createSubButton (slider.getName(), image); return slider.getSubControl();
+        case 2:  slider.createSubLabel (image)->presizedStrip = slider.presizedStrip; return slider.getSubControl();
+        case 1:  slider.createSubButton (slider.getName(), image)->presizedStrip = slider.presizedStrip; return slider.getSubControl();
         // clang-format on
         default: return &slider;
     }

@@ -21,7 +21,7 @@ namespace
         std::mutex lock;
         std::map<Key, Entry> entries;
 
-        juce::Image get (const juce::Image& source, int width, int height)
+        juce::Image get (const juce::Image& source, int width, int height, const PX_FilmStripControl::PresizedStrip& presized)
         {
             std::lock_guard<std::mutex> guard (lock);
             purge();
@@ -31,7 +31,9 @@ namespace
             if (found != entries.end())
                 return found->second.scaled;
 
-            auto scaled = source.rescaled (width, height, juce::Graphics::mediumResamplingQuality);
+            auto scaled = presized != nullptr ? presized (width, height) : juce::Image();
+            if (! scaled.isValid())
+                scaled = source.rescaled (width, height, juce::Graphics::mediumResamplingQuality);
             entries[key] = { source, scaled };
             return scaled;
         }
@@ -45,6 +47,24 @@ namespace
                 else
                     ++it;
             }
+        }
+
+        /** The strip drawn ahead for that table picture (identity) at that size, shared by
+            every control asking for it; the null image where none was drawn. */
+        juce::Image drawnAhead (const void* identity, int width, int height, const PX_FilmStripControl::PresizedStrip& presized)
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            purge();
+
+            const Key key { identity, width, height };
+            auto found = entries.find (key);
+            if (found != entries.end())
+                return found->second.scaled;
+
+            auto drawn = presized (width, height);
+            if (drawn.isValid())
+                entries[key] = { {}, drawn };
+            return drawn;
         }
 
         int size()
@@ -73,15 +93,59 @@ void PX_FilmStripControl::setFilmStrip (const juce::Image& newStrip)
 {
     sourceStrip = newStrip;
     filmStrip = newStrip;
+    presizedStrip = nullptr;
+    fetchSource = nullptr;
+    tablePicture = nullptr;
     pendingWidth = pendingHeight = 0;
+}
+
+void PX_FilmStripControl::deferFilmStrip (const void* identity, std::function<juce::Image()> fetch)
+{
+    sourceStrip = filmStrip = juce::Image();
+    fetchSource = std::move (fetch);
+    tablePicture = identity;
+    pendingWidth = pendingHeight = 0;
+}
+
+const juce::Image& PX_FilmStripControl::source() const
+{
+    if (fetchSource != nullptr)
+    {
+        sourceStrip = fetchSource();
+        fetchSource = nullptr;
+    }
+
+    return sourceStrip;
+}
+
+juce::Image PX_FilmStripControl::stripAt (int w, int h) const
+{
+    // A strip drawn ahead for this size is taken without decoding the table's picture.
+    if (tablePicture != nullptr && presizedStrip != nullptr)
+    {
+        auto drawn = stripCache().drawnAhead (tablePicture, w, h, presizedStrip);
+        if (drawn.isValid())
+            return drawn;
+    }
+
+    // Always from the strip as handed in, so repeated resizes never blur it.
+    const auto& strip = source();
+    if (strip.getWidth() == w && strip.getHeight() == h)
+        return strip;
+
+    return stripCache().get (strip, w, h, tablePicture != nullptr ? PresizedStrip() : presizedStrip);
 }
 
 const juce::Image& PX_FilmStripControl::getFilmStrip() const
 {
     if (pendingWidth > 0)
     {
-        filmStrip = stripCache().get (sourceStrip, pendingWidth, pendingHeight);
+        filmStrip = stripAt (pendingWidth, pendingHeight);
         pendingWidth = pendingHeight = 0;
+    }
+    else if (filmStrip.isNull() && fetchSource != nullptr)
+    {
+        filmStrip = source();
     }
 
     return filmStrip;
@@ -116,7 +180,7 @@ void PX_FilmStripControl::resizeFilmStripImageFor (const juce::Component& contro
 {
     const auto width = control.getWidth(), height = control.getHeight();
 
-    if (! isInsideHiddenComponent (control) || width <= 0 || height <= 0 || sourceStrip.isNull() || frameCount <= 0)
+    if (! isInsideHiddenComponent (control) || width <= 0 || height <= 0 || ! hasSource() || frameCount <= 0)
     {
         resizeFilmStripImage (vertical, width, height);
         return;
@@ -125,7 +189,8 @@ void PX_FilmStripControl::resizeFilmStripImageFor (const juce::Component& contro
     const auto w = vertical ? width : width * frameCount;
     const auto h = vertical ? height * frameCount : height;
 
-    if (sourceStrip.getWidth() == w && sourceStrip.getHeight() == h)
+    // A strip not fetched yet waits for the drawing as well, which may not need it.
+    if (fetchSource == nullptr && sourceStrip.getWidth() == w && sourceStrip.getHeight() == h)
     {
         filmStrip = sourceStrip;
         pendingWidth = pendingHeight = 0;
@@ -138,18 +203,13 @@ void PX_FilmStripControl::resizeFilmStripImageFor (const juce::Component& contro
 
 void PX_FilmStripControl::resizeFilmStripImage (bool vertical, int width, int height)
 {
-    if (width <= 0 || height <= 0 || sourceStrip.isNull() || frameCount <= 0)
+    if (width <= 0 || height <= 0 || ! hasSource() || frameCount <= 0)
         return;
 
     const auto w = vertical ? width : width * frameCount;
     const auto h = vertical ? height * frameCount : height;
     pendingWidth = pendingHeight = 0;
-
-    // Always from the strip as handed in, so repeated resizes never blur it.
-    if (sourceStrip.getWidth() == w && sourceStrip.getHeight() == h)
-        filmStrip = sourceStrip;
-    else
-        filmStrip = stripCache().get (sourceStrip, w, h);
+    filmStrip = stripAt (w, h);
 }
 
 int PX_FilmStripControl::getNumSharedStrips()

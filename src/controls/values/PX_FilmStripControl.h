@@ -3,6 +3,8 @@
 #include <JuceHeader.h>
 #include "core/bus/PX_HelpIndexBroadcaster.h"
 
+#include <functional>
+
 class HL_LookAndFeel;
 
 /** What every film-strip control shares: a strip of equal frames and the geometry,
@@ -27,7 +29,19 @@ public:
 
     /** The strip with its frames at the control's size (or as handed in, before any resize). */
     const juce::Image& getFilmStrip() const;
+    /** Takes another strip; its pre-drawn sizes are unknown, so it is rescaled as needed. */
     void setFilmStrip (const juce::Image& newStrip);
+
+    /** Gives the strip handed in as drawn ahead for a whole strip of width x height (the same
+        pixels as rescaling it), or the null image where none was, which is rescaled then. */
+    using PresizedStrip = std::function<juce::Image (int width, int height)>;
+    PresizedStrip presizedStrip;
+
+    /** Takes a picture of the look and feel's table without decoding it: fetch gives it the
+        first time it is needed, which a strip drawn ahead (presizedStrip) for the control's
+        size spares. identity tells the table's pictures apart, so every control of one
+        picture shares what was drawn ahead for a size. */
+    void deferFilmStrip (const void* identity, std::function<juce::Image()> fetch);
 
     /** Whether the strip still waits to be rescaled until it is first drawn. */
     bool isFilmStripScalingPending() const noexcept { return pendingWidth > 0; }
@@ -50,7 +64,14 @@ public:
     static int getNumSharedStrips();
 
 private:
-    juce::Image sourceStrip;
+    const juce::Image& source() const;
+    bool hasSource() const { return fetchSource != nullptr || ! sourceStrip.isNull(); }
+    juce::Image stripAt (int w, int h) const;
+
+    // Fetched on first use when deferred; message thread only, like every drawing.
+    mutable juce::Image sourceStrip;
+    mutable std::function<juce::Image()> fetchSource;
+    const void* tablePicture = nullptr;
     // Rescaled on first use when deferred; message thread only, like every drawing.
     mutable juce::Image filmStrip;
     mutable int pendingWidth = 0, pendingHeight = 0;

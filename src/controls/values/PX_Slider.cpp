@@ -3,6 +3,7 @@
 #include "controls/values/PX_ControlSubButton.h"
 #include "controls/values/PX_ControlSubLabel.h"
 #include "controls/values/PX_Slider.h"
+#include "resources/HL_Resources.h"
 
 #include <cmath>
 
@@ -21,7 +22,7 @@ namespace
 
 PX_Slider::PX_Slider (const PX_CtrlPropertySet& entry, HL_LookAndFeel& lf, int currentSynthType)
     : juce::Slider (entry.getDisplayName()),
-      PX_FilmStripControl (lf.findImage (entry.getFilmStripIndex())),
+      PX_FilmStripControl (juce::Image()),
       lookAndFeel (lf)
 {
     setOpaque (true);
@@ -31,6 +32,10 @@ PX_Slider::PX_Slider (const PX_CtrlPropertySet& entry, HL_LookAndFeel& lf, int c
     overlayColour = lf.findColour (entry.buttonOverlayColourId);
 
     filmStripImageIndex = entry.getFilmStripIndex();
+    // The knobs of a page take their strips drawn ahead for their size: the picture itself
+    // is decoded only for a size drawn ahead for none.
+    presizedStrip = [index = filmStripImageIndex] (int w, int h) { return Resource::findPresizedImage (index, w, h); };
+    deferFilmStrip (Resource::getImageName (filmStripImageIndex), [&lf, index = filmStripImageIndex] { return lf.findImage (index); });
     frameCount = entry.getNumFrames();
     const auto bounds = entry.getBoundsOnParent();
     xOnParent = bounds.getX();

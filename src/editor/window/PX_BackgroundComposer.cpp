@@ -26,9 +26,9 @@ namespace
         // fill it would not show, so it is then neither decoded nor scaled.
         if (! fill.isOpaque())
         {
-            const auto& picture = lf.findImage (lf.windowBackgroundIndex);
+            const auto picture = lf.findImageAtSize (lf.windowBackgroundIndex, BG::width, BG::composedHeight);
             if (picture.isValid())
-                g.drawImageAt (picture.rescaled (BG::width, BG::composedHeight, juce::Graphics::mediumResamplingQuality), 0, 0);
+                g.drawImageAt (picture, 0, 0);
         }
 
         g.setColour (fill);
@@ -44,14 +44,16 @@ namespace
             { 8, 723 + extra, 1182, 23 }        // bottom bar
         };
 
-        const auto& lcd = lf.findImage (lcdImageIndex);
-        if (lcd.isValid())
-            for (const auto& r : areas)
-                g.drawImageAt (lcd.rescaled (r.getWidth(), r.getHeight(), juce::Graphics::mediumResamplingQuality), r.getX(), r.getY());
+        for (const auto& r : areas)
+        {
+            const auto lcd = lf.findImageAtSize (lcdImageIndex, r.getWidth(), r.getHeight());
+            if (lcd.isValid())
+                g.drawImageAt (lcd, r.getX(), r.getY());
+        }
 
         if (withKeyboard)
         {
-            const auto& title = lf.findImage (titleImageIndex);
+            const auto title = lf.findImageAtSize (titleImageIndex, 200, 35);
             if (title.isValid())
             {
                 // The title's letters are light: on a light ground (the light themes) they
@@ -64,7 +66,7 @@ namespace
                     g.fillRoundedRectangle (titleArea.toFloat().expanded (4.0f, 0.0f), 5.0f);
                 }
 
-                g.drawImageAt (title.rescaled (200, 35, juce::Graphics::mediumResamplingQuality), 40, 765);
+                g.drawImageAt (title, 40, 765);
             }
         }
 
