@@ -107,8 +107,8 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     searchField->setPopupMenuEnabled (true);
     searchField->setText ({}, false);
     searchField->addListener (this);
-    searchField->addMouseListener (this, false);
-    searchField->addKeyListener (this);
+    searchField->addMouseListener (this, true);
+    searchField->addEditingKeyListener (this);
     searchField->setHelpIndex (HL_StringResources::programSearchText);
     addAndMakeVisible (*searchField);
 
