@@ -15,9 +15,9 @@
 
 namespace
 {
-    struct TextChanges : juce::TextEditor::Listener
+    struct TextChanges : PX_LiveTextField::Listener
     {
-        void textEditorTextChanged (juce::TextEditor&) override { ++count; }
+        void textEditorTextChanged (PX_LiveTextField&) override { ++count; }
         int count = 0;
     };
 

@@ -387,10 +387,8 @@ TEST (WindowCaret, BlinksOnlyInTheFocusedField)
 {
     CaretShowingWindow f;
     auto& search = f.window->getSearchField();
-    auto* caret = f.caretOf (search);
-    ASSERT_NE (caret, nullptr);
-    EXPECT_FALSE (caret->isBlinking()) << "no blinking in a field without the focus";
-    EXPECT_FALSE (caret->isVisible());
+    // The field without the focus holds no editor, so no cursor that could blink.
+    EXPECT_EQ (f.caretOf (search), nullptr) << "no blinking in a field without the focus";
 
     // Every change of the cursor's visibility, as it happens: a busy machine may let several
     // blinks pass between two looks at the cursor.
@@ -405,20 +403,23 @@ TEST (WindowCaret, BlinksOnlyInTheFocusedField)
         void componentVisibilityChanged (juce::Component& c) override { ++(c.isVisible() ? shown : hidden); }
         juce::Component::SafePointer<juce::Component> watched;
         int shown = 0, hidden = 0;
-    } blinks { *caret };
+    };
 
     ASSERT_TRUE (f.clickAt (search, search.getLocalBounds().getCentre()));
-    ASSERT_TRUE (search.hasKeyboardFocus (false)) << "the click puts the focus into the field";
+    ASSERT_TRUE (search.hasKeyboardFocus (true)) << "the click puts the focus into the field";
+    const juce::Component::SafePointer<PX_FocusCaret> caret (f.caretOf (search));
+    ASSERT_NE (caret, nullptr);
+    Blinks blinks { *caret };
     EXPECT_TRUE (caret->isBlinking());
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return blinks.shown >= 2 && blinks.hidden >= 1; }))
         << "the cursor shows, hides and shows again; shown " << blinks.shown << ", hidden " << blinks.hidden;
-    EXPECT_TRUE (search.hasKeyboardFocus (false)) << "the field keeps the focus";
+    EXPECT_TRUE (search.hasKeyboardFocus (true)) << "the field keeps the focus";
 
     // A click on a row of the program list takes the focus away from the field.
     auto& list = *f.window->getProgramManagerListBox();
     list.scrollToEnsureRowIsOnscreen (3);
     ASSERT_TRUE (f.clickAt (list, list.getRowPosition (3, true).getCentre()));
-    ASSERT_FALSE (search.hasKeyboardFocus (false));
-    EXPECT_FALSE (caret->isBlinking());
-    EXPECT_FALSE (caret->isVisible());
+    ASSERT_FALSE (search.hasKeyboardFocus (true));
+    EXPECT_TRUE (caret == nullptr || ! caret->isBlinking());
+    EXPECT_TRUE (caret == nullptr || ! caret->isVisible());
 }

@@ -158,7 +158,7 @@ TEST (WindowHotKeys, KeysPressedAfterAClickOnTheListReachTheCommands)
         runKeys (f, c, [&] {
             f.clickRow (20);
             EXPECT_EQ (f.selected(), std::vector<int> ({ 20 })) << "the click selects the row";
-            EXPECT_FALSE (f.search().hasKeyboardFocus (false));
+            EXPECT_FALSE (f.search().hasKeyboardFocus (true));
         });
 }
 
@@ -185,9 +185,9 @@ TEST (WindowHotKeys, KeysTheSearchFieldDoesNotUseReachTheCommands)
             f.clickRow (20);
             // Without a window manager the X server may take the window's focus back for a
             // moment; a click in that moment finds no focused window, as it would for a user.
-            for (int attempt = 0; attempt < 3 && ! f.search().hasKeyboardFocus (false); ++attempt)
+            for (int attempt = 0; attempt < 3 && ! f.search().hasKeyboardFocus (true); ++attempt)
                 ASSERT_TRUE (f.input.click (f.search()));
-            ASSERT_TRUE (f.search().hasKeyboardFocus (false)) << "the click puts the focus into the field";
+            ASSERT_TRUE (f.search().hasKeyboardFocus (true)) << "the click puts the focus into the field";
             f.search().moveCaretToEnd();
         });
 }

@@ -11,7 +11,7 @@ namespace
 
 //==============================================================================
 PX_InfoControl::RowEditor::RowEditor (const juce::String& name)
-    : juce::TextEditor (name)
+    : PX_LiveTextField (name)
 {
 }
 
@@ -24,7 +24,7 @@ int PX_InfoControl::RowEditor::addDragSourceComponent (juce::Component* source)
 
 void PX_InfoControl::RowEditor::mouseMove (const juce::MouseEvent& e)
 {
-    juce::TextEditor::mouseMove (e);
+    PX_LiveTextField::mouseMove (e);
     sendHelpTextIndex();
 }
 

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 
 #include "controls/buttons/PX_ShapeButton.h"
+#include "controls/values/PX_LiveTextField.h"
 #include "core/bus/PX_HelpIndexBroadcaster.h"
 #include "core/bus/PX_MessageListener.h"
 #include "resources/HL_CarriedFace.h"
@@ -19,8 +20,8 @@ public:
     /** One row: a read-only text field that reports its help index while the mouse moves
         over it, and, as a drop target, accepts drags that start in registered components.
         A drop records where it came from and sends a change notice; what it means is the
-        panel's business. */
-    class RowEditor : public juce::TextEditor,
+        panel's business. It paints its text and holds an editor only while in use. */
+    class RowEditor : public PX_LiveTextField,
                       public PX_HelpIndexBroadcaster,
                       public juce::DragAndDropTarget,
                       public juce::ChangeBroadcaster

@@ -1,7 +1,7 @@
 #include "controls/values/PX_TextEditor.h"
 
 PX_TextEditor::PX_TextEditor (const juce::String& name)
-    : juce::TextEditor (name, 0)
+    : PX_LiveTextField (name)
 {
     setOpaque (true);
 }
@@ -11,15 +11,13 @@ PX_TextEditor::~PX_TextEditor() = default;
 void PX_TextEditor::mouseMove (const juce::MouseEvent& e)
 {
     sendHelpTextIndex();
-    juce::TextEditor::mouseMove (e);
+    PX_LiveTextField::mouseMove (e);
 }
 
-void PX_TextEditor::paint (juce::Graphics& g)
+void PX_TextEditor::paintUnderText (juce::Graphics& g)
 {
     if (backgroundImage.isValid())
         g.drawImageAt (backgroundImage, 0, 0);
-
-    juce::TextEditor::paint (g);
 }
 
 void PX_TextEditor::setBackgroundImage (const juce::Image& image)

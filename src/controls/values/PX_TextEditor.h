@@ -1,12 +1,14 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "controls/values/PX_LiveTextField.h"
 #include "core/bus/PX_HelpIndexBroadcaster.h"
 
 /** The program's text field: an optional background picture, a help index reported on
     hover, and drops from chosen components announced through a change notice. The field
-    never reads the dragged data; its owner decides what a drop means. */
-class PX_TextEditor : public juce::TextEditor,
+    never reads the dragged data; its owner decides what a drop means. It holds an editor
+    only while in use (see PX_LiveTextField). */
+class PX_TextEditor : public PX_LiveTextField,
                       public PX_HelpIndexBroadcaster,
                       public juce::DragAndDropTarget,
                       public juce::ChangeBroadcaster
@@ -16,7 +18,6 @@ public:
     ~PX_TextEditor() override;
 
     void mouseMove (const juce::MouseEvent& e) override;
-    void paint (juce::Graphics& g) override;
     bool isInterestedInDragSource (const SourceDetails& details) override;
     void itemDropped (const SourceDetails& details) override;
     void itemDragEnter (const SourceDetails& details) override;
@@ -30,6 +31,8 @@ public:
     juce::Component* getDropSourceComponent() const noexcept { return dropSource.getComponent(); }
 
 private:
+    void paintUnderText (juce::Graphics& g) override;
+
     bool dropTarget = false;
     juce::Component::SafePointer<juce::Component> dropSource;
     juce::Image backgroundImage;

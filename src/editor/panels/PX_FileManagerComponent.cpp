@@ -167,7 +167,7 @@ PX_FileManagerComponent::PX_FileManagerComponent (IfcProcessor& p, IfcAppManager
     addAndMakeVisible (*fileList);
 
     txtSearch->addListener (this);
-    txtSearch->addKeyListener (this);
+    txtSearch->addEditingKeyListener (this);
     txtSearch->addMouseListener (this, true);
     lblCurrentPath->addMouseListener (this, true);
     fileList->addKeyListener (this);
@@ -193,7 +193,7 @@ PX_FileManagerComponent::~PX_FileManagerComponent()
     fileList->removeMouseListener (this);
     lblCurrentPath->removeMouseListener (this);
     txtSearch->removeMouseListener (this);
-    txtSearch->removeKeyListener (this);
+    txtSearch->removeEditingKeyListener (this);
     txtSearch->removeListener (this);
 
     for (auto* b : { btnFolderUp.get(), btnSetPath.get(), btnCreateFolder.get(), btnClearSearch.get() })
@@ -566,7 +566,7 @@ bool PX_FileManagerComponent::keyPressed (const juce::KeyPress& key, juce::Compo
     return false;
 }
 
-void PX_FileManagerComponent::textEditorTextChanged (juce::TextEditor& editor)
+void PX_FileManagerComponent::textEditorTextChanged (PX_LiveTextField& editor)
 {
     if (&editor != txtSearch.get())
         return;

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include <memory>
 
+#include "controls/values/PX_LiveTextField.h"
 #include "core/bus/PX_MessageBroadcaster.h"
 #include "editor/panels/PX_BackgroundPieceTaker.h"
 
@@ -27,7 +28,7 @@ class PX_TextEditor;
     fileMenuItemChosen, which tests call with an item id. */
 class PX_FileManagerComponent : public juce::ImageComponent,
                                 public juce::KeyListener,
-                                public juce::TextEditor::Listener,
+                                public PX_LiveTextField::Listener,
                                 public PX_MessageBroadcaster,
                                 public juce::ChangeListener,
                                 public juce::ChangeBroadcaster,
@@ -102,7 +103,7 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     using juce::Component::keyPressed;
-    void textEditorTextChanged (juce::TextEditor& editor) override;
+    void textEditorTextChanged (PX_LiveTextField& editor) override;
     void selectionChanged() override;
     void fileClicked (const juce::File& file, const juce::MouseEvent& e) override;
     void fileDoubleClicked (const juce::File& file) override;

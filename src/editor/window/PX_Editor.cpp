@@ -110,8 +110,8 @@ PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManage
     searchField->setFont (lookAndFeel->getFont (0));
     searchField->setText ({}, false);
     searchField->addListener (this);
-    searchField->addMouseListener (this, false);
-    searchField->addKeyListener (this);
+    searchField->addMouseListener (this, true);
+    searchField->addEditingKeyListener (this);
     searchField->setHelpIndex (HL_StringResources::programSearchText);
     addAndMakeVisible (*searchField);
 

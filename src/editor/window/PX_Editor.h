@@ -6,6 +6,7 @@
 
 #include "core/bus/PX_MessageBroadcaster.h"
 #include "core/bus/PX_MessageListener.h"
+#include "controls/values/PX_LiveTextField.h"
 #include "core/programs/PX_SettingsView.h"
 #include "editor/lists/PX_MultipartManagerListBox.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
@@ -76,7 +77,7 @@ class PX_Editor : public juce::AudioProcessorEditor,
                   public juce::DragAndDropContainer,
                   public PX_MessageBroadcaster,
                   public PX_MessageListener,
-                  public juce::TextEditor::Listener,
+                  public PX_LiveTextField::Listener,
                   public juce::ChangeListener,
                   public juce::ChangeBroadcaster,
                   public juce::KeyListener,
@@ -123,7 +124,7 @@ public:
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void sliderValueChanged (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override;
-    void textEditorTextChanged (juce::TextEditor& editor) override;
+    void textEditorTextChanged (PX_LiveTextField& editor) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     //==============================================================================

@@ -174,7 +174,7 @@ void PX_Editor::sliderValueChanged (juce::Slider* slider)
     }
 }
 
-void PX_Editor::textEditorTextChanged (juce::TextEditor& editor)
+void PX_Editor::textEditorTextChanged (PX_LiveTextField& editor)
 {
     if (&editor != searchField.get())
         return;
@@ -293,7 +293,7 @@ void PX_Editor::mouseDown (const juce::MouseEvent& e)
             && (button == btnProgramCat1.get() || button == btnProgramCat2.get()))
             showCategoryMenu (*button);
     }
-    else if (under == searchField.get())
+    else if (under == searchField.get() || searchField->isParentOf (under))
     {
         if (searchField->isShowing())
             searchField->grabKeyboardFocus();

@@ -1,0 +1,412 @@
+#include "controls/values/PX_LiveTextField.h"
+
+namespace
+{
+    /** The colours a field passes to its editor: those of the editor, its caret and its
+        scroll bar. */
+    constexpr int liveFieldColourIds[] = {
+        juce::TextEditor::backgroundColourId,
+        juce::TextEditor::textColourId,
+        juce::TextEditor::highlightColourId,
+        juce::TextEditor::highlightedTextColourId,
+        juce::TextEditor::outlineColourId,
+        juce::TextEditor::focusedOutlineColourId,
+        juce::TextEditor::shadowColourId,
+        juce::CaretComponent::caretColourId,
+        juce::ScrollBar::backgroundColourId,
+        juce::ScrollBar::thumbColourId,
+        juce::ScrollBar::trackColourId,
+    };
+
+    constexpr int liveFieldTextChangedMessage = 0x7e57f1e1;
+    constexpr int liveFieldMenuRecheckMs = 250;
+}
+
+PX_LiveTextField::PX_LiveTextField (const juce::String& name)
+    : juce::Component (name)
+{
+    // As the editor itself: the I-beam over the field, and the focus on a click.
+    setMouseCursor (juce::MouseCursor::IBeamCursor);
+    juce::Component::setWantsKeyboardFocus (true);
+}
+
+PX_LiveTextField::~PX_LiveTextField()
+{
+    if (liveEditor != nullptr)
+        liveEditor->removeMouseListener (this);
+}
+
+//==============================================================================
+void PX_LiveTextField::configure (juce::TextEditor& editor) const
+{
+    editor.setLookAndFeel (&getLookAndFeel());
+    editor.setEnabled (isEnabled());
+    editor.setBounds (getLocalBounds());
+    // Off the screen the editor lays itself out only when first painted, after its text
+    // and with other results; on the screen it does so at once, as here.
+    editor.resized();
+
+    for (auto id : liveFieldColourIds)
+        if (isColourSpecified (id))
+            editor.setColour (id, findColour (id));
+
+    editor.setMultiLine (multiLine, wordWrap);
+    editor.setReadOnly (readOnly);
+    editor.setCaretVisible (caretVisible);
+    editor.setScrollbarsShown (scrollbarsShown);
+    if (scrollBarThickness >= 0)
+        editor.setScrollBarThickness (scrollBarThickness);
+    editor.setPopupMenuEnabled (popupMenuEnabled);
+    editor.setReturnKeyStartsNewLine (returnKeyStartsNewLine);
+    editor.setTextToShowWhenEmpty (textWhenEmpty, colourWhenEmpty);
+    editor.setFont (font);
+    editor.setText (text, false);
+    editor.setHighlightedRegion (highlight);
+}
+
+void PX_LiveTextField::paint (juce::Graphics& g)
+{
+    paintUnderText (g);
+
+    if (liveEditor != nullptr)
+        return;
+
+    // A passing editor draws what the live one would: the same settings give the same
+    // pixels. It lives only for this paint, so nothing stays registered with the desktop.
+    juce::TextEditor picture (getName());
+    configure (picture);
+    picture.paintEntireComponent (g, false);
+    picture.setLookAndFeel (nullptr);
+}
+
+void PX_LiveTextField::resized()
+{
+    if (liveEditor != nullptr)
+        liveEditor->setBounds (getLocalBounds());
+}
+
+void PX_LiveTextField::colourChanged()
+{
+    // The editor makes itself opaque exactly when its background is.
+    setOpaque (findColour (juce::TextEditor::backgroundColourId).isOpaque());
+
+    if (liveEditor != nullptr)
+        for (auto id : liveFieldColourIds)
+            if (isColourSpecified (id))
+                liveEditor->setColour (id, findColour (id));
+
+    repaint();
+}
+
+void PX_LiveTextField::enablementChanged()
+{
+    if (liveEditor != nullptr)
+        liveEditor->setEnabled (isEnabled());
+    repaint();
+}
+
+void PX_LiveTextField::lookAndFeelChanged()
+{
+    if (liveEditor != nullptr)
+        liveEditor->setLookAndFeel (&getLookAndFeel());
+    repaint();
+}
+
+//==============================================================================
+void PX_LiveTextField::setText (const juce::String& newText, bool sendTextChangeMessage)
+{
+    if (liveEditor != nullptr)
+    {
+        liveEditor->setText (newText, sendTextChangeMessage);
+        text = liveEditor->getText();
+        return;
+    }
+
+    if (newText == text)
+        return;
+
+    text = newText;
+    highlight = {};
+    repaint();
+
+    if (sendTextChangeMessage)
+        postCommandMessage (liveFieldTextChangedMessage);
+}
+
+juce::String PX_LiveTextField::getText() const
+{
+    return liveEditor != nullptr ? liveEditor->getText() : text;
+}
+
+void PX_LiveTextField::clear()
+{
+    setText ({}, true);
+}
+
+void PX_LiveTextField::setFont (const juce::Font& newFont)
+{
+    applyFontToAllText (newFont, true);
+}
+
+void PX_LiveTextField::applyFontToAllText (const juce::Font& newFont, bool changeCurrentFont)
+{
+    juce::ignoreUnused (changeCurrentFont);
+    font = newFont;
+
+    if (liveEditor != nullptr)
+        liveEditor->applyFontToAllText (newFont, true);
+    repaint();
+}
+
+void PX_LiveTextField::applyColourToAllText (const juce::Colour& colour, bool changeCurrentTextColour)
+{
+    if (changeCurrentTextColour)
+        setColour (juce::TextEditor::textColourId, colour);
+
+    if (liveEditor != nullptr)
+        liveEditor->applyColourToAllText (colour, changeCurrentTextColour);
+    repaint();
+}
+
+void PX_LiveTextField::setMultiLine (bool shouldBeMultiLine, bool shouldWordWrap)
+{
+    multiLine = shouldBeMultiLine;
+    wordWrap = shouldBeMultiLine && shouldWordWrap;
+
+    if (liveEditor != nullptr)
+        liveEditor->setMultiLine (shouldBeMultiLine, shouldWordWrap);
+    repaint();
+}
+
+void PX_LiveTextField::setReadOnly (bool shouldBeReadOnly)
+{
+    readOnly = shouldBeReadOnly;
+
+    if (liveEditor != nullptr)
+        liveEditor->setReadOnly (shouldBeReadOnly);
+    repaint();
+}
+
+void PX_LiveTextField::setCaretVisible (bool shouldBeVisible)
+{
+    caretVisible = shouldBeVisible;
+
+    if (liveEditor != nullptr)
+        liveEditor->setCaretVisible (shouldBeVisible);
+}
+
+void PX_LiveTextField::setScrollbarsShown (bool shouldBeShown)
+{
+    scrollbarsShown = shouldBeShown;
+
+    if (liveEditor != nullptr)
+        liveEditor->setScrollbarsShown (shouldBeShown);
+    repaint();
+}
+
+void PX_LiveTextField::setScrollBarThickness (int thickness)
+{
+    scrollBarThickness = juce::jmax (0, thickness);
+
+    if (liveEditor != nullptr)
+        liveEditor->setScrollBarThickness (scrollBarThickness);
+    repaint();
+}
+
+void PX_LiveTextField::setPopupMenuEnabled (bool shouldBeEnabled)
+{
+    popupMenuEnabled = shouldBeEnabled;
+
+    if (liveEditor != nullptr)
+        liveEditor->setPopupMenuEnabled (shouldBeEnabled);
+}
+
+void PX_LiveTextField::setReturnKeyStartsNewLine (bool shouldStartNewLine)
+{
+    returnKeyStartsNewLine = shouldStartNewLine;
+
+    if (liveEditor != nullptr)
+        liveEditor->setReturnKeyStartsNewLine (shouldStartNewLine);
+}
+
+void PX_LiveTextField::setTextToShowWhenEmpty (const juce::String& newText, juce::Colour colourToUse)
+{
+    textWhenEmpty = newText;
+    colourWhenEmpty = colourToUse;
+
+    if (liveEditor != nullptr)
+        liveEditor->setTextToShowWhenEmpty (newText, colourToUse);
+    repaint();
+}
+
+void PX_LiveTextField::setHighlightedRegion (juce::Range<int> newSelection)
+{
+    highlight = newSelection.getIntersectionWith ({ 0, getText().length() });
+
+    if (liveEditor != nullptr)
+        liveEditor->setHighlightedRegion (newSelection);
+    repaint();
+}
+
+juce::Range<int> PX_LiveTextField::getHighlightedRegion() const
+{
+    return liveEditor != nullptr ? liveEditor->getHighlightedRegion() : highlight;
+}
+
+juce::String PX_LiveTextField::getHighlightedText() const
+{
+    const auto region = getHighlightedRegion();
+    return getText().substring (region.getStart(), region.getEnd());
+}
+
+int PX_LiveTextField::getCaretPosition() const
+{
+    return liveEditor != nullptr ? liveEditor->getCaretPosition() : 0;
+}
+
+void PX_LiveTextField::moveCaretToEnd()
+{
+    if (liveEditor != nullptr)
+        liveEditor->moveCaretToEnd();
+}
+
+//==============================================================================
+void PX_LiveTextField::openLiveEditor()
+{
+    if (liveEditor != nullptr)
+        return;
+
+    liveEditor = std::make_unique<juce::TextEditor> (getName());
+    configure (*liveEditor);
+    liveEditor->setWantsKeyboardFocus (getWantsKeyboardFocus());
+    liveEditor->setExplicitFocusOrder (getExplicitFocusOrder());
+    liveEditor->addListener (this);
+    liveEditor->addKeyListener (this);
+    liveEditor->addMouseListener (this, true);
+
+    // The live editor takes the focus itself, so that tabbing passes it and the field alone.
+    wantsFocusWhilePainted = getWantsKeyboardFocus();
+    juce::Component::setWantsKeyboardFocus (false);
+    addAndMakeVisible (*liveEditor);
+}
+
+bool PX_LiveTextField::isInUse() const
+{
+    return isMouseOver (true) || isMouseButtonDown (true) || liveEditor->hasKeyboardFocus (true)
+        || juce::Component::getNumCurrentlyModalComponents() > 0;
+}
+
+void PX_LiveTextField::closeLiveEditorWhenUnused()
+{
+    if (liveEditor == nullptr)
+        return;
+
+    if (isInUse())
+    {
+        // A popup menu or a dialog holds the mouse elsewhere; look again once it is gone.
+        if (! isMouseOver (true) && ! liveEditor->hasKeyboardFocus (true))
+            startTimer (liveFieldMenuRecheckMs);
+        return;
+    }
+
+    stopTimer();
+    text = liveEditor->getText();
+    highlight = liveEditor->getHighlightedRegion().getIntersectionWith ({ 0, text.length() });
+    liveEditor->removeMouseListener (this);
+    liveEditor->removeKeyListener (this);
+    liveEditor->removeListener (this);
+    liveEditor->setLookAndFeel (nullptr);
+    liveEditor.reset();
+    juce::Component::setWantsKeyboardFocus (wantsFocusWhilePainted);
+    repaint();
+}
+
+void PX_LiveTextField::handleAsyncUpdate()
+{
+    closeLiveEditorWhenUnused();
+}
+
+void PX_LiveTextField::timerCallback()
+{
+    stopTimer();
+    closeLiveEditorWhenUnused();
+}
+
+void PX_LiveTextField::mouseEnter (const juce::MouseEvent&)
+{
+    openLiveEditor();
+}
+
+void PX_LiveTextField::mouseExit (const juce::MouseEvent&)
+{
+    // Never deleted inside its own event: the decision waits for the next message.
+    triggerAsyncUpdate();
+}
+
+void PX_LiveTextField::mouseDown (const juce::MouseEvent& e)
+{
+    // The press reached the field itself, so the mouse entered it with that very press;
+    // the editor opens now and takes the press and what follows it.
+    if (e.eventComponent != this)
+        return;
+
+    openLiveEditor();
+    liveEditor->mouseDown (e.getEventRelativeTo (liveEditor.get()));
+}
+
+void PX_LiveTextField::mouseDrag (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == this && liveEditor != nullptr)
+        liveEditor->mouseDrag (e.getEventRelativeTo (liveEditor.get()));
+}
+
+void PX_LiveTextField::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == this && liveEditor != nullptr)
+    {
+        liveEditor->mouseUp (e.getEventRelativeTo (liveEditor.get()));
+        triggerAsyncUpdate();
+    }
+}
+
+void PX_LiveTextField::focusGained (FocusChangeType)
+{
+    openLiveEditor();
+
+    if (liveEditor->isShowing())
+        liveEditor->grabKeyboardFocus();
+}
+
+//==============================================================================
+void PX_LiveTextField::textEditorTextChanged (juce::TextEditor& editor)
+{
+    text = editor.getText();
+    textListeners.call ([this] (Listener& l) { l.textEditorTextChanged (*this); });
+}
+
+void PX_LiveTextField::textEditorFocusLost (juce::TextEditor&)
+{
+    triggerAsyncUpdate();
+}
+
+bool PX_LiveTextField::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    // The last one added hears first, as the framework's own key listeners.
+    for (int i = editingKeyListeners.size(); --i >= 0;)
+    {
+        const juce::Component::SafePointer<juce::Component> self (this);
+
+        if (editingKeyListeners.getUnchecked (i)->keyPressed (key, this))
+            return true;
+        if (self == nullptr)
+            return true;
+        i = juce::jmin (i, editingKeyListeners.size());
+    }
+    return false;
+}
+
+void PX_LiveTextField::handleCommandMessage (int commandId)
+{
+    if (commandId == liveFieldTextChangedMessage)
+        textListeners.call ([this] (Listener& l) { l.textEditorTextChanged (*this); });
+}
