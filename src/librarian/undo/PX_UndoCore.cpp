@@ -559,10 +559,12 @@ bool PX_UndoCore::fileEntryQuietly (int programIndex, PX_UndoInfo&& entry)
     const int n = (int) list->size();
     const int level = juce::jlimit (1, n, program->getUndoLevel());
 
+    // The undone entries are the newest, at the end; the new entry goes after those in effect
+    // without moving them (a bank load files one per program).
     if (level < n)
-        list->erase (list->begin(), list->begin() + (n - level));
+        list->erase (list->begin() + level, list->end());
 
-    list->insert (list->begin(), std::move (entry));
+    list->push_back (std::move (entry));
     program->setUndoLevel (level + 1);
     return true;
 }
@@ -598,7 +600,7 @@ juce::String PX_UndoCore::getDescription (int programIndex, int row)
     if (list == nullptr || ! juce::isPositiveAndBelow (row, (int) list->size()))
         return {};
 
-    return (*list)[(size_t) row].description;
+    return (*list)[list->size() - 1 - (size_t) row].description;   // row 0 is the newest, stored last
 }
 
 //==============================================================================
@@ -956,7 +958,8 @@ void PX_UndoCore::step (int i, int steps, bool notify, bool forward)
 
         for (int k = 0; k < steps; ++k)
         {
-            const auto& entry = (*list)[(size_t) (forward ? n - level - 1 - k : n - level + k)];
+            // Stored oldest first: redo takes the oldest undone entry, undo the newest in effect.
+            const auto& entry = (*list)[(size_t) (forward ? level + k : level - 1 - k)];
 
             if (multiMode)
                 applyMultiEntry (i, static_cast<PX_MultiProgram&> (*program), entry, forward, replay);

@@ -35,8 +35,9 @@ class PX_Program;
     time and calls the manager only through operations that take no lock of the manager
     (edit mode, active program ids, setParameterValue, setSessionEditState).
 
-    History layout: newest entry first, an "End of List" entry last; the program's undo
-    level counts the entries in effect from the bottom (at least 1). */
+    History layout: an "End of List" entry first, then the entries from the oldest to the
+    newest (rows, as getDescription counts them, from the newest); the program's undo level
+    counts the entries in effect from the "End of List" entry (at least 1). */
 class PX_UndoCore : public juce::ChangeBroadcaster,
                     public juce::Thread
 {
