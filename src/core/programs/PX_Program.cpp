@@ -176,11 +176,16 @@ juce::String PX_Program::extractNameFromDataBlock (const juce::MemoryBlock& bloc
 
 void PX_Program::replaceDataBlock (const juce::MemoryBlock& block, bool resetEditState)
 {
-    if (block.getSize() == 0)
+    replaceDataBlock (block.getData(), block.getSize(), resetEditState);
+}
+
+void PX_Program::replaceDataBlock (const void* bytes, size_t size, bool resetEditState)
+{
+    if (bytes == nullptr || size == 0)
         return;
 
     const ScopedLock sl (mutex);
-    data.setData (block);
+    data.setData (bytes, size);
 
     if (resetEditState)
         setEditState (0);

@@ -46,6 +46,8 @@ public:
     /** Takes the block (an empty one is ignored), reads the name from it and announces
         the change. The backup is kept, so a locked program stays revertible. */
     virtual void replaceDataBlock (const juce::MemoryBlock& block, bool resetEditState);
+    /** As above from bytes that lie elsewhere (a dump in a file's buffer), with no block made. */
+    void replaceDataBlock (const void* bytes, size_t size, bool resetEditState);
 
     //==============================================================================
     /** 0 unchanged, 1 edited, 2 replaced by a dump received from the synthesizer. */
@@ -84,6 +86,15 @@ public:
     //==============================================================================
     int getDataBlockSize() const;
     void getDataBlock (juce::MemoryBlock& target) const;
+    /** Calls fn (bytes, size) with the block under the program's mutex: a reader that keeps
+        a copy of its own makes it once, with no block in between. */
+    template <typename Fn>
+    void readDataBlock (Fn&& fn) const
+    {
+        const ScopedLock sl (mutex);
+        const auto& block = data.getDataBlock();
+        fn (static_cast<const void*> (block.getData()), block.getSize());
+    }
     /** Sets every byte, then announces the change on both broadcasters. */
     void fillProgramDataBlock (juce::uint8 value);
 

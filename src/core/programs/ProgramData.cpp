@@ -11,6 +11,14 @@ void ProgramData::assign (juce::MemoryBlock& target, const juce::MemoryBlock& so
         target.replaceAll (source.getData(), source.getSize());
 }
 
+void ProgramData::setData (const void* bytes, size_t size)
+{
+    if (bytes == nullptr || size == 0)
+        dataBlock.reset();
+    else if (bytes != dataBlock.getData())
+        dataBlock.replaceAll (bytes, size);
+}
+
 ProgramData& ProgramData::operator= (const ProgramData& other)
 {
     assign (dataBlock, other.dataBlock);

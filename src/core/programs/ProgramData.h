@@ -18,6 +18,8 @@ public:
     virtual ~ProgramData() = default;
 
     void setData (const juce::MemoryBlock& block) { assign (dataBlock, block); }
+    /** As above from bytes elsewhere; a block of the same size is reused. */
+    void setData (const void* bytes, size_t size);
     const juce::MemoryBlock& getDataBlock() const noexcept { return dataBlock; }
     juce::MemoryBlock& getDataBlock() noexcept { return dataBlock; }
     int getSize() const noexcept { return (int) dataBlock.getSize(); }

@@ -123,13 +123,17 @@ private:
     int getFirstSelectedPart() const;
     juce::String fileNameOf (PX_FileReadJob* job) const;
 
-    /** One Single program bound for a row of the Single or the Multipart list. */
+    /** One Single program bound for a row of the Single or the Multipart list. Its bytes
+        are viewed where the file's reader left them, which outlive the load. */
     struct SingleLoad
     {
         int row = 0;
-        juce::MemoryBlock data;
+        const void* data = nullptr;
+        size_t size = 0;
         juce::String comment;
         juce::String fileName;
+
+        juce::MemoryBlock copyData() const { return size > 0 ? juce::MemoryBlock (data, size) : juce::MemoryBlock(); }
     };
 
     /** A SysEx or MIDI file's dumps: fails with the invalid-data text when there are none,

@@ -38,7 +38,7 @@ void PX_HL_FileReader::addSinglesToClipboard (int countInName, const std::vector
         singleProgramsType, PX_ClipboardObjectContainer::singleProgram.replace ("NO", juce::String (countInName)));
 
     for (const auto& load : loads)
-        container->addAndTakeOwnership (new PX_SingleProgram (load.data));
+        container->addAndTakeOwnership (new PX_SingleProgram (load.copyData()));
 
     processor.getClipboardManager().addToClipboard (container.release());
 }
@@ -50,8 +50,12 @@ void PX_HL_FileReader::applySingleLoads (TargetKind kind, PX_ProgramManager* tar
 
     if (kind == TargetKind::singleList)
     {
-        // Every program of a bank comes from one file: its history text is built once.
+        // Every program of a bank comes from one file: its history text is built once. The
+        // whole load is recorded in one call, each program in its own history, before any
+        // program changes (the rows differ, so each entry still holds its program's old bytes).
         juce::String textFileName, text;
+        std::vector<PX_UndoCore::SingleExchange> exchanges;
+        exchanges.reserve (loads.size());
 
         for (const auto& load : loads)
         {
@@ -61,10 +65,16 @@ void PX_HL_FileReader::applySingleLoads (TargetKind kind, PX_ProgramManager* tar
                 text = HL_StringResources::gProgramReplacedSingleFile.replace ("FILENAME", textFileName);
             }
 
-            undo.recordSingleProgramExchange (load.row, load.data, load.comment, text);
+            exchanges.push_back ({ load.row, load.data, load.size, load.comment, text });
+        }
+
+        undo.recordSingleProgramExchanges (exchanges.data(), exchanges.size());
+
+        for (const auto& load : loads)
+        {
             auto& single = processor.getSingleProgram (load.row);
             single.setComment (load.comment);
-            single.replaceDataBlock (load.data, false);
+            single.replaceDataBlock (load.data, load.size, false);
             target->sendProgram (load.row);
         }
         return;
@@ -91,10 +101,10 @@ void PX_HL_FileReader::applySingleLoads (TargetKind kind, PX_ProgramManager* tar
         auto& part = processor.getMultipartProgram (load.row, multi);
         collector.setMultipartUndoData (load.row, part);
         collector.setPartRedoEditState (load.row, replacedEditState);
-        collector.setPartRedoDataBlock (load.row, load.data);
+        collector.setPartRedoDataBlock (load.row, load.copyData());
         collector.setPartRedoComment (load.row, load.comment);
         part.setComment (load.comment);
-        part.replaceDataBlock (load.data, false);
+        part.replaceDataBlock (load.data, load.size, false);
         target->sendProgram (load.row);
     }
 
@@ -124,6 +134,9 @@ juce::String PX_HL_FileReader::loadSingleProgramFile (PX_FileReadJob* job)
 
     const int count = toClipboard ? job->getNumFiles() : juce::jmin (job->getNumFiles(), job->target->getNumRows() - start);
     std::vector<SingleLoad> loads;
+    // The loads view the files' programs, so they are kept until the loads are applied.
+    std::vector<Format::SingleFile> files;
+    files.reserve ((size_t) juce::jmax (0, count));
 
     for (int i = 0; i < count; ++i)
     {
@@ -142,7 +155,9 @@ juce::String PX_HL_FileReader::loadSingleProgramFile (PX_FileReadJob* job)
         if (auto error = Format::readSingleFile (bytes.getData(), bytes.getSize(), single); error.isNotEmpty())
             return file->getFileName() + " - " + error;
 
-        loads.push_back ({ start + i, single.single.data, single.single.comment, file->getFileName() });
+        files.push_back (std::move (single));
+        const auto& program = files.back().single;
+        loads.push_back ({ start + i, program.data.getData(), program.data.getSize(), program.comment, file->getFileName() });
     }
 
     if (toClipboard)
@@ -184,7 +199,8 @@ juce::String PX_HL_FileReader::loadSingleCollectionFile (PX_FileReadJob* job)
     std::vector<SingleLoad> loads;
 
     for (size_t i = 0; i < collection.records.size(); ++i)
-        loads.push_back ({ start + (int) i, collection.records[i].data, collection.records[i].comment, file->getFileName() });
+        loads.push_back ({ start + (int) i, collection.records[i].data.getData(), collection.records[i].data.getSize(),
+                           collection.records[i].comment, file->getFileName() });
 
     if (toClipboard)
     {

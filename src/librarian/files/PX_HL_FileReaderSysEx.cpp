@@ -157,11 +157,11 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::D
                 {
                     auto collector = std::make_unique<PX_MultiUndoDataCollector> (allParts);
                     auto& multi = processor.getMultiProgram (row);
-                    const PX_MultiProgram linked (dump.data, parts);
+                    const PX_MultiProgram linked (dump.data.toMemoryBlock(), parts);
                     collector->setDescription (HL_StringResources::gMultiReplaceFile.replace ("FILENAME", fileName));
                     collector->setMultiProgramId (row);
                     collector->setMultiProgramUndoData (multi);
-                    collector->setMultiRedoDataBlock (dump.data);
+                    collector->setMultiRedoDataBlock (dump.data.toMemoryBlock());
                     collector->setMultiRedoComment (noComment);
                     collector->setMultiRedoEditFlag (2);
 
@@ -178,7 +178,7 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::D
                         collector->setPartRedoEditState (p, 0);
                     }
 
-                    collected.push_back ({ std::move (collector), dump.data });
+                    collected.push_back ({ std::move (collector), dump.data.toMemoryBlock() });
                 }
 
                 // Bank 0 is the edit buffer: only a stored Multi has a number.
@@ -194,7 +194,7 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::D
             }
             else if (dump.type == SysExFormat::singleDumpType && lastMultiUsed && ! collected.empty() && k < parts)
             {
-                collected.back().collector->setPartRedoDataBlock (k, dump.data);
+                collected.back().collector->setPartRedoDataBlock (k, dump.data.toMemoryBlock());
                 ++k;
             }
         }
@@ -224,7 +224,7 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::D
             }
 
             if (owner != nullptr && owner->collected != notCollected)
-                collected[owner->collected].collector->setPartRedoDataBlock (dump.program, dump.data);
+                collected[owner->collected].collector->setPartRedoDataBlock (dump.program, dump.data.toMemoryBlock());
         }
 
         auto* list = dynamic_cast<PX_MultiProgramManager*> (job->target);
@@ -277,7 +277,7 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::D
         if (! toClipboard && row >= job->target->getNumRows())
             break;
 
-        loads.push_back ({ row++, dump.data, noComment, fileName });
+        loads.push_back ({ row++, dump.data.getData(), dump.data.getSize(), noComment, fileName });
     }
 
     if (toClipboard)

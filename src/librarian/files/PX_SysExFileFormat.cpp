@@ -105,6 +105,11 @@ bool PX_SysExFileFormat::isWholeDumpLength (size_t size) noexcept
     return size >= dumpFrameSize + dumpDataSize && (size % shortDumpLength == 0 || size % longDumpLength == 0);
 }
 
+bool PX_SysExFileFormat::DumpData::sameBytes (const void* a, size_t aSize, const void* b, size_t bSize) noexcept
+{
+    return aSize == bSize && (aSize == 0 || std::memcmp (a, b, aSize) == 0);
+}
+
 PX_SysExFileFormat::Dump PX_SysExFileFormat::makeDump (const juce::uint8* message, size_t size)
 {
     jassert (getDumpType (message, size) >= 0 && isWholeDumpLength (size));
@@ -114,7 +119,8 @@ PX_SysExFileFormat::Dump PX_SysExFileFormat::makeDump (const juce::uint8* messag
     dump.type = message[typeOffset];
     dump.bank = message[bankOffset];
     dump.program = message[programOffset];
-    dump.data.replaceAll (message + dumpDataOffset, dumpDataSize);
+    dump.data.bytes = message + dumpDataOffset;
+    dump.data.size = dumpDataSize;
     return dump;
 }
 
@@ -200,6 +206,11 @@ juce::String PX_SysExFileFormat::readMidiFile (const void* data, size_t size, st
     // track it read. A cut chunk was refused above.
     file.readFrom (stream, false);
 
+    // The framework's events are gone when this returns: the dumps' data bytes are gathered
+    // into one block that the dumps share, then viewed there.
+    auto owner = std::make_shared<juce::MemoryBlock>();
+    std::vector<size_t> offsets;
+
     for (int t = 0; t < file.getNumTracks(); ++t)
     {
         const auto* track = file.getTrack (t);
@@ -218,11 +229,25 @@ juce::String PX_SysExFileFormat::readMidiFile (const void* data, size_t size, st
                 continue;
 
             // The same length rule as in SysEx files: an event cut short is no whole dump.
+            // The dumps so far view the framework's events, which end with this call.
             if (! isWholeDumpLength (length))
+            {
+                dumps.clear();
                 return invalidDataText;
+            }
 
+            offsets.push_back (owner->getSize());
+            owner->append (raw + dumpDataOffset, dumpDataSize);
             dumps.push_back (makeDump (raw, length));
         }
+    }
+
+    const auto* base = static_cast<const juce::uint8*> (owner->getData());
+
+    for (size_t d = 0; d < dumps.size(); ++d)
+    {
+        dumps[d].data.bytes = base + offsets[d];
+        dumps[d].data.owner = owner;
     }
 
     return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <memory>
 #include <vector>
 
 /** Program dumps of the synthesizer in SysEx files (a plain run of System Exclusive
@@ -29,11 +30,38 @@ public:
     /** Files above this are not program banks; refused before they are read whole. */
     static constexpr juce::int64 maxFileSize = 16 * 1024 * 1024;
 
+    /** A dump's dumpDataSize data bytes, viewed where they lie rather than copied: a bank is
+        split into its dumps without a block per dump. Compared by content. */
+    struct DumpData
+    {
+        const juce::uint8* bytes = nullptr;
+        size_t size = 0;
+        /** Holds the bytes when no buffer of the caller does (the dumps of a MIDI file, which
+            the framework's reader copies out of the file); null for a view into the caller's. */
+        std::shared_ptr<const juce::MemoryBlock> owner;
+
+        const void* getData() const noexcept { return bytes; }
+        size_t getSize() const noexcept { return size; }
+        juce::MemoryBlock toMemoryBlock() const { return size > 0 ? juce::MemoryBlock (bytes, size) : juce::MemoryBlock(); }
+        /** A copy, where a block of its own is wanted. */
+        operator juce::MemoryBlock() const { return toMemoryBlock(); }
+
+        friend bool operator== (const DumpData& a, const DumpData& b) noexcept { return sameBytes (a.bytes, a.size, b.bytes, b.size); }
+        friend bool operator== (const DumpData& a, const juce::MemoryBlock& b) noexcept { return sameBytes (a.bytes, a.size, b.getData(), b.getSize()); }
+        friend bool operator== (const juce::MemoryBlock& a, const DumpData& b) noexcept { return b == a; }
+        friend bool operator!= (const DumpData& a, const DumpData& b) noexcept { return ! (a == b); }
+
+    private:
+        static bool sameBytes (const void* a, size_t aSize, const void* b, size_t bSize) noexcept;
+    };
+
+    /** A dump of a file or a message; its data stays valid while the bytes it was read from do
+        (or, for a MIDI file's dumps, while any copy of the dump lives). */
     struct Dump
     {
         int type = 0;
         /** dumpDataSize bytes. */
-        juce::MemoryBlock data;
+        DumpData data;
         /** The dump's bank and program bytes, which say where the synthesizer keeps it. */
         int bank = 0, program = 0;
     };
@@ -45,10 +73,12 @@ public:
     /** True when a dump message of this length is whole: a multiple of one of the dump
         lengths. A dump cut off anywhere fails this, also one that still holds 256 data bytes. */
     static bool isWholeDumpLength (size_t size) noexcept;
-    /** The dump of a whole dump message (its type, first 256 data bytes, bank and program). */
+    /** The dump of a whole dump message (its type, first 256 data bytes, bank and program),
+        viewing the message's bytes, which must outlive it. */
     static Dump makeDump (const juce::uint8* message, size_t size);
 
-    /** Splits a SysEx file into its messages and keeps the dumps, in file order. */
+    /** Splits a SysEx file into its messages and keeps the dumps, in file order, as views
+        into the file's bytes. */
     static juce::String readSysExFile (const void* data, size_t size, std::vector<Dump>& dumps);
     /** Reads a standard MIDI file and keeps the dumps of its SysEx events, track by track;
         bytes after the last track are passed over. */

@@ -1,6 +1,7 @@
 #include "librarian/undo/PX_UndoCore.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "catalogue/PX_HLControls.h"
 #include "core/interfaces/IfcAppManager.h"
@@ -22,9 +23,8 @@ namespace
     constexpr juce::uint32 stillnessMs = 501;     // committed once idle for more than 500 ms
     constexpr int multiTempoParameter = 22;
     constexpr int singleTempoParameter = 144;
-    // A Single's entry is made without part slots: writing slot 0 appends it, so each list
-    // the entry uses holds one slot and the lists it does not use stay empty (a missing
-    // slot reads as 0, an empty text or an empty block). A bank load makes one per program.
+    // A Single's entry is made without part slots: its values are in the entry's Single
+    // side, so no list allocates. A bank load makes one per program.
     constexpr int undoSlotsOfASingle = 0;
 
     // The placeholder getComment answers for an empty comment is not the user's text.
@@ -81,6 +81,35 @@ PX_UndoCore::PX_UndoInfo::PX_UndoInfo (int partCount, juce::uint32 t, int ty, in
     newEditStates.resize (partCount);
     oldData.resize (partCount);
     newData.resize (partCount);
+}
+
+void PX_UndoCore::PX_UndoInfo::SingleSide::setBlocks (const void* oldBytes, size_t oldCount, const void* newBytes, size_t newCount)
+{
+    oldSize = oldBytes != nullptr ? oldCount : 0;
+    const auto newPart = newBytes != nullptr ? newCount : 0;
+
+    if (oldSize + newPart == 0)
+    {
+        bytes.reset();
+        return;
+    }
+
+    bytes.setSize (oldSize + newPart);
+    auto* out = static_cast<char*> (bytes.getData());
+
+    if (oldSize > 0)
+        std::memcpy (out, oldBytes, oldSize);
+
+    if (newPart > 0)
+        std::memcpy (out + oldSize, newBytes, newPart);
+}
+
+const juce::uint8* PX_UndoCore::PX_UndoInfo::SingleSide::blockData (bool after) const noexcept
+{
+    if (blockSize (after) == 0)
+        return nullptr;
+
+    return static_cast<const juce::uint8*> (bytes.getData()) + (after ? oldSize : 0);
 }
 
 //==============================================================================
@@ -311,9 +340,9 @@ void PX_UndoCore::createOrUpdateVstControllerSession (unsigned int programIndex,
     if (type == singleParameter)
     {
         if (auto* single = programOf (index, false))
-            PX_UndoInfo::setSlot (entry.oldEditStates, 0, single->getEditState());
+            entry.single.oldEditState = single->getEditState();
 
-        PX_UndoInfo::setSlot (entry.newEditStates, 0, 1);
+        entry.single.newEditState = 1;
     }
     else
     {
@@ -493,15 +522,21 @@ void PX_UndoCore::fileEntry (int programIndex, PX_UndoInfo&& entry)
 {
     const juce::ScopedLock sl (lock);
 
+    if (fileEntryQuietly (programIndex, std::move (entry)))
+        appManager.setSessionEditState (true);
+}
+
+bool PX_UndoCore::fileEntryQuietly (int programIndex, PX_UndoInfo&& entry)
+{
     auto* list = listOf (programIndex, entry.isMulti);
     auto* program = programOf (programIndex, entry.isMulti);
 
     if (list == nullptr || program == nullptr)
-        return;
+        return false;
 
     if (! entry.isMulti)
     {
-        applyEditState (*program, slotOr (entry.newEditStates, 0, 0));
+        applyEditState (*program, entry.single.newEditState);
     }
     else
     {
@@ -524,13 +559,14 @@ void PX_UndoCore::fileEntry (int programIndex, PX_UndoInfo&& entry)
     const int n = (int) list->size();
     const int level = juce::jlimit (1, n, program->getUndoLevel());
 
+    // The undone entries are the newest, at the end; the new entry goes after those in effect
+    // without moving them (a bank load files one per program).
     if (level < n)
-        list->erase (list->begin(), list->begin() + (n - level));
+        list->erase (list->begin() + level, list->end());
 
-    list->insert (list->begin(), std::move (entry));
+    list->push_back (std::move (entry));
     program->setUndoLevel (level + 1);
-
-    appManager.setSessionEditState (true);
+    return true;
 }
 
 void PX_UndoCore::clearUndo (int programIndex, bool isMulti)
@@ -564,35 +600,74 @@ juce::String PX_UndoCore::getDescription (int programIndex, int row)
     if (list == nullptr || ! juce::isPositiveAndBelow (row, (int) list->size()))
         return {};
 
-    return (*list)[(size_t) row].description;
+    return (*list)[list->size() - 1 - (size_t) row].description;   // row 0 is the newest, stored last
 }
 
 //==============================================================================
+PX_UndoCore::PX_UndoInfo PX_UndoCore::makeSingleExchangeEntry (PX_Program& single, const SingleExchange& exchange,
+                                                               const juce::String& newUserComment)
+{
+    PX_UndoInfo entry (undoSlotsOfASingle, now(), singleReplaced, 0, exchange.description);
+    const std::lock_guard<std::recursive_mutex> held (single.getMutex());   // one hold for the reads below
+    entry.single.oldEditState = single.getEditState();
+    entry.single.oldComment = single.getRawComment();
+    single.readDataBlock ([&] (const void* bytes, size_t size) {
+        entry.single.setBlocks (bytes, size, exchange.newData, exchange.newSize);
+    });
+
+    entry.single.newEditState = 2;
+    entry.single.newComment = newUserComment;
+    entry.pending = false;
+    entry.isMulti = false;
+    return entry;
+}
+
 void PX_UndoCore::recordSingleProgramExchange (int singleIndex, const juce::MemoryBlock& newData,
                                                const juce::String& newComment, const juce::String& description)
 {
-    const juce::ScopedLock sl (lock);
+    const SingleExchange exchange { singleIndex, newData.getData(), newData.getSize(), newComment, description };
+    recordSingleProgramExchanges (&exchange, 1);
+}
 
-    auto* single = programOf (singleIndex, false);
-
-    if (single == nullptr)
+void PX_UndoCore::recordSingleProgramExchanges (const SingleExchange* exchanges, size_t count)
+{
+    if (exchanges == nullptr || count == 0)
         return;
 
-    PX_UndoInfo entry (undoSlotsOfASingle, now(), singleReplaced, 0, description);
-    juce::MemoryBlock current;
-    single->getDataBlock (current);
-    entry.oldData.add (std::move (current));   // slot 0
-    PX_UndoInfo::setSlot (entry.oldEditStates, 0, single->getEditState());
-    PX_UndoInfo::setSlot (entry.newEditStates, 0, 2);
-    PX_UndoInfo::setSlot (entry.newData, 0, newData);
-    PX_UndoInfo::setSlot (entry.oldComments, 0, single->getRawComment());
-    PX_UndoInfo::setSlot (entry.newComments, 0, userComment (newComment));
-    entry.pending = false;
-    entry.isMulti = false;
+    const juce::ScopedLock sl (lock);
 
-    fileEntry (singleIndex, std::move (entry));
+    const int active = appManager.getActiveSingleProgramId();
+    bool filed = false, activeChanged = false;
 
-    if (singleIndex == appManager.getActiveSingleProgramId())
+    // The programs of a bank share one comment text: it is turned into the user's once.
+    const juce::String* commentSeen = nullptr;
+    juce::String newUserComment;
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto& exchange = exchanges[i];
+        auto* single = programOf (exchange.singleIndex, false);
+
+        if (single == nullptr)
+            continue;
+
+        if (commentSeen == nullptr || exchange.newComment.getCharPointer() != commentSeen->getCharPointer())
+        {
+            commentSeen = &exchange.newComment;
+            newUserComment = userComment (exchange.newComment);
+        }
+
+        if (fileEntryQuietly (exchange.singleIndex, makeSingleExchangeEntry (*single, exchange, newUserComment)))
+        {
+            filed = true;
+            activeChanged = activeChanged || exchange.singleIndex == active;
+        }
+    }
+
+    if (filed)
+        appManager.setSessionEditState (true);
+
+    if (activeChanged)
         sendChangeMessage();
 }
 
@@ -605,17 +680,10 @@ void PX_UndoCore::recordSingleProgramPartLoad (int singleIndex, const juce::Memo
     if (single == nullptr)
         return;
 
-    PX_UndoInfo entry (undoSlotsOfASingle, now(), singleReplaced, 0, description);
-    juce::MemoryBlock current;
-    single->getDataBlock (current);
-    entry.oldData.add (std::move (current));   // slot 0
-    PX_UndoInfo::setSlot (entry.oldEditStates, 0, single->getEditState());
-    PX_UndoInfo::setSlot (entry.newEditStates, 0, 1);
-    PX_UndoInfo::setSlot (entry.newData, 0, newData);
-    PX_UndoInfo::setSlot (entry.oldComments, 0, single->getRawComment());
-    PX_UndoInfo::setSlot (entry.newComments, 0, single->getRawComment());
-    entry.pending = false;
-    entry.isMulti = false;
+    const SingleExchange exchange { singleIndex, newData.getData(), newData.getSize(), {}, description };
+    auto entry = makeSingleExchangeEntry (*single, exchange, {});
+    entry.single.newEditState = 1;
+    entry.single.newComment = entry.single.oldComment;
 
     fileEntry (singleIndex, std::move (entry));
 
@@ -702,10 +770,10 @@ bool PX_UndoCore::recordProgramNameChange (int programIndex, const juce::String&
     }
     else
     {
-        PX_UndoInfo::setSlot (entry.oldNames, 0, current);
-        PX_UndoInfo::setSlot (entry.newNames, 0, newName);
-        PX_UndoInfo::setSlot (entry.oldEditStates, 0, program->getEditState());
-        PX_UndoInfo::setSlot (entry.newEditStates, 0, 1);
+        entry.single.oldName = current;
+        entry.single.newName = newName;
+        entry.single.oldEditState = program->getEditState();
+        entry.single.newEditState = 1;
     }
 
     return addRecordedEntry (programIndex, std::move (entry), isMulti);
@@ -751,10 +819,10 @@ bool PX_UndoCore::recordProgramCommentChange (int programIndex, const juce::Stri
     }
     else
     {
-        PX_UndoInfo::setSlot (entry.oldComments, 0, current);
-        PX_UndoInfo::setSlot (entry.newComments, 0, userComment (newComment));
-        PX_UndoInfo::setSlot (entry.oldEditStates, 0, program->getEditState());
-        PX_UndoInfo::setSlot (entry.newEditStates, 0, 1);
+        entry.single.oldComment = current;
+        entry.single.newComment = userComment (newComment);
+        entry.single.oldEditState = program->getEditState();
+        entry.single.newEditState = 1;
     }
 
     return addRecordedEntry (programIndex, std::move (entry), isMulti);
@@ -890,7 +958,8 @@ void PX_UndoCore::step (int i, int steps, bool notify, bool forward)
 
         for (int k = 0; k < steps; ++k)
         {
-            const auto& entry = (*list)[(size_t) (forward ? n - level - 1 - k : n - level + k)];
+            // Stored oldest first: redo takes the oldest undone entry, undo the newest in effect.
+            const auto& entry = (*list)[(size_t) (forward ? level + k : level - 1 - k)];
 
             if (multiMode)
                 applyMultiEntry (i, static_cast<PX_MultiProgram&> (*program), entry, forward, replay);
@@ -919,9 +988,8 @@ int PX_UndoCore::parameterNumberOf (int vstIndex) const
 
 void PX_UndoCore::applySingleEntry (int singleIndex, PX_Program& single, const PX_UndoInfo& e, bool forward, Replay& replay)
 {
-    const auto& names = forward ? e.newNames : e.oldNames;
-    const auto& comments = forward ? e.newComments : e.oldComments;
-    const auto& data = forward ? e.newData : e.oldData;
+    const auto& side = e.single;
+    const auto& comment = forward ? side.newComment : side.oldComment;
 
     switch (e.type)
     {
@@ -940,17 +1008,18 @@ void PX_UndoCore::applySingleEntry (int singleIndex, PX_Program& single, const P
             break;
 
         case singleName:
-            single.setName (slotOr (names, 0, juce::String()));
+            single.setName (forward ? side.newName : side.oldName);
             replay.sendProgram = true;
             break;
 
         case singleComment:
-            single.setComment (slotOr (comments, 0, juce::String()));
+            single.setComment (comment);
             break;
 
         case singleReplaced:
-            single.replaceDataBlock (slotOr (data, 0, juce::MemoryBlock()), false);
-            single.setComment (slotOr (comments, 0, juce::String()));
+            single.replaceDataBlock (side.blockData (forward), side.blockSize (forward), false);   // an empty one changes nothing
+
+            single.setComment (comment);
             replay.sendProgram = true;
             break;
 
@@ -959,7 +1028,7 @@ void PX_UndoCore::applySingleEntry (int singleIndex, PX_Program& single, const P
             return;
     }
 
-    applyEditState (single, slotOr (forward ? e.newEditStates : e.oldEditStates, 0, 0));
+    applyEditState (single, forward ? side.newEditState : side.oldEditState);
 }
 
 void PX_UndoCore::restoreParts (int multiIndex, const PX_UndoInfo& e, bool forward, Replay& replay)

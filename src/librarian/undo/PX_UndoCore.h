@@ -35,15 +35,16 @@ class PX_Program;
     time and calls the manager only through operations that take no lock of the manager
     (edit mode, active program ids, setParameterValue, setSessionEditState).
 
-    History layout: newest entry first, an "End of List" entry last; the program's undo
-    level counts the entries in effect from the bottom (at least 1). */
+    History layout: an "End of List" entry first, then the entries from the oldest to the
+    newest (rows, as getDescription counts them, from the newest); the program's undo level
+    counts the entries in effect from the "End of List" entry (at least 1). */
 class PX_UndoCore : public juce::ChangeBroadcaster,
                     public juce::Thread
 {
 public:
     /** One history entry; a copyable value. A Multi's entries carry one slot per part in
-        each per-part list; a Single's entries only slot 0, in the lists they use (a Single
-        has no parts; a missing slot reads as 0, an empty text or an empty block). */
+        each per-part list (a missing slot reads as 0, an empty text or an empty block); a
+        Single has no parts, and its entries leave the lists empty and use `single`. */
     class PX_UndoInfo
     {
     public:
@@ -75,6 +76,26 @@ public:
         juce::String multiNewName;
         juce::String multiOldComment;
         juce::String multiNewComment;
+
+        /** A Single's side of an entry. A Single has no parts, so its values live here rather
+            than in slot 0 of the per-part lists, and a replaced Single's two blocks share one
+            allocation: a bank load files an entry per program, and each list slot cost one. */
+        struct SingleSide
+        {
+            int oldEditState = 0;
+            int newEditState = 0;
+            juce::String oldName, newName;
+            juce::String oldComment, newComment;
+            /** The block before, then the block after; either may be empty. */
+            juce::MemoryBlock bytes;
+            size_t oldSize = 0;
+
+            void setBlocks (const void* oldBytes, size_t oldCount, const void* newBytes, size_t newCount);
+            const juce::uint8* blockData (bool after) const noexcept;
+            size_t blockSize (bool after) const noexcept { return after ? bytes.getSize() - oldSize : oldSize; }
+        };
+
+        SingleSide single;
 
         /** A further control of a parameter entry, moved in the same gesture as the entry's
             own (an envelope point sets a time and a level); undone and redone with it. */
@@ -164,6 +185,20 @@ public:
     //==============================================================================
     void recordSingleProgramExchange (int singleIndex, const juce::MemoryBlock& newData,
                                       const juce::String& newComment, const juce::String& description);
+
+    /** One Single replaced by a load: its new bytes (read, not kept, by the call) and texts. */
+    struct SingleExchange
+    {
+        int singleIndex = 0;
+        const void* newData = nullptr;
+        size_t newSize = 0;
+        juce::String newComment;
+        juce::String description;
+    };
+
+    /** Records every exchange as recordSingleProgramExchange does, each in its own Single's
+        history, under one hold of the lock: a bank load is one call, not one per program. */
+    void recordSingleProgramExchanges (const SingleExchange* exchanges, size_t count);
     void recordSingleProgramPartLoad (int singleIndex, const juce::MemoryBlock& newData, const juce::String& description);
     void handleMultiProgramExchange (int multiIndex, PX_MultiUndoDataCollector* collector);
     void handleMultipartDataBlockOperation (int multiIndex, int undoType, PX_MultiUndoDataCollector* collector);
@@ -210,6 +245,10 @@ private:
     /** addToUndoList's work; the entry is moved into the history, not copied (a replaced
         program's entry carries two data blocks, and a bank load files one per program). */
     void fileEntry (int programIndex, PX_UndoInfo&& entry);
+    /** fileEntry without marking the session edited, for callers that mark it once. */
+    bool fileEntryQuietly (int programIndex, PX_UndoInfo&& entry);
+    /** A replaced Single's entry, made from the program's current state; the lock is held. */
+    PX_UndoInfo makeSingleExchangeEntry (PX_Program& single, const SingleExchange& exchange, const juce::String& newUserComment);
     void processPendingEntries (std::vector<PX_UndoInfo>& pending);
     /** The closing entry of a history. It is never applied, so it carries no part slots. */
     PX_UndoInfo makeEndOfList() const;

@@ -144,3 +144,106 @@ TEST_F (FileReaderUndoTest, UndoRestoresTheOldBytesOfEveryLoadedProgramAndRedoTh
         EXPECT_TRUE (programs() == loaded) << "Redo";
     }
 }
+
+TEST_F (FileReaderUndoTest, EachSingleOfABankLoadUndoesAndRedoesItsOwnLoadAlone)
+{
+    auto& m = processor().getApplicationManager();
+    m.setEditMode (0);
+    m.activateSingleProgram (5);
+
+    auto bankOf = [] (int seed) {
+        juce::Array<juce::MemoryBlock> bank;
+        for (int i = 0; i < 128; ++i)
+            bank.add (dump (0x10, seed + i, 267, 1, i));
+        return bank;
+    };
+    const auto first = bankOf (3), second = bankOf (9);
+    const auto original = programs();
+
+    select (singles(), 0);
+    ASSERT_EQ (juce::String(), load (&singles(), { write ("first.syx", joinedMessages (first)) }, 12));
+    ASSERT_EQ (juce::String(), load (&singles(), { write ("second.syx", joinedMessages (second)) }, 12));
+
+    // Two steps in every Single's own history, named by their files, the newest first.
+    for (int i : { 0, 5, 127 })
+    {
+        SCOPED_TRACE (i);
+        ASSERT_EQ (undo().getNumUndoActions (i), 3);
+        EXPECT_TRUE (undo().getDescription (i, 0).contains ("second.syx"));
+        EXPECT_TRUE (undo().getDescription (i, 1).contains ("first.syx"));
+    }
+    EXPECT_EQ (undo().getNumUndoActions (128), 1) << "past the bank";
+
+    // Undoing one Single takes back its load alone, one step at a time.
+    const auto loaded = programs();
+    undo().performUndo (5, 1, false);
+    EXPECT_EQ (dataOf (processor().getSingleProgram (5)), dumpData (first[5]));
+    undo().performUndo (5, 1, false);
+    EXPECT_EQ (dataOf (processor().getSingleProgram (5)), original.singles[5]);
+    EXPECT_EQ (dataOf (processor().getSingleProgram (6)), dumpData (second[6])) << "a neighbour keeps its load";
+    undo().performRedo (5, 2, false);
+    EXPECT_TRUE (programs() == loaded);
+
+    // Every Single taken back step by step gives the bytes before each load.
+    for (int i = 0; i < 128; ++i)
+        undo().performUndo (i, 1, false);
+    for (int i = 0; i < 128; ++i)
+        ASSERT_EQ (dataOf (processor().getSingleProgram (i)), dumpData (first[i])) << i;
+    for (int i = 0; i < 128; ++i)
+        undo().performUndo (i, 1, false);
+    EXPECT_TRUE (programs() == original) << "Undo of both loads";
+    for (int i = 0; i < 128; ++i)
+        undo().performRedo (i, 2, false);
+    EXPECT_TRUE (programs() == loaded) << "Redo of both loads";
+}
+
+TEST_F (FileReaderUndoTest, ABankWithABrokenDumpInTheMiddleIsRefusedAndKeepsEveryHistory)
+{
+    juce::Array<juce::MemoryBlock> bank;
+    for (int i = 0; i < 128; ++i)
+        bank.add (dump (0x10, i, 267, 1, i));
+
+    // One Single already holds a loaded program with its history.
+    const auto original64 = dataOf (processor().getSingleProgram (64));
+    select (singles(), 64);
+    ASSERT_EQ (juce::String(), load (&singles(), { write ("one.syx", bank[7]) }, 12));
+
+    auto withBroken64 = [&] (size_t keep) {
+        juce::MemoryBlock file;
+        for (int i = 0; i < 128; ++i)
+            file.append (bank[i].getData(), i == 64 ? keep : bank[i].getSize());
+        return file;
+    };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock file;
+    };
+    const Case cases[] = {
+        { "a dump one data byte short", [&] {
+              auto file = withBroken64 (265);
+              file.append ("\xf7", 1);
+              return file;
+          }() },
+        { "a dump the next one breaks off", withBroken64 (130) },
+        { "a dump cut off at the end", [&] {
+              auto file = withBroken64 (267);
+              file.setSize (file.getSize() - 100);
+              return file;
+          }() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        select (singles(), 0);
+        const auto before = snapshot();
+        EXPECT_EQ (PX_SysExFileFormat::invalidDataText, load (&singles(), { write ("broken.syx", c.file) }, 12));
+        EXPECT_EQ (before, snapshot());
+        EXPECT_EQ (undo().getNumUndoActions (0), 1);
+        EXPECT_EQ (undo().getNumUndoActions (64), 2);
+    }
+
+    undo().performUndo (64, 1, false);
+    EXPECT_EQ (dataOf (processor().getSingleProgram (64)), original64) << "the earlier load is still the one undone";
+}

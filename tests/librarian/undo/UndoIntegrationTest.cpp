@@ -44,6 +44,13 @@ namespace
             harness.midi().waitUntilInputDelivered (2000);
         }
     };
+
+    juce::MemoryBlock dataOfSingle (UndoAppFixture& f, int index)
+    {
+        juce::MemoryBlock m;
+        f.ifc().getSingleProgram (index).getDataBlock (m);
+        return m;
+    }
 }
 
 TEST (UndoThroughManager, AKnobTurnIsRecordedMarksTheProgramAndCanBeUndoneAndRedone)
@@ -160,6 +167,59 @@ TEST (UndoConcurrency, SessionLoadsActivationsAndUndoRunTogether)
     editor.join();
 
     EXPECT_EQ (f.undo().getNumUndoActions (5), 1);
+}
+
+// A bank recorded in one call holds the engine's lock once, while the engine's own thread
+// merges knob moves and another thread undoes, redoes and clears some of the same Singles.
+TEST (UndoConcurrency, ABankRecordedInOneCallRunsWithMovesUndoAndClearing)
+{
+    UndoAppFixture f;
+    f.manager().activateSingleProgram (3);
+    auto& undo = f.undo();
+    const int cutoffVst = f.vstIndex (cutoff, 0, 0);
+
+    // Singles 0 to 7 are shared with the other threads; 8 to 15 only the bank writes to.
+    std::vector<juce::MemoryBlock> blocks;
+    for (int i = 0; i < 16; ++i)
+        blocks.push_back (UndoAppFixture::namedBlock ("Bank", (juce::uint8) i));
+    std::vector<PX_UndoCore::SingleExchange> bank;
+    for (int i = 0; i < 16; ++i)
+        bank.push_back ({ i, blocks[(size_t) i].getData(), blocks[(size_t) i].getSize(), "", "Bank" });
+    const auto untouched = dataOfSingle (f, 12);
+
+    std::atomic<bool> stop { false };
+
+    std::thread mover ([&] {
+        for (int i = 0; ! stop.load(); ++i)
+            undo.addVstParameterValueChange ((unsigned int) (i % 8), cutoffVst, i % 128, (i + 1) % 128);
+    });
+
+    std::thread editor ([&] {
+        for (int i = 0; ! stop.load(); ++i)
+        {
+            const int single = i % 8;
+            undo.performUndo (single, 1, true);
+            undo.performRedo (single, 1, true);
+            if (i % 5 == 0)
+                undo.clearUndo (single, false);
+            juce::ignoreUnused (undo.getDescription (single, 0));
+        }
+    });
+
+    constexpr int rounds = 40;
+    for (int round = 0; round < rounds; ++round)
+        undo.recordSingleProgramExchanges (bank.data(), bank.size());
+
+    stop.store (true);
+    mover.join();
+    editor.join();
+
+    EXPECT_EQ (undo.getNumUndoActions (12), rounds + 1);
+    EXPECT_EQ (undo.getDescription (12, 0), "Bank");
+    undo.performUndo (12, rounds, false);
+    EXPECT_EQ (dataOfSingle (f, 12), untouched) << "recording changes no program";
+    undo.performRedo (12, 1, false);
+    EXPECT_EQ (dataOfSingle (f, 12), blocks[12]);
 }
 
 TEST (UndoThroughManager, RestoringASessionEmptiesEveryHistoryItReplacesOrKeepsThemWhenAsked)
