@@ -69,7 +69,7 @@ void PX_CallbackThread::startJobs (int jobPriority)
 {
     const juce::ScopedLock pl (pendingLock);
 
-    if (isThreadRunning() && ! runEnding)
+    if (runActive && ! runEnding)
     {
         // The run goes on and takes the new jobs at its next pass, even when a reset had
         // asked it to end once its callback returns.
@@ -77,13 +77,15 @@ void PX_CallbackThread::startJobs (int jobPriority)
         return;
     }
 
-    // A worker that has decided to end takes no lock any more, so this wait is short.
-    if (isThreadRunning())
-        waitForThreadToExit (-1);
-
+    // A worker whose run is ending begins the next one once it has reported the last.
     runEnding = false;
     stopRunRequested = false;
-    startThread (toPriority (jobPriority));
+    startRequested = true;
+
+    if (isThreadRunning())
+        notify();
+    else
+        startThread (toPriority (jobPriority));
 }
 
 int PX_CallbackThread::getNumJobs() const
@@ -94,7 +96,8 @@ int PX_CallbackThread::getNumJobs() const
 
 bool PX_CallbackThread::isRunning() const
 {
-    return isThreadRunning();
+    const juce::ScopedLock pl (pendingLock);
+    return isThreadRunning() && (runActive || startRequested);
 }
 
 void PX_CallbackThread::setContinueAfterFailure (bool shouldContinue) noexcept
@@ -137,7 +140,7 @@ void PX_CallbackThread::reset()
         total = 0;
         acceptingConfirmation = false;
 
-        if (isThreadRunning() && ! runEnding)
+        if ((runActive || startRequested) && ! runEnding)
             stopRunRequested = true;
     }
 
@@ -161,6 +164,27 @@ bool PX_CallbackThread::releaseJobInHand (PX_CallbackThreadJob* job)
 }
 
 void PX_CallbackThread::run()
+{
+    // The worker stays between runs, parked without a time-out until startJobs asks for the
+    // next: a thread started for each run cost a bank load a quarter of its time.
+    while (! threadShouldExit())
+    {
+        bool start;
+        {
+            const juce::ScopedLock pl (pendingLock);
+            start = startRequested;
+            startRequested = false;
+            runActive = start;
+        }
+
+        if (start)
+            workOffRun();
+        else
+            wait (-1);
+    }
+}
+
+void PX_CallbackThread::workOffRun()
 {
     for (;;)
     {

@@ -14,6 +14,9 @@
     confirmExecution, at most the confirmation time-out; without one it runs again
     (result 2) or the run ends (result 0).
 
+    The worker thread starts with the first run and stays, parked without a time-out (so it
+    never wakes while idle), until the destructor or the owner tells it to exit.
+
     Threads: addJob, startJobs, reset and getNumJobs on the message thread (or any owner
     thread), confirmExecution on any thread, run on the worker alone. Pending jobs, active
     jobs and the confirmation text have a lock each; the pending lock is always taken before
@@ -37,7 +40,7 @@ public:
     void addJob (PX_CallbackThreadJob* job);
 
     /** Starts a run when none is going on; a running thread takes new jobs at its next pass.
-        The priority is on the 0 to 10 scale (every owner passes 3). */
+        The priority is on the 0 to 10 scale (every owner passes 3); the first run's holds. */
     void startJobs (int priority);
 
     /** The jobs of the current run, the failed one included; pending jobs are not counted. */
@@ -67,6 +70,8 @@ public:
 
 private:
     void run() override;
+    /** One run: the jobs worked off until none is left, a reset or a failure ends it. */
+    void workOffRun();
 
     // The steps of one pass of the run: pick the first job, run its callback, wait for its
     // confirmation, settle it in the lists, tell the listeners, pause.
@@ -129,9 +134,12 @@ private:
     bool jobInHandDropped = false;
     bool acceptingConfirmation = false;
 
-    // Under pendingLock: the worker has decided to end its run; a reset asked it to end.
+    // Under pendingLock: the worker has decided to end its run; a reset asked it to end;
+    // a run goes on; startJobs asked the parked worker for a run.
     bool runEnding = false;
     bool stopRunRequested = false;
+    bool runActive = false;
+    bool startRequested = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_CallbackThread)
 };

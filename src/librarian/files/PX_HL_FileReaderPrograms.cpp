@@ -28,6 +28,15 @@ namespace
     using Format = PX_ProgramFileFormat;
 
     constexpr int replacedEditState = 2;
+
+    /** A loaded program's comment and bytes as one change, under one hold of its lock: a
+        bank load replaces a program in every row, and each lock taken anew costs. */
+    void replaceProgram (PX_Program& program, const juce::String& comment, const void* data, size_t size)
+    {
+        const std::lock_guard<std::recursive_mutex> held (program.getMutex());
+        program.setComment (comment);
+        program.replaceDataBlock (data, size, false);
+    }
 }
 
 //==============================================================================
@@ -73,8 +82,7 @@ void PX_HL_FileReader::applySingleLoads (TargetKind kind, PX_ProgramManager* tar
         for (const auto& load : loads)
         {
             auto& single = processor.getSingleProgram (load.row);
-            single.setComment (load.comment);
-            single.replaceDataBlock (load.data, load.size, false);
+            replaceProgram (single, load.comment, load.data, load.size);
             target->sendProgram (load.row);
         }
         return;
@@ -103,8 +111,7 @@ void PX_HL_FileReader::applySingleLoads (TargetKind kind, PX_ProgramManager* tar
         collector.setPartRedoEditState (load.row, replacedEditState);
         collector.setPartRedoDataBlock (load.row, load.copyData());
         collector.setPartRedoComment (load.row, load.comment);
-        part.setComment (load.comment);
-        part.replaceDataBlock (load.data, load.size, false);
+        replaceProgram (part, load.comment, load.data, load.size);
         target->sendProgram (load.row);
     }
 

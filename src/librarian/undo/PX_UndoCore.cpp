@@ -605,9 +605,9 @@ juce::String PX_UndoCore::getDescription (int programIndex, int row)
 
 //==============================================================================
 PX_UndoCore::PX_UndoInfo PX_UndoCore::makeSingleExchangeEntry (PX_Program& single, const SingleExchange& exchange,
-                                                               const juce::String& newUserComment)
+                                                               const juce::String& newUserComment, juce::uint32 time)
 {
-    PX_UndoInfo entry (undoSlotsOfASingle, now(), singleReplaced, 0, exchange.description);
+    PX_UndoInfo entry (undoSlotsOfASingle, time, singleReplaced, 0, exchange.description);
     const std::lock_guard<std::recursive_mutex> held (single.getMutex());   // one hold for the reads below
     entry.single.oldEditState = single.getEditState();
     entry.single.oldComment = single.getRawComment();
@@ -638,6 +638,8 @@ void PX_UndoCore::recordSingleProgramExchanges (const SingleExchange* exchanges,
 
     const int active = appManager.getActiveSingleProgramId();
     bool filed = false, activeChanged = false;
+    // One moment for the whole load: the clock costs more than the rest of an entry.
+    const auto time = now();
 
     // The programs of a bank share one comment text: it is turned into the user's once.
     const juce::String* commentSeen = nullptr;
@@ -657,7 +659,11 @@ void PX_UndoCore::recordSingleProgramExchanges (const SingleExchange* exchanges,
             newUserComment = userComment (exchange.newComment);
         }
 
-        if (fileEntryQuietly (exchange.singleIndex, makeSingleExchangeEntry (*single, exchange, newUserComment)))
+        // The entry's reads and its filing under one hold of the program's lock: taken again
+        // by its holder, the lock costs next to nothing, and a bank load takes it per program.
+        const std::lock_guard<std::recursive_mutex> held (single->getMutex());
+
+        if (fileEntryQuietly (exchange.singleIndex, makeSingleExchangeEntry (*single, exchange, newUserComment, time)))
         {
             filed = true;
             activeChanged = activeChanged || exchange.singleIndex == active;
@@ -681,7 +687,7 @@ void PX_UndoCore::recordSingleProgramPartLoad (int singleIndex, const juce::Memo
         return;
 
     const SingleExchange exchange { singleIndex, newData.getData(), newData.getSize(), {}, description };
-    auto entry = makeSingleExchangeEntry (*single, exchange, {});
+    auto entry = makeSingleExchangeEntry (*single, exchange, {}, now());
     entry.single.newEditState = 1;
     entry.single.newComment = entry.single.oldComment;
 

@@ -248,7 +248,8 @@ private:
     /** fileEntry without marking the session edited, for callers that mark it once. */
     bool fileEntryQuietly (int programIndex, PX_UndoInfo&& entry);
     /** A replaced Single's entry, made from the program's current state; the lock is held. */
-    PX_UndoInfo makeSingleExchangeEntry (PX_Program& single, const SingleExchange& exchange, const juce::String& newUserComment);
+    PX_UndoInfo makeSingleExchangeEntry (PX_Program& single, const SingleExchange& exchange, const juce::String& newUserComment,
+                                         juce::uint32 time);
     void processPendingEntries (std::vector<PX_UndoInfo>& pending);
     /** The closing entry of a history. It is never applied, so it carries no part slots. */
     PX_UndoInfo makeEndOfList() const;
