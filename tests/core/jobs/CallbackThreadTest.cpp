@@ -521,3 +521,36 @@ TEST (CallbackThreadConcurrency, ResetRacingTheWorkerDeletesEveryJobExactlyOnce)
 
     EXPECT_EQ (deleted.load(), created);
 }
+
+TEST (CallbackThreadConcurrency, RunsOneAfterAnotherShareOneWorkerThatWaitsBetweenThem)
+{
+    ScriptedCallback cb;
+    std::mutex idLock;
+    std::vector<juce::Thread::ThreadID> workers;
+    cb.script = [&] (NamedJob&, int) {
+        const std::lock_guard<std::mutex> l (idLock);
+        workers.push_back (juce::Thread::getCurrentThreadId());
+        return 0;
+    };
+
+    PX_CallbackThread thread ("Test Job Thread", &cb);
+    JobReportRecorder listener;
+    thread.addCallbackThreadListener (&listener);
+
+    for (int round = 1; round <= 20; ++round)
+    {
+        thread.addJob (new NamedJob (round, 0, false));
+        thread.startJobs (3);
+        ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == round && ! thread.isRunning(); })) << round;
+    }
+
+    // Each run was reported whole, and all of them ran on the one worker, which is still
+    // there, waiting for the next run, yet reports no run going on.
+    EXPECT_EQ (listener.count (Report::done), 20);
+    const std::lock_guard<std::mutex> l (idLock);
+    ASSERT_EQ (workers.size(), 20u);
+    for (auto id : workers)
+        EXPECT_EQ (id, workers.front());
+    EXPECT_TRUE (thread.isThreadRunning());
+    EXPECT_FALSE (thread.isRunning());
+}
