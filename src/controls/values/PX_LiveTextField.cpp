@@ -381,7 +381,7 @@ void PX_LiveTextField::focusGained (FocusChangeType)
 void PX_LiveTextField::textEditorTextChanged (juce::TextEditor& editor)
 {
     text = editor.getText();
-    textListeners.call ([this] (Listener& l) { l.textEditorTextChanged (*this); });
+    tellTextListeners();
 }
 
 void PX_LiveTextField::textEditorFocusLost (juce::TextEditor&)
@@ -405,8 +405,25 @@ bool PX_LiveTextField::keyPressed (const juce::KeyPress& key, juce::Component*)
     return false;
 }
 
+void PX_LiveTextField::tellTextListeners()
+{
+    // The last one added hears first, as with the framework's listeners. One may remove
+    // itself, or close the panel that holds this field, while it is told.
+    const juce::Component::SafePointer<juce::Component> self (this);
+
+    for (int i = textListeners.size(); --i >= 0;)
+    {
+        textListeners.getUnchecked (i)->textEditorTextChanged (*this);
+
+        if (self == nullptr)
+            return;
+
+        i = juce::jmin (i, textListeners.size());
+    }
+}
+
 void PX_LiveTextField::handleCommandMessage (int commandId)
 {
     if (commandId == liveFieldTextChangedMessage)
-        textListeners.call ([this] (Listener& l) { l.textEditorTextChanged (*this); });
+        tellTextListeners();
 }

@@ -29,8 +29,8 @@ public:
     explicit PX_LiveTextField (const juce::String& name);
     ~PX_LiveTextField() override;
 
-    void addListener (Listener* listener) { textListeners.add (listener); }
-    void removeListener (Listener* listener) { textListeners.remove (listener); }
+    void addListener (Listener* listener) { textListeners.addIfNotAlreadyThere (listener); }
+    void removeListener (Listener* listener) { textListeners.removeFirstMatchingValue (listener); }
     /** Hears keys typed into the field before the editor acts on them, as a key listener of
         the editor itself would; the originating component it is told is the field. */
     void addEditingKeyListener (juce::KeyListener* listener) { editingKeyListeners.addIfNotAlreadyThere (listener); }
@@ -96,6 +96,7 @@ private:
     void openLiveEditor();
     void closeLiveEditorWhenUnused();
     bool isInUse() const;
+    void tellTextListeners();
 
     juce::String text;
     juce::Font font { 14.0f };
@@ -107,7 +108,7 @@ private:
     bool scrollbarsShown = true, popupMenuEnabled = true, returnKeyStartsNewLine = false;
     bool wantsFocusWhilePainted = true;
     std::unique_ptr<juce::TextEditor> liveEditor;
-    juce::ListenerList<Listener> textListeners;
+    juce::Array<Listener*> textListeners;
     juce::Array<juce::KeyListener*> editingKeyListeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_LiveTextField)
