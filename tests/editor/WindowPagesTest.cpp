@@ -9,6 +9,7 @@
 #include "controls/values/PX_ControlSubButton.h"
 #include "controls/values/PX_Slider.h"
 #include "core/programs/PX_SettingsState.h"
+#include "core/types/PX_WakeCounter.h"
 #include "editor/lists/PX_MultipartManagerListBox.h"
 #include "editor/window/HL_EditPageArray.h"
 #include "editor/WindowFixture.h"
@@ -565,8 +566,20 @@ TEST (WindowEnvelopeDrag, ADragOfAPointIsOneUndoStepHoweverLongItLasts)
         EXPECT_NE (decay, before[1]);
         EXPECT_NE (sustain, before[2]);
 
-        // The engine's clock runs on until the drag's step is in the history.
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { w.undoClock += 100; return w.undoSteps() > stepsBefore; }));
+        // The engine's clock runs on until the drag's step is in the history, 100 ms for each
+        // pass of the engine: every move of the drag is offered by now, and the first pass
+        // takes them all in, so the engine never sees more time go by than it has had passes
+        // to take in the drag (its clock running ahead of it would file a rested drag's early
+        // moves as steps of their own).
+        auto passes = PX_WakeCounter::get (PX_WakeCounter::Source::undoPass);
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            if (const auto seen = PX_WakeCounter::get (PX_WakeCounter::Source::undoPass); seen != passes)
+            {
+                passes = seen;
+                w.undoClock += 100;
+            }
+            return w.undoSteps() > stepsBefore;
+        }));
         w.ifc().getUndoCore().processSingleUndoBuffer();
         w.ifc().getUndoCore().processMultiUndoBuffer();
         EXPECT_EQ (w.undoSteps(), stepsBefore + 1);

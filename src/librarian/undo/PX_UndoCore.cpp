@@ -473,6 +473,16 @@ void PX_UndoCore::endParameterGesture()
 
         gestureHeld = false;
         gestureEndTime = now();
+
+        // The drag's last moves may still be on their way through the value queue, and the
+        // wake below may run a pass before they arrive. The stillness of the drag's entries
+        // counts from the release, so those moves still join them: filed at once, the entry
+        // would miss them, and they would become a step of their own whose filing after an
+        // undo of the drag erases its redo.
+        for (auto* pending : { &pendingSingleEntries, &pendingMultiEntries })
+            for (auto& entry : *pending)
+                if (entry.pending && entry.gesture == gestureId)
+                    entry.time = gestureEndTime;
     }
 
     wake();

@@ -162,8 +162,9 @@ public:
     void addVstParameterValueChange (unsigned int programIndex, int vstIndex, int newValue, int oldValue);
 
     /** Makes the moves of these controls one undo step per program from now until
-        endParameterGesture, and after it until they have been still for more than 500 ms:
-        a drag that sets several controls at once, or rests a while, is undone whole.
+        endParameterGesture, and after it until they have been still for more than 500 ms,
+        counted from the release at the earliest (moves made before it may still be on their
+        way): a drag that sets several controls at once, or rests a while, is undone whole.
         Message thread; a new gesture ends the one before. */
     void beginParameterGesture (const juce::Array<int>& vstIndexes);
     void endParameterGesture();

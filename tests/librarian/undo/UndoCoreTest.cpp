@@ -398,6 +398,41 @@ TEST (UndoGesture, TheControlsOfOneDragAreOneEntryUndoneAndRedoneWhole)
     }
 }
 
+TEST (UndoGesture, MovesStillOnTheirWayAtTheReleaseJoinTheDragThatRested)
+{
+    // A drag rests, moves on and is released while its last moves still wait in the value
+    // queue; the engine's pass that the release wakes comes before them. The drag must stay
+    // one step: filed early, its redo would miss the last moves, and the late moves, filed
+    // after an undo, would cost that undo its redo.
+    UndoFixture f;
+    const int decay = f.vst (gestureDecayParameter, 0, 0), sustain = f.vst (gestureSustainParameter, 0, 0);
+    f.single (6).setParameter (gestureDecayParameter, 20);
+    f.single (6).setParameter (gestureSustainParameter, 80);
+
+    f.undo->beginParameterGesture ({ decay, sustain });
+    f.move (6, decay, 30, 20);
+    f.move (6, sustain, 90, 80);
+    f.advance (3000);   // the rest, the button held
+    f.commitPass();
+    f.undo->endParameterGesture();
+    f.commitPass();     // the pass the release wakes
+    f.move (6, decay, 35, 30);
+    f.move (6, sustain, 95, 90);
+    f.advance (600);
+    f.commitPass();
+    ASSERT_EQ (f.entries (6), 2) << "one step for the whole drag";
+
+    f.undo->performUndo (6, 1, true);
+    f.advance (600);
+    f.commitPass();
+    EXPECT_EQ (f.single (6).getParameter (gestureDecayParameter), 20);
+    EXPECT_EQ (f.single (6).getParameter (gestureSustainParameter), 80);
+
+    f.undo->performRedo (6, 1, true);
+    EXPECT_EQ (f.single (6).getParameter (gestureDecayParameter), 35);
+    EXPECT_EQ (f.single (6).getParameter (gestureSustainParameter), 95);
+}
+
 TEST (UndoGesture, AGestureKeepsOnlyWhatChangedAndEndsWithItsStillness)
 {
     UndoFixture f;
