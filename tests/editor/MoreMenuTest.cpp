@@ -366,8 +366,15 @@ TEST (MoreMenu, TheOpenMenuShowsTheTickBesideTheThemeInForce)
         return found;
     };
 
-    f.editor().findButton ("btnMore")->triggerClick();
-    ProcessorHarness::pump (5);
+    // "More..." clicked on the window on screen, which the click brings to the front with
+    // the focus: a menu dismisses itself while no window of this program has it, which
+    // otherwise depended on the tests run before. The menu opens asynchronously: wait for it.
+    auto& window = f.editor();
+    window.addToDesktop (0);
+    window.setVisible (true);
+    WindowInput input;
+    ASSERT_TRUE (input.click (*window.findButton ("btnMore")));
+    ProcessorHarness::pumpUntil ([&] { return menuWindows().size() == 1; });
     ASSERT_EQ (menuWindows().size(), 1u);
     auto* main = menuWindows().front();
 
