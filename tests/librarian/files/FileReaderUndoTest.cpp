@@ -15,6 +15,19 @@ namespace
         return all;
     }
 
+    // A Single dump whole: its head, 256 data bytes, the checksum and the end byte.
+    constexpr size_t wholeSingleDump = 267;
+
+    /** A bank of 128 Single dumps, each to its own program number; the seed makes the bytes
+        of one bank differ from another's. */
+    juce::Array<juce::MemoryBlock> singleBank (int seed)
+    {
+        juce::Array<juce::MemoryBlock> bank;
+        for (int number = 0; number < 128; ++number)
+            bank.add (dump (0x10, seed + number, wholeSingleDump, 1, number));
+        return bank;
+    }
+
     /** A Multi dump whose parts link to Singles of bank A from the given program on. */
     juce::MemoryBlock linkingMultiDump (int offset, int firstLinked)
     {
@@ -151,13 +164,7 @@ TEST_F (FileReaderUndoTest, EachSingleOfABankLoadUndoesAndRedoesItsOwnLoadAlone)
     m.setEditMode (0);
     m.activateSingleProgram (5);
 
-    auto bankOf = [] (int seed) {
-        juce::Array<juce::MemoryBlock> bank;
-        for (int i = 0; i < 128; ++i)
-            bank.add (dump (0x10, seed + i, 267, 1, i));
-        return bank;
-    };
-    const auto first = bankOf (3), second = bankOf (9);
+    const auto first = singleBank (3), second = singleBank (9);
     const auto original = programs();
 
     select (singles(), 0);
@@ -199,9 +206,7 @@ TEST_F (FileReaderUndoTest, EachSingleOfABankLoadUndoesAndRedoesItsOwnLoadAlone)
 
 TEST_F (FileReaderUndoTest, ABankWithABrokenDumpInTheMiddleIsRefusedAndKeepsEveryHistory)
 {
-    juce::Array<juce::MemoryBlock> bank;
-    for (int i = 0; i < 128; ++i)
-        bank.add (dump (0x10, i, 267, 1, i));
+    const auto bank = singleBank (0);
 
     // One Single already holds a loaded program with its history.
     const auto original64 = dataOf (processor().getSingleProgram (64));
@@ -221,13 +226,13 @@ TEST_F (FileReaderUndoTest, ABankWithABrokenDumpInTheMiddleIsRefusedAndKeepsEver
     };
     const Case cases[] = {
         { "a dump one data byte short", [&] {
-              auto file = withBroken64 (265);
+              auto file = withBroken64 (wholeSingleDump - 2);
               file.append ("\xf7", 1);
               return file;
           }() },
         { "a dump the next one breaks off", withBroken64 (130) },
         { "a dump cut off at the end", [&] {
-              auto file = withBroken64 (267);
+              auto file = withBroken64 (wholeSingleDump);
               file.setSize (file.getSize() - 100);
               return file;
           }() },
