@@ -48,9 +48,15 @@ namespace
         return block.isEmpty() ? 0 : block.getSize() + allocationOverhead;
     }
 
+    // The framework's arrays keep room for half as many again and eight more, in eights.
+    size_t slotsOf (int size)
+    {
+        return (size_t) ((size + size / 2 + 8) & ~7);
+    }
+
     size_t bytesOfTexts (const juce::StringArray& texts)
     {
-        size_t bytes = texts.isEmpty() ? 0 : (size_t) texts.size() * sizeof (juce::String) + allocationOverhead;
+        size_t bytes = texts.isEmpty() ? 0 : slotsOf (texts.size()) * sizeof (juce::String) + allocationOverhead;
 
         for (const auto& text : texts)
             bytes += bytesOfText (text);
@@ -60,7 +66,7 @@ namespace
 
     size_t bytesOfBlocks (const juce::Array<juce::MemoryBlock>& blocks)
     {
-        size_t bytes = blocks.isEmpty() ? 0 : (size_t) blocks.size() * sizeof (juce::MemoryBlock) + allocationOverhead;
+        size_t bytes = blocks.isEmpty() ? 0 : slotsOf (blocks.size()) * sizeof (juce::MemoryBlock) + allocationOverhead;
 
         for (const auto& block : blocks)
             bytes += bytesOfBlock (block);
@@ -70,7 +76,7 @@ namespace
 
     size_t bytesOfInts (const juce::Array<int>& values)
     {
-        return values.isEmpty() ? 0 : (size_t) values.size() * sizeof (int) + allocationOverhead;
+        return values.isEmpty() ? 0 : slotsOf (values.size()) * sizeof (int) + allocationOverhead;
     }
 
     /** The bytes an entry holds in its history; a text shared with another entry is counted in
@@ -78,7 +84,7 @@ namespace
     size_t bytesHeldBy (const PX_UndoCore::PX_UndoInfo& e)
     {
         const auto& side = e.single;
-        size_t bytes = sizeof (PX_UndoCore::PX_UndoInfo);
+        size_t bytes = sizeof (PX_UndoCore::PX_UndoInfo) + allocationOverhead; // its place in the history
 
         for (const auto* text : { &e.description, &e.multiOldName, &e.multiNewName, &e.multiOldComment, &e.multiNewComment,
                                   &side.oldName, &side.newName, &side.oldComment, &side.newComment })
@@ -220,7 +226,7 @@ PX_UndoCore::PX_UndoInfo PX_UndoCore::makeEndOfList() const
     return entry;
 }
 
-std::vector<PX_UndoCore::PX_UndoInfo>* PX_UndoCore::listOf (int programIndex, bool isMulti)
+PX_UndoCore::History* PX_UndoCore::listOf (int programIndex, bool isMulti)
 {
     auto& lists = isMulti ? multiUndoLists : singleUndoLists;
     return juce::isPositiveAndBelow (programIndex, (int) lists.size()) ? &lists[(size_t) programIndex] : nullptr;

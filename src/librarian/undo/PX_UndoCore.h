@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include <array>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -285,7 +286,10 @@ private:
     void processPendingEntries (std::vector<PX_UndoInfo>& pending);
     /** The closing entry of a history. It is never applied, so it carries no part slots. */
     PX_UndoInfo makeEndOfList() const;
-    std::vector<PX_UndoInfo>* listOf (int programIndex, bool isMulti);
+    /** A history: a double-ended queue, so letting its oldest step go moves no other entry,
+        and it holds no room beyond its entries, which the bound could not count. */
+    using History = std::deque<PX_UndoInfo>;
+    History* listOf (int programIndex, bool isMulti);
     PX_Program* programOf (int programIndex, bool isMulti);
     bool isMultiMode();
     void step (int programIndex, int steps, bool notify, bool forward);
@@ -312,8 +316,8 @@ private:
     juce::CriticalSection lock;
     IfcProcessor& processor;
     IfcAppManager& appManager;
-    std::vector<std::vector<PX_UndoInfo>> singleUndoLists;
-    std::vector<std::vector<PX_UndoInfo>> multiUndoLists;
+    std::vector<History> singleUndoLists;
+    std::vector<History> multiUndoLists;
     std::vector<PX_UndoInfo> pendingSingleEntries;
     std::vector<PX_UndoInfo> pendingMultiEntries;
     lumoMemory::RingBuffer eventRing { 48, 16 };
