@@ -7,6 +7,7 @@
 #include "core/queue/PX_MidiHandOff.h"
 #include "midi/PX_MidiInput.h"
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -402,5 +403,60 @@ TEST (SynthInput, ANameByteOutsideTheNameCharactersNeverReadsPastTheName)
                                              juce::MidiMessage (bytes.data(), (int) bytes.size()));
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return target.getName() == expected; }))
             << target.getName();
+    }
+}
+
+// The audio thread hands blocks of dumps and controllers to the host input's thread while the
+// message thread undoes, redoes and clears the histories of the same Singles (run under
+// ThreadSanitizer, which also reports a lock-order inversion).
+TEST (HostInputConcurrency, BlocksFromTheAudioThreadWhileUndoRunsOnTheSamePrograms)
+{
+    InputFixture f;
+    f.processor().setRateAndBufferSizeDetails (48000.0, 512);
+    auto& undo = f.ifc().getUndoCore();
+    constexpr int rounds = 40, singles = 4;
+    const auto name = [] (int round) { return "Round " + juce::String (round).paddedLeft ('0', 4); };
+
+    std::vector<juce::MidiBuffer> blocks ((size_t) rounds + 1);
+    for (int round = 0; round <= rounds; ++round)
+        for (int s = 0; s < singles; ++s)
+        {
+            blocks[(size_t) round].addEvent (f.singleDump (2, s, InputFixture::namedBlock (name (round).toRawUTF8(), (juce::uint8) round)), s);
+            blocks[(size_t) round].addEvent (juce::MidiMessage::controllerEvent (1, cutoff, round), s);
+        }
+
+    std::atomic<bool> sent { false };
+    std::thread audioThread ([&] {
+        juce::AudioBuffer<float> audio (2, 512);
+        for (int round = 0; round < rounds; ++round)
+            f.processor().processBlock (audio, blocks[(size_t) round]);
+        sent = true;
+    });
+
+    for (int i = 0; ! sent.load(); ++i)
+    {
+        const int single = 128 + i % singles;
+        undo.performUndo (single, 1, true);
+        undo.performRedo (single, 1, true);
+        if (i % 7 == 0)
+            undo.clearUndo (single, false);
+        juce::ignoreUnused (undo.getDescription (single, 0));
+        ProcessorHarness::pump (1);
+    }
+
+    audioThread.join();
+    auto* hostInput = f.ifc().getMidiDeviceManager().getHostInput();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return hostInput->isHandOffIdle(); }));
+
+    // the last block after the others, with nothing else going on
+    juce::AudioBuffer<float> audio (2, 512);
+    f.processor().processBlock (audio, blocks[(size_t) rounds]);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (128 + singles - 1).getName() == name (rounds); }));
+
+    for (int s = 0; s < singles; ++s)
+    {
+        SCOPED_TRACE (s);
+        EXPECT_EQ (f.ifc().getSingleProgram (128 + s).getName(), name (rounds));
+        EXPECT_EQ (undo.getDescription (128 + s, 0), "Replaced with '" + name (rounds) + "'");
     }
 }
