@@ -26,7 +26,7 @@ PX_MidiDeviceManager::PX_MidiDeviceManager (PX_MidiInputCallback* callback, PX_S
     // otherwise replace programs and record undo on the audio thread.
     hostInput.handOffHostBlocks ([this] (int numLost) {
         settings.addErrorMessage ("The host sent MIDI faster than it could be taken: " + juce::String (numLost)
-                                  + (numLost == 1 ? " message" : " messages") + " of its MIDI input were lost.");
+                                  + (numLost == 1 ? " message of its MIDI input was lost." : " messages of its MIDI input were lost."));
     });
 
     hostInput.addChangeListener (this);
