@@ -22,6 +22,13 @@ PX_MidiDeviceManager::PX_MidiDeviceManager (PX_MidiInputCallback* callback, PX_S
       hostInput (callback, inputDevices),
       keyboardInput (callback, inputDevices)
 {
+    // The host's MIDI is handled on a thread of its own: a flood of dumps in one block would
+    // otherwise replace programs and record undo on the audio thread.
+    hostInput.handOffHostBlocks ([this] (int numLost) {
+        settings.addErrorMessage ("The host sent MIDI faster than it could be taken: " + juce::String (numLost)
+                                  + (numLost == 1 ? " message of its MIDI input was lost." : " messages of its MIDI input were lost."));
+    });
+
     hostInput.addChangeListener (this);
     hostOutput.addChangeListener (this);
 
@@ -133,6 +140,8 @@ void PX_MidiDeviceManager::closeOutput (int index)
 
 void PX_MidiDeviceManager::closeAllInputs()
 {
+    hostInput.stopHandOff();
+
     for (auto& [index, port] : inputs)
     {
         port->closeInput();

@@ -26,7 +26,8 @@ class PX_SettingsState;
     Threads: construction, destruction, opening, closing and the change callback run on the
     message thread. The port maps never change after construction, so the send operations
     (queue thread, SysEx job thread, message thread, audio thread) find their port without
-    a lock; the ports order their producers themselves. */
+    a lock; the ports order their producers themselves. The host input hands the host's
+    blocks to its own thread, "Host MIDI Input", which calls the input callback. */
 class PX_MidiDeviceManager : public PX_MessageBroadcaster,
                              public juce::ChangeListener
 {
@@ -45,8 +46,9 @@ public:
         for a port that is not open or an index without a port. */
     void closeInput (int index);
     void closeOutput (int index);
-    /** Closes every system input whoever opened it, so no input thread calls back any more;
-        the owner calls it before the parts those callbacks reach go away. */
+    /** Closes every system input whoever opened it and ends the host input's hand-off
+        thread, so no input thread calls back any more; the owner calls it before the parts
+        those callbacks reach go away. */
     void closeAllInputs();
 
     /** The port of a system device, open or not; null for an index without a port. */

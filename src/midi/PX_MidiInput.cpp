@@ -23,7 +23,34 @@ PX_MidiInput::PX_MidiInput (PX_MidiInputCallback* cb, const juce::Array<PX_MidiD
 
 PX_MidiInput::~PX_MidiInput()
 {
+    stopHandOff();
     closeInput();
+}
+
+void PX_MidiInput::handOffHostBlocks (PX_MidiHandOff::ReportLost reportLost)
+{
+    if (handOff != nullptr)
+        return;
+
+    handOff = std::make_unique<PX_MidiHandOff> ("Host MIDI Input",
+                                                [this] (const juce::MidiMessage& message) {
+                                                    if (callback != nullptr)
+                                                        callback->handleMidiInputMessages (this, message);
+
+                                                    updateStatusInformation (message);
+                                                },
+                                                std::move (reportLost));
+}
+
+void PX_MidiInput::stopHandOff()
+{
+    if (handOff != nullptr)
+        handOff->stop();
+}
+
+bool PX_MidiInput::isHandOffIdle() const noexcept
+{
+    return handOff == nullptr || handOff->isIdle();
 }
 
 juce::StringArray PX_MidiInput::namesWithDisabled (const juce::Array<PX_MidiDeviceInfo>& devices)
@@ -86,13 +113,21 @@ void PX_MidiInput::handleBlockOfMessagesFromHost (juce::MidiBuffer& buffer)
     // One reading of the flags for the whole block: what went to the callback is exactly
     // what stays in the buffer.
     const int filterFlags = getFilterFlags();
-    bool anyDropped = false;
+    bool anyDropped = false, anyHandedOff = false;
 
     for (const auto metadata : buffer)
     {
         if (PX_MidiMessageFilter::isDroppedBy (filterFlags, metadata.data, metadata.numBytes))
         {
             anyDropped = true;
+            continue;
+        }
+
+        if (handOff != nullptr)
+        {
+            // Only the bytes are copied here: building a message allocates for a SysEx one.
+            handOff->add (metadata.data, metadata.numBytes, metadata.samplePosition);
+            anyHandedOff = true;
             continue;
         }
 
@@ -104,6 +139,9 @@ void PX_MidiInput::handleBlockOfMessagesFromHost (juce::MidiBuffer& buffer)
 
         updateStatusInformation (message);
     }
+
+    if (anyHandedOff)
+        handOff->wake();
 
     if (! anyDropped)
         return;

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include <memory>
 
+#include "core/queue/PX_MidiHandOff.h"
 #include "midi/PX_MidiInputCallback.h"
 #include "midi/PX_MidiMessageFilter.h"
 #include "midi/PX_StatusBroadcaster.h"
@@ -13,8 +14,10 @@
     What passes the port's filter goes to the one PX_MidiInputCallback, which tells the
     ports apart by the source pointer, and becomes the port's status. Messages arrive on
     the backend's MIDI input thread (system inputs), the audio thread (host input) or the
-    message thread (keyboard); the callback does its own locking. The device is opened and
-    closed on the message thread. */
+    message thread (keyboard); the callback does its own locking. A host input that hands its
+    blocks off (handOffHostBlocks) calls the callback on its hand-off thread instead, so the
+    audio thread neither allocates nor waits for what a message causes. The device is opened
+    and closed on the message thread. */
 class PX_MidiInput : public juce::MidiInputCallback,
                      public PX_MidiMessageFilter,
                      public PX_StatusBroadcaster
@@ -47,8 +50,22 @@ public:
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
 
     /** The host's MIDI for this block, on the audio thread: filtered events are removed from
-        the buffer, the others go to the callback stamped with their sample position. */
+        the buffer, the others go to the callback stamped with their sample position (through
+        the hand-off thread when there is one). */
     void handleBlockOfMessagesFromHost (juce::MidiBuffer& buffer);
+
+    /** From now on the host's blocks go to a thread of its own, "Host MIDI Input", which
+        calls the callback and sets the status; the audio thread only filters and copies the
+        bytes. reportLost gets the number of messages lost when the host sent more than the
+        hand-off holds before its thread could take them. Message thread, before the first
+        block. */
+    void handOffHostBlocks (PX_MidiHandOff::ReportLost reportLost);
+    /** Ends the hand-off thread: what still waits is discarded and the callback is not called
+        from it any more. Message thread. */
+    void stopHandOff();
+    /** True when every message of the host's blocks has reached the callback (always without
+        a hand-off). */
+    bool isHandOffIdle() const noexcept;
 
     /** The on-screen keyboard's notes; ignored unless called on the message thread. */
     void injectNoteOnFromOSKeyboard (int channel, int note, float velocity);
@@ -65,6 +82,7 @@ private:
     std::unique_ptr<PX_MidiBackend::Input> device;
 
     juce::MidiBuffer keptEvents;   // audio thread: the host block without the dropped events
+    std::unique_ptr<PX_MidiHandOff> handOff;   // set before the first block, kept to the end
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_MidiInput)
 };

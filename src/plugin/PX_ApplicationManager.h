@@ -25,11 +25,11 @@ class PX_Program;
     builds the synthesizer's messages.
 
     Threads: the editing-state setters, activations and posted messages run on the message
-    thread; handleMidiInputMessages on the MIDI input threads, the audio thread and the
-    message thread; the message builders on any thread. The producer entry
-    (setParameterValue) and the value reads go to the router and never take the manager
-    lock, so neither the audio thread nor the "Queue Thread" can ever wait for an activation
-    that holds it. */
+    thread; handleMidiInputMessages on the MIDI input threads (the host input's hand-off
+    thread among them, never the audio thread) and the message thread; the message builders
+    on any thread. The producer entry (setParameterValue) and the value reads go to the
+    router and never take the manager lock, so neither the audio thread nor the "Queue
+    Thread" can ever wait for an activation that holds it. */
 class PX_ApplicationManager : public IfcAppManager,
                               public PX_MidiInputCallback,
                               public PX_MessageBroadcaster,
@@ -223,7 +223,6 @@ private:
     void recordSingleDumpIntoPart (PX_MultipartProgram& part, const juce::MemoryBlock& data, const juce::String& name);
     void handleSpecialAndLookup (PX_MidiInput* input, const juce::MidiMessage& message, int number, int value,
                                  int part, int pageByte, EventType eventType);
-    static bool kindIsSingle (const juce::MidiMessage& message);
 
     //==============================================================================
     IfcProcessor& processor;

@@ -158,29 +158,15 @@ void PX_ApplicationManager::handleMidiInputMessages (PX_MidiInput* input, const 
                 return;
             }
 
-            // The host input runs on the audio thread, which must not wait for the locks a
-            // dump takes (manager, program, undo); the dump is handled on the message thread.
-            if (fromHost && ! juce::MessageManager::getInstance()->isThisTheMessageThread())
-            {
-                juce::WeakReference<PX_ApplicationManager> weakThis (this);
-                juce::MessageManager::callAsync ([weakThis, message] {
-                    if (auto* self = weakThis.get())
-                        kindIsSingle (message) ? self->handleSingleDump (message) : self->handleMultiDump (message);
-                });
-                return;
-            }
-
+            // A dump from the host arrives here on the host input's hand-off thread, never on
+            // the audio thread, which must not wait for the locks a dump takes (manager,
+            // program, undo) nor allocate for its undo record.
             if (kind == 0x10)
                 handleSingleDump (message);
             else
                 handleMultiDump (message);
         }
     }
-}
-
-bool PX_ApplicationManager::kindIsSingle (const juce::MidiMessage& message)
-{
-    return message.getRawDataSize() > 6 && message.getRawData()[6] == 0x10;
 }
 
 void PX_ApplicationManager::handleSpecialAndLookup (PX_MidiInput* input, const juce::MidiMessage& message, int number,

@@ -4,8 +4,12 @@
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "core/queue/PX_MidiHandOff.h"
 #include "midi/PX_MidiInput.h"
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 #include "support/TestControls.h"
 
@@ -64,6 +68,38 @@ namespace
         }
 
         PX_MidiInput* dataInput = nullptr;
+    };
+
+    /** One processBlock on a thread of its own, as a host's audio thread runs it. */
+    struct AudioThreadBlock
+    {
+        AudioThreadBlock (PX_AudioProcessor& p, juce::MidiBuffer& m) : processor (p), midi (m) {}
+        ~AudioThreadBlock() { join(); }
+
+        void start()
+        {
+            thread = std::thread ([this] {
+                processor.processBlock (audio, midi);
+                returned.set_value();
+            });
+        }
+
+        /** Whether the block has returned; the bound only ends a failing test. */
+        bool returns() { return done.wait_for (std::chrono::seconds (20)) == std::future_status::ready; }
+
+        /** After the caller let go of what it held, so a blocked block ends too. */
+        void join()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+
+        PX_AudioProcessor& processor;
+        juce::MidiBuffer& midi;
+        juce::AudioBuffer<float> audio { 2, 512 };
+        std::promise<void> returned;
+        std::future<void> done = returned.get_future();
+        std::thread thread;
     };
 }
 
@@ -273,22 +309,66 @@ TEST (SynthInput, OnlyNotesFromOutsideTheWindowReachTheOnScreenKeyboard)
     EXPECT_FALSE (keyboard.isNoteOn (1, 62));
 }
 
-TEST (SynthInput, ADumpFromTheHostIsHandledOnTheMessageThreadNotTheAudioThread)
+// A host calls processBlock on its audio thread, which must never wait: here the locks a
+// dump's handling takes are held by another thread (as the window holds them while it saves
+// the settings or draws a program), and the block still returns at once, the dumps handed on.
+TEST (SynthInput, DumpsInTheHostsBlockAreHandedOffAndLandAfterTheBlockReturns)
 {
     InputFixture f;
-    const auto dump = f.singleDump (2, 9, InputFixture::namedBlock ("From Host!", 0x12));
-    auto& target = f.ifc().getSingleProgram (1 * 128 + 9);
-    auto* hostInput = f.ifc().getMidiDeviceManager().getHostInput();
+    f.processor().setRateAndBufferSizeDetails (48000.0, 512);
+    auto& first = f.ifc().getSingleProgram (1 * 128 + 9);
+    auto& second = f.ifc().getSingleProgram (1 * 128 + 10);
 
-    std::thread audio ([&] {
-        juce::Thread::setCurrentThreadName ("Test Audio");
-        f.manager().handleMidiInputMessages (hostInput, dump);
-    });
-    audio.join();
+    juce::MidiBuffer midi;
+    midi.addEvent (f.singleDump (2, 9, InputFixture::namedBlock ("From Host!", 0x12)), 0);
+    midi.addEvent (f.singleDump (2, 10, InputFixture::namedBlock ("From Host2", 0x13)), 100);
+    AudioThreadBlock block (f.processor(), midi);
 
-    EXPECT_NE (target.getName(), "From Host!") << "nothing is replaced on the audio thread";
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return target.getName() == "From Host!"; }));
-    EXPECT_EQ (target.getParameter (cutoff), 0x12);
+    {
+        const juce::ScopedLock settingsHeld (f.ifc().getSettings().getLock());
+        const std::lock_guard<std::recursive_mutex> programHeld (first.getMutex());
+        block.start();
+        EXPECT_TRUE (block.returns()) << "processBlock waited for a lock the dump's handling takes";
+        EXPECT_NE (first.getName(), "From Host!") << "nothing is replaced before the locks are free";
+    }
+
+    block.join();
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return second.getName() == "From Host2"; }));
+    EXPECT_EQ (first.getName(), "From Host!");
+    EXPECT_EQ (first.getParameter (cutoff), 0x12);
+    EXPECT_EQ (f.ifc().getUndoCore().getNumUndoActions (1 * 128 + 9), 2) << "recorded for undo where it landed";
+}
+
+// More in one block than the hand-off holds: what does not fit is lost with an error text,
+// and the rest is handled.
+TEST (SynthInput, HostMidiBeyondWhatTheHandOffHoldsIsReportedAsLost)
+{
+    InputFixture f;
+    f.processor().setRateAndBufferSizeDetails (48000.0, 512);
+    juce::MidiBuffer midi;
+    constexpr int events = PX_MidiHandOff::numRecords + 200;
+
+    for (int i = 0; i < events; ++i)
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, cutoff, i == events - 1 ? 0x33 : 0x20), i % 512);
+
+    AudioThreadBlock block (f.processor(), midi);
+
+    {
+        // The hand-off thread waits for the settings with the first message in hand.
+        const juce::ScopedLock settingsHeld (f.ifc().getSettings().getLock());
+        block.start();
+        EXPECT_TRUE (block.returns());
+    }
+
+    block.join();
+    juce::StringArray errors;
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
+        f.ifc().getSettings().getErrorMessages (errors);
+        return errors.joinIntoString ("\n").contains ("of its MIDI input were lost");
+    }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getMidiDeviceManager().getHostInput()->isHandOffIdle(); }));
+    ASSERT_TRUE (f.settle());
+    EXPECT_EQ (f.manager().getParameterValue (f.vstIndex (cutoff, 0, 0)), 0x20) << "what fitted was handled; the last did not fit";
 }
 
 TEST (SynthInput, ANameByteOutsideTheNameCharactersNeverReadsPastTheName)
@@ -323,5 +403,60 @@ TEST (SynthInput, ANameByteOutsideTheNameCharactersNeverReadsPastTheName)
                                              juce::MidiMessage (bytes.data(), (int) bytes.size()));
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return target.getName() == expected; }))
             << target.getName();
+    }
+}
+
+// The audio thread hands blocks of dumps and controllers to the host input's thread while the
+// message thread undoes, redoes and clears the histories of the same Singles (run under
+// ThreadSanitizer, which also reports a lock-order inversion).
+TEST (HostInputConcurrency, BlocksFromTheAudioThreadWhileUndoRunsOnTheSamePrograms)
+{
+    InputFixture f;
+    f.processor().setRateAndBufferSizeDetails (48000.0, 512);
+    auto& undo = f.ifc().getUndoCore();
+    constexpr int rounds = 40, singles = 4;
+    const auto name = [] (int round) { return "Round " + juce::String (round).paddedLeft ('0', 4); };
+
+    std::vector<juce::MidiBuffer> blocks ((size_t) rounds + 1);
+    for (int round = 0; round <= rounds; ++round)
+        for (int s = 0; s < singles; ++s)
+        {
+            blocks[(size_t) round].addEvent (f.singleDump (2, s, InputFixture::namedBlock (name (round).toRawUTF8(), (juce::uint8) round)), s);
+            blocks[(size_t) round].addEvent (juce::MidiMessage::controllerEvent (1, cutoff, round), s);
+        }
+
+    std::atomic<bool> sent { false };
+    std::thread audioThread ([&] {
+        juce::AudioBuffer<float> audio (2, 512);
+        for (int round = 0; round < rounds; ++round)
+            f.processor().processBlock (audio, blocks[(size_t) round]);
+        sent = true;
+    });
+
+    for (int i = 0; ! sent.load(); ++i)
+    {
+        const int single = 128 + i % singles;
+        undo.performUndo (single, 1, true);
+        undo.performRedo (single, 1, true);
+        if (i % 7 == 0)
+            undo.clearUndo (single, false);
+        juce::ignoreUnused (undo.getDescription (single, 0));
+        ProcessorHarness::pump (1);
+    }
+
+    audioThread.join();
+    auto* hostInput = f.ifc().getMidiDeviceManager().getHostInput();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return hostInput->isHandOffIdle(); }));
+
+    // the last block after the others, with nothing else going on
+    juce::AudioBuffer<float> audio (2, 512);
+    f.processor().processBlock (audio, blocks[(size_t) rounds]);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (128 + singles - 1).getName() == name (rounds); }));
+
+    for (int s = 0; s < singles; ++s)
+    {
+        SCOPED_TRACE (s);
+        EXPECT_EQ (f.ifc().getSingleProgram (128 + s).getName(), name (rounds));
+        EXPECT_EQ (undo.getDescription (128 + s, 0), "Replaced with '" + name (rounds) + "'");
     }
 }

@@ -32,6 +32,11 @@ bool PX_CycleMidiBuffer::addMidiBuffer (const juce::MidiBuffer& buffer)
     return true;
 }
 
+bool PX_CycleMidiBuffer::addMidiEvent (const juce::uint8* data, int numBytes, int samplePosition) noexcept
+{
+    return pushRecord ((double) samplePosition, data, numBytes);
+}
+
 bool PX_CycleMidiBuffer::getNextMessage (juce::MidiMessage& message)
 {
     while (ringBuffer.getNumEvents() > 0)

@@ -26,6 +26,10 @@ public:
         the first one that does not fit and returns false (that event and the rest are lost). */
     bool addMidiBuffer (const juce::MidiBuffer& buffer);
 
+    /** Queues the raw bytes of one event, stamped with its sample position, as a MIDI buffer
+        holds them; no message is built, so nothing allocates even for a long SysEx message. */
+    bool addMidiEvent (const juce::uint8* data, int numBytes, int samplePosition) noexcept;
+
     /** Takes the oldest message; false when empty (the message is then left unchanged). */
     bool getNextMessage (juce::MidiMessage& message);
 

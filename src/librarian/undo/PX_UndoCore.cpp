@@ -33,6 +33,76 @@ namespace
         return text == "No Comment" ? juce::String() : text;
     }
 
+    // What the bound of the histories counts for each piece of an entry: its bytes, and for
+    // each piece on the heap the allocator's own bytes beside it.
+    constexpr size_t allocationOverhead = 16;
+
+    size_t bytesOfText (const juce::String& text)
+    {
+        // A text's bytes follow its reference count and its allocated size.
+        return text.isEmpty() ? 0 : text.getNumBytesAsUTF8() + 1 + 2 * sizeof (size_t) + allocationOverhead;
+    }
+
+    size_t bytesOfBlock (const juce::MemoryBlock& block)
+    {
+        return block.isEmpty() ? 0 : block.getSize() + allocationOverhead;
+    }
+
+    // The framework's arrays keep room for half as many again and eight more, in eights.
+    size_t slotsOf (int size)
+    {
+        return (size_t) ((size + size / 2 + 8) & ~7);
+    }
+
+    size_t bytesOfTexts (const juce::StringArray& texts)
+    {
+        size_t bytes = texts.isEmpty() ? 0 : slotsOf (texts.size()) * sizeof (juce::String) + allocationOverhead;
+
+        for (const auto& text : texts)
+            bytes += bytesOfText (text);
+
+        return bytes;
+    }
+
+    size_t bytesOfBlocks (const juce::Array<juce::MemoryBlock>& blocks)
+    {
+        size_t bytes = blocks.isEmpty() ? 0 : slotsOf (blocks.size()) * sizeof (juce::MemoryBlock) + allocationOverhead;
+
+        for (const auto& block : blocks)
+            bytes += bytesOfBlock (block);
+
+        return bytes;
+    }
+
+    size_t bytesOfInts (const juce::Array<int>& values)
+    {
+        return values.isEmpty() ? 0 : slotsOf (values.size()) * sizeof (int) + allocationOverhead;
+    }
+
+    /** The bytes an entry holds in its history; a text shared with another entry is counted in
+        each, so the count is never below what the histories hold. */
+    size_t bytesHeldBy (const PX_UndoCore::PX_UndoInfo& e)
+    {
+        const auto& side = e.single;
+        size_t bytes = sizeof (PX_UndoCore::PX_UndoInfo) + allocationOverhead; // its place in the history
+
+        for (const auto* text : { &e.description, &e.multiOldName, &e.multiNewName, &e.multiOldComment, &e.multiNewComment,
+                                  &side.oldName, &side.newName, &side.oldComment, &side.newComment })
+            bytes += bytesOfText (*text);
+
+        for (const auto* texts : { &e.oldComments, &e.newComments, &e.oldNames, &e.newNames })
+            bytes += bytesOfTexts (*texts);
+
+        bytes += bytesOfInts (e.oldEditStates) + bytesOfInts (e.newEditStates);
+        bytes += bytesOfBlocks (e.oldData) + bytesOfBlocks (e.newData);
+        bytes += bytesOfBlock (e.multiOldData) + bytesOfBlock (e.multiNewData) + bytesOfBlock (side.bytes);
+
+        if (! e.linkedChanges.empty())
+            bytes += e.linkedChanges.capacity() * sizeof (PX_UndoCore::PX_UndoInfo::LinkedChange) + allocationOverhead;
+
+        return bytes;
+    }
+
     template <typename List>
     auto slotOr (const List& list, int slot, decltype (list[0]) fallback)
     {
@@ -127,6 +197,8 @@ PX_UndoCore::PX_UndoCore (IfcProcessor& p, IfcAppManager& m)
     for (auto& list : multiUndoLists)
         list.push_back (makeEndOfList());
 
+    oldestStepOrders.assign (singleUndoLists.size() + multiUndoLists.size(), noStep);
+
     startThread (juce::Thread::Priority::low);
     juce::ignoreUnused (undoThreadPriority);
 }
@@ -154,7 +226,7 @@ PX_UndoCore::PX_UndoInfo PX_UndoCore::makeEndOfList() const
     return entry;
 }
 
-std::vector<PX_UndoCore::PX_UndoInfo>* PX_UndoCore::listOf (int programIndex, bool isMulti)
+PX_UndoCore::History* PX_UndoCore::listOf (int programIndex, bool isMulti)
 {
     auto& lists = isMulti ? multiUndoLists : singleUndoLists;
     return juce::isPositiveAndBelow (programIndex, (int) lists.size()) ? &lists[(size_t) programIndex] : nullptr;
@@ -572,11 +644,118 @@ bool PX_UndoCore::fileEntryQuietly (int programIndex, PX_UndoInfo&& entry)
     // The undone entries are the newest, at the end; the new entry goes after those in effect
     // without moving them (a bank load files one per program).
     if (level < n)
+    {
+        for (auto undone = list->begin() + level; undone != list->end(); ++undone)
+            historyBytes -= undone->heldBytes;
+
         list->erase (list->begin() + level, list->end());
+    }
+
+    const bool isMulti = entry.isMulti;
+    entry.heldBytes = bytesHeldBy (entry);
+    entry.filingOrder = nextFilingOrder++;
+    historyBytes += entry.heldBytes;
 
     list->push_back (std::move (entry));
     program->setUndoLevel (level + 1);
+
+    keepWithinBounds (programIndex, isMulti);
     return true;
+}
+
+size_t PX_UndoCore::historyIdOf (int programIndex, bool isMulti) const
+{
+    return isMulti ? singleUndoLists.size() + (size_t) programIndex : (size_t) programIndex;
+}
+
+void PX_UndoCore::noteOldestStep (int programIndex, bool isMulti)
+{
+    if (const auto* list = listOf (programIndex, isMulti))
+        oldestStepOrders[historyIdOf (programIndex, isMulti)] = list->size() > 1 ? (*list)[1].filingOrder : noStep;
+}
+
+bool PX_UndoCore::dropOldestStep (int programIndex, bool isMulti)
+{
+    auto* list = listOf (programIndex, isMulti);
+
+    if (list == nullptr || list->size() < 2)
+        return false;
+
+    auto* program = programOf (programIndex, isMulti);
+    const int n = (int) list->size();
+    const int level = program != nullptr ? juce::jlimit (1, n, program->getUndoLevel()) : n;
+
+    // The oldest step in effect goes, so undo stops one step earlier. A history whose steps
+    // are all undone lets its newest undone step go instead: redo then stops one step
+    // earlier, where taking its oldest would make redo skip a step.
+    const auto index = level >= 2 ? (size_t) 1 : (size_t) n - 1;
+    historyBytes -= (*list)[index].heldBytes;
+    list->erase (list->begin() + (std::ptrdiff_t) index);
+
+    if (program != nullptr && level >= 2)
+        program->setUndoLevel (level - 1);
+
+    noteOldestStep (programIndex, isMulti);
+    return true;
+}
+
+void PX_UndoCore::keepWithinBounds (int programIndex, bool isMulti)
+{
+    const auto* filedList = listOf (programIndex, isMulti);
+
+    if (filedList == nullptr)
+        return;
+
+    bool dropped = false;
+
+    // "End of List" is no step.
+    while ((int) filedList->size() - 1 > stepBound && dropOldestStep (programIndex, isMulti))
+        dropped = true;
+
+    noteOldestStep (programIndex, isMulti);
+
+    const auto filedId = historyIdOf (programIndex, isMulti);
+    const auto numSingleLists = singleUndoLists.size();
+
+    while (historyBytes > byteBound)
+    {
+        // The history whose oldest step was filed first of all; the entry just filed stays,
+        // so its history is a candidate only while it holds an older step.
+        auto oldest = oldestStepOrders.size();
+
+        for (size_t id = 0; id < oldestStepOrders.size(); ++id)
+        {
+            if (oldestStepOrders[id] == noStep || (id == filedId && filedList->size() <= 2))
+                continue;
+
+            if (oldest == oldestStepOrders.size() || oldestStepOrders[id] < oldestStepOrders[oldest])
+                oldest = id;
+        }
+
+        if (oldest == oldestStepOrders.size())
+            break;
+
+        const bool oldestIsMulti = oldest >= numSingleLists;
+        dropOldestStep ((int) (oldestIsMulti ? oldest - numSingleLists : oldest), oldestIsMulti);
+        dropped = true;
+    }
+
+    // The undo panel shows the history that lost steps.
+    if (dropped)
+        sendChangeMessage();
+}
+
+void PX_UndoCore::setHistoryBounds (int maxSteps, size_t maxBytes)
+{
+    const juce::ScopedLock sl (lock);
+    stepBound = juce::jmax (1, maxSteps);
+    byteBound = juce::jmax ((size_t) 1, maxBytes);
+}
+
+size_t PX_UndoCore::getHistoryBytes()
+{
+    const juce::ScopedLock sl (lock);
+    return historyBytes;
 }
 
 void PX_UndoCore::clearUndo (int programIndex, bool isMulti)
@@ -591,8 +770,12 @@ void PX_UndoCore::clearUndo (int programIndex, bool isMulti)
     if (auto* program = programOf (programIndex, isMulti))
         program->setUndoLevel (1);
 
+    for (const auto& entry : *list)
+        historyBytes -= entry.heldBytes;
+
     list->clear();
     list->push_back (makeEndOfList());
+    noteOldestStep (programIndex, isMulti);
 }
 
 int PX_UndoCore::getNumUndoActions (int programIndex)

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include <array>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -37,7 +38,9 @@ class PX_Program;
 
     History layout: an "End of List" entry first, then the entries from the oldest to the
     newest (rows, as getDescription counts them, from the newest); the program's undo level
-    counts the entries in effect from the "End of List" entry (at least 1). */
+    counts the entries in effect from the "End of List" entry (at least 1). The histories are
+    bounded (maxStepsPerHistory, maxBytesOfHistories): past a bound the oldest steps go, and
+    undo then stops where the kept steps begin. */
 class PX_UndoCore : public juce::ChangeBroadcaster,
                     public juce::Thread
 {
@@ -110,6 +113,11 @@ public:
         /** The gesture whose moves the entry collects; 0 for none. */
         int gesture = 0;
 
+        /** Set when the entry is filed: its place in the filing order of all histories of
+            the instance, and the bytes it holds as the bound of the histories counts them. */
+        juce::uint64 filingOrder = 0;
+        size_t heldBytes = 0;
+
         /** Writing a slot past the list's end appends instead. */
         template <typename List, typename Value>
         static void setSlot (List& list, int slot, const Value& value)
@@ -155,6 +163,22 @@ public:
 
     PX_UndoCore (IfcProcessor& processor, IfcAppManager& appManager);
     ~PX_UndoCore() override;
+
+    /** The bounds of the histories, which a flood of received dumps would otherwise grow
+        without end: each program keeps at most maxStepsPerHistory steps, and the histories of
+        the instance together hold at most maxBytesOfHistories bytes. Past a bound the oldest
+        step goes: past a program's own, that program's oldest step; past the bytes, the step
+        filed first of all histories (see dropOldestStep). */
+    static constexpr int maxStepsPerHistory = 1000;
+    static constexpr size_t maxBytesOfHistories = (size_t) 32 * 1024 * 1024;
+
+    /** Replaces both bounds from the next filed entry on, so a test reaches them with a few
+        entries; at least one step and one byte. */
+    void setHistoryBounds (int maxSteps, size_t maxBytes);
+
+    /** The bytes all histories hold now, counted as the bound counts them: the entries' data
+        blocks, texts and lists with the allocations that carry them. */
+    size_t getHistoryBytes();
 
     //==============================================================================
     /** Offers one parameter move (called on the "Queue Thread" only). Never waits; when
@@ -248,13 +272,24 @@ private:
     void fileEntry (int programIndex, PX_UndoInfo&& entry);
     /** fileEntry without marking the session edited, for callers that mark it once. */
     bool fileEntryQuietly (int programIndex, PX_UndoInfo&& entry);
+    /** Lets steps go until the program's history and all histories together are within their
+        bounds; the entry just filed in that history stays. */
+    void keepWithinBounds (int programIndex, bool isMulti);
+    /** Lets one step of the history go; false when it has none. */
+    bool dropOldestStep (int programIndex, bool isMulti);
+    /** Notes the filing order of the history's oldest step after the history changed. */
+    void noteOldestStep (int programIndex, bool isMulti);
+    size_t historyIdOf (int programIndex, bool isMulti) const;
     /** A replaced Single's entry, made from the program's current state; the lock is held. */
     PX_UndoInfo makeSingleExchangeEntry (PX_Program& single, const SingleExchange& exchange, const juce::String& newUserComment,
                                          juce::uint32 time);
     void processPendingEntries (std::vector<PX_UndoInfo>& pending);
     /** The closing entry of a history. It is never applied, so it carries no part slots. */
     PX_UndoInfo makeEndOfList() const;
-    std::vector<PX_UndoInfo>* listOf (int programIndex, bool isMulti);
+    /** A history: a double-ended queue, so letting its oldest step go moves no other entry,
+        and it holds no room beyond its entries, which the bound could not count. */
+    using History = std::deque<PX_UndoInfo>;
+    History* listOf (int programIndex, bool isMulti);
     PX_Program* programOf (int programIndex, bool isMulti);
     bool isMultiMode();
     void step (int programIndex, int steps, bool notify, bool forward);
@@ -281,12 +316,23 @@ private:
     juce::CriticalSection lock;
     IfcProcessor& processor;
     IfcAppManager& appManager;
-    std::vector<std::vector<PX_UndoInfo>> singleUndoLists;
-    std::vector<std::vector<PX_UndoInfo>> multiUndoLists;
+    std::vector<History> singleUndoLists;
+    std::vector<History> multiUndoLists;
     std::vector<PX_UndoInfo> pendingSingleEntries;
     std::vector<PX_UndoInfo> pendingMultiEntries;
     lumoMemory::RingBuffer eventRing { 48, 16 };
     int numParts = 16;
+
+    // The bound of the histories, under the lock: the bytes they hold, the next filing order
+    // and, per history (the Singles' first, then the Multis'), the filing order of its oldest
+    // step (noStep for none), so the step filed first of all is found without visiting every
+    // history's entries.
+    static constexpr juce::uint64 noStep = ~(juce::uint64) 0;
+    std::vector<juce::uint64> oldestStepOrders;
+    size_t historyBytes = 0;
+    juce::uint64 nextFilingOrder = 1;
+    int stepBound = maxStepsPerHistory;
+    size_t byteBound = maxBytesOfHistories;
 
     // Moves that did not fit the ring, in arrival order; while the list is not empty the
     // producer adds here too, so the consumer sees every move in the order it was made.

@@ -1,3 +1,6 @@
+#include <functional>
+#include <vector>
+
 #include "support/TestControls.h"
 #include "UndoFixture.h"
 
@@ -117,6 +120,48 @@ TEST (UndoRecords, SingleExchangesRestoreDataCommentAndEditState)
     f.undo->performRedo (20, 2, true);
     EXPECT_EQ (UndoFixture::dataOf (s), loaded);
     EXPECT_EQ (s.getEditState(), 1);
+}
+
+// Whatever replaces whole programs marks the session edited, so leaving it asks to save.
+TEST (UndoRecords, EveryWholeProgramRecordMarksTheSessionEdited)
+{
+    const auto received = UndoFixture::filled (0x22, "Received");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (UndoFixture&)> record;
+    };
+
+    const Case cases[] = {
+        { "a bank load, one call for several Singles",
+          [&] (UndoFixture& f) {
+              std::vector<PX_UndoCore::SingleExchange> bank;
+              for (int i = 30; i < 33; ++i)
+                  bank.push_back ({ i, received.getData(), received.getSize(), "", "Replaced with File 'bank.syx'" });
+              f.undo->recordSingleProgramExchanges (bank.data(), bank.size());
+          } },
+        { "a received Single dump or a pasted Single",
+          [&] (UndoFixture& f) { f.undo->recordSingleProgramExchange (30, received, "", "Replaced with 'Received'"); } },
+        { "a block file loaded into a Single",
+          [&] (UndoFixture& f) { f.undo->recordSingleProgramPartLoad (30, received, "Part loaded from File 'x.osc'"); } },
+        { "a received Multi dump",
+          [&] (UndoFixture& f) {
+              PX_MultiUndoDataCollector collector (partsOf ({ 0 }));
+              collector.setMultiProgramUndoData (f.multi (3));
+              collector.setMultiRedoDataBlock (received);
+              f.undo->handleMultiProgramExchange (3, &collector);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        UndoFixture f;
+        f.manager.sessionEdited = false;
+        c.record (f);
+        EXPECT_TRUE (f.manager.sessionEdited.load());
+    }
 }
 
 TEST (UndoRecords, NameAndCommentChangesOfAMultiAndItsParts)

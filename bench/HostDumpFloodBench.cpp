@@ -1,0 +1,191 @@
+#include <JuceHeader.h>
+#include <benchmark/benchmark.h>
+#include "BenchIsolation.h"
+#include "BenchVerdict.h"
+#include <ctime>
+#include <malloc.h>
+#include <memory>
+#include <vector>
+#include "../tests/support/MessagePump.h"
+
+#include "librarian/undo/PX_UndoCore.h"
+#include "midi/PX_MidiDeviceManager.h"
+#include "midi/PX_MidiInput.h"
+#include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_AudioProcessor.h"
+
+// Floods of program dumps through the host's MIDI input, as a host sends them in the MIDI
+// buffer of processBlock: what the instance's heap holds afterwards (the undo histories are
+// bounded), and how long the audio thread spends on a block of many small SysEx messages
+// (it only copies them for the host input's own thread).
+
+namespace
+{
+    constexpr int blockSamples = 512;
+    constexpr double megabyte = 1024.0 * 1024.0;
+
+    struct FloodBenchEnvironment : BenchIsolation
+    {
+        FloodBenchEnvironment() : BenchIsolation ("holvarin-flood-bench") {}
+    };
+
+    size_t heapInUse()
+    {
+        return mallinfo2().uordblks;
+    }
+
+    double threadCpuMs()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+    }
+
+    struct Instance
+    {
+        Instance()
+        {
+            processor->setPlayHead (&head);
+            processor->prepareToPlay (48000.0, blockSamples);
+            manager().activateSingleProgram (0);
+            manager().activateMultiProgram (0);
+        }
+
+        ~Instance()
+        {
+            processor->setPlayHead (nullptr);
+            processor.reset();
+        }
+
+        PX_ApplicationManager& manager() { return processor->getApplicationManager(); }
+
+        juce::MidiMessage dump (int kind, int bank, int program, juce::uint8 fill)
+        {
+            juce::MemoryBlock body;
+            body.setSize (256);
+            body.fillWith (fill);
+            manager().createProgramDump (body, kind, bank, program);
+            return manager().createSysExMessage (body, 0, true);
+        }
+
+        /** One block of the host; returns the audio thread's processor time in ms. */
+        double runBlock (juce::MidiBuffer& midi, double& wallMs)
+        {
+            const auto wallStart = juce::Time::getMillisecondCounterHiRes();
+            const auto cpuStart = threadCpuMs();
+            processor->processBlock (audio, midi);
+            const auto cpu = threadCpuMs() - cpuStart;
+            wallMs = juce::Time::getMillisecondCounterHiRes() - wallStart;
+            return cpu;
+        }
+
+        /** Waits until the host input's thread has handled everything handed to it. */
+        void waitUntilHandled()
+        {
+            auto* input = processor->getMidiDeviceManager().getHostInput();
+
+            while (! input->isHandOffIdle())
+                runMessageLoopFor (1);
+
+            runMessageLoopFor (1);
+        }
+
+        struct Head : public juce::AudioPlayHead
+        {
+            juce::Optional<PositionInfo> getPosition() const override { return PositionInfo(); }
+        };
+
+        Head head;
+        std::unique_ptr<PX_AudioProcessor> processor = std::make_unique<PX_AudioProcessor>();
+        juce::AudioBuffer<float> audio { 2, blockSamples };
+    };
+
+    /** Sends count dumps of that kind, a hundred a block, spread over the programs of banks A
+        to H (Singles) or over the 128 Multis, and reports the heap the instance holds more
+        afterwards against the target. */
+    void flood (benchmark::State& state, int kind, int count, double targetMegabytes)
+    {
+        FloodBenchEnvironment environment;
+        double heldMegabytes = 0.0, historyMegabytes = 0.0;
+
+        for (auto _ : state)
+        {
+            Instance instance;
+            instance.waitUntilHandled();
+            const auto before = heapInUse();
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+
+            for (int sent = 0; sent < count;)
+            {
+                juce::MidiBuffer midi;
+
+                for (int i = 0; i < 100 && sent < count; ++i, ++sent)
+                {
+                    const int program = sent % 128;
+                    const int bank = kind == 0x10 ? 1 + (sent / 128) % 8 : 1;
+                    midi.addEvent (instance.dump (kind, bank, program, (juce::uint8) (sent % 100)), i);
+                }
+
+                double wall = 0.0;
+                instance.runBlock (midi, wall);
+                instance.waitUntilHandled();
+            }
+
+            state.SetIterationTime ((juce::Time::getMillisecondCounterHiRes() - start) / 1000.0);
+            heldMegabytes = (double) (heapInUse() - before) / megabyte;
+            historyMegabytes = (double) instance.processor->getUndoCore().getHistoryBytes() / megabyte;
+        }
+
+        state.counters["historyMB"] = historyMegabytes;
+        benchVerdict::set (state, "heap_MB", heldMegabytes, targetMegabytes);
+    }
+}
+
+/** 20,000 Multi dumps (about 12 KB of undo each): the histories stop at their bound of 32 MiB,
+    so the heap the instance holds afterwards stays near it. */
+static void BM_HostMultiDumpFloodHeap (benchmark::State& state)
+{
+    flood (state, 0x11, 20000, 36.0);
+}
+BENCHMARK (BM_HostMultiDumpFloodHeap)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+/** 100,000 Single dumps over the 1024 Singles. */
+static void BM_HostSingleDumpFloodHeap (benchmark::State& state)
+{
+    flood (state, 0x10, 100000, 36.0);
+}
+BENCHMARK (BM_HostSingleDumpFloodHeap)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+/** The slowest of 50 blocks that each carry 1,000 small SysEx messages (parameter messages of
+    the Multi page): the audio thread's processor time per block, which a loaded machine's
+    scheduling does not blur; the clock time is a counter beside it. */
+static void BM_HostBlockOfSmallSysEx (benchmark::State& state)
+{
+    FloodBenchEnvironment environment;
+    Instance instance;
+    instance.waitUntilHandled();
+    double slowestCpuMs = 0.0, slowestWallMs = 0.0;
+
+    for (auto _ : state)
+    {
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < 1000; ++i)
+        {
+            const juce::uint8 message[] = { 0xF0, 0x00, 0x20, 0x33, 0x01, 0x00, 0x72, (juce::uint8) (i % 16), 0x16,
+                                            (juce::uint8) (i % 128), 0xF7 };
+            midi.addEvent (message, (int) sizeof (message), i % blockSamples);
+        }
+
+        double wall = 0.0;
+        const auto cpu = instance.runBlock (midi, wall);
+        state.SetIterationTime (wall / 1000.0);
+        slowestCpuMs = juce::jmax (slowestCpuMs, cpu);
+        slowestWallMs = juce::jmax (slowestWallMs, wall);
+        instance.waitUntilHandled();
+    }
+
+    state.counters["slowestClockMs"] = slowestWallMs;
+    benchVerdict::set (state, "slowest_block_processor_ms", slowestCpuMs, 1.0);
+}
+BENCHMARK (BM_HostBlockOfSmallSysEx)->Iterations (50)->UseManualTime()->Unit (benchmark::kMillisecond);

@@ -1,0 +1,81 @@
+#include "core/queue/PX_MidiHandOff.h"
+
+PX_MidiHandOff::PX_MidiHandOff (const juce::String& name, Deliver d, ReportLost r)
+    : juce::Thread (name), deliver (std::move (d)), reportLost (std::move (r))
+{
+    startThread (juce::Thread::Priority::normal);
+}
+
+PX_MidiHandOff::~PX_MidiHandOff()
+{
+    stop();
+}
+
+bool PX_MidiHandOff::add (const juce::uint8* data, int numBytes, int samplePosition) noexcept
+{
+    if (data == nullptr || numBytes <= 0)
+        return false;
+
+    if (! stopped.load (std::memory_order_acquire) && fifo.addMidiEvent (data, numBytes, samplePosition))
+        return true;
+
+    numLost.fetch_add (1, std::memory_order_relaxed);
+    return false;
+}
+
+void PX_MidiHandOff::wake() noexcept
+{
+    if (! wakeRequested.exchange (true, std::memory_order_acq_rel))
+        notify();
+}
+
+void PX_MidiHandOff::stop()
+{
+    stopped.store (true, std::memory_order_release);
+    stopThread (stopTimeoutMs);
+}
+
+bool PX_MidiHandOff::isIdle() const noexcept
+{
+    if (stopped.load (std::memory_order_acquire) && ! isThreadRunning())
+        return true; // what waited is discarded
+
+    // The thread marks a message in hand before it takes it from the FIFO, so an empty FIFO
+    // seen between two looks at an empty hand has nothing on its way.
+    return inHand.load() == 0 && fifo.getNumMidiMessages() == 0 && inHand.load() == 0;
+}
+
+void PX_MidiHandOff::run()
+{
+    while (! threadShouldExit())
+    {
+        wakeRequested.store (false, std::memory_order_release);
+
+        while (! threadShouldExit())
+        {
+            inHand.store (1);
+
+            // A fresh message for each record: the framework's move assignment of a message
+            // does not free the SysEx bytes its target held before.
+            juce::MidiMessage message;
+
+            if (! fifo.getNextMessage (message))
+            {
+                inHand.store (0);
+                break;
+            }
+
+            if (deliver)
+                deliver (message);
+
+            inHand.store (0);
+        }
+
+        if (const int lost = numLost.exchange (0); lost > 0 && reportLost)
+            reportLost (lost);
+
+        wait (-1);
+    }
+
+    inHand.store (0);
+}
