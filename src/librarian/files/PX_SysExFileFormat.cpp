@@ -236,6 +236,8 @@ namespace
 
                 at += dataBytes;
 
+                // Only a channel message sets the running status; it lasts across meta and
+                // SysEx events, as files written by many sequencers rely on.
                 if (status < 0xf0)
                     runningStatus = status;
             }
