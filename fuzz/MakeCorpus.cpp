@@ -116,6 +116,19 @@ int main (int argc, char** argv)
     bank.append (otherSysEx().getData(), otherSysEx().getSize());
     put (root, "sysex", "bank.syx", bank);
     put (root, "midi", "bank.mid", midiFile ({ dump (0x11, 1), dump (0x10, 2), otherSysEx(), dump (0x10, 3, 524) }));
+    {
+        // Dumps among the other events a track holds: notes in running status, a text and an
+        // escaped realtime byte, and a chunk of another kind between the tracks.
+        FileBytes events;
+        for (int v : { 0, 0x90, 60, 100, 0x10, 60, 0, 0, 0xff, 0x03, 2, 0x41, 0x42, 0, 0xf7, 1, 0xf8 })
+            events.u8 (v);
+        events.raw (sysExEvent (dump (0x10, 4))).u8 (0x20).u8 (62).u8 (90).raw (sysExEvent (dump (0x11, 5, 524)));
+        const auto song = midiFileOfTracks ({ events.block, sysExEvent (dump (0x10, 6)) });
+        FileBytes withChunk;
+        withChunk.raw (juce::MemoryBlock (song.getData(), 14)).text ("XFIH").u8 (0).u8 (0).u8 (0).u8 (1).u8 (0);
+        withChunk.raw (juce::MemoryBlock (static_cast<const char*> (song.getData()) + 14, song.getSize() - 14));
+        put (root, "midi", "song.mid", withChunk.block);
+    }
 
     put (root, "session", "old2011.ssn", oldSession (2011, true).block);
     put (root, "session", "old2005.ssn", oldSession (2005, false).block);

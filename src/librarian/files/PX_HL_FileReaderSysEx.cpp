@@ -13,6 +13,7 @@
 #include "librarian/undo/PX_UndoCore.h"
 #include "core/texts/HL_StringResources.h"
 #include "core/texts/lumoHLStringDefs.h"
+#include "platform/PX_PlatformMemory.h"
 
 #include <algorithm>
 #include <array>
@@ -30,6 +31,28 @@ namespace
     {
         return bank >= multiPartBankBase && bank < multiPartBankBase + numMultiPartBanks;
     }
+
+    /** The bytes of a SysEx or MIDI file while its dumps are read and applied. A file of a
+        megabyte or more (up to the 16 MB a file may have) is handed back to the system when
+        the load is done: the C library would keep its block for a next one. */
+    struct DumpFileBytes
+    {
+        static constexpr size_t largeFileSize = 1024 * 1024;
+
+        juce::MemoryBlock block;
+
+        DumpFileBytes() = default;
+        ~DumpFileBytes()
+        {
+            if (block.getSize() < largeFileSize)
+                return;
+
+            block.reset();
+            PX_PlatformMemory::releaseFreeMemory();
+        }
+
+        JUCE_DECLARE_NON_COPYABLE (DumpFileBytes)
+    };
 }
 
 juce::String PX_HL_FileReader::loadSysExFile (PX_FileReadJob* job)
@@ -39,14 +62,14 @@ juce::String PX_HL_FileReader::loadSysExFile (PX_FileReadJob* job)
     if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::sysEx)))
         return {};
 
-    juce::MemoryBlock bytes;
+    DumpFileBytes bytes;
 
-    if (auto error = readWholeFile (*file, SysExFormat::maxFileSize, bytes); error.isNotEmpty())
+    if (auto error = readWholeFile (*file, SysExFormat::maxFileSize, bytes.block); error.isNotEmpty())
         return error;
 
     std::vector<SysExFormat::Dump> dumps;
 
-    if (auto error = SysExFormat::readSysExFile (bytes.getData(), bytes.getSize(), dumps); error.isNotEmpty())
+    if (auto error = SysExFormat::readSysExFile (bytes.block.getData(), bytes.block.getSize(), dumps); error.isNotEmpty())
         return error;
 
     return applyFileDumps (dumps, job);
@@ -59,14 +82,14 @@ juce::String PX_HL_FileReader::loadMidiFile (PX_FileReadJob* job)
     if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::midi)))
         return {};
 
-    juce::MemoryBlock bytes;
+    DumpFileBytes bytes;
 
-    if (auto error = readWholeFile (*file, SysExFormat::maxFileSize, bytes); error.isNotEmpty())
+    if (auto error = readWholeFile (*file, SysExFormat::maxFileSize, bytes.block); error.isNotEmpty())
         return error;
 
     std::vector<SysExFormat::Dump> dumps;
 
-    if (auto error = SysExFormat::readMidiFile (bytes.getData(), bytes.getSize(), dumps); error.isNotEmpty())
+    if (auto error = SysExFormat::readMidiFile (bytes.block.getData(), bytes.block.getSize(), dumps); error.isNotEmpty())
         return error;
 
     return applyFileDumps (dumps, job);

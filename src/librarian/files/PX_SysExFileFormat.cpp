@@ -9,23 +9,45 @@ namespace
     using SysExFormat = PX_SysExFileFormat;
 
     constexpr juce::uint8 manufacturerAndProduct[] = { 0x00, 0x20, 0x33, 0x01 };
-    constexpr size_t typeOffset = 6, bankOffset = 7, programOffset = 8;
 
-    // True when the bytes of a message that never reached its F7 could be the start of a
-    // program dump: its header bytes, as far as they go, and its type byte when it is there.
-    // Such a dump was cut off; another cut-off message (no header of ours) is passed over as
-    // whole ones are.
-    bool isCutOffDump (const juce::uint8* fragment, size_t length) noexcept
+    // Offsets counted from the byte after the F0: in a MIDI file the F0 and the rest of its
+    // message do not touch (the event's length lies between), so both readers look at a
+    // message as its F0 and what follows it.
+    constexpr size_t typeAfterF0 = 5, bankAfterF0 = 6, programAfterF0 = 7, dataAfterF0 = SysExFormat::dumpDataOffset - 1;
+
+    // The dump type of a message of restSize bytes after its F0, -1 for no dump.
+    int dumpTypeAfterF0 (const juce::uint8* rest, size_t restSize) noexcept
     {
-        if (length == 0 || fragment[0] != 0xf0)
-            return false;
+        if (restSize + 1 < SysExFormat::dumpFrameSize || std::memcmp (rest, manufacturerAndProduct, sizeof (manufacturerAndProduct)) != 0)
+            return -1;
 
-        for (size_t i = 1; i < length && i <= sizeof (manufacturerAndProduct); ++i)
-            if (fragment[i] != manufacturerAndProduct[i - 1])
+        const int type = rest[typeAfterF0];
+        return (type == SysExFormat::singleDumpType || type == SysExFormat::multiDumpType) ? type : -1;
+    }
+
+    SysExFormat::Dump dumpAfterF0 (const juce::uint8* rest) noexcept
+    {
+        SysExFormat::Dump dump;
+        dump.type = rest[typeAfterF0];
+        dump.bank = rest[bankAfterF0];
+        dump.program = rest[programAfterF0];
+        dump.data.bytes = rest + dataAfterF0;
+        dump.data.size = SysExFormat::dumpDataSize;
+        return dump;
+    }
+
+    // True when the bytes after the F0 of a message that never reached its F7 could be the
+    // start of a program dump: its header bytes, as far as they go, and its type byte when it
+    // is there. Such a dump was cut off; another cut-off message (no header of ours) is passed
+    // over as whole ones are.
+    bool isCutOffDump (const juce::uint8* rest, size_t restSize) noexcept
+    {
+        for (size_t i = 0; i < restSize && i < sizeof (manufacturerAndProduct); ++i)
+            if (rest[i] != manufacturerAndProduct[i])
                 return false;
 
-        return length <= typeOffset || fragment[typeOffset] == SysExFormat::singleDumpType
-               || fragment[typeOffset] == SysExFormat::multiDumpType;
+        return restSize <= typeAfterF0 || rest[typeAfterF0] == SysExFormat::singleDumpType
+               || rest[typeAfterF0] == SysExFormat::multiDumpType;
     }
 
     juce::uint32 readBigEndian (const juce::uint8* bytes, int count) noexcept
@@ -36,53 +58,211 @@ namespace
         return value;
     }
 
-    // Walks the chunks of a standard MIDI file as the framework's reader does (an optional
-    // RIFF wrapper, the header, then one chunk for each track the header counts) and tells
-    // whether a chunk the header promises is missing or claims more bytes than remain: the
-    // file was cut off, and the reader would drop that track and its dumps without a word.
-    // A file that does not start as a MIDI file is not judged here.
-    bool isMidiFileCutOff (const juce::uint8* bytes, size_t size) noexcept
+    /** Reads a standard MIDI file where it lies, event by event, and keeps its dumps as views
+        into its bytes. Nothing is built for the other events (a song of notes costs one pass
+        and no memory), and a track that cannot be read to the end of its chunk fails the
+        file: a reader that stopped there would drop the dumps after the fault without a word. */
+    class MidiFileDumpReader
     {
+    public:
+        MidiFileDumpReader (const juce::uint8* fileBytes, size_t fileSize) noexcept : bytes (fileBytes), size (fileSize) {}
+
+        /** False when a track the header counts is missing, cut short or unreadable; true
+            (with no dumps) for bytes that are no MIDI file at all. */
+        bool read (std::vector<SysExFormat::Dump>& dumps)
+        {
+            int numTracks = 0;
+
+            if (! readHeader (numTracks))
+                return true;
+
+            // Chunks of other kinds are passed over and not counted, as the file format
+            // asks; bytes after the last track (an emulator's end-of-track event) too.
+            for (int t = 0; t < numTracks;)
+            {
+                juce::uint32 chunk = 0, length = 0;
+
+                if (! next32 (chunk) || ! next32 (length) || length > size - pos)
+                    return false;
+
+                if (chunk == mtrk)
+                {
+                    if (! readTrack (bytes + pos, length, dumps))
+                        return false;
+
+                    ++t;
+                }
+
+                pos += length;
+            }
+
+            return true;
+        }
+
+    private:
+        static constexpr juce::uint32 mthd = 0x4d546864, mtrk = 0x4d54726b, riff = 0x52494646;
+        static constexpr size_t headerSize = 6;
+        /** A variable-length number has at most four bytes (up to 0x0fffffff). */
+        static constexpr int maxVarLengthBytes = 4;
+
+        const juce::uint8* bytes;
+        size_t size;
         size_t pos = 0;
-        auto next32 = [&] (juce::uint32& value) {
+
+        bool next32 (juce::uint32& value) noexcept
+        {
             if (size - pos < 4)
                 return false;
+
             value = readBigEndian (bytes + pos, 4);
             pos += 4;
             return true;
-        };
-
-        constexpr juce::uint32 mthd = 0x4d546864, riff = 0x52494646;
-        juce::uint32 chunk = 0;
-
-        if (! next32 (chunk))
-            return false;
-
-        if (chunk == riff)
-            for (int i = 0; i < 8 && chunk != mthd; ++i)
-                if (! next32 (chunk))
-                    return false;
-
-        juce::uint32 headerLength = 0;
-
-        if (chunk != mthd || ! next32 (headerLength) || headerLength > size - pos || size - pos < 6)
-            return false;
-
-        const auto numTracks = (short) readBigEndian (bytes + pos + 2, 2);
-        pos += 6;
-
-        for (int t = 0; t < numTracks; ++t)
-        {
-            juce::uint32 length = 0;
-
-            if (! next32 (chunk) || ! next32 (length) || length > size - pos)
-                return true;
-
-            pos += length;
         }
 
-        return false;
-    }
+        // The header chunk, after the RIFF wrapper some files have; the track count when the
+        // bytes begin as a MIDI file of a known format.
+        bool readHeader (int& numTracks) noexcept
+        {
+            juce::uint32 chunk = 0, headerLength = 0;
+
+            if (! next32 (chunk))
+                return false;
+
+            if (chunk == riff)
+                for (int i = 0; i < 8 && chunk != mthd; ++i)
+                    if (! next32 (chunk))
+                        return false;
+
+            if (chunk != mthd || ! next32 (headerLength) || headerLength < headerSize || headerLength > size - pos)
+                return false;
+
+            const auto format = readBigEndian (bytes + pos, 2);
+            numTracks = (int) readBigEndian (bytes + pos + 2, 2);
+            pos += headerLength;
+            return format <= 2 && (format != 0 || numTracks == 1);
+        }
+
+        static bool readVarLength (const juce::uint8* track, size_t length, size_t& at, juce::uint32& value) noexcept
+        {
+            value = 0;
+
+            for (int i = 0; i < maxVarLengthBytes && at < length; ++i)
+            {
+                const auto b = track[at++];
+                value = (value << 7) | (b & 0x7fu);
+
+                if (b < 0x80)
+                    return true;
+            }
+
+            return false;
+        }
+
+        // The data bytes of a message with this status byte (channel messages and the system
+        // messages a track may carry; the framework's table of MIDI message lengths).
+        static size_t dataBytesOf (juce::uint8 status) noexcept
+        {
+            switch (status & 0xf0)
+            {
+                case 0xc0:
+                case 0xd0: return 1;
+                case 0xf0: return status == 0xf2 ? 2 : (status == 0xf1 || status == 0xf3 ? 1 : 0);
+                default: return 2;
+            }
+        }
+
+        static bool readTrack (const juce::uint8* track, size_t length, std::vector<SysExFormat::Dump>& dumps)
+        {
+            size_t at = 0;
+            juce::uint8 runningStatus = 0;
+
+            while (at < length)
+            {
+                juce::uint32 delta = 0;
+
+                if (! readVarLength (track, length, at, delta))
+                    return false;
+
+                // A chunk may end after a delta time: the end-of-track event then lies behind it.
+                if (at == length)
+                    break;
+
+                auto status = track[at];
+
+                if (status < 0x80)
+                {
+                    if (runningStatus == 0)
+                        return false;
+
+                    status = runningStatus;
+                }
+                else
+                {
+                    ++at;
+                }
+
+                if (status == 0xf0 || status == 0xf7 || status == 0xff)
+                {
+                    // Meta events (FF, type, length) and escaped bytes (F7, length) are passed
+                    // over; a SysEx event (F0, length) may be a dump.
+                    if (status == 0xff)
+                    {
+                        if (at == length)
+                            return false;
+
+                        ++at;   // the meta event's type
+                    }
+
+                    juce::uint32 eventLength = 0;
+
+                    if (! readVarLength (track, length, at, eventLength) || eventLength > length - at)
+                        return false;
+
+                    if (status == 0xf0 && ! takeSysEx (track + at, eventLength, dumps))
+                        return false;
+
+                    at += eventLength;
+                    continue;
+                }
+
+                const auto dataBytes = dataBytesOf (status);
+
+                if (dataBytes > length - at)
+                    return false;
+
+                for (size_t i = 0; i < dataBytes; ++i)
+                    if (track[at + i] >= 0x80)
+                        return false;
+
+                at += dataBytes;
+
+                // Only a channel message sets the running status; it lasts across meta and
+                // SysEx events, as files written by many sequencers rely on.
+                if (status < 0xf0)
+                    runningStatus = status;
+            }
+
+            return true;
+        }
+
+        // The bytes of a SysEx event after its F0. A dump ends with its F7 and has a whole
+        // dump length, as in SysEx files; a dump event that does not reach its F7 was cut off
+        // or sent in packets, which is refused rather than joined.
+        static bool takeSysEx (const juce::uint8* rest, size_t restSize, std::vector<SysExFormat::Dump>& dumps)
+        {
+            if (restSize == 0 || rest[restSize - 1] != 0xf7)
+                return ! isCutOffDump (rest, restSize);
+
+            if (dumpTypeAfterF0 (rest, restSize) < 0)
+                return true;
+
+            if (! SysExFormat::isWholeDumpLength (restSize + 1))
+                return false;
+
+            dumps.push_back (dumpAfterF0 (rest));
+            return true;
+        }
+    };
 }
 
 bool PX_SysExFileFormat::isDump (const juce::uint8* message, size_t size) noexcept
@@ -93,11 +273,7 @@ bool PX_SysExFileFormat::isDump (const juce::uint8* message, size_t size) noexce
 
 int PX_SysExFileFormat::getDumpType (const juce::uint8* message, size_t size) noexcept
 {
-    if (! isDump (message, size))
-        return -1;
-
-    const int type = message[typeOffset];
-    return (type == singleDumpType || type == multiDumpType) ? type : -1;
+    return isDump (message, size) ? dumpTypeAfterF0 (message + 1, size - 1) : -1;
 }
 
 bool PX_SysExFileFormat::isWholeDumpLength (size_t size) noexcept
@@ -114,14 +290,7 @@ PX_SysExFileFormat::Dump PX_SysExFileFormat::makeDump (const juce::uint8* messag
 {
     jassert (getDumpType (message, size) >= 0 && isWholeDumpLength (size));
     juce::ignoreUnused (size);
-
-    Dump dump;
-    dump.type = message[typeOffset];
-    dump.bank = message[bankOffset];
-    dump.program = message[programOffset];
-    dump.data.bytes = message + dumpDataOffset;
-    dump.data.size = dumpDataSize;
-    return dump;
+    return dumpAfterF0 (message + 1);
 }
 
 juce::String PX_SysExFileFormat::readSysExFile (const void* data, size_t size, std::vector<Dump>& dumps)
@@ -155,7 +324,7 @@ juce::String PX_SysExFileFormat::readSysExFile (const void* data, size_t size, s
 
             const auto next = (size_t) (f0 - bytes);
 
-            if (startedHere && isCutOffDump (bytes + start, next - start))
+            if (startedHere && isCutOffDump (bytes + start + 1, next - start - 1))
                 return invalidDataText;
 
             start = next;
@@ -165,7 +334,7 @@ juce::String PX_SysExFileFormat::readSysExFile (const void* data, size_t size, s
 
         if (f7 == nullptr)
         {
-            if (startedHere && isCutOffDump (bytes + start, size - start))
+            if (startedHere && isCutOffDump (bytes + start + 1, size - start - 1))
                 return invalidDataText;
 
             break;
@@ -194,61 +363,9 @@ juce::String PX_SysExFileFormat::readMidiFile (const void* data, size_t size, st
     if (data == nullptr || size == 0)
         return {};
 
-    // A track that the file promises and that is cut short would vanish with its dumps.
-    if (isMidiFileCutOff (static_cast<const juce::uint8*> (data), size))
-        return invalidDataText;
+    if (MidiFileDumpReader (static_cast<const juce::uint8*> (data), size).read (dumps))
+        return {};
 
-    juce::MemoryInputStream stream (data, size, false);
-    juce::MidiFile file;
-
-    // The result is not what counts: the reader reports failure for bytes left after the
-    // last track (emulators write the end-of-track event behind the chunk), yet keeps every
-    // track it read. A cut chunk was refused above.
-    file.readFrom (stream, false);
-
-    // The framework's events are gone when this returns: the dumps' data bytes are gathered
-    // into one block that the dumps share, then viewed there.
-    auto owner = std::make_shared<juce::MemoryBlock>();
-    std::vector<size_t> offsets;
-
-    for (int t = 0; t < file.getNumTracks(); ++t)
-    {
-        const auto* track = file.getTrack (t);
-
-        for (int e = 0; e < track->getNumEvents(); ++e)
-        {
-            const auto& message = track->getEventPointer (e)->message;
-
-            if (! message.isSysEx())
-                continue;
-
-            const auto* raw = message.getRawData();
-            const auto length = (size_t) juce::jmax (0, message.getRawDataSize());
-
-            if (getDumpType (raw, length) < 0)
-                continue;
-
-            // The same length rule as in SysEx files: an event cut short is no whole dump.
-            // The dumps so far view the framework's events, which end with this call.
-            if (! isWholeDumpLength (length))
-            {
-                dumps.clear();
-                return invalidDataText;
-            }
-
-            offsets.push_back (owner->getSize());
-            owner->append (raw + dumpDataOffset, dumpDataSize);
-            dumps.push_back (makeDump (raw, length));
-        }
-    }
-
-    const auto* base = static_cast<const juce::uint8*> (owner->getData());
-
-    for (size_t d = 0; d < dumps.size(); ++d)
-    {
-        dumps[d].data.bytes = base + offsets[d];
-        dumps[d].data.owner = owner;
-    }
-
-    return {};
+    dumps.clear();
+    return invalidDataText;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <JuceHeader.h>
-#include <memory>
 #include <vector>
 
 /** Program dumps of the synthesizer in SysEx files (a plain run of System Exclusive
@@ -14,8 +13,9 @@
     Longer dumps keep their first 256 data bytes, as the synthesizer input does; other
     SysEx messages in the file (device inquiries, parameter messages) are passed over.
     A dump cut off (a length that is no multiple of a dump length, a dump that another
-    message or the end of the file breaks off before its F7, a MIDI track chunk cut short)
-    fails the whole file: a bank that silently lost its last programs would look whole. */
+    message or the end of the file breaks off before its F7, a MIDI track chunk cut short or
+    a MIDI track that cannot be read to its end) fails the whole file: a bank that silently
+    lost programs would look whole. */
 class PX_SysExFileFormat
 {
 public:
@@ -36,9 +36,6 @@ public:
     {
         const juce::uint8* bytes = nullptr;
         size_t size = 0;
-        /** Holds the bytes when no buffer of the caller does (the dumps of a MIDI file, which
-            the framework's reader copies out of the file); null for a view into the caller's. */
-        std::shared_ptr<const juce::MemoryBlock> owner;
 
         const void* getData() const noexcept { return bytes; }
         size_t getSize() const noexcept { return size; }
@@ -55,8 +52,7 @@ public:
         static bool sameBytes (const void* a, size_t aSize, const void* b, size_t bSize) noexcept;
     };
 
-    /** A dump of a file or a message; its data stays valid while the bytes it was read from do
-        (or, for a MIDI file's dumps, while any copy of the dump lives). */
+    /** A dump of a file or a message; its data stays valid while the bytes it was read from do. */
     struct Dump
     {
         int type = 0;
@@ -80,8 +76,10 @@ public:
     /** Splits a SysEx file into its messages and keeps the dumps, in file order, as views
         into the file's bytes. */
     static juce::String readSysExFile (const void* data, size_t size, std::vector<Dump>& dumps);
-    /** Reads a standard MIDI file and keeps the dumps of its SysEx events, track by track;
-        bytes after the last track are passed over. */
+    /** Reads a standard MIDI file and keeps the dumps of its SysEx events, track by track, as
+        views into the file's bytes; bytes after the last track are passed over. Every track
+        is read to the end of its chunk: one that cannot be (a stray byte, an event longer
+        than its track, a dump sent in packets) fails the whole file. */
     static juce::String readMidiFile (const void* data, size_t size, std::vector<Dump>& dumps);
 
     /** The failure of a file whose dumps are damaged. */

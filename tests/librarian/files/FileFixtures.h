@@ -141,6 +141,51 @@ namespace fileFixtures
         return out.getMemoryBlock();
     }
 
+    /** A variable-length number of a MIDI file: seven bits a byte, the high bit on every byte but the last. */
+    inline juce::MemoryBlock varLength (juce::uint32 v)
+    {
+        FileBytes b;
+        for (int shift = 21; shift > 0; shift -= 7)
+            if (v >> shift)
+                b.u8 ((int) (0x80 | ((v >> shift) & 0x7f)));
+        b.u8 ((int) (v & 0x7f));
+        return b.block;
+    }
+
+    /** A SysEx event of a MIDI track: delta time 0, F0, the length of the rest, the rest (to F7). */
+    inline juce::MemoryBlock sysExEvent (const juce::MemoryBlock& message)
+    {
+        FileBytes b;
+        b.u8 (0).u8 (0xf0).raw (varLength ((juce::uint32) message.getSize() - 1));
+        b.block.append (static_cast<const char*> (message.getData()) + 1, message.getSize() - 1);
+        return b.block;
+    }
+
+    /** A standard MIDI file (format 1, 96 ticks a quarter) whose track chunks hold these
+        bytes as they stand, each chunk's length the length of its bytes. */
+    inline juce::MemoryBlock midiFileOfTracks (const std::vector<juce::MemoryBlock>& tracks)
+    {
+        auto bigEndian = [] (FileBytes& b, juce::uint32 v, int bytes) {
+            for (int i = bytes - 1; i >= 0; --i)
+                b.u8 ((int) ((v >> (8 * i)) & 0xff));
+        };
+
+        FileBytes file;
+        file.text ("MThd");
+        bigEndian (file, 6, 4);
+        bigEndian (file, 1, 2);
+        bigEndian (file, (juce::uint32) tracks.size(), 2);
+        bigEndian (file, 96, 2);
+
+        for (auto& t : tracks)
+        {
+            file.text ("MTrk");
+            bigEndian (file, (juce::uint32) t.getSize(), 4);
+            file.raw (t);
+        }
+        return file.block;
+    }
+
     /** A standard MIDI file written byte by byte, as some emulators save their dumps: each
         track holds the messages as SysEx events (delta 0, F0, length, the rest to F7) and
         its chunk ends right after the last F7; the end-of-track event FF 2F 00 follows the

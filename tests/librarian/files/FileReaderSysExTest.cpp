@@ -333,3 +333,151 @@ TEST_F (FileReaderTest, ACutOffBankLoadsNothingAndSaysTheFileIsCorrupt)
     ASSERT_EQ (juce::String(), load (&singles(), { write ("whole.syx", whole) }, 12));
     EXPECT_EQ (dumpData (bank[127]), dataOf (processor().getSingleProgram (127)));
 }
+
+// A MIDI file whose track cannot be read to its end would lose the dumps after the fault
+// without a word, however whole the dumps before it are: the file is refused as a cut one is.
+TEST_F (FileReaderTest, AMidiTrackThatCannotBeReadToItsEndLoadsNothing)
+{
+    juce::Array<juce::MemoryBlock> six;
+    juce::Array<juce::MemoryBlock> events;
+    for (int i = 0; i < 6; ++i)
+    {
+        six.add (dump (0x10, 10 * i, 267, 1, i));
+        events.add (sysExEvent (six.getReference (i)));
+    }
+    auto eventsOf = [&] (int from, int to) {
+        juce::Array<juce::MemoryBlock> part;
+        for (int i = from; i < to; ++i)
+            part.add (events[i]);
+        return join (part);
+    };
+    const auto firstTwo = eventsOf (0, 2), lastFour = eventsOf (2, 6);
+
+    FileBytes overlongText;
+    overlongText.u8 (0).u8 (0xff).u8 (0x01).raw (varLength ((juce::uint32) lastFour.getSize() + 100)).text ("notes");
+
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::MemoryBlock> tracks;
+    };
+    const Case cases[] = {
+        { "a stray byte after the second dump", { join ({ firstTwo, juce::MemoryBlock ("\x00", 1), lastFour }) } },
+        { "a text event longer than its track", { join ({ firstTwo, overlongText.block, lastFour }) } },
+        { "a track that holds a whole MIDI file", { firstTwo, midiFileOfTracks ({ lastFour }) } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        select (singles(), 0);
+        const auto before = snapshot();
+        EXPECT_EQ (PX_SysExFileFormat::invalidDataText, load (&singles(), { write ("faulty.mid", midiFileOfTracks (c.tracks)) }, 16));
+        EXPECT_EQ (before, snapshot()) << "nothing applied";
+    }
+
+    // Without the fault the six load, in one track or in two.
+    for (const auto& tracks : { std::vector<juce::MemoryBlock> { join ({ firstTwo, lastFour }) },
+                                std::vector<juce::MemoryBlock> { firstTwo, lastFour } })
+    {
+        select (singles(), 0);
+        ASSERT_EQ (juce::String(), load (&singles(), { write ("whole.mid", midiFileOfTracks (tracks)) }, 16));
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ (dumpData (six[i]), dataOf (processor().getSingleProgram (i))) << i;
+    }
+}
+
+// A song of nothing but notes holds no bank, however long: it is refused with the text every
+// file without a dump gets. Its notes use running status, as sequencers save them.
+TEST_F (FileReaderTest, ASongOfPlainNotesAtTheSizeLimitIsRefusedAsNoBank)
+{
+    const juce::uint8 noteOnC[] = { 0x00, 0x90, 0x3c, 0x64 };
+    const juce::uint8 runningStatus[] = { 0x60, 0x3c, 0x00, 0x00, 0x3e, 0x64, 0x60, 0x3e, 0x00, 0x00, 0x3c, 0x64 };
+    constexpr size_t headerAndChunk = 14 + 8;
+    juce::MemoryBlock notes (noteOnC, sizeof (noteOnC));
+    const auto repeats = ((size_t) PX_SysExFileFormat::maxFileSize - headerAndChunk - sizeof (noteOnC)) / sizeof (runningStatus);
+    notes.setSize (sizeof (noteOnC) + repeats * sizeof (runningStatus), false);
+    for (size_t at = sizeof (noteOnC); at + sizeof (runningStatus) <= notes.getSize(); at += sizeof (runningStatus))
+        notes.copyFrom (runningStatus, (int) at, sizeof (runningStatus));
+
+    select (singles(), 0);
+    const auto before = snapshot();
+    const auto file = write ("song.mid", midiFileOfTracks ({ notes }));
+    ASSERT_LE (file.getSize(), PX_SysExFileFormat::maxFileSize);
+    EXPECT_EQ (PX_SysExFileFormat::invalidDataText, load (&singles(), { file }, 16));
+    EXPECT_EQ (before, snapshot());
+}
+
+// The events a track may hold around its dumps are stepped over by their own lengths (running
+// status included); what breaks the event structure refuses the file.
+TEST_F (FileReaderTest, MidiTrackEventsAroundTheDumpsAreSteppedOverOrRefuseTheFile)
+{
+    const auto a = dump (0x10, 1), b = dump (0x10, 2, 524);
+    const auto ea = sysExEvent (a), eb = sysExEvent (b);
+    auto bytes = [] (std::initializer_list<int> list) {
+        FileBytes f;
+        for (int v : list)
+            f.u8 (v);
+        return f.block;
+    };
+
+    // A dump sent in two packets: F0 with the first bytes, an F7 event with the rest.
+    const auto splitAt = (size_t) 100;
+    FileBytes split;
+    split.u8 (0).u8 (0xf0).raw (varLength ((juce::uint32) splitAt - 1));
+    split.block.append (static_cast<const char*> (a.getData()) + 1, splitAt - 1);
+    split.u8 (0).u8 (0xf7).raw (varLength ((juce::uint32) (a.getSize() - splitAt)));
+    split.block.append (static_cast<const char*> (a.getData()) + splitAt, a.getSize() - splitAt);
+
+    FileBytes alienChunk;
+    alienChunk.text ("XFIH").u8 (0).u8 (0).u8 (0).u8 (4).u8 (0xf0).u8 (0xff).u8 (0x90).u8 (0x00);
+    auto withAlienChunkFirst = [&] (const juce::MemoryBlock& track) {
+        const auto smf = midiFileOfTracks ({ track });
+        juce::MemoryBlock file (smf.getData(), 14);
+        file.append (alienChunk.data(), alienChunk.size());
+        file.append (static_cast<const char*> (smf.getData()) + 14, smf.getSize() - 14);
+        return file;
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock file;
+        std::vector<juce::MemoryBlock> loaded;   // none: refused
+    };
+    const Case cases[] = {
+        { "notes in running status around the dumps",
+          midiFileOfTracks ({ join ({ bytes ({ 0, 0x90, 60, 100 }), ea, bytes ({ 0x10, 60, 0, 0, 0xc0, 5, 0x20, 0xd0, 0x7f }), eb, bytes ({ 0, 0xb0, 7, 100, 0, 8, 64, 0, 0xff, 0x2f, 0 }) }) }),
+          { a, b } },
+        { "meta, escape and system events",
+          midiFileOfTracks ({ join ({ bytes ({ 0, 0xff, 0x03, 4, 'S', 'y', 'n', 'A', 0, 0xf7, 2, 0xf8, 0xfa }), ea,
+                                      bytes ({ 0, 0xf2, 1, 2, 0, 0xf8, 0, 0xff, 0x51, 3, 7, 0xa1, 0x20 }), eb }) }),
+          { a, b } },
+        { "a track ending after a delta time", midiFileOfTracks ({ join ({ ea, bytes ({ 0x40 }) }), eb }), { a, b } },
+        { "a chunk of another kind before the track", withAlienChunkFirst (join ({ ea, eb })), { a, b } },
+        { "a dump sent in two packets", midiFileOfTracks ({ join ({ ea, split.block, eb }) }), {} },
+        { "a status byte inside a note", midiFileOfTracks ({ join ({ ea, bytes ({ 0, 0x90, 60, 0xf0 }), eb }) }), {} },
+        { "running status before any status", midiFileOfTracks ({ join ({ ea, bytes ({ 0, 60, 100 }), eb }) }), {} },
+        { "a delta time of five bytes", midiFileOfTracks ({ join ({ ea, bytes ({ 0x80, 0x80, 0x80, 0x80, 0 }), eb }) }), {} },
+        { "a note cut off by the end of its track", midiFileOfTracks ({ join ({ ea, eb, bytes ({ 0, 0x90, 60 }) }) }), {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        select (singles(), 0);
+        const auto before = snapshot();
+        const auto result = load (&singles(), { write ("events.mid", c.file) }, 16);
+
+        if (c.loaded.empty())
+        {
+            EXPECT_EQ (PX_SysExFileFormat::invalidDataText, result);
+            EXPECT_EQ (before, snapshot()) << "nothing applied";
+            continue;
+        }
+
+        EXPECT_EQ (juce::String(), result);
+        for (size_t i = 0; i < c.loaded.size(); ++i)
+            EXPECT_EQ (dumpData (c.loaded[i]), dataOf (processor().getSingleProgram ((int) i))) << i;
+    }
+}
