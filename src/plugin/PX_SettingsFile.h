@@ -166,14 +166,14 @@ public:
     /** The framework's memory-block text form, with a count its characters can fill. */
     static bool isMemoryBlockText (const juce::String& text);
 
-    /** The file's contents as read: the known values that pass their checks, and what else
-        was found. */
-    struct Reading;
-
 protected:
     void propertyChanged() override;
 
 private:
+    /** The file's contents as read: the known values that pass their checks, and what else
+        was found. */
+    struct Reading;
+
     void timerCallback() override;
     const Property* findProperty (const juce::String& name) const;
     Reading read() const;

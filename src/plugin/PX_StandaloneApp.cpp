@@ -73,12 +73,16 @@ std::unique_ptr<PX_SettingsFile> PX_StandaloneApp::openWindowSettings (juce::Str
     {
         const auto target = settings->setAside();
 
+        // Everything in it starts from its defaults: the audio settings, the window's place and
+        // the instance's last state with its programs.
         if (target != juce::File())
             notices.add ("The Standalone's settings file \"" + path + "\" could not be read. It was renamed to \""
-                         + target.getFileName() + "\" and the audio settings start from their defaults.");
+                         + target.getFileName() + "\"; the audio settings, the window's place and the last state (programs "
+                         "and session) start from their defaults.");
         else
             notices.add ("The Standalone's settings file \"" + path + "\" could not be read and could not be renamed. "
-                         "The audio settings start from their defaults and nothing is saved to it.");
+                         "The audio settings, the window's place and the last state (programs and session) start from their "
+                         "defaults, and nothing is saved to it.");
 
         return settings;
     }
