@@ -231,6 +231,9 @@ private:
     void setSettingsFileOptions();
     /** What the settings file holds: the editor-state block. */
     static std::vector<PX_SettingsFile::Property> settingsFileProperties();
+    /** The lock that guards the settings file, beside it: the settings file's own and the
+        process lock (16) are one. */
+    static constexpr const char* settingsLockName = "SettingsFileProcessLock";
     void loadLocalSettings();
     void saveLocalSettings();
     // Hands the settings record's clock and time-code choices to the two sync generators.
@@ -319,8 +322,8 @@ private:
     juce::MidiBuffer timecodeBuffer;                            // 13
     juce::MemoryBlock localSettings;                            // 14: the editor-state block
     // The settings file, and the lock that guards it beside it, wherever it was chosen.
-    PX_SettingsFile settingsFile { PX_PlatformFolders::getSettingsFile (settingsFolderName), settingsFileProperties() };  // 15
-    PX_InterProcessLock processLock { "SettingsFileProcessLock", settingsFile.getFile().getParentDirectory() };  // 16
+    PX_SettingsFile settingsFile { PX_PlatformFolders::getSettingsFile (settingsFolderName), settingsFileProperties(), settingsLockName };  // 15
+    PX_InterProcessLock processLock { settingsLockName, settingsFile.getFile().getParentDirectory() };  // 16
     HL_Linker linker { *this, appManager };                     // 17
     HL_StringResources stringResources;                         // 18
     PX_SingleProgramManager singleProgramManager { 1024, *this, appManager };  // 19

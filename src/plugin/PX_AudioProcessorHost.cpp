@@ -1,13 +1,17 @@
 #include "plugin/PX_AudioProcessor.h"
+#include "plugin/PX_EditorStateMerge.h"
+#include "plugin/PX_HostStateSize.h"
 #include "plugin/PX_XmlTextGuard.h"
 
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/queue/PX_Parameter.h"
 #include "core/utils/PX_NameText.h"
+#include "editor/window/PX_EditorStateBlock.h"
 #include "librarian/files/PX_SessionBinary.h"
 #include "midi/PX_HostMidiOutput.h"
 #include "midi/PX_MidiInput.h"
 #include "platform/PX_PlatformFolders.h"
+#include "services/hotkeys/HotKeyManager.h"
 
 #include <cmath>
 #include <mutex>
@@ -20,7 +24,20 @@
 namespace
 {
     const char* const settingsTag = "HL_PLUGIN_SETTINGS";
-    const char* const editorStateKey = "editorState";
+    constexpr const char editorStateKey[] = "editorState";
+
+    /** The most the editor-state block takes as the window writes it: the element with ten
+        favourite paths of the longest kind, each character as the longest reference, and its
+        numbers; then the default hot keys. Its text in the settings file stays within the
+        bound that file is read with, so every block saved is read back. */
+    constexpr size_t maxEditorStateElementText = (size_t) PX_EditorStateBlock::numFavourites
+                                                     * ((size_t) PX_EditorStateBlock::maxPathLength * (size_t) PX_NameText::maxWrittenBytesPerCharacter + 32)
+                                                 + 1024;
+    constexpr size_t maxEditorStateBlock = 8 + maxEditorStateElementText + 1
+                                           + (size_t) lumoHotKeys::HotKeyManager::numDefaultHotKeys * (size_t) PX_EditorStateBlock::hotKeyRecordSize;
+    static_assert (PX_SettingsFile::valueElementBytes (sizeof (editorStateKey) - 1, PX_SettingsFile::memoryBlockTextBytes (maxEditorStateBlock))
+                       <= PX_SettingsFile::minFileSizeLimit,
+                   "the editor-state block the window writes is always read back");
 
     //==============================================================================
     /** One of the host's parameters: a catalogue entry seen through the processor's
@@ -116,19 +133,12 @@ namespace
         block.append (bytes, 4);
     }
 
-    /** The settings element is one element of attributes: numbers of a few digits and six
-        names (the session's and five ports'), which are the only texts and are cleaned and
-        cut where they enter. The limit holds for the most the plug-in itself can write, so
+    /** The limit (PX_HostStateSize) holds for the most the plug-in itself can write, so
         every state it saves is read back whole; a block far larger is refused before
         anything reads it, and so is hostile text. True when the block is in the binary XML
         form and is refused; text that is merely not well formed is not parsed either, and
         reads as a state without a settings element. */
-    constexpr size_t maxSettingsElementNumbersText = 4 * 1024; // 42 attribute names and numbers
-    constexpr size_t numSettingsElementNames = 6;
-    constexpr size_t maxSettingsElementText = 32 * 1024;
-    static_assert (maxSettingsElementNumbersText + numSettingsElementNames * (size_t) PX_NameText::maxWrittenBytes
-                       <= maxSettingsElementText,
-                   "the settings element the plug-in writes is always read back");
+    constexpr size_t maxSettingsElementText = PX_HostStateSize::maxSettingsElementText;
 
     bool isRefusedSettingsElement (const juce::uint8* data, int size) noexcept
     {
@@ -206,35 +216,67 @@ namespace
         return false;
     }
 
+    /** Whether this is the first time in this process that the user hears of this about
+        that file: every instance meets the same file, and one notice is enough. */
+    bool isFirstNoticeOf (const juce::String& what, const PX_SettingsFile& file)
+    {
+        static std::mutex toldLock;
+        static juce::StringArray told;
+        const auto key = what + ":" + file.getFile().getFullPathName();
+
+        std::lock_guard<std::mutex> guard (toldLock);
+
+        if (told.contains (key))
+            return false;
+
+        told.add (key);
+        return true;
+    }
+
     /** Tells, once a process for each file, that the settings file will not be written: the
         window's settings and hot keys then last only as long as the instance. */
     void tellSettingsFileIsNotSaved (const PX_SettingsFile& file, PX_SettingsState& settings)
     {
         using Writability = PX_PlainFile::Writability;
         const auto writability = file.getWritability();
-
-        if (writability != Writability::readOnlyFile && writability != Writability::folderNotWritable)
-            return;
-
-        static std::mutex toldLock;
-        static juce::StringArray told;
         const auto path = file.getFile().getFullPathName();
 
-        {
-            std::lock_guard<std::mutex> guard (toldLock);
-
-            if (told.contains (path))
-                return;
-
-            told.add (path);
-        }
-
         if (writability == Writability::readOnlyFile)
-            settings.addErrorMessage ("The settings file \"" + path + "\" is read-only. Its settings are used, but changes to the "
-                                      "window's settings and hot keys are not saved.");
-        else
-            settings.addErrorMessage ("The settings folder \"" + file.getFile().getParentDirectory().getFullPathName()
-                                      + "\" cannot be written. Changes to the window's settings and hot keys are not saved.");
+        {
+            if (isFirstNoticeOf ("not saved", file))
+                settings.addErrorMessage ("The settings file \"" + path + "\" is read-only. Its settings are used, but changes to the "
+                                          "window's settings and hot keys are not saved.");
+        }
+        else if (writability == Writability::folderNotWritable)
+        {
+            if (isFirstNoticeOf ("not saved", file))
+                settings.addErrorMessage ("The settings folder \"" + file.getFile().getParentDirectory().getFullPathName()
+                                          + "\" cannot be written. Changes to the window's settings and hot keys are not saved.");
+        }
+        else if (! file.isLockAvailable())
+        {
+            // Written without the lock, the file could undo what another instance writes.
+            if (isFirstNoticeOf ("not saved", file))
+                settings.addErrorMessage ("The lock file \"" + file.getLockFile().getFullPathName() + "\" of the settings file \""
+                                          + path + "\" cannot be opened. The settings are used, but changes to the window's "
+                                          "settings and hot keys are not saved.");
+        }
+    }
+
+    /** Tells which settings of the file could not be read and were left out: the rest of
+        the file was used, and the file as it was is kept. A file that cannot be written keeps
+        them, and every instance meets them again: that is told once a process. */
+    void tellDroppedSettings (const PX_SettingsFile& file, PX_SettingsState& settings)
+    {
+        const auto kept = file.getKeptCopy();
+
+        if (file.getDroppedNames().isEmpty() || (kept == juce::File() && ! isFirstNoticeOf ("dropped", file)))
+            return;
+
+        settings.addErrorMessage ("The settings file \"" + file.getFile().getFullPathName() + "\" holds settings that could not be read (\""
+                                  + file.getDroppedNames().joinIntoString ("\", \"") + "\"): the default settings are used for them"
+                                  + (kept != juce::File() ? ". The file as it was is kept as \"" + kept.getFileName() + "\"."
+                                                          : ", and the file is left as it is."));
     }
 }
 
@@ -651,7 +693,9 @@ int PX_AudioProcessor::getOutputDeviceIdFromXMLState (const juce::String& attrib
 //==============================================================================
 std::vector<PX_SettingsFile::Property> PX_AudioProcessor::settingsFileProperties()
 {
-    return { { editorStateKey, PX_SettingsFile::Kind::memoryBlockText, PX_SettingsFile::maxFileSize } };
+    // The block's size follows what it holds (ten paths, the hot keys read with it); the
+    // bound is the one every settings file is read within.
+    return { { editorStateKey, PX_SettingsFile::Kind::binaryXmlBlock, PX_SettingsFile::minFileSizeLimit } };
 }
 
 void PX_AudioProcessor::setSettingsFileOptions()
@@ -664,59 +708,55 @@ void PX_AudioProcessor::setSettingsFileOptions()
 
 void PX_AudioProcessor::loadLocalSettings()
 {
-    PX_InterProcessLock::ScopedLockType lock (processLock);
-
-    // Without a folder that can be made there is neither a file to read nor its lock.
-    if (! lock.isLocked())
-    {
-        tellSettingsFileIsNotSaved (settingsFile, settings);
-        return;
-    }
-
+    // The file takes the process lock itself; without it (a folder that cannot be written, a
+    // lock file of another user) it is still read, and only never written.
     const auto outcome = settingsFile.load();
 
     if (outcome == PX_SettingsFile::Outcome::unreadable)
-    {
         setAsideSettingsFile (settingsFile, settings);
-        return;
-    }
 
+    tellDroppedSettings (settingsFile, settings);
     tellSettingsFileIsNotSaved (settingsFile, settings);
 
-    // The text passed its check when the file was read; a missing one leaves the block empty.
+    // The text passed its check when the file was read (its XML too); a missing one leaves
+    // the block empty.
     const auto text = settingsFile.getValue (editorStateKey);
 
     if (text.isEmpty() || ! localSettings.fromBase64Encoding (text))
-    {
         localSettings.reset();
-        return;
-    }
-
-    // The block's XML goes to the same reader when the window opens: a hostile one makes
-    // the whole file unreadable, and the window starts from its defaults.
-    const auto xml = PX_XmlTextGuard::textOfBinaryXml (localSettings.getData(), localSettings.getSize());
-
-    if (xml.data != nullptr && ! PX_XmlTextGuard::isSafeText (xml.data, xml.size))
-    {
-        localSettings.reset();
-        settingsFile.getAllProperties().clear();
-        setAsideSettingsFile (settingsFile, settings);
-    }
 }
 
 void PX_AudioProcessor::saveLocalSettings()
 {
     PX_InterProcessLock::ScopedLockType lock (processLock);
 
+    // Without the lock nothing is written (the user was told when the file was read).
     if (! lock.isLocked())
         return;
 
-    // An empty block leaves the stored one; names the plug-in does not know, read with the
-    // file, go now too. A file that is read-only, in a folder that cannot be written or
-    // that could not be read and stays in place is not written (the user was told when it
-    // was read).
+    // An empty block leaves the stored one. Another instance may have saved its block since
+    // this one read the file: the block written is the file's, with what this instance
+    // changed put into it. Names the plug-in does not know, read with the file, go now
+    // too. A file that is read-only, in a folder that cannot be written or that could not
+    // be read and stays in place is not written (the user was told when it was read).
     if (localSettings.getSize() > 0)
-        settingsFile.setValue (editorStateKey, localSettings.toBase64Encoding());
+    {
+        const auto storedText = settingsFile.getStoredValue (editorStateKey);
+        const auto text = localSettings.toBase64Encoding();
+
+        if (text != storedText)
+        {
+            juce::MemoryBlock stored, theirs;
+
+            if (storedText.isEmpty() || ! stored.fromBase64Encoding (storedText))
+                stored = PX_EditorStateMerge::defaultBlock (*this, appManager);
+
+            if (! theirs.fromBase64Encoding (settingsFile.readCurrentValue (editorStateKey)))
+                theirs.reset();
+
+            settingsFile.setValue (editorStateKey, PX_EditorStateMerge::merge (stored, localSettings, theirs).toBase64Encoding());
+        }
+    }
 
     settingsFile.saveIfNeeded();
 }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
+#include <functional>
+#include <string_view>
 
 namespace
 {
@@ -10,6 +11,12 @@ namespace
     const char* const settingsFileValueTag = "VALUE";
     const char* const settingsFileNameAttribute = "name";
     const char* const settingsFileValueAttribute = "val";
+    const char* const settingsFileSetAsideSuffix = ".unreadable";
+
+    /** What the writer puts around the values: the XML header, the root's tags, and the
+        indentation and line end of each value. */
+    constexpr size_t settingsFileDocumentBytes = 256;
+    constexpr size_t settingsFileBytesAroundValue = 16;
 
     /** A character of the framework's memory-block text form after its full stop. */
     bool settingsFileIsMemoryBlockCharacter (char c) noexcept
@@ -17,68 +24,140 @@ namespace
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '+';
     }
 
-    /** Where one VALUE element lies in the file's text: [start, end). */
+    juce::uint64 settingsFileHash (const void* data, size_t size)
+    {
+        return (juce::uint64) std::hash<std::string_view>() (std::string_view (static_cast<const char*> (data), size)) ^ (juce::uint64) size;
+    }
+
+    /** Where a piece of the file's text lies: [start, end). */
     struct SettingsFileSlice
     {
         size_t start = 0;
         size_t end = 0;
+
+        size_t length() const noexcept { return end - start; }
     };
 
-    /** The VALUE elements of the root that carry a known name: the last of each name, as the
-        framework keeps the last (indexed like the known list; end 0 for none). */
+    /** One VALUE element of the root whose name the owner knows. */
+    struct SettingsFileEntry
+    {
+        SettingsFileSlice element;
+        SettingsFileSlice rawValue;   // the attribute "val" as written, when there is one
+        bool hasRawValue = false;
+        bool selfClosing = false;
+    };
+
+    /** The document as the walk found it. */
     struct SettingsFileScan
     {
-        bool isPropertiesDocument = false;
-        std::vector<SettingsFileSlice> lastOfName;
-        int numValues = 0;   // every VALUE element of the root
+        enum class Result
+        {
+            document,         // a whole properties document
+            notADocument,     // another root, text before it, a tag that does not end, cut short
+            declaration       // a document type or another declaration: nothing of it is read
+        };
+
+        Result result = Result::notADocument;
+        std::vector<SettingsFileEntry> lastOfName;   // indexed like the known list; element.end 0 for none
+        int numValues = 0;                           // every VALUE element of the root
+        size_t rootStart = 0;
     };
 
+    /** Walks the file's text once, from the top, without the framework's reader and without
+        a limit on nesting: the root element, each of its children, and where each known
+        VALUE element starts and ends. What lies inside an element (its text, references,
+        deeper elements) is passed over unread; only the tags' names and quoted attributes
+        are followed, so a value's contents can never move where the next one starts. */
     class SettingsFileScanner
     {
     public:
         SettingsFileScanner (const juce::uint8* text, size_t size) : s (text), n (size) {}
 
-        /** Walks text that the XML gate took (so every tag is a name, quoted attributes and
-            an end, every section is closed and the nesting is shallow) once, from the top:
-            the root element, then each of its children. */
         SettingsFileScan scan (const std::vector<PX_SettingsFile::Property>& known)
         {
             SettingsFileScan result;
             result.lastOfName.resize (known.size());
 
-            int depth = 0;
-            bool rootSeen = false;
+            // Before the root: white space, comments and processing instructions only, as
+            // for the framework's reader.
+            for (;;)
+            {
+                while (i < n && isSpace (s[i]))
+                    ++i;
+
+                if (i >= n || s[i] != '<')
+                    return result;
+
+                if (startsWith (i, "<!--") || startsWith (i, "<?"))
+                {
+                    if (! skipSection())
+                        return result;
+
+                    continue;
+                }
+
+                if (startsWith (i, "<!"))
+                {
+                    result.result = SettingsFileScan::Result::declaration;
+                    return result;
+                }
+
+                break;
+            }
+
+            result.rootStart = i;
+            Tag tag;
+
+            if (! readTag (tag) || ! equals (tag.name, settingsFileRootTag))
+                return result;
+
+            if (tag.selfClosing)
+            {
+                result.result = SettingsFileScan::Result::document;
+                return result;
+            }
+
+            size_t depth = 1;
             bool valueOpen = false;
-            size_t valueStart = 0;
             int valueName = -1;   // index into known, or -1
+            SettingsFileEntry entry;
 
             auto closeValue = [&] (size_t end) {
                 ++result.numValues;
+                entry.element.end = end;
 
                 if (valueName >= 0)
-                    result.lastOfName[(size_t) valueName] = { valueStart, end };
+                    result.lastOfName[(size_t) valueName] = entry;
             };
 
             while (i < n)
             {
                 if (s[i] != '<')
                 {
-                    // Before the root only white space may stand, as for the framework's reader.
-                    if (! rootSeen && ! isSpace (s[i]))
-                        return result;
-
                     ++i;
                     continue;
                 }
 
-                if (skipSection ("<!--", "-->") || skipSection ("<![CDATA[", "]]>") || skipSection ("<?", "?>"))
+                if (startsWith (i, "<!--") || startsWith (i, "<![CDATA[") || startsWith (i, "<?"))
+                {
+                    if (! skipSection())
+                        return result;
+
                     continue;
+                }
+
+                if (startsWith (i, "<!"))
+                {
+                    result.result = SettingsFileScan::Result::declaration;
+                    return result;
+                }
 
                 if (startsWith (i, "</"))
                 {
+                    // The framework's reader takes any end tag as the end of the open element.
                     const auto close = find (i + 2, ">");
 
-                    if (close == notFound || depth == 0)
+                    if (close == notFound)
                         return result;
 
                     i = close + 1;
@@ -92,7 +171,7 @@ namespace
 
                     if (depth == 0)
                     {
-                        result.isPropertiesDocument = true;
+                        result.result = SettingsFileScan::Result::document;
                         return result;
                     }
 
@@ -100,34 +179,20 @@ namespace
                 }
 
                 const auto tagStart = i;
-                Tag tag;
 
                 if (! readTag (tag))
                     return result;
 
-                if (! rootSeen)
-                {
-                    rootSeen = true;
-
-                    if (! equals (tag.name, settingsFileRootTag))
-                        return result;
-
-                    if (tag.selfClosing)
-                    {
-                        result.isPropertiesDocument = true;
-                        return result;
-                    }
-
-                    depth = 1;
-                    continue;
-                }
-
                 if (depth == 1 && equals (tag.name, settingsFileValueTag))
                 {
-                    valueStart = tagStart;
+                    entry = {};
+                    entry.element.start = tagStart;
+                    entry.rawValue = tag.rawValue;
+                    entry.hasRawValue = tag.hasRawValue;
+                    entry.selfClosing = tag.selfClosing;
                     valueName = -1;
 
-                    for (size_t k = 0; k < known.size() && tag.nameValue.end > 0; ++k)
+                    for (size_t k = 0; k < known.size() && tag.hasName; ++k)
                         if (equals (tag.nameValue, known[k].name))
                             valueName = (int) k;
 
@@ -154,6 +219,9 @@ namespace
         {
             SettingsFileSlice name;
             SettingsFileSlice nameValue;   // the raw value of the attribute "name"
+            SettingsFileSlice rawValue;    // the raw value of the attribute "val"
+            bool hasName = false;
+            bool hasRawValue = false;
             bool selfClosing = false;
         };
 
@@ -175,8 +243,10 @@ namespace
 
         size_t find (size_t from, const char* what) const noexcept
         {
+            const auto first = (juce::uint8) what[0];
+
             for (size_t k = from; k < n; ++k)
-                if (startsWith (k, what))
+                if (s[k] == first && startsWith (k, what))
                     return k;
 
             return notFound;
@@ -185,17 +255,35 @@ namespace
         bool equals (SettingsFileSlice slice, const char* text) const noexcept
         {
             const auto length = std::strlen (text);
-            return slice.end - slice.start == length && std::memcmp (s + slice.start, text, length) == 0;
+            return slice.length() == length && std::memcmp (s + slice.start, text, length) == 0;
         }
 
-        bool skipSection (const char* open, const char* close) noexcept
+        /** A comment, character data or processing instruction at i, passed over whole;
+            false when it does not end. */
+        bool skipSection() noexcept
         {
-            if (! startsWith (i, open))
-                return false;
+            struct Section
+            {
+                const char* open;
+                const char* close;
+            };
+            static constexpr Section sections[] = { { "<!--", "-->" }, { "<![CDATA[", "]]>" }, { "<?", "?>" } };
 
-            const auto end = find (i + std::strlen (open), close);
-            i = end == notFound ? n : end + std::strlen (close);
-            return true;
+            for (const auto& section : sections)
+            {
+                if (startsWith (i, section.open))
+                {
+                    const auto end = find (i + std::strlen (section.open), section.close);
+
+                    if (end == notFound)
+                        return false;
+
+                    i = end + std::strlen (section.close);
+                    return true;
+                }
+            }
+
+            return false;
         }
 
         void skipSpace() noexcept
@@ -214,15 +302,16 @@ namespace
             return { start, i };
         }
 
-        /** A start tag at i ("<"): its name, the raw value of its attribute "name" and
-            whether it closes itself; i moves past it. */
+        /** A start tag at i ("<"): its name, the raw values of its attributes "name" and
+            "val" and whether it closes itself; i moves past it. */
         bool readTag (Tag& tag) noexcept
         {
+            tag = {};
             ++i;
             skipSpace();
             tag.name = readName();
 
-            if (tag.name.end == tag.name.start)
+            if (tag.name.length() == 0)
                 return false;
 
             for (;;)
@@ -248,7 +337,7 @@ namespace
                 const auto attribute = readName();
                 skipSpace();
 
-                if (attribute.end == attribute.start || i >= n || s[i] != '=')
+                if (attribute.length() == 0 || i >= n || s[i] != '=')
                     return false;
 
                 ++i;
@@ -267,7 +356,15 @@ namespace
                     return false;
 
                 if (equals (attribute, settingsFileNameAttribute))
+                {
                     tag.nameValue = { valueStart, i };
+                    tag.hasName = true;
+                }
+                else if (equals (attribute, settingsFileValueAttribute))
+                {
+                    tag.rawValue = { valueStart, i };
+                    tag.hasRawValue = true;
+                }
 
                 ++i;
             }
@@ -277,11 +374,77 @@ namespace
         size_t n;
         size_t i = 0;
     };
+
+    /** The value one known VALUE element carries, as the framework's properties file reads
+        it (a child element's text, else "val"); false when the element cannot be read. */
+    bool settingsFileReadValue (const PX_SettingsFile::Property& property, const juce::uint8* s, const SettingsFileEntry& entry,
+                                juce::String& value)
+    {
+        const auto length = entry.element.length();
+
+        if (length > property.maxBytes)
+            return false;
+
+        const bool isMemoryBlock = property.kind == PX_SettingsFile::Kind::memoryBlockText
+                                   || property.kind == PX_SettingsFile::Kind::binaryXmlBlock;
+
+        if (isMemoryBlock)
+        {
+            // The memory-block form needs no escaping and is never an element: it is taken as
+            // it stands, without the reader, however long it is. A reference in it is no text
+            // of ours.
+            if (! entry.selfClosing || ! entry.hasRawValue
+                || std::memchr (s + entry.rawValue.start, '&', entry.rawValue.length()) != nullptr)
+                return false;
+
+            value = juce::String::fromUTF8 (reinterpret_cast<const char*> (s + entry.rawValue.start), (int) entry.rawValue.length());
+            return true;
+        }
+
+        // The element alone goes to the reader, once the gate has taken it.
+        if (! PX_XmlTextGuard::isSafeText (s + entry.element.start, length))
+            return false;
+
+        const auto element = juce::parseXML (juce::String::fromUTF8 (reinterpret_cast<const char*> (s + entry.element.start), (int) length));
+
+        if (element == nullptr || ! element->hasTagName (settingsFileValueTag)
+            || element->getStringAttribute (settingsFileNameAttribute) != property.name)
+            return false;
+
+        value = element->getFirstChildElement() != nullptr
+                    ? element->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                    : element->getStringAttribute (settingsFileValueAttribute);
+        return true;
+    }
+
+    size_t settingsFileSizeLimit (const std::vector<PX_SettingsFile::Property>& known)
+    {
+        auto total = settingsFileDocumentBytes;
+
+        for (const auto& property : known)
+            total += property.maxBytes + settingsFileBytesAroundValue;
+
+        return std::max (total, PX_SettingsFile::minFileSizeLimit);
+    }
 }
 
 //==============================================================================
-PX_SettingsFile::PX_SettingsFile (const juce::File& f, std::vector<Property> knownProperties)
-    : file (f), known (std::move (knownProperties))
+struct PX_SettingsFile::Reading
+{
+    Outcome outcome = Outcome::unreadable;
+    juce::StringPairArray values;   // the known values that pass their checks, in the file's order
+    juce::StringArray dropped;      // the known names whose values do not
+    int numValues = 0;              // every VALUE element
+    juce::MemoryBlock bytes;        // the file as it was read
+    juce::uint64 hash = 0;
+};
+
+//==============================================================================
+PX_SettingsFile::PX_SettingsFile (const juce::File& f, std::vector<Property> knownProperties, const juce::String& lockName)
+    : file (f),
+      known (std::move (knownProperties)),
+      maxFileSize (settingsFileSizeLimit (known)),
+      processLock (lockName, f.getParentDirectory())
 {
 }
 
@@ -299,135 +462,226 @@ const PX_SettingsFile::Property* PX_SettingsFile::findProperty (const juce::Stri
     return nullptr;
 }
 
-PX_SettingsFile::Outcome PX_SettingsFile::load()
+PX_SettingsFile::Reading PX_SettingsFile::read() const
 {
-    const juce::ScopedLock sl (getLock());
-
-    unreadableFileInPlace = true;
+    Reading reading;
     auto contents = PX_PlainFile::read (file, maxFileSize);
 
     if (contents.status == PX_PlainFile::Status::missing)
     {
-        unreadableFileInPlace = false;
-        return Outcome::missing;
+        reading.outcome = Outcome::missing;
+        return reading;
     }
 
     if (contents.status != PX_PlainFile::Status::read)
-        return Outcome::unreadable;
+        return reading;
 
-    const auto* s = static_cast<const juce::uint8*> (contents.bytes.getData());
-    auto size = contents.bytes.getSize();
+    reading.bytes = std::move (contents.bytes);
+    reading.hash = settingsFileHash (reading.bytes.getData(), reading.bytes.getSize());
 
+    const auto* s = static_cast<const juce::uint8*> (reading.bytes.getData());
+    auto size = reading.bytes.getSize();
+
+    // A byte-order mark, as an editor may put before the text, is no part of the document.
     if (size >= 3 && s[0] == 0xef && s[1] == 0xbb && s[2] == 0xbf)
     {
         s += 3;
         size -= 3;
     }
 
-    if (! PX_XmlTextGuard::isSafeText (s, size))
-        return Outcome::unreadable;
-
     const auto scan = SettingsFileScanner (s, size).scan (known);
 
-    if (! scan.isPropertiesDocument)
-        return Outcome::unreadable;
+    if (scan.result != SettingsFileScan::Result::document)
+        return reading;
 
-    // Only the known VALUE elements, each within its bound, go to the framework's reader:
-    // a document of them alone, in the file's order.
-    std::vector<SettingsFileSlice> slices;
+    // A header that names another encoding: the file's bytes are not what they seem.
+    if (scan.rootStart > 0 && PX_XmlTextGuard::check (s, scan.rootStart) != PX_XmlTextGuard::Verdict::safe)
+        return reading;
+
+    std::vector<size_t> order;
 
     for (size_t k = 0; k < known.size(); ++k)
+        if (scan.lastOfName[k].element.end > 0)
+            order.push_back (k);
+
+    std::sort (order.begin(), order.end(),
+               [&] (size_t a, size_t b) { return scan.lastOfName[a].element.start < scan.lastOfName[b].element.start; });
+
+    for (auto k : order)
     {
-        const auto slice = scan.lastOfName[k];
+        juce::String value;
 
-        if (slice.end == 0)
-            continue;
-
-        const auto length = slice.end - slice.start;
-
-        if (length > known[k].maxBytes)
-            return Outcome::unreadable;
-
-        // The memory-block form needs no escaping: a reference in it is no text of ours.
-        if (known[k].kind == Kind::memoryBlockText && std::memchr (s + slice.start, '&', length) != nullptr)
-            return Outcome::unreadable;
-
-        slices.push_back (slice);
+        if (settingsFileReadValue (known[k], s, scan.lastOfName[k], value) && isAcceptableValue (known[k], value))
+            reading.values.set (known[k].name, value);
+        else
+            reading.dropped.add (known[k].name);
     }
 
-    std::sort (slices.begin(), slices.end(), [] (auto a, auto b) { return a.start < b.start; });
+    reading.numValues = scan.numValues;
+    reading.outcome = Outcome::loaded;
+    return reading;
+}
 
-    std::string document ("<PROPERTIES>");
+PX_SettingsFile::Outcome PX_SettingsFile::load()
+{
+    const juce::ScopedLock sl (getLock());
 
-    for (const auto& slice : slices)
-        document.append (reinterpret_cast<const char*> (s + slice.start), slice.end - slice.start);
+    droppedNames.clear();
+    keptCopy = juce::File();
 
-    document.append ("</PROPERTIES>");
+    // Writers replace the file in one step, so it can be read without the lock; but then
+    // nothing may be written back.
+    lockAvailable = processLock.enter();
+    const auto leave = [this] { if (lockAvailable) processLock.exit(); };
 
-    const auto root = juce::parseXML (juce::String::fromUTF8 (document.data(), (int) document.size()));
+    auto reading = read();
 
-    if (root == nullptr)
-        return Outcome::unreadable;
-
-    juce::StringPairArray taken;
-
-    // As the framework's properties file reads them: a child element's text, else "val".
-    for (auto* element : root->getChildWithTagNameIterator (settingsFileValueTag))
+    if (reading.outcome == Outcome::missing)
     {
-        const auto name = element->getStringAttribute (settingsFileNameAttribute);
-        const auto* property = findProperty (name);
-        const auto value = element->getFirstChildElement() != nullptr
-                               ? element->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                               : element->getStringAttribute (settingsFileValueAttribute);
+        unreadableFileInPlace = false;
+        stored.clear();
+        storedHash = 0;
+        leave();
+        return Outcome::missing;
+    }
 
-        if (property == nullptr || ! isAcceptableValue (*property, value))
-            return Outcome::unreadable;
-
-        taken.set (name, value);
+    if (reading.outcome == Outcome::unreadable)
+    {
+        unreadableFileInPlace = true;
+        leave();
+        return Outcome::unreadable;
     }
 
     auto& all = getAllProperties();
     all.clear();
-    all.addArray (taken);
-
+    all.addArray (reading.values);
+    stored = reading.values;
+    storedHash = reading.hash;
+    droppedNames = reading.dropped;
     unreadableFileInPlace = false;
-    // Names it does not know, or given twice, go when the file is next written.
-    needsWriting = scan.numValues != taken.size();
+
+    // Names it does not know, given twice or dropped go when the file is next written.
+    needsWriting = reading.numValues != reading.values.size();
+
+    // A value that failed is left out at once, so that no later start meets it again; the
+    // file as it was is kept first, so nothing of it is lost.
+    if (! droppedNames.isEmpty() && lockAvailable && getWritability() == PX_PlainFile::Writability::writable)
+    {
+        keptCopy = keepBeside (reading.bytes);
+
+        if (keptCopy != juce::File() && write (reading.values))
+            needsWriting = false;
+    }
+
+    leave();
     return Outcome::loaded;
+}
+
+juce::String PX_SettingsFile::readCurrentValue (const juce::String& name)
+{
+    const juce::ScopedLock sl (getLock());
+    const bool locked = processLock.enter();
+    const auto reading = read();
+
+    if (locked)
+        processLock.exit();
+
+    return reading.values[name];
+}
+
+juce::String PX_SettingsFile::getStoredValue (const juce::String& name) const
+{
+    const juce::ScopedLock sl (getLock());
+    return stored[name];
+}
+
+juce::File PX_SettingsFile::nextSetAsideFile() const
+{
+    // "<name>.unreadable" counts as 1, "<name>(N).unreadable" as N; the next takes the number
+    // after the highest, so the numbers tell the order in which they were set aside.
+    const auto base = file.getFileName();
+    int highest = 0;
+
+    for (const auto& sibling : file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, base + "*" + settingsFileSetAsideSuffix))
+    {
+        const auto name = sibling.getFileName();
+
+        if (name == base + settingsFileSetAsideSuffix)
+        {
+            highest = std::max (highest, 1);
+            continue;
+        }
+
+        const auto middle = name.substring (base.length(), name.length() - (int) std::strlen (settingsFileSetAsideSuffix));
+
+        if (name.startsWith (base) && middle.startsWithChar ('(') && middle.endsWithChar (')')
+            && middle.substring (1, middle.length() - 1).containsOnly ("0123456789") && middle.length() > 2 && middle.length() < 12)
+            highest = std::max (highest, middle.substring (1, middle.length() - 1).getIntValue());
+    }
+
+    const auto number = highest + 1;
+    return file.getSiblingFile (number == 1 ? base + settingsFileSetAsideSuffix
+                                            : base + "(" + juce::String (number) + ")" + settingsFileSetAsideSuffix);
+}
+
+void PX_SettingsFile::removeOldSetAsideFiles (int numToKeep) const
+{
+    const auto base = file.getFileName();
+    std::vector<std::pair<int, juce::File>> numbered;
+
+    for (const auto& sibling : file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, base + "*" + settingsFileSetAsideSuffix))
+    {
+        const auto name = sibling.getFileName();
+        const auto middle = name.substring (base.length(), name.length() - (int) std::strlen (settingsFileSetAsideSuffix));
+        const auto digits = middle.substring (1, middle.length() - 1);
+
+        if (name == base + settingsFileSetAsideSuffix)
+            numbered.emplace_back (1, sibling);
+        else if (name.startsWith (base) && middle.startsWithChar ('(') && middle.endsWithChar (')') && digits.isNotEmpty()
+                 && digits.containsOnly ("0123456789") && digits.length() < 10)
+            numbered.emplace_back (digits.getIntValue(), sibling);
+    }
+
+    std::sort (numbered.begin(), numbered.end(), [] (const auto& a, const auto& b) { return a.first > b.first; });
+
+    // Only files go: a folder that once stood in the settings file's place is the user's.
+    for (size_t k = (size_t) std::max (0, numToKeep); k < numbered.size(); ++k)
+        if (! numbered[k].second.isDirectory())
+            numbered[k].second.deleteFile();
+}
+
+juce::File PX_SettingsFile::keepBeside (const juce::MemoryBlock& bytes)
+{
+    const auto target = nextSetAsideFile();
+
+    if (! target.replaceWithData (bytes.getData(), bytes.getSize()))
+        return {};
+
+    removeOldSetAsideFiles (numSetAsideFilesKept);
+    return target;
 }
 
 juce::File PX_SettingsFile::setAside()
 {
-    auto target = file.getSiblingFile (file.getFileName() + ".unreadable");
-
-    if (target.exists())
-        target = target.getNonexistentSibling (true);
-
+    const auto target = nextSetAsideFile();
     const auto renamed = PX_PlainFile::rename (file, target);
+
+    if (renamed)
+        removeOldSetAsideFiles (numSetAsideFilesKept);
 
     const juce::ScopedLock sl (getLock());
     unreadableFileInPlace = ! renamed;
     return renamed ? target : juce::File();
 }
 
-bool PX_SettingsFile::save()
+bool PX_SettingsFile::write (const juce::StringPairArray& values)
 {
-    const juce::ScopedLock sl (getLock());
-    stopTimer();
-
-    if (unreadableFileInPlace || getWritability() != PX_PlainFile::Writability::writable)
-        return false;
-
-    if (! file.getParentDirectory().createDirectory())
-        return false;
-
     juce::XmlElement document (settingsFileRootTag);
-    const auto& all = getAllProperties();
 
-    for (int i = 0; i < all.size(); ++i)
+    for (int i = 0; i < values.size(); ++i)
     {
-        const auto& name = all.getAllKeys()[i];
-        const auto& value = all.getAllValues()[i];
+        const auto& name = values.getAllKeys()[i];
+        const auto& value = values.getAllValues()[i];
         auto* element = document.createNewChildElement (settingsFileValueTag);
         element->setAttribute (settingsFileNameAttribute, name);
 
@@ -446,9 +700,94 @@ bool PX_SettingsFile::save()
             element->setAttribute (settingsFileValueAttribute, value);
     }
 
-    if (! document.writeTo (file, {}))
+    juce::MemoryOutputStream text;
+    document.writeTo (text, {});
+
+    // Written beside and renamed over the file, so a reader never meets half of it.
+    if (! file.replaceWithData (text.getData(), text.getDataSize()))
         return false;
 
+    stored = values;
+    storedHash = settingsFileHash (text.getData(), text.getDataSize());
+    return true;
+}
+
+bool PX_SettingsFile::save()
+{
+    const juce::ScopedLock sl (getLock());
+    stopTimer();
+
+    if (unreadableFileInPlace || getWritability() != PX_PlainFile::Writability::writable)
+        return false;
+
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+
+    lockAvailable = processLock.enter();
+
+    if (! lockAvailable)
+        return false;
+
+    struct Leave
+    {
+        PX_InterProcessLock& lock;
+        ~Leave() { lock.exit(); }
+    } leave { processLock };
+
+    // Another instance may have written the file since this one read it: what it holds now
+    // stands, except where this instance changed a value since.
+    const auto now = read();
+    auto theirs = stored;
+
+    if (now.outcome == Outcome::loaded && now.hash != storedHash)
+    {
+        // A value of it that fails its check is kept with the file as it is, as at a load.
+        if (! now.dropped.isEmpty() && keepBeside (now.bytes) == juce::File())
+            return false;
+
+        theirs = now.values;
+    }
+    else if (now.outcome == Outcome::unreadable)
+    {
+        // Something that cannot be read took its place meanwhile: it is kept, not overwritten.
+        if (setAside() == juce::File())
+            return false;
+    }
+
+    const auto& mine = getAllProperties();
+
+    auto changedHere = [&] (const juce::String& name) {
+        const bool inMine = mine.containsKey (name);
+        return inMine != stored.containsKey (name) || (inMine && mine[name] != stored[name]);
+    };
+
+    juce::StringPairArray values;
+
+    for (int i = 0; i < theirs.size(); ++i)
+    {
+        const auto& name = theirs.getAllKeys()[i];
+
+        if (! changedHere (name))
+            values.set (name, theirs.getAllValues()[i]);
+        else if (mine.containsKey (name))
+            values.set (name, mine[name]);
+    }
+
+    for (int i = 0; i < mine.size(); ++i)
+    {
+        const auto& name = mine.getAllKeys()[i];
+
+        if (! theirs.containsKey (name) && changedHere (name))
+            values.set (name, mine.getAllValues()[i]);
+    }
+
+    if (! write (values))
+        return false;
+
+    // The set now holds what the file holds, another instance's values included.
+    auto& all = getAllProperties();
+    all.clear();
+    all.addArray (values);
     needsWriting = false;
     return true;
 }
@@ -490,14 +829,33 @@ bool PX_SettingsFile::isAcceptableValue (const Property& property, const juce::S
 {
     const auto bytes = value.getNumBytesAsUTF8();
 
+    // What the framework writes for a value it has none of (an XML element that is null).
+    if (bytes == 0)
+        return true;
+
+    if (bytes > property.maxBytes)
+        return false;
+
     switch (property.kind)
     {
         case Kind::memoryBlockText:
-            return bytes <= property.maxBytes && isMemoryBlockText (value);
+            return isMemoryBlockText (value);
+
+        case Kind::binaryXmlBlock:
+        {
+            juce::MemoryBlock block;
+
+            if (! isMemoryBlockText (value) || ! block.fromBase64Encoding (value))
+                return false;
+
+            // The block's XML goes to the framework's reader when its owner reads it.
+            const auto xml = PX_XmlTextGuard::textOfBinaryXml (block.getData(), block.getSize());
+            return xml.data == nullptr || PX_XmlTextGuard::isSafeText (xml.data, xml.size);
+        }
 
         case Kind::xmlElement:
         {
-            if (bytes > property.maxBytes || ! PX_XmlTextGuard::isSafeText (value.toRawUTF8(), bytes))
+            if (! PX_XmlTextGuard::isSafeText (value.toRawUTF8(), bytes))
                 return false;
 
             const auto element = juce::parseXML (value);
@@ -505,7 +863,7 @@ bool PX_SettingsFile::isAcceptableValue (const Property& property, const juce::S
         }
 
         case Kind::text:
-            return bytes <= property.maxBytes;
+            return true;
     }
 
     return false;

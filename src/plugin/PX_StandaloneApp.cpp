@@ -2,27 +2,44 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "core/utils/PX_NameText.h"
 #include "plugin/PX_AudioProcessor.h"
+#include "plugin/PX_HostStateSize.h"
 
 namespace
 {
+    /** The longest path the system opens, in bytes. */
+    constexpr size_t standaloneMaxPathBytes = 4096;
+
+    constexpr size_t standaloneMaxStateBytes = PX_SettingsFile::valueElementBytes (sizeof ("filterState") - 1,
+                                                                                   PX_SettingsFile::memoryBlockTextBytes (PX_HostStateSize::maxBytes));
+    // Each character of a path at least one byte, each written as at most the longest reference.
+    constexpr size_t standaloneMaxPathElementBytes = PX_SettingsFile::valueElementBytes (
+        sizeof ("lastStateFile") - 1, standaloneMaxPathBytes * (size_t) PX_NameText::maxWrittenBytesPerCharacter);
+    constexpr size_t standaloneMaxPathValueBytes = 64 * 1024;
+    static_assert (standaloneMaxPathElementBytes <= standaloneMaxPathValueBytes, "every last-state path the window stores is read back");
+
     /** What the framework's Standalone window keeps in its settings file. The audio set-up
-        is a small element (device names, rates, the enabled MIDI inputs); the last state
-        ("filterState") is the instance's whole host state. */
+        is a small element (device names, rates, the enabled MIDI inputs), or empty when no
+        device is open; the last state ("filterState") is the instance's whole host state,
+        which takes up to 10 MB with every program's comment at its longest. */
     std::vector<PX_SettingsFile::Property> standaloneWindowProperties()
     {
         using ValueKind = PX_SettingsFile::Kind;
 
         return { { "audioSetup", ValueKind::xmlElement, 64 * 1024, "DEVICESETUP" },
                  { "shouldMuteInput", ValueKind::text, 64 },
-                 { "filterState", ValueKind::memoryBlockText, PX_SettingsFile::maxFileSize },
-                 { "lastStateFile", ValueKind::text, 16 * 1024 },
+                 { "filterState", ValueKind::memoryBlockText, standaloneMaxStateBytes },
+                 { "lastStateFile", ValueKind::text, standaloneMaxPathValueBytes },
                  { "windowX", ValueKind::text, 64 },
                  { "windowY", ValueKind::text, 64 } };
     }
 
     /** The framework's Standalone program saves a change three seconds later. */
     constexpr int standaloneSaveDelayMs = 3000;
+
+    /** Guards the file against another Standalone program writing it at the same time. */
+    const char* const standaloneLockName = "HolvarinVST.settings";
 }
 
 //==============================================================================
@@ -48,7 +65,7 @@ juce::File PX_StandaloneApp::getWindowSettingsFile()
 
 std::unique_ptr<PX_SettingsFile> PX_StandaloneApp::openWindowSettings (juce::StringArray& notices)
 {
-    auto settings = std::make_unique<PX_SettingsFile> (getWindowSettingsFile(), standaloneWindowProperties());
+    auto settings = std::make_unique<PX_SettingsFile> (getWindowSettingsFile(), standaloneWindowProperties(), standaloneLockName);
     settings->setSaveDelay (standaloneSaveDelayMs);
     const auto path = settings->getFile().getFullPathName();
 
@@ -56,14 +73,28 @@ std::unique_ptr<PX_SettingsFile> PX_StandaloneApp::openWindowSettings (juce::Str
     {
         const auto target = settings->setAside();
 
+        // Everything in it starts from its defaults: the audio settings, the window's place and
+        // the instance's last state with its programs.
         if (target != juce::File())
             notices.add ("The Standalone's settings file \"" + path + "\" could not be read. It was renamed to \""
-                         + target.getFileName() + "\" and the audio settings start from their defaults.");
+                         + target.getFileName() + "\"; the audio settings, the window's place and the last state (programs "
+                         "and session) start from their defaults.");
         else
             notices.add ("The Standalone's settings file \"" + path + "\" could not be read and could not be renamed. "
-                         "The audio settings start from their defaults and nothing is saved to it.");
+                         "The audio settings, the window's place and the last state (programs and session) start from their "
+                         "defaults, and nothing is saved to it.");
 
         return settings;
+    }
+
+    // One value that fails its check costs only itself.
+    if (! settings->getDroppedNames().isEmpty())
+    {
+        const auto kept = settings->getKeptCopy();
+        notices.add ("The Standalone's settings file \"" + path + "\" holds entries that could not be read (\""
+                     + settings->getDroppedNames().joinIntoString ("\", \"") + "\"): they start from their defaults, and the rest "
+                     "of the file was used" + (kept != juce::File() ? ". The file as it was is kept as \"" + kept.getFileName() + "\"."
+                                                                     : ", and the file is left as it is."));
     }
 
     using Writability = PX_PlainFile::Writability;
@@ -75,6 +106,9 @@ std::unique_ptr<PX_SettingsFile> PX_StandaloneApp::openWindowSettings (juce::Str
     else if (writability == Writability::folderNotWritable)
         notices.add ("The folder \"" + settings->getFile().getParentDirectory().getFullPathName()
                      + "\" cannot be written. Changes to the Standalone's audio settings and window are not saved.");
+    else if (! settings->isLockAvailable())
+        notices.add ("The lock file \"" + settings->getLockFile().getFullPathName() + "\" of the Standalone's settings file \"" + path
+                     + "\" cannot be opened. Its settings are used, but changes to the audio settings and the window are not saved.");
 
     return settings;
 }
@@ -89,24 +123,35 @@ const juce::String PX_StandaloneApp::getApplicationVersion()
     return JucePlugin_VersionString;
 }
 
-void PX_StandaloneApp::initialise (const juce::String&)
+std::unique_ptr<juce::StandaloneFilterWindow> PX_StandaloneApp::openWindow (PX_SettingsFile& settings, const juce::StringArray& notices)
 {
     const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
-    mainWindow = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background, windowSettings.get(), false);
+    auto window = std::make_unique<juce::StandaloneFilterWindow> (JucePlugin_Name, background, &settings, false);
 
     // The instance's window shows them, as it shows its own settings file's.
-    if (auto* processor = dynamic_cast<PX_AudioProcessor*> (mainWindow->getAudioProcessor()))
+    if (auto* processor = dynamic_cast<PX_AudioProcessor*> (window->getAudioProcessor()))
         for (const auto& text : notices)
             processor->getSettings().addErrorMessage (text);
 
+    return window;
+}
+
+void PX_StandaloneApp::closeWindow (std::unique_ptr<juce::StandaloneFilterWindow>& window, PX_SettingsFile& settings)
+{
+    // The window stores its place and the audio set-up in the settings as it goes.
+    window = nullptr;
+    settings.saveIfNeeded();
+}
+
+void PX_StandaloneApp::initialise (const juce::String&)
+{
+    mainWindow = openWindow (*windowSettings, notices);
     mainWindow->setVisible (true);
 }
 
 void PX_StandaloneApp::shutdown()
 {
-    // The window stores its place in the settings as it goes.
-    mainWindow = nullptr;
-    windowSettings->saveIfNeeded();
+    closeWindow (mainWindow, *windowSettings);
 }
 
 void PX_StandaloneApp::systemRequestedQuit()

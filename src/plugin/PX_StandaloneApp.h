@@ -27,10 +27,21 @@ public:
     /** Where the framework's Standalone program keeps the window's settings. */
     static juce::File getWindowSettingsFile();
 
-    /** The window's settings file, read: a file that cannot be read is set aside and the
-        window starts from its defaults. Each thing the user should know (the file set aside,
-        or that changes will not be saved) is added to notices. */
+    /** The window's settings file, read: an entry that fails its check is left out alone
+        (the file as it was kept beside it), a file that cannot be read as a whole is set
+        aside and the window starts from its defaults. Each thing the user should know (what
+        was left out or set aside, or that changes will not be saved) is added to notices. */
     static std::unique_ptr<PX_SettingsFile> openWindowSettings (juce::StringArray& notices);
+
+    /** The framework's window around a new instance, as the program opens it at its start
+        with the settings read: the instance restores its last state from them, and its
+        window shows the notices. */
+    static std::unique_ptr<juce::StandaloneFilterWindow> openWindow (PX_SettingsFile& settings, const juce::StringArray& notices);
+
+    /** What the program does when it ends, after the window's close button stored the
+        instance's state in the settings: the window goes (storing its place and the audio
+        set-up as it does) and the settings are saved. */
+    static void closeWindow (std::unique_ptr<juce::StandaloneFilterWindow>& window, PX_SettingsFile& settings);
 
     const juce::String getApplicationName() override;
     const juce::String getApplicationVersion() override;

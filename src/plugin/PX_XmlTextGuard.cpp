@@ -1,5 +1,4 @@
 #include "plugin/PX_XmlTextGuard.h"
-#include "platform/PX_PlainFile.h"
 
 #include <cstring>
 
@@ -385,27 +384,4 @@ std::unique_ptr<juce::XmlElement> PX_XmlTextGuard::parseBinaryXml (const void* d
         return {};
 
     return juce::parseXML (juce::String::fromUTF8 (text.data, (int) text.size));
-}
-
-bool PX_XmlTextGuard::isSafeFile (const juce::File& file)
-{
-    // Read without waiting on a FIFO and never past the limit, whatever the file is.
-    const auto contents = PX_PlainFile::read (file, maxTextSize);
-
-    if (contents.status == PX_PlainFile::Status::missing)
-        return true;
-
-    if (contents.status != PX_PlainFile::Status::read)
-        return false;
-
-    const auto* s = static_cast<const juce::uint8*> (contents.bytes.getData());
-    auto size = contents.bytes.getSize();
-
-    if (size >= 3 && s[0] == 0xef && s[1] == 0xbb && s[2] == 0xbf)
-    {
-        s += 3;
-        size -= 3;
-    }
-
-    return isSafeText (s, size);
 }

@@ -21,7 +21,8 @@ class PX_XmlTextGuard
 public:
     /** Deeper than any element the plug-in writes, far below what exhausts a stack. */
     static constexpr int maxDepth = 16;
-    /** Larger than any text the plug-in writes (a settings file is a few KB). */
+    /** Larger than any text the plug-in hands it: a settings element, one value of a
+        settings file (the memory-block texts, which may take megabytes, are never XML). */
     static constexpr size_t maxTextSize = 4 * 1024 * 1024;
     /** The marker the framework puts before the text of its binary XML block. */
     static constexpr juce::uint32 binaryXmlMarker = 0x21324356;
@@ -58,11 +59,6 @@ public:
     /** The element of a block in the binary XML form; null when the block is not in that
         form, when its text is refused or when it is not well-formed XML. */
     static std::unique_ptr<juce::XmlElement> parseBinaryXml (const void* data, size_t numBytes);
-
-    /** Whether the framework may read the file as XML text: true when there is no such
-        file; false when it is no regular file, cannot be read, is larger than maxTextSize
-        or its text (after a UTF-8 byte-order mark) is refused. */
-    static bool isSafeFile (const juce::File& file);
 
 private:
     PX_XmlTextGuard() = delete;

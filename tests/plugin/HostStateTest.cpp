@@ -802,8 +802,6 @@ TEST (XmlTextGuard, TextThePluginWritesIsTaken)
         EXPECT_NE (Guard::parseBinaryXml (binary.getData(), binary.getSize()), nullptr);
     }
 
-    EXPECT_TRUE (Guard::isSafeFile (propertiesFile));
-    EXPECT_TRUE (Guard::isSafeFile (folder.getChildFile ("missing.settings")));
     folder.deleteRecursively();
 }
 
@@ -942,7 +940,8 @@ TEST (SettingsFile, AFileThatCannotBeReadIsSetAsideAndTheDefaultsAreUsed)
         window.reset();
         harness.destroyProcessor();
         ASSERT_TRUE (file.existsAsFile());
-        EXPECT_TRUE (Guard::isSafeFile (file));
+        const auto written = file.loadFileAsString();
+        EXPECT_TRUE (Guard::isSafeText (written.toRawUTF8(), written.getNumBytesAsUTF8()));
 
         // The user was told once: the next instance reads the fresh file without a word.
         harness.createProcessor();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -20,10 +21,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/programs/PX_SettingsState.h"
 #include "platform/PX_InterProcessLock.h"
+#include "plugin/PX_HostStateSize.h"
 #include "plugin/PX_SettingsFile.h"
 #include "plugin/PX_StandaloneApp.h"
 #include "plugin/PX_XmlTextGuard.h"
+#include "services/hotkeys/HotKeyManager.h"
 #include "support/ProcessorHarness.h"
 
 namespace
@@ -95,7 +99,7 @@ namespace
     juce::Array<juce::File> settingsTestSetAside (const juce::File& file)
     {
         return file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles,
-                                                         false, file.getFileName() + ".unreadable*");
+                                                         false, file.getFileName() + "*.unreadable");
     }
 
     /** Builds the instance on this thread, as a host does, while a watchdog waits for it:
@@ -225,9 +229,19 @@ TEST (SettingsFile, NamesThePluginDoesNotKnowAreDroppedUnparsedAndTheFileLoads)
     }
 }
 
-TEST (SettingsFile, AKnownValueThatFailsItsCheckSetsTheFileAside)
+TEST (SettingsFile, AValueThatFailsItsCheckIsLeftOutAloneAndTheFileAsItWasIsKept)
 {
     const auto editorStateText = settingsTestEditorState.toBase64Encoding();
+    const auto hostileBlock = [] {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("x"), block);
+        const juce::String bomb ("<!DOCTYPE x [<!ENTITY a \"&xa;\">]><x>&a;</x>");
+        block.setSize (8);
+        const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) bomb.getNumBytesAsUTF8());
+        block.copyFrom (&length, 4, 4);
+        block.append (bomb.toRawUTF8(), bomb.getNumBytesAsUTF8() + 1);
+        return block;
+    }();
 
     struct Case
     {
@@ -236,12 +250,13 @@ TEST (SettingsFile, AKnownValueThatFailsItsCheckSetsTheFileAside)
     };
     const Case cases[] = {
         { "an escaped document with a self-referring entity",
-          settingsTestDocument ({ { "editorState", settingsTestEscaped ("<!DOCTYPE x [<!ENTITY a \"&xa;\">]><x>&a;</x>") } }) },
+          settingsTestDocument ({ { "note", "kept" }, { "editorState", settingsTestEscaped ("<!DOCTYPE x [<!ENTITY a \"&xa;\">]><x>&a;</x>") } }) },
         { "a character reference in the block's text",
           settingsTestDocument ({ { "editorState", editorStateText.replace ("A", "&#65;") + "&#65;" } }) },
         { "an element instead of the block's text",
           "<PROPERTIES><VALUE name=\"editorState\"><x a=\"" + editorStateText + "\"/></VALUE></PROPERTIES>" },
-        { "another root", "<SETTINGS><VALUE name=\"editorState\" val=\"" + editorStateText + "\"/></SETTINGS>" },
+        { "a block whose XML declares a self-referring entity",
+          settingsTestDocument ({ { "editorState", hostileBlock.toBase64Encoding() } }) },
     };
 
     for (const auto& c : cases)
@@ -256,12 +271,122 @@ TEST (SettingsFile, AKnownValueThatFailsItsCheckSetsTheFileAside)
         EXPECT_EQ (harness.processor().getLocalSettings().getSize(), 0u);
         const auto errors = settingsTestErrors (harness.processor());
         ASSERT_EQ (errors.size(), 1);
-        EXPECT_TRUE (errors[0].contains ("could not be read")) << errors[0];
+        EXPECT_TRUE (errors[0].contains ("could not be read") && errors[0].contains ("\"editorState\"")) << errors[0];
 
-        const auto setAside = settingsTestSetAside (file);
-        ASSERT_EQ (setAside.size(), 1);
-        EXPECT_EQ (setAside[0].loadFileAsString(), c.text);
+        // The file as it was, kept beside it unchanged; the file itself goes on without it.
+        const auto kept = settingsTestSetAside (file);
+        ASSERT_EQ (kept.size(), 1);
+        EXPECT_EQ (kept[0].loadFileAsString(), c.text);
+        EXPECT_TRUE (errors[0].contains (kept[0].getFileName())) << errors[0];
+        ASSERT_TRUE (file.existsAsFile());
+        EXPECT_FALSE (juce::PropertiesFile (file, {}).containsKey ("editorState"));
+
+        // The next instance meets nothing to tell.
+        harness.createProcessor();
+        EXPECT_EQ (settingsTestErrors (harness.processor()), juce::StringArray());
+        EXPECT_EQ (settingsTestSetAside (file).size(), 1);
     }
+}
+
+TEST (SettingsFile, AnEntryItDoesNotKnowIsLeftOutUnreadHoweverItIsWritten)
+{
+    // Only what makes the whole document unsafe to read sets the file aside.
+    const auto editorState = "<VALUE name=\"editorState\" val=\"" + settingsTestEditorState.toBase64Encoding().toStdString() + "\"/>";
+    const auto nested = [] (int levels) {
+        return "<VALUE name=\"note\">" + settingsTestRepeated ("<a>", levels).toStdString() + settingsTestRepeated ("</a>", levels).toStdString()
+               + "</VALUE>";
+    };
+
+    static const char invalidBytes[] = "<VALUE name=\"note\" val=\"\xff\xc3\0\"/>";
+
+    struct Case
+    {
+        const char* name;
+        std::string unknown;
+        bool setAside;
+    };
+    const Case cases[] = {
+        { "20 levels deep", nested (20), false },
+        { "200,000 levels deep", nested (200000), false },
+        { "an entity reference in its value", "<VALUE name=\"note\" val=\"caf&eacute;\"/>", false },
+        { "references in its text", "<VALUE name=\"note\"><a>caf&eacute; &amp c&#0;</a></VALUE>", false },
+        { "bytes that are no UTF-8 and a zero byte", std::string (invalidBytes, sizeof (invalidBytes) - 1), false },
+        { "a document type", "<!DOCTYPE x [<!ENTITY a \"&xa;\">]>", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+        const auto file = harness.settingsFile();
+        const auto text = c.setAside ? "<?xml version=\"1.0\"?>\n" + c.unknown + "\n<PROPERTIES>\n  " + editorState + "\n</PROPERTIES>\n"
+                                     : "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  " + c.unknown + "\n  " + editorState + "\n</PROPERTIES>\n";
+        ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+
+        harness.createProcessor();
+        const auto errors = settingsTestErrors (harness.processor());
+
+        if (c.setAside)
+        {
+            EXPECT_EQ (harness.processor().getLocalSettings().getSize(), 0u);
+            ASSERT_EQ (errors.size(), 1);
+            EXPECT_TRUE (errors[0].contains ("could not be read")) << errors[0];
+            ASSERT_EQ (settingsTestSetAside (file).size(), 1);
+            juce::MemoryBlock kept;
+            ASSERT_TRUE (settingsTestSetAside (file)[0].loadFileAsData (kept));
+            EXPECT_TRUE (kept == juce::MemoryBlock (text.data(), text.size()));
+        }
+        else
+        {
+            EXPECT_EQ (harness.processor().getLocalSettings(), settingsTestEditorState);
+            EXPECT_EQ (errors, juce::StringArray());
+            EXPECT_TRUE (settingsTestSetAside (file).isEmpty());
+        }
+    }
+}
+
+TEST (SettingsFile, AByteOrderMarkBeforeTheDocumentIsRead)
+{
+    // Editors put one before the text; the framework's own reader skips it as well.
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    const auto file = harness.settingsFile();
+    juce::MemoryBlock bytes ("\xef\xbb\xbf", 3);
+    const auto text = settingsTestDocument ({ { "editorState", settingsTestEditorState.toBase64Encoding() } });
+    bytes.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    harness.createProcessor();
+    EXPECT_EQ (harness.processor().getLocalSettings(), settingsTestEditorState);
+    EXPECT_EQ (settingsTestErrors (harness.processor()), juce::StringArray());
+    EXPECT_TRUE (settingsTestSetAside (file).isEmpty());
+}
+
+TEST (SettingsFile, OnlyTheNewestFilesSetAsideAreKept)
+{
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    const auto file = harness.settingsFile();
+    const auto editorState = settingsTestEditorState.toBase64Encoding();
+
+    // Whole files that cannot be read and files that lost a value, one after the other.
+    const juce::String texts[] = { "<first", settingsTestDocument ({ { "editorState", "second&#65;" } }), "<third", "<fourth",
+                                   settingsTestDocument ({ { "editorState", "fifth&#65;" } }) };
+
+    for (const auto& text : texts)
+    {
+        ASSERT_TRUE (settingsTestWrite (file, text));
+        harness.createProcessor();
+        harness.destroyProcessor();
+    }
+
+    juce::StringArray kept;
+    for (const auto& f : settingsTestSetAside (file))
+        kept.add (f.loadFileAsString());
+    kept.sort (false);
+
+    juce::StringArray newest (texts[2], texts[3], texts[4]);
+    newest.sort (false);
+    EXPECT_EQ (kept, newest);
+    EXPECT_EQ (settingsTestSetAside (file).size(), PX_SettingsFile::numSetAsideFilesKept);
 }
 
 TEST (SettingsFile, WhatIsNoRegularFileWithinTheLimitIsRefusedWithoutWaitingOrReadingOn)
@@ -482,10 +607,340 @@ TEST (SettingsFile, TheLockLivesBesideTheFileItGuards)
     host.join();
 }
 
+TEST (SettingsFile, TwoInstancesKeepEachOthersWindowSettings)
+{
+    // Each instance opens its window, changes one setting and one hot key, and goes; the
+    // second to go must not undo the first's.
+    for (const bool fileBefore : { true, false })
+    {
+        SCOPED_TRACE (fileBefore ? "a settings file in place" : "no settings file yet");
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+        const auto file = harness.settingsFile();
+
+        auto openAndClose = [] (PX_AudioProcessor& processor, const std::function<void (PX_AudioProcessor&)>& change) {
+            std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
+            ASSERT_NE (window, nullptr);
+            change (processor);
+            processor.editorBeingDeleted (window.get());
+            window.reset();
+        };
+
+        if (fileBefore)
+        {
+            harness.createProcessor();
+            openAndClose (harness.processor(), [] (PX_AudioProcessor& p) { p.getSettings().reverseControlScrolling (true); });
+            harness.destroyProcessor();
+            ASSERT_TRUE (file.existsAsFile());
+        }
+
+        harness.createProcessor();
+        auto other = std::make_unique<PX_AudioProcessor>();
+
+        openAndClose (harness.processor(), [] (PX_AudioProcessor& p) {
+            p.getSettings().reverseControlScrolling (false);
+            p.getHotKeyManager().getHotKeys()[3].setKeyPress ("ctrl + F3");
+        });
+        openAndClose (*other, [] (PX_AudioProcessor& p) {
+            p.getSettings().setEditPagesLinked (false);
+            p.getHotKeyManager().getHotKeys()[5].setKeyPress ("ctrl + F5");
+        });
+
+        harness.destroyProcessor();
+        other.reset();
+
+        harness.createProcessor();
+        openAndClose (harness.processor(), [] (PX_AudioProcessor& p) {
+            EXPECT_FALSE (p.getSettings().isControlScrollingReversed());
+            EXPECT_FALSE (p.getSettings().getEditPagesLinked());
+            EXPECT_TRUE (p.getSettings().getFileBrowserLinked());
+            EXPECT_EQ (p.getHotKeyManager().getHotKeys()[3].getKeyPress(), "ctrl + F3");
+            EXPECT_EQ (p.getHotKeyManager().getHotKeys()[5].getKeyPress(), "ctrl + F5");
+        });
+        EXPECT_EQ (settingsTestErrors (harness.processor()), juce::StringArray());
+    }
+}
+
+TEST (SettingsFile, WithoutItsLockTheSettingsAreUsedAndTheUserIsToldOnceTheyAreNotSaved)
+{
+    ProcessorHarness::Options options;
+    options.createProcessor = false;
+    // A folder of its own: the user is told once a process for each file.
+    options.settingsFolderName = "lock " + juce::Uuid().toString();
+    ProcessorHarness harness (options);
+
+    const auto file = harness.settingsFile();
+    const auto text = settingsTestDocument ({ { "editorState", settingsTestEditorState.toBase64Encoding() } });
+    ASSERT_TRUE (settingsTestWrite (file, text));
+
+    // A lock file that no one can open, whoever runs the plug-in.
+    const auto lock = file.getSiblingFile ("SettingsFileProcessLock.lock");
+    ASSERT_EQ (::symlink (lock.getFileName().toRawUTF8(), lock.getFullPathName().toRawUTF8()), 0);
+
+    harness.createProcessor();
+    EXPECT_EQ (harness.processor().getLocalSettings(), settingsTestEditorState);
+    const auto errors = settingsTestErrors (harness.processor());
+    ASSERT_EQ (errors.size(), 1);
+    EXPECT_TRUE (errors[0].contains ("cannot be opened") && errors[0].contains ("not saved")) << errors[0];
+
+    // The window's state changes; the file stays as it was.
+    harness.processor().getLocalSettings() = juce::MemoryBlock ("changed", 7);
+    harness.destroyProcessor();
+    EXPECT_EQ (file.loadFileAsString(), text);
+
+    harness.createProcessor();
+    EXPECT_EQ (harness.processor().getLocalSettings(), settingsTestEditorState);
+    EXPECT_EQ (settingsTestErrors (harness.processor()), juce::StringArray());
+}
+
 //==============================================================================
-TEST (StandaloneSettings, WhatTheWindowDoesNotKnowOrThatFailsItsCheckNeverReachesTheFramework)
+namespace
+{
+    /** One run of the Standalone program in the test's home, as the program runs: its window
+        settings read, then the framework's window around a new instance opened on them, which
+        restores the instance's last state. */
+    struct SettingsTestStandalone
+    {
+        SettingsTestStandalone()
+            : settings (PX_StandaloneApp::openWindowSettings (notices)),
+              window (PX_StandaloneApp::openWindow (*settings, notices))
+        {
+        }
+
+        ~SettingsTestStandalone()
+        {
+            if (window != nullptr)
+                close();
+        }
+
+        PX_AudioProcessor& processor() { return *dynamic_cast<PX_AudioProcessor*> (window->getAudioProcessor()); }
+
+        /** The window's close button (it stores the instance's state in the settings), then
+            the program's end. */
+        void close()
+        {
+            window->pluginHolder->savePluginState();
+            PX_StandaloneApp::closeWindow (window, *settings);
+            settings.reset();
+            ProcessorHarness::pump();
+        }
+
+        juce::StringArray notices;
+        std::unique_ptr<PX_SettingsFile> settings;
+        std::unique_ptr<juce::StandaloneFilterWindow> window;
+    };
+
+    /** What a musician leaves in an instance: a theme, a session, named programs with comments. */
+    void settingsTestChangeInstance (PX_AudioProcessor& processor)
+    {
+        processor.getSettings().setColorThemeId (4);
+        processor.getApplicationManager().setActiveSessionName ("Gig night");
+        processor.getSingleProgram (5).setName ("Kept 05");
+        processor.getSingleProgram (5).setComment (juce::String::fromUTF8 ("Caf\xc3\xa9 pad"));
+        processor.getMultipartProgram (2047).setComment ("last part");
+    }
+
+    void settingsTestExpectChanged (PX_AudioProcessor& processor)
+    {
+        EXPECT_EQ (processor.getSettings().getColorThemeId(), 4);
+        EXPECT_EQ (processor.getApplicationManager().getActiveSessionName(), "Gig night");
+        EXPECT_EQ (processor.getSingleProgram (5).getName(), "Kept 05");
+        EXPECT_EQ (processor.getSingleProgram (5).getComment(), juce::String::fromUTF8 ("Caf\xc3\xa9 pad"));
+        EXPECT_EQ (processor.getMultipartProgram (2047).getComment(), "last part");
+    }
+}
+
+TEST (StandaloneSettings, ClosedByItsCloseButtonAndStartedAgainItLosesNothing)
 {
     ProcessorHarness harness (ProcessorHarness::withoutProcessor());   // the instance's own settings and MIDI kept apart
+    SettingsTestHome home (harness.folder().getChildFile ("home"));
+    const auto file = PX_StandaloneApp::getWindowSettingsFile();
+
+    {
+        SettingsTestStandalone first;
+        EXPECT_EQ (first.notices, juce::StringArray());
+        settingsTestChangeInstance (first.processor());
+        first.close();
+    }
+
+    // With no audio device open the framework stores an empty audio set-up.
+    SCOPED_TRACE ("audio set-up as stored: \"" + juce::PropertiesFile (file, {}).getValue ("audioSetup").substring (0, 80) + "\"");
+
+    for (int start = 2; start <= 3; ++start)
+    {
+        SCOPED_TRACE ("start " + juce::String (start));
+        SettingsTestStandalone next;
+        EXPECT_EQ (next.notices, juce::StringArray());
+        EXPECT_EQ (settingsTestErrors (next.processor()), juce::StringArray());
+        settingsTestExpectChanged (next.processor());
+        next.close();
+    }
+
+    EXPECT_TRUE (settingsTestSetAside (file).isEmpty());
+}
+
+TEST (StandaloneSettings, EveryValueTheWindowStoresIsReadBack)
+{
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    SettingsTestHome home (harness.folder().getChildFile ("home"));
+    const auto file = PX_StandaloneApp::getWindowSettingsFile();
+    const juce::StringArray names ("audioSetup", "shouldMuteInput", "filterState", "lastStateFile", "windowX", "windowY");
+
+    // What the framework's device manager stores with a device open.
+    juce::XmlElement device ("DEVICESETUP");
+    device.setAttribute ("deviceType", "ALSA");
+    device.setAttribute ("audioOutputDeviceName", juce::String::fromUTF8 ("Built-in Audio \"Analog\" <St\xc3\xa9r\xc3\xa9o> & more"));
+    device.setAttribute ("audioInputDeviceName", "");
+    device.setAttribute ("audioDeviceRate", 48000.0);
+    device.setAttribute ("audioDeviceBufferSize", 512);
+    device.setAttribute ("audioDeviceOutChans", "11");
+    auto* midi = device.createNewChildElement ("MIDIINPUT");
+    midi->setAttribute ("name", "Midi Through Port-0");
+    midi->setAttribute ("identifier", "14-0");
+    device.setAttribute ("defaultMidiOutput", "");
+
+    // The longest path the system opens, of the character the writer makes the most of.
+    const auto longestPath = "/" + juce::String::repeatedString ("\"", 4094);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (PX_SettingsFile&)> store;   // as the framework's window stores them
+    };
+    const Case cases[] = {
+        { "no audio device open", [] (PX_SettingsFile& s) { s.setValue ("audioSetup", (const juce::XmlElement*) nullptr); } },
+        { "an audio device open", [&] (PX_SettingsFile& s) { s.setValue ("audioSetup", &device); } },
+        { "every value empty", [&] (PX_SettingsFile& s) { for (const auto& n : names) s.setValue (n, juce::String()); } },
+        { "every value missing", [&] (PX_SettingsFile& s) { for (const auto& n : names) s.removeValue (n); } },
+        { "the empty state of an instance", [] (PX_SettingsFile& s) { s.setValue ("filterState", juce::MemoryBlock().toBase64Encoding()); } },
+        { "the longest last-state path", [&] (PX_SettingsFile& s) { s.setValue ("lastStateFile", longestPath); } },
+        { "the window far off screen and the input muted",
+          [] (PX_SettingsFile& s) { s.setValue ("windowX", -2147483647); s.setValue ("windowY", 2147483647); s.setValue ("shouldMuteInput", true); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        file.getParentDirectory().deleteRecursively();
+
+        {
+            SettingsTestStandalone first;
+            first.close();
+        }
+
+        juce::StringPairArray stored;
+        {
+            juce::StringArray notices;
+            auto settings = PX_StandaloneApp::openWindowSettings (notices);
+            c.store (*settings);
+            ASSERT_TRUE (settings->save());
+            stored = settings->getAllProperties();
+        }
+
+        SettingsTestStandalone next;
+        EXPECT_EQ (next.notices, juce::StringArray());
+        EXPECT_TRUE (settingsTestSetAside (file).isEmpty());
+
+        for (const auto& n : names)
+        {
+            SCOPED_TRACE (n);
+            EXPECT_EQ (next.settings->containsKey (n), stored.containsKey (n));
+
+            // The framework writes the audio set-up anew when the window goes.
+            if (n != "audioSetup" && n != "shouldMuteInput")
+            {
+                EXPECT_EQ (next.settings->getValue (n), stored[n]);
+            }
+        }
+
+        if (juce::String (c.name) == "an audio device open")
+        {
+            const auto setup = next.settings->getXmlValue ("audioSetup");
+            ASSERT_NE (setup, nullptr);
+            EXPECT_TRUE (setup->isEquivalentTo (&device, false));
+        }
+    }
+}
+
+TEST (StandaloneSettings, AFileThePreviousReleaseWroteIsReadWhole)
+{
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    SettingsTestHome home (harness.folder().getChildFile ("home"));
+    const auto file = PX_StandaloneApp::getWindowSettingsFile();
+
+    // The previous release ran the framework's own Standalone program: the framework's
+    // properties file, with that program's options, under the framework's window.
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = "HolvarinVST";
+        options.filenameSuffix = ".settings";
+        options.osxLibrarySubFolder = "Application Support";
+        options.folderName = "~/.config";
+        juce::ApplicationProperties properties;
+        properties.setStorageParameters (options);
+        ASSERT_EQ (properties.getUserSettings()->getFile(), file);
+
+        {
+            const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+            juce::StandaloneFilterWindow window ("HolvarinVST", background, properties.getUserSettings(), false);
+            settingsTestChangeInstance (*dynamic_cast<PX_AudioProcessor*> (window.getAudioProcessor()));
+            window.pluginHolder->savePluginState();   // its close button
+        }
+
+        ASSERT_TRUE (properties.getUserSettings()->save());
+        harness.pump();
+    }
+
+    ASSERT_TRUE (file.existsAsFile());
+    SettingsTestStandalone next;
+    EXPECT_EQ (next.notices, juce::StringArray());
+    EXPECT_EQ (settingsTestErrors (next.processor()), juce::StringArray());
+    settingsTestExpectChanged (next.processor());
+    next.close();
+    EXPECT_TRUE (settingsTestSetAside (file).isEmpty());
+}
+
+TEST (StandaloneSettings, TheLargestStateItStoresIsReadBack)
+{
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    SettingsTestHome home (harness.folder().getChildFile ("home"));
+    const auto file = PX_StandaloneApp::getWindowSettingsFile();
+
+    // Every program's comment at its longest, each character four bytes long.
+    const auto comment = juce::String::repeatedString (juce::String::charToString (0x1f3b9), PX_Program::maxCommentLength);
+
+    {
+        SettingsTestStandalone first;
+        auto& processor = first.processor();
+
+        for (int i = 0; i < (int) processor.getSingleProgs().size(); ++i)
+            processor.getSingleProgram (i).setComment (comment);
+        for (int i = 0; i < (int) processor.getMultiProgs().size(); ++i)
+            processor.getMultiProgram (i).setComment (comment);
+        for (int i = 0; i < (int) processor.getMultiparts().size(); ++i)
+            processor.getMultipartProgram (i).setComment (comment);
+
+        // Within the bound every limit is made from, and near it: this is the largest state.
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        EXPECT_LE (state.getSize(), PX_HostStateSize::maxBytes);
+        EXPECT_GT (state.getSize(), PX_HostStateSize::maxSessionBinaryBytes - PX_HostStateSize::numMultis * PX_HostStateSize::maxSplitterRecordBytes);
+        first.close();
+    }
+
+    EXPECT_GT (file.getSize(), (juce::int64) PX_SettingsFile::minFileSizeLimit);
+
+    SettingsTestStandalone next;
+    EXPECT_EQ (next.notices, juce::StringArray());
+    EXPECT_EQ (next.processor().getSingleProgram (1023).getComment(), comment);
+    EXPECT_EQ (next.processor().getMultiProgram (127).getComment(), comment);
+    EXPECT_EQ (next.processor().getMultipartProgram (2047).getComment(), comment);
+    next.close();
+    EXPECT_TRUE (settingsTestSetAside (file).isEmpty());
+}
+
+TEST (StandaloneSettings, AValueThatFailsItsCheckIsLeftOutAloneAndNothingUnknownReachesTheFramework)
+{
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
     SettingsTestHome home (harness.folder().getChildFile ("home"));
 
     const auto file = PX_StandaloneApp::getWindowSettingsFile();
@@ -498,18 +953,20 @@ TEST (StandaloneSettings, WhatTheWindowDoesNotKnowOrThatFailsItsCheckNeverReache
     {
         const char* name;
         juce::String text;
-        bool setAside;
+        juce::StringArray taken;
+        const char* dropped;
     };
     const Case cases[] = {
         { "a value it does not know holding an escaped self-referring entity",
           settingsTestDocument ({ { "note", settingsTestEscaped (bomb) },
                                   { "audioSetup", settingsTestEscaped (audioSetup) },
                                   { "windowX", "120" } }),
-          false },
+          { "audioSetup", "windowX" }, nullptr },
         { "the audio set-up holding an escaped self-referring entity",
-          settingsTestDocument ({ { "audioSetup", settingsTestEscaped (bomb) }, { "windowX", "120" } }), true },
+          settingsTestDocument ({ { "audioSetup", settingsTestEscaped (bomb) }, { "windowX", "120" } }), { "windowX" }, "audioSetup" },
         { "a window place of 100,000 characters",
-          settingsTestDocument ({ { "windowX", juce::String::repeatedString ("1", 100000) } }), true },
+          settingsTestDocument ({ { "audioSetup", settingsTestEscaped (audioSetup) }, { "windowX", juce::String::repeatedString ("1", 100000) } }),
+          { "audioSetup" }, "windowX" },
     };
 
     for (const auto& c : cases)
@@ -518,24 +975,26 @@ TEST (StandaloneSettings, WhatTheWindowDoesNotKnowOrThatFailsItsCheckNeverReache
         file.getParentDirectory().deleteRecursively();
         ASSERT_TRUE (settingsTestWrite (file, c.text));
 
-        // As the Standalone program starts: its window settings, then the framework's holder
-        // of the instance, which builds it, opens the audio set-up and restores the state.
         juce::StringArray notices;
         auto settings = PX_StandaloneApp::openWindowSettings (notices);
         ASSERT_NE (settings, nullptr);
+        EXPECT_EQ (settings->getAllProperties().getAllKeys(), c.taken);
 
-        if (c.setAside)
+        if (c.dropped != nullptr)
         {
             ASSERT_EQ (notices.size(), 1);
-            EXPECT_TRUE (notices[0].contains ("could not be read")) << notices[0];
+            EXPECT_TRUE (notices[0].contains ("could not be read") && notices[0].contains ("\"" + juce::String (c.dropped) + "\"")) << notices[0];
             ASSERT_EQ (settingsTestSetAside (file).size(), 1);
             EXPECT_EQ (settingsTestSetAside (file)[0].loadFileAsString(), c.text);
-            EXPECT_TRUE (settings->getAllProperties().getAllKeys().isEmpty());
         }
         else
         {
             EXPECT_EQ (notices, juce::StringArray());
-            EXPECT_EQ (settings->getAllProperties().getAllKeys(), juce::StringArray ("audioSetup", "windowX"));
+            EXPECT_TRUE (settingsTestSetAside (file).isEmpty());
+        }
+
+        if (settings->containsKey ("audioSetup"))
+        {
             const auto setup = settings->getXmlValue ("audioSetup");
             ASSERT_NE (setup, nullptr);
             EXPECT_TRUE (setup->hasTagName ("DEVICESETUP"));
@@ -545,7 +1004,6 @@ TEST (StandaloneSettings, WhatTheWindowDoesNotKnowOrThatFailsItsCheckNeverReache
             juce::StandalonePluginHolder holder (settings.get(), false);
             ASSERT_NE (holder.processor, nullptr);
             holder.savePluginState();
-            holder.saveAudioDeviceState();
         }
 
         // What the framework's file did when it saved: every value it holds, as XML where
@@ -554,8 +1012,62 @@ TEST (StandaloneSettings, WhatTheWindowDoesNotKnowOrThatFailsItsCheckNeverReache
         juce::PropertiesFile reread (file, {});
         EXPECT_FALSE (reread.containsKey ("note"));
         EXPECT_TRUE (reread.containsKey ("filterState"));
-        EXPECT_EQ (reread.getValue ("windowX"), c.setAside ? juce::String() : juce::String ("120"));
+        EXPECT_EQ (reread.getValue ("windowX"), c.taken.contains ("windowX") ? juce::String ("120") : juce::String());
         settings.reset();
         harness.pump();
     }
+}
+
+TEST (StandaloneSettings, TwoProgramsKeepEachOthersSettings)
+{
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    SettingsTestHome home (harness.folder().getChildFile ("home"));
+    const auto file = PX_StandaloneApp::getWindowSettingsFile();
+    ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument ({ { "windowX", "10" }, { "windowY", "20" }, { "lastStateFile", "/a" } })));
+
+    // Both read the file; each changes one thing and saves, one after the other.
+    juce::StringArray notices;
+    auto first = PX_StandaloneApp::openWindowSettings (notices);
+    auto second = PX_StandaloneApp::openWindowSettings (notices);
+    EXPECT_EQ (notices, juce::StringArray());
+
+    first->setValue ("windowX", 300);
+    first->removeValue ("lastStateFile");
+    ASSERT_TRUE (first->save());
+    second->setValue ("windowY", 400);
+    ASSERT_TRUE (second->save());
+    first->setValue ("shouldMuteInput", true);
+    ASSERT_TRUE (first->save());
+
+    auto third = PX_StandaloneApp::openWindowSettings (notices);
+    EXPECT_EQ (third->getValue ("windowX"), "300");
+    EXPECT_EQ (third->getValue ("windowY"), "400");
+    EXPECT_FALSE (third->containsKey ("lastStateFile"));
+    EXPECT_EQ (third->getValue ("shouldMuteInput"), "1");
+    first.reset();
+    second.reset();
+    third.reset();
+    harness.pump();
+}
+
+TEST (StandaloneSettings, WithoutItsLockTheSettingsAreUsedAndTheUserIsToldTheyAreNotSaved)
+{
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    SettingsTestHome home (harness.folder().getChildFile ("home"));
+    const auto file = PX_StandaloneApp::getWindowSettingsFile();
+    const auto text = settingsTestDocument ({ { "windowX", "10" } });
+    ASSERT_TRUE (settingsTestWrite (file, text));
+
+    // A lock file that no one can open, whoever runs the program.
+    const auto lock = file.getSiblingFile ("HolvarinVST.settings.lock");
+    ASSERT_EQ (::symlink (lock.getFileName().toRawUTF8(), lock.getFullPathName().toRawUTF8()), 0);
+
+    SettingsTestStandalone run;
+    ASSERT_EQ (run.notices.size(), 1);
+    EXPECT_TRUE (run.notices[0].contains ("cannot be opened") && run.notices[0].contains ("not saved")) << run.notices[0];
+    EXPECT_TRUE (settingsTestErrors (run.processor()).contains (run.notices[0]));
+    EXPECT_EQ (run.settings->getValue ("windowX"), "10");
+
+    run.close();
+    EXPECT_EQ (file.loadFileAsString(), text);
 }
