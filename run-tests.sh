@@ -50,8 +50,12 @@ stage "release tests" run_ctest build/release
 
 artwork="$PWD/build/release/tools/holvarin_artwork_artefacts/Release/holvarin_artwork"
 
-# A folder of src/ never includes one above it in the README's order of the folders.
-stage "include order" tools/check-include-order.sh
+# A folder of src/ never includes one above it in the README's order of the folders; the
+# check first proves on a throw-away copy that it catches every spelling of such an include.
+include_order() {
+    tools/check-include-order-selftest.sh > /dev/null && tools/check-include-order.sh
+}
+stage "include order" include_order
 
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DHOLVARIN_SANITIZE=address,undefined -DHOLVARIN_BUILD_FUZZ=ON -DHOLVARIN_OPTIMISE_FRAMEWORK=ON \
