@@ -7,8 +7,10 @@
 #      (the framework's own sources optimised, still instrumented: the window tests spend
 #      their time in its drawing); beside them the library's and the tests' sources are
 #      each compiled once more as a single unit, for syntax and warnings only, which proves
-#      their file-local names unique whatever the batch boundaries; and before them every
-#      include in src/ is checked against the order of the source folders the README states;
+#      their file-local names unique whatever the batch boundaries, and each source once
+#      more alone (with the precompiled framework header), which proves that it compiles
+#      without its batch; and before them every include in src/ is checked against the
+#      order of the source folders the README states;
 #   3. the concurrency suites under ThreadSanitizer (only their test sources are built);
 #   4. a short fuzzing run of every fuzz target (file readers, host state, synthesizer input,
 #      editor-state and hot-key blocks) on step 2's targets.
