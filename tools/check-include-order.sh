@@ -3,7 +3,8 @@
 # includes its own files and those of the folders below it, never one above. The order is
 # the one line of the README's Layout section that starts "Order, top to bottom:", the
 # folders in backquotes, so it is written in one place only. Prints every include against
-# it as file:line and the path included, then their count.
+# it as file:line and the path as written (and the file it reaches, when the path names it
+# otherwise), then their count.
 #
 # An include is ranked by the file it reaches, found as the compiler finds it, whatever its
 # spelling: "PATH" in the including file's folder first, then in src/ (the library's include
