@@ -7,8 +7,11 @@
 #      (the framework's own sources optimised, still instrumented: the window tests spend
 #      their time in its drawing); beside them the library's and the tests' sources are
 #      each compiled once more as a single unit, for syntax and warnings only, which proves
-#      their file-local names unique whatever the batch boundaries; and before them every
-#      include in src/ is checked against the order of the source folders the README states;
+#      their file-local names unique whatever the batch boundaries, and each source once
+#      more alone (with the precompiled framework header), which proves that it compiles
+#      without its batch; and before them every include in src/ is checked against the
+#      order of the source folders the README states, and (once turned on below) the layout
+#      of every C++ file against clang-format 19;
 #   3. the concurrency suites under ThreadSanitizer (only their test sources are built);
 #   4. a short fuzzing run of every fuzz target (file readers, host state, synthesizer input,
 #      editor-state and hot-key blocks) on step 2's targets.
@@ -50,8 +53,19 @@ stage "release tests" run_ctest build/release
 
 artwork="$PWD/build/release/tools/holvarin_artwork_artefacts/Release/holvarin_artwork"
 
-# A folder of src/ never includes one above it in the README's order of the folders.
-stage "include order" tools/check-include-order.sh
+# A folder of src/ never includes one above it in the README's order of the folders; the
+# check first proves on a throw-away copy that it catches every spelling of such an include.
+include_order() {
+    tools/check-include-order-selftest.sh > /dev/null && tools/check-include-order.sh
+}
+stage "include order" include_order
+
+# Every C++ file of ours as clang-format 19 lays it out (.clang-format). Turned on once the
+# whole tree has been formatted: until then it would list the files formatted by hand.
+check_format=0
+if [ "$check_format" = 1 ]; then
+    stage "format" tools/check-format.sh
+fi
 
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DHOLVARIN_SANITIZE=address,undefined -DHOLVARIN_BUILD_FUZZ=ON -DHOLVARIN_OPTIMISE_FRAMEWORK=ON \

@@ -15,6 +15,7 @@ packages=(
     xvfb xauth lilv-utils
     jalv jackd2
     clang libclang-rt-14-dev
+    clang-format-19
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "controls/values/PX_ControlCreator.h"
+#include "controls/values/PX_ControlSubButton.h"
+#include "controls/values/PX_ControlSubLabel.h"
 #include "controls/values/PX_Slider.h"
 
 juce::Component* PX_ControlCreator::createSubControl (HL_LookAndFeel& lookAndFeel, PX_Slider& slider)

@@ -178,7 +178,10 @@ void PX_CallbackThread::run()
         }
 
         if (start)
+        {
             workOffRun();
+            runEnded();
+        }
         else
             wait (-1);
     }

@@ -68,6 +68,13 @@ public:
     /** The destructor's longest wait for the worker to end. */
     static constexpr int stopTimeoutMs = 5000;
 
+protected:
+    /** Called on the worker each time a run has ended, before it looks for a start asked for
+        meanwhile: the moment at which a start must begin the next run rather than join the
+        ending one. Does nothing here; a subclass that holds the worker in it makes that
+        moment last (a subclass must not be destroyed while the worker is in it). */
+    virtual void runEnded() {}
+
 private:
     void run() override;
     /** One run: the jobs worked off until none is left, a reset or a failure ends it. */

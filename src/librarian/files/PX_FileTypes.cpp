@@ -2,6 +2,7 @@
 
 #include "librarian/files/PX_HL_FileReader.h"
 #include "librarian/files/PX_HL_FileWriter.h"
+#include "librarian/lists/PX_ProgramManager.h"
 #include "core/programs/PX_ProgramKinds.h"
 #include "core/texts/HL_StringResources.h"
 

@@ -326,16 +326,6 @@ void PX_ProgramManager::setBlockLoadButtonsVisibility (bool visible)
 }
 
 //==============================================================================
-int PX_ProgramManager::getProgramNumber (int index, int bankSize)
-{
-    return bankSize > 0 ? index % bankSize : index;
-}
-
-int PX_ProgramManager::getBankNumber (int index, int bankSize, bool oneBased)
-{
-    return (bankSize > 0 ? index / bankSize : 0) + (oneBased ? 1 : 0);
-}
-
 juce::String PX_ProgramManager::getProgramId (int index, int bankSize)
 {
     return programKinds::programId (index, bankSize);

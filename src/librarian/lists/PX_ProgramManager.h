@@ -183,10 +183,6 @@ public:
     int getDropTargetRow() const noexcept { return dropTargetRow.load(); }
     void setDropTargetRow (int row) noexcept { dropTargetRow.store (row); }
 
-    /** Index modulo bank size. */
-    static int getProgramNumber (int index, int bankSize);
-    /** Index divided by bank size, plus 1 when one-based. */
-    static int getBankNumber (int index, int bankSize, bool oneBased);
     /** Bank letter A..H ("?" beyond) and three digits: 0 -> A000, 1024 -> ?000. */
     static juce::String getProgramId (int index, int bankSize);
 

@@ -99,6 +99,34 @@ namespace
         void* sender = nullptr;
     };
 
+    /** Holds its worker at the end of its first run until released, so that a start can be
+        asked for exactly while that run is ending, every time. */
+    struct RunEndHoldingThread : public PX_CallbackThread
+    {
+        using PX_CallbackThread::PX_CallbackThread;
+
+        ~RunEndHoldingThread() override
+        {
+            // The worker calls into this object: it ends before this part of it goes.
+            release.signal();
+            signalThreadShouldExit();
+            notify();
+            waitForThreadToExit (-1);
+        }
+
+        void runEnded() override
+        {
+            if (runsEnded++ == 0)
+            {
+                firstRunEnded.signal();
+                release.wait (-1);
+            }
+        }
+
+        std::atomic<int> runsEnded { 0 };
+        juce::WaitableEvent firstRunEnded, release;
+    };
+
     /** Runs the message loop until the condition holds or the time is up. */
     bool pumpUntil (std::function<bool()> condition, int timeoutMs = 5000)
     {
@@ -520,6 +548,30 @@ TEST (CallbackThreadConcurrency, ResetRacingTheWorkerDeletesEveryJobExactlyOnce)
     }
 
     EXPECT_EQ (deleted.load(), created);
+}
+
+TEST (CallbackThreadConcurrency, AStartAskedForWhileTheRunEndsBeginsTheNextRun)
+{
+    ScriptedCallback cb;
+    RunEndHoldingThread thread ("Test Job Thread", &cb);
+    JobReportRecorder listener;
+    thread.addCallbackThreadListener (&listener);
+
+    thread.addJob (new NamedJob (0, 0, false));
+    thread.startJobs (3);
+    ASSERT_TRUE (thread.firstRunEnded.wait (60000));
+
+    // The worker has found no job left and ended its run, but has not yet looked for the
+    // next start: this is the last start of the session, which no later one would rescue.
+    thread.addJob (new NamedJob (1, 0, false));
+    thread.startJobs (3);
+    thread.release.signal();
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! thread.isRunning(); }, 60000));
+    ASSERT_EQ (cb.executions(), (std::vector<int> { 0, 1 })) << "the job of the start asked for while the run ended never ran";
+    EXPECT_EQ (thread.runsEnded.load(), 2);
+    ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 2; }));
+    EXPECT_EQ (listener.count (Report::done), 2);
 }
 
 TEST (CallbackThreadConcurrency, RunsOneAfterAnotherShareOneWorkerThatWaitsBetweenThem)

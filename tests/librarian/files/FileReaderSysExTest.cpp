@@ -212,7 +212,8 @@ TEST_F (FileReaderTest, AMidiFileWithTheEndOfTrackBehindItsTrackLoads)
 // The synthesizer's own Multi bank dump puts each Multi's 16 parts (Single dumps with bank
 // byte 0x20 + the Multi's number, program byte the part) BEFORE the Multi; its arrangement
 // dump puts them after the one Multi with bank byte 0. Both, and a file mixing them, load
-// into the Multi list with every Multi holding its own parts.
+// into the Multi list with every Multi holding its own parts; a part as far from the Multi
+// of its number before it as from the one after it goes to the one after it.
 TEST_F (FileReaderTest, MultiBankAndArrangementDumpsGiveEachMultiItsOwnParts)
 {
     // Every dump of the file its own content: data bytes 0 to 2 say which one it is.
@@ -283,6 +284,27 @@ TEST_F (FileReaderTest, MultiBankAndArrangementDumpsGiveEachMultiItsOwnParts)
         l.expected.push_back ({ m, addParts (l, 0x22, true) });
         m = addMulti (l, 1, 3);
         l.expected.push_back ({ m, addParts (l, 0, false) });
+        layouts.push_back (std::move (l));
+    }
+    {
+        // Two Multis of number 0, as two bank dumps joined give them, their parts before
+        // them: the second one's part 15 stands between the two, as far from the one
+        // before it as from the one after it, and goes to the one after it. (The first
+        // one's part 15 leads the file, so that no other part ties.)
+        Layout l { "tie", {}, {} };
+        std::vector<juce::MemoryBlock> first (16), second (16);
+        first[15] = tagged (0x10, 524, 0x20, 15);
+        l.messages.add (first[15]);
+        for (int p = 0; p < 15; ++p)
+            l.messages.add (first[(size_t) p] = tagged (0x10, 524, 0x20, p));
+        const auto firstMulti = addMulti (l, 0x32, 0);
+        second[15] = tagged (0x10, 524, 0x20, 15);
+        l.messages.add (second[15]);
+        const auto secondMulti = addMulti (l, 0x32, 0);
+        for (int p = 0; p < 15; ++p)
+            l.messages.add (second[(size_t) p] = tagged (0x10, 524, 0x20, p));
+        l.expected.push_back ({ firstMulti, first });
+        l.expected.push_back ({ secondMulti, second });
         layouts.push_back (std::move (l));
     }
 

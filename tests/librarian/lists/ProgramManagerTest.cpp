@@ -55,31 +55,27 @@ namespace
     }
 }
 
-TEST (ProgramList, ProgramIdBankAndNumber)
+TEST (ProgramList, ProgramIdOfAnIndex)
 {
     struct Case
     {
         int index, bankSize;
         const char* id;
-        int bank, number;
     };
     const Case cases[] = {
-        { 0, 128, "A000", 0, 0 },
-        { 127, 128, "A127", 0, 127 },
-        { 128, 128, "B000", 1, 0 },
-        { 1023, 128, "H127", 7, 127 },
-        { 1024, 128, "?000", 8, 0 },
-        { 2000, 128, "?080", 15, 80 },
-        { 17, 16, "B001", 1, 1 },
+        { 0, 128, "A000" },
+        { 127, 128, "A127" },
+        { 128, 128, "B000" },
+        { 1023, 128, "H127" },
+        { 1024, 128, "?000" },
+        { 2000, 128, "?080" },
+        { 17, 16, "B001" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.index);
         EXPECT_EQ (PX_ProgramManager::getProgramId (c.index, c.bankSize), c.id);
-        EXPECT_EQ (PX_ProgramManager::getBankNumber (c.index, c.bankSize, false), c.bank);
-        EXPECT_EQ (PX_ProgramManager::getBankNumber (c.index, c.bankSize, true), c.bank + 1);
-        EXPECT_EQ (PX_ProgramManager::getProgramNumber (c.index, c.bankSize), c.number);
     }
 }
 
@@ -398,6 +394,8 @@ TEST (ProgramKinds, RowsGiveTheSynthesizersBytesAddressesAndTexts)
     const Case cases[] {
         // clang-format off
         { ProgramKind::single,    0,    false, 0x30, 0x10, 1, 0,    "A000", "Singleprogram" },
+        { ProgramKind::single,    127,  false, 0x30, 0x10, 1, 127,  "A127", "Singleprogram" },
+        { ProgramKind::single,    128,  false, 0x30, 0x10, 2, 0,    "B000", "Singleprogram" },
         { ProgramKind::single,    133,  false, 0x30, 0x10, 2, 5,    "B005", "Singleprogram" },
         { ProgramKind::single,    1023, false, 0x30, 0x10, 8, 127,  "H127", "Singleprogram" },
         { ProgramKind::single,    133,  true,  0x30, 0x10, 0, 0x40, "B005", "Singleprogram" },
