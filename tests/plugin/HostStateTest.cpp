@@ -763,6 +763,37 @@ namespace
     const juce::MemoryBlock unclosedInvalidUtf8 = guardBytes ("<HL_PLUGIN_SETTINGS a=\"\xff\x9d\xff\xff\xff", 28);
 }
 
+// A state from elsewhere whose session binary holds blocks longer or shorter than a
+// program's: each program keeps a program's bytes, so the state saved after it is no
+// larger than any state the plug-in writes (the Standalone keeps it whole).
+TEST (HostState, ProgramBlocksOfAnotherLengthRestoreAsAProgramsBytes)
+{
+    ProcessorHarness harness;
+    juce::MemoryBlock longBlock (600, false), shortBlock (10, false);
+    for (size_t i = 0; i < longBlock.getSize(); ++i)
+        longBlock[i] = (char) (juce::uint8) ((i * 5 + 1) & 0x7f);
+    for (size_t i = 0; i < shortBlock.getSize(); ++i)
+        shortBlock[i] = (char) (juce::uint8) (i + 20);
+
+    harness.processor().getSingleProgram (5).replaceDataBlock (longBlock, true);
+    harness.processor().getSingleProgram (6).replaceDataBlock (shortBlock, true);
+    harness.processor().getMultiProgram (3).replaceDataBlock (longBlock, true);
+    const auto state = stateOf (harness.processor());
+
+    harness.createProcessor();
+    auto& after = harness.processor();
+    restore (after, state);
+
+    juce::MemoryBlock padded (256, true);
+    padded.copyFrom (shortBlock.getData(), 0, shortBlock.getSize());
+    const juce::MemoryBlock firstBytes (longBlock.getData(), 256);
+    EXPECT_EQ (dataOf (after.getSingleProgram (5)), firstBytes);
+    EXPECT_EQ (dataOf (after.getSingleProgram (6)), padded);
+    EXPECT_EQ (dataOf (after.getMultiProgram (3)), firstBytes);
+    ProcessorHarness untouched;
+    EXPECT_EQ (stateOf (after).getSize(), stateOf (untouched.processor()).getSize()) << "a state of programs' bytes";
+}
+
 TEST (XmlTextGuard, TextThePluginWritesIsTaken)
 {
     // The elements as the framework writes them: host state, editor state, settings file.

@@ -6,6 +6,7 @@
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "librarian/files/PX_ProgramFileFormat.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/undo/PX_UndoCore.h"
@@ -113,7 +114,9 @@ namespace
             if (beforeData)
                 beforeData();
 
-            program.replaceDataBlock (juce::MemoryBlock (bytes, (size_t) dataLength), true);
+            // A state from elsewhere may hold a longer block; a program keeps what the
+            // program memory holds, so every state saved after it stays within its bound.
+            program.replaceDataBlock (PX_ProgramFileFormat::fitProgramBlock (bytes, (size_t) dataLength), true);
         }
 
         const auto commentLength = reader.int32();
@@ -353,7 +356,7 @@ void PX_SessionBinary::restore (Store& store, const juce::uint8* data, int size,
             if (clearUndo)
                 store.clearUndo (m, true);
 
-            multi.replaceDataBlock (juce::MemoryBlock (bytes, (size_t) dataLength), true);
+            multi.replaceDataBlock (PX_ProgramFileFormat::fitProgramBlock (bytes, (size_t) dataLength), true);
         }
 
         for (int p = 0; p < numParts; ++p)
