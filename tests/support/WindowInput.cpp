@@ -442,14 +442,23 @@ testing::AssertionResult WindowInput::chooseIn (juce::Component& menu, const juc
 
     // A menu taller than the screen shows part of its rows: the wheel over it brings the
     // row into view, clear of the strips at the edges that scroll while the mouse rests there.
+    // A strip shows only while rows lie beyond its edge: scrolled to its end, the menu's
+    // last row lies where the strip was.
     constexpr int scrollStrip = 30;
-    bool scrolls = false;
-
-    for (auto* r : rowsOf (menu))
-        scrolls = scrolls || ! menu.getScreenBounds().contains (r->getScreenBounds());
 
     const auto shown = [&] {
-        return menu.getScreenBounds().reduced (0, scrolls ? scrollStrip : 0).contains (row->getScreenBounds().getCentre());
+        const auto area = menu.getScreenBounds();
+        bool rowsAbove = false, rowsBelow = false;
+
+        for (auto* r : rowsOf (menu))
+        {
+            rowsAbove = rowsAbove || r->getScreenBounds().getY() < area.getY();
+            rowsBelow = rowsBelow || r->getScreenBounds().getBottom() > area.getBottom();
+        }
+
+        return area.withTrimmedTop (rowsAbove ? scrollStrip : 0)
+            .withTrimmedBottom (rowsBelow ? scrollStrip : 0)
+            .contains (row->getScreenBounds().getCentre());
     };
 
     for (int notch = 0; notch < 200 && ! shown(); ++notch)
@@ -491,7 +500,9 @@ testing::AssertionResult WindowInput::chooseIn (juce::Component& menu, const juc
         const auto before = openMenus().size();
 
         if (! ProcessorHarness::pumpUntil ([before] { return openMenus().size() > before; }, waitMs))
-            return AssertionFailure() << "'" << text << "' opened no submenu";
+            return AssertionFailure() << "'" << text << "' opened no submenu (" << openMenus().size() << " menus open, the focus "
+                                      << (focusedPeer() != nullptr ? "in " + describe (&focusedPeer()->getComponent()) : juce::String ("nowhere"))
+                                      << ")";
 
         return AssertionSuccess();
     }
