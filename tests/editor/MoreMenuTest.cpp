@@ -378,10 +378,11 @@ TEST (MoreMenu, TheOpenMenuShowsTheTickBesideTheThemeInForce)
     ASSERT_EQ (menuWindows().size(), 1u);
     auto* main = menuWindows().front();
 
-    // "Color Themes" is the fifth row.
+    // "Color Themes" is the fifth row: the arrow keys, pressed where the focus is, reach the
+    // open menu.
     for (int i = 0; i < 5; ++i)
-        main->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    main->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+        ASSERT_TRUE (input.press (juce::KeyPress (juce::KeyPress::downKey)));
+    ASSERT_TRUE (input.press (juce::KeyPress (juce::KeyPress::rightKey)));
     ProcessorHarness::pumpUntil ([&] { return menuWindows().size() == 2; });
     ASSERT_EQ (menuWindows().size(), 2u);
     auto* themes = menuWindows()[0] == main ? menuWindows()[1] : menuWindows()[0];
@@ -412,7 +413,7 @@ TEST (MoreMenu, TheOpenMenuShowsTheTickBesideTheThemeInForce)
     EXPECT_EQ (row, 10);
     EXPECT_EQ (rowsWithTick, std::vector<int> { 2 });
     juce::PopupMenu::dismissAllActiveMenus();
-    ProcessorHarness::pump (5);
+    ProcessorHarness::pumpUntil ([&] { return menuWindows().empty(); });
 }
 
 namespace
