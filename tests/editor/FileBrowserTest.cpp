@@ -441,7 +441,6 @@ TEST_F (FileBrowserTest, FileMenuOffersTheLoadsOfTheTypeAndMode)
 TEST_F (FileBrowserTest, DeleteAndTrashAskFirstAndRenameAsksForTheName)
 {
     const ScopedDataHome dataHome (harness.folder().getChildFile ("data"));
-    using I = PX_FileManagerComponent::FileMenuItems;
     showOnScreen();
 
     // Each from the menu of the right-clicked file, answered with a click on OK.
@@ -461,11 +460,16 @@ TEST_F (FileBrowserTest, DeleteAndTrashAskFirstAndRenameAsksForTheName)
     EXPECT_TRUE (harness.folder().getChildFile ("data/Trash/info/yankee.sng.trashinfo").existsAsFile());
     waitForFolder (tree);
 
-    // Rename with nothing selected does nothing (the menu cannot be opened so: the handler
-    // alone); with a file it asks for the new name.
-    list().deselectAllRows();
-    panel->fileMenuItemChosen (I::renameItem);
+    // Rename with nothing selected does nothing: a ctrl click on the only selected file
+    // takes it out of the selection and opens the menu. With a file it asks for the new name.
+    const auto zulu = rowSpot (list(), rowOf ("ZULU.SNG"));
+    ASSERT_TRUE (input.click (list(), zulu));
+    ASSERT_TRUE (input.click (list(), zulu, WindowInput::Keys (juce::ModifierKeys::ctrlModifier)));
+    ASSERT_EQ (list().getNumSelectedFiles(), 0);
+    ASSERT_TRUE (input.chooseFromMenu ({ "Rename" }));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! ifc().getFileWriter().isRunning(); }));
     EXPECT_EQ (ifc().getFileWriter().getListener().getDialog(), nullptr);
+    EXPECT_EQ (ifc().getDialogHandler().getDialogComponent(), nullptr);
     ASSERT_TRUE (chooseFromFileMenu ("ZULU.SNG", "Rename"));
     EXPECT_NE (writerQuestion(), nullptr);
 }
