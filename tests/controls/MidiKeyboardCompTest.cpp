@@ -369,10 +369,10 @@ TEST (OnScreenKeyboard, Gallery)
 
     f.settle();
     f.keyboard->changeListenerCallback (nullptr);
+    // The keyboard paints the held keys from the keyboard state itself (its framework timer
+    // is stopped), so the pictures below show them without waiting for anything.
     f.manager().getMidiKeyboardState().noteOn (2, 64, 1.0f);
     f.manager().getMidiKeyboardState().noteOn (2, 66, 1.0f);
-    f.keyboard->handleAsyncUpdate();
-    ProcessorHarness::pump (120);   // the framework's keyboard redraws held keys from its timer
 
     const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
     folder.createDirectory();

@@ -17,6 +17,7 @@
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/clipboard/PX_ClipboardObjectContainer.h"
 #include "support/ProcessorHarness.h"
+#include "support/WindowInput.h"
 
 namespace
 {
@@ -70,14 +71,26 @@ namespace
             return nullptr;
         }
 
-        void click (PX_ShapeButton& button)
+        /** The panel on the screen as a window of its own, where the mouse reaches it. */
+        void showOnScreen()
         {
-            button.triggerClick();
-            ProcessorHarness::pump (5);
+            panel->addToDesktop (0);
+            panel->setVisible (true);
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([this] { return panel->isShowing() && panel->getPeer() != nullptr; }));
+        }
+
+        /** The category chosen by its name from the menu a right click on the button opens. */
+        testing::AssertionResult chooseCategory (PX_ShapeButton& button, const juce::String& name)
+        {
+            if (auto clicked = input.rightClick (button); ! clicked)
+                return clicked;
+
+            return input.chooseFromMenu ({ name });
         }
 
         ProcessorHarness harness;
         std::unique_ptr<PX_ClipboardComponent> panel;
+        WindowInput input;
     };
 }
 
@@ -120,13 +133,14 @@ TEST (ClipboardPanel, TheListFollowsTheClipboard)
 TEST (ClipboardPanel, ChoosingACategoryFiltersTheProgramsAndAClickTogglesTheFilter)
 {
     ClipboardPanelFixture f;
+    f.showOnScreen();
     f.addGroup ("Mixed", { 2, 3, 2 });    // rows: header, 3 programs
     f.addGroup ("Other", { 5 });          // newest first: header, 1 program, then Mixed
     auto& cat1 = f.panel->getCategoryButton1();
     const auto& categories = f.harness.processor().getControls().getValueNameList (0);
 
-    // The third listed category (index 2).
-    f.panel->categoryMenuItemChosen (cat1, 3);
+    // The third listed category (index 2), chosen on the screen.
+    ASSERT_TRUE (f.chooseCategory (cat1, categories[2].text));
     EXPECT_EQ (cat1.getButtonText(), "Cat1:" + categories[2].text);
     EXPECT_TRUE (cat1.getToggleState());
     EXPECT_EQ (f.clipboard().getCategory1(), 2);
@@ -134,32 +148,36 @@ TEST (ClipboardPanel, ChoosingACategoryFiltersTheProgramsAndAClickTogglesTheFilt
     EXPECT_EQ (f.hiddenPattern(), "#h h #s s h s");
 
     // A left click switches the filter off and leaves the caption; another switches it on again.
-    f.click (cat1);
+    ASSERT_TRUE (f.input.click (cat1));
     EXPECT_FALSE (cat1.getToggleState());
     EXPECT_FALSE (f.clipboard().isCategory1On());
     EXPECT_EQ (cat1.getButtonText(), "Cat1:" + categories[2].text);
-    f.click (cat1);
+    ASSERT_TRUE (f.input.click (cat1));
     EXPECT_TRUE (f.clipboard().isCategory1On());
     EXPECT_EQ (f.clipboard().getCategory1(), 2);
 
     // Closing the menu without a choice changes nothing now, but the next click that turns
     // the button on sets the filter off.
-    f.panel->categoryMenuItemChosen (cat1, 0);
+    ASSERT_TRUE (f.input.rightClick (cat1));
+    ASSERT_TRUE (WindowInput::waitForMenu());
+    ASSERT_TRUE (f.input.dismissMenu());
+    ProcessorHarness::pump (0);
     EXPECT_EQ (cat1.rememberedCategory, -1);
     EXPECT_TRUE (cat1.getToggleState());
     EXPECT_EQ (f.clipboard().getCategory1(), 2);
-    f.click (cat1);
-    f.click (cat1);
+    ASSERT_TRUE (f.input.click (cat1));
+    ASSERT_TRUE (f.input.click (cat1));
     EXPECT_TRUE (cat1.getToggleState());
     EXPECT_FALSE (f.clipboard().isCategory1On());
 
     // The second button drives the second filter only.
-    f.panel->categoryMenuItemChosen (f.panel->getCategoryButton2(), 6);
+    ASSERT_TRUE (f.chooseCategory (f.panel->getCategoryButton2(), categories[5].text));
     EXPECT_EQ (f.clipboard().getCategory2(), 5);
     EXPECT_EQ (f.panel->getCategoryButton2().getButtonText(), "Cat2:" + categories[5].text);
     EXPECT_FALSE (f.clipboard().isCategory1On());
 
-    // An id outside the menu's rows changes and remembers nothing.
+    // An id outside the menu's rows changes and remembers nothing (the handler alone: no
+    // menu offers it).
     f.panel->categoryMenuItemChosen (cat1, 999);
     EXPECT_EQ (cat1.rememberedCategory, -1);
     EXPECT_EQ (cat1.getButtonText(), "Cat1:" + categories[2].text);
@@ -187,7 +205,8 @@ TEST (ClipboardPanel, TheMenuOffersTheGenerationsCategoriesAndMarksTheCurrentFil
     EXPECT_EQ (f.itemIds (fewer), expected);
     EXPECT_LT (expected.size(), 22u);
 
-    f.panel->categoryMenuItemChosen (cat1, 4);
+    f.showOnScreen();
+    ASSERT_TRUE (f.chooseCategory (cat1, categories[3].text));
     auto marked = f.panel->createCategoryMenu (cat1);
     EXPECT_TRUE (f.rowOf (marked, 4)->hasMarker());
     EXPECT_FALSE (f.rowOf (marked, 3)->hasMarker());

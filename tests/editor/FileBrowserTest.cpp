@@ -22,6 +22,7 @@
 #include "librarian/files/PX_HL_FileWriter.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "services/dialogs/PX_Dialog.h"
+#include "services/dialogs/PX_DialogHandler.h"
 #include "support/ProcessorHarness.h"
 #include "support/TestHelpers.h"
 #include "support/WindowInput.h"
@@ -86,6 +87,9 @@ protected:
 
     void TearDown() override
     {
+        juce::PopupMenu::dismissAllActiveMenus();
+        ifc().getDialogHandler().killDialog();
+
         if (window != nullptr)
             harness.processor().editorBeingDeleted (window.get());
 
@@ -142,6 +146,52 @@ protected:
         return names;
     }
 
+    /** Puts the window on the screen, where the mouse and the keys reach it. */
+    void showOnScreen()
+    {
+        window->addToDesktop (0);
+        window->setVisible (true);
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return window->getPeer() != nullptr && list().isShowing(); }));
+    }
+
+    /** The centre of a row of a list box, scrolled into view, in the box's coordinates. */
+    static juce::Point<int> rowSpot (juce::ListBox& box, int row)
+    {
+        box.scrollToEnsureRowIsOnscreen (row);
+        return box.getRowPosition (row, true).getCentre();
+    }
+
+    /** Clicks into the field until it has the keyboard focus, as a user clicks again into a
+        field that shows no caret. */
+    testing::AssertionResult clickInto (juce::Component& field)
+    {
+        for (int attempt = 0; attempt < 3 && ! field.hasKeyboardFocus (true); ++attempt)
+            if (auto clicked = input.click (field); ! clicked)
+                return clicked;
+
+        if (ProcessorHarness::pumpUntil ([&] { return field.hasKeyboardFocus (true); }))
+            return testing::AssertionSuccess();
+
+        return testing::AssertionFailure() << "the click left the focus outside the field";
+    }
+
+    /** The file's row clicked, then right-clicked, and the entry chosen from its menu. */
+    testing::AssertionResult chooseFromFileMenu (const juce::String& fileName, const juce::String& entry)
+    {
+        const int row = rowOf (fileName);
+
+        if (row < 0)
+            return testing::AssertionFailure() << fileName << " is not listed";
+
+        if (auto clicked = input.click (list(), rowSpot (list(), row)); ! clicked)
+            return clicked;
+
+        if (auto clicked = input.rightClick (list(), rowSpot (list(), row)); ! clicked)
+            return clicked;
+
+        return input.chooseFromMenu ({ entry });
+    }
+
     /** A click as the button gets it: on (a radio button stays on) and its handling runs. */
     void click (PX_ShapeButton& b)
     {
@@ -185,58 +235,84 @@ protected:
         return ids;
     }
 
+    /** The writer's question, once it shows. */
+    PX_Dialog* writerQuestion()
+    {
+        PX_Dialog* dialog = nullptr;
+        ProcessorHarness::pumpUntil ([&] {
+            dialog = dynamic_cast<PX_Dialog*> (ifc().getFileWriter().getListener().getDialog());
+            return dialog != nullptr && dialog->isShowing();
+        });
+        return dialog;
+    }
+
+    /** The writer's question answered with a click on its OK; waits until the work is done. */
     void answerWriterOk()
     {
-        auto* dialog = ifc().getFileWriter().getListener().getDialog();
-        ASSERT_NE (nullptr, dialog);
-        ifc().getFileWriter().getListener().buttonClicked (dialog->getOkButton());
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! ifc().getFileWriter().isRunning(); }));
-        ProcessorHarness::pump (50);
+        auto* dialog = writerQuestion();
+        ASSERT_NE (nullptr, dialog) << "the writer asks";
+        ASSERT_TRUE (input.click (*dialog->getOkButton()));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            return ! ifc().getFileWriter().isRunning() && ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
+        }));
     }
 
     void waitForReader()
     {
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! ifc().getFileReader().isRunning(); }));
-        ProcessorHarness::pump (50);
     }
 
     ProcessorHarness harness;
     std::unique_ptr<PX_Editor> window;
     PX_FileManagerComponent* panel = nullptr;
     juce::File tree;
+    WindowInput input;
 };
 
+// Typed into the search box where the focus is, cleared with Escape and with its button, and
+// left behind when another file type's button is clicked.
 TEST_F (FileBrowserTest, ListsTheFileTypeAndFiltersByTheSearchTextUntilTheTypeChanges)
 {
+    showOnScreen();
+    auto& search = panel->getSearchBox();
+    auto& clear = panel->getClearSearchButton();
     const juce::StringArray all ({ "alpha", "beta", "Other", "xray.sng", "yankee.sng", "ZULU.SNG" });
     EXPECT_TRUE (listsEventually (all)) << listedNames().joinIntoString ("|");
-    EXPECT_FALSE (panel->getClearSearchButton().isEnabled());
+    EXPECT_FALSE (clear.isEnabled());
 
     // Names that begin with the text, ignoring case; folders too.
-    panel->getSearchBox().setText ("YAN", false);
-    panel->textEditorTextChanged (panel->getSearchBox());
-    waitForFolder (tree);
+    ASSERT_TRUE (clickInto (search));
+    ASSERT_TRUE (input.type ("YAN"));
     EXPECT_TRUE (listsEventually ({ "yankee.sng" })) << listedNames().joinIntoString ("|");
-    EXPECT_TRUE (panel->getClearSearchButton().isEnabled());
+    EXPECT_EQ (search.getText(), "YAN");
+    EXPECT_TRUE (clear.isEnabled());
 
     // Escape in the box clears the search and lists everything again.
-    EXPECT_TRUE (panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), &panel->getSearchBox()));
-    waitForFolder (tree);
-    EXPECT_TRUE (panel->getSearchBox().isEmpty());
-    EXPECT_FALSE (panel->getClearSearchButton().isEnabled());
+    ASSERT_TRUE (input.press (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_TRUE (listsEventually (all)) << listedNames().joinIntoString ("|");
+    EXPECT_TRUE (search.isEmpty());
+    EXPECT_FALSE (clear.isEnabled());
+
+    // So does a click on the clear button.
+    ASSERT_TRUE (clickInto (search));
+    ASSERT_TRUE (input.type ("be"));
+    EXPECT_TRUE (listsEventually ({ "beta" })) << listedNames().joinIntoString ("|");
+    ASSERT_TRUE (input.click (clear));
+    EXPECT_TRUE (listsEventually (all)) << listedNames().joinIntoString ("|");
+    EXPECT_TRUE (search.isEmpty());
 
     // A search, then another file type: the new type is listed without the old mask.
-    panel->getSearchBox().setText ("x", false);
-    panel->textEditorTextChanged (panel->getSearchBox());
-    waitForFolder (tree);
+    ASSERT_TRUE (clickInto (search));
+    ASSERT_TRUE (input.type ("x"));
     EXPECT_TRUE (listsEventually ({ "xray.sng" })) << listedNames().joinIntoString ("|");
 
-    harness.manager().setActiveFileFilterId (multiType);
-    relist();
-    EXPECT_TRUE (panel->getSearchBox().isEmpty());
-    EXPECT_EQ (harness.manager().getFileNameMask(), "*");
+    auto* showMulti = window->findButton ("btnShowMulti");
+    ASSERT_NE (showMulti, nullptr);
+    ASSERT_TRUE (input.click (*showMulti));
     EXPECT_TRUE (listsEventually ({ "alpha", "beta", "multi.mul", "Other" })) << listedNames().joinIntoString ("|");
+    EXPECT_EQ (harness.manager().getActiveFileFilterId(), multiType);
+    EXPECT_TRUE (search.isEmpty());
+    EXPECT_EQ (harness.manager().getFileNameMask(), "*");
 }
 
 TEST_F (FileBrowserTest, FavouritesFolderUpAndSaveFavouritePath)
@@ -301,14 +377,21 @@ TEST_F (FileBrowserTest, PathMenuListsRootsAndVisitedFolders)
     EXPECT_EQ (ids.getFirst(), 1);
     EXPECT_EQ (ids.getLast(), names.size());
 
-    const int alpha = names.indexOf (tree.getChildFile ("alpha").getFullPathName());
-    ASSERT_GE (alpha, 0);
-    panel->pathMenuItemChosen (alpha + 1);
+    ASSERT_TRUE (names.contains (tree.getChildFile ("alpha").getFullPathName()));
+
+    // A click on the path opens the menu; the visited folder is chosen by its path.
+    showOnScreen();
+    ASSERT_TRUE (input.click (panel->getPathLabel()));
+    ASSERT_TRUE (input.chooseFromMenu ({ tree.getChildFile ("alpha").getFullPathName() }));
     waitForFolder (tree.getChildFile ("alpha"));
 
-    panel->pathMenuItemChosen (0); // dismissed
-    ProcessorHarness::pump (50);
+    // Closed without a choice, the menu leaves the folder as it is.
+    ASSERT_TRUE (input.click (panel->getPathLabel()));
+    ASSERT_TRUE (WindowInput::waitForMenu());
+    ASSERT_TRUE (input.dismissMenu());
+    ProcessorHarness::pump (0);
     EXPECT_EQ (model().getCurrentFolder(), tree.getChildFile ("alpha"));
+    EXPECT_FALSE (model().getDirectoryList().isStillLoading());
 }
 
 TEST_F (FileBrowserTest, FileMenuOffersTheLoadsOfTheTypeAndMode)
@@ -347,94 +430,95 @@ TEST_F (FileBrowserTest, FileMenuOffersTheLoadsOfTheTypeAndMode)
         EXPECT_EQ (menuIds (panel->createFileMenu()), expected) << c.fileType << " in mode " << c.mode;
     }
 
+    // "Select All" from the menu of a right-clicked file.
     harness.manager().setActiveFileFilterId (singleType);
     harness.manager().setEditMode (0);
-    panel->fileMenuItemChosen (I::selectAllItem);
+    showOnScreen();
+    ASSERT_TRUE (chooseFromFileMenu ("yankee.sng", "Select All"));
     EXPECT_EQ (list().getNumSelectedFiles(), list().getNumRows());
 }
 
 TEST_F (FileBrowserTest, DeleteAndTrashAskFirstAndRenameAsksForTheName)
 {
     const ScopedDataHome dataHome (harness.folder().getChildFile ("data"));
-    using I = PX_FileManagerComponent::FileMenuItems;
+    showOnScreen();
 
-    selectFiles ({ "xray.sng" });
-    panel->fileMenuItemChosen (I::deleteItem);
-    ASSERT_NE (ifc().getFileWriter().getListener().getDialog(), nullptr);
+    // Each from the menu of the right-clicked file, answered with a click on OK.
+    ASSERT_TRUE (chooseFromFileMenu ("xray.sng", "Delete from Disc"));
+    ASSERT_NE (writerQuestion(), nullptr);
     EXPECT_TRUE (tree.getChildFile ("xray.sng").existsAsFile()) << "nothing is deleted before the user's yes";
     answerWriterOk();
     EXPECT_FALSE (tree.getChildFile ("xray.sng").exists());
     waitForFolder (tree);
 
-    selectFiles ({ "yankee.sng" });
-    panel->fileMenuItemChosen (I::trashItem);
-    ASSERT_NE (ifc().getFileWriter().getListener().getDialog(), nullptr);
+    ASSERT_TRUE (chooseFromFileMenu ("yankee.sng", "Move to Trash Bin"));
+    ASSERT_NE (writerQuestion(), nullptr);
     EXPECT_TRUE (tree.getChildFile ("yankee.sng").existsAsFile());
     answerWriterOk();
     EXPECT_FALSE (tree.getChildFile ("yankee.sng").exists());
     EXPECT_TRUE (harness.folder().getChildFile ("data/Trash/files/yankee.sng").existsAsFile());
     EXPECT_TRUE (harness.folder().getChildFile ("data/Trash/info/yankee.sng.trashinfo").existsAsFile());
-
-    // Rename with nothing selected does nothing; with a file it asks for the new name.
-    list().deselectAllRows();
-    panel->fileMenuItemChosen (I::renameItem);
-    EXPECT_EQ (ifc().getFileWriter().getListener().getDialog(), nullptr);
     waitForFolder (tree);
-    selectFiles ({ "ZULU.SNG" });
-    panel->fileMenuItemChosen (I::renameItem);
-    EXPECT_NE (ifc().getFileWriter().getListener().getDialog(), nullptr);
+
+    // Rename with nothing selected does nothing: a ctrl click on the only selected file
+    // takes it out of the selection and opens the menu. With a file it asks for the new name.
+    const auto zulu = rowSpot (list(), rowOf ("ZULU.SNG"));
+    ASSERT_TRUE (input.click (list(), zulu));
+    ASSERT_TRUE (input.click (list(), zulu, WindowInput::Keys (juce::ModifierKeys::ctrlModifier)));
+    ASSERT_EQ (list().getNumSelectedFiles(), 0);
+    ASSERT_TRUE (input.chooseFromMenu ({ "Rename" }));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! ifc().getFileWriter().isRunning(); }));
+    EXPECT_EQ (ifc().getFileWriter().getListener().getDialog(), nullptr);
+    EXPECT_EQ (ifc().getDialogHandler().getDialogComponent(), nullptr);
+    ASSERT_TRUE (chooseFromFileMenu ("ZULU.SNG", "Rename"));
+    EXPECT_NE (writerQuestion(), nullptr);
 }
 
+// Programs dragged from the window's Single list onto the file list, a file double-clicked
+// and dragged back onto the Single list, and a folder double-clicked: the mouse goes through
+// the window's peer, the writer's question is answered with its OK.
 TEST_F (FileBrowserTest, SavesDroppedSinglesAndLoadsFilesByDoubleClickAndDrop)
 {
-    auto& singles = ifc().getSingleProgramManager();
+    showOnScreen();
+    auto& singles = *window->getProgramManagerListBox();
     ifc().getSingleProgram (5).setName ("Dropped");
-    juce::SparseSet<int> rows;
-    rows.addRange ({ 5, 6 });
-    singles.setSelectedItems (rows);
 
     // Programs from the clipboard are refused while dragged over the list.
     SourceList fromClipboard (&ifc().getClipboardManager());
     EXPECT_FALSE (list().isInterestedInDragSource ({ "x", &fromClipboard, {} }));
 
-    SourceList fromSingles (&singles);
-    const juce::DragAndDropTarget::SourceDetails drop ({ "x", &fromSingles, {} });
-    ASSERT_TRUE (list().isInterestedInDragSource (drop));
-    list().itemDropped (drop);
-    auto* dialog = ifc().getFileWriter().getListener().getDialog();
-    ASSERT_NE (dialog, nullptr);
+    // Singles 5 and 6 chosen with a click and a shift click, then dragged onto the files.
+    ASSERT_TRUE (input.click (singles, rowSpot (singles, 5)));
+    ASSERT_TRUE (input.click (singles, rowSpot (singles, 6), WindowInput::Keys (juce::ModifierKeys::shiftModifier)));
+    ASSERT_EQ (ifc().getSingleProgramManager().getSelectedItems().size(), 2);
+    ASSERT_TRUE (input.drag (singles, rowSpot (singles, 5), list(), list().getLocalBounds().getCentre()));
     answerWriterOk();
     const auto saved = tree.getChildFile ("Dropped.sng");
     ASSERT_TRUE (saved.existsAsFile());
     waitForFolder (tree);
+    ASSERT_GE (rowOf ("Dropped.sng"), 0);
 
-    // Double click on the file in Single mode loads it into the Single list.
+    // A double click on the file in Single mode loads it into the Single rows chosen.
     ifc().getSingleProgram (9).setName ("Before");
-    {
-        juce::SparseSet<int> target;
-        target.addRange ({ 9, 10 });
-        singles.setSelectedItems (target);
-    }
-    selectFiles ({ "Dropped.sng" });
-    panel->fileDoubleClicked (saved);
+    ASSERT_TRUE (input.click (singles, rowSpot (singles, 9)));
+    ASSERT_TRUE (input.click (singles, rowSpot (singles, 10), WindowInput::Keys (juce::ModifierKeys::shiftModifier)));
+    ASSERT_TRUE (input.doubleClick (list(), rowSpot (list(), rowOf ("Dropped.sng"))));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ifc().getSingleProgram (9).getName().trim() == "Dropped"; }))
+        << ifc().getSingleProgram (9).getName();
     waitForReader();
-    EXPECT_EQ (ifc().getSingleProgram (9).getName().trim(), "Dropped");
 
-    // Dropped on the program list view, the selected files load into the row under the
-    // mouse (here the first).
+    // Dragged onto the Single list, the selected file loads into the row under the mouse
+    // (here the first).
     ifc().getSingleProgram (0).setName ("Before");
-    PX_ProgramManagerListBox programView (ifc(), harness.manager(), ifc().getDialogHandler(), "ProgramManagerListBox", harness.manager().getHLLookAndFeel());
-    programView.setModel (&singles);
-    auto* programList = &programView;
-    const juce::DragAndDropTarget::SourceDetails fileDrop ({ PX_FileListComponent::dragDescription, &list(), {} });
-    ASSERT_TRUE (programList->isInterestedInDragSource (fileDrop));
-    programList->itemDropped (fileDrop);
+    const auto file = rowSpot (list(), rowOf ("Dropped.sng"));
+    ASSERT_TRUE (input.click (list(), file));
+    ASSERT_TRUE (input.drag (list(), file, singles, rowSpot (singles, 0)));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ifc().getSingleProgram (0).getName().trim() == "Dropped"; }))
+        << ifc().getSingleProgram (0).getName();
     waitForReader();
-
-    EXPECT_EQ (ifc().getSingleProgram (0).getName().trim(), "Dropped");
 
     // A double-clicked folder is shown.
-    panel->fileDoubleClicked (tree.getChildFile ("beta"));
+    ASSERT_TRUE (input.doubleClick (list(), rowSpot (list(), rowOf ("beta"))));
     waitForFolder (tree.getChildFile ("beta"));
 }
 
@@ -620,9 +704,7 @@ TEST_F (FileBrowserTest, TheRenameDialogsNameTakesTheKeyboardFocusAsSoonAsTheWin
 // end of the path, the folder shown, whole, and the ellipsis stands at its start.
 TEST_F (FileBrowserTest, ALongPathShowsItsEndWholeWithTheEllipsisAtTheStart)
 {
-    window->addToDesktop (0);
-    window->setVisible (true);
-    WindowInput input;
+    showOnScreen();
     const auto rowOf = [&] (const juce::String& name) {
         for (int i = 0; i < list().getNumRows(); ++i)
         {

@@ -99,7 +99,7 @@ TEST (ListMenuDialogs, RenameShowsTheNameWithoutItsPaddingSoTypingAppends)
     auto& flute = w.processor().getSingleProgram (6);
     banjo.setName ("Banjo     ");
     flute.setName ("Flute     ");
-    ProcessorHarness::pump (10);
+    ProcessorHarness::pump (0);   // the list hears of the new names (posted notices) before the user looks
 
     w.rightClickRow (5);
     ASSERT_TRUE (w.input.chooseFromMenu ({ "Edit name or comment" }));

@@ -62,6 +62,52 @@ namespace
         return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2
                && std::abs (a.getBlue() - b.getBlue()) <= 2;
     }
+
+    /** The fixture's window on the screen, where "More..." is clicked and an entry of its
+        submenus chosen by its text, as the user chooses it. */
+    struct MoreMenuOnScreen
+    {
+        explicit MoreMenuOnScreen (EditorFixture& f) : fixture (f)
+        {
+            fixture.editor().addToDesktop (0);
+            fixture.editor().setVisible (true);
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return fixture.editor().isShowing() && fixture.editor().getPeer() != nullptr; }));
+        }
+
+        testing::AssertionResult choose (const juce::String& submenu, const juce::String& entry)
+        {
+            if (auto clicked = input.click (*fixture.editor().findButton ("btnMore")); ! clicked)
+                return clicked;
+
+            return input.chooseFromMenu ({ submenu, entry });
+        }
+
+        /** The entries of a submenu as the menu offers them now, disabled ones in brackets. */
+        juce::StringArray entriesOf (const juce::String& submenu)
+        {
+            juce::StringArray entries;
+
+            if (! input.click (*fixture.editor().findButton ("btnMore")) || ! WindowInput::waitForMenu())
+                return entries;
+
+            const auto before = WindowInput::openMenus().size();
+            juce::Component* row = nullptr;
+
+            for (auto* c : WindowInput::openMenus().getLast()->getChildren())
+                if (auto* h = c->getAccessibilityHandler(); h != nullptr && h->getTitle() == submenu)
+                    row = c;
+
+            if (row != nullptr && input.click (*row) && ProcessorHarness::pumpUntil ([&] { return WindowInput::openMenus().size() > before; }))
+                entries = WindowInput::menuEntries();
+
+            juce::PopupMenu::dismissAllActiveMenus();
+            ProcessorHarness::pumpUntil ([] { return WindowInput::openMenus().isEmpty(); });
+            return entries;
+        }
+
+        EditorFixture& fixture;
+        WindowInput input;
+    };
 }
 
 TEST (MoreMenu, EntriesInEveryThemeAndSize)
@@ -181,19 +227,21 @@ TEST (MoreMenu, SingleBankCRequestsRows256To383)
     ProcessorHarness::pumpUntil ([&] { return ! dumps.getJobThread().isRunning(); }, 10000);
 }
 
+// Each size and theme chosen from the More menu on the screen.
 TEST (MoreMenu, SizesLayTheWindowOutAgainInTheCurrentTheme)
 {
     EditorFixture f (0, 0);
+    MoreMenuOnScreen screen (f);
     auto& settings = f.ifc().getSettings();
 
-    f.editor().moreMenuItemChosen (20);
+    ASSERT_TRUE (screen.choose ("Sizing", "Small Size with Keyboard"));
     EXPECT_EQ (settings.getAppSizeId(), 1);
     EXPECT_EQ (f.editor().getHeight(), 720);
     EXPECT_EQ (f.editor().getBackgroundImage().getHeight(), 720);
     EXPECT_TRUE (f.editor().isKeyboardShown());
 
     // Between the small sizes the height stays, but the layout and background change.
-    f.editor().moreMenuItemChosen (21);
+    ASSERT_TRUE (screen.choose ("Sizing", "Small Size no Keyboard"));
     EXPECT_EQ (settings.getAppSizeId(), 2);
     EXPECT_EQ (f.editor().getHeight(), 720);
     EXPECT_FALSE (f.editor().isKeyboardShown());
@@ -201,17 +249,20 @@ TEST (MoreMenu, SizesLayTheWindowOutAgainInTheCurrentTheme)
     const auto panelColour = f.harness.manager().getHLLookAndFeel().findColour (1);
     EXPECT_TRUE (nearThemeColour (f.editor().getBackgroundImage().getPixelAt (100, 670), panelColour)) << "panels run to 681";
 
-    f.editor().moreMenuItemChosen (19);
+    ASSERT_TRUE (screen.choose ("Sizing", "Full Size"));
     EXPECT_EQ (settings.getAppSizeId(), 0);
     EXPECT_EQ (f.editor().getHeight(), 820);
     EXPECT_EQ (f.editor().getBackgroundImage().getHeight(), 820);
 
-    // Themes 6 and 7 refuse the small sizes; 8 keeps them.
-    f.editor().moreMenuItemChosen (28);
+    // Themes 6 and 7 refuse the small sizes: the menu offers them disabled, and the handler
+    // refuses them too; 8 keeps them.
+    ASSERT_TRUE (screen.choose ("Color Themes", "Dark Metal"));
+    EXPECT_TRUE (screen.entriesOf ("Sizing").contains ("(Small Size with Keyboard (not available in current color theme))"))
+        << screen.entriesOf ("Sizing").joinIntoString (", ");
     f.editor().moreMenuItemChosen (20);
     EXPECT_EQ (settings.getAppSizeId(), 0);
-    f.editor().moreMenuItemChosen (30);
-    f.editor().moreMenuItemChosen (21);
+    ASSERT_TRUE (screen.choose ("Color Themes", "Dark Camouflage"));
+    ASSERT_TRUE (screen.choose ("Sizing", "Small Size no Keyboard"));
     EXPECT_EQ (settings.getAppSizeId(), 2);
     EXPECT_EQ (settings.getColorThemeId(), 8);
 }
@@ -219,6 +270,7 @@ TEST (MoreMenu, SizesLayTheWindowOutAgainInTheCurrentTheme)
 TEST (MoreMenu, AThemeChangeLeavesNothingInTheOldTheme)
 {
     EditorFixture f (1, 0);
+    MoreMenuOnScreen screen (f);
     auto& lf = f.harness.manager().getHLLookAndFeel();
     auto& settings = f.ifc().getSettings();
     auto& window = f.editor();
@@ -226,7 +278,7 @@ TEST (MoreMenu, AThemeChangeLeavesNothingInTheOldTheme)
     window.getSearchField().setText ("pad", true);
     window.findButton ("btnOsc")->showNotification (true);
 
-    window.moreMenuItemChosen (26);   // "Nightly"
+    ASSERT_TRUE (screen.choose ("Color Themes", "Nightly"));
     EXPECT_EQ (settings.getColorThemeId(), 4);
     EXPECT_EQ (window.getHeight(), 720) << "a plain theme keeps the small size";
     EXPECT_TRUE (window.getSearchField().getText().isEmpty()) << "a theme change clears the search";
@@ -271,9 +323,14 @@ TEST (MoreMenu, AThemeChangeLeavesNothingInTheOldTheme)
 TEST (MoreMenu, APictureThemeAtASmallSizeGoesToFullSizeAndComposesOnlyInTheNewTheme)
 {
     EditorFixture f (2, 3);
+    MoreMenuOnScreen screen (f);
     auto& settings = f.ifc().getSettings();
     auto& lf = f.harness.manager().getHLLookAndFeel();
 
+    // The menu offers the picture themes at full size only, so the handler alone shows what
+    // it does with one at a small size.
+    EXPECT_TRUE (screen.entriesOf ("Color Themes").contains ("(Red Wood (only available in full size))"))
+        << screen.entriesOf ("Color Themes").joinIntoString (", ");
     f.editor().moreMenuItemChosen (29);   // "Red Wood"
     EXPECT_EQ (settings.getColorThemeId(), 7);
     EXPECT_EQ (settings.getAppSizeId(), 0);
@@ -286,8 +343,12 @@ TEST (MoreMenu, APictureThemeAtASmallSizeGoesToFullSizeAndComposesOnlyInTheNewTh
     EXPECT_EQ (f.editor().getBackgroundImage().getPixelAt (600, 800), expected.getPixelAt (600, 800));
 
     // Dismissing the menu changes nothing.
-    f.editor().moreMenuItemChosen (0);
+    ASSERT_TRUE (screen.input.click (*f.editor().findButton ("btnMore")));
+    ASSERT_TRUE (WindowInput::waitForMenu());
+    ASSERT_TRUE (screen.input.dismissMenu());
+    ProcessorHarness::pump (0);
     EXPECT_EQ (settings.getColorThemeId(), 7);
+    EXPECT_EQ (settings.getAppSizeId(), 0);
 }
 
 TEST (MoreMenu, GalleryOfTheWindowInEveryThemeAtItsSizes)
@@ -378,10 +439,11 @@ TEST (MoreMenu, TheOpenMenuShowsTheTickBesideTheThemeInForce)
     ASSERT_EQ (menuWindows().size(), 1u);
     auto* main = menuWindows().front();
 
-    // "Color Themes" is the fifth row.
+    // "Color Themes" is the fifth row: the arrow keys, pressed where the focus is, reach the
+    // open menu.
     for (int i = 0; i < 5; ++i)
-        main->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    main->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+        ASSERT_TRUE (input.press (juce::KeyPress (juce::KeyPress::downKey)));
+    ASSERT_TRUE (input.press (juce::KeyPress (juce::KeyPress::rightKey)));
     ProcessorHarness::pumpUntil ([&] { return menuWindows().size() == 2; });
     ASSERT_EQ (menuWindows().size(), 2u);
     auto* themes = menuWindows()[0] == main ? menuWindows()[1] : menuWindows()[0];
@@ -412,7 +474,7 @@ TEST (MoreMenu, TheOpenMenuShowsTheTickBesideTheThemeInForce)
     EXPECT_EQ (row, 10);
     EXPECT_EQ (rowsWithTick, std::vector<int> { 2 });
     juce::PopupMenu::dismissAllActiveMenus();
-    ProcessorHarness::pump (5);
+    ProcessorHarness::pumpUntil ([&] { return menuWindows().empty(); });
 }
 
 namespace

@@ -1,4 +1,4 @@
-#include "editor/ListViewFixture.h"
+#include "editor/ListWindowFixture.h"
 
 #include "core/bus/PX_Message.h"
 #include "core/programs/PX_MultiProgram.h"
@@ -152,27 +152,30 @@ TEST (MultipartManagerListBox, CompareReferenceIsTheClickedPart)
     EXPECT_EQ (f.ifc().getProgramComparer().getCompareRefProgram(), &f.ifc().getMultipartProgram (8, 2));
 }
 
+// Chosen in the open window: the part's row right-clicked through the peer, the entry clicked
+// by its text, the new name typed where the focus is and OK clicked.
 TEST (MultipartManagerListBox, RenameWritesToThePartOfTheMultiItWasOpenedFor)
 {
-    PartsFixture f;
-    f.openWindow();
-    f.partsView.selectRow (4, true, true);
+    ListWindowFixture f (1);
+    f.app().activateMultiProgram (2);
+    auto& parts = f.partList();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return parts.getModel() == &f.parts() && parts.isShowing(); }));
 
-    f.partsView.popupMenuItemChosen (1, 4);
-    ProcessorHarness::pump (30);
-    auto* dialog = dynamic_cast<PX_Dialog*> (f.ifc().getDialogHandler().getDialogComponent());
+    ASSERT_TRUE (f.chooseOnRow (parts, 4, { "Edit name or comment" }));
+    auto* dialog = f.shownDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getNameEditor().getText(), f.ifc().getMultipartProgram (4, 2).getName().trimEnd());
 
     // Another Multi becomes active and another part is selected while the user types.
     f.app().activateMultiProgram (7);
-    f.partsView.selectRow (0, true, true);
+    parts.selectRow (0, true, true);
     const auto otherName = f.ifc().getMultipartProgram (4, 7).getName();
 
-    dialog->getNameEditor().setText ("Sub Bass");
-    f.partsView.buttonClicked (dialog->getOkButton());
+    ASSERT_TRUE (f.typeInto (dialog->getNameEditor(), "Sub Bass"));
+    ASSERT_TRUE (f.input.click (*dialog->getOkButton()));
 
-    EXPECT_EQ (f.ifc().getMultipartProgram (4, 2).getName(), "Sub Bass");
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getMultipartProgram (4, 2).getName() == "Sub Bass"; }))
+        << f.ifc().getMultipartProgram (4, 2).getName();
     EXPECT_EQ (f.ifc().getMultipartProgram (4, 7).getName(), otherName);
     EXPECT_NE (f.ifc().getMultipartProgram (0, 7).getName(), "Sub Bass");
 }

@@ -1,4 +1,8 @@
-#include "editor/ListViewFixture.h"
+// The program lists' menus: their entries in each mode, and what the entries do, chosen in
+// the open window as the user chooses them (the rows clicked and right-clicked through the
+// window's peer, the entry clicked by its text, the dialog typed into and its OK clicked).
+
+#include "editor/ListWindowFixture.h"
 
 #include "librarian/operations/PX_ProgramComparer.h"
 #include "librarian/undo/PX_UndoCore.h"
@@ -8,14 +12,13 @@
 namespace
 {
     // Item ids of the Single list menu.
-    constexpr int renameId = 1, initialiseId = 2, downloadId = 24, enableBatchId = 40, disableBatchId = 41,
-                  copyToPartsId = 39, saveId = 38, compareId = 33, bankCId = 10,
-                  selectLinkedId = 18, selectLockedId = 47, selectAllId = 16;
+    constexpr int renameId = 1, initialiseId = 2, enableBatchId = 40, disableBatchId = 41,
+                  copyToPartsId = 39, saveId = 38, bankCId = 10;
 }
 
 TEST (ProgramListMenus, SingleMenuEntriesFollowTheEditMode)
 {
-    ListViewFixture f;
+    ListWindowFixture f;
     f.view.setModel (&f.singles());
 
     struct Case
@@ -44,10 +47,12 @@ TEST (ProgramListMenus, SingleMenuEntriesFollowTheEditMode)
 
     EXPECT_EQ (f.view.createSingleManagerPopupMenu (-1).getNumItems(), 0) << "no menu below the last row";
 
+    // Marked for batch processing from the window's menu, the row's menu offers the removal.
     f.app().setEditMode (0);
-    f.view.selectRow (5, false, true);
-    f.view.singleManagerMenuItemChosen (enableBatchId, 5);
-    EXPECT_TRUE (findMenuItem (f.view.createSingleManagerPopupMenu (5), disableBatchId).enabled);
+    ASSERT_TRUE (f.chooseOnRow (f.programList(), 5, { "Enable Batch Processing" }));
+    ASSERT_TRUE (f.rightClickRow (f.programList(), 5));
+    EXPECT_TRUE (WindowInput::menuEntries().contains ("Disable Batch Processing")) << WindowInput::menuEntries().joinIntoString (", ");
+    ASSERT_TRUE (f.input.dismissMenu());
 }
 
 TEST (ProgramListMenus, SaveEntryNamesTheActiveFileType)
@@ -67,31 +72,36 @@ TEST (ProgramListMenus, SaveEntryNamesTheActiveFileType)
 
 TEST (ProgramListMenus, SelectEntriesKeepOrReplaceTheSelection)
 {
-    ListViewFixture f;
-    f.view.setModel (&f.singles());
+    ListWindowFixture f;
+    auto& list = f.programList();
 
-    f.view.selectRow (3, false, true);
-    f.view.singleManagerMenuItemChosen (bankCId, 3);
-    const auto bankC = f.view.getSelectedRows();
+    ASSERT_TRUE (f.chooseOnRow (list, 3, { "Select...", "Bank C" }));
+    const auto bankC = list.getSelectedRows();
     EXPECT_EQ (bankC.size(), 128);
     EXPECT_EQ (bankC[0], 256);
     EXPECT_EQ (bankC[127], 383);
 
-    f.view.singleManagerMenuItemChosen (selectAllId, 0);
-    EXPECT_EQ (f.view.getSelectedRows().size(), 1024);
+    // Opened on a selected row, the menu leaves the selection to the entry.
+    ASSERT_TRUE (f.rightClickRow (list, 256));
+    ASSERT_TRUE (f.input.chooseFromMenu ({ "Select...", "all" }));
+    EXPECT_EQ (list.getSelectedRows().size(), 1024);
 
     // Keep only what passes, in ascending order; the drop target ends on the last kept.
     f.ifc().getSingleProgram (300).addLinkedProgramId (0);
     f.ifc().getSingleProgram (700).addLinkedProgramId (0);
     f.ifc().getSingleProgram (701).addLinkedProgramId (3);
-    f.view.singleManagerMenuItemChosen (bankCId, 0);
-    f.view.selectRow (700, true, false);
-    f.view.singleManagerMenuItemChosen (selectLinkedId, 0);
-    EXPECT_EQ (ListViewFixture::selectionOf (f.view), std::vector<int> ({ 300, 700 }));
+    ASSERT_TRUE (f.rightClickRow (list, 0));
+    ASSERT_TRUE (f.input.chooseFromMenu ({ "Select...", "Bank C" }));
+    ASSERT_TRUE (f.clickRow (list, 700, juce::ModifierKeys::ctrlModifier));
+    ASSERT_EQ (list.getSelectedRows().size(), 129);
+    ASSERT_TRUE (f.rightClickRow (list, 700));
+    ASSERT_TRUE (f.input.chooseFromMenu ({ "Select...", "linked patches in selection" }));
+    EXPECT_EQ (ListViewFixture::selectionOf (list), std::vector<int> ({ 300, 700 }));
     EXPECT_EQ (f.singles().getDropTargetRow(), 700);
 
-    f.view.singleManagerMenuItemChosen (selectLockedId, 0);
-    EXPECT_TRUE (ListViewFixture::selectionOf (f.view).empty());
+    ASSERT_TRUE (f.rightClickRow (list, 700));
+    ASSERT_TRUE (f.input.chooseFromMenu ({ "Select...", "locked patches in selection" }));
+    EXPECT_TRUE (ListViewFixture::selectionOf (list).empty());
 }
 
 TEST (ProgramListMenus, DependencyMenuListsTheLinkingMultis)
@@ -116,48 +126,42 @@ TEST (ProgramListMenus, DependencyMenuListsTheLinkingMultis)
 
 TEST (ProgramListMenus, CompareReferenceIsTheFirstSelectedSingle)
 {
-    ListViewFixture f;
+    ListWindowFixture f;
     f.singles().activateRow (1);
-    f.view.setModel (&f.singles());
-    f.view.selectRow (20, false, true);
-    f.view.singleManagerMenuItemChosen (compareId, 20);
-    EXPECT_EQ (f.ifc().getProgramComparer().getCompareRefProgram(), &f.ifc().getSingleProgram (20));
+    ASSERT_TRUE (f.chooseOnRow (f.programList(), 20, { "Make this Single patch the Compare Reference" }));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getProgramComparer().getCompareRefProgram() == &f.ifc().getSingleProgram (20); }));
 }
 
 TEST (ProgramListMenus, CopyToPartsFillsTheActiveMultiFromTheSelectedPart)
 {
-    ListViewFixture f;
-    f.app().setEditMode (2);
-    f.view.setModel (&f.singles());
-    f.ifc().getSingleProgram (6).setName ("Copied");
-    f.view.selectRow (6, false, true);
-    // The window's list view hands its selection to the model; this view is not the window's.
-    f.singles().setSelectedItems (f.view.getSelectedRows());
-
+    ListWindowFixture f (2);
     f.app().activateMultiProgram (0);
-    f.parts().setSelectedItems (ProgramListFixture::rows ({ 2 }));
-    f.view.singleManagerMenuItemChosen (copyToPartsId, 6);
-    EXPECT_EQ (f.ifc().getMultipartProgram (2, 0).getName(), "Copied");
+    f.ifc().getSingleProgram (6).setName ("Copied");
+
+    // The part clicked in the Multipart list, then the Single's menu.
+    ASSERT_TRUE (f.clickRow (f.partList(), 2));
+    ASSERT_TRUE (f.chooseOnRow (f.programList(), 6, { "Copy to Multipart Manager" }));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getMultipartProgram (2, 0).getName() == "Copied"; }))
+        << f.ifc().getMultipartProgram (2, 0).getName();
 }
 
 TEST (ProgramListMenus, DownloadingThroughTheMenuAndItsQuestion)
 {
-    ListViewFixture f;
-    f.openWindow();
+    ListWindowFixture f;
     f.app().activateSingleProgram (200);
-    f.view.setModel (&f.singles());
+    auto& list = f.programList();
 
     // Four rows keep the test short: each request waits for its answer and a pause.
-    f.view.deselectAllRows();
-    f.view.selectRangeOfRows (0, 3, true);
-    f.singles().setSelectedItems (f.view.getSelectedRows());
-    f.view.singleManagerMenuItemChosen (downloadId, 0);
-    ProcessorHarness::pump (30);
-    ASSERT_NE (f.ifc().getDialogHandler().getDialogComponent(), nullptr) << "the download asks first";
+    ASSERT_TRUE (f.clickRow (list, 0));
+    ASSERT_TRUE (f.clickRow (list, 3, juce::ModifierKeys::shiftModifier));
+    ASSERT_TRUE (f.rightClickRow (list, 0));
+    ASSERT_TRUE (f.input.chooseFromMenu ({ "Download patch from hardware" }));
+    auto* question = f.shownDialog();
+    ASSERT_NE (question, nullptr) << "the download asks first";
     ASSERT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 4);
-    ProcessorHarness::pump (30);
 
-    f.dumps().handleDialogAnswer (true);
+    ASSERT_TRUE (f.input.click (*question->getOkButton()));
+    ASSERT_TRUE (f.dialogClosed());
     ASSERT_TRUE (f.waitForJobs (60000));
 
     for (int i = 0; i < 4; ++i)
@@ -169,95 +173,96 @@ TEST (ProgramListMenus, DownloadingThroughTheMenuAndItsQuestion)
 
 TEST (ProgramListMenus, RenameWritesToTheProgramWhoseNameWasShown)
 {
-    ListViewFixture f;
-    f.openWindow();
+    ListWindowFixture f;
+    auto& list = f.programList();
     f.app().activateSingleProgram (5);
-    f.view.setModel (&f.singles());
     f.ifc().getSingleProgram (5).setName ("Before");
-    f.view.selectRow (5, false, true);
 
-    f.view.singleManagerMenuItemChosen (renameId, 5);
-    ProcessorHarness::pump (30);
-    auto* dialog = dynamic_cast<PX_Dialog*> (f.ifc().getDialogHandler().getDialogComponent());
+    ASSERT_TRUE (f.chooseOnRow (list, 5, { "Edit name or comment" }));
+    auto* dialog = f.shownDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getNameEditor().getText(), "Before") << "filled from the clicked row";
 
     // While the user types, the selection and the active Single move on.
-    f.view.selectRow (9, false, true);
+    list.selectRow (9, false, true);
     f.app().activateSingleProgram (9);
     const auto nameOf9 = f.ifc().getSingleProgram (9).getName();
 
-    dialog->getNameEditor().setText ("After");
-    dialog->getCommentEditor().setText ("bright lead");
+    ASSERT_TRUE (f.typeInto (dialog->getNameEditor(), "After"));
+    ASSERT_TRUE (f.typeInto (dialog->getCommentEditor(), "bright lead"));
     const int undoBefore = f.ifc().getUndoCore().getNumUndoActions (5);
-    f.view.buttonClicked (dialog->getOkButton());
+    ASSERT_TRUE (f.input.click (*dialog->getOkButton()));
 
-    EXPECT_EQ (f.ifc().getSingleProgram (5).getName(), "After");
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (5).getName() == "After"; }))
+        << f.ifc().getSingleProgram (5).getName();
     EXPECT_EQ (f.ifc().getSingleProgram (5).getRawComment(), "bright lead");
     EXPECT_EQ (f.ifc().getSingleProgram (9).getName(), nameOf9);
     EXPECT_GT (f.ifc().getUndoCore().getNumUndoActions (5), undoBefore);
-    ProcessorHarness::pump (50);
-    EXPECT_EQ (f.ifc().getDialogHandler().getDialogComponent(), nullptr) << "OK closes the dialog";
+    EXPECT_TRUE (f.dialogClosed()) << "OK closes the dialog";
 
     // The same name again records nothing.
-    f.view.singleManagerMenuItemChosen (renameId, 5);
-    ProcessorHarness::pump (30);
-    dialog = dynamic_cast<PX_Dialog*> (f.ifc().getDialogHandler().getDialogComponent());
+    ASSERT_TRUE (f.chooseOnRow (list, 5, { "Edit name or comment" }));
+    dialog = f.shownDialog();
     ASSERT_NE (dialog, nullptr);
     const int undoNow = f.ifc().getUndoCore().getNumUndoActions (5);
-    f.view.buttonClicked (dialog->getOkButton());
+    ASSERT_TRUE (f.input.click (*dialog->getOkButton()));
+    ASSERT_TRUE (f.dialogClosed());
     EXPECT_EQ (f.ifc().getUndoCore().getNumUndoActions (5), undoNow);
 
     // Cancel leaves the program as it was.
-    ProcessorHarness::pump (50);
-    f.view.singleManagerMenuItemChosen (renameId, 5);
-    ProcessorHarness::pump (30);
-    dialog = dynamic_cast<PX_Dialog*> (f.ifc().getDialogHandler().getDialogComponent());
+    ASSERT_TRUE (f.chooseOnRow (list, 5, { "Edit name or comment" }));
+    dialog = f.shownDialog();
     ASSERT_NE (dialog, nullptr);
-    dialog->getNameEditor().setText ("Cancelled");
-    f.view.buttonClicked (dialog->getCancelButton());
+    ASSERT_TRUE (f.typeInto (dialog->getNameEditor(), "Cancelled"));
+    ASSERT_TRUE (f.input.click (*dialog->getCancelButton()));
+    ASSERT_TRUE (f.dialogClosed());
     EXPECT_EQ (f.ifc().getSingleProgram (5).getName(), "After");
 }
 
 TEST (ProgramListMenus, MultiRenameSurvivesAModeChangeWhileTyping)
 {
-    ListViewFixture f;
-    f.openWindow();
+    ListWindowFixture f (1);
     f.app().activateMultiProgram (3);
-    f.view.setModel (&f.multis());
+    auto& list = f.programList();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return list.getModel() == &f.multis(); }));
 
-    f.view.multiManagerMenuItemChosen (2, 3);
-    ProcessorHarness::pump (30);
-    auto* dialog = dynamic_cast<PX_Dialog*> (f.ifc().getDialogHandler().getDialogComponent());
+    ASSERT_TRUE (f.chooseOnRow (list, 3, { "Edit name or comment" }));
+    auto* dialog = f.shownDialog();
     ASSERT_NE (dialog, nullptr);
 
-    f.view.setModel (&f.singles());
-    dialog->getNameEditor().setText ("Live Set");
-    f.view.buttonClicked (dialog->getOkButton());
+    // The window goes over to Single mode (as its mode button or hot key does) while the
+    // user types.
+    f.editor().setEditMode (0);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return list.getModel() == &f.singles(); }));
+    ASSERT_TRUE (f.typeInto (dialog->getNameEditor(), "Live Set"));
+    ASSERT_TRUE (f.input.click (*dialog->getOkButton()));
 
-    EXPECT_EQ (f.ifc().getMultiProgram (3).getName(), "Live Set");
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getMultiProgram (3).getName() == "Live Set"; }))
+        << f.ifc().getMultiProgram (3).getName();
 }
 
 TEST (ProgramListMenus, ClipboardRenameFindsItsGroupAfterNewGroupsArrive)
 {
-    ListViewFixture f;
-    f.openWindow();
-    f.view.setModel (&f.singles());
+    ListWindowFixture f;
     f.singles().setSelectedItems (ProgramListFixture::rows ({ 1 }));
     f.singles().copySelectedProgramsToClipboard();
-
-    ProgramListView clipboardView (f.ifc(), f.app(), f.ifc().getDialogHandler(), "ClipboardListBox", f.look());
-    clipboardView.setBounds (0, 0, 300, 300);
-    clipboardView.setModel (&f.clipboard());
     auto* group = f.clipboard().getContainer (0);
     ASSERT_NE (group, nullptr);
 
-    EXPECT_EQ (clipboardView.createClipboardManagerPopupMenu (0).getNumItems(), 1);
-    EXPECT_EQ (clipboardView.createClipboardManagerPopupMenu (1).getNumItems(), 0) << "a program row has no menu";
+    // The clipboard panel shown with its button; the group's row has the menu, a program's none.
+    auto* show = f.editor().findButton ("btnClipboard");
+    ASSERT_NE (show, nullptr);
+    ASSERT_TRUE (f.input.click (*show));
+    ASSERT_NE (f.editor().getClipboardComponent(), nullptr);
+    auto& clipboardList = f.editor().getClipboardComponent()->getListBox();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return clipboardList.isShowing() && f.clipboard().getNumRows() >= 2; }));
+    EXPECT_EQ (clipboardList.createClipboardManagerPopupMenu (0).getNumItems(), 1);
+    EXPECT_EQ (clipboardList.createClipboardManagerPopupMenu (1).getNumItems(), 0) << "a program row has no menu";
 
-    clipboardView.clipboardManagerMenuItemChosen (1, 0);
-    ProcessorHarness::pump (30);
-    auto* dialog = dynamic_cast<PX_Dialog*> (f.ifc().getDialogHandler().getDialogComponent());
+    // (A left click on the group's row would fold it: the right click alone opens the menu.)
+    ASSERT_TRUE (f.rightClickRow (clipboardList, 0));
+    ASSERT_TRUE (f.input.chooseFromMenu ({ "Rename group" }));
+    auto* dialog = f.shownDialog();
     ASSERT_NE (dialog, nullptr);
 
     // A second copy puts a new group in front while the user types.
@@ -265,9 +270,8 @@ TEST (ProgramListMenus, ClipboardRenameFindsItsGroupAfterNewGroupsArrive)
     f.singles().copySelectedProgramsToClipboard();
     ASSERT_NE (f.clipboard().getContainer (0), group);
 
-    dialog->getNameEditor().setText ("Basses");
-    clipboardView.buttonClicked (dialog->getOkButton());
-    EXPECT_EQ (group->getName(), "Basses");
+    ASSERT_TRUE (f.typeInto (dialog->getNameEditor(), "Basses"));
+    ASSERT_TRUE (f.input.click (*dialog->getOkButton()));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return group->getName() == "Basses"; })) << group->getName();
     EXPECT_NE (f.clipboard().getContainer (0)->getName(), "Basses");
-    clipboardView.setModel (nullptr);
 }

@@ -85,6 +85,8 @@ TEST (WindowControls, KnobsSetVolumeAndTranspose)
     EXPECT_EQ (f.manager().getMasterVolume(), 99);
 }
 
+// Typed where the focus is after a click into the field, cleared with Escape and with the
+// clear button, as the user does.
 TEST (WindowControls, SearchFiltersTheModesListAndEscapeClearsIt)
 {
     struct Case
@@ -97,57 +99,85 @@ TEST (WindowControls, SearchFiltersTheModesListAndEscapeClearsIt)
     {
         SCOPED_TRACE ("mode " + juce::String (c.mode));
         WindowFixture f (c.mode);
+        f.showOnScreen();
+        WindowInput input;
         auto& search = f.window().getSearchField();
+        auto& clear = f.button ("btnClearSearch");
         auto& singles = f.ifc().getSingleProgramManager();
         auto& multis = f.ifc().getMultiProgramManager();
+        auto& searched = c.multiList ? (PX_ProgramManager&) multis : (PX_ProgramManager&) singles;
+        auto& other = c.multiList ? (PX_ProgramManager&) singles : (PX_ProgramManager&) multis;
 
-        search.setText ("Pad", true);
-        ProcessorHarness::pump (10);
-        EXPECT_EQ ((c.multiList ? multis : (PX_ProgramManager&) singles).getItemTextToSearch(), "Pad");
-        EXPECT_EQ ((c.multiList ? (PX_ProgramManager&) singles : multis).getItemTextToSearch(), "");
-        EXPECT_TRUE (f.button ("btnClearSearch").isEnabled());
+        const auto clickIntoSearch = [&] {
+            for (int attempt = 0; attempt < 3 && ! search.hasKeyboardFocus (true); ++attempt)
+                if (auto clicked = input.click (search); ! clicked)
+                    return clicked;
 
-        EXPECT_TRUE (f.window().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), &search));
+            if (ProcessorHarness::pumpUntil ([&] { return search.hasKeyboardFocus (true); }))
+                return testing::AssertionSuccess();
+
+            return testing::AssertionFailure() << "the click left the focus outside the field";
+        };
+
+        ASSERT_TRUE (clickIntoSearch());
+        ASSERT_TRUE (input.type ("Pad"));
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return searched.getItemTextToSearch() == "Pad"; })) << searched.getItemTextToSearch();
+        EXPECT_EQ (other.getItemTextToSearch(), "");
+        EXPECT_TRUE (clear.isEnabled());
+
+        ASSERT_TRUE (input.press (juce::KeyPress (juce::KeyPress::escapeKey)));
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return searched.getItemTextToSearch().isEmpty(); })) << searched.getItemTextToSearch();
         EXPECT_TRUE (search.isEmpty());
-        EXPECT_FALSE (f.button ("btnClearSearch").isEnabled());
-        EXPECT_FALSE (f.button ("btnClearSearch").getToggleState());
-        EXPECT_EQ (singles.getItemTextToSearch(), "");
-        EXPECT_EQ (multis.getItemTextToSearch(), "");
+        EXPECT_FALSE (clear.isEnabled());
+        EXPECT_FALSE (clear.getToggleState());
+        EXPECT_EQ (other.getItemTextToSearch(), "");
 
-        EXPECT_FALSE (f.window().keyPressed (juce::KeyPress ('a'), &search)) << "other keys are the field's own";
-        search.setText ({}, true);
-        ProcessorHarness::pump (10);
-        EXPECT_FALSE (f.button ("btnClearSearch").isEnabled());
+        // Other keys are the field's own; the clear button empties it too.
+        ASSERT_TRUE (clickIntoSearch());
+        ASSERT_TRUE (input.type ("a"));
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return searched.getItemTextToSearch() == "a"; })) << searched.getItemTextToSearch();
+        EXPECT_EQ (search.getText(), "a");
+        ASSERT_TRUE (input.click (clear));
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return searched.getItemTextToSearch().isEmpty(); })) << searched.getItemTextToSearch();
+        EXPECT_TRUE (search.isEmpty());
+        EXPECT_FALSE (clear.isEnabled());
     }
 }
 
 TEST (WindowControls, CategoryChoicesFilterTheSingleList)
 {
     WindowFixture f;
+    f.showOnScreen();
+    WindowInput input;
     auto& singles = f.ifc().getSingleProgramManager();
     auto& cat1 = f.button ("btnProgramCat1");
     const auto& categories = f.ifc().getControls().getValueNameList (0);
 
-    f.window().categoryMenuItemChosen (cat1, 3);
+    // The third category, chosen by its name from the menu a right click opens.
+    ASSERT_TRUE (input.rightClick (cat1));
+    ASSERT_TRUE (input.chooseFromMenu ({ categories.getReference (2).text }));
     EXPECT_EQ (cat1.getButtonText(), "Cat1:" + categories.getReference (2).text);
     EXPECT_EQ (singles.getCategory1(), 2);
     EXPECT_TRUE (cat1.getToggleState());
 
-    f.click ("btnProgramCat1");   // off: the filter goes off, the caption stays
+    ASSERT_TRUE (input.click (cat1));   // off: the filter goes off, the caption stays
     EXPECT_EQ (singles.getCategory1(), -1);
     EXPECT_EQ (cat1.getButtonText(), "Cat1:" + categories.getReference (2).text);
-    f.click ("btnProgramCat1");   // on again: the remembered choice
+    ASSERT_TRUE (input.click (cat1));   // on again: the remembered choice
     EXPECT_EQ (singles.getCategory1(), 2);
 
     // A menu closed without a choice changes nothing now, and the next click turns the filter off.
-    f.window().categoryMenuItemChosen (cat1, 0);
+    ASSERT_TRUE (input.rightClick (cat1));
+    ASSERT_TRUE (WindowInput::waitForMenu());
+    ASSERT_TRUE (input.dismissMenu());
+    ProcessorHarness::pump (0);
     EXPECT_EQ (singles.getCategory1(), 2);
-    f.click ("btnProgramCat1");
+    ASSERT_TRUE (input.click (cat1));
     EXPECT_EQ (singles.getCategory1(), -1);
-    f.click ("btnProgramCat1");
+    ASSERT_TRUE (input.click (cat1));
     EXPECT_EQ (singles.getCategory1(), -1);
 
-    // A choice the menu cannot hold is no choice.
+    // A choice the menu cannot hold is no choice (the handler alone: no menu offers it).
     f.window().categoryMenuItemChosen (f.button ("btnProgramCat2"), 10000);
     EXPECT_EQ (singles.getCategory2(), -1);
     EXPECT_EQ (f.button ("btnProgramCat2").getButtonText(), "Cat2:Off");

@@ -234,10 +234,12 @@ TEST (WindowPages, APortChosenFromTheSettingsPagesMenuOpensForItsRole)
     auto* page = dynamic_cast<PX_Settings*> (f.window().getPageArea().getViewedComponent());
     ASSERT_NE (page, nullptr);
 
-    // Closed first, so that choosing the synthesizer's port is a change the page must show.
-    page->deviceMenuItemChosen (PX_Settings::DeviceRole::dataOutput, (int) f.ifc().getMidiDeviceManager().getOutputNames().size());
+    // Closed first with the menu's "Disabled", so that choosing the synthesizer's port is a
+    // change the page must show.
     auto& field = page->getDeviceLabel (PX_Settings::DeviceRole::dataOutput);
-    ASSERT_EQ (field.getText(), "Disabled");
+    ASSERT_TRUE (input.click (field));
+    ASSERT_TRUE (input.chooseFromMenu ({ "Disabled" }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return field.getText() == "Disabled"; }));
 
     ASSERT_TRUE (input.click (field));
     ASSERT_TRUE (WindowInput::waitForMenu());
@@ -374,14 +376,17 @@ TEST (WindowStart, HiddenPagesComposeTheirPictureWhenTheirButtonShowsThem)
 TEST (WindowStart, ThemeChangeReachesPagesNotYetShown)
 {
     WindowFixture f (0);
+    f.showOnScreen();
+    WindowInput input;
     auto& window = f.window();
     auto& assign = windowPage<HL_EditPage_Assign> (f, EditPageId::assign);
 
-    window.moreMenuItemChosen (26);   // "Nightly"
-    ProcessorHarness::pump (10);
-    EXPECT_TRUE (assign.isPictureDeferred());
+    ASSERT_TRUE (input.click (f.button ("btnMore")));
+    ASSERT_TRUE (input.chooseFromMenu ({ "Color Themes", "Nightly" }));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return assign.isPictureDeferred(); }));
 
-    f.click ("btnAssign");
+    ASSERT_TRUE (input.click (f.button ("btnAssign")));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.shownPage() == editPages::toInt (EditPageId::assign); }));
     EXPECT_EQ (pixelsThatDiffer (assign.getImage(), pagePictureComposedAtOnce (window, HL_EditPage_Assign::artworkIndex)), 0)
         << "the page shows the new theme, composed when shown";
 }

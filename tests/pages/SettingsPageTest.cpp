@@ -11,8 +11,13 @@
 #include "librarian/files/PX_SmallFileFormat.h"
 #include "midi/PX_MidiDeviceManager.h"
 #include "pages/base/PX_Settings.h"
+#include "controls/buttons/PX_ShapeButton.h"
+#include "editor/window/HL_EditPageArray.h"
 #include "pages/edit/HL_EditPage_OSC.h"
 #include "core/texts/lumoHLStringDefs.h"
+#include "services/dialogs/PX_DialogHandler.h"
+#include "services/dialogs/PX_InfoBox.h"
+#include "support/WindowInput.h"
 
 namespace
 {
@@ -23,7 +28,10 @@ namespace
     struct SettingsPageFixture : AppManagerFixture
     {
         HL_LookAndFeel lookAndFeel;
-        std::unique_ptr<PX_Settings> page;
+        std::unique_ptr<PX_Settings> ownPage;
+        /** The page the test reads: its own, or the window's once the window is open. */
+        PX_Settings* page = nullptr;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
 
         explicit SettingsPageFixture (bool withClockBox = true)
         {
@@ -40,9 +48,21 @@ namespace
             makePage();
         }
 
+        ~SettingsPageFixture()
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            ifc().getDialogHandler().killDialog();
+
+            if (editor != nullptr)
+                processor().editorBeingDeleted (editor.get());
+
+            editor.reset();
+        }
+
         void makePage()
         {
-            page = std::make_unique<PX_Settings> (ifc(), manager(), lookAndFeel, settings());
+            ownPage = std::make_unique<PX_Settings> (ifc(), manager(), lookAndFeel, settings());
+            page = ownPage.get();
             page->setBounds (0, 0, 616, 540);
             juce::Image background (juce::Image::RGB, 616, 540, true);
             background.clear (background.getBounds(), lookAndFeel.findColour (36));
@@ -53,6 +73,76 @@ namespace
 
         PX_SettingsState& settings() { return ifc().getSettings(); }
         PX_MidiDeviceManager& devices() { return ifc().getMidiDeviceManager(); }
+
+        /** The window on the screen with its Settings page brought up by the "Preferences"
+            button: the page the test then reads, and where the mouse reaches the port fields.
+            (The page opens its port menus only inside its window.) */
+        void openWindowOnScreen()
+        {
+            takeErrors();
+            editor.reset (processor().createEditorIfNeeded());
+            auto* window = dynamic_cast<PX_Editor*> (editor.get());
+            ASSERT_NE (window, nullptr);
+            window->addToDesktop (0);
+            window->setVisible (true);
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return window->isShowing() && window->getPeer() != nullptr; }));
+            ASSERT_TRUE (input.click (*window->findButton ("Preferences")));
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+                auto* shown = dynamic_cast<PX_Settings*> (window->getPageArea().getViewedComponent());
+                return shown != nullptr && shown->isShowing();
+            }));
+            page = dynamic_cast<PX_Settings*> (window->getPageArea().getViewedComponent());
+            ownPage.reset();
+        }
+
+        /** The role's field clicked and the port chosen by its name from the menu it opens. */
+        testing::AssertionResult chooseDevice (Role role, const juce::String& name)
+        {
+            if (auto clicked = input.click (page->getDeviceLabel (role)); ! clicked)
+                return clicked;
+
+            return input.chooseFromMenu ({ name });
+        }
+
+        /** The role's menu opened and closed with Escape, choosing nothing. */
+        testing::AssertionResult dismissDeviceMenu (Role role)
+        {
+            if (auto clicked = input.click (page->getDeviceLabel (role)); ! clicked)
+                return clicked;
+
+            if (auto shown = WindowInput::waitForMenu(); ! shown)
+                return shown;
+
+            if (auto closed = input.dismissMenu(); ! closed)
+                return closed;
+
+            ProcessorHarness::pump (0);   // the menu's answer arrives
+            return testing::AssertionSuccess();
+        }
+
+        /** The texts the window's info box offers once it shows, then its OK clicked; none
+            when no box comes up for what the window has been told. */
+        juce::StringArray acknowledgeInfo()
+        {
+            auto& dialogs = ifc().getDialogHandler();
+            PX_InfoBox* box = nullptr;
+            ProcessorHarness::pump (0);   // the window hears of the record's texts
+
+            if (settings().getNumErrorMessages() == 0 && dialogs.getQueuedMessages().isEmpty()
+                && dialogs.getDialogState() == PX_DialogHandler::stateIdle)
+                return {};
+
+            if (! ProcessorHarness::pumpUntil ([&] { return (box = dynamic_cast<PX_InfoBox*> (dialogs.getDialogComponent())) != nullptr && box->isShowing(); }))
+                return { "(no info box came up)" };
+
+            const auto texts = dialogs.getQueuedMessages();
+
+            if (! input.click (*box->getOkButton())
+                || ! ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() == nullptr; }))
+                return { "(the info box did not close)" };
+
+            return texts;
+        }
 
         juce::String label (Role role) { return page->getDeviceLabel (role).getText(); }
 
@@ -79,6 +169,8 @@ namespace
             c->setValue (c->convertToDoubleValue (midiValue), juce::sendNotificationSync);
         }
 
+        WindowInput input;
+
         juce::StringArray takeErrors()
         {
             juce::StringArray texts;
@@ -96,33 +188,36 @@ namespace
     };
 }
 
+// Each role's port chosen from the menu its field opens on the window's Settings page.
 TEST (SettingsPage, DeviceMenusOpenAndCloseEachRole)
 {
     SettingsPageFixture f;
+    f.openWindowOnScreen();
     EXPECT_EQ (f.label (Role::dataOutput), "Disabled");
     EXPECT_FALSE (f.shown (15));
 
     struct Case
     {
         Role role;
-        int item;
         const char* name;
         bool input;
         int firstFilter;
+        bool warns;
     };
     const Case cases[] = {
-        { Role::dataOutput, 1, "Virtual Synth", false, 15 },
-        { Role::dataInput, 1, "Virtual Synth", true, 19 },
-        { Role::keyboardInput, 2, "Keys", true, 23 },
-        { Role::clockOutput, 2, "Clock Box", false, -1 },
-        { Role::timecodeOutput, 2, "Clock Box", false, -1 },
+        { Role::dataOutput, "Virtual Synth", false, 15, false },
+        { Role::dataInput, "Virtual Synth", true, 19, false },
+        { Role::keyboardInput, "Keys", true, 23, false },
+        { Role::clockOutput, "Clock Box", false, -1, true },
+        { Role::timecodeOutput, "Clock Box", false, -1, true },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         f.manager().setSessionEditState (false);
-        f.page->deviceMenuItemChosen (c.role, c.item);
+        ASSERT_TRUE (f.chooseDevice (c.role, c.name));
+        EXPECT_EQ (f.acknowledgeInfo().size(), c.warns ? 1 : 0) << "the clock and the time code warn";
         EXPECT_EQ (f.label (c.role), c.name);
         EXPECT_TRUE (c.input ? f.harness.midi().isInputOpen (c.name) : f.harness.midi().isOutputOpen (c.name));
         EXPECT_TRUE (f.manager().isSessionEdited());
@@ -137,19 +232,19 @@ TEST (SettingsPage, DeviceMenusOpenAndCloseEachRole)
     EXPECT_EQ (f.settings().getMTCMidiOutputId(), 1);
 
     // "Disabled", the last row, closes the role; a port another role holds stays open.
-    f.page->deviceMenuItemChosen (Role::keyboardInput, 4);
+    ASSERT_TRUE (f.chooseDevice (Role::keyboardInput, "Disabled"));
     EXPECT_EQ (f.label (Role::keyboardInput), "Disabled");
     EXPECT_EQ (f.settings().getKeyboardMidiInputId(), -1);
     EXPECT_FALSE (f.harness.midi().isInputOpen ("Keys"));
     EXPECT_FALSE (f.shown (23));
 
-    f.page->deviceMenuItemChosen (Role::clockOutput, 4);
+    ASSERT_TRUE (f.chooseDevice (Role::clockOutput, "Disabled"));
     EXPECT_EQ (f.settings().getClockMidiOutputId(), -1);
     EXPECT_TRUE (f.harness.midi().isOutputOpen ("Clock Box"));   // the time code still uses it
 
     // A dismissed menu changes nothing but still marks the session edited.
     f.manager().setSessionEditState (false);
-    f.page->deviceMenuItemChosen (Role::dataOutput, 0);
+    ASSERT_TRUE (f.dismissDeviceMenu (Role::dataOutput));
     EXPECT_EQ (f.settings().getDataMidiOutputId(), 0);
     EXPECT_TRUE (f.manager().isSessionEdited());
 }
@@ -157,51 +252,60 @@ TEST (SettingsPage, DeviceMenusOpenAndCloseEachRole)
 TEST (SettingsPage, OneSystemInputNeverServesBothInputRoles)
 {
     SettingsPageFixture f;
-    f.page->deviceMenuItemChosen (Role::dataInput, 1);
+    f.openWindowOnScreen();
+    ASSERT_TRUE (f.chooseDevice (Role::dataInput, "Virtual Synth"));
     ASSERT_EQ (f.settings().getDataMidiInputId(), 0);
 
     EXPECT_EQ (f.page->getDeviceMenuRows (Role::keyboardInput), (std::vector<int> { 1, 2, 3 }));
     EXPECT_EQ (f.page->getDeviceMenuRows (Role::dataOutput), (std::vector<int> { 0, 1, 2, 3 }));
+    ASSERT_TRUE (f.input.click (f.page->getDeviceLabel (Role::keyboardInput)));
+    ASSERT_TRUE (WindowInput::waitForMenu());
+    EXPECT_FALSE (WindowInput::menuEntries().contains ("Virtual Synth")) << WindowInput::menuEntries().joinIntoString (", ");
+    ASSERT_TRUE (f.input.dismissMenu());
+    ProcessorHarness::pump (0);
 
-    f.page->deviceMenuItemChosen (Role::keyboardInput, 1);   // the row the menu left out
+    // The row the menu left out, were it chosen all the same (the handler alone).
+    f.page->deviceMenuItemChosen (Role::keyboardInput, 1);
     EXPECT_EQ (f.settings().getKeyboardMidiInputId(), -1);
     EXPECT_EQ (f.harness.midi().getNumInputOpens ("Virtual Synth"), 1);
 
-    f.page->deviceMenuItemChosen (Role::keyboardInput, 2);
+    ASSERT_TRUE (f.chooseDevice (Role::keyboardInput, "Keys"));
     EXPECT_EQ (f.page->getDeviceMenuRows (Role::dataInput), (std::vector<int> { 0, 2, 3 }));
 }
 
+// The broken port chosen from the role's menu on the window's Settings page; the user reads
+// why in the window's info box and closes it.
 TEST (SettingsPage, ADeviceThatFailsToOpenTellsTheUserAndLeavesTheRoleClosed)
 {
     SettingsPageFixture f;
-    f.takeErrors();
+    f.openWindowOnScreen();
 
     struct Case
     {
         Role role;
-        int item;
+        const char* port;
         const juce::String& error;
         int firstFilter;
     };
     const Case cases[] = {
-        { Role::dataInput, 3, lumoHLStringDefs::gMidiInputError, 19 },
-        { Role::keyboardInput, 3, lumoHLStringDefs::gMidiInputError, 23 },
-        { Role::dataOutput, 3, lumoHLStringDefs::gMidiOutputError, 15 },
-        { Role::clockOutput, 3, lumoHLStringDefs::gMidiOutputError, -1 },
-        { Role::timecodeOutput, 3, lumoHLStringDefs::gMidiOutputError, -1 },
+        { Role::dataInput, "Broken In", lumoHLStringDefs::gMidiInputError, 19 },
+        { Role::keyboardInput, "Broken In", lumoHLStringDefs::gMidiInputError, 23 },
+        { Role::dataOutput, "Broken Out", lumoHLStringDefs::gMidiOutputError, 15 },
+        { Role::clockOutput, "Broken Out", lumoHLStringDefs::gMidiOutputError, -1 },
+        { Role::timecodeOutput, "Broken Out", lumoHLStringDefs::gMidiOutputError, -1 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE ((int) c.role);
-        f.page->deviceMenuItemChosen (c.role, c.item);
+        ASSERT_TRUE (f.chooseDevice (c.role, c.port));
         EXPECT_EQ (f.label (c.role), "Disabled");
         if (c.firstFilter > 0)
         {
             EXPECT_FALSE (f.shown (c.firstFilter));
         }
 
-        const auto errors = f.takeErrors();
+        const auto errors = f.acknowledgeInfo();
         ASSERT_EQ (errors.size(), 1) << errors.joinIntoString ("|");
         EXPECT_TRUE (errors[0].startsWith (c.error));
         EXPECT_TRUE (errors[0].contains ("Broken"));   // no clock or time-code warning either
@@ -212,28 +316,33 @@ TEST (SettingsPage, ADeviceThatFailsToOpenTellsTheUserAndLeavesTheRoleClosed)
     EXPECT_EQ (f.settings().getClockMidiOutputId(), -1);
 
     // a failing device that replaces a working one leaves the role closed, not on the old port
-    f.page->deviceMenuItemChosen (Role::dataOutput, 1);
+    ASSERT_TRUE (f.chooseDevice (Role::dataOutput, "Virtual Synth"));
     ASSERT_EQ (f.label (Role::dataOutput), "Virtual Synth");
-    f.page->deviceMenuItemChosen (Role::dataOutput, 3);
+    ASSERT_TRUE (f.chooseDevice (Role::dataOutput, "Broken Out"));
+    EXPECT_EQ (f.acknowledgeInfo().size(), 1);
     EXPECT_EQ (f.label (Role::dataOutput), "Disabled");
     EXPECT_FALSE (f.harness.midi().isOutputOpen ("Virtual Synth"));
 }
 
+// Chosen from the menus on the window's Settings page; each warning shows in the window's
+// info box, which the user closes.
 TEST (SettingsPage, ClockAndTimecodeWarningsComeOncePerChoice)
 {
     SettingsPageFixture f;
-    f.takeErrors();
+    f.openWindowOnScreen();
 
     for (auto [role, warning] : { std::pair<Role, juce::String> { Role::clockOutput, PX_Settings::getClockWarning() },
                                   std::pair<Role, juce::String> { Role::timecodeOutput, PX_Settings::getTimecodeWarning() } })
     {
-        f.page->deviceMenuItemChosen (role, 2);
-        EXPECT_EQ (f.countErrors (warning), 1);
-        f.page->deviceMenuItemChosen (role, 2);      // chosen again: told again, once
-        f.page->deviceMenuItemChosen (role, 1);
-        EXPECT_EQ (f.countErrors (warning), 2);
-        f.page->deviceMenuItemChosen (role, 4);      // "Disabled": no warning
-        EXPECT_EQ (f.settings().getNumErrorMessages(), 0);
+        SCOPED_TRACE ((int) role);
+        ASSERT_TRUE (f.chooseDevice (role, "Clock Box"));
+        EXPECT_EQ (f.acknowledgeInfo(), juce::StringArray (warning));
+        ASSERT_TRUE (f.chooseDevice (role, "Clock Box"));   // chosen again: told again, once
+        EXPECT_EQ (f.acknowledgeInfo(), juce::StringArray (warning));
+        ASSERT_TRUE (f.chooseDevice (role, "Virtual Synth"));
+        EXPECT_EQ (f.acknowledgeInfo(), juce::StringArray (warning));
+        ASSERT_TRUE (f.chooseDevice (role, "Disabled"));   // no warning
+        EXPECT_TRUE (f.acknowledgeInfo().isEmpty());
     }
 
     EXPECT_TRUE (PX_Settings::getTimecodeWarning().startsWith ("You have selected a Midi output to generate Midi Timecode messages."));
@@ -582,7 +691,7 @@ TEST (SettingsPage, AnOpenWindowFollowsWheelDragStyleAndRowHeights)
     auto* window = dynamic_cast<PX_Editor*> (editor.get());
     ASSERT_NE (window, nullptr);
     ASSERT_EQ (f.processor().getActivePluginEditor(), window);
-    window->addChildComponent (f.page.get());   // the page finds its window among its ancestors
+    window->addChildComponent (f.page);   // the page finds its window among its ancestors
 
     f.click (36, true);
     EXPECT_TRUE (window->getVolumeKnob().isScrollingReversed());
@@ -596,6 +705,6 @@ TEST (SettingsPage, AnOpenWindowFollowsWheelDragStyleAndRowHeights)
     f.choose (6, 14);
     EXPECT_EQ (f.settings().getFileManagerRowHeight(), 7);
 
-    window->removeChildComponent (f.page.get());
+    window->removeChildComponent (f.page);
     f.processor().editorBeingDeleted (window);   // as a host does before deleting it
 }

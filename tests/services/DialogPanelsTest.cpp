@@ -170,8 +170,11 @@ TEST (DialogPanels, ProgressAndStyleMessages)
     } heard;
     dialog.getNameEditor().addListener (&heard);
     dialog.setNameText ("Bass.syx");
-    ProcessorHarness::pump (20); // the editor announces changes asynchronously
-    EXPECT_EQ (heard.count, 1) << "setNameText notifies, so an owner hears it";
+    // The editor announces changes asynchronously: wait for the notice, then let whatever
+    // else was posted by then arrive, so a second notice would be counted.
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return heard.count > 0; })) << "setNameText notifies, so an owner hears it";
+    ProcessorHarness::pump (0);
+    EXPECT_EQ (heard.count, 1) << "once";
     dialog.getNameEditor().removeListener (&heard);
 }
 

@@ -11,6 +11,7 @@
 #include "services/hotkeys/HotKeyManager.h"
 #include "services/hotkeys/HotKeysManagerComponent.h"
 #include "support/ProcessorHarness.h"
+#include "support/WindowInput.h"
 
 using namespace lumoHotKeys;
 
@@ -220,30 +221,43 @@ TEST (HotKeyEditor, Gallery)
     EXPECT_NE (groundOf (11), groundOf (12));
 }
 
+// As the user reaches it: "More..." clicked on the window on the screen and "Hotkeys" chosen
+// from its menu; with ctrl and alt held while choosing, the default hot keys come back first.
 TEST (HotKeyEditor, TheMoreMenuOpensItAndWithCtrlAltRestoresTheDefaultsFirst)
 {
     ProcessorHarness harness;
     std::unique_ptr<juce::AudioProcessorEditor> window (harness.processor().createEditorIfNeeded());
-    ProcessorHarness::pump (10);
     auto& editor = *dynamic_cast<PX_Editor*> (window.get());
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return editor.isShowing() && editor.getPeer() != nullptr; }));
+    WindowInput input;
+    auto& more = *editor.findButton ("btnMore");
     auto& keys = harness.processor().getHotKeyManager();
     auto& dialogs = harness.processor().getDialogHandler();
+    const auto panelShown = [&] {
+        return ProcessorHarness::pumpUntil ([&] { return dynamic_cast<HotKeysManagerComponent*> (dialogs.getDialogComponent()) != nullptr; });
+    };
 
     keys.getHotKeys()[11].setKeyPress ("ctrl + U");
-    editor.moreMenuItemChosen (PX_MoreMenu::hotKeys);
-    ProcessorHarness::pump (30);
-    ASSERT_NE (dynamic_cast<HotKeysManagerComponent*> (dialogs.getDialogComponent()), nullptr);
+    ASSERT_TRUE (input.click (more));
+    ASSERT_TRUE (input.chooseFromMenu ({ "Hotkeys" }));
+    ASSERT_TRUE (panelShown());
     EXPECT_EQ (keys.getHotKeys()[11].getKeyPress(), "ctrl + U");
 
-    // Asked again while it is up, the presenter refuses and the window drops the panel.
+    // While it is up it covers the window, so only the handler can ask again: the presenter
+    // refuses and the window drops the panel.
+    EXPECT_FALSE (input.click (more)) << "the panel covers the More button";
     editor.moreMenuItemChosen (PX_MoreMenu::hotKeys);
     dialogs.killDialog();
-    ProcessorHarness::pump (30);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() == nullptr; }));
 
-    editor.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier));
-    editor.moreMenuItemChosen (PX_MoreMenu::hotKeys);
-    ProcessorHarness::pump (30);
-    EXPECT_NE (dynamic_cast<HotKeysManagerComponent*> (dialogs.getDialogComponent()), nullptr);
+    // ctrl and alt held down while "Hotkeys" is chosen.
+    ASSERT_TRUE (input.click (more));
+    ASSERT_TRUE (input.hold (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier)));
+    ASSERT_TRUE (input.chooseFromMenu ({ "Hotkeys" }));
+    ASSERT_TRUE (input.hold ({}));
+    ASSERT_TRUE (panelShown());
     EXPECT_EQ (keys.getHotKeys()[11].getKeyPress(), "ctrl + Z");
 
     dialogs.killDialog();

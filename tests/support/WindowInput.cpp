@@ -207,7 +207,7 @@ testing::AssertionResult WindowInput::mouseAction (juce::Component& target, juce
         return reached;
 
     auto position = peer->globalToLocal (screen.toFloat());
-    const auto keys = buttonAndKeys.withoutMouseButtons();
+    const auto keys = buttonAndKeys.withoutMouseButtons().withFlags (heldKeys.getRawFlags());
     const auto button = buttonAndKeys.withOnlyMouseButtons().isAnyMouseButtonDown() ? buttonAndKeys.withOnlyMouseButtons()
                                                                                      : ModifierKeys (ModifierKeys::leftButtonModifier);
     const auto send = [&] (ModifierKeys mods, juce::int64 stamp) {
@@ -237,7 +237,7 @@ testing::AssertionResult WindowInput::mouseAction (juce::Component& target, juce
         send (keys, nextStamp (false));
     }
 
-    ModifierKeys::currentModifiers = {};
+    ModifierKeys::currentModifiers = heldKeys;
     deliverPosted();
     return AssertionSuccess();
 }
@@ -290,7 +290,7 @@ testing::AssertionResult WindowInput::drag (juce::Component& from, juce::Point<i
     if (auto reached = pointAt (from, start, peer); ! reached)
         return reached;
 
-    keys = keys.withoutMouseButtons();
+    keys = keys.withoutMouseButtons().withFlags (heldKeys.getRawFlags());
     const auto held = keys.withFlags (ModifierKeys::leftButtonModifier);
     const auto send = [&] (juce::Point<int> screen, ModifierKeys mods, juce::int64 stamp) {
         ModifierKeys::currentModifiers = mods;
@@ -321,7 +321,7 @@ testing::AssertionResult WindowInput::drag (juce::Component& from, juce::Point<i
     }
 
     send (end, keys, nextStamp (false));
-    ModifierKeys::currentModifiers = {};
+    ModifierKeys::currentModifiers = heldKeys;
     deliverPosted();
 
     // The dragged picture fades out before the window takes the next drag.
@@ -351,8 +351,8 @@ testing::AssertionResult WindowInput::wheel (juce::Component& target, juce::Poin
 
     auto* peer = window->getPeer();
     const auto position = peer->globalToLocal (screen.toFloat());
-    ModifierKeys::currentModifiers = {};
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {}, juce::MouseInputSource::defaultPressure,
+    ModifierKeys::currentModifiers = heldKeys;
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, heldKeys, juce::MouseInputSource::defaultPressure,
                             juce::MouseInputSource::defaultOrientation, nextStamp (true));
 
     juce::MouseWheelDetails details {};
@@ -442,14 +442,23 @@ testing::AssertionResult WindowInput::chooseIn (juce::Component& menu, const juc
 
     // A menu taller than the screen shows part of its rows: the wheel over it brings the
     // row into view, clear of the strips at the edges that scroll while the mouse rests there.
+    // A strip shows only while rows lie beyond its edge: scrolled to its end, the menu's
+    // last row lies where the strip was.
     constexpr int scrollStrip = 30;
-    bool scrolls = false;
-
-    for (auto* r : rowsOf (menu))
-        scrolls = scrolls || ! menu.getScreenBounds().contains (r->getScreenBounds());
 
     const auto shown = [&] {
-        return menu.getScreenBounds().reduced (0, scrolls ? scrollStrip : 0).contains (row->getScreenBounds().getCentre());
+        const auto area = menu.getScreenBounds();
+        bool rowsAbove = false, rowsBelow = false;
+
+        for (auto* r : rowsOf (menu))
+        {
+            rowsAbove = rowsAbove || r->getScreenBounds().getY() < area.getY();
+            rowsBelow = rowsBelow || r->getScreenBounds().getBottom() > area.getBottom();
+        }
+
+        return area.withTrimmedTop (rowsAbove ? scrollStrip : 0)
+            .withTrimmedBottom (rowsBelow ? scrollStrip : 0)
+            .contains (row->getScreenBounds().getCentre());
     };
 
     for (int notch = 0; notch < 200 && ! shown(); ++notch)
@@ -478,6 +487,7 @@ testing::AssertionResult WindowInput::chooseIn (juce::Component& menu, const juc
 
     const auto position = peer->globalToLocal (screen.toFloat());
     const auto send = [&] (ModifierKeys mods, juce::int64 stamp) {
+        mods = mods.withFlags (heldKeys.getRawFlags());
         ModifierKeys::currentModifiers = mods;
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods, juce::MouseInputSource::defaultPressure,
                                 juce::MouseInputSource::defaultOrientation, stamp);
@@ -491,7 +501,9 @@ testing::AssertionResult WindowInput::chooseIn (juce::Component& menu, const juc
         const auto before = openMenus().size();
 
         if (! ProcessorHarness::pumpUntil ([before] { return openMenus().size() > before; }, waitMs))
-            return AssertionFailure() << "'" << text << "' opened no submenu";
+            return AssertionFailure() << "'" << text << "' opened no submenu (" << openMenus().size() << " menus open, the focus "
+                                      << (focusedPeer() != nullptr ? "in " + describe (&focusedPeer()->getComponent()) : juce::String ("nowhere"))
+                                      << ")";
 
         return AssertionSuccess();
     }
@@ -503,7 +515,7 @@ testing::AssertionResult WindowInput::chooseIn (juce::Component& menu, const juc
         return pressed;
 
     send ({}, nextStamp (false));
-    ModifierKeys::currentModifiers = {};
+    ModifierKeys::currentModifiers = heldKeys;
     deliverPosted();
     return AssertionSuccess();
 }
@@ -545,14 +557,35 @@ testing::AssertionResult WindowInput::press (const juce::KeyPress& key)
     if (peer == nullptr)
         return AssertionFailure() << "no window has the keyboard focus: '" << key.getTextDescription() << "' goes nowhere";
 
-    ModifierKeys::currentModifiers = key.getModifiers();
+    ModifierKeys::currentModifiers = key.getModifiers().withFlags (heldKeys.getRawFlags());
     peer->handleKeyUpOrDown (true);
     peer->handleKeyPress (key);
 
     if (focusedPeer() == peer)
         peer->handleKeyUpOrDown (false);
 
-    ModifierKeys::currentModifiers = {};
+    ModifierKeys::currentModifiers = heldKeys;
+    deliverPosted();
+    return AssertionSuccess();
+}
+
+testing::AssertionResult WindowInput::hold (Keys keys)
+{
+    heldKeys = keys.withoutMouseButtons();
+    ModifierKeys::currentModifiers = heldKeys;
+
+    // The window system tells the window that has the keyboard focus, after everything it
+    // sent before; the framework hands the change to the component under the mouse.
+    if (! windowSystemSync::waitForEverythingSent())
+        return AssertionFailure() << "the window system did not answer";
+
+    deliverPosted();
+    auto* peer = focusedPeer();
+
+    if (peer == nullptr)
+        return AssertionFailure() << "no window has the keyboard focus: the held keys reach nobody";
+
+    peer->handleModifierKeysChange();
     deliverPosted();
     return AssertionSuccess();
 }

@@ -68,6 +68,10 @@ public:
     testing::AssertionResult press (const juce::KeyPress& key);
     /** The characters typed one by one, as keys. */
     testing::AssertionResult type (const juce::String& text);
+    /** Keys (shift, ctrl, alt) held down from now on, or none to let them go: the window
+        under the mouse hears of the change as the window system tells it, and the clicks,
+        drags and keys that follow carry them until they are let go. */
+    testing::AssertionResult hold (Keys keys);
     /** The window whose peer has the keyboard focus now, or null. */
     static juce::ComponentPeer* focusedPeer();
 
@@ -81,6 +85,7 @@ private:
     static void deliverPosted();
 
     juce::Point<int> pointerAtStart;
+    Keys heldKeys;
     juce::int64 lastStamp = 0;
     juce::uint32 menuSeenAt = 0;
     juce::Component::SafePointer<juce::Component> menuSeen;

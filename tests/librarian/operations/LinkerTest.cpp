@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <thread>
 
 #include "catalogue/PX_HLControls.h"
@@ -251,12 +252,28 @@ TEST_F (LinkerTest, AChangeThatCanAlterALinkBringsACheckOfItsOwn)
 TEST_F (LinkerTest, AProgramChangedAfterItsCheckerIsGoneCallsNothing)
 {
     // A second checker watches every store and the settings record, then goes before them.
+    // Its address is kept as a number: nothing may name it as its watcher once it is gone.
+    std::uintptr_t gone = 0;
+    const auto address = [] (const PX_LinkWatcher* w) { return reinterpret_cast<std::uintptr_t> (w); };
     {
         HL_Linker other (processor(), processor().getApplicationManager());
         other.watchPrograms();
+        gone = address (&other);
+        ASSERT_EQ (address (processor().getSettings().getLinkWatcher()), gone);
+        ASSERT_EQ (address (processor().getSingleProgram (3).getLinkWatcher()), gone);
     }
 
-    // Each change would call into the checker that is gone (the sanitizers report it).
+    int stillNamingIt = address (processor().getSettings().getLinkWatcher()) == gone ? 1 : 0;
+    const auto count = [&] (const auto& store) {
+        for (const auto& p : store)
+            stillNamingIt += address (p.getLinkWatcher()) == gone ? 1 : 0;
+    };
+    count (processor().getSingleProgs());
+    count (processor().getMultiProgs());
+    count (processor().getMultiparts());
+    EXPECT_EQ (stillNamingIt, 0) << "programs or the settings would call into the checker that is gone";
+
+    // Each change would call into the checker that is gone (the sanitizers report it too).
     processor().getSingleProgram (3).setName ("Gone");
     multi().setName ("Gone too");
     part (2).setName ("Gone as well");
