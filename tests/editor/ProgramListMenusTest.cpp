@@ -2,7 +2,9 @@
 // the open window as the user chooses them (the rows clicked and right-clicked through the
 // window's peer, the entry clicked by its text, the dialog typed into and its OK clicked).
 
+#include "controls/buttons/PX_ShapeButton.h"
 #include "editor/ListWindowFixture.h"
+#include "editor/panels/PX_ClipboardComponent.h"
 
 #include "librarian/operations/PX_ProgramComparer.h"
 #include "librarian/undo/PX_UndoCore.h"

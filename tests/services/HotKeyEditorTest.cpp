@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "controls/buttons/PX_ShapeButton.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "editor/window/PX_Editor.h"
 #include "editor/window/PX_MoreMenu.h"
