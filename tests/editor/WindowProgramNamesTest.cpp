@@ -127,9 +127,14 @@ namespace
         /** A double click on the file's row, then OK on the reader's question. */
         testing::AssertionResult open (const juce::File& file)
         {
-            const int row = fileRow (file);
+            // A file written since the listing shows once the browser has read the folder anew.
+            auto& list = ifc().getFileManager().getDirectoryList();
+            int row = -1;
 
-            if (row < 0)
+            if (! ProcessorHarness::pumpUntil ([&] {
+                    row = fileRow (file);
+                    return row >= 0 && ! list.isStillLoading() && files().getNumRows() == list.getNumFiles();
+                }))
                 return testing::AssertionFailure() << "the browser does not list " << file.getFileName();
 
             if (auto clicked = input.doubleClick (files(), rowSpot (files(), row)); ! clicked)
@@ -274,4 +279,63 @@ TEST (WindowProgramNames, NamesFromOtherToolsShowOneStandInEverywhereAndSaveUnde
     ASSERT_EQ (PX_ProgramFileFormat::readSingleFile (fileBytes.getData(), fileBytes.getSize(), saved), "");
     ASSERT_EQ (saved.single.data.getSize(), (size_t) PX_ProgramFileFormat::programSize);
     EXPECT_EQ (std::memcmp (static_cast<const char*> (saved.single.data.getData()) + nameFieldStart, cases[5].bytes.data(), nameFieldLength), 0);
+}
+
+TEST (WindowProgramNames, TheSaveKeyWritesTheSessionBackToTheFileItCameFrom)
+{
+    NamesWindow w;
+    // ctrl + S as the window system reports it: the letter with its control character.
+    const juce::KeyPress saveKey ('s', juce::ModifierKeys::ctrlModifier, (juce::juce_wchar) 0x13);
+
+    struct Case
+    {
+        const char* what;
+        juce::String fileName;
+        juce::String sessionName;
+    };
+    const Case cases[] = {
+        { "a code point beyond U+10FFFF, cleaned on entry", juce::String::fromUTF8 ("Gig \xf4\x90\x80\x80 set.ssn"), juce::String::fromUTF8 ("Gig \xef\xbf\xbd set") },
+        { "a surrogate, cleaned on entry", juce::String::fromUTF8 ("Live \xed\xa0\x80.ssn"), juce::String::fromUTF8 ("Live \xef\xbf\xbd") },
+        { "characters a legal file name drops", "Song #1, live.ssn", "Song #1, live" },
+        { "characters other systems refuse", "Take: two?.ssn", "Take: two?" },
+        { "the extension in capitals", "Upper.SSN", "Upper" },
+    };
+
+    juce::MemoryBlock binary;
+    w.harness.manager().getSessionDataAsBinary (binary);
+    const auto sessionBytes = PX_FileWriteFormat::writeSessionFile (binary);
+
+    for (const auto& c : cases)
+        ASSERT_TRUE (w.folder.getChildFile (c.fileName).replaceWithData (sessionBytes.getData(), sessionBytes.getSize())) << c.what;
+
+    ASSERT_TRUE (w.showFiles ("btnShowSession", "*.ssn"));
+    const auto before = w.filesIn ("*");
+    ASSERT_EQ (before.size(), (int) std::size (cases));
+
+    for (int i = 0; i < (int) std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE (c.what);
+        const auto file = w.folder.getChildFile (c.fileName);
+
+        ASSERT_TRUE (w.open (file));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.window->getSessionField().getLabelText (0) == "Session: " + c.sessionName; }))
+            << w.window->getSessionField().getLabelText (0);
+
+        // An edit, then the save key where a click on the program list put the focus.
+        const auto mark = "Saved " + juce::String (i);
+        w.ifc().getSingleProgram (7).setName (mark);
+        w.harness.manager().setSessionEditState (true);
+        ASSERT_TRUE (w.input.click (w.singles(), NamesWindow::rowSpot (w.singles(), 2)));
+        ASSERT_TRUE (w.input.press (saveKey));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! w.harness.manager().isSessionEdited() && ! w.ifc().getFileWriter().isRunning(); }));
+
+        EXPECT_EQ (w.filesIn ("*"), before) << "no new file";
+        juce::MemoryBlock written;
+        ASSERT_TRUE (file.loadFileAsData (written));
+        EXPECT_NE (std::string (static_cast<const char*> (written.getData()), written.getSize()).find (mark.toStdString()), std::string::npos)
+            << "the session's own file holds the edit";
+        EXPECT_EQ (w.harness.manager().getActiveSessionName(), c.sessionName);
+        EXPECT_EQ (w.ifc().getDialogHandler().getDialogComponent(), nullptr) << "nothing asked, nothing failed";
+    }
 }
