@@ -410,12 +410,12 @@ void PX_HL_FileWriter::addSessionFileToSave (const juce::String& folder, bool qu
     auto proposed = PX_SafeFileNames::childFile (juce::File (folder), name.upToLastOccurrenceOf (extension, false, true), extension);
 
     // The save key writes back to the file the session came from, which the name alone
-    // may not give.
+    // may not give, without asking.
     if (quickSave)
+    {
         proposed = findSessionFile (juce::File (folder), name, proposed);
-
-    if (quickSave)
         setAction (overwrite);
+    }
 
     auto job = std::make_unique<WriteJob> (WriteJob::save, proposed);
     job->bytes = PX_FileWriteFormat::writeSessionFile (binary);
