@@ -397,7 +397,7 @@ TEST (SynthInput, ANameByteOutsideTheNameCharactersNeverReadsPastTheName)
 
         PX_Program& target = c.type == 0x10 ? static_cast<PX_Program&> (f.ifc().getSingleProgram (0))
                                             : static_cast<PX_Program&> (f.ifc().getMultiProgram (0));
-        const auto expected = juce::String::charToString ((juce::juce_wchar) 0xfffd);
+        const auto expected = juce::String::charToString (PX_Program::nameStandIn);
 
         f.manager().handleMidiInputMessages (f.ifc().getMidiDeviceManager().getHostInput(),
                                              juce::MidiMessage (bytes.data(), (int) bytes.size()));

@@ -91,28 +91,42 @@ juce::String PX_Program::decodeNameBytes (const void* data, int numBytes)
         juce::uint8 first, second;
     };
     constexpr Pair twoByteCharacters[] = { { 0xc2, 0xb4 }, { 0xc2, 0xa5 }, { 0xcb, 0x86 } };
-    constexpr juce::uint8 replacementUtf8[] = { 0xef, 0xbf, 0xbd };   // U+FFFD
+
+    // How many bytes the well-formed UTF-8 character at i takes (another tool may write a
+    // name as UTF-8), or 0: a byte that begins none, an overlong form, a surrogate, a code
+    // point beyond U+10FFFF, or a character cut short by the field's end or its zero byte.
+    auto utf8Length = [bytes, numBytes] (int i) -> int {
+        const auto b = bytes[i];
+        const int length = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3 : b >= 0xf0 && b <= 0xf4 ? 4 : 0;
+
+        if (length == 0 || i + length > numBytes)
+            return 0;
+
+        for (int k = 1; k < length; ++k)
+            if ((bytes[i + k] & 0xc0) != 0x80)
+                return 0;
+
+        const auto second = bytes[i + 1];
+        const bool overlong = (b == 0xe0 && second < 0xa0) || (b == 0xf0 && second < 0x90);
+        const bool outside = (b == 0xed && second >= 0xa0) || (b == 0xf4 && second >= 0x90);
+        return overlong || outside ? 0 : length;
+    };
 
     // The text is gathered as UTF-8 and made into a string once: a program's name is decoded
-    // every time its data is replaced, so a bank load decodes hundreds of them. Each byte
-    // gives at most three bytes of text.
+    // every time its data is replaced, so a bank load decodes hundreds of them. The text
+    // is never longer than the bytes.
     constexpr int stackBytes = 64;
-    char onStack[stackBytes * 3];
+    char onStack[stackBytes];
     juce::HeapBlock<char> onHeap;
     char* out = onStack;
 
     if (numBytes > stackBytes)
     {
-        onHeap.malloc ((size_t) numBytes * 3);
+        onHeap.malloc ((size_t) numBytes);
         out = onHeap.get();
     }
 
     const char* const start = out;
-
-    auto putReplacement = [&out, &replacementUtf8] {
-        for (auto b : replacementUtf8)
-            *out++ = (char) b;
-    };
 
     for (int i = 0; i < numBytes && bytes[i] != 0; ++i)
     {
@@ -121,11 +135,7 @@ juce::String PX_Program::decodeNameBytes (const void* data, int numBytes)
         if (b >= 0x20 && b < 0x7f)
         {
             // The plain characters, but not the three that the synthesizer shows otherwise.
-            if (b == '\'' || b == '^' || b == '~')
-                putReplacement();
-            else
-                *out++ = (char) b;
-
+            *out++ = b == '\'' || b == '^' || b == '~' ? nameStandIn : (char) b;
             continue;
         }
 
@@ -146,8 +156,13 @@ juce::String PX_Program::decodeNameBytes (const void* data, int numBytes)
             }
         }
 
-        if (! paired)
-            putReplacement();
+        if (paired)
+            continue;
+
+        // One stand-in for each character another tool meant, as the name is read: a
+        // well-formed UTF-8 character is one, any other byte one of its own.
+        *out++ = nameStandIn;
+        i += juce::jmax (1, utf8Length (i)) - 1;
     }
 
     return juce::String::fromUTF8 (start, (int) (out - start));

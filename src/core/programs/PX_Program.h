@@ -23,9 +23,17 @@ class PX_Program : public PX_ChangeUpdaterSource,
 public:
     static constexpr int maxCommentLength = 512;
 
+    /** What a name shows for a character outside the 95 name characters (other tools write
+        such bytes into names). It is one of them, so the window draws it, every list, page
+        and dialog shows the same text, a file named after the program takes it (as "_")
+        and a rename that keeps it writes a byte the synthesizer shows. */
+    static constexpr char nameStandIn = '?';
+
     /** The one way name bytes from outside (a dump, a file, a host state) become text: up to
         the first zero byte or numBytes, each of the 95 name characters kept and every other
-        byte shown as U+FFFD. Never reads beyond numBytes; null or a count below 1 gives "". */
+        character shown as nameStandIn: one for each well-formed UTF-8 character, else one
+        for each byte. The bytes themselves stay as they are. Never reads beyond numBytes;
+        null or a count below 1 gives "". */
     static juce::String decodeNameBytes (const void* bytes, int numBytes);
 
     explicit PX_Program (const juce::MemoryBlock& block);

@@ -8,6 +8,7 @@
 #include "core/programs/PX_ProgramKinds.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "core/utils/PX_NameText.h"
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_SafeFileNames.h"
 #include "librarian/files/PX_SysExFileFormat.h"
@@ -406,10 +407,15 @@ void PX_HL_FileWriter::addSessionFileToSave (const juce::String& folder, bool qu
 
     const auto extension = extensionOf (processor.getFileManager().getFileFilters(), FileFilterId::session);
     const auto name = manager.getActiveSessionName().isNotEmpty() ? manager.getActiveSessionName() : juce::String ("newSession");
-    const auto proposed = PX_SafeFileNames::childFile (juce::File (folder), juce::File::createLegalFileName (name).upToLastOccurrenceOf (extension, false, true), extension);
+    auto proposed = PX_SafeFileNames::childFile (juce::File (folder), name.upToLastOccurrenceOf (extension, false, true), extension);
 
+    // The save key writes back to the file the session came from, which the name alone
+    // may not give, without asking.
     if (quickSave)
+    {
+        proposed = findSessionFile (juce::File (folder), name, proposed);
         setAction (overwrite);
+    }
 
     auto job = std::make_unique<WriteJob> (WriteJob::save, proposed);
     job->bytes = PX_FileWriteFormat::writeSessionFile (binary);
@@ -426,6 +432,30 @@ void PX_HL_FileWriter::addSessionFileToSave (const juce::String& folder, bool qu
     showQuestion ("Save Session file...",
                   lumoHLStringDefs::gSaveSession.replace ("TYPE", manager.getFileFilterName (fileFilters::toInt (FileFilterId::session))),
                   fileNameStyle, proposed.getFileNameWithoutExtension());
+}
+
+juce::File PX_HL_FileWriter::findSessionFile (const juce::File& folder, const juce::String& sessionName, const juce::File& proposed)
+{
+    juce::File found;
+    int count = 0;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles))
+    {
+        const auto& file = entry.getFile();
+
+        if (! file.hasFileExtension (proposed.getFileExtension())
+            || PX_NameText::clean (file.getFileNameWithoutExtension()) != sessionName)
+            continue;
+
+        if (file == proposed)
+            return proposed;
+
+        found = file;
+        ++count;
+    }
+
+    // Two files that give the same name: which one the session came from is not known.
+    return count == 1 ? found : proposed;
 }
 
 void PX_HL_FileWriter::addAndStartSaveSettingsFileJob (const juce::String& name, const juce::MemoryBlock& data)

@@ -141,6 +141,12 @@ private:
         and for several the list with the first and last row, "Singles A000-A127". */
     juce::String getSelectionFileName (ListKind kind, const juce::SparseSet<int>& rows) const;
     juce::File getShownFolder() const;
+    /** The session file of the folder whose name gave the session its name. A session takes
+        its file's name with every code point that is no character cleaned, so neither a
+        name so cleaned nor one with characters a proposed file name loses finds its file
+        again; nor does an extension in capitals. The proposed file when it is such a file,
+        or when no other file or several give that name. */
+    static juce::File findSessionFile (const juce::File& folder, const juce::String& sessionName, const juce::File& proposed);
 
     void queueNamedFile (const juce::File& proposed, const juce::MemoryBlock& bytes, FileFilterId fileFilterId, bool ask);
     void showQuestion (const juce::String& title, const juce::String& text, int style, const juce::String& name);

@@ -314,45 +314,67 @@ TEST (ProgramConcurrency, CopyingAndComparingTheSamePairFromTwoThreadsDoesNotDea
     EXPECT_EQ (done.load(), 2);
 }
 
-TEST (ProgramName, BytesFromOutsideBecomeNameCharactersOrReplacementCharacters)
+TEST (ProgramName, BytesFromOutsideShowOneStandInForEachCharacterAndStayAsTheyAre)
 {
-    const juce::String replacement = juce::String::charToString ((juce::juce_wchar) 0xfffd);
+    const juce::String q = juce::String::charToString (PX_Program::nameStandIn);
+    const auto yen = juce::String::charToString ((juce::juce_wchar) 0xa5);
     struct Case
     {
+        const char* what;
         std::vector<juce::uint8> bytes;
         juce::String expected;
     };
     const Case cases[] = {
-        { { 'P', 'a', 'd', ' ', '1' }, "Pad 1" },
-        { { 'A', 'B', 0xF0 }, "AB" + replacement },                 // a lead byte at the very end
-        { { 0xF0, 0x9F, 0x98, 0x80 }, replacement + replacement + replacement + replacement },
-        { { 'X', 0, 'Y' }, "X" },                                     // the name ends at a zero byte
-        { { 0xC2, 0xA5, 0x7E, 0x27, 0x01 }, juce::String::charToString ((juce::juce_wchar) 0xa5) + replacement + replacement + replacement },
-        { { 0xC2 }, replacement },                                    // half of a two-byte character
-        { { 0xC2, 0xB4, 'x', 0xCB, 0x86 }, juce::String::charToString ((juce::juce_wchar) 0xb4) + "x" + juce::String::charToString ((juce::juce_wchar) 0x2c6) },
-        { { 0xCB, 'a' }, replacement + "a" },                         // a lead byte without its pair
+        { "plain name", { 'P', 'a', 'd', ' ', '1' }, "Pad 1" },
+        { "the name ends at a zero byte", { 'X', 0, 'Y' }, "X" },
+        { "two-byte name characters", { 0xC2, 0xB4, 'x', 0xCB, 0x86 }, juce::String::charToString ((juce::juce_wchar) 0xb4) + "x" + juce::String::charToString ((juce::juce_wchar) 0x2c6) },
+        { "the three plain characters outside the set, and a control byte", { 0xC2, 0xA5, 0x7E, 0x27, 0x5E, 0x01, 0x7F }, yen + q + q + q + q + q },
+        { "Latin-1 letter", { 'C', 'a', 'f', 0xE9, ' ', 'P', 'a', 'd' }, "Caf" + q + " Pad" },
+        { "UTF-8 letter of another tool", { 'F', 'l', 0xC3, 0xB6, 't', 'e' }, "Fl" + q + "te" },
+        { "UTF-8 four-byte character", { 0xF0, 0x9F, 0x98, 0x80, 'x' }, q + "x" },
+        { "a lead byte at the very end", { 'A', 'B', 0xF0 }, "AB" + q },
+        { "a character cut by the field's end", { 'a', 0xE2, 0x82 }, "a" + q + q },
+        { "a character cut by a zero byte", { 0xC3, 0x00, 'z' }, q },
+        { "half of a name character", { 0xC2 }, q },
+        { "a lead byte without its pair", { 0xCB, 'a' }, q + "a" },
+        { "overlong forms", { 0xC0, 0x80, 0xE0, 0x80, 0x80 }, q + q + q + q + q },
+        { "a surrogate", { 0xED, 0xA0, 0x80 }, q + q + q },
+        { "beyond U+10FFFF", { 0xF4, 0x90, 0x80, 0x80, 0xF5, 0x80 }, q + q + q + q + q + q },
+        { "continuation bytes alone", { 0x80, 0xBF }, q + q },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.expected);
+        SCOPED_TRACE (c.what);
         // Exactly as large as the bytes, so a read beyond them shows under the sanitizers.
         std::unique_ptr<juce::uint8[]> exact (new juce::uint8[c.bytes.size()]);
         std::copy (c.bytes.begin(), c.bytes.end(), exact.get());
         EXPECT_EQ (PX_Program::decodeNameBytes (exact.get(), (int) c.bytes.size()), c.expected);
+
+        // A program with these name bytes shows the same name and keeps its bytes.
+        if (c.bytes.size() <= 10)
+        {
+            juce::MemoryBlock block (256, true);
+            block.copyFrom (c.bytes.data(), 240, c.bytes.size());
+            PX_SingleProgram program (block);
+            program.replaceDataBlock (block, false);
+            EXPECT_EQ (program.getName(), c.expected);
+            juce::MemoryBlock kept;
+            program.getDataBlock (kept);
+            EXPECT_EQ (std::memcmp (kept.begin() + 240, block.begin() + 240, 10), 0);
+        }
     }
 
-    // A field longer than any name of the synthesizer: every byte still counts, and a
-    // field made only of replaced bytes gives three bytes of text for each.
+    // A field longer than any name of the synthesizer: every byte still counts.
     {
         std::vector<juce::uint8> longField (200, 'a');
         longField[150] = '~';
         const auto decoded = PX_Program::decodeNameBytes (longField.data(), (int) longField.size());
-        EXPECT_EQ (decoded, juce::String::repeatedString ("a", 150) + replacement + juce::String::repeatedString ("a", 49));
+        EXPECT_EQ (decoded, juce::String::repeatedString ("a", 150) + q + juce::String::repeatedString ("a", 49));
 
         const std::vector<juce::uint8> allReplaced (200, 0x80);
         EXPECT_EQ (PX_Program::decodeNameBytes (allReplaced.data(), (int) allReplaced.size()),
-                   juce::String::repeatedString (replacement, 200));
+                   juce::String::repeatedString (q, 200));
     }
 
     EXPECT_EQ (PX_Program::decodeNameBytes (nullptr, 10), juce::String());

@@ -181,6 +181,55 @@ TEST_F (FileWriterTest, SkippingAnExistingSessionFileKeepsTheSessionsNameAndEdit
     processor().editorBeingDeleted (window.get());
 }
 
+// The save key writes the session back to the file whose name gave the session its name, and
+// to no other file that merely looks like it; when two files give the same name, which one
+// the session came from is not known, and neither is touched.
+TEST_F (FileWriterTest, TheSaveKeyWritesOnlyTheFileTheSessionNameCameFrom)
+{
+    auto& manager = processor().getApplicationManager();
+    const auto beyond = juce::String::fromUTF8 ("Gig \xf4\x90\x80\x80 set"), beyondToo = juce::String::fromUTF8 ("Gig \xf4\x90\x80\x81 set");
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray present;
+        juce::String sessionName;
+        juce::String written;
+    };
+    const Case cases[] = {
+        { "the look-alike file is another session", { "a:b.ssn", "a_b.ssn" }, "a:b", "a:b.ssn" },
+        { "a clean name finds its own file", { "Song #1.ssn", "Song 1.ssn" }, "Song #1", "Song #1.ssn" },
+        { "two files give the same cleaned name", { beyond + ".ssn", beyondToo + ".ssn" }, juce::String::fromUTF8 ("Gig \xef\xbf\xbd set"),
+          juce::String::fromUTF8 ("Gig \xef\xbf\xbd set.ssn") },
+        { "no file gives the name", { "Other.ssn" }, "Fresh", "Fresh.ssn" },
+    };
+
+    for (int i = 0; i < (int) std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE (c.what);
+        const auto dir = harness.folder().getChildFile ("quick " + juce::String (i));
+        ASSERT_TRUE (dir.createDirectory());
+
+        for (const auto& name : c.present)
+            ASSERT_TRUE (dir.getChildFile (name).replaceWithText ("old"));
+
+        manager.setActiveSessionName (c.sessionName);
+        ASSERT_EQ (manager.getActiveSessionName(), c.sessionName);
+        writer().addSessionFileToSave (dir.getFullPathName(), true);
+        waitUntilIdle();
+
+        EXPECT_TRUE (dir.getChildFile (c.written).existsAsFile());
+        EXPECT_NE (dir.getChildFile (c.written).loadFileAsString(), "old");
+
+        for (const auto& name : c.present)
+            EXPECT_TRUE (name == c.written || dir.getChildFile (name).loadFileAsString() == "old") << name;
+
+        EXPECT_EQ (dir.findChildFiles (juce::File::findFiles, false).size(), c.present.size() + (c.present.contains (c.written) ? 0 : 1));
+        EXPECT_EQ (manager.getActiveSessionName(), c.sessionName);
+    }
+}
+
 TEST_F (FileWriterTest, MultiFileRoundTripKeepsPartsAndSplitter)
 {
     auto& multi = processor().getMultiProgram (2);

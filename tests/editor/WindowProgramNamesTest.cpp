@@ -1,0 +1,341 @@
+// Names that come from other tools' files, as a musician meets them in the window: a bank
+// whose names hold bytes outside the synthesizer's name characters, loaded by a double click
+// in the file browser, shown in the list, the info area and the rename dialog, and saved with
+// the list's own menu; and a session loaded from a file whose name the session name cannot
+// spell, saved again with ctrl + S where a click put the keyboard focus. Every event goes
+// through the window's peer.
+
+#include <gtest/gtest.h>
+
+#include "controls/display/PX_InfoControl.h"
+#include "core/interfaces/IfcProcessor.h"
+#include "core/programs/PX_Program.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "editor/lists/PX_ProgramManagerListBox.h"
+#include "editor/panels/PX_FileListComponent.h"
+#include "editor/panels/PX_FileManagerComponent.h"
+#include "editor/window/PX_Editor.h"
+#include "librarian/files/FileFixtures.h"
+#include "librarian/files/PX_FileManager.h"
+#include "librarian/files/PX_FileWriteFormat.h"
+#include "librarian/files/PX_ProgramFileFormat.h"
+#include "librarian/files/PX_HL_FileReader.h"
+#include "librarian/files/PX_HL_FileWriter.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "services/dialogs/PX_Dialog.h"
+#include "services/dialogs/PX_DialogHandler.h"
+#include "support/ProcessorHarness.h"
+#include "support/WindowInput.h"
+
+namespace
+{
+    constexpr int nameFieldStart = 240, nameFieldLength = 10;
+
+    /** A Single dump whose ten name bytes are the given ones, zero-padded. */
+    juce::MemoryBlock dumpNamed (const std::vector<juce::uint8>& name, int number)
+    {
+        auto d = fileFixtures::dump (0x10, number, 267, 1, number);
+        auto* data = static_cast<juce::uint8*> (d.getData()) + 9;
+
+        for (int i = 0; i < nameFieldLength; ++i)
+            data[nameFieldStart + i] = i < (int) name.size() ? name[(size_t) i] : 0;
+
+        return d;
+    }
+
+    /** The window of an instance on the screen, its file browser over a folder of its own. */
+    struct NamesWindow
+    {
+        ProcessorHarness harness;
+        std::unique_ptr<PX_Editor> window;
+        WindowInput input;
+        juce::File folder;
+
+        NamesWindow()
+        {
+            folder = harness.folder().getChildFile ("from other tools");
+            folder.createDirectory();
+            harness.manager().activateMultiProgram (0);
+            harness.manager().setEditMode (0);
+            window.reset (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
+            window->addToDesktop (0);
+            window->setVisible (true);
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return window->isShowing() && window->getPeer() != nullptr; }));
+        }
+
+        ~NamesWindow()
+        {
+            ifc().getDialogHandler().killDialog();
+            harness.processor().editorBeingDeleted (window.get());
+            window.reset();
+            ProcessorHarness::pump (10);
+        }
+
+        PX_AudioProcessor& ifc() { return harness.processor(); }
+        PX_FileListComponent& files() { return window->getFileManagerComponent()->getFileList(); }
+        PX_ProgramManagerListBox& singles() { return *window->getProgramManagerListBox(); }
+
+        static juce::Point<int> rowSpot (juce::ListBox& list, int row)
+        {
+            list.scrollToEnsureRowIsOnscreen (row);
+            return list.getRowPosition (row, true).getCentre();
+        }
+
+        /** The file type's button clicked, and the browser lists the folder's files of the type
+            (pattern) whole: the list box takes its rows from a notice the reading thread posts,
+            so wait for the last row. */
+        testing::AssertionResult showFiles (const char* typeButton, const juce::String& pattern)
+        {
+            auto* button = window->findButton (typeButton);
+
+            if (button == nullptr)
+                return testing::AssertionFailure() << "no button " << typeButton;
+
+            if (auto clicked = input.click (*button); ! clicked)
+                return clicked;
+
+            auto& model = ifc().getFileManager();
+            model.setRoot (folder);
+            int expected = 0;
+
+            for (const auto& f : folder.findChildFiles (juce::File::findFiles, false))
+                expected += f.getFileName().matchesWildcard (pattern, true) ? 1 : 0;
+
+            if (! ProcessorHarness::pumpUntil ([&] {
+                    const int last = files().getNumRows() - 1;
+                    const auto lastRow = files().getRowPosition (last, true).getCentre();
+                    return model.getCurrentFolder() == folder && ! model.getDirectoryList().isStillLoading()
+                           && model.getDirectoryList().getNumFiles() == expected && files().getNumRows() == expected
+                           && (last < 0 || files().getRowContainingPosition (lastRow.x, lastRow.y) == last);
+                }))
+                return testing::AssertionFailure() << "the browser does not list the folder's " << expected << " files";
+
+            return testing::AssertionSuccess();
+        }
+
+        int fileRow (const juce::File& file)
+        {
+            auto& list = ifc().getFileManager().getDirectoryList();
+
+            for (int i = 0; i < files().getNumRows(); ++i)
+                if (list.getFile (i) == file)
+                    return i;
+
+            return -1;
+        }
+
+        /** A double click on the file's row, then OK on the reader's question. */
+        testing::AssertionResult open (const juce::File& file)
+        {
+            // A file written since the listing shows once the browser has read the folder anew.
+            auto& list = ifc().getFileManager().getDirectoryList();
+            int row = -1;
+
+            if (! ProcessorHarness::pumpUntil ([&] {
+                    row = fileRow (file);
+                    return row >= 0 && ! list.isStillLoading() && files().getNumRows() == list.getNumFiles();
+                }))
+                return testing::AssertionFailure() << "the browser does not list " << file.getFileName();
+
+            if (auto clicked = input.doubleClick (files(), rowSpot (files(), row)); ! clicked)
+                return clicked;
+
+            PX_Dialog* question = nullptr;
+
+            if (! ProcessorHarness::pumpUntil ([&] {
+                    question = dynamic_cast<PX_Dialog*> (ifc().getFileReader().getListener().getDialog());
+                    return question != nullptr && question->isShowing() && question->getOkButton()->isShowing();
+                }))
+                return testing::AssertionFailure() << "no question about " << file.getFileName();
+
+            if (auto clicked = input.click (*question->getOkButton()); ! clicked)
+                return clicked;
+
+            if (! ProcessorHarness::pumpUntil ([&] {
+                    return ! ifc().getFileReader().isRunning() && ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
+                }))
+                return testing::AssertionFailure() << file.getFileName() << " is not loaded";
+
+            return testing::AssertionSuccess();
+        }
+
+        juce::Array<juce::File> filesIn (const juce::String& pattern)
+        {
+            auto found = folder.findChildFiles (juce::File::findFiles, false, pattern);
+            found.sort();
+            return found;
+        }
+    };
+
+    /** A character every file system and the file browser take, as a file made from a program
+        name may hold it. */
+    bool fileSafe (juce::juce_wchar c)
+    {
+        return juce::CharacterFunctions::isLetterOrDigit (c) || juce::String (" !#$%&()+,-.;=@[]_`{}").containsChar (c)
+               || c == 0xb4 || c == 0xa5 || c == 0x2c6;
+    }
+}
+
+TEST (WindowProgramNames, NamesFromOtherToolsShowOneStandInEverywhereAndSaveUnderSafeFileNames)
+{
+    NamesWindow w;
+    const auto q = juce::String::charToString (PX_Program::nameStandIn);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::uint8> bytes;
+        juce::String shown;
+        const char* fileName;
+    };
+    const Case cases[] = {
+        { "apostrophe", { 'B', 'o', 'b', '\'', 's', ' ', 'P', 'a', 'd' }, "Bob" + q + "s Pad", "Bob_s Pad.sng" },
+        { "tilde and circumflex", { '~', 'S', 'w', 'e', 'e', 'p', '^', 'U', 'p', '~' }, q + "Sweep" + q + "Up" + q, "_Sweep_Up_.sng" },
+        { "control bytes", { 0x01, 'C', 't', 'l', 0x7f, ' ', ' ', ' ', ' ', ' ' }, q + "Ctl" + q + "     ", "_Ctl_.sng" },
+        { "Latin-1 letter", { 'C', 'a', 'f', 0xe9, ' ', 'K', 'e', 'y', 's' }, "Caf" + q + " Keys", "Caf_ Keys.sng" },
+        { "UTF-8 letter", { 'F', 'l', 0xc3, 0xb6, 't', 'e' }, "Fl" + q + "te", "Fl_te.sng" },
+        { "nothing but such bytes", std::vector<juce::uint8> (10, 0xff), juce::String::repeatedString (q, 10), "__________.sng" },
+    };
+    const int count = (int) std::size (cases);
+
+    juce::MemoryBlock bank;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto d = dumpNamed (cases[i].bytes, i);
+        bank.append (d.getData(), d.getSize());
+    }
+    const auto bankFile = w.folder.getChildFile ("other tool.syx");
+    ASSERT_TRUE (bankFile.replaceWithData (bank.getData(), bank.getSize()));
+
+    // The bank loaded by a double click, into the Single list from its first row.
+    ASSERT_TRUE (w.showFiles ("btnShowSysEx", "*.syx"));
+    ASSERT_TRUE (w.input.click (w.singles(), NamesWindow::rowSpot (w.singles(), 0)));
+    ASSERT_TRUE (w.open (bankFile));
+
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE (cases[i].what);
+        const auto& single = w.ifc().getSingleProgram (i);
+        // The row draws the program's name.
+        EXPECT_EQ (single.getName(), cases[i].shown);
+        juce::MemoryBlock data;
+        single.getDataBlock (data);
+        EXPECT_EQ (std::memcmp (data.begin() + nameFieldStart, static_cast<const char*> (bank.getData()) + i * 267 + 9 + nameFieldStart, nameFieldLength), 0)
+            << "the name's bytes stay as they came";
+    }
+
+    // The info area shows the same name once the program is active (a double click on it)...
+    ASSERT_TRUE (w.input.doubleClick (w.singles(), NamesWindow::rowSpot (w.singles(), 3)));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.harness.manager().getActiveSingleProgramId() == 3; }));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.window->getProgramField().getLabelText (0) == "Singleprogram: A003 " + cases[3].shown; }))
+        << w.window->getProgramField().getLabelText (0);
+
+    // ... and so does the rename dialog, opened from the list's menu; Cancel keeps the bytes.
+    ASSERT_TRUE (w.input.rightClick (w.singles(), NamesWindow::rowSpot (w.singles(), 4)));
+    ASSERT_TRUE (w.input.chooseFromMenu ({ "Edit name or comment" }));
+    PX_Dialog* rename = nullptr;
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+        return (rename = dynamic_cast<PX_Dialog*> (w.ifc().getDialogHandler().getDialogComponent())) != nullptr && rename->isShowing();
+    }));
+    EXPECT_EQ (rename->getNameEditor().getText(), cases[4].shown);
+    ASSERT_TRUE (w.input.click (*rename->getCancelButton()));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.ifc().getDialogHandler().getDialogComponent() == nullptr; }));
+    EXPECT_EQ (w.ifc().getSingleProgram (4).getName(), cases[4].shown);
+
+    // Every row selected with the mouse, Single files shown, and the list's "Save Single file".
+    ASSERT_TRUE (w.showFiles ("btnShowSingle", "*.sng"));
+    ASSERT_TRUE (w.input.click (w.singles(), NamesWindow::rowSpot (w.singles(), 0)));
+    ASSERT_TRUE (w.input.click (w.singles(), NamesWindow::rowSpot (w.singles(), count - 1), juce::ModifierKeys::shiftModifier));
+    ASSERT_EQ (w.singles().getNumSelectedRows(), count);
+    ASSERT_TRUE (w.input.rightClick (w.singles(), NamesWindow::rowSpot (w.singles(), 0)));
+    ASSERT_TRUE (w.input.chooseFromMenu ({ "Save Single file" }));
+    PX_Dialog* question = nullptr;
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+        return (question = dynamic_cast<PX_Dialog*> (w.ifc().getDialogHandler().getDialogComponent())) != nullptr && question->getOkButton()->isShowing();
+    }));
+    ASSERT_TRUE (w.input.click (*question->getOkButton()));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+        return w.ifc().getDialogHandler().getDialogComponent() == nullptr && ! w.ifc().getFileWriter().isRunning() && w.filesIn ("*.sng").size() == count;
+    })) << w.filesIn ("*.sng").size() << " files";
+
+    juce::StringArray written;
+    for (const auto& f : w.filesIn ("*.sng"))
+        written.add (f.getFileName());
+
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE (cases[i].what);
+        EXPECT_TRUE (written.contains (cases[i].fileName)) << written.joinIntoString (" | ");
+    }
+
+    for (const auto& name : written)
+        for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+            EXPECT_TRUE (fileSafe (*p)) << name << ": U+" << juce::String::toHexString ((int) *p);
+
+    // A saved file holds the program's own bytes, name field included.
+    juce::MemoryBlock fileBytes;
+    ASSERT_TRUE (w.folder.getChildFile (cases[5].fileName).loadFileAsData (fileBytes));
+    PX_ProgramFileFormat::SingleFile saved;
+    ASSERT_EQ (PX_ProgramFileFormat::readSingleFile (fileBytes.getData(), fileBytes.getSize(), saved), "");
+    ASSERT_EQ (saved.single.data.getSize(), (size_t) PX_ProgramFileFormat::programSize);
+    EXPECT_EQ (std::memcmp (static_cast<const char*> (saved.single.data.getData()) + nameFieldStart, cases[5].bytes.data(), nameFieldLength), 0);
+}
+
+TEST (WindowProgramNames, TheSaveKeyWritesTheSessionBackToTheFileItCameFrom)
+{
+    NamesWindow w;
+    // ctrl + S as the window system reports it: the letter with its control character.
+    const juce::KeyPress saveKey ('s', juce::ModifierKeys::ctrlModifier, (juce::juce_wchar) 0x13);
+
+    struct Case
+    {
+        const char* what;
+        juce::String fileName;
+        juce::String sessionName;
+    };
+    const Case cases[] = {
+        { "a code point beyond U+10FFFF, cleaned on entry", juce::String::fromUTF8 ("Gig \xf4\x90\x80\x80 set.ssn"), juce::String::fromUTF8 ("Gig \xef\xbf\xbd set") },
+        { "a surrogate, cleaned on entry", juce::String::fromUTF8 ("Live \xed\xa0\x80.ssn"), juce::String::fromUTF8 ("Live \xef\xbf\xbd") },
+        { "characters a legal file name drops", "Song #1, live.ssn", "Song #1, live" },
+        { "characters other systems refuse", "Take: two?.ssn", "Take: two?" },
+        { "the extension in capitals", "Upper.SSN", "Upper" },
+    };
+
+    juce::MemoryBlock binary;
+    w.harness.manager().getSessionDataAsBinary (binary);
+    const auto sessionBytes = PX_FileWriteFormat::writeSessionFile (binary);
+
+    for (const auto& c : cases)
+        ASSERT_TRUE (w.folder.getChildFile (c.fileName).replaceWithData (sessionBytes.getData(), sessionBytes.getSize())) << c.what;
+
+    ASSERT_TRUE (w.showFiles ("btnShowSession", "*.ssn"));
+    const auto before = w.filesIn ("*");
+    ASSERT_EQ (before.size(), (int) std::size (cases));
+
+    for (int i = 0; i < (int) std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE (c.what);
+        const auto file = w.folder.getChildFile (c.fileName);
+
+        ASSERT_TRUE (w.open (file));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.window->getSessionField().getLabelText (0) == "Session: " + c.sessionName; }))
+            << w.window->getSessionField().getLabelText (0);
+
+        // An edit, then the save key where a click on the program list put the focus.
+        const auto mark = "Saved " + juce::String (i);
+        w.ifc().getSingleProgram (7).setName (mark);
+        w.harness.manager().setSessionEditState (true);
+        ASSERT_TRUE (w.input.click (w.singles(), NamesWindow::rowSpot (w.singles(), 2)));
+        ASSERT_TRUE (w.input.press (saveKey));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! w.harness.manager().isSessionEdited() && ! w.ifc().getFileWriter().isRunning(); }));
+
+        EXPECT_EQ (w.filesIn ("*"), before) << "no new file";
+        juce::MemoryBlock written;
+        ASSERT_TRUE (file.loadFileAsData (written));
+        EXPECT_NE (std::string (static_cast<const char*> (written.getData()), written.getSize()).find (mark.toStdString()), std::string::npos)
+            << "the session's own file holds the edit";
+        EXPECT_EQ (w.harness.manager().getActiveSessionName(), c.sessionName);
+        EXPECT_EQ (w.ifc().getDialogHandler().getDialogComponent(), nullptr) << "nothing asked, nothing failed";
+    }
+}
