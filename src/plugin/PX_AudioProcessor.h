@@ -201,8 +201,12 @@ public:
     // Defined in PX_AudioProcessorHost.cpp.
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
+    /** Hands the host silence in every channel of the block: the plug-in makes no sound. */
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    /** Silence as well; the host's MIDI is left as it came. */
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
@@ -236,6 +240,8 @@ private:
     // Hands the settings record's clock and time-code choices to the two sync generators.
     void applySyncSettings();
     void restoreSettingsElement (const juce::XmlElement* element, int& activeSingle, int& activeMulti, int& activePart);
+    /** Zeroes every sample of every channel; audio thread, no allocation. */
+    static void writeSilence (juce::AudioBuffer<float>& audio) noexcept;
     /** The host's MIDI input handled, then the messages queued for the host added. */
     void exchangeHostMidi (juce::MidiBuffer& midi, int numSamples);
     /** Activates the programs through their lists, as the end of a restore does. */

@@ -327,9 +327,21 @@ void PX_AudioProcessor::releaseResources()
     appManager.getMidiKeyboardState().reset();
 }
 
+void PX_AudioProcessor::writeSilence (juce::AudioBuffer<float>& audio) noexcept
+{
+    // Every channel, sample by sample, whatever the buffer believes it holds: a wrapper's
+    // buffer may refer to memory the host or the wrapper wrote without telling it.
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        juce::FloatVectorOperations::clear (audio.getWritePointer (channel), audio.getNumSamples());
+}
+
 void PX_AudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
-    // The audio is neither read nor written: the plug-in makes no sound.
+    // The plug-in makes no sound, but the host's buffer comes in holding whatever was there
+    // before (its last block, a wrapper's scratch memory): left alone, that is what the host
+    // plays. So every block goes back silent, first, whichever way it returns.
+    writeSilence (audio);
+
     auto* head = getPlayHead();
     const auto sampleRate = getSampleRate();
     const auto numSamples = audio.getNumSamples();
@@ -418,6 +430,13 @@ void PX_AudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::Mid
         if (keepAliveFlag.compare_exchange_strong (expected, 0))
             midi.addEvent (keepAliveMessage, 0);
     }
+}
+
+void PX_AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer&)
+{
+    // Bypassed, the host's MIDI passes as it came, as the framework's own bypass leaves it;
+    // the audio is silent as in every other block, whatever buses the host gave.
+    writeSilence (audio);
 }
 
 void PX_AudioProcessor::exchangeHostMidi (juce::MidiBuffer& midi, int numSamples)
