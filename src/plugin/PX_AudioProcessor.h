@@ -220,8 +220,6 @@ public:
     /** Queues the value as host automation unless it equals what the control holds. */
     void setVstParameter (int vstIndex, float hostValue);
     juce::String getVstParameterName (int vstIndex);
-    /** The control's current value as display text with two decimals. */
-    juce::String getVstParameterText (int vstIndex);
     /** A host value of that control as the window's value field shows it (a value name, or
         the number counted from the control's minimum). */
     juce::String getVstParameterTextForValue (int vstIndex, float hostValue);

@@ -289,15 +289,6 @@ juce::String PX_AudioProcessor::getVstParameterName (int vstIndex)
     return controls.get (vstIndex).automationName;
 }
 
-juce::String PX_AudioProcessor::getVstParameterText (int vstIndex)
-{
-    if ((unsigned int) vstIndex >= (unsigned int) controls.numSingleAndMultiControls)
-        return {};
-
-    const auto midi = (int) (appManager.getParameterValue (vstIndex) & 0xff);
-    return juce::String (appManager.midiValueToDoubleValue (vstIndex, midi), 2);
-}
-
 juce::String PX_AudioProcessor::getVstParameterTextForValue (int vstIndex, float hostValue)
 {
     if ((unsigned int) vstIndex >= (unsigned int) controls.numSingleAndMultiControls)
