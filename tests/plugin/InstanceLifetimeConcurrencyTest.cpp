@@ -35,9 +35,9 @@ namespace
 
     void holdAtTheLateStage (PX_AudioProcessor::LifeStage stage)
     {
-        // The destruction holds the message thread out from its first step, so what the count
-        // says here holds for the whole destruction. A check the message thread ran before the
-        // host's thread got there ran on a whole instance.
+        // The destruction stops the link check as its first step (one under way is let end),
+        // so what the count says here holds for the whole destruction. A check the message
+        // thread ran before the host's thread got there ran on a whole instance.
         if (stage == PX_AudioProcessor::LifeStage::destroying)
             linkChecksWhenDestructionHeld.store (linkChecksSoFar());
 
