@@ -143,11 +143,7 @@ void PX_ApplicationManager::handleMessage (const juce::Message& message)
     const PX_CallbackGate::Entry entry (root.getMessageThreadGate());
     auto* m = dynamic_cast<const PX_Message*> (&message);
 
-    if (! entry)
-        return;
-
-
-    if (m == nullptr)
+    if (! entry || m == nullptr)
         return;
 
     const int index = m->getIndex();
