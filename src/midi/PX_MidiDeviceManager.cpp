@@ -29,30 +29,54 @@ PX_MidiDeviceManager::PX_MidiDeviceManager (PX_MidiInputCallback* callback, PX_S
                                   + (numLost == 1 ? " message of its MIDI input was lost." : " messages of its MIDI input were lost."));
     });
 
-    hostInput.addChangeListener (this);
-    hostOutput.addChangeListener (this);
-
     for (int i = 0; i < inputNames.size() - 1; ++i)
     {
-        auto port = std::make_unique<PX_MidiInput> (callback, inputDevices);
-        port->addChangeListener (this);
-        inputs.emplace (i, std::move (port));
+        inputs.emplace (i, std::make_unique<PX_MidiInput> (callback, inputDevices));
         inputOpenCounts.push_back (0);
     }
 
     for (int i = 0; i < outputNames.size() - 1; ++i)
     {
-        auto port = std::make_unique<PX_MidiOutput> (outputDevices);
-        port->addChangeListener (this);
-        outputs.emplace (i, std::move (port));
+        outputs.emplace (i, std::make_unique<PX_MidiOutput> (outputDevices));
         outputOpenCounts.push_back (0);
     }
-
-    keyboardInput.addChangeListener (this);
 }
 
 PX_MidiDeviceManager::~PX_MidiDeviceManager()
 {
+    stopListening();
+
+    // The members then go in reverse order: keyboard input, host output, host input,
+    // the outputs (each thread stopped, its device deleted) and the inputs.
+}
+
+void PX_MidiDeviceManager::startListening()
+{
+    if (listening)
+        return;
+
+    listening = true;
+    hostInput.addChangeListener (this);
+    hostOutput.addChangeListener (this);
+
+    for (auto& [index, port] : inputs)
+        port->addChangeListener (this);
+
+    for (auto& [index, port] : outputs)
+        port->addChangeListener (this);
+
+    keyboardInput.addChangeListener (this);
+    statusGate.open();
+}
+
+void PX_MidiDeviceManager::stopListening()
+{
+    statusGate.close();
+
+    if (! listening || ! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    listening = false;
     keyboardInput.removeChangeListener (this);
     hostOutput.removeChangeListener (this);
     hostInput.removeChangeListener (this);
@@ -62,9 +86,6 @@ PX_MidiDeviceManager::~PX_MidiDeviceManager()
 
     for (auto& [index, port] : inputs)
         port->removeChangeListener (this);
-
-    // The members then go in reverse order: keyboard input, host output, host input,
-    // the outputs (each thread stopped, its device deleted) and the inputs.
 }
 
 //==============================================================================
@@ -219,6 +240,11 @@ int PX_MidiDeviceManager::getOutputDeviceFilter (int index) const
 //==============================================================================
 void PX_MidiDeviceManager::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    const PX_CallbackGate::Entry entry (statusGate);
+
+    if (! entry)
+        return;
+
     const PX_StatusBroadcaster* port = nullptr;
     juce::String prefix;
     bool isInput = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/bus/PX_MessageBroadcaster.h"
+#include "core/utils/PX_CallbackGate.h"
 #include "midi/PX_HostMidiOutput.h"
 #include "midi/PX_MidiInput.h"
 #include "midi/PX_MidiInputCallback.h"
@@ -23,17 +24,26 @@ class PX_SettingsState;
     several roles may share one device, and so one port: every open is counted, and a port
     closes when the last of its opens is closed.
 
-    Threads: construction, destruction, opening, closing and the change callback run on the
-    message thread. The port maps never change after construction, so the send operations
-    (queue thread, SysEx job thread, message thread, audio thread) find their port without
-    a lock; the ports order their producers themselves. The host input hands the host's
-    blocks to its own thread, "Host MIDI Input", which calls the input callback. */
+    Threads: opening, closing, startListening and the change callback run on the message
+    thread; construction, destruction and stopListening on whichever thread the host builds
+    or deletes the instance on. The port maps never change after construction, so the send
+    operations (queue thread, SysEx job thread, message thread, audio thread) find their
+    port without a lock; the ports order their producers themselves. The host input hands
+    the host's blocks to its own thread, "Host MIDI Input", which calls the input callback. */
 class PX_MidiDeviceManager : public PX_MessageBroadcaster,
                              public juce::ChangeListener
 {
 public:
     PX_MidiDeviceManager (PX_MidiInputCallback* callback, PX_SettingsState& settings);
     ~PX_MidiDeviceManager() override;
+
+    /** From now on the ports' status changes become activity messages. Message thread: the
+        framework's change broadcasters take their listeners there only, and an owner built
+        on another thread calls this once it is whole. */
+    void startListening();
+    /** No status change reaches this manager any more. Any thread; the registrations are
+        undone only on the message thread, elsewhere they go with the ports. */
+    void stopListening();
 
     /** Opens the system input or output of that index, or counts one more open of a port
         already open. Null for the "Disabled" index, a negative index or one outside the
@@ -103,6 +113,8 @@ private:
     PX_HostMidiOutput hostOutput;
     PX_MidiInput keyboardInput;
     std::vector<int> inputOpenCounts, outputOpenCounts;   // message thread only
+    bool listening = false;                                // message thread only
+    PX_CallbackGate statusGate;                            // open while listening
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_MidiDeviceManager)
 };

@@ -1,10 +1,10 @@
 #include "midi/PX_StatusBroadcaster.h"
 #include "midi/PX_MidiMessageUtils.h"
 
-PX_StatusBroadcaster::~PX_StatusBroadcaster()
-{
-    removeAllChangeListeners();
-}
+// The listeners go with the broadcaster: removing them here would break the framework's rule
+// that listeners change on the message thread only, for an instance the host deletes on its
+// own thread; its listener has stopped hearing before any port goes.
+PX_StatusBroadcaster::~PX_StatusBroadcaster() = default;
 
 void PX_StatusBroadcaster::updateStatusInformation (const juce::String& newText)
 {

@@ -457,7 +457,16 @@ PX_MessageBroadcaster& PX_ApplicationManager::getPartSoloResetter()      { retur
 
 void PX_ApplicationManager::postMessageToAppManager (juce::Message* message) const
 {
-    const_cast<PX_ApplicationManager*> (this)->postMessage (message);
+    // Through the instance's gate rather than the framework's posting to a message listener,
+    // whose check that the listener still exists races with a host deleting the instance on
+    // its own thread.
+    const juce::Message::Ptr owned (message);
+    auto* self = const_cast<PX_ApplicationManager*> (this);
+
+    juce::MessageManager::callAsync ([self, owned, token = root.getMessageThreadGate().getToken()] {
+        if (const PX_CallbackGate::Entry entry { token })
+            self->handleMessage (*owned);
+    });
 }
 
 // clang-format off

@@ -145,6 +145,16 @@ public:
     void handleMessage (const juce::Message& message) override;
 
     //==============================================================================
+    /** From now on the manager hears the change notices of the programs it activates (the
+        active Single, the active Multi and its parts), starting with those active now, and
+        catches up on a change they made meanwhile. Message thread: the processor's start
+        of its message-thread work. */
+    void startListeningToPrograms();
+    /** Hears no program any more. Any thread (the processor's destructor); the
+        registrations are undone only on the message thread, elsewhere they go with the
+        programs. */
+    void stopListeningToPrograms();
+
     /** Called by the processor's destructor: writes edited values back, deletes the queue. */
     void prepareShutdown();
 
@@ -248,6 +258,10 @@ private:
     std::atomic<bool> multiShareLoaded { false };
 
     juce::CriticalSection managerLock;
+    // Whether activations subscribe to the programs' change notices; guarded by the manager
+    // lock. Off until the processor's message-thread work starts, so an instance built on a
+    // host's thread registers nothing with the framework's broadcasters there.
+    bool listensToPrograms = false;
 
     // Positions of the controls read on every event (the catalogue never changes once built),
     // so the "Queue Thread" and the audio thread do not search the catalogue each time.

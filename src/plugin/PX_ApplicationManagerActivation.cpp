@@ -8,6 +8,7 @@
 #include "librarian/operations/PX_BatchProcessor.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_AudioProcessor.h"
 #include "plugin/PX_ParameterRouter.h"
 
 #include "catalogue/PX_HLControls.h"
@@ -115,7 +116,8 @@ int PX_ApplicationManager::activateSingleProgram (int index)
                 valueQueueManager->readFromQueueToSingleProgram (block, old);
         }
 
-        oldSingle.removeChangeListener (this);
+        if (listensToPrograms)
+            oldSingle.removeChangeListener (this);
     }
 
     if (index < 0)
@@ -139,7 +141,8 @@ int PX_ApplicationManager::activateSingleProgram (int index)
         undoClear.clear (index);
     }
 
-    single.addChangeListener (this);
+    if (listensToPrograms)
+        single.addChangeListener (this);
 
     juce::MemoryBlock block;
     downloadValues (block);
@@ -173,12 +176,13 @@ int PX_ApplicationManager::activateMultiProgram (int index)
                 valueQueueManager->readFromQueueToMultiProgram (block, old, juce::Range<int> (1, numParts + 1));
         }
 
-        oldMulti.removeChangeListener (this);
+        if (listensToPrograms)
+            oldMulti.removeChangeListener (this);
     }
 
     if (index < 0)
     {
-        if (old >= 0)
+        if (old >= 0 && listensToPrograms)
             for (int p = 0; p < numParts; ++p)
                 processor.getMultipartProgram (p, old).removeChangeListener (this);
 
@@ -200,11 +204,12 @@ int PX_ApplicationManager::activateMultiProgram (int index)
         undoClear.clear (index);
     }
 
-    multi.addChangeListener (this);
+    if (listensToPrograms)
+        multi.addChangeListener (this);
 
     for (int p = 0; p < numParts; ++p)
     {
-        if (old >= 0)
+        if (old >= 0 && listensToPrograms)
             processor.getMultipartProgram (p, old).removeChangeListener (this);
 
         auto& part = processor.getMultipartProgram (p, index);
@@ -212,7 +217,8 @@ int PX_ApplicationManager::activateMultiProgram (int index)
         if (part.isLocked())
             part.revertChanges();
 
-        part.addChangeListener (this);
+        if (listensToPrograms)
+            part.addChangeListener (this);
     }
 
     juce::MemoryBlock block;
@@ -227,8 +233,72 @@ int PX_ApplicationManager::activateMultiProgram (int index)
 }
 
 //==============================================================================
+void PX_ApplicationManager::startListeningToPrograms()
+{
+    std::vector<juce::ChangeBroadcaster*> active;
+
+    {
+        const juce::ScopedLock sl (managerLock);
+
+        if (listensToPrograms)
+            return;
+
+        listensToPrograms = true;
+        const int single = getActiveSingleProgramId();
+        const int multi = getActiveMultiProgramId();
+
+        if (single >= 0)
+            active.push_back (&processor.getSingleProgram (single).getChangeBroadcaster());
+
+        if (multi >= 0)
+        {
+            active.push_back (&processor.getMultiProgram (multi).getChangeBroadcaster());
+
+            for (int p = 0; p < processor.getNumMultiparts(); ++p)
+                active.push_back (&processor.getMultipartProgram (p, multi).getChangeBroadcaster());
+        }
+
+        for (auto* broadcaster : active)
+            broadcaster->addChangeListener (this);
+    }
+
+    // What changed in them before they were heard refills the queue now, as a notice would.
+    for (auto* broadcaster : active)
+        changeListenerCallback (broadcaster);
+}
+
+void PX_ApplicationManager::stopListeningToPrograms()
+{
+    const juce::ScopedLock sl (managerLock);
+
+    if (listensToPrograms && juce::MessageManager::existsAndIsCurrentThread())
+    {
+        const int single = getActiveSingleProgramId();
+        const int multi = getActiveMultiProgramId();
+
+        if (single >= 0)
+            processor.getSingleProgram (single).removeChangeListener (this);
+
+        if (multi >= 0)
+        {
+            processor.getMultiProgram (multi).removeChangeListener (this);
+
+            for (int p = 0; p < processor.getNumMultiparts(); ++p)
+                processor.getMultipartProgram (p, multi).removeChangeListener (this);
+        }
+    }
+
+    listensToPrograms = false;
+}
+
 void PX_ApplicationManager::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    // Not while the instance is built or deleted on a host's thread.
+    const PX_CallbackGate::Entry entry (root.getMessageThreadGate());
+
+    if (! entry)
+        return;
+
     // The manager hears only the programs it subscribed to on activation: the active Single,
     // the active Multi and that Multi's parts. The broadcaster therefore tells by itself which
     // of them changed, and a part its number, with no test of the program's type.

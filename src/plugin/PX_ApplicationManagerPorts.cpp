@@ -2,6 +2,7 @@
 // time-code outputs), the host ports' filters and the posted requests to open them.
 
 #include "plugin/PX_ApplicationManager.h"
+#include "plugin/PX_AudioProcessor.h"
 
 #include "core/bus/PX_Message.h"
 #include "core/programs/PX_SettingsState.h"
@@ -139,9 +140,10 @@ void PX_ApplicationManager::setHostOutputFilter (int flags)
 //==============================================================================
 void PX_ApplicationManager::handleMessage (const juce::Message& message)
 {
+    const PX_CallbackGate::Entry entry (root.getMessageThreadGate());
     auto* m = dynamic_cast<const PX_Message*> (&message);
 
-    if (m == nullptr)
+    if (! entry || m == nullptr)
         return;
 
     const int index = m->getIndex();

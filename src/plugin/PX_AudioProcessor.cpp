@@ -11,6 +11,16 @@ PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       settingsFolderName (folderName.removeCharacters ("\""))
 {
+    // The reports of the instance's job threads and the manager's bus messages reach the
+    // instance's own members on the message thread: only while it is whole.
+    const auto gate = messageThreadGate.getToken();
+
+    for (auto* jobs : { &sysexDumpManager.getJobThread(), &linker.getWorker(),
+                        static_cast<PX_CallbackThread*> (&fileReader), static_cast<PX_CallbackThread*> (&fileWriter) })
+        jobs->setDeliveryGate (gate);
+
+    appManager.setDeliveryGate (gate);
+
     createHostParameters();
     clipboardManager.setTheme (&appManager.getHLLookAndFeel());
 
@@ -40,13 +50,35 @@ PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName)
     // queue's change notice tells it where they went.
     rememberHostParameterValues();
 
-    startMessageThreadWork();
-    releaseMessageThread();
+    // Whole now. A host notice that reached the closed gate meanwhile was dropped with its
+    // slot still marked pending, which would coalesce every later notice of that control
+    // into nothing; the values it carried are the ones just remembered as known.
+    messageThreadGate.open();
+
+    for (int i = 0; i < controls.numSingleAndMultiControls; ++i)
+        pendingHostNotices[(size_t) i].pending.store (false);
+
+    // Never waits for the message thread: a host that builds on a worker may keep its own
+    // message thread waiting for it meanwhile. A destructor that comes first closes the
+    // gate, and the posted start does nothing.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        startMessageThreadWork();
+    }
+    else
+    {
+        juce::MessageManager::callAsync ([this, token = messageThreadGate.getToken()] {
+            if (const PX_CallbackGate::Entry entry { token })
+                startMessageThreadWork();
+        });
+    }
 }
 
 PX_AudioProcessor::~PX_AudioProcessor()
 {
-    holdMessageThread();
+    // Before anything goes, and without waiting for the message thread: a callback already
+    // running there is let finish, none starts afterwards.
+    messageThreadGate.close();
     stopMessageThreadWork();
 
     saveLocalSettings();
@@ -149,27 +181,53 @@ void PX_AudioProcessor::fillProgramStores()
 void PX_AudioProcessor::startMessageThreadWork()
 {
     // Each of these reaches the instance on the message thread: the first link check, the
-    // file browser's listing and its change notices, the queue's change notice and the
-    // keep-alive timer.
+    // file browser's listing and its change notices, the ports' and the active programs'
+    // change notices, the queue's change notice and the keep-alive timer. The framework's
+    // change broadcasters take their listeners on the message thread only.
     linker.start();
     fileManager.start();
+    midiDeviceManager.startListening();
+    appManager.startListeningToPrograms();
 
     if (auto* queue = appManager.getValueQueue())
         queue->addChangeListener (this);
 
     if (PX_HostIdentity::isAbletonLive())
         startTimer (keepAliveIntervalMs);
+
+    messageThreadWorkStarted.store (true);
+
+    // A value that moved before this start came round (a state the host restored at once,
+    // on its own thread) reached no change notice: the host hears of it now.
+    changeListenerCallback (nullptr);
 }
 
 void PX_AudioProcessor::stopMessageThreadWork()
 {
     stopTimer();
 
-    if (auto* queue = appManager.getValueQueue())
-        queue->removeChangeListener (this);
+    if (messageThreadWorkStarted.load() && juce::MessageManager::existsAndIsCurrentThread())
+        if (auto* queue = appManager.getValueQueue())
+            queue->removeChangeListener (this);
 
+    appManager.stopListeningToPrograms();
+    midiDeviceManager.stopListening();
     fileManager.stop();
     linker.stop();
+}
+
+void PX_AudioProcessor::postThroughGate (juce::Message* message) const
+{
+    // Not the framework's own posting to a message listener: its check that the listener
+    // still exists is made on the message thread while the host's thread may be deleting
+    // it, and this instance's members go long before its listener base does.
+    const juce::Message::Ptr owned (message);
+    auto* self = const_cast<PX_AudioProcessor*> (this);
+
+    juce::MessageManager::callAsync ([self, owned, token = messageThreadGate.getToken()] {
+        if (const PX_CallbackGate::Entry entry { token })
+            self->handleMessage (*owned);
+    });
 }
 
 namespace
@@ -305,7 +363,7 @@ void PX_AudioProcessor::postMessageToProcessor (juce::Message* message) const
         }
     }
 
-    postMessage (owned.get());
+    postThroughGate (owned.get());
 }
 
 void PX_AudioProcessor::setSendMTC (bool send)
@@ -409,11 +467,16 @@ void PX_AudioProcessor::tellLv2HostEveryValue()
     for (auto& known : hostKnownValues)
         known.store (valueUnknownToHost);
 
-    postMessage (new HostValuesReport());
+    postThroughGate (new HostValuesReport());
 }
 
 void PX_AudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    const PX_CallbackGate::Entry entry (messageThreadGate);
+
+    if (! entry)
+        return;
+
     auto* queue = appManager.getValueQueue();
 
     if (queue == nullptr)
@@ -432,7 +495,8 @@ void PX_AudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void PX_AudioProcessor::timerCallback()
 {
-    keepAliveFlag.exchange (1);
+    if (const PX_CallbackGate::Entry entry { messageThreadGate })
+        keepAliveFlag.exchange (1);
 }
 
 // The host's factory. The first token of the framework's command-line parameter string

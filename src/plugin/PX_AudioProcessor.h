@@ -11,6 +11,7 @@
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "core/utils/PX_CallbackGate.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_HL_FileReader.h"
@@ -30,7 +31,6 @@
 #include "platform/PX_PlatformFolders.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_SettingsFile.h"
-#include "plugin/PX_MessageThreadHold.h"
 #include "services/commands/ApplicationCommandManager.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/hotkeys/HotKeyManager.h"
@@ -44,14 +44,18 @@ class PX_Editor;
     The members are built in the order they are declared and destroyed in reverse; each
     member that owns a thread stops it (at most 5000 ms) when it is destroyed. The
     constructor and destructor run on whichever thread the host builds or deletes the
-    instance on: while they run on another than the message thread, that thread is held
-    out of the instance (PX_MessageThreadHold), so nothing reaches it before it is built
-    or while it goes. The work that reaches the instance on the message thread (the link
-    check, the file listing, the queue's change notice, the keep-alive timer) starts only
-    once everything is built and stops before anything goes. handleMessage, timerCallback
-    and createEditor run on the message thread. */
-class PX_AudioProcessor : private PX_MessageThreadHold,
-                          public juce::AudioProcessor,
+    instance on, and neither ever waits for the message thread: a host may build or delete
+    on a worker while its own message thread, which runs the plug-in's messages once a
+    plug-in window is open, waits for that worker. Instead nothing on the message thread
+    reaches an instance that is not whole: the work that reaches it there (the link check,
+    the file listing, the port and program change notices, the queue's change notice, the
+    keep-alive timer) starts as the constructor's last step, on the message thread (posted
+    there when the constructor runs elsewhere), and stops as the destructor's first; every
+    message-thread callback of the instance, and every message posted to it, passes the
+    instance's gate (getMessageThreadGate), which the constructor opens last and the
+    destructor closes first. handleMessage, timerCallback and createEditor run on the
+    message thread. */
+class PX_AudioProcessor : public juce::AudioProcessor,
                           public IfcProcessor,
                           public juce::MessageListener,
                           private juce::ChangeListener,
@@ -179,6 +183,10 @@ public:
     /** The application manager, as the parts built by the processor receive it. */
     PX_ApplicationManager& getApplicationManager() noexcept { return appManager; }
 
+    /** Open from the end of the constructor to the start of the destructor: the
+        composition root's message-thread callbacks and posted messages enter it first. */
+    const PX_CallbackGate& getMessageThreadGate() const noexcept { return messageThreadGate; }
+
     /** Where a test may hold the building or the destruction of an instance, to show that
         nothing reaches it meanwhile: called while it is built, once every Multi exists and
         no part yet, and while it is destroyed, once the parts are gone and the Multis not
@@ -201,8 +209,12 @@ public:
     // Defined in PX_AudioProcessorHost.cpp.
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
+    /** Hands the host silence in every channel of the block: the plug-in makes no sound. */
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    /** Silence as well; the host's MIDI is left as it came. */
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
@@ -216,8 +228,6 @@ public:
     /** Queues the value as host automation unless it equals what the control holds. */
     void setVstParameter (int vstIndex, float hostValue);
     juce::String getVstParameterName (int vstIndex);
-    /** The control's current value as display text with two decimals. */
-    juce::String getVstParameterText (int vstIndex);
     /** A host value of that control as the window's value field shows it (a value name, or
         the number counted from the control's minimum). */
     juce::String getVstParameterTextForValue (int vstIndex, float hostValue);
@@ -239,6 +249,8 @@ private:
     // Hands the settings record's clock and time-code choices to the two sync generators.
     void applySyncSettings();
     void restoreSettingsElement (const juce::XmlElement* element, int& activeSingle, int& activeMulti, int& activePart);
+    /** Zeroes every sample of every channel; audio thread, no allocation. */
+    static void writeSilence (juce::AudioBuffer<float>& audio) noexcept;
     /** The host's MIDI input handled, then the messages queued for the host added. */
     void exchangeHostMidi (juce::MidiBuffer& midi, int numSamples);
     /** Activates the programs through their lists, as the end of a restore does. */
@@ -271,11 +283,17 @@ private:
     void timerCallback() override;
     void setDefaultSettings();
     void fillProgramStores();
-    /** The constructor's last step: everything is built, so the work that reaches the
+    /** The constructor's last step, on the message thread (posted there when the
+        constructor runs on another): everything is built, so the work that reaches the
         instance on the message thread may start. */
     void startMessageThreadWork();
-    /** The destructor's first step: that work stops before any member goes. */
+    /** The destructor's first step, on whichever thread it runs: that work stops before any
+        member goes. Registrations with the framework's change broadcasters are undone only
+        on the message thread; elsewhere the gates keep their callbacks out and the
+        broadcasters go with the instance. */
     void stopMessageThreadWork();
+    /** Hands the message to handleMessage on the message thread while the instance is whole. */
+    void postThroughGate (juce::Message* message) const;
     static void callLifeStageHook (LifeStage stage);
 
     static juce::MidiMessage makeKeepAliveMessage();
@@ -287,6 +305,12 @@ private:
     }
 
     //==============================================================================
+    // Built first and destroyed last: every message-thread callback of the instance and
+    // every message posted to it passes here. The start of the message-thread work is the
+    // only thing that writes the flag after construction (message thread, inside the gate).
+    PX_CallbackGate messageThreadGate;
+    std::atomic<bool> messageThreadWorkStarted { false };
+
     // The folder name is kept before every member, so the settings file can use it.
     juce::String settingsFolderName;
 

@@ -41,20 +41,27 @@ namespace
 
     //==============================================================================
     /** One of the host's parameters: a catalogue entry seen through the processor's
-        VST operations, so the host reads and writes exactly what the plug-in holds. */
-    class HostParameter : public juce::AudioProcessorParameterWithID
+        VST operations, so the host reads and writes exactly what the plug-in holds.
+
+        It carries the control's real range, the numbers the window's value field counts in
+        (Os1Semitone -48 to 48): a host that shows values itself instead of asking the
+        plug-in for their texts (an LV2 host reads the range from the exported metadata)
+        shows those numbers, not fractions of 1. The value the host sets and reads stays the
+        0-to-1 host value in every format. */
+    class HostParameter : public juce::RangedAudioParameter
     {
     public:
         // The ID carries the position and the automation name ("A00_Os1Shape"): formats that
         // name parameters by ID (LV2 symbols, VST3 IDs) get stable, readable names, and hosts
         // that sort parameters by ID still list them in the catalogue's order.
         HostParameter (PX_AudioProcessor& p, int index)
-            : juce::AudioProcessorParameterWithID (juce::ParameterID { juce::String::formatted ("A%02d_", index)
-                                                                           + p.getVstParameterName (index),
-                                                                       1 },
-                                                   p.getVstParameterName (index)),
+            : juce::RangedAudioParameter (juce::ParameterID { juce::String::formatted ("A%02d_", index)
+                                                                  + p.getVstParameterName (index),
+                                                              1 },
+                                          p.getVstParameterName (index)),
               processor (p),
-              vstIndex (index)
+              vstIndex (index),
+              range (rangeOf (p, index))
         {
         }
 
@@ -62,6 +69,8 @@ namespace
         {
             return processor.getVstParameterName (vstIndex).substring (0, maximumLength);
         }
+
+        const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
 
         // clang-format off
         juce::String getLabel() const override              { return {}; }
@@ -73,14 +82,14 @@ namespace
         {
             const auto& controls = processor.getControls();
             const auto& entry = controls.get (vstIndex);
-            const auto range = entry.midiMaximum - entry.midiOffset;
+            const auto span = entry.midiMaximum - entry.midiOffset;
 
-            if (range <= 0)
+            if (span <= 0)
                 return 0.0f;
 
             // The value of the control in a freshly initialised Single.
             const auto byte = (int) (juce::uint8) controls.initSingleData[(int) entry.getIndex()];
-            return juce::jlimit (0.0f, 1.0f, (float) (byte - entry.midiOffset) / (float) range);
+            return juce::jlimit (0.0f, 1.0f, (float) (byte - entry.midiOffset) / (float) span);
         }
 
         int getNumSteps() const override
@@ -101,8 +110,7 @@ namespace
             if (processor.wrapperType != juce::AudioProcessor::wrapperType_LV2)
                 return true;
 
-            const auto& entry = processor.getControls().get (vstIndex);
-            return entry.getMenuItems().size() >= entry.midiMaximum - entry.midiOffset + 1;
+            return isNamedInFull (processor.getControls().get (vstIndex));
         }
 
         // clang-format off
@@ -121,8 +129,30 @@ namespace
         }
 
     private:
+        /** Whether every value of the control has a name (a wave selector). */
+        static bool isNamedInFull (const PX_CtrlPropertySet& entry)
+        {
+            return entry.getMenuItems().size() >= entry.midiMaximum - entry.midiOffset + 1;
+        }
+
+        /** The control's display values, whole numbers from its minimum. A control whose
+            every value has a name keeps 0 to 1: the framework's LV2 export gives a named
+            value its host value, so the names and the range must count alike. */
+        static juce::NormalisableRange<float> rangeOf (PX_AudioProcessor& p, int index)
+        {
+            const auto& entry = p.getControls().get (index);
+
+            if (entry.midiMaximum <= entry.midiOffset || isNamedInFull (entry))
+                return { 0.0f, 1.0f };
+
+            auto& manager = p.getApplicationManager();
+            return { (float) manager.midiValueToDoubleValue (index, entry.midiOffset),
+                     (float) manager.midiValueToDoubleValue (index, entry.midiMaximum), 1.0f };
+        }
+
         PX_AudioProcessor& processor;
         const int vstIndex;
+        const juce::NormalisableRange<float> range;
     };
 
     //==============================================================================
@@ -331,15 +361,6 @@ juce::String PX_AudioProcessor::getVstParameterName (int vstIndex)
     return controls.get (vstIndex).automationName;
 }
 
-juce::String PX_AudioProcessor::getVstParameterText (int vstIndex)
-{
-    if ((unsigned int) vstIndex >= (unsigned int) controls.numSingleAndMultiControls)
-        return {};
-
-    const auto midi = (int) (appManager.getParameterValue (vstIndex) & 0xff);
-    return juce::String (appManager.midiValueToDoubleValue (vstIndex, midi), 2);
-}
-
 juce::String PX_AudioProcessor::getVstParameterTextForValue (int vstIndex, float hostValue)
 {
     if ((unsigned int) vstIndex >= (unsigned int) controls.numSingleAndMultiControls)
@@ -369,9 +390,21 @@ void PX_AudioProcessor::releaseResources()
     appManager.getMidiKeyboardState().reset();
 }
 
+void PX_AudioProcessor::writeSilence (juce::AudioBuffer<float>& audio) noexcept
+{
+    // Every channel, sample by sample, whatever the buffer believes it holds: a wrapper's
+    // buffer may refer to memory the host or the wrapper wrote without telling it.
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        juce::FloatVectorOperations::clear (audio.getWritePointer (channel), audio.getNumSamples());
+}
+
 void PX_AudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
-    // The audio is neither read nor written: the plug-in makes no sound.
+    // The plug-in makes no sound, but the host's buffer comes in holding whatever was there
+    // before (its last block, a wrapper's scratch memory): left alone, that is what the host
+    // plays. So every block goes back silent, first, whichever way it returns.
+    writeSilence (audio);
+
     auto* head = getPlayHead();
     const auto sampleRate = getSampleRate();
     const auto numSamples = audio.getNumSamples();
@@ -460,6 +493,13 @@ void PX_AudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::Mid
         if (keepAliveFlag.compare_exchange_strong (expected, 0))
             midi.addEvent (keepAliveMessage, 0);
     }
+}
+
+void PX_AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer&)
+{
+    // Bypassed, the host's MIDI passes as it came, as the framework's own bypass leaves it;
+    // the audio is silent as in every other block, whatever buses the host gave.
+    writeSilence (audio);
 }
 
 void PX_AudioProcessor::exchangeHostMidi (juce::MidiBuffer& midi, int numSamples)

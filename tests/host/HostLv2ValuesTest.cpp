@@ -92,7 +92,7 @@ namespace
         run.exitCode = (int) jalv.getExitCode();
 
         // Each patch:Set is dumped as "patch:property <URI:A00_Os1Shape> ;" followed by
-        // "patch:value "0.50393701"^^xsd:float .".
+        // "patch:value "64.0"^^xsd:float .".
         juce::String property;
         for (const auto& line : juce::StringArray::fromLines (run.output))
         {
@@ -182,9 +182,10 @@ TEST (HostLv2Values, JalvARealLv2HostShowsTheTenValuesAtInsertAndAfterARestoredS
     for (auto* name : hostPlugins::parameterNames)
         ASSERT_EQ (parameters.count (name), 1u) << name;
 
+    // jalv shows the real values, the window's numbers, in the range the bundle declares.
     std::map<juce::String, float> defaults;
-    for (auto* name : hostPlugins::parameterNames)
-        defaults[name] = parameters[name]->getDefaultValue();
+    for (int i = 0; i < 10; ++i)
+        defaults[hostPlugins::parameterNames[i]] = hostPlugins::realRanges[i].of (parameters[hostPlugins::parameterNames[i]]->getDefaultValue());
 
     juce::MemoryBlock fresh, saved;
     plugin->getStateInformation (fresh);
@@ -229,7 +230,7 @@ TEST (HostLv2Values, JalvARealLv2HostShowsTheTenValuesAtInsertAndAfterARestoredS
     {
         SCOPED_TRACE (name);
         ASSERT_EQ (restored.values.count (name), 1u) << "jalv was told " << describe (restored.values) << "\n" << restored.output;
-        const auto expected = juce::String (name) == "Os1Shape" ? 32.0f / 127.0f : defaults[name];
+        const auto expected = juce::String (name) == "Os1Shape" ? 32.0f : defaults[name];
         EXPECT_NEAR (restored.values.at (name), expected, 1.0e-4f);
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "support/FrameworkAssertions.h"
+#include "support/WindowManagerAtoms.h"
 
 namespace
 {
@@ -41,5 +42,6 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     HomeOfItsOwn home;
+    WindowManagerAtoms atoms;   // the window tests run on a bare virtual X server
     return runAllTestsInFrameworkContext();
 }

@@ -8,8 +8,9 @@
 // The value texts a host shows of the ten parameters, read through the framework's hosting
 // classes: the texts of the window's value fields (wave names, signed numbers), and a text
 // typed into the host turning back into its value. A VST3 host asks the plug-in for every
-// text; an LV2 host has only the exported scale points, which the export gives the
-// parameters whose every value has a name.
+// text; an LV2 host has only the exported metadata: the scale points, which the export gives
+// the parameters whose every value has a name, and the range, in which it shows the others'
+// numbers itself.
 
 namespace
 {
@@ -57,17 +58,30 @@ TEST (HostParameterText, AHostShowsTheWindowsValueTextsAndReadsThemBackInBothFor
         auto plugin = hostPlugins::load (lv2 ? hostPlugins::Format::lv2 : hostPlugins::Format::vst3);
         ASSERT_NE (plugin, nullptr);
 
-        for (const auto& range : textRanges)
+        for (int i = 0; i < juce::numElementsInArray (textRanges); ++i)
         {
+            const auto& range = textRanges[i];
             SCOPED_TRACE (range.name);
             auto* parameter = hostPlugins::find (*plugin, range.name);
             ASSERT_NE (parameter, nullptr);
 
-            // An LV2 host knows the texts only of parameters exported with named values.
+            // An LV2 host knows the texts only of parameters exported with named values; it
+            // shows the others' numbers in their real range, the window's numbers, and reads
+            // a number typed in the same way.
             if (lv2 && ! range.named)
             {
                 EXPECT_FALSE (parameter->isDiscrete()) << "a knob's numbers are no list of choices";
                 EXPECT_TRUE (parameter->getAllValueStrings().isEmpty());
+
+                for (int position = 0; position < range.positions; ++position)
+                {
+                    const auto value = positionValue (range, position);
+                    const auto number = hostPlugins::realRanges[i].minimum + (float) position;
+                    const auto text = parameter->getText (value, 1024);
+                    EXPECT_NEAR (text.getFloatValue(), number, 1.0e-3f) << "\"" << text << "\" at " << position;
+                    EXPECT_NEAR (parameter->getValueForText (juce::String ((int) number)), value, 1.0e-4f) << number;
+                }
+
                 continue;
             }
 
@@ -91,7 +105,11 @@ TEST (HostParameterText, AHostShowsTheWindowsValueTextsAndReadsThemBackInBothFor
                                               [&] (const TextRange& r) { return juce::String (r.name) == c.name; });
 
             if (lv2 && ! range.named)
+            {
+                EXPECT_EQ (parameter->getText (positionValue (range, c.position), 1024).getFloatValue(),
+                           juce::String (c.text).getFloatValue());
                 continue;
+            }
 
             EXPECT_EQ (parameter->getText (positionValue (range, c.position), 1024), juce::String (c.text));
             EXPECT_NEAR (parameter->getValueForText (c.text), positionValue (range, c.position), 1.0e-4f);
@@ -109,7 +127,7 @@ TEST (HostParameterText, AHostShowsTheWindowsValueTextsAndReadsThemBackInBothFor
     }
 }
 
-TEST (HostParameterText, TheLv2ExportNamesTheMakersAddressesAndListsOnlyNamedValues)
+TEST (HostParameterText, TheLv2ExportNamesTheMakersAddressesGivesRealRangesAndListsOnlyNamedValues)
 {
     const auto ttl = hostPlugins::bundle (hostPlugins::Format::lv2).getChildFile ("dsp.ttl");
     ASSERT_TRUE (ttl.existsAsFile()) << ttl.getFullPathName();
@@ -130,4 +148,25 @@ TEST (HostParameterText, TheLv2ExportNamesTheMakersAddressesAndListsOnlyNamedVal
     EXPECT_EQ (count ("lv2:enumeration"), 2);
     EXPECT_EQ (count ("lv2:scalePoint"), 2);
     EXPECT_EQ (count ("rdfs:label \"Sinus\""), 2);
+
+    // Each parameter's range and default, as an LV2 host reads them: the knobs' in the
+    // window's numbers, a fresh Single's value as the default.
+    const float defaults[] = { 64, 0, 0, 0, 32, 64, 0, 0, 0, 32 };
+
+    for (int i = 0; i < 10; ++i)
+    {
+        SCOPED_TRACE (hostPlugins::parameterNames[i]);
+        const auto subject = juce::String::formatted ("plug:A%02d_", i) + hostPlugins::parameterNames[i] + "\n";
+        const auto start = text.indexOf (subject);
+        ASSERT_GE (start, 0);
+        const auto block = text.substring (start, text.indexOf (start, " .\n"));
+        const auto numberAfter = [&block] (const char* word) {
+            return block.fromFirstOccurrenceOf (word, false, false).trimStart().upToFirstOccurrenceOf (" ", false, false).getFloatValue();
+        };
+
+        EXPECT_TRUE (block.contains ("lv2:minimum")) << block;
+        EXPECT_EQ (numberAfter ("lv2:minimum"), hostPlugins::realRanges[i].minimum) << block;
+        EXPECT_EQ (numberAfter ("lv2:maximum"), hostPlugins::realRanges[i].maximum) << block;
+        EXPECT_EQ (numberAfter ("lv2:default"), defaults[i]) << block;
+    }
 }

@@ -20,6 +20,18 @@ namespace hostPlugins
     /** The ten automation parameters, in the order the host sees them. */
     extern const char* const parameterNames[10];
 
+    /** Each one's real range, the numbers of the window's value field, which an LV2 host is
+        given; a wave selector, whose every value has a name, keeps 0 to 1. In the order of
+        parameterNames. */
+    struct RealRange
+    {
+        float minimum, maximum;
+
+        /** The real value of a host value (0 to 1). */
+        float of (float hostValue) const noexcept { return minimum + hostValue * (maximum - minimum); }
+    };
+    extern const RealRange realRanges[10];
+
     /** The build's bundle of that format. */
     juce::File bundle (Format format);
 

@@ -53,6 +53,9 @@ namespace
         CountingCallback callback;
         PX_MidiDeviceManager manager { &callback, settings };
 
+        // As the instance's start does once it is whole.
+        Studio() { manager.startListening(); }
+
         juce::StringArray takeErrors()
         {
             juce::StringArray errors;

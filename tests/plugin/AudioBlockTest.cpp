@@ -85,15 +85,16 @@ TEST (AudioBlock, WithoutAPositionMidiStillFlowsButNoClockOrTempo)
 
         // The host's note passes on and what waited for the host goes out with it (an
         // automation echo must reach a host that sends no position); nothing needs the clock.
+        // The audio goes back silent on this early way out too.
         const auto events = eventsOf (block.midi);
         EXPECT_NE (std::find (events.begin(), events.end(), Bytes { 0x90, 60, 100 }), events.end());
         for (const auto& e : events)
             EXPECT_NE (e.front(), 0xF8);
-        EXPECT_EQ (block.audio.getSample (0, 3), 0.25f);
+        EXPECT_EQ (block.audio.getMagnitude (0, block.audio.getNumSamples()), 0.0f);
     }
 }
 
-TEST (AudioBlock, AudioIsNeverWrittenAndThePlayingFlagFollowsTheHost)
+TEST (AudioBlock, EveryBlockGoesBackSilentBypassedOrNotAndThePlayingFlagFollowsTheHost)
 {
     ProcessorHarness harness;
     auto& processor = harness.processor();
@@ -101,16 +102,30 @@ TEST (AudioBlock, AudioIsNeverWrittenAndThePlayingFlagFollowsTheHost)
 
     for (bool playing : { true, false, true })
     {
-        SCOPED_TRACE (playing);
-        harness.playHead().position.setIsPlaying (playing);
-        Block block (processor, 256);
-        for (int i = 0; i < 256; ++i)
-            block.audio.setSample (1, i, (float) i / 256.0f);
-        block.run();
+        for (bool bypassed : { false, true })
+        {
+            SCOPED_TRACE (juce::String (playing ? "playing" : "stopped") + (bypassed ? ", bypassed" : ""));
+            harness.playHead().position.setIsPlaying (playing);
 
-        EXPECT_EQ (processor.isProcessorPlayingOrRecording(), playing);
-        for (int i = 0; i < 256; ++i)
-            ASSERT_EQ (block.audio.getSample (1, i), (float) i / 256.0f);
+            // Whatever the host's buffer held before the block.
+            Block block (processor, 256);
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < 256; ++i)
+                    block.audio.setSample (channel, i, 0.5f + (float) i / 256.0f);
+
+            if (bypassed)
+                processor.processBlockBypassed (block.audio, block.midi);
+            else
+                block.run();
+
+            if (! bypassed)
+            {
+                EXPECT_EQ (processor.isProcessorPlayingOrRecording(), playing);
+            }
+
+            for (int channel = 0; channel < 2; ++channel)
+                EXPECT_EQ (block.audio.getMagnitude (channel, 0, 256), 0.0f) << "channel " << channel;
+        }
     }
 }
 

@@ -37,13 +37,13 @@ TEST (HostParameters, OperationsAcceptTheWholeCatalogueRangeAndNothingElse)
 
     EXPECT_EQ (processor.getVstParameterName (12), controls.get (12).automationName);
     EXPECT_TRUE (processor.getVstParameterName (12).isNotEmpty());
-    EXPECT_TRUE (processor.getVstParameterText (3350).isNotEmpty());
+    EXPECT_TRUE (processor.getVstParameterTextForValue (3350, 0.5f).isNotEmpty());
 
     for (int index : { 3351, 5000, -1, -3351 })
     {
         SCOPED_TRACE (index);
         EXPECT_EQ (processor.getVstParameterName (index), juce::String());
-        EXPECT_EQ (processor.getVstParameterText (index), juce::String());
+        EXPECT_EQ (processor.getVstParameterTextForValue (index, 0.5f), juce::String());
         EXPECT_EQ (processor.getVstParameter (index), 0.0f);
         EXPECT_FALSE (processor.isVstParameterAutomatable (index));
         processor.setVstParameter (index, 0.5f);
@@ -69,8 +69,6 @@ TEST (HostParameters, AutomationIsReadBackAtOnceAndReachesTheProgram)
 
     EXPECT_EQ (parameter->getValue(), manager.midiToVstValue (index, midi));
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return (int) manager.getParameterValue (index) == midi; }));
-    EXPECT_EQ (processor.getVstParameterText (index),
-               juce::String (manager.midiValueToDoubleValue (index, midi), 2));
 }
 
 TEST (HostParameters, DisplayTextCountsFromTheControlsMinimum)

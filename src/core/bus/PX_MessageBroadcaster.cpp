@@ -18,6 +18,19 @@ namespace
             if (s == nullptr)
                 return;
 
+            PX_CallbackGate::Token gate;
+            {
+                const juce::ScopedLock sl (s->lock);
+                gate = s->gate;
+            }
+
+            // Passed before the listener is looked at, and held while it is called, so an
+            // owner that closes the gate finds no delivery under way once it is closed.
+            const PX_CallbackGate::Entry entry (gate);
+
+            if (gate != nullptr && ! entry)
+                return;
+
             {
                 const juce::ScopedLock sl (s->lock);
                 if (! s->alive || ! s->contains (target))
@@ -147,6 +160,12 @@ PX_MessageBroadcaster::~PX_MessageBroadcaster()
     state->alive = false;
     state->listeners.clear();
     state->listeners.shrink_to_fit();
+}
+
+void PX_MessageBroadcaster::setDeliveryGate (PX_CallbackGate::Token gate)
+{
+    const juce::ScopedLock sl (state->lock);
+    state->gate = std::move (gate);
 }
 
 void PX_MessageBroadcaster::addMessageListener (PX_MessageListener* listener)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/bus/PX_MessageListener.h"
+#include "core/utils/PX_CallbackGate.h"
 
 /** Sender of the typed event bus.
 
@@ -37,6 +38,11 @@ public:
     void sendMidiActivityMessage (float inLevel, float outLevel, const juce::String& text) const;
     void sendSetMeterMessage (int part, float level) const;
 
+    /** Messages from now on, and those still on their way, are delivered only through the
+        gate, and not at all while it is closed: the owner of a broadcaster that a host may
+        delete on its own thread closes it before anything goes. Any thread. */
+    void setDeliveryGate (PX_CallbackGate::Token gate);
+
     /** True once a message has been posted: the weak reference that messages carry back
         to their sender exists only from then on. */
     bool hasWeakReferenceMaster() const noexcept { return weakReferenceMade.load(); }
@@ -55,6 +61,7 @@ public:
         juce::CriticalSection lock;
         std::vector<PX_MessageListener*> listeners; // sorted by pointer value
         bool alive = true;
+        PX_CallbackGate::Token gate;                // null: delivered without one
 
         bool contains (PX_MessageListener* listener) const;
     };

@@ -19,6 +19,19 @@ namespace
             if (s == nullptr)
                 return;
 
+            PX_CallbackGate::Token gate;
+            {
+                const juce::ScopedLock sl (s->lock);
+                gate = s->gate;
+            }
+
+            // Passed before the listener is looked at, and held while it is called, so an
+            // owner that closes the gate finds no report under way once it is closed.
+            const PX_CallbackGate::Entry entry (gate);
+
+            if (gate != nullptr && ! entry)
+                return;
+
             void* senderAddress = nullptr;
             {
                 const juce::ScopedLock sl (s->lock);
@@ -54,6 +67,12 @@ PX_CallbackThreadBroadcaster::~PX_CallbackThreadBroadcaster()
     const juce::ScopedLock sl (state->lock);
     state->alive = false;
     state->listeners.clear();
+}
+
+void PX_CallbackThreadBroadcaster::setDeliveryGate (PX_CallbackGate::Token gate)
+{
+    const juce::ScopedLock sl (state->lock);
+    state->gate = std::move (gate);
 }
 
 void PX_CallbackThreadBroadcaster::addCallbackThreadListener (PX_CallbackThreadListener* listener)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/jobs/PX_CallbackThreadListener.h"
+#include "core/utils/PX_CallbackGate.h"
 
 /** Sender of a job thread's reports. Each send posts one message per registered listener
     (from the last of the pointer-sorted set to the first); a message is delivered on the
@@ -21,6 +22,11 @@ public:
     void removeCallbackThreadListener (PX_CallbackThreadListener* listener);
     void removeAllCallbackThreadListeners();
 
+    /** Reports from now on, and those still on their way, are delivered only through the
+        gate, and not at all while it is closed: the owner of a job thread that a host may
+        delete on its own thread closes it before anything goes. Any thread. */
+    void setDeliveryGate (PX_CallbackGate::Token gate);
+
     void sendJobDoneMessage (const PX_JobInfo& info) const;
     void sendJobFailedMessage (const PX_JobInfo& info) const;
     void sendAllJobsDoneMessage() const;
@@ -32,6 +38,7 @@ public:
         std::vector<PX_CallbackThreadListener*> listeners; // sorted by pointer value
         bool alive = true;
         void* sender = nullptr;
+        PX_CallbackGate::Token gate;                       // null: delivered without one
 
         bool contains (PX_CallbackThreadListener* listener) const;
     };

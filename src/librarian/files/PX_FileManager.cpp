@@ -19,6 +19,7 @@ PX_FileManager::~PX_FileManager()
 
 void PX_FileManager::start()
 {
+    noticeGate.open();
     startReading();
     directoryList.setDirectory (juce::File::getCurrentWorkingDirectory(), true, true);
     directoryList.addChangeListener (this);
@@ -27,7 +28,11 @@ void PX_FileManager::start()
 
 void PX_FileManager::stop()
 {
-    directoryList.removeChangeListener (this);
+    noticeGate.close();
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        directoryList.removeChangeListener (this);
+
     readThread.stopThread (readThreadStopMs);
 }
 
@@ -149,6 +154,11 @@ void PX_FileManager::recordVisited (const juce::String& path)
 
 void PX_FileManager::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    const PX_CallbackGate::Entry entry (noticeGate);
+
+    if (! entry)
+        return;
+
     if (source == &directoryList)
     {
         recordVisited (directoryList.getDirectory().getFullPathName());
@@ -160,7 +170,8 @@ void PX_FileManager::changeListenerCallback (juce::ChangeBroadcaster* source)
 
 void PX_FileManager::allJobsDoneMessageCallback (void*)
 {
-    refresh();
+    if (const PX_CallbackGate::Entry entry { noticeGate })
+        refresh();
 }
 
 void PX_FileManager::refresh()

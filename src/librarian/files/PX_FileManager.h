@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 
 #include "core/jobs/PX_CallbackThreadListener.h"
+#include "core/utils/PX_CallbackGate.h"
 
 class IfcProcessor;
 class IfcAppManager;
@@ -27,10 +28,11 @@ public:
 
     /** Lists the first folder shown (the working folder). The listing is read on its own
         thread and its change notices reach this model on the message thread, so the
-        processor calls this once the instance is built. */
+        processor calls this once the instance is built, on the message thread. */
     void start();
     /** Hears of no listing any more and ends the read thread; the processor's destructor
-        calls it first. */
+        calls it first, on whichever thread the host deletes the instance. The listing's
+        registration is undone only on the message thread; elsewhere it goes with the list. */
     void stop();
 
     /** The catalogue's file patterns, copied when the browser model is built. */
@@ -89,6 +91,8 @@ private:
     juce::DirectoryContentsList directoryList { this, readThread };
     juce::StringArray visitedFolders;
     juce::StringArray fileFilters;
+    // Open from start() to stop(): the listing's and the jobs' notices pass here.
+    PX_CallbackGate noticeGate;
 
     JUCE_DECLARE_NON_COPYABLE (PX_FileManager)
 };

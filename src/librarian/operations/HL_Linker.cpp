@@ -73,14 +73,18 @@ void HL_Linker::start()
     // The check reads every program store, which the processor fills after building this
     // checker: a timer started in the constructor fired on half-built stores whenever the
     // host built the instance on another thread than the message thread.
-    if (! stopped.load())
-        startTimer (checkIntervalMs);
+    if (stopped.load())
+        return;
+
+    checkGate.open();
+    startTimer (checkIntervalMs);
 }
 
 void HL_Linker::stop()
 {
     stopped.store (true);
     checkPending.store (true);
+    checkGate.close();
     cancelPendingUpdate();
     stopTimer();
 }
@@ -93,14 +97,26 @@ void HL_Linker::linksMayHaveChanged() noexcept
 
 void HL_Linker::handleAsyncUpdate()
 {
+    const PX_CallbackGate::Entry entry (checkGate);
+
     // Started once per burst, not restarted by later changes: a check follows the first
     // change within the interval even while changes keep coming.
-    if (! stopped.load() && ! isTimerRunning())
+    if (entry && ! isTimerRunning())
         startTimer (checkIntervalMs);
 }
 
 void HL_Linker::timerCallback()
 {
+    // The check reads every program store, which a host may be deleting meanwhile on its own
+    // thread: once stop() began, it runs no more, and stop() lets one under way end first.
+    const PX_CallbackGate::Entry entry (checkGate);
+
+    if (! entry)
+    {
+        stopTimer();
+        return;
+    }
+
     PX_WakeCounter::note (PX_WakeCounter::Source::linkCheck);
 
     // Cleared before the programs are read: a change made during the check asks for another.

@@ -5,6 +5,7 @@
 #include "core/jobs/PX_CallbackThread.h"
 #include "core/jobs/PX_ThreadCallback.h"
 #include "core/programs/PX_LinkWatcher.h"
+#include "core/utils/PX_CallbackGate.h"
 #include "core/interfaces/DialogListener.h"
 
 class IfcProcessor;
@@ -57,7 +58,9 @@ public:
         Until this is called, changes ask for nothing. */
     void start();
     /** Ends the checks for good: the timer and a start already asked for are cancelled and
-        later changes ask for nothing. */
+        later changes ask for nothing; a check under way on the message thread is let end,
+        none follows. Any thread, and it never waits for the message thread to come by: the
+        processor calls it first in its destructor, wherever the host deletes it. */
     void stop();
 
     /** Hears of the changes of every program of the three stores (the processor calls this
@@ -95,6 +98,8 @@ private:
     // further changes post nothing. Set from construction on: start() gives the first check.
     std::atomic<bool> checkPending { true };
     std::atomic<bool> stopped { false };
+    // Open from start() to stop(): the check and its timer's start pass here.
+    PX_CallbackGate checkGate;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HL_Linker)
 };
