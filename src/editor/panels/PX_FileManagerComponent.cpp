@@ -19,6 +19,8 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "core/texts/HL_StringResources.h"
+#include "platform/PX_FileNameBytes.h"
+#include "platform/PX_FolderReader.h"
 
 namespace
 {
@@ -546,7 +548,7 @@ void PX_FileManagerComponent::changeListenerCallback (juce::ChangeBroadcaster* s
     fileList->refresh();
 
     if (root.isNotEmpty())
-        lblCurrentPath->setText (root, juce::dontSendNotification);
+        lblCurrentPath->setText (PX_FileNameBytes::toShownText (root), juce::dontSendNotification);
 }
 
 bool PX_FileManagerComponent::keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent)
@@ -637,7 +639,7 @@ void PX_FileManagerComponent::mouseEnter (const juce::MouseEvent& e)
     {
         const auto pos = e.getEventRelativeTo (fileList.get()).getPosition();
         const int row = fileList->getRowContainingPosition (pos.x, pos.y);
-        juce::DirectoryContentsList::FileInfo info;
+        PX_DirectoryList::FileInfo info;
 
         if (row >= 0 && processor.getFileManager().getDirectoryList().getFileInfo (row, info))
             sendTextMessage ("Created: " + info.creationTime.toString (true, true, false, true));
@@ -822,7 +824,8 @@ void PX_FileManagerComponent::loadSelection (int itemId)
 
 void PX_FileManagerComponent::fileDoubleClicked (const juce::File& file)
 {
-    if (file.isDirectory())
+    // Asked of the system itself: a folder whose name is not valid text is one as well.
+    if (PX_FolderReader::isFolder (file))
     {
         showFolder (file);
         return;

@@ -3,6 +3,7 @@
 #include "catalogue/PX_HLControls.h"
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
+#include "platform/PX_FolderReader.h"
 #include "platform/PX_UserFolders.h"
 #include "core/interfaces/IfcDialogHandler.h"
 
@@ -19,16 +20,14 @@ PX_FileManager::~PX_FileManager()
 
 void PX_FileManager::start()
 {
-    startReading();
-    directoryList.setDirectory (juce::File::getCurrentWorkingDirectory(), true, true);
     directoryList.addChangeListener (this);
-    stopReadingWhenDone();
+    directoryList.setDirectory (juce::File::getCurrentWorkingDirectory());
 }
 
 void PX_FileManager::stop()
 {
     directoryList.removeChangeListener (this);
-    readThread.stopThread (readThreadStopMs);
+    directoryList.stop();
 }
 
 PX_FileManager::Filter PX_FileManager::currentFilter() const
@@ -41,6 +40,12 @@ PX_FileManager::Filter PX_FileManager::currentFilter() const
         filterCopy = { manager.getActiveFileFilterId(), manager.getFileNameMask() };
 
     return filterCopy;
+}
+
+juce::String PX_FileManager::currentFilterKey() const
+{
+    const auto filter = currentFilter();
+    return juce::String (filter.id) + "|" + filter.mask;
 }
 
 bool PX_FileManager::isFileSuitable (const juce::File& file) const
@@ -72,14 +77,10 @@ void PX_FileManager::setFileNameMask (const juce::String& mask)
 
 void PX_FileManager::setRoot (const juce::File& folder)
 {
-    if (folder != directoryList.getDirectory())
-    {
-        startReading();
-        directoryList.setDirectory (folder, true, true);
-        stopReadingWhenDone();
-    }
+    directoryList.setDirectory (folder);
 
-    if (! directoryList.getDirectory().isDirectory())
+    // Asked of the system itself: a folder whose name is not valid text exists as well.
+    if (! PX_FolderReader::isFolder (directoryList.getDirectory()))
         processor.getDialogHandler().showInfoDialog (juce::String ("The favourite directory\r\rPATH\r\rdoesn't exist!!!")
                                                          .replace ("PATH", directoryList.getDirectory().getFullPathName()));
 }
@@ -150,10 +151,7 @@ void PX_FileManager::recordVisited (const juce::String& path)
 void PX_FileManager::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == &directoryList)
-    {
         recordVisited (directoryList.getDirectory().getFullPathName());
-        stopReadingWhenDone();
-    }
     else
         refresh();
 }
@@ -165,23 +163,5 @@ void PX_FileManager::allJobsDoneMessageCallback (void*)
 
 void PX_FileManager::refresh()
 {
-    currentFilter();
-    startReading();
     directoryList.refresh();
-    stopReadingWhenDone();
-}
-
-void PX_FileManager::startReading()
-{
-    if (! readThread.isThreadRunning())
-        readThread.startThread (juce::Thread::Priority::low);
-}
-
-void PX_FileManager::stopReadingWhenDone()
-{
-    // The framework's time-slice thread looks at its finished list every 500 ms for as long
-    // as it runs; it runs only while a listing is read. The list's last change notice comes
-    // after it has finished, and every new listing starts the thread first.
-    if (! directoryList.isStillLoading())
-        readThread.stopThread (readThreadStopMs);
 }
