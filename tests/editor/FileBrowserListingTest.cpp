@@ -26,6 +26,7 @@
 #include "platform/PX_FileNameBytes.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "services/dialogs/PX_InfoBox.h"
 #include "support/ProcessorHarness.h"
 #include "support/WindowInput.h"
 #include "support/WindowSystemSync.h"
@@ -120,7 +121,7 @@ namespace
         {
             return ProcessorHarness::pumpUntil ([&] {
                 return model().getCurrentFolder() == folder && ! listing().isStillLoading()
-                       && browser().getPathLabel().getText() == PX_FileNameBytes::toShownText (folder.getFullPathName())
+                       && browser().getPathLabel().getText() == folder.getFullPathName()
                        && files().getNumRows() == listing().getNumFiles();
             });
         }
@@ -323,6 +324,21 @@ TEST (FileBrowserListing, ANameThatIsNotValidTextIsListedWithAStandInAndLoads)
     const juce::String shown (juce::CharPointer_UTF8 ("caf\xef\xbf\xbd.syx"));
     EXPECT_EQ (PX_FileNameBytes::toShownText (cafe), shown);
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.screenShowsTheRows(); }));
+
+    // The writer's operations cannot reach it: they say so rather than report a deletion
+    // of a file they never found.
+    ASSERT_TRUE (w.input.click (w.files(), w.rowCentre (cafe)));
+    ASSERT_TRUE (w.input.rightClick (w.files(), w.rowCentre (cafe)));
+    ASSERT_TRUE (w.input.chooseFromMenu ({ "Delete from Disc" }));
+    PX_InfoBox* box = nullptr;
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+        box = dynamic_cast<PX_InfoBox*> (w.ifc().getDialogHandler().getDialogComponent());
+        return box != nullptr && box->isShowing();
+    }));
+    EXPECT_TRUE (box->getInfoText().startsWith ("'" + shown + "' can't be renamed, deleted")) << box->getInfoText();
+    ASSERT_TRUE (w.input.click (*box->getOkButton()));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
+    EXPECT_EQ (w.rowNames(), names);
 
     w.loadIntoSingles (cafe, shown);
     EXPECT_TRUE (w.loaded ("Latin"));

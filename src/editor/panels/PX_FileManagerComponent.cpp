@@ -31,6 +31,10 @@ namespace
         "This folder can't be saved as a favourite path: its name holds bytes that are not valid text, "
         "which the plug-in cannot keep for its next opening.\r\rRename the folder to keep it as a favourite.";
 
+    const char* const untouchableNameText =
+        "'NAME' can't be renamed, deleted or moved to the trash here: its name holds bytes that are not valid text, "
+        "which the plug-in can list and load but not hand to these operations.\r\rUse the desktop's file manager for it.";
+
     constexpr int escapeKeyCode = 27;
 
     PX_ShapeButton* makeButton (const juce::String& name, const juce::String& caption, int buttonHelpIndex)
@@ -331,7 +335,7 @@ juce::Rectangle<int> PX_FileManagerComponent::PathLabel::getTextArea() const
 
 juce::String PX_FileManagerComponent::PathLabel::getShownText() const
 {
-    return fitPathEnd (getText(), getLookAndFeel().getLabelFont (const_cast<PathLabel&> (*this)),
+    return fitPathEnd (PX_FileNameBytes::toShownText (getText()), getLookAndFeel().getLabelFont (const_cast<PathLabel&> (*this)),
                        (float) getTextArea().getWidth(), getMinimumHorizontalScale());
 }
 
@@ -548,7 +552,7 @@ void PX_FileManagerComponent::changeListenerCallback (juce::ChangeBroadcaster* s
     fileList->refresh();
 
     if (root.isNotEmpty())
-        lblCurrentPath->setText (PX_FileNameBytes::toShownText (root), juce::dontSendNotification);
+        lblCurrentPath->setText (root, juce::dontSendNotification);
 }
 
 bool PX_FileManagerComponent::keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent)
@@ -619,7 +623,7 @@ void PX_FileManagerComponent::mouseEnter (const juce::MouseEvent& e)
 
     if (c == lblCurrentPath.get())
     {
-        sendTextMessage (lblCurrentPath->getText());
+        sendTextMessage (PX_FileNameBytes::toShownText (lblCurrentPath->getText()));
         reversePathLabelColors (true);
         return;
     }
@@ -680,8 +684,9 @@ juce::PopupMenu PX_FileManagerComponent::createPathMenu()
         }
 
         // Wide enough for the row's own font too, so a long path is not squeezed.
-        const int width = juce::jmax (nameFont.getStringWidth (names[i]), rowFont.getStringWidth (names[i])) + 3;
-        auto row = std::make_unique<PX_MenuItemComp> (names[i], width, 20, 1.0f);
+        const auto shown = PX_FileNameBytes::toShownText (names[i]);
+        const int width = juce::jmax (nameFont.getStringWidth (shown), rowFont.getStringWidth (shown)) + 3;
+        auto row = std::make_unique<PX_MenuItemComp> (shown, width, 20, 1.0f);
         row->setBackgroundColor (lf.findColour (juce::PopupMenu::backgroundColourId));
         row->setSelectedItemBkgColor (lf.findColour (ThemeColourId::popupHighlightedRow));
         row->setActiveItemBkgColor (lf.findColour (ThemeColourId::popupCurrentRow));
@@ -689,7 +694,7 @@ juce::PopupMenu PX_FileManagerComponent::createPathMenu()
         row->setSelTextColor (lf.findColour (ThemeColourId::popupHighlightedText));
         row->setTextFont (rowFont);
 
-        juce::PopupMenu::Item item (names[i]);
+        juce::PopupMenu::Item item (shown);
         item.itemID = i + 1;
         item.customComponent = row.release();
         menu.addItem (std::move (item));
@@ -743,6 +748,17 @@ void PX_FileManagerComponent::fileMenuItemChosen (int itemId)
     juce::Array<juce::File> files;
     getSelectedFiles (files);
     auto& writer = processor.getFileWriter();
+
+    // The writer's file operations go through the framework, which cannot reach such a name:
+    // it would report a deletion of a file it never found as done.
+    if (itemId == renameItem || itemId == deleteItem || itemId == trashItem)
+        for (const auto& file : files)
+            if (PX_FileNameBytes::holdsInvalidBytes (file.getFullPathName()))
+            {
+                processor.getDialogHandler().showInfoDialog (juce::String (untouchableNameText)
+                                                                 .replace ("NAME", PX_FileNameBytes::toShownText (file.getFileName())));
+                return;
+            }
 
     switch (itemId)
     {
