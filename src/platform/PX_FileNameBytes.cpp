@@ -4,23 +4,23 @@
 
 namespace
 {
-    using Byte = unsigned char;
+    using NameByte = unsigned char;
 
-    constexpr juce::juce_wchar firstEscape = 0xdc80;
+    constexpr juce::juce_wchar firstNameEscape = 0xdc80;
 
-    bool isContinuation (Byte b) noexcept { return (b & 0xc0) == 0x80; }
+    bool isNameContinuation (NameByte b) noexcept { return (b & 0xc0) == 0x80; }
 
     /** The length of the valid UTF-8 character at s (at most remaining bytes), 0 when the
         byte there starts none: no overlong forms, no surrogates, nothing past U+10FFFF. */
-    size_t validCharLength (const Byte* s, size_t remaining) noexcept
+    size_t validCharLength (const NameByte* s, size_t remaining) noexcept
     {
-        const Byte b = s[0];
+        const NameByte b = s[0];
 
         if (b < 0x80)
             return 1;
 
         size_t length = 0;
-        Byte low = 0x80, high = 0xbf;   // the range of the second byte
+        NameByte low = 0x80, high = 0xbf;   // the range of the second byte
 
         if (b >= 0xc2 && b <= 0xdf)
             length = 2;
@@ -43,23 +43,23 @@ namespace
             return 0;
 
         for (size_t i = 2; i < length; ++i)
-            if (! isContinuation (s[i]))
+            if (! isNameContinuation (s[i]))
                 return 0;
 
         return length;
     }
 
     /** The byte an escape character at s stands for, or -1 when none stands there. */
-    int escapedByteAt (const Byte* s, size_t remaining) noexcept
+    int escapedByteAt (const NameByte* s, size_t remaining) noexcept
     {
         // U+DC80 to U+DCFF in UTF-8: ED B2 80 to ED B3 BF.
-        if (remaining >= 3 && s[0] == 0xed && (s[1] == 0xb2 || s[1] == 0xb3) && isContinuation (s[2]))
+        if (remaining >= 3 && s[0] == 0xed && (s[1] == 0xb2 || s[1] == 0xb3) && isNameContinuation (s[2]))
             return ((s[1] - 0xb0) << 6) | (s[2] & 0x3f);
 
         return -1;
     }
 
-    void appendChar (std::string& out, juce::juce_wchar c)
+    void appendNameChar (std::string& out, juce::juce_wchar c)
     {
         char buffer[8] = {};
         const auto end = juce::CharPointer_UTF8 (buffer);
@@ -68,7 +68,7 @@ namespace
         out.append (buffer, (size_t) (writer.getAddress() - end.getAddress()));
     }
 
-    juce::String textOf (const std::string& utf8)
+    juce::String nameTextOf (const std::string& utf8)
     {
         return juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
     }
@@ -79,7 +79,7 @@ juce::String PX_FileNameBytes::toText (const char* bytes, size_t length)
     if (bytes == nullptr || length == 0)
         return {};
 
-    const auto* s = reinterpret_cast<const Byte*> (bytes);
+    const auto* s = reinterpret_cast<const NameByte*> (bytes);
     std::string out;
     out.reserve (length + 8);
 
@@ -95,18 +95,18 @@ juce::String PX_FileNameBytes::toText (const char* bytes, size_t length)
         }
         else
         {
-            appendChar (out, firstEscape + (s[i] - 0x80));
+            appendNameChar (out, firstNameEscape + (s[i] - 0x80));
             ++i;
         }
     }
 
-    return textOf (out);
+    return nameTextOf (out);
 }
 
 std::string PX_FileNameBytes::toBytes (const juce::String& text)
 {
     const auto* raw = text.toRawUTF8();
-    const auto* s = reinterpret_cast<const Byte*> (raw);
+    const auto* s = reinterpret_cast<const NameByte*> (raw);
     const auto length = std::strlen (raw);
     std::string out;
     out.reserve (length);
@@ -134,7 +134,7 @@ juce::String PX_FileNameBytes::toShownText (const juce::String& text)
         return text;
 
     const auto* raw = text.toRawUTF8();
-    const auto* s = reinterpret_cast<const Byte*> (raw);
+    const auto* s = reinterpret_cast<const NameByte*> (raw);
     const auto length = std::strlen (raw);
     std::string out;
     out.reserve (length + 8);
@@ -143,7 +143,7 @@ juce::String PX_FileNameBytes::toShownText (const juce::String& text)
     {
         if (escapedByteAt (s + i, length - i) >= 0)
         {
-            appendChar (out, standIn);
+            appendNameChar (out, standIn);
             i += 3;
         }
         else if (const auto n = validCharLength (s + i, length - i); n > 0)
@@ -153,18 +153,18 @@ juce::String PX_FileNameBytes::toShownText (const juce::String& text)
         }
         else
         {
-            appendChar (out, standIn);
+            appendNameChar (out, standIn);
             ++i;
         }
     }
 
-    return textOf (out);
+    return nameTextOf (out);
 }
 
 bool PX_FileNameBytes::holdsInvalidBytes (const juce::String& text)
 {
     const auto* raw = text.toRawUTF8();
-    const auto* s = reinterpret_cast<const Byte*> (raw);
+    const auto* s = reinterpret_cast<const NameByte*> (raw);
     const auto length = std::strlen (raw);
 
     for (size_t i = 0; i < length;)

@@ -6,7 +6,7 @@
 
 namespace
 {
-    void sortByName (std::vector<PX_DirectoryList::FileInfo>& rows)
+    void sortListingByName (std::vector<PX_DirectoryList::FileInfo>& rows)
     {
         std::sort (rows.begin(), rows.end(), [] (const auto& a, const auto& b) { return a.filename.compareNatural (b.filename) < 0; });
     }
@@ -177,7 +177,7 @@ void PX_DirectoryList::readListing (const Request& r)
         landing.key = r.key;
         landing.complete = complete;
         landing.rows = complete ? std::move (found) : found;
-        sortByName (landing.rows);
+        sortListingByName (landing.rows);
 
         {
             const juce::ScopedLock sl (handOverLock);

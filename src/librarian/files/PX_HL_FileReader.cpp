@@ -331,7 +331,7 @@ juce::String PX_HL_FileReader::readWholeFile (const juce::File& file, juce::int6
         case PX_PlainFile::Status::missing:
             return name + "The file does not exist (any more).";
         case PX_PlainFile::Status::notRegular:
-            return name + "This is no file to load: a folder, a pipe (FIFO), a device or a socket.";
+            return name + "Only regular files are loaded; this is a folder, a pipe (FIFO), a device or a socket.";
         case PX_PlainFile::Status::tooLarge:
             return name + "The file is too large to be one of this program's files.";
         case PX_PlainFile::Status::failed:

@@ -114,8 +114,8 @@ TEST (FileReaderOpening, OnlyRegularFilesAreReadWithoutWaitingWhateverTheirNames
     const Case cases[] = {
         { escaped, "" },
         { raw, "" },
-        { fifo, "pipe.syx - This is no file to load" },
-        { folder.getChildFile ("dir.syx"), "dir.syx - This is no file to load" },
+        { fifo, "pipe.syx - Only regular files are loaded" },
+        { folder.getChildFile ("dir.syx"), "dir.syx - Only regular files are loaded" },
         { folder.getChildFile ("big.syx"), "big.syx - The file is too large" },
         { folder.getChildFile ("gone.syx"), "gone.syx - The file does not exist" },
     };
