@@ -3,6 +3,7 @@
 #include "catalogue/PX_HLControls.h"
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
+#include "platform/PX_FileNameBytes.h"
 #include "platform/PX_FolderReader.h"
 #include "platform/PX_UserFolders.h"
 #include "core/interfaces/IfcDialogHandler.h"
@@ -82,7 +83,7 @@ void PX_FileManager::setRoot (const juce::File& folder)
     // Asked of the system itself: a folder whose name is not valid text exists as well.
     if (! PX_FolderReader::isFolder (directoryList.getDirectory()))
         processor.getDialogHandler().showInfoDialog (juce::String ("The favourite directory\r\rPATH\r\rdoesn't exist!!!")
-                                                         .replace ("PATH", directoryList.getDirectory().getFullPathName()));
+                                                         .replace ("PATH", PX_FileNameBytes::toShownText (directoryList.getDirectory().getFullPathName())));
 }
 
 void PX_FileManager::switchToRoot (int index)
