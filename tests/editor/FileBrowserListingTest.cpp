@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "controls/buttons/PX_ShapeButton.h"
 #include "core/programs/PX_Program.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
@@ -24,6 +26,7 @@
 #include "librarian/files/PX_HL_FileReader.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "platform/PX_FileNameBytes.h"
+#include "platform/PX_FolderReader.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_InfoBox.h"
@@ -315,33 +318,53 @@ TEST (FileBrowserListing, ANameThatIsNotValidTextIsListedWithAStandInAndLoads)
 {
     ListingWindow w;
     writeRawNamed (w.tree, "caf\xe9.syx", listingBank ("Latin"));
+    ASSERT_EQ (::mkdir ((w.tree.getFullPathName().toStdString() + "/D\xe9mos").c_str(), 0755), 0);
+    writeRawNamed (w.tree, "D\xe9mos/inside.syx", listingBank ("Inside"));
     w.tree.getChildFile ("plain.syx").replaceWithText ("x");
     ASSERT_TRUE (w.show (w.tree, listingSysExType));
 
     const auto names = w.rowNames();
-    ASSERT_EQ (names.size(), 2) << names.joinIntoString (", ");
-    const auto cafe = names[0];
+    ASSERT_EQ (names.size(), 3) << names.joinIntoString (", ");
+    const auto cafe = names[0], demos = names[1];
     const juce::String shown (juce::CharPointer_UTF8 ("caf\xef\xbf\xbd.syx"));
     EXPECT_EQ (PX_FileNameBytes::toShownText (cafe), shown);
+    EXPECT_EQ (PX_FileNameBytes::toShownText (demos), juce::String (juce::CharPointer_UTF8 ("D\xef\xbf\xbdmos")));
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.screenShowsTheRows(); }));
 
-    // The writer's operations cannot reach it: they say so rather than report a deletion
-    // of a file they never found.
+    // The writer's operations cannot reach such a name: they say so rather than report a
+    // deletion of a file they never found.
+    const auto expectRefusal = [&] (const juce::String& start) {
+        PX_InfoBox* box = nullptr;
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            box = dynamic_cast<PX_InfoBox*> (w.ifc().getDialogHandler().getDialogComponent());
+            return box != nullptr && box->isShowing();
+        }));
+        EXPECT_TRUE (box->getInfoText().startsWith (start)) << box->getInfoText();
+        ASSERT_TRUE (w.input.click (*box->getOkButton()));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
+    };
     ASSERT_TRUE (w.input.click (w.files(), w.rowCentre (cafe)));
     ASSERT_TRUE (w.input.rightClick (w.files(), w.rowCentre (cafe)));
     ASSERT_TRUE (w.input.chooseFromMenu ({ "Delete from Disc" }));
-    PX_InfoBox* box = nullptr;
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-        box = dynamic_cast<PX_InfoBox*> (w.ifc().getDialogHandler().getDialogComponent());
-        return box != nullptr && box->isShowing();
-    }));
-    EXPECT_TRUE (box->getInfoText().startsWith ("'" + shown + "' can't be renamed, deleted")) << box->getInfoText();
-    ASSERT_TRUE (w.input.click (*box->getOkButton()));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
+    expectRefusal ("'" + shown + "' can't be renamed, deleted");
     EXPECT_EQ (w.rowNames(), names);
 
     w.loadIntoSingles (cafe, shown);
     EXPECT_TRUE (w.loaded ("Latin"));
+
+    // The folder opens and its bank loads; no folder is made in it, which the framework
+    // would make beside it under the escaped name.
+    ASSERT_TRUE (w.input.doubleClick (w.files(), w.rowCentre (demos)));
+    ASSERT_TRUE (w.settledOn (PX_FolderReader::childOf (w.tree, demos)));
+    EXPECT_EQ (w.browser().getPathLabel().getText(), PX_FolderReader::childOf (w.tree, demos).getFullPathName());
+    ASSERT_TRUE (w.input.click (w.browser().getCreateFolderButton()));
+    expectRefusal ("No folder can be created here");
+    int folders = 0;
+    PX_FolderReader::read (w.tree, [&] (PX_FolderReader::Entry&& e) { folders += e.isFolder ? 1 : 0; return true; });
+    EXPECT_EQ (folders, 1) << "no folder made beside it";
+
+    w.loadIntoSingles ("inside.syx", "inside.syx");
+    EXPECT_TRUE (w.loaded ("Inside"));
 }
 
 // The fault: the reader opened a FIFO with the framework's stream, which waits in open() for

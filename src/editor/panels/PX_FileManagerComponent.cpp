@@ -35,6 +35,10 @@ namespace
         "'NAME' can't be renamed, deleted or moved to the trash here: its name holds bytes that are not valid text, "
         "which the plug-in can list and load but not hand to these operations.\r\rUse the desktop's file manager for it.";
 
+    const char* const untouchableFolderText =
+        "No folder can be created here: the path of the folder shown holds bytes that are not valid text, which the "
+        "plug-in can list and load from but not write to.\r\rUse the desktop's file manager for it.";
+
     constexpr int escapeKeyCode = 27;
 
     PX_ShapeButton* makeButton (const juce::String& name, const juce::String& caption, int buttonHelpIndex)
@@ -492,7 +496,12 @@ void PX_FileManagerComponent::buttonClicked (juce::Button* button)
     }
     else if (button == btnCreateFolder.get())
     {
-        processor.getFileWriter().addAndStartCreateFolderJob (true);
+        // The framework would make the folder's path anew under the escaped name, beside
+        // the real folder.
+        if (PX_FileNameBytes::holdsInvalidBytes (model.getCurrentFolder().getFullPathName()))
+            processor.getDialogHandler().showInfoDialog (untouchableFolderText);
+        else
+            processor.getFileWriter().addAndStartCreateFolderJob (true);
     }
     else if (button == btnClearSearch.get())
     {
