@@ -1,5 +1,7 @@
 #include "platform/PX_PlainFile.h"
 
+#include "platform/PX_FileNameBytes.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -10,20 +12,32 @@ PX_PlainFile::Contents PX_PlainFile::read (const juce::File& file, size_t maxByt
 {
     Contents result;
 
-    // Without O_NONBLOCK opening a FIFO waits for a writer; for a regular file the flag
-    // changes nothing.
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const auto path = PX_FileNameBytes::toBytes (file.getFullPathName());
+    struct stat info {};
 
-    if (fd < 0)
+    // Only a regular file is opened at all: opening a device can act on it.
+    if (::stat (path.c_str(), &info) == 0 && ! S_ISREG (info.st_mode))
     {
-        result.status = (errno == ENOENT || errno == ENOTDIR) ? Status::missing : Status::failed;
+        result.status = Status::notRegular;
         return result;
     }
 
-    struct stat info {};
+    // Without O_NONBLOCK opening a FIFO (put in place since the look) waits for a writer;
+    // for a regular file the flag changes nothing.
+    const int fd = ::open (path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+
+    if (fd < 0)
+    {
+        result.error = errno;
+        result.status = (result.error == ENOENT || result.error == ENOTDIR) ? Status::missing : Status::failed;
+        return result;
+    }
 
     if (::fstat (fd, &info) != 0)
+    {
+        result.error = errno;
         result.status = Status::failed;
+    }
     else if (! S_ISREG (info.st_mode))
         result.status = Status::notRegular;
     else if ((juce::uint64) info.st_size > (juce::uint64) maxBytes)
@@ -59,6 +73,7 @@ PX_PlainFile::Contents PX_PlainFile::read (const juce::File& file, size_t maxByt
                 if (errno == EINTR)
                     continue;
 
+                result.error = errno;
                 result.status = Status::failed;
                 break;
             }

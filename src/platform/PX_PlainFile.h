@@ -23,11 +23,13 @@ public:
     {
         Status status = Status::failed;
         juce::MemoryBlock bytes;
+        int error = 0;   // the system's error number when missing or failed
     };
 
     /** The whole file when it is a regular file (after links) of at most maxBytes. It is
         opened without waiting, so a FIFO never blocks, and at most maxBytes + 1 bytes are
-        read, so a file that grows meanwhile cannot run on either. */
+        read, so a file that grows meanwhile cannot run on either. A name that is not valid
+        text (escaped by PX_FileNameBytes) reaches its file. */
     static Contents read (const juce::File& file, size_t maxBytes);
 
     /** Renames the file (whatever kind it is) in one step, never by copying it; false when

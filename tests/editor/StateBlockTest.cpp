@@ -11,6 +11,8 @@
 #include "editor/window/PX_Editor.h"
 #include "editor/window/PX_EditorStateBlock.h"
 #include "librarian/files/PX_FileManager.h"
+#include "platform/PX_FileNameBytes.h"
+#include "platform/PX_FolderReader.h"
 #include "plugin/PX_XmlTextGuard.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_InfoBox.h"
@@ -552,10 +554,11 @@ TEST_F (EditorStateLoadTest, AFolderNamedBeyondTheRangeIsNotKeptAsAFavouriteAndT
     const auto sounds = harness.folder().getChildFile ("home").getChildFile ("Sounds");
     const auto pads = sounds.getChildFile ("Pads");
     ASSERT_TRUE (pads.createDirectory());
-    const auto badName = juce::String::fromUTF8 ("Gig \xf4\x90\x80\x80 set");
+    // The name as the browser lists it: each byte that is no text escaped.
+    const auto badName = PX_FileNameBytes::toText ("Gig \xf4\x90\x80\x80 set", 12);
     ASSERT_EQ (::mkdir ((sounds.getFullPathName() + "/Gig \xf4\x90\x80\x80 set").toRawUTF8(), 0755), 0);
     const auto bad = sounds.getChildFile (badName);
-    ASSERT_TRUE (bad.isDirectory());
+    ASSERT_TRUE (PX_FolderReader::isFolder (bad));
     ASSERT_FALSE (StateBlock::isStorablePath (bad.getFullPathName()));
 
     auto open = [&] {

@@ -69,3 +69,56 @@ bool windowSystemSync::waitForEverythingSent (int timeoutMs)
 
     return true;
 }
+
+juce::Image windowSystemSync::pictureOnScreen (juce::Component& component)
+{
+   #if JUCE_LINUX || JUCE_BSD
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    auto* peer = component.getPeer();
+
+    if (display == nullptr || peer == nullptr || ! component.isShowing())
+        return {};
+
+    const auto scale = peer->getPlatformScaleFactor();
+    const auto area = (peer->getComponent().getLocalArea (&component, component.getLocalBounds()).toDouble() * scale)
+                          .getSmallestIntegerContainer();
+    auto& x = *juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    // A round trip: whatever the framework sent to be painted before is on the screen.
+    auto* shot = x.xGetImage (display, (::Window) peer->getNativeHandle(), area.getX(), area.getY(),
+                              (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
+
+    if (shot == nullptr)
+        return {};
+
+    const auto channel = [] (unsigned long pixel, unsigned long mask) {
+        if (mask == 0)
+            return (juce::uint8) 0;
+
+        while ((mask & 1) == 0)
+        {
+            mask >>= 1;
+            pixel >>= 1;
+        }
+
+        return (juce::uint8) ((pixel & mask) * 255 / mask);
+    };
+
+    juce::Image picture (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+
+    for (int py = 0; py < area.getHeight(); ++py)
+        for (int px = 0; px < area.getWidth(); ++px)
+        {
+            const auto pixel = shot->f.get_pixel (shot, px, py);
+            picture.setPixelAt (px, py, juce::Colour (channel (pixel, shot->red_mask), channel (pixel, shot->green_mask),
+                                                      channel (pixel, shot->blue_mask)));
+        }
+
+    x.xDestroyImage (shot);
+    return picture;
+   #else
+    juce::ignoreUnused (component);
+    return {};
+   #endif
+}

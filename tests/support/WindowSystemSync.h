@@ -1,5 +1,7 @@
 #pragma once
 
+#include <JuceHeader.h>
+
 /** Waits until the window system has delivered, and the framework handled, every event it
     sent the program before the call: a window's focus given or taken by a click, the
     pointer's moves. The window system sends its events on its own time; a test that acts
@@ -8,4 +10,10 @@
 namespace windowSystemSync
 {
     bool waitForEverythingSent (int timeoutMs = 20000);
+
+    /** What the window system shows at the component's place now, as the user sees it: the
+        pixels of its window, read back from the window system (what the framework has not
+        painted yet is not in them). An invalid image without a display or while the
+        component shows in no window. */
+    juce::Image pictureOnScreen (juce::Component& component);
 }

@@ -11,6 +11,8 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "core/texts/HL_StringResources.h"
 #include "core/texts/lumoHLStringDefs.h"
+#include "platform/PX_FileNameBytes.h"
+#include "platform/PX_FolderReader.h"
 
 namespace
 {
@@ -21,7 +23,7 @@ namespace
     }
 }
 
-PX_FileListComponent::PX_FileListComponent (IfcProcessor& p, IfcAppManager& m, juce::DirectoryContentsList& list, HL_LookAndFeel& windowLook)
+PX_FileListComponent::PX_FileListComponent (IfcProcessor& p, IfcAppManager& m, PX_DirectoryList& list, HL_LookAndFeel& windowLook)
     : PX_DragAndDropListBox ({}, nullptr), processor (p), manager (m), look (windowLook), directoryList (list)
 {
     setModel (this);
@@ -88,24 +90,22 @@ int PX_FileListComponent::getNumRows()
 
 juce::File PX_FileListComponent::fileOfRow (int row) const
 {
-    juce::DirectoryContentsList::FileInfo info;
-
-    if (directoryList.getFileInfo (row, info))
-        return directoryList.getDirectory().getChildFile (info.filename);
-
-    return {};
+    return directoryList.getFile (row);
 }
 
 void PX_FileListComponent::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected)
 {
-    juce::DirectoryContentsList::FileInfo info;
+    PX_DirectoryList::FileInfo info;
 
     // While the list is being refilled a row may already be past its end: it stays empty.
     if (! directoryList.getFileInfo (row, info))
         return;
 
-    look.drawFileListRow (g, width, height, directoryList.getDirectory().getChildFile (info.filename),
-                                                info.isDirectory, rowIsSelected, row);
+    // The row draws the file's name; a name that is not valid text is drawn as shown, with
+    // its stand-in characters (the file itself is the row's file, fileOfRow).
+    const auto shownName = PX_FileNameBytes::toShownText (info.filename);
+    look.drawFileListRow (g, width, height, PX_FolderReader::childOf (directoryList.getDirectory(), shownName), info.isDirectory,
+                          rowIsSelected, row);
 }
 
 juce::var PX_FileListComponent::getDragSourceDescription (const juce::SparseSet<int>&)
@@ -185,4 +185,7 @@ void PX_FileListComponent::refresh()
 {
     getVerticalScrollBar().setCurrentRangeStart (0, juce::sendNotificationAsync);
     updateContent();
+    // The list box repaints a row only when its index or selection changes: the rows of a
+    // new listing would keep the old names on screen wherever the count stayed the same.
+    repaint();
 }

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 
 #include "editor/lists/PX_DragAndDropListBox.h"
+#include "librarian/files/PX_DirectoryList.h"
 
 class IfcProcessor;
 class IfcAppManager;
@@ -15,12 +16,13 @@ class HL_LookAndFeel;
     them as files of the shown file type into the shown folder.
 
     Message thread only; the directory list is filled on its own thread and guards its
-    entries itself. */
+    entries itself. A name that is not valid text shows a stand-in character where its
+    bytes are not text. */
 class PX_FileListComponent : public PX_DragAndDropListBox,
                              public juce::ListBoxModel
 {
 public:
-    PX_FileListComponent (IfcProcessor& processor, IfcAppManager& manager, juce::DirectoryContentsList& directoryList,
+    PX_FileListComponent (IfcProcessor& processor, IfcAppManager& manager, PX_DirectoryList& directoryList,
                           HL_LookAndFeel& windowLook);
     ~PX_FileListComponent() override;
 
@@ -48,7 +50,8 @@ public:
     int getNumSelectedFiles() const;
     /** The file of the index-th selected row, rows in ascending order. */
     juce::File getSelectedFile (int index) const;
-    /** Scrolls to the top and rebuilds the rows; called whenever the shown folder changes. */
+    /** Scrolls to the top, rebuilds the rows and paints them anew; called whenever the
+        shown folder changes and whenever a listing lands. */
     void refresh();
 
     /** What dragged rows are described as; drop targets recognise the file list by it. */
@@ -63,7 +66,7 @@ private:
     IfcAppManager& manager;
     HL_LookAndFeel& look;
     juce::Array<juce::FileBrowserListener*> listeners;
-    juce::DirectoryContentsList& directoryList;
+    PX_DirectoryList& directoryList;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_FileListComponent)
 };

@@ -19,6 +19,8 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "core/texts/HL_StringResources.h"
+#include "platform/PX_FileNameBytes.h"
+#include "platform/PX_FolderReader.h"
 
 namespace
 {
@@ -28,6 +30,14 @@ namespace
     const char* const unstorableFavouriteText =
         "This folder can't be saved as a favourite path: its name holds bytes that are not valid text, "
         "which the plug-in cannot keep for its next opening.\r\rRename the folder to keep it as a favourite.";
+
+    const char* const untouchableNameText =
+        "'NAME' can't be renamed, deleted or moved to the trash here: its name holds bytes that are not valid text, "
+        "which the plug-in can list and load but not hand to these operations.\r\rUse the desktop's file manager for it.";
+
+    const char* const untouchableFolderText =
+        "No folder can be created here: the path of the folder shown holds bytes that are not valid text, which the "
+        "plug-in can list and load from but not write to.\r\rUse the desktop's file manager for it.";
 
     constexpr int escapeKeyCode = 27;
 
@@ -329,7 +339,7 @@ juce::Rectangle<int> PX_FileManagerComponent::PathLabel::getTextArea() const
 
 juce::String PX_FileManagerComponent::PathLabel::getShownText() const
 {
-    return fitPathEnd (getText(), getLookAndFeel().getLabelFont (const_cast<PathLabel&> (*this)),
+    return fitPathEnd (PX_FileNameBytes::toShownText (getText()), getLookAndFeel().getLabelFont (const_cast<PathLabel&> (*this)),
                        (float) getTextArea().getWidth(), getMinimumHorizontalScale());
 }
 
@@ -486,7 +496,12 @@ void PX_FileManagerComponent::buttonClicked (juce::Button* button)
     }
     else if (button == btnCreateFolder.get())
     {
-        processor.getFileWriter().addAndStartCreateFolderJob (true);
+        // The framework would make the folder's path anew under the escaped name, beside
+        // the real folder.
+        if (PX_FileNameBytes::holdsInvalidBytes (model.getCurrentFolder().getFullPathName()))
+            processor.getDialogHandler().showInfoDialog (untouchableFolderText);
+        else
+            processor.getFileWriter().addAndStartCreateFolderJob (true);
     }
     else if (button == btnClearSearch.get())
     {
@@ -617,7 +632,7 @@ void PX_FileManagerComponent::mouseEnter (const juce::MouseEvent& e)
 
     if (c == lblCurrentPath.get())
     {
-        sendTextMessage (lblCurrentPath->getText());
+        sendTextMessage (PX_FileNameBytes::toShownText (lblCurrentPath->getText()));
         reversePathLabelColors (true);
         return;
     }
@@ -637,7 +652,7 @@ void PX_FileManagerComponent::mouseEnter (const juce::MouseEvent& e)
     {
         const auto pos = e.getEventRelativeTo (fileList.get()).getPosition();
         const int row = fileList->getRowContainingPosition (pos.x, pos.y);
-        juce::DirectoryContentsList::FileInfo info;
+        PX_DirectoryList::FileInfo info;
 
         if (row >= 0 && processor.getFileManager().getDirectoryList().getFileInfo (row, info))
             sendTextMessage ("Created: " + info.creationTime.toString (true, true, false, true));
@@ -678,8 +693,9 @@ juce::PopupMenu PX_FileManagerComponent::createPathMenu()
         }
 
         // Wide enough for the row's own font too, so a long path is not squeezed.
-        const int width = juce::jmax (nameFont.getStringWidth (names[i]), rowFont.getStringWidth (names[i])) + 3;
-        auto row = std::make_unique<PX_MenuItemComp> (names[i], width, 20, 1.0f);
+        const auto shown = PX_FileNameBytes::toShownText (names[i]);
+        const int width = juce::jmax (nameFont.getStringWidth (shown), rowFont.getStringWidth (shown)) + 3;
+        auto row = std::make_unique<PX_MenuItemComp> (shown, width, 20, 1.0f);
         row->setBackgroundColor (lf.findColour (juce::PopupMenu::backgroundColourId));
         row->setSelectedItemBkgColor (lf.findColour (ThemeColourId::popupHighlightedRow));
         row->setActiveItemBkgColor (lf.findColour (ThemeColourId::popupCurrentRow));
@@ -687,7 +703,7 @@ juce::PopupMenu PX_FileManagerComponent::createPathMenu()
         row->setSelTextColor (lf.findColour (ThemeColourId::popupHighlightedText));
         row->setTextFont (rowFont);
 
-        juce::PopupMenu::Item item (names[i]);
+        juce::PopupMenu::Item item (shown);
         item.itemID = i + 1;
         item.customComponent = row.release();
         menu.addItem (std::move (item));
@@ -741,6 +757,17 @@ void PX_FileManagerComponent::fileMenuItemChosen (int itemId)
     juce::Array<juce::File> files;
     getSelectedFiles (files);
     auto& writer = processor.getFileWriter();
+
+    // The writer's file operations go through the framework, which cannot reach such a name:
+    // it would report a deletion of a file it never found as done.
+    if (itemId == renameItem || itemId == deleteItem || itemId == trashItem)
+        for (const auto& file : files)
+            if (PX_FileNameBytes::holdsInvalidBytes (file.getFullPathName()))
+            {
+                processor.getDialogHandler().showInfoDialog (juce::String (untouchableNameText)
+                                                                 .replace ("NAME", PX_FileNameBytes::toShownText (file.getFileName())));
+                return;
+            }
 
     switch (itemId)
     {
@@ -822,7 +849,8 @@ void PX_FileManagerComponent::loadSelection (int itemId)
 
 void PX_FileManagerComponent::fileDoubleClicked (const juce::File& file)
 {
-    if (file.isDirectory())
+    // Asked of the system itself: a folder whose name is not valid text is one as well.
+    if (PX_FolderReader::isFolder (file))
     {
         showFolder (file);
         return;

@@ -54,7 +54,8 @@ public:
     };
 
     /** The path display: a path too long for its line keeps its end, the folder shown, and
-        loses its beginning behind an ellipsis. The label's text stays the whole path. */
+        loses its beginning behind an ellipsis. The label's text stays the whole path; a
+        byte of it that is not text shows as a stand-in character. */
     class PathLabel : public juce::Label
     {
     public:

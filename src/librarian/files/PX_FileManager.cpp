@@ -3,6 +3,8 @@
 #include "catalogue/PX_HLControls.h"
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
+#include "platform/PX_FileNameBytes.h"
+#include "platform/PX_FolderReader.h"
 #include "platform/PX_UserFolders.h"
 #include "core/interfaces/IfcDialogHandler.h"
 
@@ -20,20 +22,20 @@ PX_FileManager::~PX_FileManager()
 void PX_FileManager::start()
 {
     noticeGate.open();
-    startReading();
-    directoryList.setDirectory (juce::File::getCurrentWorkingDirectory(), true, true);
     directoryList.addChangeListener (this);
-    stopReadingWhenDone();
+    directoryList.setDirectory (juce::File::getCurrentWorkingDirectory());
 }
 
 void PX_FileManager::stop()
 {
     noticeGate.close();
 
+    // Listeners are taken off only on the message thread; an instance deleted elsewhere
+    // takes its registration with it.
     if (juce::MessageManager::existsAndIsCurrentThread())
         directoryList.removeChangeListener (this);
 
-    readThread.stopThread (readThreadStopMs);
+    directoryList.stop();
 }
 
 PX_FileManager::Filter PX_FileManager::currentFilter() const
@@ -46,6 +48,12 @@ PX_FileManager::Filter PX_FileManager::currentFilter() const
         filterCopy = { manager.getActiveFileFilterId(), manager.getFileNameMask() };
 
     return filterCopy;
+}
+
+juce::String PX_FileManager::currentFilterKey() const
+{
+    const auto filter = currentFilter();
+    return juce::String (filter.id) + "|" + filter.mask;
 }
 
 bool PX_FileManager::isFileSuitable (const juce::File& file) const
@@ -77,16 +85,12 @@ void PX_FileManager::setFileNameMask (const juce::String& mask)
 
 void PX_FileManager::setRoot (const juce::File& folder)
 {
-    if (folder != directoryList.getDirectory())
-    {
-        startReading();
-        directoryList.setDirectory (folder, true, true);
-        stopReadingWhenDone();
-    }
+    directoryList.setDirectory (folder);
 
-    if (! directoryList.getDirectory().isDirectory())
+    // Asked of the system itself: a folder whose name is not valid text exists as well.
+    if (! PX_FolderReader::isFolder (directoryList.getDirectory()))
         processor.getDialogHandler().showInfoDialog (juce::String ("The favourite directory\r\rPATH\r\rdoesn't exist!!!")
-                                                         .replace ("PATH", directoryList.getDirectory().getFullPathName()));
+                                                         .replace ("PATH", PX_FileNameBytes::toShownText (directoryList.getDirectory().getFullPathName())));
 }
 
 void PX_FileManager::switchToRoot (int index)
@@ -160,10 +164,7 @@ void PX_FileManager::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
 
     if (source == &directoryList)
-    {
         recordVisited (directoryList.getDirectory().getFullPathName());
-        stopReadingWhenDone();
-    }
     else
         refresh();
 }
@@ -176,23 +177,5 @@ void PX_FileManager::allJobsDoneMessageCallback (void*)
 
 void PX_FileManager::refresh()
 {
-    currentFilter();
-    startReading();
     directoryList.refresh();
-    stopReadingWhenDone();
-}
-
-void PX_FileManager::startReading()
-{
-    if (! readThread.isThreadRunning())
-        readThread.startThread (juce::Thread::Priority::low);
-}
-
-void PX_FileManager::stopReadingWhenDone()
-{
-    // The framework's time-slice thread looks at its finished list every 500 ms for as long
-    // as it runs; it runs only while a listing is read. The list's last change notice comes
-    // after it has finished, and every new listing starts the thread first.
-    if (! directoryList.isStillLoading())
-        readThread.stopThread (readThreadStopMs);
 }

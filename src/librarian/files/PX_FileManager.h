@@ -4,6 +4,7 @@
 
 #include "core/jobs/PX_CallbackThreadListener.h"
 #include "core/utils/PX_CallbackGate.h"
+#include "librarian/files/PX_DirectoryList.h"
 
 class IfcProcessor;
 class IfcAppManager;
@@ -13,9 +14,9 @@ class IfcAppManager;
     folders and the last ten folders visited. It lives as long as the instance, so the
     shown folder and the visited folders outlast the window; they are saved nowhere.
 
-    Threads: isFileSuitable and isDirectorySuitable on "DirectoryList Read Thread", which
-    runs while a listing is read; everything else, the visited list included, on the
-    message thread. */
+    Threads: isFileSuitable and isDirectorySuitable on "DirectoryList Read Thread" (the
+    directory list's), with the file type and mask of the newest listing; everything else,
+    the visited list included, on the message thread. */
 class PX_FileManager : public PX_CallbackThreadListener,
                        public juce::ChangeListener,
                        public juce::FileFilter
@@ -57,7 +58,7 @@ public:
 
     /** The folder shown now: where the file writer saves, renames and creates folders. */
     juce::File getCurrentFolder() const { return directoryList.getDirectory(); }
-    juce::DirectoryContentsList& getDirectoryList() noexcept { return directoryList; }
+    PX_DirectoryList& getDirectoryList() noexcept { return directoryList; }
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void allJobsDoneMessageCallback (void* sender) override;
@@ -66,13 +67,7 @@ public:
     static void findVolumes (const juce::Array<juce::File>& mediaRoots, juce::StringArray& names, juce::StringArray& paths);
 
 private:
-    static constexpr int readThreadStopMs = 5000;
-
     void refresh();
-    /** Every listing reads on the thread: started before the list is told to read. */
-    void startReading();
-    /** Ends the thread once nothing is read any more. */
-    void stopReadingWhenDone();
 
     struct Filter
     {
@@ -81,14 +76,15 @@ private:
     };
     /** The file type and name mask to filter by, safe to ask from the directory list's thread. */
     Filter currentFilter() const;
+    /** The file type and mask wanted now, as the directory list compares them (message thread). */
+    juce::String currentFilterKey() const;
     mutable juce::CriticalSection filterLock;
     mutable Filter filterCopy;
     void recordVisited (const juce::String& path);
 
     IfcProcessor& processor;
     IfcAppManager& manager;
-    juce::TimeSliceThread readThread { "DirectoryList Read Thread" };
-    juce::DirectoryContentsList directoryList { this, readThread };
+    PX_DirectoryList directoryList { *this, [this] { return currentFilterKey(); } };
     juce::StringArray visitedFolders;
     juce::StringArray fileFilters;
     // Open from start() to stop(): the listing's and the jobs' notices pass here.

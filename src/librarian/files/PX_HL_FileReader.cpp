@@ -11,6 +11,11 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "core/interfaces/IfcDialogHandler.h"
 #include "core/texts/HL_StringResources.h"
+#include "platform/PX_FileNameBytes.h"
+#include "platform/PX_FolderReader.h"
+#include "platform/PX_PlainFile.h"
+
+#include <cstring>
 
 namespace
 {
@@ -37,10 +42,26 @@ bool PX_HL_FileReader::isFileValid (const juce::File& file, int fileFilterId) co
 {
     const auto& patterns = processor.getControls().fileFilters;
 
-    if (fileFilterId < 0 || fileFilterId >= patterns.size() || file.isDirectory())
+    if (fileFilterId < 0 || fileFilterId >= patterns.size() || PX_FolderReader::isFolder (file))
         return false;
 
-    return file.getFileExtension().equalsIgnoreCase (patterns[fileFilterId].fromFirstOccurrenceOf ("*", false, false));
+    // Compared as bytes, ignoring the case of ASCII letters (the extensions are ASCII): the
+    // framework's text does not find the extension of a name whose bytes are not valid text.
+    const auto path = PX_FileNameBytes::toBytes (file.getFullPathName());
+    const auto name = path.substr (path.rfind ('/') + 1);
+    const auto extension = PX_FileNameBytes::toBytes (patterns[fileFilterId].fromFirstOccurrenceOf ("*", false, false));
+    const auto dot = name.rfind ('.');
+
+    if (extension.empty() || dot == std::string::npos || name.size() - dot != extension.size())
+        return false;
+
+    const auto lower = [] (char c) { return c >= 'A' && c <= 'Z' ? (char) (c - 'A' + 'a') : c; };
+
+    for (size_t i = 0; i < extension.size(); ++i)
+        if (lower (name[dot + i]) != lower (extension[i]))
+            return false;
+
+    return true;
 }
 
 PX_HL_FileReader::TargetKind PX_HL_FileReader::getTargetKind (PX_ProgramManager* target) const
@@ -82,7 +103,7 @@ int PX_HL_FileReader::getFirstSelectedPart() const
 juce::String PX_HL_FileReader::fileNameOf (PX_FileReadJob* job) const
 {
     auto* first = job != nullptr ? job->getFileToRead (0) : nullptr;
-    return first != nullptr ? first->getFileName() : juce::String();
+    return first != nullptr ? PX_FileNameBytes::toShownText (first->getFileName()) : juce::String();
 }
 
 juce::String PX_HL_FileReader::getExplanation (TargetKind kind, const juce::String& fileType)
@@ -296,22 +317,28 @@ JobResult PX_HL_FileReader::executeJob (PX_CallbackThreadJob* baseJob)
 //==============================================================================
 juce::String PX_HL_FileReader::readWholeFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& target)
 {
-    juce::FileInputStream in (file);
+    // Opened as the settings file is: without waiting (a FIFO would hold the reader's thread,
+    // and every later load and the program's end with it, until some writer came) and only
+    // when it is a regular file, read to its end but never past the bound.
+    auto contents = PX_PlainFile::read (file, (size_t) juce::jmax ((juce::int64) 0, maxSize));
+    const auto name = PX_FileNameBytes::toShownText (file.getFileName()) + " - ";
 
-    if (in.failedToOpen())
-        return file.getFileName() + " - " + in.getStatus().getErrorMessage();
+    switch (contents.status)
+    {
+        case PX_PlainFile::Status::read:
+            target = std::move (contents.bytes);
+            return {};
+        case PX_PlainFile::Status::missing:
+            return name + "The file does not exist (any more).";
+        case PX_PlainFile::Status::notRegular:
+            return name + "Only regular files are loaded; this is a folder, a pipe (FIFO), a device or a socket.";
+        case PX_PlainFile::Status::tooLarge:
+            return name + "The file is too large to be one of this program's files.";
+        case PX_PlainFile::Status::failed:
+            break;
+    }
 
-    const auto size = in.getTotalLength();
-
-    if (size < 0 || size > maxSize)
-        return file.getFileName() + " - The file is too large to be one of this program's files.";
-
-    target.setSize ((size_t) size);
-
-    if (size > 0 && in.read (target.getData(), (int) size) != (int) size)
-        return file.getFileName() + " - The file could not be read completely.";
-
-    return {};
+    return name + (contents.error != 0 ? juce::String (std::strerror (contents.error)) : juce::String ("The file could not be read."));
 }
 
 //==============================================================================

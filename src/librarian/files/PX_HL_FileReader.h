@@ -56,7 +56,8 @@ public:
     PX_HL_FileReader (IfcProcessor& processor, IfcAppManager& manager, IfcDialogHandler& dialogHandler);
     ~PX_HL_FileReader() override;
 
-    /** True when the file's extension is the pattern of the file filter id, and it is no folder. */
+    /** True when the file's extension is the pattern of the file filter id, and it is no
+        folder; also for a name whose bytes are not valid text. */
     bool isFileValid (const juce::File& file, int fileFilterId) const;
 
     /** Checks the target against the type and the editing state; queues one read job for
@@ -99,8 +100,9 @@ public:
     void setLoadMultis (bool shouldLoad) noexcept { loadMultis = shouldLoad; }
     FileReaderListener& getListener() noexcept { return listener; }
 
-    /** Reads the whole file, refusing files above the bound; empty on success, else the
-        file's name, " - " and the reason. */
+    /** Reads the whole file when it is a regular file, without waiting (a FIFO never holds
+        the thread) and refusing files above the bound; empty on success, else the file's
+        name as shown, " - " and the reason. A name that is not valid text reaches its file. */
     static juce::String readWholeFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& target);
     /** Bound of the program, block and settings files: far above any real one. */
     static constexpr juce::int64 maxProgramFileSize = 64 * 1024 * 1024;

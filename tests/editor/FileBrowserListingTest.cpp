@@ -1,0 +1,407 @@
+// The file browser's listing in an open window on the virtual screen, driven as a musician
+// drives it: double clicks on the rows, the "Folder Up" and file-type buttons, the load
+// question's OK, all through the window's peer. The rows always belong to the folder and the
+// file type shown, and the screen shows them as soon as they land; a name that is not valid
+// text is listed and loads; a FIFO is refused and holds nothing up. Listings are held on
+// their thread by a gate while the test changes the folder or the type, so no test waits on
+// a clock.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "controls/buttons/PX_ShapeButton.h"
+#include "core/programs/PX_Program.h"
+#include "core/programs/PX_SingleProgram.h"
+#include "editor/lists/PX_ProgramManagerListBox.h"
+#include "editor/panels/PX_FileListComponent.h"
+#include "editor/panels/PX_FileManagerComponent.h"
+#include "editor/window/PX_Editor.h"
+#include "librarian/files/FileFixtures.h"
+#include "librarian/files/ListingGate.h"
+#include "librarian/files/PX_FileManager.h"
+#include "librarian/files/PX_HL_FileReader.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
+#include "platform/PX_FileNameBytes.h"
+#include "platform/PX_FolderReader.h"
+#include "services/dialogs/PX_Dialog.h"
+#include "services/dialogs/PX_DialogHandler.h"
+#include "services/dialogs/PX_InfoBox.h"
+#include "support/ProcessorHarness.h"
+#include "support/WindowInput.h"
+#include "support/WindowSystemSync.h"
+
+namespace
+{
+    constexpr int listingSingleType = 7, listingSysExType = 12;
+    constexpr int listingNameOffset = 240, listingNameLength = 10, listingBankSize = 128;
+    constexpr int maxSmoothingPixels = 40;
+
+    juce::String listingProgramName (const juce::String& prefix, int index)
+    {
+        return (prefix + " " + juce::String (index).paddedLeft ('0', 3)).paddedRight (' ', listingNameLength).substring (0, listingNameLength);
+    }
+
+    /** A bank of 128 Single dumps of 267 bytes, named prefix and their number. */
+    juce::MemoryBlock listingBank (const juce::String& prefix)
+    {
+        juce::MemoryBlock all;
+
+        for (int i = 0; i < listingBankSize; ++i)
+        {
+            auto d = fileFixtures::dump (0x10, i, 267, 1, i);
+            const auto name = listingProgramName (prefix, i);
+
+            for (int c = 0; c < listingNameLength; ++c)
+                static_cast<char*> (d.getData())[9 + listingNameOffset + c] = (char) name[c];
+
+            all.append (d.getData(), d.getSize());
+        }
+
+        return all;
+    }
+
+    /** Writes a file whose name is given as the system's bytes. */
+    void writeRawNamed (const juce::File& folder, const char* rawName, const juce::MemoryBlock& bytes)
+    {
+        const auto path = folder.getFullPathName().toStdString() + "/" + rawName;
+        const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE (fd, 0) << path;
+        ASSERT_EQ (::write (fd, bytes.getData(), bytes.getSize()), (ssize_t) bytes.getSize());
+        ::close (fd);
+    }
+
+    /** An instance with its window on the virtual screen and the file browser over a tree
+        of its own. */
+    struct ListingWindow
+    {
+        ProcessorHarness harness;
+        std::unique_ptr<PX_Editor> window;
+        WindowInput input;
+        juce::File tree;
+
+        ListingWindow()
+        {
+            tree = harness.folder().getChildFile ("tree");
+            tree.createDirectory();
+            harness.manager().activateMultiProgram (0);
+            harness.manager().setEditMode (0);
+            window.reset (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
+            window->addToDesktop (0);
+            window->setVisible (true);
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return window->isShowing() && files().isShowing(); }));
+        }
+
+        ~ListingWindow()
+        {
+            juce::ModifierKeys::currentModifiers = {};
+            ifc().getDialogHandler().killDialog();
+            harness.processor().editorBeingDeleted (window.get());
+            window.reset();
+            ProcessorHarness::pump (10);
+        }
+
+        PX_AudioProcessor& ifc() { return harness.processor(); }
+        PX_FileManager& model() { return ifc().getFileManager(); }
+        PX_DirectoryList& listing() { return model().getDirectoryList(); }
+        PX_FileManagerComponent& browser() { return *window->getFileManagerComponent(); }
+        PX_FileListComponent& files() { return browser().getFileList(); }
+        PX_HL_FileReader& reader() { return ifc().getFileReader(); }
+
+        /** The folder listed whole with that file type, every row in the list box. */
+        bool show (const juce::File& folder, int fileType)
+        {
+            harness.manager().setActiveFileFilterId (fileType);
+            window->sendSynchronousChangeMessage();
+            model().setRoot (folder);
+            return settledOn (folder);
+        }
+
+        bool settledOn (const juce::File& folder)
+        {
+            return ProcessorHarness::pumpUntil ([&] {
+                return model().getCurrentFolder() == folder && ! listing().isStillLoading()
+                       && browser().getPathLabel().getText() == folder.getFullPathName()
+                       && files().getNumRows() == listing().getNumFiles();
+            });
+        }
+
+        /** The rows' names, in the list's order. */
+        juce::StringArray rowNames()
+        {
+            juce::StringArray names;
+
+            for (int i = 0; i < files().getNumRows(); ++i)
+            {
+                PX_DirectoryList::FileInfo info;
+
+                if (listing().getFileInfo (i, info))
+                    names.add (info.filename);
+            }
+
+            return names;
+        }
+
+        bool listsExactly (const juce::StringArray& names)
+        {
+            return ProcessorHarness::pumpUntil ([&] { return ! listing().isStillLoading() && rowNames() == names && files().getNumRows() == names.size(); });
+        }
+
+        juce::Point<int> rowCentre (const juce::String& name)
+        {
+            const int row = rowNames().indexOf (name);
+            EXPECT_GE (row, 0) << name;
+            files().scrollToEnsureRowIsOnscreen (row);
+            return files().getRowPosition (row, true).getCentre();
+        }
+
+        /** The list on the screen is the list as it paints now: no row keeps an old name.
+            A few pixels of a glyph drawn by the whole face (the stand-in) differ by their
+            smoothing; a row with another name differs in hundreds. */
+        bool screenShowsTheRows()
+        {
+            auto& list = files();
+            const auto expected = window->createComponentSnapshot (window->getLocalArea (&list, list.getLocalBounds()), true, 1.0f);
+            const auto shown = windowSystemSync::pictureOnScreen (list);
+
+            if (! shown.isValid() || shown.getBounds() != expected.getBounds())
+                return false;
+
+            int differing = 0;
+
+            for (int y = 0; y < shown.getHeight(); ++y)
+                for (int x = 0; x < shown.getWidth(); ++x)
+                {
+                    const auto a = shown.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+
+                    if (std::abs (a.getRed() - b.getRed()) > 3 || std::abs (a.getGreen() - b.getGreen()) > 3
+                        || std::abs (a.getBlue() - b.getBlue()) > 3)
+                        ++differing;
+                }
+
+            return differing <= maxSmoothingPixels;
+        }
+
+        PX_Dialog* waitForQuestion (const juce::String& shownName)
+        {
+            PX_Dialog* dialog = nullptr;
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
+                dialog = dynamic_cast<PX_Dialog*> (reader().getListener().getDialog());
+                return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == shownName;
+            })) << "no question about " << shownName;
+            return dialog;
+        }
+
+        /** The first Single row chosen, then a double click on the file and OK. */
+        void loadIntoSingles (const juce::String& name, const juce::String& shownName)
+        {
+            auto& singles = *window->getProgramManagerListBox();
+            ASSERT_TRUE (input.click (singles, singles.getRowPosition (0, true).getCentre()));
+            ASSERT_TRUE (input.doubleClick (files(), rowCentre (name)));
+            auto* dialog = waitForQuestion (shownName);
+            ASSERT_NE (dialog, nullptr);
+            ASSERT_TRUE (input.click (*dialog->getOkButton()));
+        }
+
+        bool loaded (const juce::String& prefix)
+        {
+            return ProcessorHarness::pumpUntil ([&] {
+                return ! reader().isRunning() && ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
+            }) && ifc().getSingleProgram (0).getName() == PX_Program::decodeNameBytes (listingProgramName (prefix, 0).toRawUTF8(), listingNameLength)
+                   && ifc().getSingleProgram (127).getName() == PX_Program::decodeNameBytes (listingProgramName (prefix, 127).toRawUTF8(), listingNameLength);
+        }
+    };
+}
+
+// The fault: a listing read for the folder left went on landing, so the path showed the new
+// folder over the old folder's rows, and a double click on such a row acted on another file.
+TEST (FileBrowserListing, AFolderLeftWhileItIsReadNeverShowsItsRows)
+{
+    ListingWindow w;
+    const auto first = w.tree.getChildFile ("first");
+    first.createDirectory();
+    for (auto* n : { "f1.syx", "f2.syx", "f3.syx" })
+        first.getChildFile (n).replaceWithText ("x");
+    w.tree.getChildFile ("Documents").createDirectory();
+    w.tree.getChildFile ("Documents/inside.syx").replaceWithText ("x");
+    w.tree.getChildFile ("song.syx").replaceWithText ("x");
+    ASSERT_TRUE (w.show (w.tree, listingSysExType));
+    ASSERT_EQ (w.rowNames(), juce::StringArray ({ "Documents", "first", "song.syx" }));
+
+    ListingGate gate (w.listing());
+    ASSERT_TRUE (w.input.doubleClick (w.files(), w.rowCentre ("first")));
+    ASSERT_EQ (gate.waitForNext(), first);
+    EXPECT_EQ (w.browser().getPathLabel().getText(), first.getFullPathName());
+    EXPECT_EQ (w.files().getNumRows(), 0) << "the folder left takes its rows with it";
+
+    // Up again while "first" is still being read.
+    ASSERT_TRUE (w.input.click (w.browser().getFolderUpButton()));
+    gate.release();
+    ASSERT_EQ (gate.waitForNext(), w.tree);
+    ProcessorHarness::pump();   // whatever the listing of "first" handed over arrives
+    EXPECT_EQ (w.model().getCurrentFolder(), w.tree);
+    EXPECT_EQ (w.rowNames(), juce::StringArray()) << "no row of the folder left";
+
+    gate.release();
+    ASSERT_TRUE (w.listsExactly ({ "Documents", "first", "song.syx" }));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.screenShowsTheRows(); })) << "the screen shows the rows that landed";
+
+    // The row that shows "Documents" opens that folder.
+    gate.openForGood();
+    ASSERT_TRUE (w.input.doubleClick (w.files(), w.rowCentre ("Documents")));
+    EXPECT_TRUE (w.settledOn (w.tree.getChildFile ("Documents")));
+    EXPECT_EQ (w.rowNames(), juce::StringArray ({ "inside.syx" }));
+    EXPECT_EQ (w.reader().getListener().getDialog(), nullptr) << "no load question";
+}
+
+TEST (FileBrowserListing, AFileTypeChosenWhileAFolderIsReadListsOnlyThatType)
+{
+    ListingWindow w;
+    const auto first = w.tree.getChildFile ("first");
+    first.createDirectory();
+    first.getChildFile ("lead.sng").replaceWithText ("x");
+    first.getChildFile ("pad.sng").replaceWithText ("x");
+    first.getChildFile ("bank.syx").replaceWithData (listingBank ("Typed").getData(), listingBank ("Typed").getSize());
+    ASSERT_TRUE (w.show (w.tree, listingSingleType));
+
+    ListingGate gate (w.listing());
+    ASSERT_TRUE (w.input.doubleClick (w.files(), w.rowCentre ("first")));
+    ASSERT_EQ (gate.waitForNext(), first);
+
+    auto* sysExButton = w.window->findButton ("btnShowSysEx");
+    ASSERT_NE (sysExButton, nullptr);
+    ASSERT_TRUE (w.input.click (*sysExButton));
+    ASSERT_EQ (w.harness.manager().getActiveFileFilterId(), listingSysExType);
+    gate.release();   // the listing of the Single files goes on
+    ASSERT_EQ (gate.waitForNext(), first);
+    ProcessorHarness::pump();
+    EXPECT_EQ (w.rowNames(), juce::StringArray()) << "no Single file under the SysEx type";
+
+    gate.release();
+    ASSERT_TRUE (w.listsExactly ({ "bank.syx" }));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.screenShowsTheRows(); }));
+
+    gate.openForGood();
+    w.loadIntoSingles ("bank.syx", "bank.syx");
+    EXPECT_TRUE (w.loaded ("Typed"));
+}
+
+// The fault: the list box repaints a row only when its index or selection changes, so a
+// listing with as many rows as before kept the old names on the screen until the mouse
+// passed over them.
+TEST (FileBrowserListing, ANewListingWithAsManyRowsIsPaintedAtOnce)
+{
+    ListingWindow w;
+    for (auto* n : { "alpha.syx", "beta.syx", "gamma.syx" })
+        w.tree.getChildFile (n).replaceWithText ("x");
+    ASSERT_TRUE (w.show (w.tree, listingSysExType));
+    auto* sysExButton = w.window->findButton ("btnShowSysEx");
+    ASSERT_NE (sysExButton, nullptr);
+    ASSERT_TRUE (w.input.click (*sysExButton));
+    ASSERT_TRUE (w.listsExactly ({ "alpha.syx", "beta.syx", "gamma.syx" }));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.screenShowsTheRows(); }));
+
+    // Another program renames a file; the user asks for the SysEx files again.
+    ASSERT_TRUE (w.tree.getChildFile ("alpha.syx").moveFileTo (w.tree.getChildFile ("delta.syx")));
+    ASSERT_TRUE (w.input.click (*sysExButton));
+    ASSERT_TRUE (w.listsExactly ({ "beta.syx", "delta.syx", "gamma.syx" }));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.screenShowsTheRows(); })) << "the screen still shows the old names";
+}
+
+// The fault: the framework's listing dropped a name that is not valid UTF-8 (its wildcard
+// test reads such bytes wrongly), so a Latin-1 "café.syx" could not be loaded from the
+// window; the reader, reached another way, passed it over as if it had loaded.
+TEST (FileBrowserListing, ANameThatIsNotValidTextIsListedWithAStandInAndLoads)
+{
+    ListingWindow w;
+    writeRawNamed (w.tree, "caf\xe9.syx", listingBank ("Latin"));
+    ASSERT_EQ (::mkdir ((w.tree.getFullPathName().toStdString() + "/D\xe9mos").c_str(), 0755), 0);
+    writeRawNamed (w.tree, "D\xe9mos/inside.syx", listingBank ("Inside"));
+    w.tree.getChildFile ("plain.syx").replaceWithText ("x");
+    ASSERT_TRUE (w.show (w.tree, listingSysExType));
+
+    const auto names = w.rowNames();
+    ASSERT_EQ (names.size(), 3) << names.joinIntoString (", ");
+    const auto cafe = names[0], demos = names[1];
+    const juce::String shown (juce::CharPointer_UTF8 ("caf\xef\xbf\xbd.syx"));
+    EXPECT_EQ (PX_FileNameBytes::toShownText (cafe), shown);
+    EXPECT_EQ (PX_FileNameBytes::toShownText (demos), juce::String (juce::CharPointer_UTF8 ("D\xef\xbf\xbdmos")));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.screenShowsTheRows(); }));
+
+    // The writer's operations cannot reach such a name: they say so rather than report a
+    // deletion of a file they never found.
+    const auto expectRefusal = [&] (const juce::String& start) {
+        PX_InfoBox* box = nullptr;
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            box = dynamic_cast<PX_InfoBox*> (w.ifc().getDialogHandler().getDialogComponent());
+            return box != nullptr && box->isShowing();
+        }));
+        EXPECT_TRUE (box->getInfoText().startsWith (start)) << box->getInfoText();
+        ASSERT_TRUE (w.input.click (*box->getOkButton()));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
+    };
+    ASSERT_TRUE (w.input.click (w.files(), w.rowCentre (cafe)));
+    ASSERT_TRUE (w.input.rightClick (w.files(), w.rowCentre (cafe)));
+    ASSERT_TRUE (w.input.chooseFromMenu ({ "Delete from Disc" }));
+    expectRefusal ("'" + shown + "' can't be renamed, deleted");
+    EXPECT_EQ (w.rowNames(), names);
+
+    w.loadIntoSingles (cafe, shown);
+    EXPECT_TRUE (w.loaded ("Latin"));
+
+    // The folder opens and its bank loads; no folder is made in it, which the framework
+    // would make beside it under the escaped name.
+    ASSERT_TRUE (w.input.doubleClick (w.files(), w.rowCentre (demos)));
+    ASSERT_TRUE (w.settledOn (PX_FolderReader::childOf (w.tree, demos)));
+    EXPECT_EQ (w.browser().getPathLabel().getText(), PX_FolderReader::childOf (w.tree, demos).getFullPathName());
+    ASSERT_TRUE (w.input.click (w.browser().getCreateFolderButton()));
+    expectRefusal ("No folder can be created here");
+    int folders = 0;
+    PX_FolderReader::read (w.tree, [&] (PX_FolderReader::Entry&& e) { folders += e.isFolder ? 1 : 0; return true; });
+    EXPECT_EQ (folders, 1) << "no folder made beside it";
+
+    w.loadIntoSingles ("inside.syx", "inside.syx");
+    EXPECT_TRUE (w.loaded ("Inside"));
+}
+
+// The fault: the reader opened a FIFO with the framework's stream, which waits in open() for
+// a writer: the load question stayed empty, every later load waited behind it, and quitting
+// waited for ever.
+TEST (FileBrowserListing, AFifoIsRefusedAtOnceAndTheNextLoadWorks)
+{
+    ListingWindow w;
+    const auto fifo = w.tree.getChildFile ("x.syx");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0644), 0);
+    w.tree.getChildFile ("y.syx").replaceWithData (listingBank ("After").getData(), listingBank ("After").getSize());
+    ASSERT_TRUE (w.show (w.tree, listingSysExType));
+    ASSERT_EQ (w.rowNames(), juce::StringArray ({ "x.syx", "y.syx" }));
+
+    // Should the reader wait in open() all the same, a writer lets it go at the end, so the
+    // test fails instead of hanging.
+    struct FifoRelease
+    {
+        juce::File f;
+        ~FifoRelease()
+        {
+            const int fd = ::open (f.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close (fd);
+        }
+    } release { fifo };
+
+    w.loadIntoSingles ("x.syx", "x.syx");
+    PX_Dialog* dialog = nullptr;
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+        dialog = dynamic_cast<PX_Dialog*> (w.reader().getListener().getDialog());
+        return ! w.reader().isRunning() && dialog != nullptr && dialog->getInfoText().contains ("FIFO");
+    })) << "the refusal is shown";
+    EXPECT_TRUE (dialog->getInfoText().startsWith ("x.syx - ")) << dialog->getInfoText();
+    ASSERT_TRUE (w.input.click (*dialog->getCancelButton()));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
+
+    w.loadIntoSingles ("y.syx", "y.syx");
+    EXPECT_TRUE (w.loaded ("After"));
+}
