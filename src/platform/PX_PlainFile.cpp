@@ -93,7 +93,15 @@ PX_PlainFile::Contents PX_PlainFile::read (const juce::File& file, size_t maxByt
 
 bool PX_PlainFile::rename (const juce::File& from, const juce::File& to)
 {
-    return ::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
+    return ::rename (PX_FileNameBytes::toBytes (from.getFullPathName()).c_str(),
+                     PX_FileNameBytes::toBytes (to.getFullPathName()).c_str())
+           == 0;
+}
+
+bool PX_PlainFile::exists (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (PX_FileNameBytes::toBytes (file.getFullPathName()).c_str(), &info) == 0;
 }
 
 PX_PlainFile::Writability PX_PlainFile::getWritability (const juce::File& file)

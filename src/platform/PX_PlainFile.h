@@ -32,9 +32,13 @@ public:
         text (escaped by PX_FileNameBytes) reaches its file. */
     static Contents read (const juce::File& file, size_t maxBytes);
 
-    /** Renames the file (whatever kind it is) in one step, never by copying it; false when
-        that cannot be done. */
+    /** Renames the file (whatever kind it is) in one step, never by copying it, replacing
+        what stood at the new name; false when that cannot be done. Either name may be one
+        that is not valid text (escaped by PX_FileNameBytes). */
     static bool rename (const juce::File& from, const juce::File& to);
+
+    /** Whether anything (after links) stands at the path, its name valid text or not. */
+    static bool exists (const juce::File& file);
 
     /** Whether a new file can take this one's place, written beside it and renamed over it
         as the framework writes its files. */

@@ -22,6 +22,7 @@
 #include "librarian/files/PX_HL_FileReader.h"
 #include "librarian/files/PX_HL_FileWriter.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
+#include "platform/PX_FileNameBytes.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/ProcessorHarness.h"
@@ -117,8 +118,12 @@ namespace
         {
             auto& list = ifc().getFileManager().getDirectoryList();
 
+            // The browser lists a name that is not valid text with escapes: compared as the
+            // system's bytes, it is the file written.
+            const auto bytes = PX_FileNameBytes::toBytes (file.getFullPathName());
+
             for (int i = 0; i < files().getNumRows(); ++i)
-                if (list.getFile (i) == file)
+                if (PX_FileNameBytes::toBytes (list.getFile (i).getFullPathName()) == bytes)
                     return i;
 
             return -1;
@@ -294,8 +299,10 @@ TEST (WindowProgramNames, TheSaveKeyWritesTheSessionBackToTheFileItCameFrom)
         juce::String sessionName;
     };
     const Case cases[] = {
-        { "a code point beyond U+10FFFF, cleaned on entry", juce::String::fromUTF8 ("Gig \xf4\x90\x80\x80 set.ssn"), juce::String::fromUTF8 ("Gig \xef\xbf\xbd set") },
-        { "a surrogate, cleaned on entry", juce::String::fromUTF8 ("Live \xed\xa0\x80.ssn"), juce::String::fromUTF8 ("Live \xef\xbf\xbd") },
+        // Bytes that are no valid text: the browser lists each as a stand-in, and the session
+        // takes its name from that listing.
+        { "a code point beyond U+10FFFF", juce::String::fromUTF8 ("Gig \xf4\x90\x80\x80 set.ssn"), juce::String::fromUTF8 ("Gig \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd set") },
+        { "a surrogate", juce::String::fromUTF8 ("Live \xed\xa0\x80.ssn"), juce::String::fromUTF8 ("Live \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd") },
         { "characters a legal file name drops", "Song #1, live.ssn", "Song #1, live" },
         { "characters other systems refuse", "Take: two?.ssn", "Take: two?" },
         { "the extension in capitals", "Upper.SSN", "Upper" },

@@ -15,6 +15,8 @@
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
+#include "platform/PX_FolderReader.h"
+#include "platform/PX_PlainFile.h"
 #include "platform/PX_UserFolders.h"
 #include "core/interfaces/IfcDialogHandler.h"
 #include "core/texts/lumoHLStringDefs.h"
@@ -439,20 +441,26 @@ juce::File PX_HL_FileWriter::findSessionFile (const juce::File& folder, const ju
     juce::File found;
     int count = 0;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles))
-    {
-        const auto& file = entry.getFile();
+    // The folder as the browser lists it, names that are not valid text included: a session
+    // loaded from such a file took its name from that listing.
+    PX_FolderReader::read (folder, [&] (PX_FolderReader::Entry&& entry) {
+        const auto file = PX_FolderReader::childOf (folder, entry.name);
 
-        if (! file.hasFileExtension (proposed.getFileExtension())
+        if (entry.isFolder || ! file.hasFileExtension (proposed.getFileExtension())
             || PX_NameText::clean (file.getFileNameWithoutExtension()) != sessionName)
-            continue;
+            return true;
 
         if (file == proposed)
-            return proposed;
+        {
+            found = proposed;
+            count = 1;
+            return false;
+        }
 
         found = file;
         ++count;
-    }
+        return true;
+    });
 
     // Two files that give the same name: which one the session came from is not known.
     return count == 1 ? found : proposed;
@@ -612,7 +620,7 @@ JobResult PX_HL_FileWriter::runSaveJob (WriteJob& job)
 
     job.progressText = job.file.getFileName();
 
-    if (job.file.exists())
+    if (PX_PlainFile::exists (job.file))
     {
         int chosen = getAction();
 

@@ -1,5 +1,9 @@
 #include "librarian/files/PX_SafeFileNames.h"
 
+#include "platform/PX_FileNameBytes.h"
+#include "platform/PX_FolderReader.h"
+#include "platform/PX_PlainFile.h"
+
 namespace
 {
     // Long enough for any program name, short enough for a 255-byte name with its suffixes.
@@ -49,11 +53,13 @@ bool PX_SafeFileNames::writeAtomically (const juce::File& target, const juce::Me
 {
     const auto folder = target.getParentDirectory();
 
-    if (! folder.isDirectory() || target.isDirectory())
+    if (! PX_FolderReader::isFolder (folder) || PX_FolderReader::isFolder (target))
         return false;
 
-    // Hidden, in the same folder (so the rename cannot cross file systems), never a name in use.
-    const auto temp = folder.getNonexistentChildFile ("." + target.getFileName() + ".part", {}, false);
+    // Hidden, in the same folder (so the rename cannot cross file systems), never a name in
+    // use. Its name is valid text even where the target's is not (a file the browser lists
+    // with stand-ins), so the framework's stream writes it under the name given.
+    const auto temp = folder.getNonexistentChildFile ("." + PX_FileNameBytes::toShownText (target.getFileName()) + ".part", {}, false);
 
     {
         juce::FileOutputStream out (temp);
@@ -68,7 +74,7 @@ bool PX_SafeFileNames::writeAtomically (const juce::File& target, const juce::Me
         }
     }
 
-    if (! temp.moveFileTo (target))
+    if (! PX_PlainFile::rename (temp, target))
     {
         temp.deleteFile();
         return false;
