@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/buttons/PX_ShapeButton.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_Program.h"
 #include "core/programs/PX_SingleProgram.h"
