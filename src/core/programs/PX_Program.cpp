@@ -183,6 +183,31 @@ juce::String PX_Program::getName() const
     return name;
 }
 
+juce::MemoryBlock PX_Program::getNameFieldBytes() const
+{
+    const ScopedLock sl (mutex);
+    const auto start = getNameStartPos();
+    const auto count = juce::jmin (getNameLen(), data.getSize() - start);
+
+    if (start < 0 || count <= 0)
+        return {};
+
+    return { static_cast<const char*> (data.getDataBlock().getData()) + start, (size_t) count };
+}
+
+void PX_Program::restoreName (const juce::String& shownName, const void* fieldBytes, size_t numBytes)
+{
+    const ScopedLock sl (mutex);
+    const auto length = getNameLen();
+
+    name = shownName;
+    // fillSection and copySection clip to the block, as writeNameField relies on.
+    data.fillSection (getNameStartPos(), length, 0);
+    data.copySection (fieldBytes, getNameStartPos(), (int) juce::jmin ((size_t) juce::jmax (0, length), numBytes));
+    announceDataChange();
+    uiUpdater.sendChangeMessage();
+}
+
 juce::String PX_Program::extractNameFromDataBlock (const juce::MemoryBlock& block) const
 {
     const ScopedLock sl (mutex);

@@ -49,6 +49,14 @@ public:
     /** Stores the name and writes it into the block's name field, zero-padded. */
     virtual void setName (const juce::String& newName);
     juce::String getName() const override;
+    /** The name field's bytes as the block holds them: what the program keeps of its name,
+        which the text getName shows may not spell (see decodeNameBytes). Fewer bytes when
+        the block ends inside the field, none when it ends before it. */
+    juce::MemoryBlock getNameFieldBytes() const;
+    /** Gives the name back as getName and getNameFieldBytes read it: the text shown, and the
+        field's bytes exactly as given (zero past them). Only the name field changes, so the
+        rest of the block keeps what was edited meanwhile. */
+    void restoreName (const juce::String& shownName, const void* fieldBytes, size_t numBytes);
     virtual int getNameStartPos() const { return 240; }
     virtual int getNameLen() const { return 10; }
     /** Takes the block (an empty one is ignored), reads the name from it and announces

@@ -959,11 +959,15 @@ bool PX_UndoCore::recordProgramNameChange (int programIndex, const juce::String&
 
     PX_UndoInfo entry (isMulti ? numParts : undoSlotsOfASingle, now(), isMulti ? multiName : singleName, 0,
                        HL_StringResources::gNameChange + newName);
+    // The text shown may stand in for bytes outside the name characters: undo gives back
+    // the bytes themselves.
+    const auto currentBytes = program->getNameFieldBytes();
 
     if (isMulti)
     {
         entry.multiOldName = current;
         entry.multiNewName = newName;
+        entry.multiOldData = currentBytes;
         entry.multiOldEditState = program->getEditState();
         entry.multiNewEditState = 1;
     }
@@ -971,6 +975,7 @@ bool PX_UndoCore::recordProgramNameChange (int programIndex, const juce::String&
     {
         entry.single.oldName = current;
         entry.single.newName = newName;
+        entry.single.setBlocks (currentBytes.getData(), currentBytes.getSize(), nullptr, 0);
         entry.single.oldEditState = program->getEditState();
         entry.single.newEditState = 1;
     }
@@ -1048,6 +1053,7 @@ bool PX_UndoCore::recordMultipartNameChange (int part, const juce::String& newNa
     PX_UndoInfo entry (numParts, now(), partName, 0, description);
     entry.part = part;
     PX_UndoInfo::setSlot (entry.oldNames, part, current);
+    PX_UndoInfo::setSlot (entry.oldData, part, program.getNameFieldBytes());
     PX_UndoInfo::setSlot (entry.newNames, part, newName);
     PX_UndoInfo::setSlot (entry.oldEditStates, part, program.getEditState());
     PX_UndoInfo::setSlot (entry.newEditStates, part, 1);
@@ -1207,7 +1213,11 @@ void PX_UndoCore::applySingleEntry (int singleIndex, PX_Program& single, const P
             break;
 
         case singleName:
-            single.setName (forward ? side.newName : side.oldName);
+            if (forward)
+                single.setName (side.newName);
+            else
+                single.restoreName (side.oldName, side.blockData (false), side.blockSize (false));
+
             replay.sendProgram = true;
             break;
 
@@ -1294,7 +1304,11 @@ void PX_UndoCore::applyMultiEntry (int multiIndex, PX_MultiProgram& multi, const
             break;
 
         case multiName:
-            multi.setName (forward ? e.multiNewName : e.multiOldName);
+            if (forward)
+                multi.setName (e.multiNewName);
+            else
+                multi.restoreName (e.multiOldName, e.multiOldData.getData(), e.multiOldData.getSize());
+
             applyEditState (multi, multiEditState);
             replay.multiChanged = true;
             replay.sendProgram = true;
@@ -1303,7 +1317,17 @@ void PX_UndoCore::applyMultiEntry (int multiIndex, PX_MultiProgram& multi, const
         case partName:
         {
             auto& part = processor.getMultipartProgram (e.part, multiIndex);
-            part.setName (slotOr (names, e.part, juce::String()));
+
+            if (forward)
+            {
+                part.setName (slotOr (names, e.part, juce::String()));
+            }
+            else
+            {
+                const auto bytes = slotOr (data, e.part, juce::MemoryBlock());
+                part.restoreName (slotOr (names, e.part, juce::String()), bytes.getData(), bytes.getSize());
+            }
+
             applyEditState (part, slotOr (editStates, e.part, 0));
             applyEditState (multi, multiEditState);
             replay.touchedParts.addIfNotAlreadyThere (e.part);

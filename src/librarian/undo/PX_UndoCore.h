@@ -71,6 +71,9 @@ public:
         juce::StringArray newNames;
         juce::Array<int> oldEditStates;
         juce::Array<int> newEditStates;
+        /** A name entry keeps here (the part's slot, or the Multi's block) the name field's
+            bytes before the change, which the old name's text may not spell; the bytes after
+            are the new name's own. */
         juce::Array<juce::MemoryBlock> oldData;
         juce::Array<juce::MemoryBlock> newData;
         juce::MemoryBlock multiOldData;
@@ -89,7 +92,8 @@ public:
             int newEditState = 0;
             juce::String oldName, newName;
             juce::String oldComment, newComment;
-            /** The block before, then the block after; either may be empty. */
+            /** The block before, then the block after; either may be empty. A name entry
+                keeps the name field's bytes before the change as the block before. */
             juce::MemoryBlock bytes;
             size_t oldSize = 0;
 

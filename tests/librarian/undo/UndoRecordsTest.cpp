@@ -1,3 +1,4 @@
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -205,6 +206,71 @@ TEST (UndoRecords, NameAndCommentChangesOfAMultiAndItsParts)
     EXPECT_EQ (m.getRawComment(), "multi note");
     EXPECT_EQ (p.getName(), "Part New");
     EXPECT_EQ (p.getRawComment(), "part note");
+}
+
+TEST (UndoRecords, UndoingARenameGivesBackTheNameFieldsOwnBytes)
+{
+    // Name bytes another tool wrote, which the name shows with stand-ins; a byte after the
+    // zero that ends the name belongs to the field as well.
+    const juce::uint8 foreign[] = { 'C', 'a', 'f', 0xe9, '\'', 0x01, 'X', 0xff, 0, 0x7f };
+    const juce::MemoryBlock foreignField (foreign, sizeof (foreign));
+    const juce::MemoryBlock renamedField ("Renamed\0\0\0", 10);
+    constexpr int otherByte = 1; // outside every kind's name field
+
+    struct Case
+    {
+        const char* what;
+        int editMode;
+        int history; // the program whose history holds the entry
+        std::function<PX_Program& (UndoFixture&)> program;
+        std::function<bool (UndoFixture&, const juce::String&)> record;
+    };
+
+    const Case cases[] = {
+        { "a Single", 0, 4, [] (UndoFixture& f) -> PX_Program& { return f.single (4); },
+          [] (UndoFixture& f, const juce::String& n) { return f.undo->recordProgramNameChange (4, n, false); } },
+        { "a Multi", 1, 3, [] (UndoFixture& f) -> PX_Program& { return f.multi (3); },
+          [] (UndoFixture& f, const juce::String& n) { return f.undo->recordProgramNameChange (3, n, true); } },
+        { "a part of a Multi", 1, 3, [] (UndoFixture& f) -> PX_Program& { return f.part (2, 3); },
+          [] (UndoFixture& f, const juce::String& n) { return f.undo->recordMultipartNameChange (2, n, 3); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        UndoFixture f;
+        f.manager.editMode = c.editMode;
+        auto& program = c.program (f);
+
+        // The program as a load leaves it: its bytes as they came.
+        auto block = UndoFixture::dataOf (program);
+        std::memcpy (static_cast<char*> (block.getData()) + program.getNameStartPos(), foreign, sizeof (foreign));
+        program.replaceDataBlock (block, false);
+        const auto shown = program.getName();
+        ASSERT_TRUE (shown.containsChar (PX_Program::nameStandIn)) << shown;
+
+        ASSERT_TRUE (c.record (f, "Renamed"));
+        program.setName ("Renamed");
+        const auto description = f.undo->getDescription (c.history, 0);
+        // An edit after the rename (the value queue writes the active program's values back
+        // later): undoing the rename takes back the name alone.
+        const auto edited = (juce::uint8) (program.getParameter (otherByte) ^ 0x55);
+        program.setParameter (otherByte, edited);
+
+        f.undo->performUndo (c.history, 1, true);
+        EXPECT_EQ (program.getNameFieldBytes(), foreignField);
+        EXPECT_EQ (program.getName(), shown);
+        EXPECT_EQ (program.getParameter (otherByte), edited);
+        EXPECT_EQ (f.undo->getDescription (c.history, 0), description);
+
+        f.undo->performRedo (c.history, 1, true);
+        EXPECT_EQ (program.getNameFieldBytes(), renamedField);
+        EXPECT_EQ (program.getName(), "Renamed");
+        EXPECT_EQ (program.getParameter (otherByte), edited);
+
+        f.undo->performUndo (c.history, 1, true);
+        EXPECT_EQ (program.getNameFieldBytes(), foreignField) << "and again after a redo";
+    }
 }
 
 TEST (UndoRecords, MultiOperationsRestoreTheMultiAndTheCollectedParts)
