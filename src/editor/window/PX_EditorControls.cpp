@@ -299,7 +299,8 @@ void PX_Editor::mouseDown (const juce::MouseEvent& e)
             searchField->grabKeyboardFocus();
 
         searchField->setCaretVisible (true);
-        btnClearSearch->setEnabled (true);
+        // There is something to clear only in a field that holds a text.
+        btnClearSearch->setEnabled (! searchField->isEmpty());
     }
 
     juce::AudioProcessorEditor::mouseDown (e);
