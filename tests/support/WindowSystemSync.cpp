@@ -69,3 +69,79 @@ bool windowSystemSync::waitForEverythingSent (int timeoutMs)
 
     return true;
 }
+
+juce::Image windowSystemSync::screenPixels (juce::Rectangle<int> area)
+{
+   #if JUCE_LINUX || JUCE_BSD
+    if (area.isEmpty() || juce::XWindowSystem::getInstanceWithoutCreating() == nullptr)
+        return {};
+
+    auto& x = *juce::X11Symbols::getInstance();
+    auto* display = x.xOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return {};
+
+    juce::Image pixels;
+    const auto root = x.xRootWindow (display, x.xDefaultScreen (display));
+
+    if (auto* shown = x.xGetImage (display, root, area.getX(), area.getY(), (unsigned int) area.getWidth(), (unsigned int) area.getHeight(),
+                                   AllPlanes, ZPixmap))
+    {
+        // Each channel where the screen's format puts it, scaled to 8 bits.
+        const auto channel = [] (unsigned long value, unsigned long mask) {
+            if (mask == 0)
+                return (juce::uint8) 0;
+
+            int shift = 0;
+            while (((mask >> shift) & 1) == 0)
+                ++shift;
+
+            const auto top = mask >> shift;
+            return (juce::uint8) (((value & mask) >> shift) * 255 / top);
+        };
+
+        pixels = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int px = 0; px < area.getWidth(); ++px)
+            {
+                const auto value = XGetPixel (shown, px, y);
+                pixels.setPixelAt (px, y, juce::Colour (channel (value, shown->red_mask), channel (value, shown->green_mask),
+                                                        channel (value, shown->blue_mask)));
+            }
+
+        XDestroyImage (shown);
+    }
+
+    x.xCloseDisplay (display);
+    return pixels;
+   #else
+    juce::ignoreUnused (area);
+    return {};
+   #endif
+}
+
+int windowSystemSync::withholdRepaintRequests (juce::Component& window)
+{
+   #if JUCE_LINUX || JUCE_BSD
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+
+    if (display == nullptr || window.getPeer() == nullptr)
+        return 0;
+
+    auto& x = *juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    XEvent event {};
+    int taken = 0;
+
+    while (x.xCheckTypedWindowEvent (display, (::Window) window.getWindowHandle(), Expose, &event))
+        ++taken;
+
+    return taken;
+   #else
+    juce::ignoreUnused (window);
+    return 0;
+   #endif
+}

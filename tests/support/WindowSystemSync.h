@@ -1,5 +1,7 @@
 #pragma once
 
+#include <JuceHeader.h>
+
 /** Waits until the window system has delivered, and the framework handled, every event it
     sent the program before the call: a window's focus given or taken by a click, the
     pointer's moves. The window system sends its events on its own time; a test that acts
@@ -8,4 +10,15 @@
 namespace windowSystemSync
 {
     bool waitForEverythingSent (int timeoutMs = 20000);
+
+    /** What the screen shows in that area (screen pixels) now, as the user sees it, read
+        from the window system over a connection of its own, so that nothing the framework
+        has still to hear is touched. An invalid image without a display. */
+    juce::Image screenPixels (juce::Rectangle<int> area);
+
+    /** Takes the window system's requests to repaint parts of the window (its expose events)
+        that wait in the program's connection out of it, unread: as they stay when the
+        framework read them in with a reply of its own and no later event wakes it to look
+        (they then wait until the mouse moves). Returns how many it took. */
+    int withholdRepaintRequests (juce::Component& window);
 }
