@@ -86,6 +86,10 @@ TEST (WindowDialogKeys, TheSaveSessionDialogRightAfterAFileJobsDialogTakesTheFir
     DialogKeysWindow f;
     const auto folder = f.harness.folder().getChildFile ("dialog keys");
     ASSERT_TRUE (folder.createDirectory());
+    // Every favourite is this folder: a key that went astray as a hot key (1 to 9 switch
+    // favourites) leaves the browser, and the file saved, here.
+    for (int favourite = 0; favourite < 10; ++favourite)
+        f.window().setFavouriteFolderPath (favourite, folder.getFullPathName());
     f.ifc().getFileManager().setRoot (folder);
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getFileManager().getCurrentFolder() == folder; }));
     auto& saveButton = *f.window().getSessionField().getRowButton (0);
