@@ -195,7 +195,8 @@ testing::AssertionResult WindowInput::pointAt (juce::Component& target, juce::Po
 }
 
 //==============================================================================
-testing::AssertionResult WindowInput::mouseAction (juce::Component& target, juce::Point<int> at, Keys buttonAndKeys, int clicks, int holdMs)
+testing::AssertionResult WindowInput::mouseAction (juce::Component& target, juce::Point<int> at, Keys buttonAndKeys, int clicks, int holdMs,
+                                                  bool deliverAfter)
 {
     if (! target.isShowing())
         return AssertionFailure() << describe (&target) << " is not showing";
@@ -238,7 +239,10 @@ testing::AssertionResult WindowInput::mouseAction (juce::Component& target, juce
     }
 
     ModifierKeys::currentModifiers = heldKeys;
-    deliverPosted();
+
+    if (deliverAfter)
+        deliverPosted();
+
     return AssertionSuccess();
 }
 
@@ -599,5 +603,54 @@ testing::AssertionResult WindowInput::type (const juce::String& text)
             return pressed;
     }
 
+    return AssertionSuccess();
+}
+
+void WindowInput::sendKeys (juce::ComponentPeer& peer, const juce::String& text)
+{
+    juce::Component::SafePointer<juce::Component> window (&peer.getComponent());
+
+    for (auto c : text)
+    {
+        if (window == nullptr)
+            return;
+
+        const juce::KeyPress key ((int) c, juce::CharacterFunctions::isUpperCase (c) ? ModifierKeys::shiftModifier : 0, c);
+        ModifierKeys::currentModifiers = key.getModifiers();
+        peer.handleKeyUpOrDown (true);
+        peer.handleKeyPress (key);
+
+        if (window != nullptr)
+            peer.handleKeyUpOrDown (false);
+    }
+
+    ModifierKeys::currentModifiers = {};
+}
+
+testing::AssertionResult WindowInput::clickThenType (juce::Component& target, const juce::String& text)
+{
+    if (auto clicked = mouseAction (target, target.getLocalBounds().getCentre(), {}, 1, 0, false); ! clicked)
+        return clicked;
+
+    auto* peer = focusedPeer();
+
+    if (peer == nullptr)
+        return AssertionFailure() << "no window has the keyboard focus after the click: '" << text << "' goes nowhere";
+
+    sendKeys (*peer, text);
+    deliverPosted();
+    return AssertionSuccess();
+}
+
+testing::AssertionResult WindowInput::typeAsFocusReturns (const juce::String& text)
+{
+    auto* peer = focusedPeer();
+
+    if (peer == nullptr)
+        return AssertionFailure() << "no window has the keyboard focus: '" << text << "' goes nowhere";
+
+    peer->handleFocusGain();
+    sendKeys (*peer, text);
+    deliverPosted();
     return AssertionSuccess();
 }

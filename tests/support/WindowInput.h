@@ -75,8 +75,20 @@ public:
     /** The window whose peer has the keyboard focus now, or null. */
     static juce::ComponentPeer* focusedPeer();
 
+    /** A left click on the centre of the component and the characters typed right after
+        it, before the program has delivered the messages the click posted to itself: a
+        quick hand while the program is still busy with the click. */
+    testing::AssertionResult clickThenType (juce::Component& target, const juce::String& text);
+    /** The window system tells the window that has its focus so once more and, in the same
+        breath, hands it the characters typed: its notice of the focus can come late, with
+        the first key, after the program has given the focus to a component of its own. */
+    testing::AssertionResult typeAsFocusReturns (const juce::String& text);
+
 private:
-    testing::AssertionResult mouseAction (juce::Component& target, juce::Point<int> at, Keys buttonAndKeys, int clicks, int holdMs = 0);
+    testing::AssertionResult mouseAction (juce::Component& target, juce::Point<int> at, Keys buttonAndKeys, int clicks, int holdMs = 0,
+                                          bool deliverAfter = true);
+    /** The characters as keys to the peer at once, without waiting for anything. */
+    static void sendKeys (juce::ComponentPeer& peer, const juce::String& text);
     testing::AssertionResult chooseIn (juce::Component& menu, const juce::String& text, bool last);
     testing::AssertionResult pressButton (juce::ComponentPeer& peer, const std::function<void()>& buttonDown);
     static testing::AssertionResult movePointer (juce::Point<int> screen);

@@ -14,6 +14,37 @@ namespace
         void userTriedToCloseWindow() override { ++heard; }
         int heard = 0;
     };
+
+   #if JUCE_LINUX || JUCE_BSD
+    /** The pixels of an image the window system gave, each channel where the screen's format
+        puts it, scaled to 8 bits. */
+    juce::Image pictureOf (XImage& shown, int width, int height)
+    {
+        const auto channel = [] (unsigned long value, unsigned long mask) {
+            if (mask == 0)
+                return (juce::uint8) 0;
+
+            int shift = 0;
+            while (((mask >> shift) & 1) == 0)
+                ++shift;
+
+            const auto top = mask >> shift;
+            return (juce::uint8) (((value & mask) >> shift) * 255 / top);
+        };
+
+        juce::Image picture (juce::Image::RGB, width, height, false);
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto value = shown.f.get_pixel (&shown, x, y);
+                picture.setPixelAt (x, y, juce::Colour (channel (value, shown.red_mask), channel (value, shown.green_mask),
+                                                        channel (value, shown.blue_mask)));
+            }
+
+        return picture;
+    }
+   #endif
 }
 
 bool windowSystemSync::waitForEverythingSent (int timeoutMs)
@@ -92,33 +123,65 @@ juce::Image windowSystemSync::pictureOnScreen (juce::Component& component)
     if (shot == nullptr)
         return {};
 
-    const auto channel = [] (unsigned long pixel, unsigned long mask) {
-        if (mask == 0)
-            return (juce::uint8) 0;
-
-        while ((mask & 1) == 0)
-        {
-            mask >>= 1;
-            pixel >>= 1;
-        }
-
-        return (juce::uint8) ((pixel & mask) * 255 / mask);
-    };
-
-    juce::Image picture (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-
-    for (int py = 0; py < area.getHeight(); ++py)
-        for (int px = 0; px < area.getWidth(); ++px)
-        {
-            const auto pixel = shot->f.get_pixel (shot, px, py);
-            picture.setPixelAt (px, py, juce::Colour (channel (pixel, shot->red_mask), channel (pixel, shot->green_mask),
-                                                      channel (pixel, shot->blue_mask)));
-        }
-
+    auto picture = pictureOf (*shot, area.getWidth(), area.getHeight());
     x.xDestroyImage (shot);
     return picture;
    #else
     juce::ignoreUnused (component);
     return {};
+   #endif
+}
+
+juce::Image windowSystemSync::screenPixels (juce::Rectangle<int> area)
+{
+   #if JUCE_LINUX || JUCE_BSD
+    if (area.isEmpty() || juce::XWindowSystem::getInstanceWithoutCreating() == nullptr)
+        return {};
+
+    auto& x = *juce::X11Symbols::getInstance();
+    auto* display = x.xOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return {};
+
+    juce::Image pixels;
+    const auto root = x.xRootWindow (display, x.xDefaultScreen (display));
+
+    if (auto* shown = x.xGetImage (display, root, area.getX(), area.getY(), (unsigned int) area.getWidth(), (unsigned int) area.getHeight(),
+                                   AllPlanes, ZPixmap))
+    {
+        pixels = pictureOf (*shown, area.getWidth(), area.getHeight());
+        XDestroyImage (shown);
+    }
+
+    x.xCloseDisplay (display);
+    return pixels;
+   #else
+    juce::ignoreUnused (area);
+    return {};
+   #endif
+}
+
+int windowSystemSync::withholdRepaintRequests (juce::Component& window)
+{
+   #if JUCE_LINUX || JUCE_BSD
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+
+    if (display == nullptr || window.getPeer() == nullptr)
+        return 0;
+
+    auto& x = *juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    XEvent event {};
+    int taken = 0;
+
+    while (x.xCheckTypedWindowEvent (display, (::Window) window.getWindowHandle(), Expose, &event))
+        ++taken;
+
+    return taken;
+   #else
+    juce::ignoreUnused (window);
+    return 0;
    #endif
 }

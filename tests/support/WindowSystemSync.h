@@ -16,4 +16,15 @@ namespace windowSystemSync
         painted yet is not in them). An invalid image without a display or while the
         component shows in no window. */
     juce::Image pictureOnScreen (juce::Component& component);
+
+    /** What the screen shows in that area (screen pixels) now, as the user sees it, read
+        from the window system over a connection of its own, so that nothing the framework
+        has still to hear is touched. An invalid image without a display. */
+    juce::Image screenPixels (juce::Rectangle<int> area);
+
+    /** Takes the window system's requests to repaint parts of the window (its expose events)
+        that wait in the program's connection out of it, unread: as they stay when the
+        framework read them in with a reply of its own and no later event wakes it to look
+        (they then wait until the mouse moves). Returns how many it took. */
+    int withholdRepaintRequests (juce::Component& window);
 }

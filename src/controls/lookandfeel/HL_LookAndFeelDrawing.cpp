@@ -40,6 +40,54 @@ namespace
             return editor->findColour (colourId);
         return bar.findColour (colourId);
     }
+
+    /** Repaints what a popup menu's window covered as soon as the window goes. The window
+        system asks the windows below for that repaint itself, but the framework reads its
+        request in with a reply of its own as it destroys the menu's window, and then sees
+        it only when the next event arrives: until the mouse moves, the closed menu's
+        picture stays on the page. Watches one menu window and deletes itself with it. */
+    class MenuCoverRepainter : private juce::ComponentListener
+    {
+    public:
+        static void watch (juce::Component& menuWindow) { new MenuCoverRepainter (menuWindow); }
+
+    private:
+        explicit MenuCoverRepainter (juce::Component& menuWindow) { menuWindow.addComponentListener (this); }
+
+        void componentVisibilityChanged (juce::Component& menuWindow) override
+        {
+            if (! menuWindow.isVisible())
+                repaintBelow (menuWindow);
+        }
+
+        void componentBeingDeleted (juce::Component& menuWindow) override
+        {
+            if (menuWindow.isVisible())
+                repaintBelow (menuWindow);
+
+            menuWindow.removeComponentListener (this);
+            delete this;
+        }
+
+        static void repaintBelow (juce::Component& menuWindow)
+        {
+            const auto covered = menuWindow.getScreenBounds();
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+            {
+                auto* window = desktop.getComponent (i);
+
+                if (window == nullptr || window == &menuWindow || ! window->isShowing())
+                    continue;
+
+                const auto area = window->getLocalArea (nullptr, covered).getIntersection (window->getLocalBounds());
+
+                if (! area.isEmpty())
+                    window->repaint (area);
+            }
+        }
+    };
 }
 
 //==============================================================================
@@ -369,6 +417,11 @@ void HL_LookAndFeel::drawTextEditorOutline (juce::Graphics&, int, int, juce::Tex
 }
 
 //==============================================================================
+void HL_LookAndFeel::preparePopupMenuWindow (juce::Component& menuWindow)
+{
+    MenuCoverRepainter::watch (menuWindow);
+}
+
 void HL_LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
     g.setColour (findColour (ThemeColourId::popupBackground));

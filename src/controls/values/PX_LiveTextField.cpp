@@ -19,8 +19,57 @@ namespace
     };
 
     constexpr int liveFieldTextChangedMessage = 0x7e57f1e1;
-    constexpr int liveFieldMenuRecheckMs = 250;
 }
+
+/** The live editor. It shows its own popup menu, so that the field hears when the menu has
+    closed: a click on the menu's window takes the window system's focus away from the
+    field's window, and where no window manager hands it back nobody would. */
+class PX_LiveTextField::Editor : public juce::TextEditor
+{
+public:
+    explicit Editor (PX_LiveTextField& owner) : juce::TextEditor (owner.getName()), field (owner) {}
+
+    bool isMenuOpen() const noexcept { return menuOpen; }
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (! (isPopupMenuEnabled() && e.mods.isPopupMenu()))
+        {
+            juce::TextEditor::mouseDown (e);
+            return;
+        }
+
+        newTransaction();
+        juce::PopupMenu menu;
+        menu.setLookAndFeel (&getLookAndFeel());
+        addPopupMenuItems (menu, &e);
+        menuOpen = true;
+
+        menu.showMenuAsync (juce::PopupMenu::Options(), [safe = juce::Component::SafePointer<Editor> (this)] (int chosen) {
+            if (safe == nullptr)
+                return;
+
+            safe->menuOpen = false;
+
+            if (chosen != 0)
+            {
+                safe->performPopupMenuAction (chosen);
+
+                // The focus the menu took made the editor copy its text, as it was then, into
+                // its text value, which sets that text again when its notice arrives: the
+                // value must hold the text as the menu's action left it.
+                safe->getTextValue();
+            }
+
+            if (safe != nullptr)
+                safe->field.editorMenuClosed();
+        });
+    }
+
+private:
+    PX_LiveTextField& field;
+    bool menuOpen = false;
+};
 
 PX_LiveTextField::PX_LiveTextField (const juce::String& name)
     : juce::Component (name)
@@ -33,7 +82,10 @@ PX_LiveTextField::PX_LiveTextField (const juce::String& name)
 PX_LiveTextField::~PX_LiveTextField()
 {
     if (liveEditor != nullptr)
+    {
         liveEditor->removeMouseListener (this);
+        liveEditor->setLookAndFeel (nullptr);
+    }
 }
 
 //==============================================================================
@@ -101,7 +153,10 @@ void PX_LiveTextField::colourChanged()
 void PX_LiveTextField::enablementChanged()
 {
     if (liveEditor != nullptr)
+    {
         liveEditor->setEnabled (isEnabled());
+        triggerAsyncUpdate();
+    }
     repaint();
 }
 
@@ -271,12 +326,17 @@ void PX_LiveTextField::moveCaretToEnd()
 }
 
 //==============================================================================
+juce::TextEditor* PX_LiveTextField::getLiveEditor() const noexcept
+{
+    return liveEditor.get();
+}
+
 void PX_LiveTextField::openLiveEditor()
 {
     if (liveEditor != nullptr)
         return;
 
-    liveEditor = std::make_unique<juce::TextEditor> (getName());
+    liveEditor = std::make_unique<Editor> (*this);
     configure (*liveEditor);
     liveEditor->setWantsKeyboardFocus (getWantsKeyboardFocus());
     liveEditor->setExplicitFocusOrder (getExplicitFocusOrder());
@@ -292,26 +352,29 @@ void PX_LiveTextField::openLiveEditor()
 
 bool PX_LiveTextField::isInUse() const
 {
-    return isMouseOver (true) || isMouseButtonDown (true) || liveEditor->hasKeyboardFocus (true)
-        || juce::Component::getNumCurrentlyModalComponents() > 0;
+    if (liveEditor->isMenuOpen() || liveEditor->hasKeyboardFocus (true))
+        return true;
+
+    if (isMouseOver (true) || isMouseButtonDown (true))
+        return true;
+
+    // Another window (a popup menu, another program) has the focus for now; the field's
+    // window gives it back here when it is active again.
+    if (juce::Component::getCurrentlyFocusedComponent() == nullptr)
+        if (auto* peer = getPeer())
+            if (auto* last = peer->getLastFocusedSubcomponent(); last == liveEditor.get() || liveEditor->isParentOf (last))
+                return true;
+
+    return false;
 }
 
 void PX_LiveTextField::closeLiveEditorWhenUnused()
 {
-    if (liveEditor == nullptr)
+    if (liveEditor == nullptr || (isShowing() && isEnabled() && isInUse()))
         return;
 
-    if (isInUse())
-    {
-        // A popup menu or a dialog holds the mouse elsewhere; look again once it is gone.
-        if (! isMouseOver (true) && ! liveEditor->hasKeyboardFocus (true))
-            startTimer (liveFieldMenuRecheckMs);
-        return;
-    }
-
-    stopTimer();
-    text = liveEditor->getText();
-    highlight = liveEditor->getHighlightedRegion().getIntersectionWith ({ 0, text.length() });
+    const auto edited = liveEditor->getText();
+    highlight = liveEditor->getHighlightedRegion().getIntersectionWith ({ 0, edited.length() });
     liveEditor->removeMouseListener (this);
     liveEditor->removeKeyListener (this);
     liveEditor->removeListener (this);
@@ -319,22 +382,31 @@ void PX_LiveTextField::closeLiveEditorWhenUnused()
     liveEditor.reset();
     juce::Component::setWantsKeyboardFocus (wantsFocusWhilePainted);
     repaint();
+
+    // An edit whose notice the editor had not delivered yet still reaches the listeners.
+    if (edited != text)
+    {
+        text = edited;
+        postCommandMessage (liveFieldTextChangedMessage);
+    }
+}
+
+void PX_LiveTextField::editorMenuClosed()
+{
+    // A click on the menu took the window system's focus into the menu's window, which is
+    // gone now; without a window manager the focus stays nowhere and every key typed next
+    // would be lost. The field takes it back, unless the user has gone to another program
+    // or to another place in this one meanwhile.
+    if (liveEditor != nullptr && liveEditor->isShowing() && juce::Process::isForegroundProcess()
+        && juce::Component::getCurrentlyFocusedComponent() == nullptr)
+        liveEditor->grabKeyboardFocus();
+
+    triggerAsyncUpdate();
 }
 
 void PX_LiveTextField::handleAsyncUpdate()
 {
     closeLiveEditorWhenUnused();
-}
-
-void PX_LiveTextField::timerCallback()
-{
-    stopTimer();
-    closeLiveEditorWhenUnused();
-}
-
-void PX_LiveTextField::mouseEnter (const juce::MouseEvent&)
-{
-    openLiveEditor();
 }
 
 void PX_LiveTextField::mouseExit (const juce::MouseEvent&)
@@ -345,9 +417,9 @@ void PX_LiveTextField::mouseExit (const juce::MouseEvent&)
 
 void PX_LiveTextField::mouseDown (const juce::MouseEvent& e)
 {
-    // The press reached the field itself, so the mouse entered it with that very press;
-    // the editor opens now and takes the press and what follows it.
-    if (e.eventComponent != this)
+    // The press reached the field itself, which only paints: the editor opens now and takes
+    // the press and what follows it.
+    if (e.eventComponent != this || ! isEnabled())
         return;
 
     openLiveEditor();
@@ -363,10 +435,28 @@ void PX_LiveTextField::mouseDrag (const juce::MouseEvent& e)
 void PX_LiveTextField::mouseUp (const juce::MouseEvent& e)
 {
     if (e.eventComponent == this && liveEditor != nullptr)
-    {
         liveEditor->mouseUp (e.getEventRelativeTo (liveEditor.get()));
-        triggerAsyncUpdate();
+
+    triggerAsyncUpdate();
+}
+
+void PX_LiveTextField::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // The editor's own wheel, heard as its mouse listener.
+    if (e.eventComponent != this)
+        return;
+
+    // The wheel scrolls a text longer than the field: that takes the editor, which stays
+    // while the mouse is over it.
+    if (liveEditor == nullptr && isEnabled())
+    {
+        openLiveEditor();
+        liveEditor->mouseWheelMove (e.getEventRelativeTo (liveEditor.get()), wheel);
+        return;
     }
+
+    // A wheel the editor had no use for goes on to the parent, as with any component.
+    juce::Component::mouseWheelMove (e, wheel);
 }
 
 void PX_LiveTextField::focusGained (FocusChangeType)

@@ -2,9 +2,12 @@
 
 #include <JuceHeader.h>
 
-/** A text field that holds a real juce::TextEditor only while the user works with it: while
-    the mouse is over it, while it has the keyboard focus and while its popup menu is open.
-    The rest of the time it paints what that editor would paint, from the settings it keeps.
+/** A text field that holds a real juce::TextEditor only while the user works with it, as the
+    framework's label does: a press on the field, the wheel over it or the keyboard focus
+    makes the editor, and it stays while it holds the focus (also while another window, such
+    as its own popup menu, has it for a moment), while its popup menu is open and while the
+    mouse is over it or pressed on it. The rest of the time the field paints what that editor
+    would paint, from the settings it keeps.
 
     Why: every live juce::TextEditor registers a global mouse listener, and while one exists
     the framework polls the mouse ten times a second, which keeps an idle window awake.
@@ -14,8 +17,7 @@
 class PX_LiveTextField : public juce::Component,
                          private juce::TextEditor::Listener,
                          private juce::KeyListener,
-                         private juce::AsyncUpdater,
-                         private juce::Timer
+                         private juce::AsyncUpdater
 {
 public:
     /** Hears the text change by typing, or by setText with a notice; called asynchronously,
@@ -64,18 +66,18 @@ public:
     void moveCaretToEnd();
 
     /** The editor the user works with now, or null while the field only paints. */
-    juce::TextEditor* getLiveEditor() const noexcept { return liveEditor.get(); }
+    juce::TextEditor* getLiveEditor() const noexcept;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
     void colourChanged() override;
     void enablementChanged() override;
     void lookAndFeelChanged() override;
-    void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void focusGained (FocusChangeType cause) override;
     using juce::Component::keyPressed;
 
@@ -84,10 +86,11 @@ protected:
     virtual void paintUnderText (juce::Graphics&) {}
 
 private:
+    class Editor;
+
     void textEditorTextChanged (juce::TextEditor& editor) override;
     void textEditorFocusLost (juce::TextEditor& editor) override;
     void handleAsyncUpdate() override;
-    void timerCallback() override;
     void handleCommandMessage (int commandId) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 
@@ -96,6 +99,8 @@ private:
     void openLiveEditor();
     void closeLiveEditorWhenUnused();
     bool isInUse() const;
+    /** The editor's own popup menu has closed, with or without a choice. */
+    void editorMenuClosed();
     void tellTextListeners();
 
     juce::String text;
@@ -107,7 +112,7 @@ private:
     bool multiLine = false, wordWrap = false, readOnly = false, caretVisible = true;
     bool scrollbarsShown = true, popupMenuEnabled = true, returnKeyStartsNewLine = false;
     bool wantsFocusWhilePainted = true;
-    std::unique_ptr<juce::TextEditor> liveEditor;
+    std::unique_ptr<Editor> liveEditor;
     juce::Array<Listener*> textListeners;
     juce::Array<juce::KeyListener*> editingKeyListeners;
 

@@ -617,7 +617,8 @@ void PX_FileManagerComponent::mouseDown (const juce::MouseEvent& e)
     {
         txtSearch->grabKeyboardFocus();
         txtSearch->setCaretVisible (true);
-        btnClearSearch->setEnabled (true);
+        // There is something to clear only in a field that holds a text.
+        btnClearSearch->setEnabled (! txtSearch->isEmpty());
     }
 }
 

@@ -206,9 +206,22 @@ void PX_Editor::searchFile()
 //==============================================================================
 bool PX_Editor::keyPressed (const juce::KeyPress& key)
 {
-    // While a dialog is up its keys are its own; nothing reaches the commands.
-    if (dialogHandler.getDialogComponent() != nullptr)
+    // While a dialog is up its keys are its own; nothing reaches the commands. A key that
+    // comes before the dialog it was typed for is up (a quick hand while the window was
+    // still busy with the click that asked for it) puts the dialog up and goes to it.
+    if (dialogHandler.isDialogUpOrPending())
+    {
+        if (dialogHandler.getDialogComponent() == nullptr)
+        {
+            dialogHandler.showPendingDialogNow();
+
+            if (dialogHandler.getDialogComponent() != nullptr)
+                if (auto* peer = getPeer())
+                    peer->handleKeyPress (key);
+        }
+
         return true;
+    }
 
     commandManager.handleHotKey (key);
     return true;
@@ -299,7 +312,8 @@ void PX_Editor::mouseDown (const juce::MouseEvent& e)
             searchField->grabKeyboardFocus();
 
         searchField->setCaretVisible (true);
-        btnClearSearch->setEnabled (true);
+        // There is something to clear only in a field that holds a text.
+        btnClearSearch->setEnabled (! searchField->isEmpty());
     }
 
     juce::AudioProcessorEditor::mouseDown (e);

@@ -752,7 +752,10 @@ void PX_HL_FileWriter::FileWriterListener::mouseDown (const juce::MouseEvent& e)
     if (dialog == nullptr || e.eventComponent != &dialog->getActionLabel())
         return;
 
+    // The dialog's look and feel, the window's: it draws the menu and repaints what the
+    // menu covered once it closes.
     juce::PopupMenu menu;
+    menu.setLookAndFeel (&dialog->getActionLabel().getLookAndFeel());
     menu.addItem (overwrite, "Overwrite");
 
     if (writer.getNumJobs() >= 2)

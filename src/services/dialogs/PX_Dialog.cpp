@@ -308,6 +308,14 @@ void PX_Dialog::focusNameWhenShown()
     nameFocus = std::make_unique<NameFocus> (nameEditor, *this);
 }
 
+void PX_Dialog::settleEditorTexts()
+{
+    // The notice is delivered now instead of later; it finds the text it carries in the
+    // editor and changes nothing.
+    for (auto* editor : { &nameEditor, &commentEditor })
+        editor->getTextValue().getValueSource().sendChangeMessage (true);
+}
+
 void PX_Dialog::setNameText (const juce::String& text)
 {
     nameEditor.setText (text, true);

@@ -43,6 +43,10 @@ public:
     /** Gives the name editor the keyboard focus now, or as soon as the window can give it
         (once it is visible and has the focus itself), so typing goes to the name. */
     void focusNameWhenShown();
+    /** Makes the texts set into the editors so far final: an editor repeats a text set
+        into it once more when its delayed notice of the text arrives, which would replace
+        what the user typed meanwhile. The presenter calls it as it puts the dialog up. */
+    void settleEditorTexts();
 
     // clang-format off
     juce::TextEditor& getNameEditor() noexcept    { return nameEditor; }

@@ -334,6 +334,20 @@ void PX_DialogHandler::actionMessageCallback (void*, int kind, int)
         return;
     }
 
+    showPendingDialogNow();
+}
+
+bool PX_DialogHandler::isDialogUpOrPending() const noexcept
+{
+    const auto state = dialogState.load();
+    return state != stateIdle && state != stateClosing;
+}
+
+void PX_DialogHandler::showPendingDialogNow()
+{
+    if (! onMessageThread())
+        return;
+
     std::unique_ptr<juce::Component> panel;
     {
         const juce::ScopedLock sl (lock);
@@ -408,6 +422,9 @@ void PX_DialogHandler::takeOwnershipAndFadeInComponent (std::unique_ptr<juce::Co
     overlay->getNextButton().addListener (this);
     overlay->addKeyListener (this);
     juce::Desktop::getInstance().getAnimator().fadeIn (overlay.get(), fadeInMs);
+    // Every key typed in the window is the dialog's now, wherever the window system has put
+    // the focus meanwhile; the dialog takes the focus itself below.
+    overlay->enterModalState (false);
 
     offeredTexts = 0;
     refreshMessageButtons();
@@ -415,6 +432,9 @@ void PX_DialogHandler::takeOwnershipAndFadeInComponent (std::unique_ptr<juce::Co
     // A dialog that asks for a name takes the focus for it as soon as the window can give
     // it, so typing goes to the name without a click.
     auto* dialog = dynamic_cast<PX_Dialog*> (shown);
+    if (dialog != nullptr)
+        dialog->settleEditorTexts();
+
     if (dialog != nullptr && dialog->getNameEditor().isVisible() && ! dialog->getNameEditor().isReadOnly())
         dialog->focusNameWhenShown();
     else if (shown->isShowing())
@@ -444,6 +464,8 @@ void PX_DialogHandler::endDialog (int fadeMilliseconds, bool fade, bool offerWai
         if (auto* listener = dynamic_cast<PX_MessageListener*> (overlay->getDialogComponent()))
             if (jobBus != nullptr && PX_MessageBroadcaster::isAlive (jobBusState))
                 jobBus->removeMessageListener (listener);
+
+        overlay->exitModalState (0);
 
         auto& animator = juce::Desktop::getInstance().getAnimator();
         if (fade)

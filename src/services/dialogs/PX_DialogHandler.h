@@ -80,6 +80,14 @@ public:
     void killDialog();
     /** The panel inside the overlay, null when there is none. */
     juce::Component* getDialogComponent() const;
+    /** Whether a dialog is up or on its way: asked for, but not yet put on screen by the
+        message thread. */
+    bool isDialogUpOrPending() const noexcept;
+    /** Puts a dialog that waits for the message thread on the screen at once. The window
+        calls it for a key that arrives before the dialog it was typed for is up: a quick
+        hand types while the window is still busy with the click that asked for it.
+        Message thread only. */
+    void showPendingDialogNow();
 
     //==============================================================================
     int getDialogState() const noexcept { return dialogState.load(); }

@@ -1,4 +1,5 @@
 #include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogParent.h"
 
 namespace
@@ -36,10 +37,12 @@ PX_DialogParent::PX_DialogParent (IfcProcessor& p, HL_LookAndFeel& windowLook, s
         addChildComponent (b);
     }
     addChildComponent (countLabel);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 PX_DialogParent::~PX_DialogParent()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     dialogPanel.reset();
 }
 
@@ -66,4 +69,54 @@ void PX_DialogParent::resized()
     prevButton.setBounds (50, h - 50, 100, 20);
     nextButton.setBounds (160, h - 50, 100, 20);
     countLabel.setBounds (50, h - 75, 210, 20);
+}
+
+bool PX_DialogParent::keyPressed (const juce::KeyPress& key)
+{
+    // A key that finds the focus outside the panel: the window system handed the focus back
+    // to what had it before the dialog, late, with this very key. It goes where the user
+    // types in the dialog. Escape stays here: the presenter, listening to the overlay,
+    // answers it.
+    if (dialogPanel == nullptr || key.isKeyCode (juce::KeyPress::escapeKey) || dialogPanel->hasKeyboardFocus (true))
+        return false;
+
+    auto* target = getFocusTarget();
+    auto* peer = getPeer();
+
+    if (target == nullptr || peer == nullptr)
+        return false;
+
+    target->grabKeyboardFocus();
+    return dialogPanel->hasKeyboardFocus (true) && peer->handleKeyPress (key);
+}
+
+bool PX_DialogParent::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    // Only the window the dialog covers is held; whatever lies outside it is not this
+    // dialog's business.
+    auto* coveredWindow = getParentComponent();
+    return coveredWindow == nullptr || (target != coveredWindow && ! coveredWindow->isParentOf (target));
+}
+
+void PX_DialogParent::globalFocusChanged (juce::Component* focusedComponent)
+{
+    if (dialogPanel != nullptr && dialogPanel->isParentOf (focusedComponent))
+        lastFocusedInPanel = focusedComponent;
+}
+
+juce::Component* PX_DialogParent::getFocusTarget() const
+{
+    if (auto* last = lastFocusedInPanel.getComponent())
+        if (last->isShowing() && last->getWantsKeyboardFocus() && dialogPanel->isParentOf (last))
+            return last;
+
+    if (auto* dialog = dynamic_cast<PX_Dialog*> (dialogPanel.get()))
+    {
+        auto& name = dialog->getNameEditor();
+
+        if (name.isShowing() && ! name.isReadOnly() && name.getWantsKeyboardFocus())
+            return &name;
+    }
+
+    return nullptr;
 }
