@@ -798,12 +798,6 @@ bool PX_SettingsFile::saveIfNeeded()
     return ! needsWriting || save();
 }
 
-bool PX_SettingsFile::needsToBeSaved() const
-{
-    const juce::ScopedLock sl (getLock());
-    return needsWriting;
-}
-
 void PX_SettingsFile::setSaveDelay (int milliseconds)
 {
     saveDelayMs = milliseconds;
