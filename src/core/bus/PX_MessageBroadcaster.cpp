@@ -14,30 +14,7 @@ namespace
 
         void messageCallback() override
         {
-            auto s = sender.lock();
-            if (s == nullptr)
-                return;
-
-            PX_CallbackGate::Token gate;
-            {
-                const juce::ScopedLock sl (s->lock);
-                gate = s->gate;
-            }
-
-            // Passed before the listener is looked at, and held while it is called, so an
-            // owner that closes the gate finds no delivery under way once it is closed.
-            const PX_CallbackGate::Entry entry (gate);
-
-            if (gate != nullptr && ! entry)
-                return;
-
-            {
-                const juce::ScopedLock sl (s->lock);
-                if (! s->alive || ! s->contains (target))
-                    return;
-            }
-
-            deliver (*target);
+            deliverThroughGate (sender, target, [this] (const auto&) { deliver (*target); });
         }
 
         virtual void deliver (PX_MessageListener& listener) = 0;
