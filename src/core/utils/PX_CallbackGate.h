@@ -48,7 +48,6 @@ public:
     void open();
     /** From now on no callback comes in; returns once none is inside on another thread. */
     void close();
-    bool isOpen() const;
 
     /** For a posted message: enter through it when the message is delivered. */
     Token getToken() const noexcept { return state; }
