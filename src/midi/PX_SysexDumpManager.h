@@ -126,8 +126,6 @@ public:
         juce::StringArray failureTexts; // shown once the progress dialog has closed
     };
 
-    SysexDumpManagerListener& getDialogListener() noexcept { return listener; }
-
 private:
     /** Hears the question dialog go away, however it closes (the window closing, another
         close), so the jobs that waited for its answer are never stranded. */
