@@ -166,12 +166,6 @@ void PX_MessageBroadcaster::removeMessageListener (PX_MessageListener* listener)
         ls.erase (it);
 }
 
-int PX_MessageBroadcaster::getNumMessageListeners() const
-{
-    const juce::ScopedLock sl (state->lock);
-    return (int) state->listeners.size();
-}
-
 bool PX_MessageBroadcaster::isMessageListener (PX_MessageListener* listener) const
 {
     const juce::ScopedLock sl (state->lock);
@@ -186,7 +180,6 @@ void PX_MessageBroadcaster::postToEachListener (MakeMessage&& make) const
 
     for (auto i = ls.size(); i > 0; --i)
     {
-        weakReferenceMade = true;
         make (std::weak_ptr<SharedState> (state), ls[i - 1])->post();
     }
 }

@@ -118,7 +118,6 @@ public:
     void revertChanges();
     void lock (bool shouldBeLocked);
     bool isLocked() const;
-    bool hasBackup() const;
 
     /** True when the listed bytes (indexes past either block skipped) and the name
         fields are equal; an empty list compares the names alone. */
