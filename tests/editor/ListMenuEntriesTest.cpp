@@ -134,7 +134,6 @@ namespace
         static juce::String nameIn (const Bytes& dump) { return PX_Program::decodeNameBytes (dump.data() + 240, 10); }
 
         juce::File saves;
-        WindowInput input;
     };
 }
 
