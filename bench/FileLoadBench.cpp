@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchIsolation.h"
+#include "FileLoadSteps.h"
 
 #include "../tests/support/MessagePump.h"
 #include "librarian/files/PX_HL_FileReader.h"
@@ -10,7 +11,6 @@
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
-#include "../tests/support/MessagePump.h"
 #include "LoadRatio.h"
 #include "plugin/PX_AudioProcessor.h"
 
@@ -58,11 +58,7 @@ namespace
     void readIntoMemory (benchmark::State& state, const juce::File& file)
     {
         for (auto _ : state)
-        {
-            juce::MemoryBlock bytes;
-            file.loadFileAsData (bytes);
-            benchmark::DoNotOptimize (bytes.getData());
-        }
+            fileLoadSteps::readIntoMemory (file);
         state.counters["fileBytes"] = (double) file.getSize();
     }
 
@@ -109,9 +105,7 @@ static void BM_LoadSysExBankIntoSingles (benchmark::State& state)
     LoadEnvironment environment;
     PX_AudioProcessor processor;
     const auto bank = writeBank (environment.folder);
-    juce::SparseSet<int> firstRow;
-    firstRow.addRange ({ 0, 1 });
-    processor.getSingleProgramManager().setSelectedItems (firstRow);
+    fileLoadSteps::selectFirstSingleRow (processor);
 
     for (auto _ : state)
     {
@@ -166,9 +160,7 @@ static void BM_SysExBankLoadRatio (benchmark::State& state)
     LoadEnvironment environment;
     PX_AudioProcessor processor;
     const auto bank = writeBank (environment.folder);
-    juce::SparseSet<int> firstRow;
-    firstRow.addRange ({ 0, 1 });
-    processor.getSingleProgramManager().setSelectedItems (firstRow);
+    fileLoadSteps::selectFirstSingleRow (processor);
     LoadRatio ratio (bankLoadTarget, LoadRatio::Goal::processorTime);
 
     for (auto _ : state)
@@ -178,11 +170,7 @@ static void BM_SysExBankLoadRatio (benchmark::State& state)
             processor.getUndoCore().clearUndo (i, false);
         deliverPostedMessages();
 
-        ratio.timeYardstick ([&] {
-            juce::MemoryBlock bytes;
-            bank.loadFileAsData (bytes);
-            benchmark::DoNotOptimize (bytes.getData());
-        });
+        ratio.timeYardstick ([&] { fileLoadSteps::readIntoMemory (bank); });
 
         ratio.timeLoad (state, [&] {
             PX_FileReadJob job (&processor.getSingleProgramManager(), 12, false, 0);
@@ -209,11 +197,7 @@ static void BM_SessionFileLoadRatio (benchmark::State& state)
     {
         deliverPostedMessages();
 
-        ratio.timeYardstick ([&] {
-            juce::MemoryBlock bytes;
-            session.loadFileAsData (bytes);
-            benchmark::DoNotOptimize (bytes.getData());
-        });
+        ratio.timeYardstick ([&] { fileLoadSteps::readIntoMemory (session); });
 
         ratio.timeLoad (state, [&] {
             PX_FileReadJob job (nullptr, 9, false, 0);

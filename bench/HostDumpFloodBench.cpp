@@ -8,9 +8,8 @@
 #include <vector>
 #include "../tests/support/MessagePump.h"
 
-#include "librarian/undo/PX_UndoCore.h"
-#include "midi/PX_MidiDeviceManager.h"
-#include "midi/PX_MidiInput.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_SingleProgram.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
 
@@ -23,6 +22,7 @@ namespace
 {
     constexpr int blockSamples = 512;
     constexpr double megabyte = 1024.0 * 1024.0;
+    constexpr int singleKind = 0x10, multiKind = 0x11;
 
     struct FloodBenchEnvironment : BenchIsolation
     {
@@ -59,13 +59,24 @@ namespace
 
         PX_ApplicationManager& manager() { return processor->getApplicationManager(); }
 
-        juce::MidiMessage dump (int kind, int bank, int program, juce::uint8 fill)
+        /** A dump of that kind whose bytes are all fill but for the name. */
+        juce::MidiMessage dump (int kind, int bank, int program, juce::uint8 fill, const juce::String& name)
         {
             juce::MemoryBlock body;
             body.setSize (256);
             body.fillWith (fill);
+
+            for (int i = 0; i < 10; ++i)
+                static_cast<char*> (body.getData())[(kind == singleKind ? 240 : 4) + i] = i < name.length() ? (char) name[i] : ' ';
+
             manager().createProgramDump (body, kind, bank, program);
             return manager().createSysExMessage (body, 0, true);
+        }
+
+        juce::String nameOf (int kind, int bank, int program)
+        {
+            return kind == singleKind ? processor->getSingleProgram ((bank - 1) * 128 + program).getName()
+                                      : processor->getMultiProgram (program).getName();
         }
 
         /** One block of the host; returns the audio thread's processor time in ms. */
@@ -79,15 +90,12 @@ namespace
             return cpu;
         }
 
-        /** Waits until the host input's thread has handled everything handed to it. */
-        void waitUntilHandled()
+        /** Waits until the host input's thread has handled the dump of that name, and so
+            everything handed to it before. */
+        void waitUntilNamed (int kind, int bank, int program, const juce::String& name)
         {
-            auto* input = processor->getMidiDeviceManager().getHostInput();
-
-            while (! input->isHandOffIdle())
+            while (nameOf (kind, bank, program) != name)
                 runMessageLoopFor (1);
-
-            runMessageLoopFor (1);
         }
 
         struct Head : public juce::AudioPlayHead
@@ -106,12 +114,12 @@ namespace
     void flood (benchmark::State& state, int kind, int count, double targetMegabytes)
     {
         FloodBenchEnvironment environment;
-        double heldMegabytes = 0.0, historyMegabytes = 0.0;
+        double heldMegabytes = 0.0;
 
         for (auto _ : state)
         {
             Instance instance;
-            instance.waitUntilHandled();
+            runMessageLoopFor (1);
             const auto before = heapInUse();
             const auto start = juce::Time::getMillisecondCounterHiRes();
 
@@ -119,24 +127,26 @@ namespace
             {
                 juce::MidiBuffer midi;
 
+                int bank = 1, program = 0;
+                juce::String name;
+
                 for (int i = 0; i < 100 && sent < count; ++i, ++sent)
                 {
-                    const int program = sent % 128;
-                    const int bank = kind == 0x10 ? 1 + (sent / 128) % 8 : 1;
-                    midi.addEvent (instance.dump (kind, bank, program, (juce::uint8) (sent % 100)), i);
+                    program = sent % 128;
+                    bank = kind == singleKind ? 1 + (sent / 128) % 8 : 1;
+                    name = "Flood" + juce::String (sent).paddedLeft ('0', 5);
+                    midi.addEvent (instance.dump (kind, bank, program, (juce::uint8) (sent % 100), name), i);
                 }
 
                 double wall = 0.0;
                 instance.runBlock (midi, wall);
-                instance.waitUntilHandled();
+                instance.waitUntilNamed (kind, bank, program, name);
             }
 
             state.SetIterationTime ((juce::Time::getMillisecondCounterHiRes() - start) / 1000.0);
             heldMegabytes = (double) (heapInUse() - before) / megabyte;
-            historyMegabytes = (double) instance.processor->getUndoCore().getHistoryBytes() / megabyte;
         }
 
-        state.counters["historyMB"] = historyMegabytes;
         benchVerdict::set (state, "heap_MB", heldMegabytes, targetMegabytes);
     }
 }
@@ -145,14 +155,14 @@ namespace
     so the heap the instance holds afterwards stays near it. */
 static void BM_HostMultiDumpFloodHeap (benchmark::State& state)
 {
-    flood (state, 0x11, 20000, 36.0);
+    flood (state, multiKind, 20000, 36.0);
 }
 BENCHMARK (BM_HostMultiDumpFloodHeap)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 /** 100,000 Single dumps over the 1024 Singles. */
 static void BM_HostSingleDumpFloodHeap (benchmark::State& state)
 {
-    flood (state, 0x10, 100000, 36.0);
+    flood (state, singleKind, 100000, 36.0);
 }
 BENCHMARK (BM_HostSingleDumpFloodHeap)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 
@@ -163,7 +173,8 @@ static void BM_HostBlockOfSmallSysEx (benchmark::State& state)
 {
     FloodBenchEnvironment environment;
     Instance instance;
-    instance.waitUntilHandled();
+    runMessageLoopFor (1);
+    int marks = 0;
     double slowestCpuMs = 0.0, slowestWallMs = 0.0;
 
     for (auto _ : state)
@@ -182,7 +193,13 @@ static void BM_HostBlockOfSmallSysEx (benchmark::State& state)
         state.SetIterationTime (wall / 1000.0);
         slowestCpuMs = juce::jmax (slowestCpuMs, cpu);
         slowestWallMs = juce::jmax (slowestWallMs, wall);
-        instance.waitUntilHandled();
+
+        // A dump to the last Single after the block, handled after all of it.
+        const auto mark = "Mark" + juce::String (++marks).paddedLeft ('0', 6);
+        juce::MidiBuffer marker;
+        marker.addEvent (instance.dump (singleKind, 8, 127, 0, mark), 0);
+        instance.runBlock (marker, wall);
+        instance.waitUntilNamed (singleKind, 8, 127, mark);
     }
 
     state.counters["slowestClockMs"] = slowestWallMs;

@@ -3,13 +3,12 @@
 
 #include "BenchIsolation.h"
 #include "BenchVerdict.h"
+#include "FileLoadSteps.h"
 #include "LoadRatio.h"
 
 #include "../tests/support/MessagePump.h"
 #include "librarian/files/PX_HL_FileReader.h"
 #include "librarian/files/PX_SysExFileFormat.h"
-#include "librarian/lists/PX_SingleProgramManager.h"
-#include "plugin/PX_AudioProcessor.h"
 
 #include <fstream>
 #include <malloc.h>
@@ -69,13 +68,25 @@ namespace
         return clearRefs.good();
     }
 
-    juce::String refuseSong (PX_AudioProcessor& processor, const juce::File& song)
+    /** An instance and the song, loaded as a user loads it into the Single list from its first
+        row. */
+    struct SongLoad
     {
-        PX_FileReadJob job (&processor.getSingleProgramManager(), 16, false, 0);
-        job.addFile (song);
-        processor.getFileReader().executeJob (&job);
-        return job.secondText;
-    }
+        SongLoad() { fileLoadSteps::selectFirstSingleRow (processor); }
+
+        /** The load's refusal text. */
+        juce::String refuse()
+        {
+            PX_FileReadJob job (&processor.getSingleProgramManager(), 16, false, 0);
+            job.addFile (song);
+            processor.getFileReader().executeJob (&job);
+            return job.secondText;
+        }
+
+        MidiLoadEnvironment environment;
+        PX_AudioProcessor processor;
+        const juce::File song = writePlainNotesMidiFile (environment.folder);
+    };
 
     /** Processor time of the refusal against reading the same file: one pass over the bytes. */
     constexpr double plainNotesTimeTarget = 5.0;
@@ -88,30 +99,21 @@ namespace
     the refusal's. Goal: within five times by processor time. */
 static void BM_PlainNotesMidiFileRefusalRatio (benchmark::State& state)
 {
-    MidiLoadEnvironment environment;
-    PX_AudioProcessor processor;
-    const auto song = writePlainNotesMidiFile (environment.folder);
-    juce::SparseSet<int> firstRow;
-    firstRow.addRange ({ 0, 1 });
-    processor.getSingleProgramManager().setSelectedItems (firstRow);
+    SongLoad load;
     LoadRatio ratio (plainNotesTimeTarget, LoadRatio::Goal::processorTime);
 
     for (auto _ : state)
     {
-        ratio.timeYardstick ([&] {
-            juce::MemoryBlock bytes;
-            song.loadFileAsData (bytes);
-            benchmark::DoNotOptimize (bytes.getData());
-        });
+        ratio.timeYardstick ([&] { fileLoadSteps::readIntoMemory (load.song); });
 
         ratio.timeLoad (state, [&] {
-            if (refuseSong (processor, song) != PX_SysExFileFormat::invalidDataText)
+            if (load.refuse() != PX_SysExFileFormat::invalidDataText)
                 state.SkipWithError ("the song was not refused as holding no bank");
         });
     }
 
     ratio.report (state);
-    state.counters["fileBytes"] = (double) song.getSize();
+    state.counters["fileBytes"] = (double) load.song.getSize();
     runMessageLoopFor (1);
 }
 BENCHMARK (BM_PlainNotesMidiFileRefusalRatio)->UseManualTime()->Unit (benchmark::kMillisecond);
@@ -120,13 +122,8 @@ BENCHMARK (BM_PlainNotesMidiFileRefusalRatio)->UseManualTime()->Unit (benchmark:
     the resident size before the job, in sizes of the file (the worst iteration). */
 static void BM_PlainNotesMidiFileRefusalMemory (benchmark::State& state)
 {
-    MidiLoadEnvironment environment;
-    PX_AudioProcessor processor;
-    const auto song = writePlainNotesMidiFile (environment.folder);
-    juce::SparseSet<int> firstRow;
-    firstRow.addRange ({ 0, 1 });
-    processor.getSingleProgramManager().setSelectedItems (firstRow);
-    const auto fileBytes = (double) song.getSize();
+    SongLoad load;
+    const auto fileBytes = (double) load.song.getSize();
     double peak = 0.0, held = 0.0;
 
     for (auto _ : state)
@@ -144,7 +141,7 @@ static void BM_PlainNotesMidiFileRefusalMemory (benchmark::State& state)
             break;
         }
 
-        if (refuseSong (processor, song) != PX_SysExFileFormat::invalidDataText)
+        if (load.refuse() != PX_SysExFileFormat::invalidDataText)
             state.SkipWithError ("the song was not refused as holding no bank");
 
         peak = juce::jmax (peak, processMemory ("VmHWM") - before);

@@ -50,22 +50,28 @@ PX_MidiDeviceManager::~PX_MidiDeviceManager()
     // the outputs (each thread stopped, its device deleted) and the inputs.
 }
 
+template <typename Visit>
+void PX_MidiDeviceManager::forEachPort (Visit&& visit)
+{
+    visit (hostInput);
+    visit (hostOutput);
+
+    for (auto& [index, port] : inputs)
+        visit (*port);
+
+    for (auto& [index, port] : outputs)
+        visit (*port);
+
+    visit (keyboardInput);
+}
+
 void PX_MidiDeviceManager::startListening()
 {
     if (listening)
         return;
 
     listening = true;
-    hostInput.addChangeListener (this);
-    hostOutput.addChangeListener (this);
-
-    for (auto& [index, port] : inputs)
-        port->addChangeListener (this);
-
-    for (auto& [index, port] : outputs)
-        port->addChangeListener (this);
-
-    keyboardInput.addChangeListener (this);
+    forEachPort ([this] (juce::ChangeBroadcaster& port) { port.addChangeListener (this); });
     statusGate.open();
 }
 
@@ -77,16 +83,9 @@ void PX_MidiDeviceManager::stopListening()
         return;
 
     listening = false;
-    keyboardInput.removeChangeListener (this);
-    hostOutput.removeChangeListener (this);
-    hostInput.removeChangeListener (this);
-
-    for (auto& [index, port] : outputs)
-        port->removeChangeListener (this);
-
-    for (auto& [index, port] : inputs)
-        port->removeChangeListener (this);
+    forEachPort ([this] (juce::ChangeBroadcaster& port) { port.removeChangeListener (this); });
 }
+
 
 //==============================================================================
 PX_MidiInput* PX_MidiDeviceManager::openInput (int index)

@@ -103,6 +103,9 @@ public:
 private:
     static juce::String nameAt (const juce::StringArray& names, int index);
     void reportOpenFailure (const juce::String& errorText, const juce::String& deviceName);
+    /** Every port whose changes the manager hears: the host's, the open ones and the keyboard's. */
+    template <typename Visit>
+    void forEachPort (Visit&& visit);
 
     PX_SettingsState& settings;
     const juce::Array<PX_MidiDeviceInfo> inputDevices, outputDevices;

@@ -48,11 +48,6 @@ void PX_MidiInput::stopHandOff()
         handOff->stop();
 }
 
-bool PX_MidiInput::isHandOffIdle() const noexcept
-{
-    return handOff == nullptr || handOff->isIdle();
-}
-
 juce::StringArray PX_MidiInput::namesWithDisabled (const juce::Array<PX_MidiDeviceInfo>& devices)
 {
     juce::StringArray names;

@@ -63,9 +63,6 @@ public:
     /** Ends the hand-off thread: what still waits is discarded and the callback is not called
         from it any more. Message thread. */
     void stopHandOff();
-    /** True when every message of the host's blocks has reached the callback (always without
-        a hand-off). */
-    bool isHandOffIdle() const noexcept;
 
     /** The on-screen keyboard's notes; ignored unless called on the message thread. */
     void injectNoteOnFromOSKeyboard (int channel, int note, float velocity);

@@ -24,12 +24,7 @@ public:
     // clang-format on
     void setRealTimeFilter (bool shouldFilter) noexcept { setBit (realTimeBit, shouldFilter); }
 
-    // clang-format off
-    bool isFilteringNoteMessages() const noexcept       { return (getFilterFlags() & noteBit) != 0; }
-    bool isFilteringControllerMessages() const noexcept { return (getFilterFlags() & controllerBit) != 0; }
-    bool isFilteringSysExMessages() const noexcept      { return (getFilterFlags() & sysExBit) != 0; }
-    bool isFilteringRealTimeMessages() const noexcept   { return (getFilterFlags() & realTimeBit) != 0; }
-    // clang-format on
+    bool isFilteringNoteMessages() const noexcept { return (getFilterFlags() & noteBit) != 0; }
 
     /** The whole flag word, as the host state stores it. */
     int getFilterFlags() const noexcept { return flags.load(); }

@@ -44,9 +44,6 @@ public:
     int getOffset() const noexcept                  { return offset.load (std::memory_order_relaxed); }
     // clang-format on
 
-    /** Piece number (0..7) of the next quarter frame. */
-    int getQuarterFramePiece() const noexcept { return piece; }
-
     struct Time
     {
         int hours = 0, minutes = 0, seconds = 0, frames = 0;

@@ -89,7 +89,6 @@ public:
     /** The job thread's pause after each program request or send (300 ms unless set), for
         the jobs added from now on. Tests run it short, as they run the time-out short. */
     void setTransferPause (int milliseconds) noexcept;
-    int getTransferPause() const noexcept { return transferPause.load(); }
 
     /** The dump of a waiting request has arrived: kind 0x10 (Single) or 0x11 (Multi), bank and
         program as in the dump. Confirms the request only when it asked for exactly that dump. */
@@ -125,8 +124,6 @@ public:
         PX_SysexDumpManager& manager;
         juce::StringArray failureTexts; // shown once the progress dialog has closed
     };
-
-    SysexDumpManagerListener& getDialogListener() noexcept { return listener; }
 
 private:
     /** Hears the question dialog go away, however it closes (the window closing, another

@@ -88,8 +88,6 @@ public:
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
 
-    const juce::String& getSettingsFolderName() const noexcept { return settingsFolderName; }
-
     //==============================================================================
     // IfcProcessor
     // clang-format off

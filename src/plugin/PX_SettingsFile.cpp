@@ -88,21 +88,13 @@ namespace
                 if (i >= n || s[i] != '<')
                     return result;
 
-                if (startsWith (i, "<!--") || startsWith (i, "<?"))
-                {
-                    if (! skipSection())
-                        return result;
+                const auto markup = passMarkup (false, result);
 
-                    continue;
-                }
-
-                if (startsWith (i, "<!"))
-                {
-                    result.result = SettingsFileScan::Result::declaration;
+                if (markup == Markup::stop)
                     return result;
-                }
 
-                break;
+                if (markup == Markup::none)
+                    break;
             }
 
             result.rootStart = i;
@@ -138,18 +130,12 @@ namespace
                     continue;
                 }
 
-                if (startsWith (i, "<!--") || startsWith (i, "<![CDATA[") || startsWith (i, "<?"))
+                if (const auto markup = passMarkup (true, result); markup != Markup::none)
                 {
-                    if (! skipSection())
+                    if (markup == Markup::stop)
                         return result;
 
                     continue;
-                }
-
-                if (startsWith (i, "<!"))
-                {
-                    result.result = SettingsFileScan::Result::declaration;
-                    return result;
                 }
 
                 if (startsWith (i, "</"))
@@ -284,6 +270,29 @@ namespace
             }
 
             return false;
+        }
+
+        enum class Markup
+        {
+            none,     // no markup at i
+            passed,   // passed over whole
+            stop      // the walk ends here: a declaration, or a section that does not end
+        };
+
+        /** At i: passes a comment, a processing instruction or, inside the root, character
+            data; any other declaration is one the file may not hold, and marks the result. */
+        Markup passMarkup (bool insideRoot, SettingsFileScan& result) noexcept
+        {
+            if (startsWith (i, "<!--") || startsWith (i, "<?") || (insideRoot && startsWith (i, "<![CDATA[")))
+                return skipSection() ? Markup::passed : Markup::stop;
+
+            if (startsWith (i, "<!"))
+            {
+                result.result = SettingsFileScan::Result::declaration;
+                return Markup::stop;
+            }
+
+            return Markup::none;
         }
 
         void skipSpace() noexcept
@@ -796,12 +805,6 @@ bool PX_SettingsFile::saveIfNeeded()
 {
     const juce::ScopedLock sl (getLock());
     return ! needsWriting || save();
-}
-
-bool PX_SettingsFile::needsToBeSaved() const
-{
-    const juce::ScopedLock sl (getLock());
-    return needsWriting;
 }
 
 void PX_SettingsFile::setSaveDelay (int milliseconds)

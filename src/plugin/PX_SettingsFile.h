@@ -92,8 +92,6 @@ public:
     ~PX_SettingsFile() override;
 
     const juce::File& getFile() const noexcept { return file; }
-    /** The largest file read: the known properties at their bounds, and room beside them. */
-    size_t getMaxFileSize() const noexcept { return maxFileSize; }
 
     enum class Outcome
     {
@@ -153,7 +151,6 @@ public:
     bool save();
     /** save() when a property changed since the last load or save. */
     bool saveIfNeeded();
-    bool needsToBeSaved() const;
 
     /** With a delay of 0 or more, a change is saved that many milliseconds later on the
         message thread, as the framework's properties file does; by default (-1) changes wait
@@ -185,7 +182,7 @@ private:
 
     const juce::File file;
     const std::vector<Property> known;
-    const size_t maxFileSize;
+    const size_t maxFileSize;             // the largest file read: the known properties at their bounds, and room beside them
     PX_InterProcessLock processLock;
     juce::StringPairArray stored;         // the values as last read from or written to the file
     juce::uint64 storedHash = 0;          // of the file's bytes as then

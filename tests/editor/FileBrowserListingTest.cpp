@@ -16,22 +16,12 @@
 #include "controls/buttons/PX_ShapeButton.h"
 #include "core/programs/PX_Program.h"
 #include "core/programs/PX_SingleProgram.h"
-#include "editor/lists/PX_ProgramManagerListBox.h"
-#include "editor/panels/PX_FileListComponent.h"
-#include "editor/panels/PX_FileManagerComponent.h"
-#include "editor/window/PX_Editor.h"
+#include "editor/BrowserWindowFixture.h"
 #include "librarian/files/FileFixtures.h"
 #include "librarian/files/ListingGate.h"
-#include "librarian/files/PX_FileManager.h"
-#include "librarian/files/PX_HL_FileReader.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
-#include "platform/PX_FileNameBytes.h"
 #include "platform/PX_FolderReader.h"
-#include "services/dialogs/PX_Dialog.h"
-#include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_InfoBox.h"
-#include "support/ProcessorHarness.h"
-#include "support/WindowInput.h"
 #include "support/WindowSystemSync.h"
 
 namespace
@@ -76,55 +66,26 @@ namespace
 
     /** An instance with its window on the virtual screen and the file browser over a tree
         of its own. */
-    struct ListingWindow
+    struct ListingWindow : BrowserWindowFixture
     {
-        ProcessorHarness harness;
-        std::unique_ptr<PX_Editor> window;
-        WindowInput input;
-        juce::File tree;
+        ListingWindow() : BrowserWindowFixture ("tree") {}
 
-        ListingWindow()
-        {
-            tree = harness.folder().getChildFile ("tree");
-            tree.createDirectory();
-            harness.manager().activateMultiProgram (0);
-            harness.manager().setEditMode (0);
-            window.reset (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
-            window->addToDesktop (0);
-            window->setVisible (true);
-            EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return window->isShowing() && files().isShowing(); }));
-        }
-
-        ~ListingWindow()
-        {
-            juce::ModifierKeys::currentModifiers = {};
-            ifc().getDialogHandler().killDialog();
-            harness.processor().editorBeingDeleted (window.get());
-            window.reset();
-            ProcessorHarness::pump (10);
-        }
-
-        PX_AudioProcessor& ifc() { return harness.processor(); }
-        PX_FileManager& model() { return ifc().getFileManager(); }
-        PX_DirectoryList& listing() { return model().getDirectoryList(); }
-        PX_FileManagerComponent& browser() { return *window->getFileManagerComponent(); }
-        PX_FileListComponent& files() { return browser().getFileList(); }
-        PX_HL_FileReader& reader() { return ifc().getFileReader(); }
+        juce::File& tree { folder };
 
         /** The folder listed whole with that file type, every row in the list box. */
-        bool show (const juce::File& folder, int fileType)
+        bool show (const juce::File& shown, int fileType)
         {
             harness.manager().setActiveFileFilterId (fileType);
             window->sendSynchronousChangeMessage();
-            model().setRoot (folder);
-            return settledOn (folder);
+            model().setRoot (shown);
+            return settledOn (shown);
         }
 
-        bool settledOn (const juce::File& folder)
+        bool settledOn (const juce::File& shown)
         {
             return ProcessorHarness::pumpUntil ([&] {
-                return model().getCurrentFolder() == folder && ! listing().isStillLoading()
-                       && browser().getPathLabel().getText() == folder.getFullPathName()
+                return model().getCurrentFolder() == shown && ! listing().isStillLoading()
+                       && browser().getPathLabel().getText() == shown.getFullPathName()
                        && files().getNumRows() == listing().getNumFiles();
             });
         }

@@ -11,6 +11,7 @@
 #include "controls/values/PX_TextEditor.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "editor/FieldFocus.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
 #include "editor/panels/PX_FileListComponent.h"
 #include "editor/panels/PX_FileManagerComponent.h"
@@ -161,19 +162,7 @@ protected:
         return box.getRowPosition (row, true).getCentre();
     }
 
-    /** Clicks into the field until it has the keyboard focus, as a user clicks again into a
-        field that shows no caret. */
-    testing::AssertionResult clickInto (juce::Component& field)
-    {
-        for (int attempt = 0; attempt < 3 && ! field.hasKeyboardFocus (true); ++attempt)
-            if (auto clicked = input.click (field); ! clicked)
-                return clicked;
-
-        if (ProcessorHarness::pumpUntil ([&] { return field.hasKeyboardFocus (true); }))
-            return testing::AssertionSuccess();
-
-        return testing::AssertionFailure() << "the click left the focus outside the field";
-    }
+    testing::AssertionResult clickInto (juce::Component& field) { return clickUntilFocused (input, field); }
 
     /** The file's row clicked, then right-clicked, and the entry chosen from its menu. */
     testing::AssertionResult chooseFromFileMenu (const juce::String& fileName, const juce::String& entry)

@@ -4,7 +4,7 @@
 // answered with a click on the dialog's OK, and the effect checked on the programs, the
 // lists, the synthesizer or the files.
 
-#include "editor/ListViewFixture.h"
+#include "editor/ListWindowFixture.h"
 
 #include <functional>
 
@@ -37,30 +37,14 @@ namespace
 
     /** The window of an instance that talks to the simulated synthesizer, on the screen,
         its file browser showing an empty folder of its own. */
-    struct MenuEntryWindow : ListViewFixture
+    struct MenuEntryWindow : ListWindowFixture
     {
-        explicit MenuEntryWindow (int editMode)
+        explicit MenuEntryWindow (int editMode) : ListWindowFixture (editMode, true)
         {
-            app().activateMultiProgram (0);
-            app().setEditMode (editMode);
-            openWindow();
-            window->addToDesktop (0);
-            window->setVisible (true);
             saves = harness.folder().getChildFile ("saves");
             saves.createDirectory();
             ifc().getFileManager().setRoot (saves);
             EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ifc().getFileManager().getCurrentFolder() == saves; }));
-        }
-
-        PX_Editor& editor() { return *dynamic_cast<PX_Editor*> (window.get()); }
-        PX_ProgramManagerListBox& programList() { return *editor().getProgramManagerListBox(); }
-        PX_MultipartManagerListBox& partList() { return *editor().getPartManagerListBox(); }
-
-        /** A row's place in the list, scrolled onto the screen as the user scrolls to it. */
-        static juce::Point<int> rowSpot (juce::ListBox& list, int row)
-        {
-            list.scrollToEnsureRowIsOnscreen (row);
-            return list.getRowPosition (row, true).getCentre();
         }
 
         /** The rows selected with the mouse: a click on the first, then a click with shift on
@@ -150,7 +134,6 @@ namespace
         static juce::String nameIn (const Bytes& dump) { return PX_Program::decodeNameBytes (dump.data() + 240, 10); }
 
         juce::File saves;
-        WindowInput input;
     };
 }
 

@@ -17,8 +17,13 @@
     dialog's fields typed into where the focus is and its buttons clicked. */
 struct ListWindowFixture : ListViewFixture
 {
-    explicit ListWindowFixture (int editMode = 0)
+    /** The window opened in that edit mode, with Multi 0 made the active one first where
+        withActiveMulti. */
+    explicit ListWindowFixture (int editMode = 0, bool withActiveMulti = false)
     {
+        if (withActiveMulti)
+            app().activateMultiProgram (0);
+
         app().setEditMode (editMode);
         openWindow();
         window->addToDesktop (0);

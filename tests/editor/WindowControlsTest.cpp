@@ -15,6 +15,7 @@
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "editor/FieldFocus.h"
 #include "editor/lists/PX_MultipartManagerListBox.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
 #include "editor/panels/PX_ClipboardComponent.h"
@@ -108,18 +109,7 @@ TEST (WindowControls, SearchFiltersTheModesListAndEscapeClearsIt)
         auto& searched = c.multiList ? (PX_ProgramManager&) multis : (PX_ProgramManager&) singles;
         auto& other = c.multiList ? (PX_ProgramManager&) singles : (PX_ProgramManager&) multis;
 
-        const auto clickIntoSearch = [&] {
-            for (int attempt = 0; attempt < 3 && ! search.hasKeyboardFocus (true); ++attempt)
-                if (auto clicked = input.click (search); ! clicked)
-                    return clicked;
-
-            if (ProcessorHarness::pumpUntil ([&] { return search.hasKeyboardFocus (true); }))
-                return testing::AssertionSuccess();
-
-            return testing::AssertionFailure() << "the click left the focus outside the field";
-        };
-
-        ASSERT_TRUE (clickIntoSearch());
+        ASSERT_TRUE (clickUntilFocused (input, search));
         ASSERT_TRUE (input.type ("Pad"));
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return searched.getItemTextToSearch() == "Pad"; })) << searched.getItemTextToSearch();
         EXPECT_EQ (other.getItemTextToSearch(), "");
@@ -133,7 +123,7 @@ TEST (WindowControls, SearchFiltersTheModesListAndEscapeClearsIt)
         EXPECT_EQ (other.getItemTextToSearch(), "");
 
         // Other keys are the field's own; the clear button empties it too.
-        ASSERT_TRUE (clickIntoSearch());
+        ASSERT_TRUE (clickUntilFocused (input, search));
         ASSERT_TRUE (input.type ("a"));
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return searched.getItemTextToSearch() == "a"; })) << searched.getItemTextToSearch();
         EXPECT_EQ (search.getText(), "a");

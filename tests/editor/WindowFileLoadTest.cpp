@@ -11,20 +11,11 @@
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_Program.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "editor/BrowserWindowFixture.h"
 #include "editor/lists/PX_MultipartManagerListBox.h"
-#include "editor/lists/PX_ProgramManagerListBox.h"
-#include "editor/panels/PX_FileListComponent.h"
-#include "editor/panels/PX_FileManagerComponent.h"
-#include "editor/window/PX_Editor.h"
 #include "librarian/files/FileFixtures.h"
-#include "librarian/files/PX_FileManager.h"
-#include "librarian/files/PX_HL_FileReader.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
-#include "services/dialogs/PX_Dialog.h"
-#include "services/dialogs/PX_DialogHandler.h"
-#include "support/ProcessorHarness.h"
-#include "support/WindowInput.h"
 
 namespace
 {
@@ -75,39 +66,11 @@ namespace
 
     /** An instance with its window on the virtual screen and the file browser over a folder
         of its own; the mouse reaches the window through its peer. */
-    struct LoadWindow
+    struct LoadWindow : BrowserWindowFixture
     {
-        ProcessorHarness harness;
-        std::unique_ptr<PX_Editor> window;
-        juce::File folder;
         juce::int64 clock = juce::Time::currentTimeMillis();
 
-        explicit LoadWindow (int editMode)
-        {
-            folder = harness.folder().getChildFile ("banks");
-            folder.createDirectory();
-            harness.manager().activateMultiProgram (0);
-            harness.manager().setEditMode (editMode);
-            window.reset (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
-            window->addToDesktop (0);
-            window->setVisible (true);
-            ProcessorHarness::pump (30);
-        }
-
-        ~LoadWindow()
-        {
-            juce::ModifierKeys::currentModifiers = {};
-            ifc().getDialogHandler().killDialog();
-            harness.processor().editorBeingDeleted (window.get());
-            window.reset();
-            ProcessorHarness::pump (10);
-        }
-
-        PX_AudioProcessor& ifc() { return harness.processor(); }
-        PX_FileManagerComponent& browser() { return *window->getFileManagerComponent(); }
-        PX_FileListComponent& files() { return browser().getFileList(); }
-        PX_ProgramManagerListBox& singleList() { return *window->getProgramManagerListBox(); }
-        PX_HL_FileReader& reader() { return ifc().getFileReader(); }
+        explicit LoadWindow (int editMode) : BrowserWindowFixture ("banks", editMode) {}
 
         juce::File write (const juce::String& name, const juce::MemoryBlock& bytes)
         {
@@ -122,36 +85,27 @@ namespace
             click there would find no row. */
         bool showFiles (int fileFilterId)
         {
-            auto& model = ifc().getFileManager();
             harness.manager().setActiveFileFilterId (fileFilterId);
             window->sendSynchronousChangeMessage();
-            model.setRoot (folder);
+            model().setRoot (folder);
             return ProcessorHarness::pumpUntil ([&] {
                 const int last = files().getNumRows() - 1;
                 const auto lastRow = files().getRowPosition (last, true).getCentre();
-                return model.getCurrentFolder() == folder && ! model.getDirectoryList().isStillLoading()
-                       && files().getNumRows() == model.getDirectoryList().getNumFiles() && last >= 0
+                return model().getCurrentFolder() == folder && ! listing().isStillLoading()
+                       && files().getNumRows() == listing().getNumFiles() && last >= 0
                        && files().getRowContainingPosition (lastRow.x, lastRow.y) == last;
             });
         }
 
         int fileRow (const juce::String& name)
         {
-            auto& list = ifc().getFileManager().getDirectoryList();
             for (int i = 0; i < files().getNumRows(); ++i)
             {
                 juce::DirectoryContentsList::FileInfo info;
-                if (list.getFileInfo (i, info) && info.filename == name)
+                if (listing().getFileInfo (i, info) && info.filename == name)
                     return i;
             }
             return -1;
-        }
-
-        /** The centre of a row of a list box, in the list's coordinates, scrolled into view. */
-        static juce::Point<int> rowCentre (juce::ListBox& list, int row)
-        {
-            list.scrollToEnsureRowIsOnscreen (row);
-            return list.getRowPosition (row, true).getCentre();
         }
 
         //==============================================================================
@@ -243,7 +197,7 @@ TEST (WindowFileLoad, A128SingleBankLoadsByDoubleClickMenuAndDragAfterOneQuestio
     w.write ("drag.syx", joinedBank (bankDumps ("Drag", 128)));
     ASSERT_TRUE (w.showFiles (windowSysExFilter));
     ASSERT_TRUE (w.browser().isShowing());
-    ASSERT_TRUE (w.singleList().isShowing());
+    ASSERT_TRUE (w.singles().isShowing());
     const juce::String singleQuestion ("You've selected the Singleprogram manager as target!");
 
     // The reader's question about the file, checked, then its OK clicked.
@@ -261,29 +215,29 @@ TEST (WindowFileLoad, A128SingleBankLoadsByDoubleClickMenuAndDragAfterOneQuestio
     };
 
     // Row 0 of the Single list chosen with the mouse, then a double click on the bank.
-    auto& singles = w.singleList();
-    ASSERT_TRUE (input.click (singles, LoadWindow::rowCentre (singles, 0)));
+    auto& singles = w.singles();
+    ASSERT_TRUE (input.click (singles, LoadWindow::rowSpot (singles, 0)));
     ASSERT_EQ (w.ifc().getSingleProgramManager().getFirstSelectedRow (-1), 0);
     const int clickRow = w.fileRow ("click.syx");
     ASSERT_GE (clickRow, 0);
-    ASSERT_TRUE (input.doubleClick (w.files(), LoadWindow::rowCentre (w.files(), clickRow)));
+    ASSERT_TRUE (input.doubleClick (w.files(), LoadWindow::rowSpot (w.files(), clickRow)));
     answerOk ("click.syx");
     w.expectSingleNames (0, "Click", 128);
 
     // The file menu's "Load to Single Manager", opened on the bank with a right click.
     const int menuRow = w.fileRow ("menu.syx");
-    ASSERT_TRUE (input.click (w.files(), LoadWindow::rowCentre (w.files(), menuRow)));
+    ASSERT_TRUE (input.click (w.files(), LoadWindow::rowSpot (w.files(), menuRow)));
     ASSERT_EQ (w.files().getNumSelectedFiles(), 1);
     ASSERT_EQ (w.files().getSelectedFile (0).getFileName(), "menu.syx");
-    ASSERT_TRUE (input.rightClick (w.files(), LoadWindow::rowCentre (w.files(), menuRow)));
+    ASSERT_TRUE (input.rightClick (w.files(), LoadWindow::rowSpot (w.files(), menuRow)));
     ASSERT_TRUE (input.chooseFromMenu ({ "Load to Single Manager" }));
     answerOk ("menu.syx");
     w.expectSingleNames (0, "Menu", 128);
 
     // The bank dragged from the file list onto row 3 of the Single list.
     const int dragRow = w.fileRow ("drag.syx");
-    ASSERT_TRUE (input.click (w.files(), LoadWindow::rowCentre (w.files(), dragRow)));
-    ASSERT_TRUE (input.drag (w.files(), LoadWindow::rowCentre (w.files(), dragRow), singles, LoadWindow::rowCentre (singles, 3)));
+    ASSERT_TRUE (input.click (w.files(), LoadWindow::rowSpot (w.files(), dragRow)));
+    ASSERT_TRUE (input.drag (w.files(), LoadWindow::rowSpot (w.files(), dragRow), singles, LoadWindow::rowSpot (singles, 3)));
     answerOk ("drag.syx");
     EXPECT_EQ (w.ifc().getSingleProgram (2).getName(), bankShownName ("Menu", 2));
     w.expectSingleNames (3, "Drag", 128);
@@ -296,12 +250,12 @@ TEST (WindowFileLoad, AMidiBankLoadsIntoTheSinglesAndThePartsAfterOneQuestion)
     w.write ("parts.mid", fileFixtures::midiFile (bankDumps ("Part", 16)));
     ASSERT_TRUE (w.showFiles (windowMidiFilter));
 
-    auto& singles = w.singleList();
-    w.click (singles, LoadWindow::rowCentre (singles, 0));
+    auto& singles = w.singles();
+    w.click (singles, LoadWindow::rowSpot (singles, 0));
     ASSERT_EQ (w.ifc().getSingleProgramManager().getFirstSelectedRow (-1), 0);
     const int bankRow = w.fileRow ("bank.mid");
     ASSERT_GE (bankRow, 0);
-    w.doubleClick (w.files(), LoadWindow::rowCentre (w.files(), bankRow));
+    w.doubleClick (w.files(), LoadWindow::rowSpot (w.files(), bankRow));
     ASSERT_EQ (w.files().getNumSelectedFiles(), 1);
     ASSERT_EQ (w.files().getSelectedFile (0).getFileName(), "bank.mid");
     w.answerOk ("bank.mid", "You've selected the Singleprogram manager as target!");
@@ -317,9 +271,9 @@ TEST (WindowFileLoad, AMidiBankLoadsIntoTheSinglesAndThePartsAfterOneQuestion)
     ASSERT_TRUE (w.showFiles (windowMidiFilter));   // the new mode lists its folder anew
     const int partsRow = w.fileRow ("parts.mid");
     ASSERT_GE (partsRow, 0);
-    w.click (w.files(), LoadWindow::rowCentre (w.files(), partsRow));
+    w.click (w.files(), LoadWindow::rowSpot (w.files(), partsRow));
     ASSERT_EQ (w.files().getNumSelectedFiles(), 1);
-    w.drag (w.files(), LoadWindow::rowCentre (w.files(), partsRow), *parts, LoadWindow::rowCentre (*parts, 0));
+    w.drag (w.files(), LoadWindow::rowSpot (w.files(), partsRow), *parts, LoadWindow::rowSpot (*parts, 0));
     w.answerOk ("parts.mid", "You've selected the Multipart manager as target!");
 
     for (int p = 0; p < 16; ++p)

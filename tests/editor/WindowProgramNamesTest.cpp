@@ -11,92 +11,30 @@
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_Program.h"
 #include "core/programs/PX_SingleProgram.h"
-#include "editor/lists/PX_ProgramManagerListBox.h"
-#include "editor/panels/PX_FileListComponent.h"
-#include "editor/panels/PX_FileManagerComponent.h"
-#include "editor/window/PX_Editor.h"
+#include "editor/BrowserWindowFixture.h"
 #include "librarian/files/FileFixtures.h"
-#include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_FileWriteFormat.h"
 #include "librarian/files/PX_ProgramFileFormat.h"
-#include "librarian/files/PX_HL_FileReader.h"
 #include "librarian/files/PX_HL_FileWriter.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
-#include "platform/PX_FileNameBytes.h"
-#include "services/dialogs/PX_Dialog.h"
-#include "services/dialogs/PX_DialogHandler.h"
-#include "support/ProcessorHarness.h"
-#include "support/WindowInput.h"
 
 namespace
 {
     constexpr int nameFieldStart = 240, nameFieldLength = 10;
 
-    /** A Single dump whose ten name bytes are the given ones, zero-padded. */
-    juce::MemoryBlock dumpNamed (const std::vector<juce::uint8>& name, int number)
+    /** The window with its file browser over a folder of its own. */
+    struct NamesWindow : BrowserWindowFixture
     {
-        auto d = fileFixtures::dump (0x10, number, 267, 1, number);
-        auto* data = static_cast<juce::uint8*> (d.getData()) + 9;
-
-        for (int i = 0; i < nameFieldLength; ++i)
-            data[nameFieldStart + i] = i < (int) name.size() ? name[(size_t) i] : 0;
-
-        return d;
-    }
-
-    /** The window of an instance on the screen, its file browser over a folder of its own. */
-    struct NamesWindow
-    {
-        ProcessorHarness harness;
-        std::unique_ptr<PX_Editor> window;
-        WindowInput input;
-        juce::File folder;
-
-        NamesWindow()
-        {
-            folder = harness.folder().getChildFile ("from other tools");
-            folder.createDirectory();
-            harness.manager().activateMultiProgram (0);
-            harness.manager().setEditMode (0);
-            window.reset (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
-            window->addToDesktop (0);
-            window->setVisible (true);
-            EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return window->isShowing() && window->getPeer() != nullptr; }));
-        }
-
-        ~NamesWindow()
-        {
-            ifc().getDialogHandler().killDialog();
-            harness.processor().editorBeingDeleted (window.get());
-            window.reset();
-            ProcessorHarness::pump (10);
-        }
-
-        PX_AudioProcessor& ifc() { return harness.processor(); }
-        PX_FileListComponent& files() { return window->getFileManagerComponent()->getFileList(); }
-        PX_ProgramManagerListBox& singles() { return *window->getProgramManagerListBox(); }
-
-        static juce::Point<int> rowSpot (juce::ListBox& list, int row)
-        {
-            list.scrollToEnsureRowIsOnscreen (row);
-            return list.getRowPosition (row, true).getCentre();
-        }
+        NamesWindow() : BrowserWindowFixture ("from other tools") {}
 
         /** The file type's button clicked, and the browser lists the folder's files of the type
             (pattern) whole: the list box takes its rows from a notice the reading thread posts,
             so wait for the last row. */
         testing::AssertionResult showFiles (const char* typeButton, const juce::String& pattern)
         {
-            auto* button = window->findButton (typeButton);
+            if (auto shown = showType (typeButton); ! shown)
+                return shown;
 
-            if (button == nullptr)
-                return testing::AssertionFailure() << "no button " << typeButton;
-
-            if (auto clicked = input.click (*button); ! clicked)
-                return clicked;
-
-            auto& model = ifc().getFileManager();
-            model.setRoot (folder);
             int expected = 0;
 
             for (const auto& f : folder.findChildFiles (juce::File::findFiles, false))
@@ -105,61 +43,11 @@ namespace
             if (! ProcessorHarness::pumpUntil ([&] {
                     const int last = files().getNumRows() - 1;
                     const auto lastRow = files().getRowPosition (last, true).getCentre();
-                    return model.getCurrentFolder() == folder && ! model.getDirectoryList().isStillLoading()
-                           && model.getDirectoryList().getNumFiles() == expected && files().getNumRows() == expected
+                    return model().getCurrentFolder() == folder && ! listing().isStillLoading()
+                           && listing().getNumFiles() == expected && files().getNumRows() == expected
                            && (last < 0 || files().getRowContainingPosition (lastRow.x, lastRow.y) == last);
                 }))
                 return testing::AssertionFailure() << "the browser does not list the folder's " << expected << " files";
-
-            return testing::AssertionSuccess();
-        }
-
-        int fileRow (const juce::File& file)
-        {
-            auto& list = ifc().getFileManager().getDirectoryList();
-
-            // The browser lists a name that is not valid text with escapes: compared as the
-            // system's bytes, it is the file written.
-            const auto bytes = PX_FileNameBytes::toBytes (file.getFullPathName());
-
-            for (int i = 0; i < files().getNumRows(); ++i)
-                if (PX_FileNameBytes::toBytes (list.getFile (i).getFullPathName()) == bytes)
-                    return i;
-
-            return -1;
-        }
-
-        /** A double click on the file's row, then OK on the reader's question. */
-        testing::AssertionResult open (const juce::File& file)
-        {
-            // A file written since the listing shows once the browser has read the folder anew.
-            auto& list = ifc().getFileManager().getDirectoryList();
-            int row = -1;
-
-            if (! ProcessorHarness::pumpUntil ([&] {
-                    row = fileRow (file);
-                    return row >= 0 && ! list.isStillLoading() && files().getNumRows() == list.getNumFiles();
-                }))
-                return testing::AssertionFailure() << "the browser does not list " << file.getFileName();
-
-            if (auto clicked = input.doubleClick (files(), rowSpot (files(), row)); ! clicked)
-                return clicked;
-
-            PX_Dialog* question = nullptr;
-
-            if (! ProcessorHarness::pumpUntil ([&] {
-                    question = dynamic_cast<PX_Dialog*> (ifc().getFileReader().getListener().getDialog());
-                    return question != nullptr && question->isShowing() && question->getOkButton()->isShowing();
-                }))
-                return testing::AssertionFailure() << "no question about " << file.getFileName();
-
-            if (auto clicked = input.click (*question->getOkButton()); ! clicked)
-                return clicked;
-
-            if (! ProcessorHarness::pumpUntil ([&] {
-                    return ! ifc().getFileReader().isRunning() && ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
-                }))
-                return testing::AssertionFailure() << file.getFileName() << " is not loaded";
 
             return testing::AssertionSuccess();
         }
@@ -206,7 +94,7 @@ TEST (WindowProgramNames, NamesFromOtherToolsShowOneStandInEverywhereAndSaveUnde
     juce::MemoryBlock bank;
     for (int i = 0; i < count; ++i)
     {
-        const auto d = dumpNamed (cases[i].bytes, i);
+        const auto d = fileFixtures::singleDumpNamed (cases[i].bytes, i);
         bank.append (d.getData(), d.getSize());
     }
     const auto bankFile = w.folder.getChildFile ("other tool.syx");

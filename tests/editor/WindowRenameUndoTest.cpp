@@ -9,134 +9,18 @@
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_Program.h"
 #include "core/programs/PX_SingleProgram.h"
-#include "editor/lists/PX_ProgramManagerListBox.h"
-#include "editor/panels/PX_FileListComponent.h"
-#include "editor/panels/PX_FileManagerComponent.h"
-#include "editor/window/PX_Editor.h"
+#include "editor/BrowserWindowFixture.h"
 #include "librarian/files/FileFixtures.h"
-#include "librarian/files/PX_FileManager.h"
-#include "librarian/files/PX_HL_FileReader.h"
 #include "librarian/undo/PX_UndoCore.h"
-#include "services/dialogs/PX_Dialog.h"
-#include "services/dialogs/PX_DialogHandler.h"
-#include "support/ProcessorHarness.h"
-#include "support/WindowInput.h"
 
 namespace
 {
-    constexpr int renameNameStart = 240, renameNameLength = 10;
-
-    /** A Single dump (267 bytes) whose name field holds the given bytes, zero-padded. */
-    juce::MemoryBlock dumpWithNameBytes (const std::vector<juce::uint8>& name, int number)
-    {
-        auto d = fileFixtures::dump (0x10, number, 267, 1, number);
-        auto* data = static_cast<juce::uint8*> (d.getData()) + 9;
-
-        for (int i = 0; i < renameNameLength; ++i)
-            data[renameNameStart + i] = i < (int) name.size() ? name[(size_t) i] : 0;
-
-        return d;
-    }
-
-    /** The window of an instance on the screen, its file browser over a folder of its own. */
-    struct RenameUndoWindow
-    {
-        ProcessorHarness harness;
-        std::unique_ptr<PX_Editor> window;
-        WindowInput input;
-        juce::File folder;
-
-        RenameUndoWindow()
-        {
-            folder = harness.folder().getChildFile ("banks");
-            folder.createDirectory();
-            harness.manager().activateMultiProgram (0);
-            harness.manager().setEditMode (0);
-            window.reset (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
-            window->addToDesktop (0);
-            window->setVisible (true);
-            EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return window->isShowing() && window->getPeer() != nullptr; }));
-        }
-
-        ~RenameUndoWindow()
-        {
-            ifc().getDialogHandler().killDialog();
-            harness.processor().editorBeingDeleted (window.get());
-            window.reset();
-            ProcessorHarness::pump (10);
-        }
-
-        PX_AudioProcessor& ifc() { return harness.processor(); }
-        PX_FileListComponent& files() { return window->getFileManagerComponent()->getFileList(); }
-        PX_ProgramManagerListBox& singles() { return *window->getProgramManagerListBox(); }
-
-        static juce::Point<int> rowSpot (juce::ListBox& list, int row)
-        {
-            list.scrollToEnsureRowIsOnscreen (row);
-            return list.getRowPosition (row, true).getCentre();
-        }
-
-        /** SysEx files shown, and the file's row listed by the browser (its rows come from a
-            notice the reading thread posts). */
-        testing::AssertionResult showSysExFile (const juce::File& file, int& row)
-        {
-            auto* button = window->findButton ("btnShowSysEx");
-
-            if (button == nullptr)
-                return testing::AssertionFailure() << "no SysEx files button";
-
-            if (auto clicked = input.click (*button); ! clicked)
-                return clicked;
-
-            auto& model = ifc().getFileManager();
-            model.setRoot (folder);
-            auto& list = model.getDirectoryList();
-
-            if (! ProcessorHarness::pumpUntil ([&] {
-                    row = -1;
-
-                    for (int i = 0; i < files().getNumRows(); ++i)
-                        if (list.getFile (i) == file)
-                            row = i;
-
-                    return model.getCurrentFolder() == folder && ! list.isStillLoading() && row >= 0
-                           && files().getNumRows() == list.getNumFiles();
-                }))
-                return testing::AssertionFailure() << "the browser does not list " << file.getFileName();
-
-            return testing::AssertionSuccess();
-        }
-
-        /** A double click on the file's row, then OK on the reader's question. */
-        testing::AssertionResult open (int fileRow)
-        {
-            if (auto clicked = input.doubleClick (files(), rowSpot (files(), fileRow)); ! clicked)
-                return clicked;
-
-            PX_Dialog* question = nullptr;
-
-            if (! ProcessorHarness::pumpUntil ([&] {
-                    question = dynamic_cast<PX_Dialog*> (ifc().getFileReader().getListener().getDialog());
-                    return question != nullptr && question->isShowing() && question->getOkButton()->isShowing();
-                }))
-                return testing::AssertionFailure() << "no question about the file";
-
-            if (auto clicked = input.click (*question->getOkButton()); ! clicked)
-                return clicked;
-
-            if (! ProcessorHarness::pumpUntil ([&] {
-                    return ! ifc().getFileReader().isRunning() && ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
-                }))
-                return testing::AssertionFailure() << "the file is not loaded";
-
-            return testing::AssertionSuccess();
-        }
-    };
+    constexpr int renameNameLength = 10;
 }
 
 TEST (WindowRenameUndo, UndoingARenameGivesBackTheNameBytesFromTheFile)
 {
-    RenameUndoWindow w;
+    BrowserWindowFixture w ("banks");
     // ctrl + letter as the window system reports it: the letter with its control character.
     const juce::KeyPress undoKey ('z', juce::ModifierKeys::ctrlModifier, (juce::juce_wchar) 0x1a);
     const juce::KeyPress redoKey ('y', juce::ModifierKeys::ctrlModifier, (juce::juce_wchar) 0x19);
@@ -151,7 +35,7 @@ TEST (WindowRenameUndo, UndoingARenameGivesBackTheNameBytesFromTheFile)
     juce::MemoryBlock bank;
     for (int i = 0; i < 3; ++i)
     {
-        const auto d = dumpWithNameBytes (i == row ? foreign : std::vector<juce::uint8> { 'P', 'l', 'a', 'i', 'n' }, i);
+        const auto d = fileFixtures::singleDumpNamed (i == row ? foreign : std::vector<juce::uint8> { 'P', 'l', 'a', 'i', 'n' }, i);
         bank.append (d.getData(), d.getSize());
     }
     const auto bankFile = w.folder.getChildFile ("other tool.syx");
@@ -159,9 +43,10 @@ TEST (WindowRenameUndo, UndoingARenameGivesBackTheNameBytesFromTheFile)
 
     // The bank loaded into the Single list from its first row.
     int fileRow = -1;
-    ASSERT_TRUE (w.showSysExFile (bankFile, fileRow));
-    ASSERT_TRUE (w.input.click (w.singles(), RenameUndoWindow::rowSpot (w.singles(), 0)));
-    ASSERT_TRUE (w.open (fileRow));
+    ASSERT_TRUE (w.showType ("btnShowSysEx"));
+    ASSERT_TRUE (w.waitUntilListed (bankFile, fileRow));
+    ASSERT_TRUE (w.input.click (w.singles(), w.rowSpot (w.singles(), 0)));
+    ASSERT_TRUE (w.openRow (fileRow));
 
     auto& single = w.ifc().getSingleProgram (row);
     ASSERT_EQ (single.getNameFieldBytes(), foreignField) << "the name's bytes stay as they came";
@@ -169,11 +54,11 @@ TEST (WindowRenameUndo, UndoingARenameGivesBackTheNameBytesFromTheFile)
     ASSERT_TRUE (shown.containsChar (PX_Program::nameStandIn)) << shown;
 
     // The program made the active one (a double click), so the undo keys reach its history.
-    ASSERT_TRUE (w.input.doubleClick (w.singles(), RenameUndoWindow::rowSpot (w.singles(), row)));
+    ASSERT_TRUE (w.input.doubleClick (w.singles(), w.rowSpot (w.singles(), row)));
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.harness.manager().getActiveSingleProgramId() == row; }));
 
     // Renamed from the list's menu: the name field has the focus with its text selected.
-    ASSERT_TRUE (w.input.rightClick (w.singles(), RenameUndoWindow::rowSpot (w.singles(), row)));
+    ASSERT_TRUE (w.input.rightClick (w.singles(), w.rowSpot (w.singles(), row)));
     ASSERT_TRUE (w.input.chooseFromMenu ({ "Edit name or comment" }));
     PX_Dialog* rename = nullptr;
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
@@ -192,7 +77,7 @@ TEST (WindowRenameUndo, UndoingARenameGivesBackTheNameBytesFromTheFile)
     EXPECT_EQ (description, "Name changed to 'Renamed");
 
     // ctrl + Z where a click on the list put the focus gives back the file's bytes...
-    ASSERT_TRUE (w.input.click (w.singles(), RenameUndoWindow::rowSpot (w.singles(), row)));
+    ASSERT_TRUE (w.input.click (w.singles(), w.rowSpot (w.singles(), row)));
     ASSERT_TRUE (w.input.press (undoKey));
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return single.getName() == shown; })) << single.getName();
     EXPECT_EQ (single.getNameFieldBytes(), foreignField) << "the stand-ins are no name bytes";

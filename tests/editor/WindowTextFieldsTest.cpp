@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "editor/FieldFocus.h"
 #include "editor/WindowFixture.h"
 #include "support/WindowInput.h"
 
@@ -38,16 +39,7 @@ namespace
             return input.click (list, list.getRowPosition (row, true).getCentre());
         }
 
-        testing::AssertionResult clickInto (PX_TextEditor& field)
-        {
-            for (int attempt = 0; attempt < 3 && ! field.hasKeyboardFocus (true); ++attempt)
-                if (auto clicked = input.click (field); ! clicked)
-                    return clicked;
-
-            if (ProcessorHarness::pumpUntil ([&] { return field.hasKeyboardFocus (true); }))
-                return testing::AssertionSuccess();
-            return testing::AssertionFailure() << "the click left the focus outside the field";
-        }
+        testing::AssertionResult clickInto (PX_TextEditor& field) { return clickUntilFocused (input, field); }
 
         WindowInput input;
     };

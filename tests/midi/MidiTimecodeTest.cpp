@@ -209,7 +209,12 @@ TEST (MidiTimecode, PieceSevenCarriesTheRateAndTheHighHourBit)
         ASSERT_EQ (bytes.size(), 8u);
         EXPECT_EQ (bytes[7], 0x70 | c.data);
         EXPECT_EQ (bytes[6], 0x60 | ((int) c.hours & 0x0f));
-        EXPECT_EQ (timecode.getQuarterFramePiece(), 0);
+
+        // The eighth piece closes the frame pair: the next quarter frame is piece 0 again.
+        buffer.clear();
+        timecode.sendQuarterFrameMessage (c.hours * 3600.0 + 0.08, 60.0, c.fps, 8, c.type, &buffer);
+        ASSERT_EQ (buffer.getNumEvents(), 1);
+        EXPECT_EQ ((*buffer.begin()).data[1] >> 4, 0);
     }
 }
 
@@ -264,7 +269,13 @@ TEST (MidiTimecode, StopAndRelocationSendAFullFrame)
     transport.block (512);
     ASSERT_EQ (transport.events.size(), 1u);
     EXPECT_EQ (transport.events[0].bytes, (std::vector<juce::uint8> { 0xf0, 0x7f, 0x7f, 0x01, 0x01, 0x20, 2, 5, 12, 0xf7 }));
-    EXPECT_EQ (transport.timecode.getQuarterFramePiece(), 0);
+
+    // Played from there, the quarter frames start at piece 0.
+    transport.events.clear();
+    transport.play (4096, 512);
+    const auto pieces = transport.quarterFrames();
+    ASSERT_FALSE (pieces.empty());
+    EXPECT_EQ (pieces.front().bytes[1] >> 4, 0);
 }
 
 TEST (MidiTimecode, FollowingTheLoopPausesBeforeTheEndAndRelocatesAtTheJump)

@@ -484,7 +484,6 @@ TEST (SysexDumpManager, ThePauseSetSeparatesEachRequestAndEachSend)
         SysexTransferFixture f;
         constexpr int pauseMs = PX_ProgramTransferJob::transferPauseMs + 200; // longer than a job's own
         f.dumps().setTransferPause (pauseMs);
-        ASSERT_EQ (f.dumps().getTransferPause(), pauseMs);
 
         // The linked-Singles job queues its own requests, for A009 and A010, which its parts name.
         if (c.download)

@@ -67,6 +67,20 @@ namespace
             return b;
         }
 
+        /** Hands the host input a dump to the last Single after all it was handed before, and
+            waits for it: the input hands messages on in the order they came, so what came
+            earlier has been handled (or was lost). */
+        bool handledAllFromHost()
+        {
+            static int marks = 0;
+            const auto mark = "Mark " + juce::String (++marks).paddedLeft ('0', 5);
+            juce::AudioBuffer<float> audio (2, 512);
+            juce::MidiBuffer midi;
+            midi.addEvent (singleDump (8, 127, namedBlock (mark.toRawUTF8(), 0)), 0);
+            processor().processBlock (audio, midi);
+            return ProcessorHarness::pumpUntil ([&] { return ifc().getSingleProgram (1023).getName() == mark; });
+        }
+
         PX_MidiInput* dataInput = nullptr;
     };
 
@@ -366,7 +380,7 @@ TEST (SynthInput, HostMidiBeyondWhatTheHandOffHoldsIsReportedAsLost)
         f.ifc().getSettings().getErrorMessages (errors);
         return errors.joinIntoString ("\n").contains ("of its MIDI input were lost");
     }));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getMidiDeviceManager().getHostInput()->isHandOffIdle(); }));
+    ASSERT_TRUE (f.handledAllFromHost());
     ASSERT_TRUE (f.settle());
     EXPECT_EQ (f.manager().getParameterValue (f.vstIndex (cutoff, 0, 0)), 0x20) << "what fitted was handled; the last did not fit";
 }
@@ -445,8 +459,7 @@ TEST (HostInputConcurrency, BlocksFromTheAudioThreadWhileUndoRunsOnTheSameProgra
     }
 
     audioThread.join();
-    auto* hostInput = f.ifc().getMidiDeviceManager().getHostInput();
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return hostInput->isHandOffIdle(); }));
+    ASSERT_TRUE (f.handledAllFromHost());
 
     // the last block after the others, with nothing else going on
     juce::AudioBuffer<float> audio (2, 512);

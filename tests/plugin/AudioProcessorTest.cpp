@@ -9,6 +9,7 @@
 #include "core/queue/PX_ValueQueueManager.h"
 #include "core/utils/lumoUtils.h"
 #include "editor/window/PX_Editor.h"
+#include "platform/PX_PlatformFolders.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "support/ProcessorHarness.h"
 #include "support/TestHelpers.h"
@@ -241,6 +242,8 @@ TEST (AudioProcessor, KeepAliveTimerRunsOnlyInAbletonLive)
     }
 }
 
+// The instance reads its settings file in the folder its token names: one that cannot be
+// read is told of (and set aside) only when it stands there.
 TEST (AudioProcessor, SettingsFolderNameLosesItsQuotes)
 {
     struct Case
@@ -251,10 +254,17 @@ TEST (AudioProcessor, SettingsFolderNameLosesItsQuotes)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.token);
-        ProcessorHarness::Options options;
+        auto options = ProcessorHarness::withoutProcessor();
         options.settingsFolderName = c.token;
         ProcessorHarness harness (options);
-        EXPECT_EQ (harness.processor().getSettingsFolderName(), juce::String (c.expected));
+        const auto file = PX_PlatformFolders::getSettingsFile (c.expected);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText ("not a settings file"));
+
+        harness.createProcessor();
+        juce::StringArray errors;
+        harness.processor().getSettings().getErrorMessages (errors);
+        EXPECT_TRUE (errors.joinIntoString ("\n").contains ("could not be read")) << file.getFullPathName();
     }
 }
 

@@ -747,6 +747,17 @@ namespace
         EXPECT_EQ (processor.getSingleProgram (5).getComment(), juce::String::fromUTF8 ("Caf\xc3\xa9 pad"));
         EXPECT_EQ (processor.getMultipartProgram (2047).getComment(), "last part");
     }
+
+    /** The program started again after a run that settingsTestChangeInstance changed: it says
+        nothing, reports no error and has what the run left; then it ends. */
+    void settingsTestStartAgainAndExpectChanged()
+    {
+        SettingsTestStandalone next;
+        EXPECT_EQ (next.notices, juce::StringArray());
+        EXPECT_EQ (settingsTestErrors (next.processor()), juce::StringArray());
+        settingsTestExpectChanged (next.processor());
+        next.close();
+    }
 }
 
 TEST (StandaloneSettings, ClosedByItsCloseButtonAndStartedAgainItLosesNothing)
@@ -768,11 +779,7 @@ TEST (StandaloneSettings, ClosedByItsCloseButtonAndStartedAgainItLosesNothing)
     for (int start = 2; start <= 3; ++start)
     {
         SCOPED_TRACE ("start " + juce::String (start));
-        SettingsTestStandalone next;
-        EXPECT_EQ (next.notices, juce::StringArray());
-        EXPECT_EQ (settingsTestErrors (next.processor()), juce::StringArray());
-        settingsTestExpectChanged (next.processor());
-        next.close();
+        settingsTestStartAgainAndExpectChanged();
     }
 
     EXPECT_TRUE (settingsTestSetAside (file).isEmpty());
@@ -891,11 +898,7 @@ TEST (StandaloneSettings, AFileThePreviousReleaseWroteIsReadWhole)
     }
 
     ASSERT_TRUE (file.existsAsFile());
-    SettingsTestStandalone next;
-    EXPECT_EQ (next.notices, juce::StringArray());
-    EXPECT_EQ (settingsTestErrors (next.processor()), juce::StringArray());
-    settingsTestExpectChanged (next.processor());
-    next.close();
+    settingsTestStartAgainAndExpectChanged();
     EXPECT_TRUE (settingsTestSetAside (file).isEmpty());
 }
 

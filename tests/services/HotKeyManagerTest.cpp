@@ -289,5 +289,5 @@ TEST (HotKeys, CreateHotKeysBringsBackTheDefaultNames)
     keys.createHotKeys();
     EXPECT_EQ (keys.getNumHotKeys(), 74);
     EXPECT_EQ (keys.getHotKeys()[0].getName(), "Switch to Single mode");
-    EXPECT_EQ (keys.getDefaultTexts().at (73).mode, "MultiSingle");
+    EXPECT_EQ (keys.getHotKeys()[73].getMode(), "MultiSingle");
 }

@@ -16,10 +16,20 @@ namespace
     };
 
    #if JUCE_LINUX || JUCE_BSD
-    /** The pixels of an image the window system gave, each channel where the screen's format
-        puts it, scaled to 8 bits. */
-    juce::Image pictureOf (XImage& shown, int width, int height)
+    /** The pixels of the area of a window (or of the screen's root) as the window system
+        gives them, each channel where the screen's format puts it, scaled to 8 bits; empty
+        when it gives none. */
+    juce::Image pictureOf (::Display* display, ::Drawable drawable, juce::Rectangle<int> area)
     {
+        auto& x11 = *juce::X11Symbols::getInstance();
+        auto* shown = x11.xGetImage (display, drawable, area.getX(), area.getY(), (unsigned int) area.getWidth(),
+                                     (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
+
+        if (shown == nullptr)
+            return {};
+
+        const int width = area.getWidth(), height = area.getHeight();
+
         const auto channel = [] (unsigned long value, unsigned long mask) {
             if (mask == 0)
                 return (juce::uint8) 0;
@@ -37,11 +47,12 @@ namespace
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
             {
-                const auto value = shown.f.get_pixel (&shown, x, y);
-                picture.setPixelAt (x, y, juce::Colour (channel (value, shown.red_mask), channel (value, shown.green_mask),
-                                                        channel (value, shown.blue_mask)));
+                const auto value = shown->f.get_pixel (shown, x, y);
+                picture.setPixelAt (x, y, juce::Colour (channel (value, shown->red_mask), channel (value, shown->green_mask),
+                                                        channel (value, shown->blue_mask)));
             }
 
+        x11.xDestroyImage (shown);
         return picture;
     }
    #endif
@@ -114,18 +125,9 @@ juce::Image windowSystemSync::pictureOnScreen (juce::Component& component)
     const auto scale = peer->getPlatformScaleFactor();
     const auto area = (peer->getComponent().getLocalArea (&component, component.getLocalBounds()).toDouble() * scale)
                           .getSmallestIntegerContainer();
-    auto& x = *juce::X11Symbols::getInstance();
     juce::XWindowSystemUtilities::ScopedXLock lock;
     // A round trip: whatever the framework sent to be painted before is on the screen.
-    auto* shot = x.xGetImage (display, (::Window) peer->getNativeHandle(), area.getX(), area.getY(),
-                              (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
-
-    if (shot == nullptr)
-        return {};
-
-    auto picture = pictureOf (*shot, area.getWidth(), area.getHeight());
-    x.xDestroyImage (shot);
-    return picture;
+    return pictureOf (display, (::Window) peer->getNativeHandle(), area);
    #else
     juce::ignoreUnused (component);
     return {};
@@ -144,16 +146,7 @@ juce::Image windowSystemSync::screenPixels (juce::Rectangle<int> area)
     if (display == nullptr)
         return {};
 
-    juce::Image pixels;
-    const auto root = x.xRootWindow (display, x.xDefaultScreen (display));
-
-    if (auto* shown = x.xGetImage (display, root, area.getX(), area.getY(), (unsigned int) area.getWidth(), (unsigned int) area.getHeight(),
-                                   AllPlanes, ZPixmap))
-    {
-        pixels = pictureOf (*shown, area.getWidth(), area.getHeight());
-        XDestroyImage (shown);
-    }
-
+    const auto pixels = pictureOf (display, x.xRootWindow (display, x.xDefaultScreen (display)), area);
     x.xCloseDisplay (display);
     return pixels;
    #else

@@ -35,7 +35,6 @@ public:
 
     juce::Rectangle<int> getPictureArea() const noexcept { return pictureArea; }
     juce::Rectangle<int> getTextArea() const noexcept { return textArea; }
-    const juce::Image& getPicture() const noexcept { return picture; }
     const juce::String& getText() const noexcept { return text; }
 
     /** Paints the row as if it were highlighted or not; the menu decides this itself. */

@@ -65,7 +65,6 @@ public:
 
     /** The zone of a one-based part as last read (lowest, highest); 0, 0 outside 1..16. */
     std::pair<int, int> getKeyZone (int part) const noexcept;
-    int getDragEdge() const noexcept { return dragEdge; }
 
     static constexpr int maxParts = 16;
 

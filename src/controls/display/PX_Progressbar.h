@@ -35,9 +35,7 @@ public:
     const juce::String& getText() const noexcept { return text; }
     double getProgress() const noexcept { return progress; }
     PX_HorizontalMeter* getMeterIn() const noexcept { return meterIn.get(); }
-    PX_HorizontalMeter* getMeterOut() const noexcept { return meterOut.get(); }
     juce::Rectangle<float> getTextArea() const noexcept { return textArea; }
-    juce::Rectangle<float> getPercentageArea() const noexcept { return percentageArea; }
     const juce::Path& getOutputPath() const noexcept { return outputPath; }
     bool isTicking() const { return isTimerRunning(); }
 

@@ -89,16 +89,6 @@ PX_FilmStripControl::PX_FilmStripControl (const juce::Image& strip)
 
 PX_FilmStripControl::~PX_FilmStripControl() = default;
 
-void PX_FilmStripControl::setFilmStrip (const juce::Image& newStrip)
-{
-    sourceStrip = newStrip;
-    filmStrip = newStrip;
-    presizedStrip = nullptr;
-    fetchSource = nullptr;
-    tablePicture = nullptr;
-    pendingWidth = pendingHeight = 0;
-}
-
 void PX_FilmStripControl::deferFilmStrip (const void* identity, std::function<juce::Image()> fetch)
 {
     sourceStrip = filmStrip = juce::Image();

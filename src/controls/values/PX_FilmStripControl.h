@@ -29,8 +29,6 @@ public:
 
     /** The strip with its frames at the control's size (or as handed in, before any resize). */
     const juce::Image& getFilmStrip() const;
-    /** Takes another strip; its pre-drawn sizes are unknown, so it is rescaled as needed. */
-    void setFilmStrip (const juce::Image& newStrip);
 
     /** Gives the strip handed in as drawn ahead for a whole strip of width x height (the same
         pixels as rescaling it), or the null image where none was, which is rescaled then. */

@@ -326,11 +326,6 @@ void PX_LiveTextField::moveCaretToEnd()
 }
 
 //==============================================================================
-juce::TextEditor* PX_LiveTextField::getLiveEditor() const noexcept
-{
-    return liveEditor.get();
-}
-
 void PX_LiveTextField::openLiveEditor()
 {
     if (liveEditor != nullptr)

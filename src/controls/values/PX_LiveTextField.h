@@ -65,9 +65,6 @@ public:
     int getCaretPosition() const;
     void moveCaretToEnd();
 
-    /** The editor the user works with now, or null while the field only paints. */
-    juce::TextEditor* getLiveEditor() const noexcept;
-
     void paint (juce::Graphics& g) override;
     void resized() override;
     void colourChanged() override;

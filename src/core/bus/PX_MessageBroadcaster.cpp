@@ -14,30 +14,7 @@ namespace
 
         void messageCallback() override
         {
-            auto s = sender.lock();
-            if (s == nullptr)
-                return;
-
-            PX_CallbackGate::Token gate;
-            {
-                const juce::ScopedLock sl (s->lock);
-                gate = s->gate;
-            }
-
-            // Passed before the listener is looked at, and held while it is called, so an
-            // owner that closes the gate finds no delivery under way once it is closed.
-            const PX_CallbackGate::Entry entry (gate);
-
-            if (gate != nullptr && ! entry)
-                return;
-
-            {
-                const juce::ScopedLock sl (s->lock);
-                if (! s->alive || ! s->contains (target))
-                    return;
-            }
-
-            deliver (*target);
+            deliverThroughGate (sender, target, [this] (const auto&) { deliver (*target); });
         }
 
         virtual void deliver (PX_MessageListener& listener) = 0;
@@ -189,12 +166,6 @@ void PX_MessageBroadcaster::removeMessageListener (PX_MessageListener* listener)
         ls.erase (it);
 }
 
-int PX_MessageBroadcaster::getNumMessageListeners() const
-{
-    const juce::ScopedLock sl (state->lock);
-    return (int) state->listeners.size();
-}
-
 bool PX_MessageBroadcaster::isMessageListener (PX_MessageListener* listener) const
 {
     const juce::ScopedLock sl (state->lock);
@@ -209,7 +180,6 @@ void PX_MessageBroadcaster::postToEachListener (MakeMessage&& make) const
 
     for (auto i = ls.size(); i > 0; --i)
     {
-        weakReferenceMade = true;
         make (std::weak_ptr<SharedState> (state), ls[i - 1])->post();
     }
 }

@@ -26,7 +26,6 @@ public:
     /** Null is ignored; a listener already registered stays registered once. */
     void addMessageListener (PX_MessageListener* listener);
     void removeMessageListener (PX_MessageListener* listener);
-    int getNumMessageListeners() const;
     bool isMessageListener (PX_MessageListener* listener) const;
 
     void sendActionMessage (void* pointer, int value1, int value2) const;
@@ -42,10 +41,6 @@ public:
         gate, and not at all while it is closed: the owner of a broadcaster that a host may
         delete on its own thread closes it before anything goes. Any thread. */
     void setDeliveryGate (PX_CallbackGate::Token gate);
-
-    /** True once a message has been posted: the weak reference that messages carry back
-        to their sender exists only from then on. */
-    bool hasWeakReferenceMaster() const noexcept { return weakReferenceMade.load(); }
 
     struct SharedState;
     /** A weak reference to this broadcaster's state: it expires, or reports not alive,
@@ -71,7 +66,6 @@ private:
     void postToEachListener (MakeMessage&& make) const;
 
     std::shared_ptr<SharedState> state;
-    mutable std::atomic<bool> weakReferenceMade { false };
 
     JUCE_DECLARE_NON_COPYABLE (PX_MessageBroadcaster)
 };

@@ -15,33 +15,8 @@ namespace
 
         void messageCallback() override
         {
-            auto s = sender.lock();
-            if (s == nullptr)
-                return;
-
-            PX_CallbackGate::Token gate;
-            {
-                const juce::ScopedLock sl (s->lock);
-                gate = s->gate;
-            }
-
-            // Passed before the listener is looked at, and held while it is called, so an
-            // owner that closes the gate finds no report under way once it is closed.
-            const PX_CallbackGate::Entry entry (gate);
-
-            if (gate != nullptr && ! entry)
-                return;
-
-            void* senderAddress = nullptr;
-            {
-                const juce::ScopedLock sl (s->lock);
-                if (! s->alive || ! s->contains (target))
-                    return;
-                senderAddress = s->sender;
-            }
-
-            // Called outside the lock, so a listener may unregister or send from its callback.
-            deliver (*target, senderAddress);
+            // The sender's address is set before its first report is posted and never changes.
+            deliverThroughGate (sender, target, [this] (const auto& s) { deliver (*target, s.sender); });
         }
 
     private:

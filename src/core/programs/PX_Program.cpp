@@ -410,12 +410,6 @@ bool PX_Program::isLocked() const
     return locked;
 }
 
-bool PX_Program::hasBackup() const
-{
-    const ScopedLock sl (mutex);
-    return data.hasBackup();
-}
-
 bool PX_Program::compareData (const PX_Program& other, const juce::Array<int>& byteIndexes) const
 {
     if (&other == this)

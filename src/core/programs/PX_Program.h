@@ -118,7 +118,6 @@ public:
     void revertChanges();
     void lock (bool shouldBeLocked);
     bool isLocked() const;
-    bool hasBackup() const;
 
     /** True when the listed bytes (indexes past either block skipped) and the name
         fields are equal; an empty list compares the names alone. */
@@ -137,8 +136,6 @@ public:
     /** Who hears of every change of the bytes or the name (the link checker, for the
         programs of the stores); a copy hears nothing. Null stops the notices. */
     void setLinkWatcher (PX_LinkWatcher* watcher) noexcept { linkWatcher.store (watcher, std::memory_order_release); }
-    /** Who hears of the changes now; null when nobody does. */
-    PX_LinkWatcher* getLinkWatcher() const noexcept { return linkWatcher.load (std::memory_order_acquire); }
 
     /** The program's own mutex, for callers that must keep several operations together. */
     std::recursive_mutex& getMutex() const noexcept { return mutex; }

@@ -30,8 +30,6 @@ public:
     /** Hears every change of the generation, which decides the bytes a link check compares;
         null stops the notices. */
     void setLinkWatcher (PX_LinkWatcher* watcher) noexcept { linkWatcher.store (watcher, std::memory_order_release); }
-    /** Who hears of the generation's changes now; null when nobody does. */
-    PX_LinkWatcher* getLinkWatcher() const noexcept { return linkWatcher.load (std::memory_order_acquire); }
     /** The open window hands itself down while it is open and takes itself back (null)
         when it closes; see PX_SettingsView. */
     void setView (PX_SettingsView* openWindow) noexcept { view.store (openWindow, std::memory_order_release); }

@@ -39,7 +39,6 @@ public:
     void createBackup() { assign (backupBlock, dataBlock); }
     void resetBackup() { backupBlock.reset(); }
     bool hasBackup() const noexcept { return backupBlock.getSize() > 0; }
-    const juce::MemoryBlock& getBackupBlock() const noexcept { return backupBlock; }
     /** Data := backup while there is one; the backup stays. */
     bool revertChanges();
 

@@ -123,8 +123,6 @@ public:
     /** The longest wait for the thread to end. */
     static constexpr int stopTimeoutMs = 5000;
 
-    int getNumLanes() const noexcept { return numLanes; }
-
 private:
     struct Cache
     {

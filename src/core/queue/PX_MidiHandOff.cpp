@@ -35,16 +35,6 @@ void PX_MidiHandOff::stop()
     stopThread (stopTimeoutMs);
 }
 
-bool PX_MidiHandOff::isIdle() const noexcept
-{
-    if (stopped.load (std::memory_order_acquire) && ! isThreadRunning())
-        return true; // what waited is discarded
-
-    // The thread marks a message in hand before it takes it from the FIFO, so an empty FIFO
-    // seen between two looks at an empty hand has nothing on its way.
-    return inHand.load() == 0 && fifo.getNumMidiMessages() == 0 && inHand.load() == 0;
-}
-
 void PX_MidiHandOff::run()
 {
     while (! threadShouldExit())
@@ -53,22 +43,15 @@ void PX_MidiHandOff::run()
 
         while (! threadShouldExit())
         {
-            inHand.store (1);
-
             // A fresh message for each record: the framework's move assignment of a message
             // does not free the SysEx bytes its target held before.
             juce::MidiMessage message;
 
             if (! fifo.getNextMessage (message))
-            {
-                inHand.store (0);
                 break;
-            }
 
             if (deliver)
                 deliver (message);
-
-            inHand.store (0);
         }
 
         if (const int lost = numLost.exchange (0); lost > 0 && reportLost)
@@ -76,6 +59,4 @@ void PX_MidiHandOff::run()
 
         wait (-1);
     }
-
-    inHand.store (0);
 }

@@ -40,9 +40,6 @@ public:
         waits is discarded, and nothing is delivered any more. */
     void stop();
 
-    /** True when every message added so far has been delivered or discarded. */
-    bool isIdle() const noexcept;
-
     /** Room for a whole memory's dumps (1152 programs of 267 bytes) in one block. */
     static constexpr int numRecords = 4096;
     static constexpr int recordSize = 256;
@@ -61,7 +58,6 @@ private:
     std::atomic<bool> wakeRequested { false };
     std::atomic<bool> stopped { false };
     std::atomic<int> numLost { 0 };
-    std::atomic<int> inHand { 0 };   // set while the thread takes and delivers a message
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_MidiHandOff)
 };

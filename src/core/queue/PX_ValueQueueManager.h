@@ -32,10 +32,6 @@ public:
     void readFromQueueToSingleProgram (const juce::MemoryBlock& block, int singleIndex);
     void readFromQueueToMultiProgram (const juce::MemoryBlock& block, int multiIndex, juce::Range<int> parts);
 
-    /** The Single whose values the block's Single share holds, -1 when none. */
-    int getSingleShareSource() const noexcept { return singleShare.load(); }
-    /** The Multi whose values the block's Multi-wide share holds, -1 when none. */
-    int getMultiShareSource() const noexcept { return multiShare.load(); }
     /** The Multi whose part (1 to 16) the block's share of that part holds, -1 when none. */
     int getPartShareSource (int part) const noexcept;
 

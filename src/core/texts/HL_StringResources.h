@@ -48,8 +48,6 @@ public:
     /** The text of the id; text 0 for an id the table does not hold. */
     const juce::String& getIndexedText (int textId) const;
 
-    int getNumTexts() const noexcept { return texts.size(); }
-
     static const juce::String gInfoControlSessionName;
     static const juce::String gInfoControlSingleName;
     static const juce::String gInfoControlMultiName;

@@ -28,12 +28,6 @@ void PX_CallbackGate::close()
     });
 }
 
-bool PX_CallbackGate::isOpen() const
-{
-    const std::lock_guard<std::mutex> guard (state->lock);
-    return state->open;
-}
-
 PX_CallbackGate::Entry::Entry (const PX_CallbackGate& gate) : Entry (gate.getToken())
 {
 }

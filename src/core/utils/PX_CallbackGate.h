@@ -48,7 +48,6 @@ public:
     void open();
     /** From now on no callback comes in; returns once none is inside on another thread. */
     void close();
-    bool isOpen() const;
 
     /** For a posted message: enter through it when the message is delivered. */
     Token getToken() const noexcept { return state; }
@@ -79,3 +78,40 @@ private:
     PX_CallbackGate (const PX_CallbackGate&) = delete;
     PX_CallbackGate& operator= (const PX_CallbackGate&) = delete;
 };
+
+/** Delivers a message posted on behalf of a sender that may be gone since: calls deliver
+    only while the sender's shared state lives, is still alive and still holds the target,
+    and while its gate (where it has one; a null token delivers without) lets the callback
+    in. The gate is passed before the target is looked at and held while deliver runs, so an
+    owner that closes the gate finds no delivery under way once it is closed; deliver runs
+    outside the state's lock, so a listener may unregister or send from its callback.
+
+    SharedState holds a lock, the gate's token, the alive flag and contains (target). */
+template <typename SharedState, typename Target, typename Deliver>
+void deliverThroughGate (const std::weak_ptr<SharedState>& sender, Target* target, Deliver&& deliver)
+{
+    using Lock = typename decltype (SharedState::lock)::ScopedLockType;
+    auto s = sender.lock();
+
+    if (s == nullptr)
+        return;
+
+    PX_CallbackGate::Token gate;
+    {
+        const Lock sl (s->lock);
+        gate = s->gate;
+    }
+
+    const PX_CallbackGate::Entry entry (gate);
+
+    if (gate != nullptr && ! entry)
+        return;
+
+    {
+        const Lock sl (s->lock);
+        if (! s->alive || ! s->contains (target))
+            return;
+    }
+
+    deliver (*s);
+}

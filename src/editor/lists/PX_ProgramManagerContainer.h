@@ -35,7 +35,6 @@ public:
 
     /** Stores the list view's rectangle and gives it to the list view at once. */
     void setListBoxBounds (int x, int y, int width, int height);
-    juce::Rectangle<int> getListBoxBounds() const noexcept { return listBoxBounds; }
     /** The container's picture (the window background behind it); each meter gets the
         piece under it as its background. */
     void setImage (const juce::Image& newImage);

@@ -161,8 +161,6 @@ protected:
 
     /** Applies a rename whose model is none of the Single, Multi or Clipboard model. */
     virtual void applyPartRename (const PendingRename& rename, const juce::String& name, const juce::String& comment);
-    /** What a rename dialog opened by this view is waiting to write to. */
-    const PendingRename& getPendingRename() const noexcept { return pendingRename; }
 
     IfcProcessor& processor;
     IfcAppManager& manager;

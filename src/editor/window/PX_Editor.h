@@ -230,9 +230,6 @@ public:
     /** Where the on-screen keyboard lies (it keeps these bounds while hidden). */
     juce::Rectangle<int> getKeyboardBounds() const noexcept { return keyboardBounds; }
     bool isKeyboardShown() const noexcept { return keyboardShown; }
-    /** The window size id the layout was made for (0, 1 or 2). */
-    int getWindowSizeId() const noexcept { return windowSizeId; }
-    const juce::ModifierKeys& getLastModifierKeys() const noexcept { return modifierKeys; }
 
     IfcProcessor& getProcessorInterface() const noexcept { return processorRef; }
     IfcAppManager& getAppManager() const noexcept { return appManager; }

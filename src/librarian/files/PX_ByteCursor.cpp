@@ -50,12 +50,3 @@ bool PX_ByteCursor::skip (size_t count) noexcept
     return true;
 }
 
-bool PX_ByteCursor::readBlock (size_t count, juce::MemoryBlock& target)
-{
-    if (getRemaining() < count)
-        return false;
-
-    target.replaceAll (bytes + position, count);
-    position += count;
-    return true;
-}

@@ -27,8 +27,6 @@ public:
     bool readInt8 (int& value) noexcept;
     bool readByte (juce::uint8& value) noexcept;
     bool skip (size_t count) noexcept;
-    /** Copies count bytes into the block (resized to count). */
-    bool readBlock (size_t count, juce::MemoryBlock& target);
 
 private:
     const juce::uint8* bytes;

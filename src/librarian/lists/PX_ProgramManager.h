@@ -204,9 +204,6 @@ public:
     bool isRowHidden (int row) const;
     std::vector<bool> getHiddenRows() const;
 
-    int getProgramChangeBank() const noexcept { return programChangeBank; }
-    int getProgramChangeNumber() const noexcept { return programChangeNumber; }
-
     const juce::String& getName() const noexcept { return name; }
     const juce::Path& getLockIcon() const noexcept { return lockIcon; }
 

@@ -50,12 +50,6 @@ PX_SingleProgram* PX_ProgramComparer::getCompareRefProgram() const
     return reference;
 }
 
-PX_SingleProgram* PX_ProgramComparer::getProgramToCompare() const
-{
-    const juce::ScopedLock sl (lock);
-    return programToCompare;
-}
-
 void PX_ProgramComparer::refuseSelfCompare()
 {
     comparing = false;

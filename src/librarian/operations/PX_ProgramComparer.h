@@ -31,7 +31,6 @@ public:
         the reference. Ignored before any program was set to compare. */
     void setSingleCompareReference (PX_SingleProgram* program);
     void setProgramToCompare (PX_SingleProgram* program);
-    PX_SingleProgram* getProgramToCompare() const;
     /** The reference's value of a program parameter (0 to 255), or -1 without a reference. */
     int getSingleCompRefMidiValue (int parameter);
     /** The caption shown beside the compare button ("Ref: Single A012 NAME"). */

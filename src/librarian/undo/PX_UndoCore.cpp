@@ -709,7 +709,7 @@ void PX_UndoCore::keepWithinBounds (int programIndex, bool isMulti)
     bool dropped = false;
 
     // "End of List" is no step.
-    while ((int) filedList->size() - 1 > stepBound && dropOldestStep (programIndex, isMulti))
+    while ((int) filedList->size() - 1 > maxStepsPerHistory && dropOldestStep (programIndex, isMulti))
         dropped = true;
 
     noteOldestStep (programIndex, isMulti);
@@ -717,7 +717,7 @@ void PX_UndoCore::keepWithinBounds (int programIndex, bool isMulti)
     const auto filedId = historyIdOf (programIndex, isMulti);
     const auto numSingleLists = singleUndoLists.size();
 
-    while (historyBytes > byteBound)
+    while (historyBytes > maxBytesOfHistories)
     {
         // The history whose oldest step was filed first of all; the entry just filed stays,
         // so its history is a candidate only while it holds an older step.
@@ -743,19 +743,6 @@ void PX_UndoCore::keepWithinBounds (int programIndex, bool isMulti)
     // The undo panel shows the history that lost steps.
     if (dropped)
         sendChangeMessage();
-}
-
-void PX_UndoCore::setHistoryBounds (int maxSteps, size_t maxBytes)
-{
-    const juce::ScopedLock sl (lock);
-    stepBound = juce::jmax (1, maxSteps);
-    byteBound = juce::jmax ((size_t) 1, maxBytes);
-}
-
-size_t PX_UndoCore::getHistoryBytes()
-{
-    const juce::ScopedLock sl (lock);
-    return historyBytes;
 }
 
 void PX_UndoCore::clearUndo (int programIndex, bool isMulti)

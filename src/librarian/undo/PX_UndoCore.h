@@ -176,14 +176,6 @@ public:
     static constexpr int maxStepsPerHistory = 1000;
     static constexpr size_t maxBytesOfHistories = (size_t) 32 * 1024 * 1024;
 
-    /** Replaces both bounds from the next filed entry on, so a test reaches them with a few
-        entries; at least one step and one byte. */
-    void setHistoryBounds (int maxSteps, size_t maxBytes);
-
-    /** The bytes all histories hold now, counted as the bound counts them: the entries' data
-        blocks, texts and lists with the allocations that carry them. */
-    size_t getHistoryBytes();
-
     //==============================================================================
     /** Offers one parameter move (called on the "Queue Thread" only). Never waits; when
         the ring is full the move is kept in an overflow list instead of being lost. */
@@ -335,8 +327,6 @@ private:
     std::vector<juce::uint64> oldestStepOrders;
     size_t historyBytes = 0;
     juce::uint64 nextFilingOrder = 1;
-    int stepBound = maxStepsPerHistory;
-    size_t byteBound = maxBytesOfHistories;
 
     // Moves that did not fit the ring, in arrival order; while the list is not empty the
     // producer adds here too, so the consumer sees every move in the order it was made.

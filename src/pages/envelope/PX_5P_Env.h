@@ -36,7 +36,6 @@ public:
     const juce::Array<juce::Point<float>>& getDrawingPoints() const noexcept { return drawingPoints; }
     int getDraggedPoint() const noexcept { return draggedPoint; }
     bool isFollowing() const noexcept { return following; }
-    bool isMouseOverEnvelope() const noexcept { return mouseOver; }
 
 private:
     void computeDrawingPoints();

@@ -84,7 +84,6 @@ public:
     bool isSelected() const noexcept { return selected; }
     bool isSoloed() const noexcept { return solo; }
     int getGroupSoloCount() const noexcept { return groupSoloCounter; }
-    bool isSplitterTarget() const noexcept { return splitterTarget; }
     /** Whether the key-zone keyboard is open. */
     bool isKeyboardPopupOpen() const noexcept { return keyboardPopup != nullptr; }
 

@@ -43,7 +43,6 @@ namespace lumoDialog
         }
 
         juce::Colour getBackgroundColour() const noexcept { return background; }
-        juce::Colour getShapeColour() const noexcept { return shape; }
 
         /** Switches the button on with a synchronous click message, as a mouse click would. */
         void clickFromKeyboard();

@@ -38,13 +38,11 @@ namespace lumoDialog
         DialogButton* getOkButton() noexcept     { return &okButton; }
         DialogButton* getNoButton() noexcept     { return &noButton; }
         DialogButton* getCancelButton() noexcept { return &cancelButton; }
-        juce::Label& getTitleLabel() noexcept    { return titleLabel; }
         juce::String getTitle() const            { return titleLabel.getText(); }
         // clang-format on
 
         juce::Colour getBackgroundColour() const noexcept { return backgroundColour; }
         // clang-format off
-        juce::Colour getFrameColour() const noexcept      { return frameColour; }
         juce::Colour getFontColour() const noexcept       { return fontColour; }
         const juce::Font& getFont() const noexcept        { return font; }
         juce::Rectangle<float> getContentArea() const noexcept { return contentArea; }

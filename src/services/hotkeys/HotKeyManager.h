@@ -54,9 +54,6 @@ namespace lumoHotKeys
             system's form, so that such stored keys keep working. */
         void restoreHotKeysFromRawData (juce::MemoryBlock data);
 
-        /** The default name and mode texts by command id; filled by createHotKeys. */
-        const std::map<int, hKStrings>& getDefaultTexts() const noexcept { return defaultTexts; }
-
         /** The word this system's key descriptions use for the Option/Alt modifier. */
         static const char* const optionKeyText;
 

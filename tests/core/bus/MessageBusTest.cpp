@@ -57,13 +57,19 @@ TEST (MessageBus, DeliversEveryMessageKindOnTheMessageThread)
     bus.removeMessageListener (&listener);
 }
 
-TEST (MessageBus, WithoutListenersPostsNothingAndMakesNoWeakReference)
+TEST (MessageBus, WithoutListenersPostsNothingAndANullListenerIsNeverCalled)
 {
     PX_MessageBroadcaster bus;
     bus.sendTextMessage ("nobody");
     bus.addMessageListener (nullptr);
-    EXPECT_EQ (bus.getNumMessageListeners(), 0);
-    EXPECT_FALSE (bus.hasWeakReferenceMaster());
+    bus.sendTextMessage ("still nobody");
+
+    RecordingListener listener;
+    bus.addMessageListener (&listener);
+    bus.sendIntValueMessage (3);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! listener.received.isEmpty(); }));
+    EXPECT_EQ (listener.received, juce::StringArray ({ "int 3" })) << "nothing sent before it was registered";
+    bus.removeMessageListener (&listener);
 }
 
 TEST (MessageBus, DuplicateRegistrationCountsOnce)
@@ -72,14 +78,20 @@ TEST (MessageBus, DuplicateRegistrationCountsOnce)
     RecordingListener listener;
     bus.addMessageListener (&listener);
     bus.addMessageListener (&listener);
-    EXPECT_EQ (bus.getNumMessageListeners(), 1);
 
     bus.sendIntValueMessage (1);
     ProcessorHarness::pump (10);
     EXPECT_EQ (listener.received.size(), 1);
 
+    // Messages are delivered in the order they were posted: once a witness has its message,
+    // the one sent before it would have arrived too.
     bus.removeMessageListener (&listener);
-    EXPECT_FALSE (bus.isMessageListener (&listener));
+    RecordingListener witness;
+    bus.addMessageListener (&witness);
+    bus.sendIntValueMessage (2);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! witness.received.isEmpty(); }));
+    bus.removeMessageListener (&witness);
+    EXPECT_EQ (listener.received.size(), 1) << "one removal ends the registration";
     bus.removeMessageListener (&listener);   // not registered: nothing happens
 }
 
@@ -96,7 +108,6 @@ TEST (MessageBus, DropsMessagesOfRemovedListenersAndDestroyedSenders)
         PX_MessageBroadcaster shortLived;
         shortLived.addMessageListener (&orphan);
         shortLived.sendTextMessage ("from the dead");
-        EXPECT_TRUE (shortLived.hasWeakReferenceMaster());
     }
 
     ProcessorHarness::pump (20);

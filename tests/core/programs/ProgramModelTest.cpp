@@ -100,7 +100,6 @@ TEST (Program, StartsUnchangedWithDefaults)
     EXPECT_EQ (p.getUndoLevel(), 1);
     EXPECT_FALSE (p.getBookmark());
     EXPECT_FALSE (p.isLocked());
-    EXPECT_FALSE (p.hasBackup());
     EXPECT_EQ (p.getNumLinks(), 0);
     EXPECT_EQ (p.getComment(), juce::String ("No Comment"));
     EXPECT_EQ (p.getName(), juce::String ("Init"));
@@ -212,6 +211,10 @@ TEST (Program, ReplaceDataBlockTakesNameAndResetsEditStateOnRequest)
 TEST (Program, LockKeepsTheFirstBackupAndRevertRestoresIt)
 {
     PX_SingleProgram p (singleBlockNamed ("Orig"));
+    p.setParameter (10, 60);
+    p.revertChanges();   // never locked: no backup to go back to
+    EXPECT_EQ (p.getParameter (10), 60);
+    p.setParameter (10, 7);
     p.setComment ("first");
     p.lock (true);
     p.setParameter (10, 99);
@@ -228,8 +231,7 @@ TEST (Program, LockKeepsTheFirstBackupAndRevertRestoresIt)
     EXPECT_TRUE (p.isLocked());
 
     p.setParameter (10, 50);
-    p.lock (false);
-    EXPECT_FALSE (p.hasBackup());
+    p.lock (false);   // the backup goes with the lock
     p.revertChanges();
     EXPECT_EQ (p.getParameter (10), 50);
 }

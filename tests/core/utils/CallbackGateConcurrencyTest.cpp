@@ -47,7 +47,7 @@ TEST (CallbackGateConcurrency, ClosingWaitsForACallbackInsideOnAnotherThreadButN
         // The close has begun once the gate no longer lets anyone in; it must not end
         // while this callback is still inside. Given a while to end wrongly: a close that
         // waits never ends meanwhile, whatever the machine's load.
-        while (gate.isOpen())
+        while (PX_CallbackGate::Entry (gate))
             std::this_thread::yield();
 
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (200);
@@ -73,5 +73,5 @@ TEST (CallbackGateConcurrency, ClosingWaitsForACallbackInsideOnAnotherThreadButN
         ASSERT_TRUE (entry);
         gate.close();
     }
-    EXPECT_FALSE (gate.isOpen());
+    EXPECT_FALSE (PX_CallbackGate::Entry (gate));
 }

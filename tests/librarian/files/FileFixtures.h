@@ -50,6 +50,13 @@ namespace fileFixtures
             block.append (s.toRawUTF8(), s.getNumBytesAsUTF8());
             return *this;
         }
+        /** The low bytes of v, most significant first, as standard MIDI files hold numbers. */
+        FileBytes& bigEndian (juce::uint32 v, int bytes)
+        {
+            for (int i = bytes - 1; i >= 0; --i)
+                u8 ((int) ((v >> (8 * i)) & 0xff));
+            return *this;
+        }
 
         const void* data() const { return block.getData(); }
         size_t size() const { return block.getSize(); }
@@ -117,6 +124,19 @@ namespace fileFixtures
         return b.block;
     }
 
+    /** A Single dump of 267 bytes as dump makes it (bank 1, that program number and data
+        offset) whose ten name bytes (data bytes 240 to 249) are the given ones, zero-padded. */
+    inline juce::MemoryBlock singleDumpNamed (const std::vector<juce::uint8>& name, int number)
+    {
+        auto d = dump (0x10, number, 267, 1, number);
+        auto* data = static_cast<juce::uint8*> (d.getData()) + 9;
+
+        for (size_t i = 0; i < 10; ++i)
+            data[240 + i] = i < name.size() ? name[i] : 0;
+
+        return d;
+    }
+
     /** A SysEx message that is no dump (a universal device inquiry). */
     inline juce::MemoryBlock otherSysEx()
     {
@@ -161,28 +181,23 @@ namespace fileFixtures
         return b.block;
     }
 
+    /** The header chunk of a standard MIDI file of that format and number of tracks, at 96
+        ticks a quarter. */
+    inline FileBytes midiFileHeader (int format, size_t numTracks)
+    {
+        FileBytes file;
+        file.text ("MThd").bigEndian (6, 4).bigEndian ((juce::uint32) format, 2).bigEndian ((juce::uint32) numTracks, 2).bigEndian (96, 2);
+        return file;
+    }
+
     /** A standard MIDI file (format 1, 96 ticks a quarter) whose track chunks hold these
         bytes as they stand, each chunk's length the length of its bytes. */
     inline juce::MemoryBlock midiFileOfTracks (const std::vector<juce::MemoryBlock>& tracks)
     {
-        auto bigEndian = [] (FileBytes& b, juce::uint32 v, int bytes) {
-            for (int i = bytes - 1; i >= 0; --i)
-                b.u8 ((int) ((v >> (8 * i)) & 0xff));
-        };
-
-        FileBytes file;
-        file.text ("MThd");
-        bigEndian (file, 6, 4);
-        bigEndian (file, 1, 2);
-        bigEndian (file, (juce::uint32) tracks.size(), 2);
-        bigEndian (file, 96, 2);
+        auto file = midiFileHeader (1, tracks.size());
 
         for (auto& t : tracks)
-        {
-            file.text ("MTrk");
-            bigEndian (file, (juce::uint32) t.getSize(), 4);
-            file.raw (t);
-        }
+            file.text ("MTrk").bigEndian ((juce::uint32) t.getSize(), 4).raw (t);
         return file.block;
     }
 
@@ -193,17 +208,7 @@ namespace fileFixtures
         many bytes more than the file holds. */
     inline juce::MemoryBlock emulatorMidiFile (const std::vector<std::vector<juce::MemoryBlock>>& tracks, size_t cutBy = 0)
     {
-        auto bigEndian = [] (FileBytes& b, juce::uint32 v, int bytes) {
-            for (int i = bytes - 1; i >= 0; --i)
-                b.u8 ((int) ((v >> (8 * i)) & 0xff));
-        };
-
-        FileBytes file;
-        file.text ("MThd");
-        bigEndian (file, 6, 4);
-        bigEndian (file, tracks.size() > 1 ? 1 : 0, 2);
-        bigEndian (file, (juce::uint32) tracks.size(), 2);
-        bigEndian (file, 96, 2);
+        auto file = midiFileHeader (tracks.size() > 1 ? 1 : 0, tracks.size());
 
         for (size_t t = 0; t < tracks.size(); ++t)
         {
@@ -218,9 +223,7 @@ namespace fileFixtures
                 track.block.append (static_cast<const char*> (m.getData()) + 1, length);
             }
 
-            file.text ("MTrk");
-            bigEndian (file, (juce::uint32) (track.size() + (t == tracks.size() - 1 ? cutBy : 0)), 4);
-            file.raw (track.block);
+            file.text ("MTrk").bigEndian ((juce::uint32) (track.size() + (t == tracks.size() - 1 ? cutBy : 0)), 4).raw (track.block);
         }
 
         file.u8 (0xff).u8 (0x2f).u8 (0x00);

@@ -229,8 +229,6 @@ TEST (ProgramList, ProgramChangeFromMidiActivatesTheListsRow)
         list.actionMessageCallback (&m, PX_ProgramManager::programChangeProgram, c.number);
         list.actionMessageCallback (&m, 7, 1); // other kinds are ignored
 
-        EXPECT_EQ (list.getProgramChangeBank(), c.bank);
-        EXPECT_EQ (list.getProgramChangeNumber(), c.number);
         const int after = c.singleList ? m.getActiveSingleProgramId() : m.getActiveMultiProgramId();
         EXPECT_EQ (after, c.expected == -2 ? before : c.expected);
     }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <new>
+#include <vector>
 #include <thread>
 
 #include "catalogue/PX_HLControls.h"
@@ -252,32 +256,40 @@ TEST_F (LinkerTest, AChangeThatCanAlterALinkBringsACheckOfItsOwn)
 TEST_F (LinkerTest, AProgramChangedAfterItsCheckerIsGoneCallsNothing)
 {
     // A second checker watches every store and the settings record, then goes before them.
-    // Its address is kept as a number: nothing may name it as its watcher once it is gone.
-    std::uintptr_t gone = 0;
-    const auto address = [] (const PX_LinkWatcher* w) { return reinterpret_cast<std::uintptr_t> (w); };
+    // Where it stood, a counting watcher takes its place at the same address: a program or
+    // the settings record that still names the checker that is gone calls the counter, in
+    // every build, where it would otherwise call into freed memory.
+    struct Tripwire : PX_LinkWatcher
     {
-        HL_Linker other (processor(), processor().getApplicationManager());
-        other.watchPrograms();
-        gone = address (&other);
-        ASSERT_EQ (address (processor().getSettings().getLinkWatcher()), gone);
-        ASSERT_EQ (address (processor().getSingleProgram (3).getLinkWatcher()), gone);
-    }
-
-    int stillNamingIt = address (processor().getSettings().getLinkWatcher()) == gone ? 1 : 0;
-    const auto count = [&] (const auto& store) {
-        for (const auto& p : store)
-            stillNamingIt += address (p.getLinkWatcher()) == gone ? 1 : 0;
+        void linksMayHaveChanged() noexcept override { ++calls; }
+        std::atomic<int> calls { 0 };
     };
-    count (processor().getSingleProgs());
-    count (processor().getMultiProgs());
-    count (processor().getMultiparts());
-    EXPECT_EQ (stillNamingIt, 0) << "programs or the settings would call into the checker that is gone";
 
-    // Each change would call into the checker that is gone (the sanitizers report it too).
-    processor().getSingleProgram (3).setName ("Gone");
-    multi().setName ("Gone too");
-    part (2).setName ("Gone as well");
+    std::vector<std::max_align_t> storage (sizeof (HL_Linker) / sizeof (std::max_align_t) + 1);
+    auto* const place = reinterpret_cast<unsigned char*> (storage.data());
+    auto* other = new (place) HL_Linker (processor(), processor().getApplicationManager());
+    other->stopTimer();
+    other->watchPrograms();
+    processor().getSingleProgram (3).setName ("Watched");
+    EXPECT_TRUE (other->isCheckPending()) << "the second checker watches the programs";
+
+    const auto offset = reinterpret_cast<unsigned char*> (static_cast<PX_LinkWatcher*> (other)) - place;
+    ASSERT_LE ((size_t) offset + sizeof (Tripwire), storage.size() * sizeof (std::max_align_t));
+    ASSERT_EQ ((size_t) offset % alignof (Tripwire), 0u);
+    other->~HL_Linker();
+    auto* tripwire = new (place + offset) Tripwire();
+
+    // Each change would call into the checker that is gone: every Single, Multi and part.
+    const auto rename = [] (auto& store) {
+        for (auto& p : store)
+            p.setName (p.getName() == "Gone" ? "Gone too" : "Gone");
+    };
+    rename (processor().getSingleProgs());
+    rename (processor().getMultiProgs());
+    rename (processor().getMultiparts());
     processor().getSettings().setSynthType (processor().getSettings().getSynthType() == 0 ? 1 : 0, false);
+    EXPECT_EQ (tripwire->calls.load(), 0) << "programs or the settings would call into the checker that is gone";
+    tripwire->~Tripwire();
 
     // The instance's own checker takes its place again and still works.
     processor().getSettings().setLinkWatcher (&linker());

@@ -99,46 +99,71 @@ TEST (UndoBound, ADumpFloodFromTheHostKeepsTheNewestStepsOfTheProgram)
 }
 
 // Past the bytes all histories may hold, the step filed first of all goes first, whichever
-// program it belongs to; the newer steps stay whole and undo as before.
+// program it belongs to; the newer steps stay whole and undo as before. Multi dumps in turn
+// over the 128 Multis (some kilobytes of undo each) pass the real bound within a few thousand.
 TEST (UndoBound, PastTheBytesOfAllHistoriesTheStepFiledFirstGoesFirst)
 {
     HostDumpFixture f;
-    auto& undo = f.undo();
-    const int single = 1 * 128 + 1;
-    const auto multiName = [] (int m) { return HostDumpFixture::nameOf ("Multi ", m); };
+    constexpr int multis = 128;
+    const auto name = [] (int d) { return HostDumpFixture::nameOf ("Multi ", d); };
+    const auto multi = [&] (int m) -> PX_MultiProgram& { return f.ifc().getMultiProgram (m); };
+    juce::StringArray namesBefore;
+    for (int m = 0; m < multis; ++m)
+        namesBefore.add (multi (m).getName());
 
+    auto& oldest = f.ifc().getSingleProgram (1 * 128 + 1);
     f.sendFromHost ({ f.singleDump (2, 1, "Oldest One") });
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (single).getName() == "Oldest One"; }));
-    const auto bytesOfTheSingleStep = undo.getHistoryBytes();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return oldest.getName() == "Oldest One"; }));
+    ASSERT_EQ (oldest.getUndoLevel(), 2);
 
-    f.sendFromHost ({ f.multiDump (0, multiName (0)) });
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getMultiProgram (0).getName() == multiName (0); }));
-    const auto bytesOfAMultiStep = undo.getHistoryBytes() - bytesOfTheSingleStep;
-    ASSERT_GT (bytesOfAMultiStep, bytesOfTheSingleStep);
+    int sent = 0;
+    const auto sendMultiDumps = [&] (int count) {
+        std::vector<juce::MidiMessage> dumps;
+        for (int i = 0; i < count; ++i, ++sent)
+            dumps.push_back (f.multiDump (sent % multis, name (sent)));
 
-    // Room for four and a half Multi steps.
-    const auto bound = 4 * bytesOfAMultiStep + bytesOfAMultiStep / 2;
-    undo.setHistoryBounds (PX_UndoCore::maxStepsPerHistory, bound);
-    const auto multi9Before = f.ifc().getMultiProgram (9).getName();
+        f.sendFromHost (dumps);
+        const int last = sent - 1;
+        return ProcessorHarness::pumpUntil ([&] { return multi (last % multis).getName() == name (last); });
+    };
 
-    std::vector<juce::MidiMessage> dumps;
-    for (int m = 1; m < 10; ++m)
-        dumps.push_back (f.multiDump (m, multiName (m)));
+    // The steps kept must be the newest dumps, every Multi's own: dump d went to Multi d % 128.
+    const auto expectTheNewestKept = [&] {
+        int kept = 0;
+        for (int m = 0; m < multis; ++m)
+            kept += multi (m).getUndoLevel() - 1;
 
-    f.sendFromHost (dumps);
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getMultiProgram (9).getName() == multiName (9); }));
+        for (int m = 0; m < multis; ++m)
+        {
+            int newest = 0;
+            for (int d = sent - kept; d < sent; ++d)
+                newest += d % multis == m ? 1 : 0;
 
-    EXPECT_LE (undo.getHistoryBytes(), bound);
-    EXPECT_EQ (undo.getNumUndoActions (single), 1) << "the Single's step was filed first of all";
+            EXPECT_EQ (multi (m).getUndoLevel() - 1, newest) << "Multi " << m << ": the oldest steps go first";
+        }
+        return kept;
+    };
 
+    while (oldest.getUndoLevel() == 2 && sent < 20000)
+        ASSERT_TRUE (sendMultiDumps (100));
+
+    ASSERT_EQ (oldest.getUndoLevel(), 1) << "the Single's step was filed first of all";
+    const int keptAtTheBound = expectTheNewestKept();
+    EXPECT_GE (keptAtTheBound, sent - 100) << "no Multi step went before the bound was past";
+    EXPECT_EQ (oldest.getName(), "Oldest One") << "a step that goes leaves the program as it is";
+
+    // Past the bound each new step lets an older one of the same size go: the histories hold
+    // as many steps as before, the newest.
+    ASSERT_TRUE (sendMultiDumps (3 * multis));
+    const int keptLater = expectTheNewestKept();
+    EXPECT_NEAR (keptLater, keptAtTheBound, 1);
+
+    // Undo goes back as far as the kept steps reach, to the state before the oldest of them.
     f.manager().setEditMode (1);
-    for (int m = 0; m < 10; ++m)
-    {
-        SCOPED_TRACE (m);
-        EXPECT_EQ (undo.getNumUndoActions (m), m >= 6 ? 2 : 1) << "the four newest Multi steps stay";
-        EXPECT_EQ (f.ifc().getMultiProgram (m).getUndoLevel(), m >= 6 ? 2 : 1);
-    }
-
-    undo.performUndo (9, 1, false);
-    EXPECT_EQ (f.ifc().getMultiProgram (9).getName(), multi9Before);
+    const int m = (sent - 1) % multis;
+    const int steps = multi (m).getUndoLevel() - 1;
+    const int oldestKept = sent - 1 - (steps - 1) * multis;
+    f.undo().performUndo (m, steps + 5, false);
+    EXPECT_EQ (multi (m).getUndoLevel(), 1);
+    EXPECT_EQ (multi (m).getName(), oldestKept >= multis ? name (oldestKept - multis) : namesBefore[m]);
 }
