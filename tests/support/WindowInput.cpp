@@ -405,9 +405,17 @@ testing::AssertionResult WindowInput::chooseFromMenu (const juce::StringArray& p
     if (auto shown = waitForMenu(); ! shown)
         return shown << " to choose '" << path.joinIntoString (" > ") << "' from";
 
+    // The open menus form a chain from the first: the path starts there, and each entry
+    // before the last opens the next menu. (A submenu may show already, opened by the menu's
+    // timer where the pointer rests.)
     for (int level = 0; level < path.size(); ++level)
     {
-        auto* menu = openMenus().getLast();
+        const auto menus = openMenus();
+
+        if (level >= menus.size())
+            return AssertionFailure() << "the menu closed before '" << path[level] << "' could be chosen";
+
+        auto* menu = menus[level];
 
         if (menu != menuSeen.getComponent())
         {
@@ -501,13 +509,26 @@ testing::AssertionResult WindowInput::chooseIn (juce::Component& menu, const juc
 
     if (! last)
     {
-        // A submenu opens when the mouse rests on its row.
-        const auto before = openMenus().size();
+        // A submenu opens when the mouse rests on its row. The menu's timer reads the screen's
+        // pointer as well as its events: on a busy machine it may open the submenu while the
+        // pointer's move above still waits for the window system, before the event just sent.
+        // So the submenu counts once a menu shows after this one, however early it came. (Moved
+        // onto this row, the pointer hides the submenu of a row it rested on before, unless
+        // the move heads into that submenu.)
+        juce::Component::SafePointer<juce::Component> parent (&menu);
+        const auto submenuShows = [&parent] {
+            const auto menus = openMenus();
+            const auto at = menus.indexOf (parent.getComponent());
+            return parent == nullptr || (at >= 0 && at < menus.size() - 1);
+        };
 
-        if (! ProcessorHarness::pumpUntil ([before] { return openMenus().size() > before; }, waitMs))
+        if (! ProcessorHarness::pumpUntil (submenuShows, waitMs))
             return AssertionFailure() << "'" << text << "' opened no submenu (" << openMenus().size() << " menus open, the focus "
                                       << (focusedPeer() != nullptr ? "in " + describe (&focusedPeer()->getComponent()) : juce::String ("nowhere"))
                                       << ")";
+
+        if (parent == nullptr)
+            return AssertionFailure() << "the menu closed while the mouse rested on '" << text << "'";
 
         return AssertionSuccess();
     }
