@@ -97,15 +97,43 @@ namespace
         juce::String text;
     };
 
+    /** Carries the part's latest level, read when it is delivered; while it is on its way,
+        further sends for the part only change that level (see sendSetMeterMessage). */
     class PX_SetMeterMessage final : public PX_BusMessage
     {
     public:
-        PX_SetMeterMessage (std::weak_ptr<PX_MessageBroadcaster::SharedState> s, int p, float lvl, PX_MessageListener* l)
-            : PX_BusMessage (std::move (s), l), part (p), level (lvl) {}
-        void deliver (PX_MessageListener& l) override { l.meterMessageCallback (part, level); }
+        PX_SetMeterMessage (std::weak_ptr<PX_MessageBroadcaster::SharedState> s, int p, PX_MessageListener* l)
+            : PX_BusMessage (s, l), meters (std::move (s)), part (p) {}
+
+        // Delivered or dropped, the message is gone once it is destroyed: the next send for
+        // the part posts again.
+        ~PX_SetMeterMessage() override
+        {
+            if (auto s = meters.lock())
+            {
+                const juce::ScopedLock sl (s->lock);
+                if (auto it = s->meters.find (part); it != s->meters.end())
+                    --it->second.messagesOnTheirWay;
+            }
+        }
+
+        void deliver (PX_MessageListener& l) override
+        {
+            float level = 0.0f;
+
+            if (auto s = meters.lock())
+            {
+                const juce::ScopedLock sl (s->lock);
+                if (auto it = s->meters.find (part); it != s->meters.end())
+                    level = it->second.level;
+            }
+
+            l.meterMessageCallback (part, level);
+        }
+
     private:
+        std::weak_ptr<PX_MessageBroadcaster::SharedState> meters;
         int part;
-        float level;
     };
 
 } // namespace
@@ -221,5 +249,16 @@ void PX_MessageBroadcaster::sendMidiActivityMessage (float inLevel, float outLev
 
 void PX_MessageBroadcaster::sendSetMeterMessage (int part, float level) const
 {
-    postToEachListener ([&] (auto s, auto* l) { return new PX_SetMeterMessage (std::move (s), part, level, l); });
+    // A meter shows the latest level, and a host or a synthesizer may send a part's events
+    // far faster than the message thread takes one message each: while the part's messages
+    // are on their way they take the new level, and nothing more is posted.
+    const juce::ScopedLock sl (state->lock);
+    auto& meter = state->meters[part];
+    meter.level = level;
+
+    if (meter.messagesOnTheirWay > 0)
+        return;
+
+    meter.messagesOnTheirWay = (int) state->listeners.size();
+    postToEachListener ([&] (auto s, auto* l) { return new PX_SetMeterMessage (std::move (s), part, l); });
 }

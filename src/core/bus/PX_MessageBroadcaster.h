@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -12,7 +13,9 @@
     Each send posts one message per registered listener to the message thread, from the
     last listener of the pointer-sorted set to the first. A message is delivered only
     while its broadcaster still exists and the listener is still registered, so a listener
-    that unregisters, or a broadcaster that is destroyed, never gets a late call.
+    that unregisters, or a broadcaster that is destroyed, never gets a late call. Meter
+    messages are the exception to one message a send: while a part's meter messages are on
+    their way, a send for that part only changes the level they deliver.
 
     Sends may come from any thread and never wait for the message thread; the listener set
     is read and changed under the broadcaster's lock. Callbacks run outside that lock, so
@@ -57,6 +60,15 @@ public:
         std::vector<PX_MessageListener*> listeners; // sorted by pointer value
         bool alive = true;
         PX_CallbackGate::Token gate;                // null: delivered without one
+
+        /** A part's meter: its latest level and how many of its messages are posted and
+            not yet destroyed. */
+        struct Meter
+        {
+            float level = 0.0f;
+            int messagesOnTheirWay = 0;
+        };
+        std::map<int, Meter> meters;
 
         bool contains (PX_MessageListener* listener) const;
     };

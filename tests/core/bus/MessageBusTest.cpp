@@ -1,4 +1,5 @@
 #include <JuceHeader.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -132,6 +133,48 @@ TEST (MessageBus, ListenersOfOneSendAreServedFromTheEndOfTheSortedSet)
     // &pair[1] sorts after &pair[0], so it is served first; one listener keeps send order.
     EXPECT_EQ (order, juce::StringArray ({ "b", "a", "b", "a" }));
     EXPECT_EQ (pair[0].received, juce::StringArray ({ "aint 1", "aint 2" }));
+    bus.removeMessageListener (&pair[0]);
+    bus.removeMessageListener (&pair[1]);
+}
+
+TEST (MessageBus, AFloodOfMeterSendsPostsOneMessageAPartWhichCarriesTheLatestLevel)
+{
+    // A host's automation or a synthesizer's controllers light a part's meter with every
+    // event, far faster than the message thread takes one message each.
+    RecordingListener pair[2] { RecordingListener ("a"), RecordingListener ("b") };
+    PX_MessageBroadcaster bus;
+    bus.addMessageListener (&pair[0]);
+    bus.addMessageListener (&pair[1]);
+
+    // Posted messages arrive in order: once a marker is in, everything sent before it is.
+    auto deliverUpTo = [&] (int marker, std::initializer_list<RecordingListener*> registered) {
+        bus.sendIntValueMessage (marker);
+        return ProcessorHarness::pumpUntil ([&] {
+            return std::all_of (registered.begin(), registered.end(), [&] (auto* l) { return l->received.contains (l->name + "int " + juce::String (marker)); });
+        });
+    };
+
+    for (int i = 0; i < 10000; ++i)
+    {
+        bus.sendSetMeterMessage (3, i == 9999 ? 1.0f : 0.5f);
+        bus.sendSetMeterMessage (5, 0.25f);
+    }
+
+    ASSERT_TRUE (deliverUpTo (1, { &pair[0], &pair[1] }));
+    ASSERT_EQ (pair[0].received.size(), 3) << "one message a part and listener";
+    EXPECT_EQ (pair[0].received, juce::StringArray ({ "ameter 3 1", "ameter 5 0.25", "aint 1" }));
+    EXPECT_EQ (pair[1].received, juce::StringArray ({ "bmeter 3 1", "bmeter 5 0.25", "bint 1" }));
+
+    // Once they are gone, delivered or dropped for a listener that left, a send posts again.
+    bus.sendSetMeterMessage (5, 0.75f);
+    bus.removeMessageListener (&pair[1]);
+    ASSERT_TRUE (deliverUpTo (2, { &pair[0] }));
+    bus.addMessageListener (&pair[1]);
+    bus.sendSetMeterMessage (5, 0.5f);
+    ASSERT_TRUE (deliverUpTo (3, { &pair[0], &pair[1] }));
+    EXPECT_EQ (pair[0].received, juce::StringArray ({ "ameter 3 1", "ameter 5 0.25", "aint 1", "ameter 5 0.75", "aint 2", "ameter 5 0.5", "aint 3" }));
+    EXPECT_EQ (pair[1].received, juce::StringArray ({ "bmeter 3 1", "bmeter 5 0.25", "bint 1", "bmeter 5 0.5", "bint 3" }));
+
     bus.removeMessageListener (&pair[0]);
     bus.removeMessageListener (&pair[1]);
 }
