@@ -8,6 +8,8 @@
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/TestControls.h"
 
+#include <thread>
+
 namespace
 {
     using Bytes = AppManagerFixture::Bytes;
@@ -116,6 +118,42 @@ TEST (ParameterPath, APartOnASharedChannelIsWrittenAndSentWhileNoWindowIsOpen)
 
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! meters.meters.empty(); }));
     EXPECT_EQ (meters.meters[0].first, 1) << "the meter of the lowest part on that channel (zero-based 1)";
+    f.manager().removeMessageListenerFromAppManager (&meters);
+}
+
+TEST (ParameterPath, AHostFloodingAPartLightsItsMeterWithoutPilingUpMessages)
+{
+    PathFixture f;
+    auto& multi = f.ifc().getMultiProgram (0);
+    for (int p = 0; p < 16; ++p)
+        multi.setParameter (34, (juce::uint8) p, p); // part p on channel p
+    multi.sendUiUpdateMessage();
+    f.manager().activateMultiProgram (0);
+    f.manager().setEditMode (1);
+
+    MeterListener meters;
+    f.manager().addMessageListenerToAppManager (&meters);
+
+    // The host sends part 3's controllers far faster than a busy message thread (here this
+    // test's, which runs no message loop meanwhile) takes messages.
+    const int vst = f.vstIndex (cutoff, 3, 0);
+    const int before = f.manager().getParameterValue (vst);
+    const int count = 120; // fewer than 128, so no value comes twice and the last is seen only at the end
+
+    for (int i = 1; i <= count; ++i)
+        f.manager().handleMidiInputMessages (f.ifc().getMidiDeviceManager().getHostInput(),
+                                             juce::MidiMessage::controllerEvent (3, cutoff, (before + i) & 0x7F));
+
+    // The last value is stored once its event has lit the meter; the bound only ends a failing test.
+    const int last = (before + count) & 0x7F;
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    while ((int) f.manager().getParameterValue (vst) != last && juce::Time::getMillisecondCounter() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ ((int) f.manager().getParameterValue (vst), last);
+
+    ProcessorHarness::pump (0);
+    ASSERT_EQ (meters.meters.size(), 1u) << "one message lights the part's meter";
+    EXPECT_EQ (meters.meters[0], (std::pair<int, float> { 2, 1.0f }));
     f.manager().removeMessageListenerFromAppManager (&meters);
 }
 
