@@ -14,6 +14,7 @@
 #include "plugin/PX_AudioProcessor.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 #include "support/WindowInput.h"
 
@@ -68,7 +69,7 @@ struct BrowserWindowFixture
     /** The file type's button clicked, then the browser taken to the folder. */
     testing::AssertionResult showType (const char* typeButton)
     {
-        auto* button = window->findButton (typeButton);
+        auto* button = componentLookup::findNamed<PX_ShapeButton> (*window, typeButton);
 
         if (button == nullptr)
             return testing::AssertionFailure() << "no button " << typeButton;

@@ -10,6 +10,7 @@
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "editor/WindowPictures.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
 #include "editor/panels/PX_ClipboardComponent.h"
 #include "editor/window/PX_BackgroundComposer.h"
@@ -259,7 +260,7 @@ TEST (ClipboardPanel, GalleryWithGroupsAndAFilterInTwoThemes)
     for (int theme : { 0, 7 })
     {
         lf.setColourTheme (theme);
-        const auto background = PX_BackgroundComposer::renderForSize (lf, 0);
+        const auto background = windowPictures::backgroundForSize (lf, 0);
         f.panel->setImage (background.getClippedImage ({ 912, 176, 280, 540 }));
         f.panel->getListBox().setLookAndFeel (&lf);
         f.panel->getListBox().updateContent();

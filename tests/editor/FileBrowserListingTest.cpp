@@ -22,6 +22,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "platform/PX_FolderReader.h"
 #include "services/dialogs/PX_InfoBox.h"
+#include "support/ComponentLookup.h"
 #include "support/WindowSystemSync.h"
 
 namespace
@@ -232,7 +233,7 @@ TEST (FileBrowserListing, AFileTypeChosenWhileAFolderIsReadListsOnlyThatType)
     ASSERT_TRUE (w.input.doubleClick (w.files(), w.rowCentre ("first")));
     ASSERT_EQ (gate.waitForNext(), first);
 
-    auto* sysExButton = w.window->findButton ("btnShowSysEx");
+    auto* sysExButton = componentLookup::findNamed<PX_ShapeButton> (*w.window, "btnShowSysEx");
     ASSERT_NE (sysExButton, nullptr);
     ASSERT_TRUE (w.input.click (*sysExButton));
     ASSERT_EQ (w.harness.manager().getActiveFileFilterId(), listingSysExType);
@@ -259,7 +260,7 @@ TEST (FileBrowserListing, ANewListingWithAsManyRowsIsPaintedAtOnce)
     for (auto* n : { "alpha.syx", "beta.syx", "gamma.syx" })
         w.tree.getChildFile (n).replaceWithText ("x");
     ASSERT_TRUE (w.show (w.tree, listingSysExType));
-    auto* sysExButton = w.window->findButton ("btnShowSysEx");
+    auto* sysExButton = componentLookup::findNamed<PX_ShapeButton> (*w.window, "btnShowSysEx");
     ASSERT_NE (sysExButton, nullptr);
     ASSERT_TRUE (w.input.click (*sysExButton));
     ASSERT_TRUE (w.listsExactly ({ "alpha.syx", "beta.syx", "gamma.syx" }));

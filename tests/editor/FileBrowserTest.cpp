@@ -24,6 +24,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 #include "support/TestHelpers.h"
 #include "support/WindowInput.h"
@@ -295,7 +296,7 @@ TEST_F (FileBrowserTest, ListsTheFileTypeAndFiltersByTheSearchTextUntilTheTypeCh
     ASSERT_TRUE (input.type ("x"));
     EXPECT_TRUE (listsEventually ({ "xray.sng" })) << listedNames().joinIntoString ("|");
 
-    auto* showMulti = window->findButton ("btnShowMulti");
+    auto* showMulti = componentLookup::findNamed<PX_ShapeButton> (*window, "btnShowMulti");
     ASSERT_NE (showMulti, nullptr);
     ASSERT_TRUE (input.click (*showMulti));
     EXPECT_TRUE (listsEventually ({ "alpha", "beta", "multi.mul", "Other" })) << listedNames().joinIntoString ("|");

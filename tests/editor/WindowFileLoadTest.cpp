@@ -16,6 +16,7 @@
 #include "librarian/files/FileFixtures.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
+#include "support/ComponentLookup.h"
 
 namespace
 {
@@ -262,7 +263,7 @@ TEST (WindowFileLoad, AMidiBankLoadsIntoTheSinglesAndThePartsAfterOneQuestion)
     w.expectSingleNames (0, "Midi", 128);
 
     // Multi mode from its button, then the parts' file dragged onto the first part.
-    auto& multiMode = *w.window->findButton ("btnMultiMode");
+    auto& multiMode = componentLookup::named<PX_ShapeButton> (*w.window, "btnMultiMode");
     w.click (multiMode, multiMode.getLocalBounds().getCentre());
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.harness.manager().getEditMode() == 1; }));
     auto* parts = w.window->getPartManagerListBox();

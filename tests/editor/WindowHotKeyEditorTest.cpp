@@ -8,6 +8,7 @@
 #include "editor/window/PX_Editor.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/hotkeys/HotKeysManagerComponent.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 
 namespace
@@ -84,7 +85,7 @@ namespace
 
         lumoHotKeys::HotKeysManagerComponent* openEditor()
         {
-            click (*window->findButton ("btnMore"));
+            click (componentLookup::named<PX_ShapeButton> (*window, "btnMore"));
             EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return menuEntry ("Hotkeys").first != nullptr; }, 5000));
 
             // Down to the entry, as the keys do it, and return.

@@ -13,6 +13,7 @@
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/operations/PX_ProgramComparer.h"
+#include "support/ComponentLookup.h"
 #include "support/TestHelpers.h"
 
 namespace
@@ -29,6 +30,19 @@ namespace
         singles,
         multis
     };
+
+    /** Whether the window's keyboard shows more than the active part's zone: its picture is
+        the one it paints with every part's zone, not the one with the active zone alone. */
+    bool keyboardShowsAllZones (WindowFixture& f)
+    {
+        auto& keyboard = componentLookup::first<PX_MidiKeyboardComp> (f.window());
+        const auto picture = [&keyboard] { return keyboard.createComponentSnapshot (keyboard.getLocalBounds()); };
+        const auto shown = picture();
+        keyboard.setShowAllKeyZones (false);
+        const bool more = testHelpers::differingPixels (shown, picture()) > 0;
+        keyboard.setShowAllKeyZones (more);
+        return more;
+    }
 }
 
 TEST (WindowModes, ModeAndPageButtonsShowTheirPageLightOneButtonAndPickTheLists)
@@ -158,14 +172,14 @@ TEST (WindowModes, EachModeEnablesItsButtonsAndKeepsTheKeyZoneChoice)
 
         // Single mode hides the zones but keeps the choice for the next Multi mode.
         EXPECT_EQ (f.button ("btnShowAllKeyZones").getToggleState(), c.keyZones);
-        EXPECT_EQ (f.window().getKeyboard().getShowAllKeyZones(), c.keyZones);
+        EXPECT_EQ (keyboardShowsAllZones (f), c.keyZones);
         EXPECT_TRUE (f.manager().getShowAllKeyZones());
     }
 
     // The key-zone button itself stores the choice and sets the keyboard.
     f.click ("btnShowAllKeyZones");
     EXPECT_FALSE (f.manager().getShowAllKeyZones());
-    EXPECT_FALSE (f.window().getKeyboard().getShowAllKeyZones());
+    EXPECT_FALSE (keyboardShowsAllZones (f));
 }
 
 TEST (WindowModes, PanelAndFileTypeButtonsSwitchPanelsAndTheListedType)
@@ -341,7 +355,7 @@ TEST (WindowModes, Gallery)
     for (int mode = 0; mode < 3; ++mode)
     {
         f.window().setEditMode (mode);
-        f.window().getKeyboard().changeListenerCallback (nullptr);
+        componentLookup::first<PX_MidiKeyboardComp> (f.window()).changeListenerCallback (nullptr);
         ProcessorHarness::pump (60);
 
         juce::Image image (juce::Image::RGB, f.window().getWidth(), f.window().getHeight(), true);
@@ -357,7 +371,7 @@ TEST (WindowModes, Gallery)
 
     // Each mode shows its own lists and pages; the Multi modes show every part's key zone on
     // the keyboard, the Single mode none.
-    const auto keyboardArea = f.window().getKeyboardBounds();
+    const auto keyboardArea = componentLookup::first<PX_MidiKeyboardComp> (f.window()).getBounds();
     for (int a = 0; a < 3; ++a)
         for (int b = a + 1; b < 3; ++b)
             EXPECT_GT (testHelpers::differingPixels (pictures[a], pictures[b]), 1000) << names[a] << " and " << names[b];
@@ -370,7 +384,7 @@ TEST (WindowModes, Gallery)
 TEST (WindowModes, TheWindowsKeyboardFollowsTheActivePartsZoneAndChannel)
 {
     WindowFixture f (1);
-    auto& keyboard = f.window().getKeyboard();
+    auto& keyboard = componentLookup::first<PX_MidiKeyboardComp> (f.window());
     f.ifc().getMultiProgram (0).setParameter (34, 9, 3);   // part 4 on channel 10
     f.manager().activateMultiProgram (0);
     f.manager().setOneBasedMultipart (4);
@@ -380,5 +394,5 @@ TEST (WindowModes, TheWindowsKeyboardFollowsTheActivePartsZoneAndChannel)
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return keyboard.getKeyZone (4) == std::make_pair (33, 66); }));
     EXPECT_EQ (keyboard.getMidiChannel(), 10);
     EXPECT_EQ (keyboard.getKeyWidth(), 12.0f);
-    EXPECT_EQ (keyboard.getBounds(), f.window().getKeyboardBounds());
+    EXPECT_EQ (keyboard.getBounds(), juce::Rectangle<int> (290, 750, 900, 66));
 }

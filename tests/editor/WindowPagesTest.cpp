@@ -13,6 +13,7 @@
 #include "editor/lists/PX_MultipartManagerListBox.h"
 #include "editor/window/HL_EditPageArray.h"
 #include "editor/WindowFixture.h"
+#include "editor/WindowPictures.h"
 #include "librarian/undo/PX_UndoCore.h"
 #include "pages/base/PX_Settings.h"
 #include "pages/edit/HL_EditPage_Assign.h"
@@ -302,11 +303,11 @@ namespace
     juce::Image pagePictureComposedAtOnce (PX_Editor& window, int artworkIndex)
     {
         const auto area = window.getPageArea().getBounds();
-        const auto piece = window.getBackgroundImage().getClippedImage ({ area.getX(), area.getY(), 616, 540 });
+        const auto piece = windowPictures::paintedBackground (window).getClippedImage ({ area.getX(), area.getY(), 616, 540 });
         juce::Image image (juce::Image::RGB, 616, 540, true);
         juce::Graphics g (image);
         g.drawImageAt (piece, 0, 0);
-        g.drawImageAt (window.getHLLookAndFeel().findImage (artworkIndex), 0, 0);
+        g.drawImageAt (dynamic_cast<HL_LookAndFeel&> (window.getLookAndFeel()).findImage (artworkIndex), 0, 0);
         return image;
     }
 
@@ -405,7 +406,7 @@ TEST (WindowStart, KnobsOfHiddenPagesRescaleTheirStripsWhenFirstDrawn)
     f.click ("btnAssign");
     paintWindow (f.window());
 
-    auto& lf = f.window().getHLLookAndFeel();
+    auto& lf = f.manager().getHLLookAndFeel();
     const auto& catalogue = f.ifc().getControls();
     int compared = 0;
 

@@ -17,6 +17,7 @@
 #include "core/texts/lumoHLStringDefs.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_InfoBox.h"
+#include "support/ComponentLookup.h"
 #include "support/WindowInput.h"
 
 namespace
@@ -86,7 +87,7 @@ namespace
             window->addToDesktop (0);
             window->setVisible (true);
             ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return window->isShowing() && window->getPeer() != nullptr; }));
-            ASSERT_TRUE (input.click (*window->findButton ("Preferences")));
+            ASSERT_TRUE (input.click (componentLookup::named<PX_ShapeButton> (*window, "Preferences")));
             ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
                 auto* shown = dynamic_cast<PX_Settings*> (window->getPageArea().getViewedComponent());
                 return shown != nullptr && shown->isShowing();

@@ -11,6 +11,7 @@
 #include "services/dialogs/PX_DialogParent.h"
 #include "services/hotkeys/HotKeyManager.h"
 #include "services/hotkeys/HotKeysManagerComponent.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 #include "support/WindowInput.h"
 
@@ -233,7 +234,7 @@ TEST (HotKeyEditor, TheMoreMenuOpensItAndWithCtrlAltRestoresTheDefaultsFirst)
     editor.setVisible (true);
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return editor.isShowing() && editor.getPeer() != nullptr; }));
     WindowInput input;
-    auto& more = *editor.findButton ("btnMore");
+    auto& more = componentLookup::named<PX_ShapeButton> (editor, "btnMore");
     auto& keys = harness.processor().getHotKeyManager();
     auto& dialogs = harness.processor().getDialogHandler();
     const auto panelShown = [&] {
