@@ -55,7 +55,7 @@ struct BrowserWindowFixture
     PX_FileManager& model() { return ifc().getFileManager(); }
     PX_DirectoryList& listing() { return model().getDirectoryList(); }
     PX_FileManagerComponent& browser() { return *window->getFileManagerComponent(); }
-    PX_FileListComponent& files() { return browser().getFileList(); }
+    PX_FileListComponent& files() { return componentLookup::named<PX_FileListComponent> (browser(), "fileList"); }
     PX_ProgramManagerListBox& singles() { return *window->getProgramManagerListBox(); }
     PX_HL_FileReader& reader() { return ifc().getFileReader(); }
 

@@ -17,6 +17,7 @@
 #include "librarian/clipboard/ClipboardGroups.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/clipboard/PX_ClipboardObjectContainer.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 #include "support/WindowInput.h"
 
@@ -105,12 +106,12 @@ TEST (ClipboardPanel, BuildsItsListAndButtonsAndLaysThemOut)
     EXPECT_EQ (list.getName(), "ClipboardManager");
     EXPECT_EQ (list.getModel(), &f.clipboard());
     EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (2, 30, 274, 506));
-    EXPECT_EQ (f.panel->getCategoryButton1().getBounds(), juce::Rectangle<int> (3, 3, 135, 20));
-    EXPECT_EQ (f.panel->getCategoryButton2().getBounds(), juce::Rectangle<int> (138, 3, 135, 20));
-    EXPECT_EQ (f.panel->getCategoryButton1().getName(), "btnProgramCat1");
-    EXPECT_EQ (f.panel->getCategoryButton1().getButtonText(), "Cat1:Off");
-    EXPECT_EQ (f.panel->getCategoryButton2().getButtonText(), "Cat2:Off");
-    EXPECT_EQ (f.panel->getCategoryButton1().rememberedCategory, 0);
+    EXPECT_EQ (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat1").getBounds(), juce::Rectangle<int> (3, 3, 135, 20));
+    EXPECT_EQ (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat2").getBounds(), juce::Rectangle<int> (138, 3, 135, 20));
+    EXPECT_EQ (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat1").getName(), "btnProgramCat1");
+    EXPECT_EQ (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat1").getButtonText(), "Cat1:Off");
+    EXPECT_EQ (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat2").getButtonText(), "Cat2:Off");
+    EXPECT_EQ (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat1").rememberedCategory, 0);
 
     // A panel shorter than the list's offset gives the list no negative height.
     f.panel->setSize (280, 20);
@@ -137,7 +138,7 @@ TEST (ClipboardPanel, ChoosingACategoryFiltersTheProgramsAndAClickTogglesTheFilt
     f.showOnScreen();
     f.addGroup ("Mixed", { 2, 3, 2 });    // rows: header, 3 programs
     f.addGroup ("Other", { 5 });          // newest first: header, 1 program, then Mixed
-    auto& cat1 = f.panel->getCategoryButton1();
+    auto& cat1 = componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat1");
     const auto& categories = f.harness.processor().getControls().getValueNameList (0);
 
     // The third listed category (index 2), chosen on the screen.
@@ -172,9 +173,9 @@ TEST (ClipboardPanel, ChoosingACategoryFiltersTheProgramsAndAClickTogglesTheFilt
     EXPECT_FALSE (f.clipboard().isCategory1On());
 
     // The second button drives the second filter only.
-    ASSERT_TRUE (f.chooseCategory (f.panel->getCategoryButton2(), categories[5].text));
+    ASSERT_TRUE (f.chooseCategory (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat2"), categories[5].text));
     EXPECT_EQ (f.clipboard().getCategory2(), 5);
-    EXPECT_EQ (f.panel->getCategoryButton2().getButtonText(), "Cat2:" + categories[5].text);
+    EXPECT_EQ (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat2").getButtonText(), "Cat2:" + categories[5].text);
     EXPECT_FALSE (f.clipboard().isCategory1On());
 
     // An id outside the menu's rows changes and remembers nothing (the handler alone: no
@@ -189,7 +190,7 @@ TEST (ClipboardPanel, TheMenuOffersTheGenerationsCategoriesAndMarksTheCurrentFil
     ClipboardPanelFixture f;
     const auto& categories = f.harness.processor().getControls().getValueNameList (0);
     ASSERT_EQ (categories.size(), 22);
-    auto& cat1 = f.panel->getCategoryButton1();
+    auto& cat1 = componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat1");
 
     auto all = f.panel->createCategoryMenu (cat1);
     EXPECT_EQ (f.itemIds (all).size(), 22u);
@@ -211,7 +212,7 @@ TEST (ClipboardPanel, TheMenuOffersTheGenerationsCategoriesAndMarksTheCurrentFil
     auto marked = f.panel->createCategoryMenu (cat1);
     EXPECT_TRUE (f.rowOf (marked, 4)->hasMarker());
     EXPECT_FALSE (f.rowOf (marked, 3)->hasMarker());
-    EXPECT_FALSE (f.rowOf (f.panel->createCategoryMenu (f.panel->getCategoryButton2()), 4)->hasMarker());
+    EXPECT_FALSE (f.rowOf (f.panel->createCategoryMenu (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat2")), 4)->hasMarker());
 }
 
 TEST (ClipboardPanel, OnlyARightOrCtrlPressOnAnEnabledButtonOpensTheMenu)
@@ -226,8 +227,8 @@ TEST (ClipboardPanel, OnlyARightOrCtrlPressOnAnEnabledButtonOpensTheMenu)
     ProcessorHarness harness;
     RecordingPanel panel (harness.processor(), harness.manager(), harness.processor().getDialogHandler(), harness.manager().getHLLookAndFeel());
     panel.setBounds (0, 0, 280, 540);
-    auto& cat1 = panel.getCategoryButton1();
-    auto& cat2 = panel.getCategoryButton2();
+    auto& cat1 = componentLookup::named<PX_ShapeButton> (panel, "btnProgramCat1");
+    auto& cat2 = componentLookup::named<PX_ShapeButton> (panel, "btnProgramCat2");
 
     auto press = [] (juce::Component& target, juce::ModifierKeys mods) {
         auto source = juce::Desktop::getInstance().getMainMouseSource();
@@ -277,7 +278,7 @@ TEST (ClipboardPanel, GalleryWithGroupsAndAFilterInTwoThemes)
 
         // The buttons sit on their own piece of the panel's picture.
         EXPECT_EQ (picture.getPixelAt (1, 300), background.getPixelAt (913, 476));
-        f.panel->categoryMenuItemChosen (f.panel->getCategoryButton1(), 5);
+        f.panel->categoryMenuItemChosen (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat1"), 5);
     }
 
     f.panel->getListBox().setLookAndFeel (nullptr);

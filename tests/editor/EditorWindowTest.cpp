@@ -15,6 +15,7 @@
 #include "editor/window/HL_EditPageArray.h"
 #include "editor/window/PX_Editor.h"
 #include "librarian/undo/PX_UndoCore.h"
+#include "pages/PageControls.h"
 #include "pages/base/HL_EditPage.h"
 #include "services/dialogs/DialogComponent.h"
 #include "services/dialogs/PX_Dialog.h"
@@ -125,11 +126,11 @@ TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
     ASSERT_NE (osc, nullptr);
     ASSERT_EQ (osc->getEditPageId(), 0);
     PX_Slider* knob = nullptr;
-    for (const auto& [index, control] : osc->getControlMap())
+    for (const auto& [index, control] : pageControls (*osc))
         if (control->isShowing() && control->isEnabled() && control->getSubControlType() == 0
             && control->getMidiMaximum() - control->getMidiOffset() > 4 && control->getMidiValue() + 3 <= control->getMidiMaximum())
         {
-            knob = control.get();
+            knob = control;
             break;
         }
     ASSERT_NE (knob, nullptr);

@@ -86,7 +86,7 @@ namespace
         {
             return ProcessorHarness::pumpUntil ([&] {
                 return model().getCurrentFolder() == shown && ! listing().isStillLoading()
-                       && browser().getPathLabel().getText() == shown.getFullPathName()
+                       && componentLookup::named<juce::Label> (browser(), "lblCurrentPath").getText() == shown.getFullPathName()
                        && files().getNumRows() == listing().getNumFiles();
             });
         }
@@ -196,11 +196,11 @@ TEST (FileBrowserListing, AFolderLeftWhileItIsReadNeverShowsItsRows)
     ListingGate gate (w.listing());
     ASSERT_TRUE (w.input.doubleClick (w.files(), w.rowCentre ("first")));
     ASSERT_EQ (gate.waitForNext(), first);
-    EXPECT_EQ (w.browser().getPathLabel().getText(), first.getFullPathName());
+    EXPECT_EQ (componentLookup::named<juce::Label> (w.browser(), "lblCurrentPath").getText(), first.getFullPathName());
     EXPECT_EQ (w.files().getNumRows(), 0) << "the folder left takes its rows with it";
 
     // Up again while "first" is still being read.
-    ASSERT_TRUE (w.input.click (w.browser().getFolderUpButton()));
+    ASSERT_TRUE (w.input.click (componentLookup::named<PX_ShapeButton> (w.browser(), "btnFolderUp")));
     gate.release();
     ASSERT_EQ (gate.waitForNext(), w.tree);
     ProcessorHarness::pump();   // whatever the listing of "first" handed over arrives
@@ -318,8 +318,8 @@ TEST (FileBrowserListing, ANameThatIsNotValidTextIsListedWithAStandInAndLoads)
     // would make beside it under the escaped name.
     ASSERT_TRUE (w.input.doubleClick (w.files(), w.rowCentre (demos)));
     ASSERT_TRUE (w.settledOn (PX_FolderReader::childOf (w.tree, demos)));
-    EXPECT_EQ (w.browser().getPathLabel().getText(), PX_FolderReader::childOf (w.tree, demos).getFullPathName());
-    ASSERT_TRUE (w.input.click (w.browser().getCreateFolderButton()));
+    EXPECT_EQ (componentLookup::named<juce::Label> (w.browser(), "lblCurrentPath").getText(), PX_FolderReader::childOf (w.tree, demos).getFullPathName());
+    ASSERT_TRUE (w.input.click (componentLookup::named<PX_ShapeButton> (w.browser(), "btnCreateFolder")));
     expectRefusal ("No folder can be created here");
     int folders = 0;
     PX_FolderReader::read (w.tree, [&] (PX_FolderReader::Entry&& e) { folders += e.isFolder ? 1 : 0; return true; });

@@ -17,6 +17,7 @@
 #include "services/dialogs/DialogComponent.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/ComponentLookup.h"
 #include "support/WindowInput.h"
 
 namespace
@@ -275,7 +276,7 @@ TEST (ListMenuEntries, FileMenuRenamesWithTheTypedNameAndSelectsAll)
 
     auto* panel = f.editor().getFileManagerComponent();
     ASSERT_NE (panel, nullptr);
-    auto& files = panel->getFileList();
+    auto& files = componentLookup::named<PX_FileListComponent> (*panel, "fileList");
     auto& model = f.ifc().getFileManager();
     auto relisted = [&] (int rows) {
         f.editor().sendSynchronousChangeMessage();

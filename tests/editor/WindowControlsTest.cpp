@@ -27,6 +27,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/operations/PX_ProgramComparer.h"
 #include "librarian/undo/PX_UndoCore.h"
+#include "pages/PageControls.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/WindowInput.h"
@@ -559,7 +560,7 @@ TEST (ValueMenuWidth, EveryRowShowsItsWholeNameInTheMenuTheWindowOpens)
 
                 for (auto* page : pages)
                 {
-                    for (auto& [index, control] : page->getControlMap())
+                    for (auto& [index, control] : pageControls (*page))
                     {
                         if (control->getMenuItems().empty() || ! control->isEnabled())
                             continue;
@@ -641,10 +642,10 @@ TEST (WindowControls, ASlowRightClickOpensAMenuAtTheMouseAndChoosesNothing)
     auto* page = dynamic_cast<HL_EditPage*> (f.window().getPageArea().getViewedComponent());
     ASSERT_NE (page, nullptr);
     PX_Slider* field = nullptr;
-    for (auto& [index, control] : page->getControlMap())
+    for (auto& [index, control] : pageControls (*page))
         if (field == nullptr && control->getSubControlType() != 1 && control->isEnabled() && control->getMenuItems().size() > 4
             && PageFixture::faceOf (*control)->isShowing())
-            field = control.get();
+            field = control;
     ASSERT_NE (field, nullptr);
     auto* face = PageFixture::faceOf (*field);
     const auto fieldArea = field->getSubControlType() == 2 ? face->getLocalBounds() : field->getTextBoxBounds();

@@ -11,6 +11,7 @@
 #include "editor/panels/PX_FileManagerComponent.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/operations/PX_ProgramComparer.h"
+#include "support/ComponentLookup.h"
 
 namespace
 {
@@ -86,7 +87,7 @@ TEST (WindowTextFields, TheSearchFieldsFilterWithEveryKeyTyped)
 
     auto* panel = f.window().getFileManagerComponent();
     ASSERT_NE (panel, nullptr);
-    auto& fileSearch = panel->getSearchBox();
+    auto& fileSearch = componentLookup::named<PX_TextEditor> (*panel, "txtSearch");
     ASSERT_TRUE (fileSearch.isShowing());
     ASSERT_TRUE (f.clickInto (fileSearch));
     for (auto typed : { "y", "ya" })
@@ -96,7 +97,7 @@ TEST (WindowTextFields, TheSearchFieldsFilterWithEveryKeyTyped)
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.manager().getFileNameMask() == "*" + juce::String (typed); }))
             << f.manager().getFileNameMask();
     }
-    EXPECT_TRUE (panel->getClearSearchButton().isEnabled());
+    EXPECT_TRUE (componentLookup::named<PX_ShapeButton> (*panel, "btnClearSearch").isEnabled());
 }
 
 TEST (WindowTextFields, ARowDraggedOntoTheCompareFieldMarksItAndLands)

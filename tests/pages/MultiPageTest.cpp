@@ -8,6 +8,7 @@
 #include "controls/values/PX_ControlSubLabel.h"
 #include "editor/lists/PX_MultipartManagerListBox.h"
 #include "editor/window/PX_Editor.h"
+#include "pages/PageControls.h"
 #include "pages/edit/HL_EditPage_Multi.h"
 #include "pages/multi/PX_ChannelStrip.h"
 
@@ -86,12 +87,12 @@ TEST (MultiPage, SixteenStripsSideBySideEachWithItsPartsControls)
         ASSERT_NE (strip, nullptr);
         EXPECT_EQ (strip->getStripPart(), part);
         EXPECT_EQ (strip->getBounds(), juce::Rectangle<int> (86 + 32 * (part - 1), 29, 30, 540 - 29));
-        EXPECT_EQ (strip->getControlMap().size(), 16u);
+        EXPECT_EQ (pageControls (*strip).size(), 16u);
         EXPECT_EQ (strip->getHelpIndex(), 38);
         EXPECT_TRUE (f.manager().getPartSoloResetter().isMessageListener (strip));
 
         // every shown control lies inside its strip
-        for (auto& [index, control] : strip->getControlMap())
+        for (auto& [index, control] : pageControls (*strip))
             EXPECT_TRUE (strip->getLocalBounds().contains (PageFixture::faceOf (*control)->getBounds())) << part << " " << index;
     }
 
@@ -149,7 +150,7 @@ TEST (MultiPage, WheelAndDragSettingsReachEveryStripControl)
 
     EXPECT_TRUE (f.page->findControl (HL_EditPage_Multi::delayOutputControl)->isScrollingReversed());
     for (int part = 1; part <= 16; ++part)
-        for (auto& [index, control] : f.strip (part).getControlMap())
+        for (auto& [index, control] : pageControls (f.strip (part)))
         {
             EXPECT_TRUE (control->isScrollingReversed());
             EXPECT_EQ (control->getMouseDragStyle(), 2);

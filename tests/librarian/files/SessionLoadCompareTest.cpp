@@ -106,7 +106,7 @@ TEST_F (FileReaderTest, TheWindowsCompareButtonGoesOffWhenASessionLoads)
     ASSERT_TRUE (input.click (componentLookup::named<PX_ShapeButton> (*window, "btnShowSession")));
     auto& browser = processor().getFileManager();
     browser.setRoot (folder);
-    auto& files = window->getFileManagerComponent()->getFileList();
+    auto& files = componentLookup::named<PX_FileListComponent> (*window->getFileManagerComponent(), "fileList");
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
         return browser.getCurrentFolder() == folder && ! browser.getDirectoryList().isStillLoading() && files.getNumRows() == 1
                && browser.getDirectoryList().getFile (0) == session;
