@@ -301,7 +301,7 @@ TEST (FileBrowserListing, ANameThatIsNotValidTextIsListedWithAStandInAndLoads)
             box = dynamic_cast<PX_InfoBox*> (w.ifc().getDialogHandler().getDialogComponent());
             return box != nullptr && box->isShowing();
         }));
-        EXPECT_TRUE (box->getInfoText().startsWith (start)) << box->getInfoText();
+        EXPECT_TRUE (componentLookup::named<juce::Label> (*box, "Info").getText().startsWith (start)) << componentLookup::named<juce::Label> (*box, "Info").getText();
         ASSERT_TRUE (w.input.click (*box->getOkButton()));
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
     };
@@ -358,9 +358,9 @@ TEST (FileBrowserListing, AFifoIsRefusedAtOnceAndTheNextLoadWorks)
     PX_Dialog* dialog = nullptr;
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
         dialog = dynamic_cast<PX_Dialog*> (w.reader().getListener().getDialog());
-        return ! w.reader().isRunning() && dialog != nullptr && dialog->getInfoText().contains ("FIFO");
+        return ! w.reader().isRunning() && dialog != nullptr && componentLookup::named<juce::Label> (*dialog, "Info").getText().contains ("FIFO");
     })) << "the refusal is shown";
-    EXPECT_TRUE (dialog->getInfoText().startsWith ("x.syx - ")) << dialog->getInfoText();
+    EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().startsWith ("x.syx - ")) << componentLookup::named<juce::Label> (*dialog, "Info").getText();
     ASSERT_TRUE (w.input.click (*dialog->getCancelButton()));
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
 

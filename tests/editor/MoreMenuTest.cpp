@@ -628,7 +628,7 @@ TEST (MoreMenu, EveryTextOfTheWindowStandsOutFromItsGroundInEveryThemeAndSize)
                 question = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent());
                 return question != nullptr && question->isShowing() && question->getParentComponent()->getAlpha() >= 1.0f;
             }));
-            auto& label = question->getInfoLabel();
+            auto& label = componentLookup::named<juce::Label> (*question, "Info");
             ASSERT_TRUE (label.isShowing());
             ASSERT_TRUE (label.getText().isNotEmpty());
             const auto text = label.getText();

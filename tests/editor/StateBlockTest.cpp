@@ -641,7 +641,7 @@ TEST_F (EditorStateLoadTest, AFolderNamedBeyondTheRangeIsNotKeptAsAFavouriteAndT
         box = dynamic_cast<PX_InfoBox*> (harness.processor().getDialogHandler().getDialogComponent());
         return box != nullptr && box->isShowing();
     })) << "the user is told";
-    EXPECT_TRUE (box->getInfoText().contains ("can't be saved as a favourite")) << box->getInfoText();
+    EXPECT_TRUE (componentLookup::named<juce::Label> (*box, "Info").getText().contains ("can't be saved as a favourite")) << componentLookup::named<juce::Label> (*box, "Info").getText();
     EXPECT_EQ (window->getFavouriteFolderPath (3), pads.getFullPathName());
     ASSERT_TRUE (input.click (*box->getOkButton()));
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return harness.processor().getDialogHandler().getDialogComponent() == nullptr; }));

@@ -170,7 +170,7 @@ namespace
                 return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == fileName;
             })) << "no question about "
                 << fileName;
-            EXPECT_TRUE (dialog->getInfoText().startsWith (explanationStart)) << dialog->getInfoText();
+            EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().startsWith (explanationStart)) << componentLookup::named<juce::Label> (*dialog, "Info").getText();
 
             auto& ok = *dialog->getOkButton();
             click (ok, ok.getLocalBounds().getCentre());
@@ -208,7 +208,7 @@ TEST (WindowFileLoad, A128SingleBankLoadsByDoubleClickMenuAndDragAfterOneQuestio
             dialog = dynamic_cast<PX_Dialog*> (w.reader().getListener().getDialog());
             return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == fileName;
         })) << "no question about " << fileName;
-        EXPECT_TRUE (dialog->getInfoText().startsWith (singleQuestion)) << dialog->getInfoText();
+        EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().startsWith (singleQuestion)) << componentLookup::named<juce::Label> (*dialog, "Info").getText();
         ASSERT_TRUE (input.click (*dialog->getOkButton()));
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
             return ! w.reader().isRunning() && w.ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;

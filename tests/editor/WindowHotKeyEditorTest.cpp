@@ -131,13 +131,14 @@ TEST (HotKeyEditorWindow, EveryRowShowsItsTextsWholeBesideTheScrollBar)
     auto* editor = f.openEditor();
     ASSERT_NE (editor, nullptr);
 
-    auto& viewport = editor->getViewport();
-    ASSERT_GT (editor->getNumRows(), 70);
+    auto& viewport = componentLookup::named<juce::Viewport> (*editor, "HotKeyComponent");
+    const auto rows = componentLookup::findAll<lumoHotKeys::HotKeyComponent> (*editor);
+    ASSERT_GT ((int) rows.size(), 70);
     EXPECT_TRUE (viewport.getVerticalScrollBar().isVisible());
 
-    for (int i = 0; i < editor->getNumRows(); ++i)
+    for (auto* rowShown : rows)
     {
-        auto& row = *editor->getRow (i);
+        auto& row = *rowShown;
         SCOPED_TRACE (row.getNameCell().getText());
 
         // Nothing of a row under the scroll bar or past the panel.
@@ -160,9 +161,9 @@ TEST (HotKeyEditorWindow, EveryRowShowsItsTextsWholeBesideTheScrollBar)
 
     // The two lines of a mode text stand apart on the screen, inside their cell.
     int twoLineRows = 0;
-    for (int i = 0; i < editor->getNumRows(); ++i)
+    for (auto* row : rows)
     {
-        auto& cell = editor->getRow (i)->getModeCell();
+        auto& cell = row->getModeCell();
         if (juce::StringArray::fromLines (cell.getText()).size() != 2)
             continue;
 

@@ -57,7 +57,7 @@ namespace
     juce::String infoBoxText (PX_AudioProcessor& processor)
     {
         auto* box = dynamic_cast<PX_InfoBox*> (processor.getDialogHandler().getDialogComponent());
-        return box != nullptr ? box->getInfoText() : juce::String();
+        return box != nullptr ? componentLookup::named<juce::Label> (*box, "Info").getText() : juce::String();
     }
 }
 
