@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/PX_HLControls.h"
+#include "controls/MenuRowMark.h"
 #include "controls/buttons/PX_MenuItemComp.h"
 #include "controls/buttons/PX_ShapeButton.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
@@ -196,7 +197,7 @@ TEST (ClipboardPanel, TheMenuOffersTheGenerationsCategoriesAndMarksTheCurrentFil
     EXPECT_EQ (f.itemIds (all).size(), 22u);
     for (int id = 1; id <= 22; ++id)
         ASSERT_NE (f.rowOf (all, id), nullptr) << id;
-    EXPECT_FALSE (f.rowOf (all, 1)->hasMarker()) << "no row marked while the filter is off";
+    EXPECT_FALSE (marked (*f.rowOf (all, 1))) << "no row marked while the filter is off";
 
     f.harness.processor().getSettings().setSynthType (0, false);
     auto fewer = f.panel->createCategoryMenu (cat1);
@@ -209,10 +210,10 @@ TEST (ClipboardPanel, TheMenuOffersTheGenerationsCategoriesAndMarksTheCurrentFil
 
     f.showOnScreen();
     ASSERT_TRUE (f.chooseCategory (cat1, categories[3].text));
-    auto marked = f.panel->createCategoryMenu (cat1);
-    EXPECT_TRUE (f.rowOf (marked, 4)->hasMarker());
-    EXPECT_FALSE (f.rowOf (marked, 3)->hasMarker());
-    EXPECT_FALSE (f.rowOf (f.panel->createCategoryMenu (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat2")), 4)->hasMarker());
+    auto withMark = f.panel->createCategoryMenu (cat1);
+    EXPECT_TRUE (marked (*f.rowOf (withMark, 4)));
+    EXPECT_FALSE (marked (*f.rowOf (withMark, 3)));
+    EXPECT_FALSE (marked (*f.rowOf (f.panel->createCategoryMenu (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat2")), 4)));
 }
 
 TEST (ClipboardPanel, OnlyARightOrCtrlPressOnAnEnabledButtonOpensTheMenu)

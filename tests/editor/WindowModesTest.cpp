@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/InfoRows.h"
 #include "controls/display/PX_InfoControl.h"
 #include "controls/display/PX_MidiKeyboardComp.h"
 #include "controls/values/PX_Slider.h"
@@ -14,6 +15,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/operations/PX_ProgramComparer.h"
 #include "support/ComponentLookup.h"
+#include "support/ShownState.h"
 #include "support/TestHelpers.h"
 
 namespace
@@ -30,6 +32,12 @@ namespace
         singles,
         multis
     };
+
+    /** Whether the button shows its notification square, told from its picture. */
+    bool notificationShown (PX_ShapeButton& button)
+    {
+        return ! showsState (button, [&] { button.showNotification (false); }, [&] { button.showNotification (true); });
+    }
 
     /** Whether the window's keyboard shows more than the active part's zone: its picture is
         the one it paints with every part's zone, not the one with the active zone alone. */
@@ -300,10 +308,10 @@ TEST (WindowModes, EndingCompareClearsEveryPageMark)
     WindowFixture f;
     f.window().setEditPageButtonNotification (true, 3);
     f.window().setEditPageButtonNotification (true, 8);
-    EXPECT_TRUE (f.button ("btnFilter").isNotificationShown());
+    EXPECT_TRUE (notificationShown (f.button ("btnFilter")));
     f.window().changeListenerCallback (&f.ifc().getProgramComparer());
-    EXPECT_FALSE (f.button ("btnFilter").isNotificationShown());
-    EXPECT_FALSE (f.button ("btnDelRev").isNotificationShown());
+    EXPECT_FALSE (notificationShown (f.button ("btnFilter")));
+    EXPECT_FALSE (notificationShown (f.button ("btnDelRev")));
 }
 
 TEST (WindowModes, TheValueQueueNoticeShowsTempoTransposeAndTheFilterCaption)
@@ -325,9 +333,9 @@ TEST (WindowModes, TheValueQueueNoticeShowsTempoTransposeAndTheFilterCaption)
         EXPECT_EQ (f.window().getTransposeKnob().getValue(), c.shown) << c.stored;
     }
 
-    EXPECT_TRUE (f.window().getTempoField().getLabelText (0).startsWith ("Tempo: "));
-    EXPECT_TRUE (f.window().getTempoField().getLabelText (0).endsWith (" bpm"));
-    EXPECT_FALSE (f.window().getTempoField().getLabelText (0).contains ("NO"));
+    EXPECT_TRUE (infoRowText (f.window().getTempoField(), 0).startsWith ("Tempo: "));
+    EXPECT_TRUE (infoRowText (f.window().getTempoField(), 0).endsWith (" bpm"));
+    EXPECT_FALSE (infoRowText (f.window().getTempoField(), 0).contains ("NO"));
 }
 
 TEST (WindowModes, Gallery)

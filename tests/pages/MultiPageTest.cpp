@@ -3,6 +3,7 @@
 
 #include "pages/PageFixture.h"
 
+#include "controls/MenuRowMark.h"
 #include "controls/buttons/PX_MenuItemComp.h"
 #include "controls/values/PX_ControlSubButton.h"
 #include "controls/values/PX_ControlSubLabel.h"
@@ -264,17 +265,17 @@ TEST (MultiPage, AValueMenuMarksTheCurrentRowAndSetsMinimumPlusRow)
         control->updateFromMidiValue (c.value);
 
         auto menu = strip.createValueMenu (*control, { -20, 0, 70, 18 });
-        int rows = 0, marked = -1;
+        int rows = 0, markedRow = -1;
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         {
             auto& item = it.getItem();
             EXPECT_EQ (item.itemID, rows + 1);
-            if (auto* row = dynamic_cast<PX_MenuItemComp*> (item.customComponent.get()); row != nullptr && row->hasMarker())
-                marked = rows;
+            if (auto* row = dynamic_cast<PX_MenuItemComp*> (item.customComponent.get()); row != nullptr && marked (*row))
+                markedRow = rows;
             ++rows;
         }
         EXPECT_EQ (rows, (int) control->getMenuItems().size());
-        EXPECT_EQ (marked, c.value);
+        EXPECT_EQ (markedRow, c.value);
 
         PX_ChannelStrip::chooseMenuRow (control, c.chosenRow + 1);
         EXPECT_EQ (control->getValue(), control->getMinimum() + c.chosenRow);
