@@ -74,19 +74,18 @@ static void BM_OpenWindowToFirstPaint (benchmark::State& state)
 }
 BENCHMARK (BM_OpenWindowToFirstPaint)->Unit (benchmark::kMillisecond);
 
-/** The yardstick of the two above and below: painting the window's prepared background
-    image alone, what every repaint of the whole window at least costs. */
+/** The yardstick of the two above and below: the window painting itself alone (its
+    prepared background image), what every repaint of the whole window at least costs. */
 static void BM_PaintWindowBackgroundAlone (benchmark::State& state)
 {
     WindowEnvironment env;
     auto window = env.open();
     juce::Image target (juce::Image::RGB, PX_Editor::windowWidth, PX_Editor::fullHeight, true);
-    const auto& background = window->getBackgroundImage();
 
     for (auto _ : state)
     {
         juce::Graphics g (target);
-        g.drawImageAt (background, 0, 0);
+        window->paint (g);
         benchmark::DoNotOptimize (target.getPixelData());
     }
 

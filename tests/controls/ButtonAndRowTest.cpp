@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "controls/TextFieldMark.h"
 #include "controls/buttons/PX_Button.h"
 #include "controls/buttons/PX_MenuItemComp.h"
 #include "controls/buttons/PX_ShapeButton.h"
@@ -8,6 +9,7 @@
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "controls/values/PX_TextEditor.h"
 #include "support/MessagePump.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
@@ -94,7 +96,11 @@ TEST (Buttons, ShapeButtonCutsItsTextOutOfAPlateAndDimsWhenDisabled)
     button.setShapeColor (juce::Colours::black);
 
     auto off = button.createComponentSnapshot (button.getLocalBounds());
-    EXPECT_EQ (button.getShape().getBounds(), juce::Rectangle<float> (1.0f, 1.0f, 98.0f, 18.0f));
+    // The plate stands one pixel inside the button's edges.
+    for (auto edge : { juce::Point<int> (0, 10), juce::Point<int> (99, 10), juce::Point<int> (50, 0), juce::Point<int> (50, 19) })
+        EXPECT_GT (off.getPixelAt (edge.x, edge.y).getBrightness(), 0.9f) << edge.toString();
+    for (auto inside : { juce::Point<int> (2, 10), juce::Point<int> (97, 10), juce::Point<int> (8, 2), juce::Point<int> (8, 17) })
+        EXPECT_LT (off.getPixelAt (inside.x, inside.y).getBrightness(), 0.1f) << inside.toString();
     EXPECT_EQ (off.getPixelAt (3, 10).getBrightness(), 0.0f) << "the plate is solid";
 
     button.setToggleState (true, juce::dontSendNotification);
@@ -127,22 +133,35 @@ TEST (MenuRows, PictureAndTextRowsLayOutAsTheirRowsAsk)
 TEST (StatusLine, TextsStayAboutFiveSecondsProgressClampsAndMetersDecay)
 {
     HL_LookAndFeel lf;
-    PX_Progressbar bar (0.1f, true);
-    bar.setLookAndFeel (&lf);
-    bar.setBounds (0, 0, 887, 18);
+    PX_Progressbar bar (0.1f, true), clamped (0.1f, true);
+    const auto picture = [] (PX_Progressbar& line) { return line.createComponentSnapshot (line.getLocalBounds()); };
+
+    for (auto* line : { &bar, &clamped })
+    {
+        line->setLookAndFeel (&lf);
+        line->setBounds (0, 0, 887, 18);
+    }
+    const auto blank = picture (bar);
 
     bar.textMessageCallback ({});
-    EXPECT_TRUE (bar.isTicking()) << "an empty text still starts the timer";
-    EXPECT_TRUE (bar.getText().isEmpty());
+    bar.timerCallback();
+    EXPECT_EQ (testHelpers::differingPixels (picture (bar), blank), 0) << "an empty text shows nothing";
 
+    // A progress past the end shows as the end.
     bar.textMessageCallback ("Download Single program(s)...");
     bar.doubleValueMessageCallback (1.5);
     bar.midiActivityMessageCallback (1.0f, 0.0f, {});
     bar.timerCallback();
-    EXPECT_FLOAT_EQ (bar.getOutputPath().getBounds().getRight(), bar.getTextArea().getRight());
+    clamped.textMessageCallback ("Download Single program(s)...");
+    clamped.doubleValueMessageCallback (1.0);
+    clamped.midiActivityMessageCallback (1.0f, 0.0f, {});
+    clamped.timerCallback();
+    EXPECT_GT (testHelpers::differingPixels (picture (bar), blank), 100);
+    EXPECT_EQ (testHelpers::differingPixels (picture (bar), picture (clamped)), 0);
 
+    // The text, the progress and the meter's level are gone after about five seconds.
     int ticks = 1;
-    while (bar.getText().isNotEmpty() && ticks < 200)
+    while (testHelpers::differingPixels (picture (bar), blank) > 0 && ticks < 200)
     {
         bar.timerCallback();
         ++ticks;
@@ -150,13 +169,13 @@ TEST (StatusLine, TextsStayAboutFiveSecondsProgressClampsAndMetersDecay)
             bar.doubleValueMessageCallback (0.5);   // progress alone keeps the period running
     }
     EXPECT_EQ (ticks, 102);
-    EXPECT_EQ (bar.getProgress(), 0.0);
-    EXPECT_FLOAT_EQ (bar.getMeterIn()->level, 0.0f);
 
     bar.doubleValueMessageCallback (-0.5);
     bar.timerCallback();
-    EXPECT_TRUE (bar.getOutputPath().isEmpty()) << "a negative progress draws neither bar nor percentage";
-    bar.setLookAndFeel (nullptr);
+    EXPECT_EQ (testHelpers::differingPixels (picture (bar), blank), 0) << "a negative progress draws neither bar nor percentage";
+
+    for (auto* line : { &bar, &clamped })
+        line->setLookAndFeel (nullptr);
 }
 
 TEST (TextFields, DropsOnlyFromRegisteredSourcesAreAccepted)
@@ -181,10 +200,11 @@ TEST (TextFields, DropsOnlyFromRegisteredSourcesAreAccepted)
     } listener;
     field.addChangeListener (&listener);
     field.setText ("abc");
+    field.setSize (120, 20);
     field.itemDragEnter (fromRegistered);
-    EXPECT_FALSE (field.getHighlightedRegion().isEmpty());
+    EXPECT_TRUE (showsMark (field, true));
     field.itemDragExit (fromRegistered);
-    EXPECT_TRUE (field.getHighlightedRegion().isEmpty());
+    EXPECT_TRUE (showsMark (field, false));
     runMessageLoopFor (10);
     EXPECT_EQ (listener.count, 0);
 

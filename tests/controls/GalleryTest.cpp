@@ -2,6 +2,7 @@
 // (tests/gallery/ beside the test program), with the checks that pixels can make.
 
 #include <JuceHeader.h>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include "controls/values/PX_ControlSubLabel.h"
 #include "controls/values/PX_Slider.h"
 #include "controls/values/PX_TextEditor.h"
+#include "controls/values/PX_HorizontalMeter.h"
+#include "support/ComponentLookup.h"
 #include "support/TestHelpers.h"
 
 namespace
@@ -144,7 +147,6 @@ namespace
             status.reset (new PX_Progressbar (0.1f, true));
             addAndMakeVisible (*status);
             status->setBounds (10, 270, 600, 18);
-            status->setFont (lf.getFont (1));
             status->setBackgroundColour (lf.findColour (9));
             status->setForegroundColour (lf.findColour (10));
             status->setMeterColour (lf.findColour (10));
@@ -284,22 +286,37 @@ TEST (Gallery, EveryControlInEveryThemeIsPaintedAndChecked)
             EXPECT_GT (checkedPixels, 10);
         }
 
-        // the status line's text fits its area and its meters show their levels
-        EXPECT_TRUE (sheet.status->getTextArea().expanded (0.5f).contains (
-            sheet.status->getOutputPath().getBounds().getIntersection (sheet.status->getTextArea().expanded (0.5f))));
-        EXPECT_LE (sheet.status->getOutputPath().getBounds().getRight(), sheet.status->getTextArea().getRight() + 0.5f);
-
-        // its text stands out from what lies under it: the text's pixels differ clearly in brightness
+        // the status line's text and progress stay right of its meters, and stand out from what
+        // lies under them: the pixels they change differ clearly in brightness
         {
-            auto drawn = snapshot (*sheet.status);
-            const auto under = sheet.status->getTextBackground();
-            const auto& path = sheet.status->getOutputPath();
-            const auto area = path.getBounds().getIntersection (sheet.status->getTextArea()).toNearestInt();
+            auto& status = *sheet.status;
+            const auto drawn = snapshot (status);
+            const auto picture = status.getImage();
+            const auto meters = componentLookup::findAll<PX_HorizontalMeter> (status);
+            ASSERT_EQ (meters.size(), 2u);
+            const int metersRight = juce::jmax (meters[0]->getRight(), meters[1]->getRight());
+            const auto onMeter = [&meters] (int x, int y) {
+                return std::any_of (meters.begin(), meters.end(), [x, y] (auto* m) { return m->getBounds().contains (x, y); });
+            };
+            const auto same = [] (juce::Colour a, juce::Colour b) {
+                return std::abs (a.getRed() - b.getRed()) <= 8 && std::abs (a.getGreen() - b.getGreen()) <= 8
+                       && std::abs (a.getBlue() - b.getBlue()) <= 8;
+            };
+            const auto under = status.getTextBackground();
+            int written = 0, besideMeters = 0;
             float strongest = 0.0f;
-            for (int y = area.getY(); y < area.getBottom(); ++y)
-                for (int x = area.getX(); x < area.getRight(); ++x)
-                    strongest = juce::jmax (strongest, std::abs (drawn.getPixelAt (x, y).getPerceivedBrightness()
-                                                                 - under.getPerceivedBrightness()));
+            for (int y = 0; y < drawn.getHeight(); ++y)
+                for (int x = 0; x < drawn.getWidth(); ++x)
+                {
+                    if (onMeter (x, y) || same (drawn.getPixelAt (x, y), picture.getPixelAt (x, y)))
+                        continue;
+
+                    ++written;
+                    besideMeters += x < metersRight ? 1 : 0;
+                    strongest = juce::jmax (strongest, std::abs (drawn.getPixelAt (x, y).getPerceivedBrightness() - under.getPerceivedBrightness()));
+                }
+            EXPECT_GT (written, 50) << "the text and the progress are drawn";
+            EXPECT_EQ (besideMeters, 0) << "nothing of them reaches into the meters' column";
             EXPECT_GE (strongest, 0.4f) << "the status text merges with its background";
         }
 

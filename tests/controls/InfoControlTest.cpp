@@ -1,6 +1,8 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "controls/InfoRows.h"
+#include "controls/TextFieldMark.h"
 #include "controls/display/PX_InfoControl.h"
 #include "controls/display/PX_QuickTipsControl.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
@@ -37,10 +39,9 @@ TEST (InfoControl, RowsIgnoreRowsOutsideThePanelAndUnchangedTexts)
 {
     PX_InfoControl panel (2);
     panel.setSize (300, 40);
-    EXPECT_EQ (panel.getRowEditor (0)->getBounds(), juce::Rectangle<int> (0, 0, 300, 20));
-    EXPECT_EQ (panel.getRowEditor (1)->getBounds(), juce::Rectangle<int> (0, 20, 300, 20));
-    EXPECT_EQ (panel.getRowEditor (0)->getName(), juce::String ("TextEditor"));
-    EXPECT_TRUE (panel.getRowEditor (0)->isReadOnly());
+    EXPECT_EQ (infoRows (panel)[0]->getBounds(), juce::Rectangle<int> (0, 0, 300, 20));
+    EXPECT_EQ (infoRows (panel)[1]->getBounds(), juce::Rectangle<int> (0, 20, 300, 20));
+    EXPECT_EQ (infoRows (panel)[0]->getName(), juce::String ("TextEditor"));
 
     for (int row : { -1, 2, 1000 })
     {
@@ -50,16 +51,16 @@ TEST (InfoControl, RowsIgnoreRowsOutsideThePanelAndUnchangedTexts)
         panel.setRowButtonVisible (row, true);
         panel.setLabelHelptextIndex (row, 45);
     }
-    EXPECT_EQ (panel.getLabelText (0), juce::String());
+    EXPECT_EQ (infoRowText (panel, 0), juce::String());
 
     TextChanges changes;
-    panel.getRowEditor (0)->addListener (&changes);
+    infoRows (panel)[0]->addListener (&changes);
     panel.setLabelText (0, "Session: *Live Set");
     panel.setLabelText (0, "Session: *Live Set");
     ProcessorHarness::pump (20);
-    EXPECT_EQ (panel.getLabelText (0), juce::String ("Session: *Live Set"));
+    EXPECT_EQ (infoRowText (panel, 0), juce::String ("Session: *Live Set"));
     EXPECT_EQ (changes.count, 0) << "a row's text is set without a change notice";
-    panel.getRowEditor (0)->removeListener (&changes);
+    infoRows (panel)[0]->removeListener (&changes);
 }
 
 TEST (InfoControl, AVisibleRowButtonNarrowsTheText)
@@ -69,7 +70,7 @@ TEST (InfoControl, AVisibleRowButtonNarrowsTheText)
     panel.setButtonText (0, "Save Session");
 
     panel.setRowButtonVisible (0, true);
-    EXPECT_EQ (panel.getRowEditor (0)->getWidth(), 160);
+    EXPECT_EQ (infoRows (panel)[0]->getWidth(), 160);
     auto* button = panel.getRowButton (0);
     ASSERT_NE (button, nullptr);
     EXPECT_TRUE (button->isVisible());
@@ -77,7 +78,7 @@ TEST (InfoControl, AVisibleRowButtonNarrowsTheText)
     EXPECT_EQ (button->getButtonText(), juce::String ("Save Session"));
 
     panel.setRowButtonVisible (0, false);
-    EXPECT_EQ (panel.getRowEditor (0)->getWidth(), 200);
+    EXPECT_EQ (infoRows (panel)[0]->getWidth(), 200);
     EXPECT_FALSE (button->isVisible());
 }
 
@@ -86,7 +87,7 @@ TEST (InfoControl, RowsAcceptDropsOnlyFromRegisteredSources)
     PX_InfoControl panel (1);
     panel.setSize (200, 20);
     panel.setLabelText (0, "Ref: Drop Single patch to compare...");
-    auto& row = *panel.getRowEditor (0);
+    auto& row = *infoRows (panel)[0];
     juce::Component registered, stranger;
     ChangeCount drops;
     row.juce::ChangeBroadcaster::addChangeListener (&drops);
@@ -99,9 +100,9 @@ TEST (InfoControl, RowsAcceptDropsOnlyFromRegisteredSources)
     EXPECT_FALSE (row.isInterestedInDragSource (dragFrom (stranger)));
 
     row.itemDragEnter (dragFrom (registered));
-    EXPECT_FALSE (row.getHighlightedRegion().isEmpty()) << "the field marks itself as the place of the drop";
+    EXPECT_TRUE (showsMark (row, true)) << "the field marks itself as the place of the drop";
     row.itemDragExit (dragFrom (registered));
-    EXPECT_TRUE (row.getHighlightedRegion().isEmpty());
+    EXPECT_TRUE (showsMark (row, false));
     ProcessorHarness::pump (20);
     EXPECT_EQ (drops.count, 0);
 
@@ -119,7 +120,7 @@ TEST (QuickTips, ShowsAtMostOneNewHelpTextPerHalfSecond)
     juce::uint32 now = 10000;
     tips.setMillisecondCounter ([&] { return now; });
 
-    const auto shown = [&] { return tips.getLabelText (0); };
+    const auto shown = [&] { return infoRowText (tips, 0); };
     const auto text = [&] (int id) { return texts.getIndexedText (id).replace ("\r", "\n"); };
     EXPECT_EQ (shown(), text (0));
 
@@ -149,9 +150,9 @@ TEST (QuickTips, HoveringARowWithAHelpIndexReachesTheTips)
     PX_InfoControl sessionName (1);
     sessionName.setLabelHelptextIndex (0, 46);
     sessionName.addHelpIndexListener (&tips);
-    sessionName.getRowEditor (0)->sendHelpTextIndex();
+    infoRows (sessionName)[0]->sendHelpTextIndex();
 
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return tips.getLabelText (0).startsWith ("SESSION NAME:"); }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return infoRowText (tips, 0).startsWith ("SESSION NAME:"); }));
     sessionName.removeHelpIndexListener (&tips);
 }
 
@@ -173,7 +174,7 @@ TEST (SingleReferenceControl, ADroppedSingleOrPartBecomesTheReference)
     reference.setIsDropTarget (0, true);
     for (auto* box : { &singles, &parts, &other })
         reference.addDropSourceComponent (0, box);
-    auto& row = *reference.getRowEditor (0);
+    auto& row = *infoRows (reference)[0];
 
     singles.selectRow (7);
     row.itemDropped (dragFrom (singles));

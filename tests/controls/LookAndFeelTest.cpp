@@ -4,6 +4,7 @@
 
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "resources/HL_Resources.h"
+#include "support/TestHelpers.h"
 
 TEST (LookAndFeel, FontsAreTheCarriedFaceBoldForIdsOneFourAndFive)
 {
@@ -203,13 +204,35 @@ TEST (LookAndFeel, FolderIconIsMirroredWithinItsHeight)
     HL_LookAndFeel lf;
     juce::Path stored;
     stored.loadPathFromData (Resources1::iconFolder, (size_t) Resources1::iconFolderSize);
-
-    const auto storedBounds = stored.getBounds();
-    const auto flipped = lf.getFolderIcon().getBounds();
     EXPECT_FALSE (stored.isEmpty());
-    EXPECT_NEAR (flipped.getY(), storedBounds.getHeight() - storedBounds.getBottom(), 0.01f);
-    EXPECT_NEAR (flipped.getHeight(), storedBounds.getHeight(), 0.01f);
-    EXPECT_FALSE (lf.getFileIcon().isEmpty());
+
+    // The icon as a file browser row shows it, at the row's left end, and the stored path
+    // drawn there as it is and upside down.
+    constexpr int width = 300, height = 40;
+    const juce::Rectangle<int> iconArea (0, 0, height, height);
+    const auto row = [&] (bool isFolder) {
+        juce::Image image (juce::Image::ARGB, width, height, true);
+        juce::Graphics g (image);
+        lf.drawFileListRow (g, width, height, juce::File ("/tmp/x.syx"), isFolder, false, 0);
+        return image.getClippedImage (iconArea);
+    };
+    const auto fitted = [&] (juce::Path icon) {
+        icon.applyTransform (icon.getTransformToScaleToFit (0.09f * height, 0.01f * height, 0.9f * height, 0.9f * height, true));
+        icon.setUsingNonZeroWinding (false);
+        juce::Image image (juce::Image::ARGB, width, height, true);
+        juce::Graphics g (image);
+        g.setColour (lf.findColour (ThemeColourId::foreground));
+        g.fillPath (icon);
+        return image.getClippedImage (iconArea);
+    };
+    auto mirrored = stored;
+    mirrored.applyTransform (juce::AffineTransform::verticalFlip (stored.getBounds().getHeight()));
+
+    const auto folder = row (true);
+    EXPECT_LT (testHelpers::differingPixels (folder, fitted (mirrored), 8), 10);
+    EXPECT_GT (testHelpers::differingPixels (folder, fitted (stored), 8), 50) << "the stored path stands upside down";
+    EXPECT_GT (testHelpers::differingPixels (row (false), folder), 50) << "files show an icon of their own";
+    EXPECT_GT (testHelpers::differingPixels (row (false), juce::Image (juce::Image::ARGB, iconArea.getWidth(), height, true)), 50);
 
     juce::Path lock;
     lock.loadPathFromData (Resources1::iconLockPatch, 1169);

@@ -270,7 +270,14 @@ TEST (Slider, ControlsShareTheirFilmStrips)
 {
     HL_LookAndFeel lf;
     const auto entry = entryNamed ("OSC1 Shape");
-    const auto before = PX_FilmStripControl::getNumSharedStrips();
+    // Told when the knobs' shared strip is freed, without keeping it.
+    struct Freed : juce::ImagePixelData::Listener
+    {
+        void imageDataChanged (juce::ImagePixelData*) override {}
+        void imageDataBeingDeleted (juce::ImagePixelData*) override { freed = true; }
+        bool freed = false;
+    } strip;
+    juce::ImagePixelData* sharedPixels = nullptr;
     {
         std::vector<std::unique_ptr<PX_Slider>> knobs;
         for (int i = 0; i < 40; ++i)
@@ -279,7 +286,8 @@ TEST (Slider, ControlsShareTheirFilmStrips)
             knobs.back()->setBounds (0, 0, 36, 54);
         }
 
-        EXPECT_EQ (PX_FilmStripControl::getNumSharedStrips(), before + 1);
+        sharedPixels = knobs.front()->getFilmStrip().getPixelData();
+        sharedPixels->listeners.add (&strip);
         for (auto& k : knobs)
             EXPECT_EQ (k->getFilmStrip().getPixelData(), knobs.front()->getFilmStrip().getPixelData());
 
@@ -287,7 +295,15 @@ TEST (Slider, ControlsShareTheirFilmStrips)
         knobs.front()->setBounds (0, 0, 40, 60);
         EXPECT_EQ (knobs.front()->getFilmStrip().getPixelData(), lf.findImage (6).getPixelData());
     }
-    EXPECT_EQ (PX_FilmStripControl::getNumSharedStrips(), before);
+
+    // The knobs gone, the next knob that takes a strip (here at the strip's own size) lets go
+    // of theirs.
+    PX_Slider next (entry, lf, 3);
+    next.setBounds (0, 0, 40, 60);
+    EXPECT_TRUE (next.getFilmStrip().isValid());
+    EXPECT_TRUE (strip.freed) << "nothing keeps the old knobs' strip";
+    if (! strip.freed)
+        sharedPixels->listeners.remove (&strip);
 }
 
 TEST (Slider, DoubleClickValueOutsideTheRangeIsIgnored)

@@ -14,6 +14,7 @@
 #include "plugin/PX_AudioProcessor.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 #include "support/WindowInput.h"
 
@@ -54,7 +55,7 @@ struct BrowserWindowFixture
     PX_FileManager& model() { return ifc().getFileManager(); }
     PX_DirectoryList& listing() { return model().getDirectoryList(); }
     PX_FileManagerComponent& browser() { return *window->getFileManagerComponent(); }
-    PX_FileListComponent& files() { return browser().getFileList(); }
+    PX_FileListComponent& files() { return componentLookup::named<PX_FileListComponent> (browser(), "fileList"); }
     PX_ProgramManagerListBox& singles() { return *window->getProgramManagerListBox(); }
     PX_HL_FileReader& reader() { return ifc().getFileReader(); }
 
@@ -68,7 +69,7 @@ struct BrowserWindowFixture
     /** The file type's button clicked, then the browser taken to the folder. */
     testing::AssertionResult showType (const char* typeButton)
     {
-        auto* button = window->findButton (typeButton);
+        auto* button = componentLookup::findNamed<PX_ShapeButton> (*window, typeButton);
 
         if (button == nullptr)
             return testing::AssertionFailure() << "no button " << typeButton;

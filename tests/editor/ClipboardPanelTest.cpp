@@ -5,17 +5,20 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/PX_HLControls.h"
+#include "controls/MenuRowMark.h"
 #include "controls/buttons/PX_MenuItemComp.h"
 #include "controls/buttons/PX_ShapeButton.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "editor/WindowPictures.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
 #include "editor/panels/PX_ClipboardComponent.h"
 #include "editor/window/PX_BackgroundComposer.h"
 #include "librarian/clipboard/ClipboardGroups.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/clipboard/PX_ClipboardObjectContainer.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 #include "support/WindowInput.h"
 
@@ -104,12 +107,12 @@ TEST (ClipboardPanel, BuildsItsListAndButtonsAndLaysThemOut)
     EXPECT_EQ (list.getName(), "ClipboardManager");
     EXPECT_EQ (list.getModel(), &f.clipboard());
     EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (2, 30, 274, 506));
-    EXPECT_EQ (f.panel->getCategoryButton1().getBounds(), juce::Rectangle<int> (3, 3, 135, 20));
-    EXPECT_EQ (f.panel->getCategoryButton2().getBounds(), juce::Rectangle<int> (138, 3, 135, 20));
-    EXPECT_EQ (f.panel->getCategoryButton1().getName(), "btnProgramCat1");
-    EXPECT_EQ (f.panel->getCategoryButton1().getButtonText(), "Cat1:Off");
-    EXPECT_EQ (f.panel->getCategoryButton2().getButtonText(), "Cat2:Off");
-    EXPECT_EQ (f.panel->getCategoryButton1().rememberedCategory, 0);
+    EXPECT_EQ (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat1").getBounds(), juce::Rectangle<int> (3, 3, 135, 20));
+    EXPECT_EQ (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat2").getBounds(), juce::Rectangle<int> (138, 3, 135, 20));
+    EXPECT_EQ (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat1").getName(), "btnProgramCat1");
+    EXPECT_EQ (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat1").getButtonText(), "Cat1:Off");
+    EXPECT_EQ (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat2").getButtonText(), "Cat2:Off");
+    EXPECT_EQ (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat1").rememberedCategory, 0);
 
     // A panel shorter than the list's offset gives the list no negative height.
     f.panel->setSize (280, 20);
@@ -136,7 +139,7 @@ TEST (ClipboardPanel, ChoosingACategoryFiltersTheProgramsAndAClickTogglesTheFilt
     f.showOnScreen();
     f.addGroup ("Mixed", { 2, 3, 2 });    // rows: header, 3 programs
     f.addGroup ("Other", { 5 });          // newest first: header, 1 program, then Mixed
-    auto& cat1 = f.panel->getCategoryButton1();
+    auto& cat1 = componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat1");
     const auto& categories = f.harness.processor().getControls().getValueNameList (0);
 
     // The third listed category (index 2), chosen on the screen.
@@ -171,9 +174,9 @@ TEST (ClipboardPanel, ChoosingACategoryFiltersTheProgramsAndAClickTogglesTheFilt
     EXPECT_FALSE (f.clipboard().isCategory1On());
 
     // The second button drives the second filter only.
-    ASSERT_TRUE (f.chooseCategory (f.panel->getCategoryButton2(), categories[5].text));
+    ASSERT_TRUE (f.chooseCategory (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat2"), categories[5].text));
     EXPECT_EQ (f.clipboard().getCategory2(), 5);
-    EXPECT_EQ (f.panel->getCategoryButton2().getButtonText(), "Cat2:" + categories[5].text);
+    EXPECT_EQ (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat2").getButtonText(), "Cat2:" + categories[5].text);
     EXPECT_FALSE (f.clipboard().isCategory1On());
 
     // An id outside the menu's rows changes and remembers nothing (the handler alone: no
@@ -188,13 +191,13 @@ TEST (ClipboardPanel, TheMenuOffersTheGenerationsCategoriesAndMarksTheCurrentFil
     ClipboardPanelFixture f;
     const auto& categories = f.harness.processor().getControls().getValueNameList (0);
     ASSERT_EQ (categories.size(), 22);
-    auto& cat1 = f.panel->getCategoryButton1();
+    auto& cat1 = componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat1");
 
     auto all = f.panel->createCategoryMenu (cat1);
     EXPECT_EQ (f.itemIds (all).size(), 22u);
     for (int id = 1; id <= 22; ++id)
         ASSERT_NE (f.rowOf (all, id), nullptr) << id;
-    EXPECT_FALSE (f.rowOf (all, 1)->hasMarker()) << "no row marked while the filter is off";
+    EXPECT_FALSE (marked (*f.rowOf (all, 1))) << "no row marked while the filter is off";
 
     f.harness.processor().getSettings().setSynthType (0, false);
     auto fewer = f.panel->createCategoryMenu (cat1);
@@ -207,10 +210,10 @@ TEST (ClipboardPanel, TheMenuOffersTheGenerationsCategoriesAndMarksTheCurrentFil
 
     f.showOnScreen();
     ASSERT_TRUE (f.chooseCategory (cat1, categories[3].text));
-    auto marked = f.panel->createCategoryMenu (cat1);
-    EXPECT_TRUE (f.rowOf (marked, 4)->hasMarker());
-    EXPECT_FALSE (f.rowOf (marked, 3)->hasMarker());
-    EXPECT_FALSE (f.rowOf (f.panel->createCategoryMenu (f.panel->getCategoryButton2()), 4)->hasMarker());
+    auto withMark = f.panel->createCategoryMenu (cat1);
+    EXPECT_TRUE (marked (*f.rowOf (withMark, 4)));
+    EXPECT_FALSE (marked (*f.rowOf (withMark, 3)));
+    EXPECT_FALSE (marked (*f.rowOf (f.panel->createCategoryMenu (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat2")), 4)));
 }
 
 TEST (ClipboardPanel, OnlyARightOrCtrlPressOnAnEnabledButtonOpensTheMenu)
@@ -225,8 +228,8 @@ TEST (ClipboardPanel, OnlyARightOrCtrlPressOnAnEnabledButtonOpensTheMenu)
     ProcessorHarness harness;
     RecordingPanel panel (harness.processor(), harness.manager(), harness.processor().getDialogHandler(), harness.manager().getHLLookAndFeel());
     panel.setBounds (0, 0, 280, 540);
-    auto& cat1 = panel.getCategoryButton1();
-    auto& cat2 = panel.getCategoryButton2();
+    auto& cat1 = componentLookup::named<PX_ShapeButton> (panel, "btnProgramCat1");
+    auto& cat2 = componentLookup::named<PX_ShapeButton> (panel, "btnProgramCat2");
 
     auto press = [] (juce::Component& target, juce::ModifierKeys mods) {
         auto source = juce::Desktop::getInstance().getMainMouseSource();
@@ -259,7 +262,7 @@ TEST (ClipboardPanel, GalleryWithGroupsAndAFilterInTwoThemes)
     for (int theme : { 0, 7 })
     {
         lf.setColourTheme (theme);
-        const auto background = PX_BackgroundComposer::renderForSize (lf, 0);
+        const auto background = windowPictures::backgroundForSize (lf, 0);
         f.panel->setImage (background.getClippedImage ({ 912, 176, 280, 540 }));
         f.panel->getListBox().setLookAndFeel (&lf);
         f.panel->getListBox().updateContent();
@@ -276,7 +279,7 @@ TEST (ClipboardPanel, GalleryWithGroupsAndAFilterInTwoThemes)
 
         // The buttons sit on their own piece of the panel's picture.
         EXPECT_EQ (picture.getPixelAt (1, 300), background.getPixelAt (913, 476));
-        f.panel->categoryMenuItemChosen (f.panel->getCategoryButton1(), 5);
+        f.panel->categoryMenuItemChosen (componentLookup::named<PX_ShapeButton> (*f.panel, "btnProgramCat1"), 5);
     }
 
     f.panel->getListBox().setLookAndFeel (nullptr);

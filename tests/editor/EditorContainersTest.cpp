@@ -6,6 +6,7 @@
 
 #include "editor/window/HL_EditPageArray.h"
 #include "editor/window/PX_ComponentArray.h"
+#include "pages/PageControls.h"
 #include "pages/edit/HL_EditPage_DelRev.h"
 #include "pages/edit/HL_EditPage_DelRev_Multi.h"
 #include "pages/edit/HL_EditPage_Filter.h"
@@ -177,7 +178,7 @@ namespace
         /** A parameter number that the first page holds and the second does not (or does). */
         int controlOn (int key, int alsoOn = -1, int notOn = -1)
         {
-            for (const auto& entry : page (key).getControlMap())
+            for (const auto& entry : pageControls (page (key)))
             {
                 const auto c = entry.first;
                 if ((alsoOn < 0 || page (alsoOn).findControl (c) != nullptr)
@@ -216,8 +217,8 @@ TEST (EditPageArray, AControlMovedOnTheSynthesizerShowsItsPage)
     // A Multi controller for a part whose channel strip holds the control: the Multi page.
     auto* strip = dynamic_cast<HL_EditPage_Multi&> (f.page (10)).getChannelStrip (3);
     ASSERT_NE (strip, nullptr);
-    ASSERT_FALSE (strip->getControlMap().empty());
-    const int stripControl = strip->getControlMap().begin()->first;
+    ASSERT_FALSE (pageControls (*strip).empty());
+    const int stripControl = pageControls (*strip).begin()->first;
     f.area.controllerMessageCallback (stripControl, 0, 114);   // no part: nothing
     EXPECT_EQ (f.area.getIndexOfVisibleEditPage(), 8);
     f.area.controllerMessageCallback (stripControl, 3, 114);
@@ -256,7 +257,7 @@ TEST (EditPageArray, RefreshSkipsThePagesOfTheOtherModes)
     area.reverseControlScrolling (true);
     area.setSliderDragStyle (2);
     for (auto* page : { single, multi, osc })
-        for (const auto& entry : page->getControlMap())
+        for (const auto& entry : pageControls (*page))
         {
             EXPECT_TRUE (entry.second->isScrollingReversed());
             EXPECT_EQ (entry.second->getMouseDragStyle(), 2);

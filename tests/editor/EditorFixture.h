@@ -7,6 +7,7 @@
 #include "core/programs/PX_SettingsState.h"
 #include "editor/window/PX_Editor.h"
 #include "plugin/PX_AudioProcessor.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 
 /** An instance with its window open the way a host opens it (createEditorIfNeeded) and
@@ -50,7 +51,7 @@ struct EditorFixture
 
     PX_ShapeButton& button (const juce::String& name)
     {
-        auto* b = window->findButton (name);
+        auto* b = componentLookup::findNamed<PX_ShapeButton> (*window, name);
         EXPECT_NE (b, nullptr) << name;
         return *b;
     }

@@ -5,6 +5,7 @@
 
 #include "controls/buttons/PX_ShapeButton.h"
 #include "controls/display/PX_InfoControl.h"
+#include "controls/display/PX_MidiKeyboardComp.h"
 #include "controls/display/PX_Progressbar.h"
 #include "controls/display/PX_QuickTipsControl.h"
 #include "controls/values/HL_SingleReferenceControl.h"
@@ -14,6 +15,7 @@
 #include "editor/window/HL_EditPageArray.h"
 #include "editor/window/PX_ComponentArray.h"
 #include "pages/base/HL_EditPage.h"
+#include "support/ComponentLookup.h"
 
 TEST (EditorLayout, BuildsEveryButtonWithItsCaptionAndTheSingleEditPages)
 {
@@ -86,8 +88,9 @@ TEST (EditorLayout, PlacesItsChildrenAtEachWindowSize)
         EXPECT_EQ (w.getPanelArea().getBounds(), juce::Rectangle<int> (912, 176, 280, c.areaHeight));
         EXPECT_EQ (w.getPageArea().getBounds(), juce::Rectangle<int> (290, 176, 616, c.areaHeight));
         EXPECT_EQ (w.getProgramManagerListBox()->getHeight(), c.listHeight);
-        EXPECT_EQ (w.getKeyboardBounds(), juce::Rectangle<int> (290, c.height - 70, 900, 66));
-        EXPECT_EQ (w.isKeyboardShown(), c.keyboard);
+        auto& keyboard = componentLookup::first<PX_MidiKeyboardComp> (w);
+        EXPECT_EQ (keyboard.getBounds(), juce::Rectangle<int> (290, c.height - 70, 900, 66));
+        EXPECT_EQ (keyboard.isVisible(), c.keyboard);
         EXPECT_EQ (w.getTransposeKnob().isVisible(), c.keyboard);
 
         if (c.keyboard)

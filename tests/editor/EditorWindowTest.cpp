@@ -15,10 +15,12 @@
 #include "editor/window/HL_EditPageArray.h"
 #include "editor/window/PX_Editor.h"
 #include "librarian/undo/PX_UndoCore.h"
+#include "pages/PageControls.h"
 #include "pages/base/HL_EditPage.h"
 #include "services/dialogs/DialogComponent.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/ComponentLookup.h"
 #include "support/TestControls.h"
 #include "support/WindowInput.h"
 
@@ -119,16 +121,16 @@ TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
     ASSERT_TRUE (f.waitForJobs (20000));
 
     // A wheel notch on a knob of the Osc page: its controller reaches the synthesizer.
-    ASSERT_TRUE (input.click (*w.findButton ("btnOsc")));
+    ASSERT_TRUE (input.click (componentLookup::named<PX_ShapeButton> (w, "btnOsc")));
     auto* osc = dynamic_cast<HL_EditPage*> (w.getPageArea().getViewedComponent());
     ASSERT_NE (osc, nullptr);
     ASSERT_EQ (osc->getEditPageId(), 0);
     PX_Slider* knob = nullptr;
-    for (const auto& [index, control] : osc->getControlMap())
+    for (const auto& [index, control] : pageControls (*osc))
         if (control->isShowing() && control->isEnabled() && control->getSubControlType() == 0
             && control->getMidiMaximum() - control->getMidiOffset() > 4 && control->getMidiValue() + 3 <= control->getMidiMaximum())
         {
-            knob = control.get();
+            knob = control;
             break;
         }
     ASSERT_NE (knob, nullptr);
@@ -146,7 +148,7 @@ TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
     // Undo through the window's button brings the old value back to the knob, once the
     // turn is an entry of the history (it becomes one once the knob rests).
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return undo.getNumUndoActions (5) > entriesBefore; }, 5000));
-    ASSERT_TRUE (input.click (*w.findButton ("btnUndo")));
+    ASSERT_TRUE (input.click (componentLookup::named<PX_ShapeButton> (w, "btnUndo")));
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() == before; }, 5000))
         << "value after undo " << knob->getMidiValue() << ", turned to " << turned;
 
@@ -162,7 +164,7 @@ TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (7).getName() == "Window Pad"; }, 5000));
 
     // MultiSingle mode, then row 7 dragged onto the first part of the Multipart list.
-    ASSERT_TRUE (input.click (*w.findButton ("btnMultiSingleMode")));
+    ASSERT_TRUE (input.click (componentLookup::named<PX_ShapeButton> (w, "btnMultiSingleMode")));
     ASSERT_EQ (f.app().getEditMode(), 2);
     auto* parts = w.getPartManagerListBox();
     ASSERT_NE (parts, nullptr);
@@ -235,7 +237,7 @@ namespace
 
         PX_Slider* filterKnob (int control)
         {
-            click (*window->findButton ("btnFilter"));
+            click (componentLookup::named<PX_ShapeButton> (*window, "btnFilter"));
             auto* filter = dynamic_cast<HL_EditPage*> (window->getPageArea().getViewedComponent());
             if (filter == nullptr || filter->getEditPageId() != 3)
                 return nullptr;
@@ -290,7 +292,7 @@ TEST (FirstStart, TheWindowShowsRealValuesAndTheFirstWheelTurnIsSentAndUndoable)
     // brings the fresh value back.
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { f.undoClock += 100; return undo.getNumUndoActions (0) > entriesBefore; }));
     EXPECT_EQ (undo.getNumUndoActions (0), entriesBefore + 1);
-    f.click (*f.window->findButton ("btnUndo"));
+    f.click (componentLookup::named<PX_ShapeButton> (*f.window, "btnUndo"));
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() == fresh; }))
         << "value after undo " << knob->getMidiValue();
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return single.getParameter (cutoff) == fresh; }));

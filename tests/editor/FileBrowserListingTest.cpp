@@ -22,6 +22,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "platform/PX_FolderReader.h"
 #include "services/dialogs/PX_InfoBox.h"
+#include "support/ComponentLookup.h"
 #include "support/WindowSystemSync.h"
 
 namespace
@@ -85,7 +86,7 @@ namespace
         {
             return ProcessorHarness::pumpUntil ([&] {
                 return model().getCurrentFolder() == shown && ! listing().isStillLoading()
-                       && browser().getPathLabel().getText() == shown.getFullPathName()
+                       && componentLookup::named<juce::Label> (browser(), "lblCurrentPath").getText() == shown.getFullPathName()
                        && files().getNumRows() == listing().getNumFiles();
             });
         }
@@ -195,11 +196,11 @@ TEST (FileBrowserListing, AFolderLeftWhileItIsReadNeverShowsItsRows)
     ListingGate gate (w.listing());
     ASSERT_TRUE (w.input.doubleClick (w.files(), w.rowCentre ("first")));
     ASSERT_EQ (gate.waitForNext(), first);
-    EXPECT_EQ (w.browser().getPathLabel().getText(), first.getFullPathName());
+    EXPECT_EQ (componentLookup::named<juce::Label> (w.browser(), "lblCurrentPath").getText(), first.getFullPathName());
     EXPECT_EQ (w.files().getNumRows(), 0) << "the folder left takes its rows with it";
 
     // Up again while "first" is still being read.
-    ASSERT_TRUE (w.input.click (w.browser().getFolderUpButton()));
+    ASSERT_TRUE (w.input.click (componentLookup::named<PX_ShapeButton> (w.browser(), "btnFolderUp")));
     gate.release();
     ASSERT_EQ (gate.waitForNext(), w.tree);
     ProcessorHarness::pump();   // whatever the listing of "first" handed over arrives
@@ -232,7 +233,7 @@ TEST (FileBrowserListing, AFileTypeChosenWhileAFolderIsReadListsOnlyThatType)
     ASSERT_TRUE (w.input.doubleClick (w.files(), w.rowCentre ("first")));
     ASSERT_EQ (gate.waitForNext(), first);
 
-    auto* sysExButton = w.window->findButton ("btnShowSysEx");
+    auto* sysExButton = componentLookup::findNamed<PX_ShapeButton> (*w.window, "btnShowSysEx");
     ASSERT_NE (sysExButton, nullptr);
     ASSERT_TRUE (w.input.click (*sysExButton));
     ASSERT_EQ (w.harness.manager().getActiveFileFilterId(), listingSysExType);
@@ -259,7 +260,7 @@ TEST (FileBrowserListing, ANewListingWithAsManyRowsIsPaintedAtOnce)
     for (auto* n : { "alpha.syx", "beta.syx", "gamma.syx" })
         w.tree.getChildFile (n).replaceWithText ("x");
     ASSERT_TRUE (w.show (w.tree, listingSysExType));
-    auto* sysExButton = w.window->findButton ("btnShowSysEx");
+    auto* sysExButton = componentLookup::findNamed<PX_ShapeButton> (*w.window, "btnShowSysEx");
     ASSERT_NE (sysExButton, nullptr);
     ASSERT_TRUE (w.input.click (*sysExButton));
     ASSERT_TRUE (w.listsExactly ({ "alpha.syx", "beta.syx", "gamma.syx" }));
@@ -300,7 +301,7 @@ TEST (FileBrowserListing, ANameThatIsNotValidTextIsListedWithAStandInAndLoads)
             box = dynamic_cast<PX_InfoBox*> (w.ifc().getDialogHandler().getDialogComponent());
             return box != nullptr && box->isShowing();
         }));
-        EXPECT_TRUE (box->getInfoText().startsWith (start)) << box->getInfoText();
+        EXPECT_TRUE (componentLookup::named<juce::Label> (*box, "Info").getText().startsWith (start)) << componentLookup::named<juce::Label> (*box, "Info").getText();
         ASSERT_TRUE (w.input.click (*box->getOkButton()));
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
     };
@@ -317,8 +318,8 @@ TEST (FileBrowserListing, ANameThatIsNotValidTextIsListedWithAStandInAndLoads)
     // would make beside it under the escaped name.
     ASSERT_TRUE (w.input.doubleClick (w.files(), w.rowCentre (demos)));
     ASSERT_TRUE (w.settledOn (PX_FolderReader::childOf (w.tree, demos)));
-    EXPECT_EQ (w.browser().getPathLabel().getText(), PX_FolderReader::childOf (w.tree, demos).getFullPathName());
-    ASSERT_TRUE (w.input.click (w.browser().getCreateFolderButton()));
+    EXPECT_EQ (componentLookup::named<juce::Label> (w.browser(), "lblCurrentPath").getText(), PX_FolderReader::childOf (w.tree, demos).getFullPathName());
+    ASSERT_TRUE (w.input.click (componentLookup::named<PX_ShapeButton> (w.browser(), "btnCreateFolder")));
     expectRefusal ("No folder can be created here");
     int folders = 0;
     PX_FolderReader::read (w.tree, [&] (PX_FolderReader::Entry&& e) { folders += e.isFolder ? 1 : 0; return true; });
@@ -357,9 +358,9 @@ TEST (FileBrowserListing, AFifoIsRefusedAtOnceAndTheNextLoadWorks)
     PX_Dialog* dialog = nullptr;
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
         dialog = dynamic_cast<PX_Dialog*> (w.reader().getListener().getDialog());
-        return ! w.reader().isRunning() && dialog != nullptr && dialog->getInfoText().contains ("FIFO");
+        return ! w.reader().isRunning() && dialog != nullptr && componentLookup::named<juce::Label> (*dialog, "Info").getText().contains ("FIFO");
     })) << "the refusal is shown";
-    EXPECT_TRUE (dialog->getInfoText().startsWith ("x.syx - ")) << dialog->getInfoText();
+    EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().startsWith ("x.syx - ")) << componentLookup::named<juce::Label> (*dialog, "Info").getText();
     ASSERT_TRUE (w.input.click (*dialog->getCancelButton()));
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
 

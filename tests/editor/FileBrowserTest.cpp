@@ -24,6 +24,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 #include "support/TestHelpers.h"
 #include "support/WindowInput.h"
@@ -100,14 +101,14 @@ protected:
 
     PX_AudioProcessor& ifc() { return harness.processor(); }
     PX_FileManager& model() { return ifc().getFileManager(); }
-    PX_FileListComponent& list() { return panel->getFileList(); }
+    PX_FileListComponent& list() { return componentLookup::named<PX_FileListComponent> (*panel, "fileList"); }
 
     /** Waits until the list shows the folder, read to the end. */
     void waitForFolder (const juce::File& folder)
     {
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
             return model().getCurrentFolder() == folder && ! model().getDirectoryList().isStillLoading()
-                   && panel->getPathLabel().getText() == folder.getFullPathName()
+                   && componentLookup::named<juce::Label> (*panel, "lblCurrentPath").getText() == folder.getFullPathName()
                    && list().getNumRows() == model().getDirectoryList().getNumFiles();
         }));
         ProcessorHarness::pump();
@@ -263,8 +264,8 @@ protected:
 TEST_F (FileBrowserTest, ListsTheFileTypeAndFiltersByTheSearchTextUntilTheTypeChanges)
 {
     showOnScreen();
-    auto& search = panel->getSearchBox();
-    auto& clear = panel->getClearSearchButton();
+    auto& search = componentLookup::named<PX_TextEditor> (*panel, "txtSearch");
+    auto& clear = componentLookup::named<PX_ShapeButton> (*panel, "btnClearSearch");
     const juce::StringArray all ({ "alpha", "beta", "Other", "xray.sng", "yankee.sng", "ZULU.SNG" });
     EXPECT_TRUE (listsEventually (all)) << listedNames().joinIntoString ("|");
     EXPECT_FALSE (clear.isEnabled());
@@ -295,7 +296,7 @@ TEST_F (FileBrowserTest, ListsTheFileTypeAndFiltersByTheSearchTextUntilTheTypeCh
     ASSERT_TRUE (input.type ("x"));
     EXPECT_TRUE (listsEventually ({ "xray.sng" })) << listedNames().joinIntoString ("|");
 
-    auto* showMulti = window->findButton ("btnShowMulti");
+    auto* showMulti = componentLookup::findNamed<PX_ShapeButton> (*window, "btnShowMulti");
     ASSERT_NE (showMulti, nullptr);
     ASSERT_TRUE (input.click (*showMulti));
     EXPECT_TRUE (listsEventually ({ "alpha", "beta", "multi.mul", "Other" })) << listedNames().joinIntoString ("|");
@@ -310,41 +311,41 @@ TEST_F (FileBrowserTest, FavouritesFolderUpAndSaveFavouritePath)
     panel->switchToFavourite (0, juce::sendNotificationSync);
     show (tree.getChildFile ("alpha"));
     EXPECT_EQ (window->getFavouriteFolderPath (0), tree.getChildFile ("alpha").getFullPathName());
-    click (panel->getFolderUpButton());
+    click (componentLookup::named<PX_ShapeButton> (*panel, "btnFolderUp"));
     waitForFolder (tree);
     EXPECT_EQ (window->getFavouriteFolderPath (0), tree.getFullPathName());
-    EXPECT_FALSE (panel->getSetPathButton().isEnabled());
+    EXPECT_FALSE (componentLookup::named<PX_ShapeButton> (*panel, "btnSetPath").isEnabled());
 
     // Favourite 3: going up enables saving, which stores the folder and disables it again.
     window->setFavouriteFolderPath (3, tree.getChildFile ("beta").getFullPathName());
-    click (panel->getFavouriteButton (3));
+    click (componentLookup::named<PX_ShapeButton> (*panel, "btnF3"));
     waitForFolder (tree.getChildFile ("beta"));
     EXPECT_EQ (harness.manager().getActiveFavouriteFolderId(), 3);
-    EXPECT_FALSE (panel->getSetPathButton().isEnabled());
+    EXPECT_FALSE (componentLookup::named<PX_ShapeButton> (*panel, "btnSetPath").isEnabled());
 
-    click (panel->getFolderUpButton());
+    click (componentLookup::named<PX_ShapeButton> (*panel, "btnFolderUp"));
     waitForFolder (tree);
-    EXPECT_TRUE (panel->getSetPathButton().isEnabled());
+    EXPECT_TRUE (componentLookup::named<PX_ShapeButton> (*panel, "btnSetPath").isEnabled());
 
     // Clicking "3" again (still on) shows its stored folder again.
-    click (panel->getFavouriteButton (3));
+    click (componentLookup::named<PX_ShapeButton> (*panel, "btnF3"));
     waitForFolder (tree.getChildFile ("beta"));
 
-    click (panel->getFolderUpButton());
+    click (componentLookup::named<PX_ShapeButton> (*panel, "btnFolderUp"));
     waitForFolder (tree);
-    click (panel->getSetPathButton());
+    click (componentLookup::named<PX_ShapeButton> (*panel, "btnSetPath"));
     EXPECT_EQ (window->getFavouriteFolderPath (3), tree.getFullPathName());
-    EXPECT_FALSE (panel->getSetPathButton().isEnabled());
+    EXPECT_FALSE (componentLookup::named<PX_ShapeButton> (*panel, "btnSetPath").isEnabled());
 
     // A path that differs only in letter case counts as the same folder.
     window->setFavouriteFolderPath (3, tree.getFullPathName().toUpperCase());
     show (tree.getChildFile ("Other"));
     show (tree);
-    EXPECT_FALSE (panel->getSetPathButton().isEnabled());
+    EXPECT_FALSE (componentLookup::named<PX_ShapeButton> (*panel, "btnSetPath").isEnabled());
 
     // Folder Up in the root folder stays there.
     show (juce::File ("/"));
-    click (panel->getFolderUpButton());
+    click (componentLookup::named<PX_ShapeButton> (*panel, "btnFolderUp"));
     ProcessorHarness::pump (50);
     EXPECT_EQ (model().getCurrentFolder(), juce::File ("/"));
 
@@ -370,12 +371,12 @@ TEST_F (FileBrowserTest, PathMenuListsRootsAndVisitedFolders)
 
     // A click on the path opens the menu; the visited folder is chosen by its path.
     showOnScreen();
-    ASSERT_TRUE (input.click (panel->getPathLabel()));
+    ASSERT_TRUE (input.click (componentLookup::named<PX_FileManagerComponent::PathLabel> (*panel, "lblCurrentPath")));
     ASSERT_TRUE (input.chooseFromMenu ({ tree.getChildFile ("alpha").getFullPathName() }));
     waitForFolder (tree.getChildFile ("alpha"));
 
     // Closed without a choice, the menu leaves the folder as it is.
-    ASSERT_TRUE (input.click (panel->getPathLabel()));
+    ASSERT_TRUE (input.click (componentLookup::named<PX_FileManagerComponent::PathLabel> (*panel, "lblCurrentPath")));
     ASSERT_TRUE (WindowInput::waitForMenu());
     ASSERT_TRUE (input.dismissMenu());
     ProcessorHarness::pump (0);
@@ -650,9 +651,9 @@ TEST_F (FileBrowserTest, HoverTextsReachTheStatusLine)
                                              juce::Time::getCurrentTime(), 0, false));
     };
 
-    enter (panel->getPathLabel());
-    enter (panel->getFavouriteButton (2));
-    enter (panel->getFolderUpButton()); // another button: nothing
+    enter (componentLookup::named<PX_FileManagerComponent::PathLabel> (*panel, "lblCurrentPath"));
+    enter (componentLookup::named<PX_ShapeButton> (*panel, "btnF2"));
+    enter (componentLookup::named<PX_ShapeButton> (*panel, "btnFolderUp")); // another button: nothing
     enter (list());                      // over the first row: its creation time
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return status.texts.size() >= 3; }));
     ProcessorHarness::pump (50);
@@ -717,7 +718,7 @@ TEST_F (FileBrowserTest, ALongPathShowsItsEndWholeWithTheEllipsisAtTheStart)
         waitForFolder (folder);
     }
 
-    auto* label = dynamic_cast<PX_FileManagerComponent::PathLabel*> (&panel->getPathLabel());
+    auto* label = &componentLookup::named<PX_FileManagerComponent::PathLabel> (*panel, "lblCurrentPath");
     ASSERT_NE (label, nullptr);
     EXPECT_EQ (label->getText(), folder.getFullPathName()) << "the label keeps the whole path for the status line";
 

@@ -6,6 +6,7 @@
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "editor/lists/PX_ProgramManagerContainer.h"
 #include "editor/window/PX_Editor.h"
+#include "support/ComponentLookup.h"
 #include "support/TestHelpers.h"
 
 namespace
@@ -81,8 +82,8 @@ TEST (ListGallery, SingleMultiAndMultipartListsInTwoThemes)
         SCOPED_TRACE (theme);
         lf.setColourTheme (theme);
         ProcessorHarness::pump (50);
-        const auto programListPiece = window->getProgramListContainer().getImage();
-        const auto partListPiece = window->getPartListContainer().getImage();
+        const auto programListPiece = componentLookup::named<PX_ProgramManagerContainer> (*window, "ProgramManagerContainer").getImage();
+        const auto partListPiece = componentLookup::named<PX_ProgramManagerContainer> (*window, "MultipartManagerContainer").getImage();
         ASSERT_TRUE (programListPiece.isValid() && partListPiece.isValid());
 
         // The program list container at window size 1: (10, 253, 274, 360).

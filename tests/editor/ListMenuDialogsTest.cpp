@@ -18,6 +18,7 @@
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_InfoBox.h"
 #include "core/texts/lumoHLStringDefs.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 #include "support/WindowInput.h"
 
@@ -145,8 +146,9 @@ TEST (ListMenuDialogs, DownloadWithoutADataPortSaysWhereToChooseOne)
     PX_InfoBox* box = nullptr;
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (box = dynamic_cast<PX_InfoBox*> (w.dialogs().getDialogComponent())) != nullptr; }, 5000))
         << "the user is told";
-    EXPECT_EQ (box->getInfoText(), lumoHLStringDefs::gNoDataOutputError);
-    EXPECT_TRUE (box->getInfoText().contains ("Settings page"));
+    const auto shown = componentLookup::named<juce::Label> (*box, "Info").getText();
+    EXPECT_EQ (shown, lumoHLStringDefs::gNoDataOutputError.replace ("\r", "\n")) << "the text with its line breaks";
+    EXPECT_TRUE (shown.contains ("Settings page"));
     EXPECT_EQ (dumps.getNumQueuedJobs(), 0);
     EXPECT_FALSE (dumps.getJobThread().isRunning());
 }

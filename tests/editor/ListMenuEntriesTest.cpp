@@ -17,6 +17,7 @@
 #include "services/dialogs/DialogComponent.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/ComponentLookup.h"
 #include "support/WindowInput.h"
 
 namespace
@@ -275,7 +276,7 @@ TEST (ListMenuEntries, FileMenuRenamesWithTheTypedNameAndSelectsAll)
 
     auto* panel = f.editor().getFileManagerComponent();
     ASSERT_NE (panel, nullptr);
-    auto& files = panel->getFileList();
+    auto& files = componentLookup::named<PX_FileListComponent> (*panel, "fileList");
     auto& model = f.ifc().getFileManager();
     auto relisted = [&] (int rows) {
         f.editor().sendSynchronousChangeMessage();
@@ -346,7 +347,7 @@ TEST (ListMenuEntries, ASaveOfSeveralProgramsAsOneFileProposesTheListAndItsFirst
         PX_Dialog* dialog = nullptr;
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (f.ifc().getFileWriter().getListener().getDialog())) != nullptr; }, 5000));
         EXPECT_EQ (dialog->getNameEditor().getText(), c.proposed);
-        EXPECT_TRUE (dialog->getInfoText().contains (c.proposed)) << dialog->getInfoText();
+        EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().contains (c.proposed)) << componentLookup::named<juce::Label> (*dialog, "Info").getText();
 
         ASSERT_TRUE (f.input.click (*dialog->getCancelButton()));
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.dialog() == nullptr; }, 5000));

@@ -7,6 +7,7 @@
 
 #include "controls/buttons/PX_ShapeButton.h"
 #include "controls/display/PX_InfoControl.h"
+#include "controls/display/PX_MidiKeyboardComp.h"
 #include "controls/display/PX_Progressbar.h"
 #include "controls/display/PX_QuickTipsControl.h"
 #include "controls/lookandfeel/HL_Contrast.h"
@@ -15,6 +16,7 @@
 #include "controls/values/PX_TextEditor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "editor/EditorFixture.h"
+#include "editor/WindowPictures.h"
 #include "editor/panels/PX_ClipboardComponent.h"
 #include "editor/panels/PX_UndoManagerComponent.h"
 #include "editor/window/HL_EditPageArray.h"
@@ -27,6 +29,7 @@
 #include "pages/base/HL_EditPage.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/ComponentLookup.h"
 #include "support/SimulatedSynth.h"
 #include "support/TestHelpers.h"
 #include "support/WindowInput.h"
@@ -76,7 +79,7 @@ namespace
 
         testing::AssertionResult choose (const juce::String& submenu, const juce::String& entry)
         {
-            if (auto clicked = input.click (*fixture.editor().findButton ("btnMore")); ! clicked)
+            if (auto clicked = input.click (componentLookup::named<PX_ShapeButton> (fixture.editor(), "btnMore")); ! clicked)
                 return clicked;
 
             return input.chooseFromMenu ({ submenu, entry });
@@ -87,7 +90,7 @@ namespace
         {
             juce::StringArray entries;
 
-            if (! input.click (*fixture.editor().findButton ("btnMore")) || ! WindowInput::waitForMenu())
+            if (! input.click (componentLookup::named<PX_ShapeButton> (fixture.editor(), "btnMore")) || ! WindowInput::waitForMenu())
                 return entries;
 
             const auto before = WindowInput::openMenus().size();
@@ -233,26 +236,28 @@ TEST (MoreMenu, SizesLayTheWindowOutAgainInTheCurrentTheme)
     EditorFixture f (0, 0);
     MoreMenuOnScreen screen (f);
     auto& settings = f.ifc().getSettings();
+    auto& lf = f.harness.manager().getHLLookAndFeel();
+    auto& keyboard = componentLookup::first<PX_MidiKeyboardComp> (f.editor());
 
     ASSERT_TRUE (screen.choose ("Sizing", "Small Size with Keyboard"));
     EXPECT_EQ (settings.getAppSizeId(), 1);
     EXPECT_EQ (f.editor().getHeight(), 720);
-    EXPECT_EQ (f.editor().getBackgroundImage().getHeight(), 720);
-    EXPECT_TRUE (f.editor().isKeyboardShown());
+    EXPECT_EQ (windowPictures::paintedBackground (f.editor()).getPixelAt (600, 719), windowPictures::backgroundForSize (lf, 1).getPixelAt (600, 719));
+    EXPECT_TRUE (keyboard.isVisible());
 
     // Between the small sizes the height stays, but the layout and background change.
     ASSERT_TRUE (screen.choose ("Sizing", "Small Size no Keyboard"));
     EXPECT_EQ (settings.getAppSizeId(), 2);
     EXPECT_EQ (f.editor().getHeight(), 720);
-    EXPECT_FALSE (f.editor().isKeyboardShown());
-    EXPECT_EQ (f.editor().findButton ("btnMore")->getY(), 692);
-    const auto panelColour = f.harness.manager().getHLLookAndFeel().findColour (1);
-    EXPECT_TRUE (nearThemeColour (f.editor().getBackgroundImage().getPixelAt (100, 670), panelColour)) << "panels run to 681";
+    EXPECT_FALSE (keyboard.isVisible());
+    EXPECT_EQ (componentLookup::findNamed<PX_ShapeButton> (f.editor(), "btnMore")->getY(), 692);
+    const auto panelColour = lf.findColour (1);
+    EXPECT_TRUE (nearThemeColour (windowPictures::paintedBackground (f.editor()).getPixelAt (100, 670), panelColour)) << "panels run to 681";
 
     ASSERT_TRUE (screen.choose ("Sizing", "Full Size"));
     EXPECT_EQ (settings.getAppSizeId(), 0);
     EXPECT_EQ (f.editor().getHeight(), 820);
-    EXPECT_EQ (f.editor().getBackgroundImage().getHeight(), 820);
+    EXPECT_EQ (windowPictures::paintedBackground (f.editor()).getPixelAt (600, 819), windowPictures::backgroundForSize (lf, 0).getPixelAt (600, 819));
 
     // Themes 6 and 7 refuse the small sizes: the menu offers them disabled, and the handler
     // refuses them too; 8 keeps them.
@@ -276,16 +281,16 @@ TEST (MoreMenu, AThemeChangeLeavesNothingInTheOldTheme)
     auto& window = f.editor();
 
     window.getSearchField().setText ("pad", true);
-    window.findButton ("btnOsc")->showNotification (true);
+    componentLookup::findNamed<PX_ShapeButton> (window, "btnOsc")->showNotification (true);
 
     ASSERT_TRUE (screen.choose ("Color Themes", "Nightly"));
     EXPECT_EQ (settings.getColorThemeId(), 4);
     EXPECT_EQ (window.getHeight(), 720) << "a plain theme keeps the small size";
     EXPECT_TRUE (window.getSearchField().getText().isEmpty()) << "a theme change clears the search";
 
-    const auto& background = window.getBackgroundImage();
+    const auto background = windowPictures::paintedBackground (window);
     ASSERT_EQ (background.getHeight(), 720);
-    const auto expected = PX_BackgroundComposer::renderForSize (lf, 1);
+    const auto expected = windowPictures::backgroundForSize (lf, 1);
     for (auto p : { juce::Point<int> (600, 168), juce::Point<int> (100, 400), juce::Point<int> (533, 100), juce::Point<int> (40, 670) })
         EXPECT_EQ (background.getPixelAt (p.x, p.y), expected.getPixelAt (p.x, p.y)) << p.toString();
 
@@ -307,7 +312,7 @@ TEST (MoreMenu, AThemeChangeLeavesNothingInTheOldTheme)
 
     // Notification squares take the new colour 34; shape buttons the new colour 0.
     EXPECT_EQ (lf.findColour (34), juce::Colour (0xFFFFA500));
-    auto& osc = *window.findButton ("btnOsc");
+    auto& osc = componentLookup::named<PX_ShapeButton> (window, "btnOsc");
     const auto oscPicture = osc.createComponentSnapshot (osc.getLocalBounds());
     int notificationPixels = 0;
     for (int y = 0; y < oscPicture.getHeight(); ++y)
@@ -335,15 +340,16 @@ TEST (MoreMenu, APictureThemeAtASmallSizeGoesToFullSizeAndComposesOnlyInTheNewTh
     EXPECT_EQ (settings.getColorThemeId(), 7);
     EXPECT_EQ (settings.getAppSizeId(), 0);
     EXPECT_EQ (f.editor().getHeight(), 820);
-    EXPECT_TRUE (f.editor().isKeyboardShown());
+    EXPECT_TRUE (componentLookup::first<PX_MidiKeyboardComp> (f.editor()).isVisible());
     EXPECT_EQ (lf.windowBackgroundIndex, 37);
 
-    const auto expected = PX_BackgroundComposer::renderForSize (lf, 0);
-    EXPECT_EQ (f.editor().getBackgroundImage().getPixelAt (600, 168), expected.getPixelAt (600, 168));
-    EXPECT_EQ (f.editor().getBackgroundImage().getPixelAt (600, 800), expected.getPixelAt (600, 800));
+    const auto expected = windowPictures::backgroundForSize (lf, 0);
+    const auto background = windowPictures::paintedBackground (f.editor());
+    EXPECT_EQ (background.getPixelAt (600, 168), expected.getPixelAt (600, 168));
+    EXPECT_EQ (background.getPixelAt (600, 800), expected.getPixelAt (600, 800));
 
     // Dismissing the menu changes nothing.
-    ASSERT_TRUE (screen.input.click (*f.editor().findButton ("btnMore")));
+    ASSERT_TRUE (screen.input.click (componentLookup::named<PX_ShapeButton> (f.editor(), "btnMore")));
     ASSERT_TRUE (WindowInput::waitForMenu());
     ASSERT_TRUE (screen.input.dismissMenu());
     ProcessorHarness::pump (0);
@@ -381,7 +387,7 @@ TEST (MoreMenu, GalleryOfTheWindowInEveryThemeAtItsSizes)
         // the one before.
         const int size = PX_MoreMenu::windowSizeOfItem (s.sizeItem);
         EXPECT_EQ (shot.getHeight(), size == 0 ? 820 : 720);
-        const auto background = PX_BackgroundComposer::renderForSize (lf, size);
+        const auto background = windowPictures::backgroundForSize (lf, size);
         EXPECT_TRUE (nearThemeColour (shot.getPixelAt (600, 168), background.getPixelAt (600, 168)))
             << shot.getPixelAt (600, 168).toString() << " on " << background.getPixelAt (600, 168).toString();
         EXPECT_GT (testHelpers::differingPixels (shot, previous), 1000);
@@ -434,7 +440,7 @@ TEST (MoreMenu, TheOpenMenuShowsTheTickBesideTheThemeInForce)
     window.addToDesktop (0);
     window.setVisible (true);
     WindowInput input;
-    ASSERT_TRUE (input.click (*window.findButton ("btnMore")));
+    ASSERT_TRUE (input.click (componentLookup::named<PX_ShapeButton> (window, "btnMore")));
     ProcessorHarness::pumpUntil ([&] { return menuWindows().size() == 1; });
     ASSERT_EQ (menuWindows().size(), 1u);
     auto* main = menuWindows().front();
@@ -520,7 +526,7 @@ TEST (MoreMenu, EveryTextOfTheWindowStandsOutFromItsGroundInEveryThemeAndSize)
     auto& dialogs = f.ifc().getDialogHandler();
 
     const auto choose = [&] (const char* submenu, const juce::String& entry) {
-        ASSERT_TRUE (input.click (*window.findButton ("btnMore")));
+        ASSERT_TRUE (input.click (componentLookup::named<PX_ShapeButton> (window, "btnMore")));
         ASSERT_TRUE (input.chooseFromMenu ({ submenu, entry }));
     };
     const char* const sizeEntries[] = { "Full Size", "Small Size with Keyboard", "Small Size no Keyboard" };
@@ -585,7 +591,7 @@ TEST (MoreMenu, EveryTextOfTheWindowStandsOutFromItsGroundInEveryThemeAndSize)
             texts.push_back ({ "volume value", volume.textColour, volume.backgroundColour,
                                volume.getTextBoxBounds() + volume.getPosition() });
 
-            if (window.isKeyboardShown())
+            if (componentLookup::first<PX_MidiKeyboardComp> (window).isVisible())
             {
                 auto& transpose = window.getTransposeKnob();
                 texts.push_back ({ "transpose value", transpose.textColour, transpose.backgroundColour,
@@ -622,7 +628,7 @@ TEST (MoreMenu, EveryTextOfTheWindowStandsOutFromItsGroundInEveryThemeAndSize)
                 question = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent());
                 return question != nullptr && question->isShowing() && question->getParentComponent()->getAlpha() >= 1.0f;
             }));
-            auto& label = question->getInfoLabel();
+            auto& label = componentLookup::named<juce::Label> (*question, "Info");
             ASSERT_TRUE (label.isShowing());
             ASSERT_TRUE (label.getText().isNotEmpty());
             const auto text = label.getText();

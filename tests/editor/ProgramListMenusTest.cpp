@@ -10,6 +10,7 @@
 #include "librarian/undo/PX_UndoCore.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/ComponentLookup.h"
 
 namespace
 {
@@ -252,7 +253,7 @@ TEST (ProgramListMenus, ClipboardRenameFindsItsGroupAfterNewGroupsArrive)
     ASSERT_NE (group, nullptr);
 
     // The clipboard panel shown with its button; the group's row has the menu, a program's none.
-    auto* show = f.editor().findButton ("btnClipboard");
+    auto* show = componentLookup::findNamed<PX_ShapeButton> (f.editor(), "btnClipboard");
     ASSERT_NE (show, nullptr);
     ASSERT_TRUE (f.input.click (*show));
     ASSERT_NE (f.editor().getClipboardComponent(), nullptr);

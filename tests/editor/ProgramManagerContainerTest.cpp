@@ -1,6 +1,7 @@
 #include "editor/ListViewFixture.h"
 
 #include "editor/lists/PX_ProgramManagerContainer.h"
+#include "support/ComponentLookup.h"
 
 namespace
 {
@@ -33,6 +34,12 @@ namespace
         PX_ProgramManagerContainer container { "MultipartManagerContainer", list };
     };
 
+    /** The activity meters the container shows, in the order of their rows. */
+    std::vector<PX_HorizontalMeter*> meters (juce::Component& container)
+    {
+        return componentLookup::findAll<PX_HorizontalMeter> (container);
+    }
+
     juce::Image stripes (int w, int h)
     {
         juce::Image image (juce::Image::RGB, w, h, true);
@@ -47,11 +54,11 @@ TEST (ProgramManagerContainer, MeterMessagesOutsideThePartsOrBeforeAModelAreIgno
 {
     ContainerFixture f;
     f.container.meterMessageCallback (0, 1.0f);
-    EXPECT_EQ (f.container.getNumMeters(), 0) << "no model yet: no meters";
+    EXPECT_EQ ((int) meters (f.container).size(), 0) << "no model yet: no meters";
     EXPECT_FALSE (f.container.isTimerRunning());
 
     f.giveModel();
-    ASSERT_EQ (f.container.getNumMeters(), 16);
+    ASSERT_EQ ((int) meters (f.container).size(), 16);
     f.container.timerCallback();
     EXPECT_FALSE (f.container.isTimerRunning()) << "all levels at 0: the timer stops";
 
@@ -61,8 +68,7 @@ TEST (ProgramManagerContainer, MeterMessagesOutsideThePartsOrBeforeAModelAreIgno
 
     f.container.meterMessageCallback (3, 1.0f);
     EXPECT_TRUE (f.container.isTimerRunning());
-    EXPECT_EQ (f.container.getMeter (3)->level, 1.0f);
-    EXPECT_EQ (f.container.getMeter (-1), nullptr);
+    EXPECT_EQ (meters (f.container)[3]->level, 1.0f);
 }
 
 TEST (ProgramManagerContainer, ALevelFadesInTwentyTicksAndRestartsOnANewMessage)
@@ -73,14 +79,14 @@ TEST (ProgramManagerContainer, ALevelFadesInTwentyTicksAndRestartsOnANewMessage)
 
     for (int i = 0; i < 10; ++i)
         f.container.timerCallback();
-    EXPECT_NEAR (f.container.getMeter (2)->level, 0.5f, 1e-5f);
+    EXPECT_NEAR (meters (f.container)[2]->level, 0.5f, 1e-5f);
 
     f.container.meterMessageCallback (2, 1.0f);
-    EXPECT_EQ (f.container.getMeter (2)->level, 1.0f) << "a second message starts the fade again";
+    EXPECT_EQ (meters (f.container)[2]->level, 1.0f) << "a second message starts the fade again";
 
     for (int i = 0; i < 20; ++i)
         f.container.timerCallback();
-    EXPECT_LE (f.container.getMeter (2)->level, 0.0f);
+    EXPECT_LE (meters (f.container)[2]->level, 0.0f);
     EXPECT_TRUE (f.container.isTimerRunning());
     f.container.timerCallback();
     EXPECT_FALSE (f.container.isTimerRunning());
@@ -95,7 +101,7 @@ TEST (ProgramManagerContainer, MetersSitBesideTheirRowsAndFollowTheScrolledList)
     {
         SCOPED_TRACE (row);
         const auto rowArea = f.list->getRowPosition (row, true);
-        EXPECT_EQ (f.container.getMeter (row)->getBounds(), juce::Rectangle<int> (0, rowArea.getY(), 10, rowArea.getHeight()));
+        EXPECT_EQ (meters (f.container)[(size_t) row]->getBounds(), juce::Rectangle<int> (0, rowArea.getY(), 10, rowArea.getHeight()));
     }
 
     // 16 rows do not fit in 200 pixels: scroll to the end.
@@ -104,9 +110,9 @@ TEST (ProgramManagerContainer, MetersSitBesideTheirRowsAndFollowTheScrolledList)
 
     const auto lastRow = f.list->getRowPosition (15, true);
     EXPECT_TRUE (f.list->getLocalBounds().contains (lastRow.getCentre()));
-    EXPECT_EQ (f.container.getMeter (15)->getBounds().getCentreY(), lastRow.getCentreY()) << "the meter moved with its row";
-    EXPECT_TRUE (f.container.getMeter (15)->isVisible());
-    EXPECT_FALSE (f.container.getMeter (0)->isVisible()) << "row 0 scrolled out of view, and its meter with it";
+    EXPECT_EQ (meters (f.container)[15]->getBounds().getCentreY(), lastRow.getCentreY()) << "the meter moved with its row";
+    EXPECT_TRUE (meters (f.container)[15]->isVisible());
+    EXPECT_FALSE (meters (f.container)[0]->isVisible()) << "row 0 scrolled out of view, and its meter with it";
 }
 
 TEST (ProgramManagerContainer, MeterBackgroundsAreThePictureBehindThem)
@@ -115,7 +121,7 @@ TEST (ProgramManagerContainer, MeterBackgroundsAreThePictureBehindThem)
     f.giveModel();
     f.container.setImage (stripes (320, 200));
 
-    const auto* meter = f.container.getMeter (4);
+    const auto* meter = meters (f.container)[4];
     ASSERT_TRUE (meter->getImage().isValid());
     const auto bounds = meter->getBounds();
     EXPECT_EQ (meter->getImage().getPixelAt (1, 2), juce::Colour ((juce::uint8) (bounds.getX() + 1), (juce::uint8) (bounds.getY() + 2), (juce::uint8) 200));
@@ -135,6 +141,6 @@ TEST (ProgramManagerContainer, TheProgramListContainerHasNoMeters)
     list->setModel (&f.singles());
     ProcessorHarness::pump (30);
     container.meterMessageCallback (0, 1.0f);
-    EXPECT_EQ (container.getNumMeters(), 0);
+    EXPECT_EQ ((int) meters (container).size(), 0);
     list->setModel (nullptr);
 }

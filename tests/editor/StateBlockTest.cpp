@@ -18,6 +18,7 @@
 #include "services/dialogs/PX_InfoBox.h"
 #include "services/hotkeys/HotKey.h"
 #include "services/hotkeys/HotKeyManager.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 #include "support/TestHelpers.h"
 #include "support/WindowInput.h"
@@ -458,7 +459,7 @@ TEST_F (EditorStateLoadTest, TheWindowRemembersItsSettingsFromOneOpeningToTheNex
 
     auto* panel = window->getFileManagerComponent();
     ASSERT_NE (panel, nullptr);
-    EXPECT_TRUE (panel->getFavouriteButton (4).getToggleState());
+    EXPECT_TRUE (componentLookup::named<PX_ShapeButton> (*panel, "btnF4").getToggleState());
     EXPECT_EQ (harness.processor().getFileManager().getCurrentFolder(), favourite);
     close (window);
 }
@@ -498,7 +499,7 @@ TEST_F (EditorStateLoadTest, AnOverlongFavouriteOpensTheWindowAndItsPathShowsIts
         ASSERT_NE (window, nullptr);
         auto* panel = window->getFileManagerComponent();
         ASSERT_NE (panel, nullptr);
-        auto* label = dynamic_cast<PX_FileManagerComponent::PathLabel*> (&panel->getPathLabel());
+        auto* label = &componentLookup::named<PX_FileManagerComponent::PathLabel> (*panel, "lblCurrentPath");
         ASSERT_NE (label, nullptr);
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return label->getText() == c.shown; })) << label->getText().length();
         ProcessorHarness::pump();
@@ -583,7 +584,7 @@ TEST_F (EditorStateLoadTest, AFolderNamedBeyondTheRangeIsNotKeptAsAFavouriteAndT
     auto& model = harness.processor().getFileManager();
     auto* panel = window->getFileManagerComponent();
     ASSERT_NE (panel, nullptr);
-    auto& list = panel->getFileList();
+    auto& list = componentLookup::named<PX_FileListComponent> (*panel, "fileList");
     WindowInput input;
 
     // The rest of the window's state, which must come back whole.
@@ -595,7 +596,7 @@ TEST_F (EditorStateLoadTest, AFolderNamedBeyondTheRangeIsNotKeptAsAFavouriteAndT
     const auto showsFolder = [&] (const juce::File& folder) {
         return ProcessorHarness::pumpUntil ([&] {
             return model.getCurrentFolder() == folder && ! model.getDirectoryList().isStillLoading()
-                   && panel->getPathLabel().getText() == folder.getFullPathName();
+                   && componentLookup::named<juce::Label> (*panel, "lblCurrentPath").getText() == folder.getFullPathName();
         });
     };
     // Double-clicks the folder's row as soon as the list shows it.
@@ -626,21 +627,21 @@ TEST_F (EditorStateLoadTest, AFolderNamedBeyondTheRangeIsNotKeptAsAFavouriteAndT
     EXPECT_EQ (window->getFavouriteFolderPath (0), sounds.getFullPathName());
 
     // Favourite 3, then up and into the folder, then "Save Favourite Path".
-    ASSERT_TRUE (input.click (panel->getFavouriteButton (3)));
+    ASSERT_TRUE (input.click (componentLookup::named<PX_ShapeButton> (*panel, "btnF3")));
     ASSERT_TRUE (showsFolder (pads));
-    ASSERT_TRUE (input.click (panel->getFolderUpButton()));
+    ASSERT_TRUE (input.click (componentLookup::named<PX_ShapeButton> (*panel, "btnFolderUp")));
     ASSERT_TRUE (showsFolder (sounds));
     ASSERT_TRUE (openFolder (badName));
     ASSERT_TRUE (showsFolder (bad));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return panel->getSetPathButton().isEnabled(); }));
-    ASSERT_TRUE (input.click (panel->getSetPathButton()));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return componentLookup::named<PX_ShapeButton> (*panel, "btnSetPath").isEnabled(); }));
+    ASSERT_TRUE (input.click (componentLookup::named<PX_ShapeButton> (*panel, "btnSetPath")));
 
     PX_InfoBox* box = nullptr;
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
         box = dynamic_cast<PX_InfoBox*> (harness.processor().getDialogHandler().getDialogComponent());
         return box != nullptr && box->isShowing();
     })) << "the user is told";
-    EXPECT_TRUE (box->getInfoText().contains ("can't be saved as a favourite")) << box->getInfoText();
+    EXPECT_TRUE (componentLookup::named<juce::Label> (*box, "Info").getText().contains ("can't be saved as a favourite")) << componentLookup::named<juce::Label> (*box, "Info").getText();
     EXPECT_EQ (window->getFavouriteFolderPath (3), pads.getFullPathName());
     ASSERT_TRUE (input.click (*box->getOkButton()));
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return harness.processor().getDialogHandler().getDialogComponent() == nullptr; }));

@@ -8,6 +8,7 @@
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "editor/EditorFixture.h"
+#include "editor/WindowPictures.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
 #include "editor/panels/PX_UndoManagerComponent.h"
 #include "editor/window/PX_BackgroundComposer.h"
@@ -91,7 +92,7 @@ TEST (UndoPanel, SetImageStylesTheList)
     UndoPanelFixture f;
     auto& lf = f.harness.manager().getHLLookAndFeel();
     lf.setColourTheme (4);
-    const auto background = PX_BackgroundComposer::renderForSize (lf, 0);
+    const auto background = windowPictures::backgroundForSize (lf, 0);
     f.panel.setImage (background.getClippedImage ({ 912, 176, 280, 540 }));
 
     auto& bar = f.list().getVerticalScrollBar();

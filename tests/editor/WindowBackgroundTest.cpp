@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "editor/WindowPictures.h"
 #include "editor/window/PX_BackgroundComposer.h"
 #include "support/TestHelpers.h"
 
@@ -130,8 +131,8 @@ TEST_F (BackgroundTest, TheSmallWindowDropsRows520To619)
 TEST_F (BackgroundTest, TitleSitsBesideTheKeyboardAtTheSmallSize)
 {
     lf.setColourTheme (0);
-    const auto small = PX_BackgroundComposer::renderForSize (lf, 1);
-    const auto full = PX_BackgroundComposer::renderForSize (lf, 0);
+    const auto small = windowPictures::backgroundForSize (lf, 1);
+    const auto full = windowPictures::backgroundForSize (lf, 0);
     ASSERT_EQ (small.getHeight(), 720);
 
     for (int y = 0; y < 35; y += 5)
@@ -149,7 +150,7 @@ TEST_F (BackgroundTest, GroupFramesCutTheirCaptionsOutOfTheTitleBand)
         auto image = PX_BackgroundComposer::composeWithKeyboard (lf);
         const auto before = image.createCopy();
         PX_BackgroundComposer::drawGroupFrames (image, lf, PX_BackgroundComposer::defaultMultipartListBounds(),
-                                                PX_BackgroundComposer::defaultQuickTipsBounds());
+                                                windowPictures::quickTipsBounds());
         const auto frame = lf.findColour (0);
 
         // The 2-pixel side of the Multipart frame and the band ends are solid.
@@ -190,7 +191,7 @@ TEST_F (BackgroundTest, GalleryOfEveryThemeAndSize)
             if (theme >= 6 && size > 0)
                 continue;
 
-            const auto image = PX_BackgroundComposer::renderForSize (lf, size);
+            const auto image = windowPictures::backgroundForSize (lf, size);
             EXPECT_EQ (image.getHeight(), size == 0 ? 820 : 720);
             writePicture (image, "background_theme" + juce::String (theme) + "_size" + juce::String (size));
         }

@@ -6,6 +6,7 @@
 #include "controls/buttons/PX_ShapeButton.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
 #include "editor/window/PX_Editor.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 #include "support/WindowInput.h"
 
@@ -72,7 +73,7 @@ TEST (WindowBankJump, TheBanksFirstRowStandsWholeAtTheTopOfTheList)
 
         // Away from the bank, then back by its button.
         f.list().getViewport()->setViewPosition (0, ((bank - 'A' + 4) % 8) * 128 * f.list().getRowHeight() + 7);
-        auto* button = f.window->findButton (juce::String ("btnJump2") + bank);
+        auto* button = componentLookup::findNamed<PX_ShapeButton> (*f.window, juce::String ("btnJump2") + bank);
         ASSERT_NE (button, nullptr);
         ASSERT_TRUE (f.input.click (*button));
         EXPECT_TRUE (f.showsAtTop (first)) << f.topRow().first << (f.topRow().second ? " whole" : " in part");

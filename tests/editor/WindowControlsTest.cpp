@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "catalogue/PX_HLControls.h"
+#include "controls/InfoRows.h"
 #include "controls/buttons/PX_MenuItemComp.h"
 #include "controls/display/PX_InfoControl.h"
 #include "controls/values/HL_SingleReferenceControl.h"
@@ -27,6 +28,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/operations/PX_ProgramComparer.h"
 #include "librarian/undo/PX_UndoCore.h"
+#include "pages/PageControls.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/WindowInput.h"
@@ -259,16 +261,16 @@ TEST (WindowControls, InfoAreaShowsSessionAndProgram)
     f.manager().activateSingleProgram (2 * 128 + 5);
     f.ifc().getSingleProgram (2 * 128 + 5).setName ("Warm Pad");
     f.window().updateInfoArea();
-    EXPECT_EQ (f.window().getSessionField().getLabelText (0), "Session: *Live Set");
-    EXPECT_EQ (f.window().getProgramField().getLabelText (0), "Singleprogram: C005 Warm Pad");
+    EXPECT_EQ (infoRowText (f.window().getSessionField(), 0), "Session: *Live Set");
+    EXPECT_EQ (infoRowText (f.window().getProgramField(), 0), "Singleprogram: C005 Warm Pad");
 
     f.manager().setSessionEditState (false);
     f.manager().activateMultiProgram (17);
     f.ifc().getMultiProgram (17).setName ("Split Me");
     f.window().setEditMode (1);
     f.window().updateInfoArea();
-    EXPECT_EQ (f.window().getSessionField().getLabelText (0), "Session: Live Set");
-    EXPECT_EQ (f.window().getProgramField().getLabelText (0), "Multiprogram: 017 Split Me");
+    EXPECT_EQ (infoRowText (f.window().getSessionField(), 0), "Session: Live Set");
+    EXPECT_EQ (infoRowText (f.window().getProgramField(), 0), "Multiprogram: 017 Split Me");
 }
 
 TEST (WindowControls, HoverOverAKnobNamesItsAutomationParameter)
@@ -328,7 +330,7 @@ TEST (WindowControls, TheSessionButtonAndTheSaveKeySaveAndTheFieldShowsTheSavedS
     f.ifc().getFileManager().setRoot (folder);
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getFileManager().getCurrentFolder() == folder; }));
     auto& dialogs = f.ifc().getDialogHandler();
-    const auto shown = [&] { return f.window().getSessionField().getLabelText (0); };
+    const auto shown = [&] { return infoRowText (f.window().getSessionField(), 0); };
     // ctrl + S as the window system reports it: the letter with its control character.
     const juce::KeyPress saveKey ('s', juce::ModifierKeys::ctrlModifier, (juce::juce_wchar) 0x13);
 
@@ -463,7 +465,7 @@ TEST (WindowControls, TheClipboardProgramSelectedInItsPanelIsWhatPastesDropsOnAP
 
     // Dragged onto the compare field: that very copy becomes the reference.
     auto& comparer = f.ifc().getProgramComparer();
-    auto& field = *f.window().getCompareField().getRowEditor (0);
+    auto& field = *infoRows (f.window().getCompareField())[0];
     ASSERT_TRUE (input.drag (clipList, clipRow(), field, field.getLocalBounds().getCentre()));
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return comparer.getCompareRefProgram() == old1; }));
 }
@@ -559,7 +561,7 @@ TEST (ValueMenuWidth, EveryRowShowsItsWholeNameInTheMenuTheWindowOpens)
 
                 for (auto* page : pages)
                 {
-                    for (auto& [index, control] : page->getControlMap())
+                    for (auto& [index, control] : pageControls (*page))
                     {
                         if (control->getMenuItems().empty() || ! control->isEnabled())
                             continue;
@@ -641,10 +643,10 @@ TEST (WindowControls, ASlowRightClickOpensAMenuAtTheMouseAndChoosesNothing)
     auto* page = dynamic_cast<HL_EditPage*> (f.window().getPageArea().getViewedComponent());
     ASSERT_NE (page, nullptr);
     PX_Slider* field = nullptr;
-    for (auto& [index, control] : page->getControlMap())
+    for (auto& [index, control] : pageControls (*page))
         if (field == nullptr && control->getSubControlType() != 1 && control->isEnabled() && control->getMenuItems().size() > 4
             && PageFixture::faceOf (*control)->isShowing())
-            field = control.get();
+            field = control;
     ASSERT_NE (field, nullptr);
     auto* face = PageFixture::faceOf (*field);
     const auto fieldArea = field->getSubControlType() == 2 ? face->getLocalBounds() : field->getTextBoxBounds();

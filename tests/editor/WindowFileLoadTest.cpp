@@ -16,6 +16,7 @@
 #include "librarian/files/FileFixtures.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
+#include "support/ComponentLookup.h"
 
 namespace
 {
@@ -169,7 +170,7 @@ namespace
                 return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == fileName;
             })) << "no question about "
                 << fileName;
-            EXPECT_TRUE (dialog->getInfoText().startsWith (explanationStart)) << dialog->getInfoText();
+            EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().startsWith (explanationStart)) << componentLookup::named<juce::Label> (*dialog, "Info").getText();
 
             auto& ok = *dialog->getOkButton();
             click (ok, ok.getLocalBounds().getCentre());
@@ -207,7 +208,7 @@ TEST (WindowFileLoad, A128SingleBankLoadsByDoubleClickMenuAndDragAfterOneQuestio
             dialog = dynamic_cast<PX_Dialog*> (w.reader().getListener().getDialog());
             return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == fileName;
         })) << "no question about " << fileName;
-        EXPECT_TRUE (dialog->getInfoText().startsWith (singleQuestion)) << dialog->getInfoText();
+        EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().startsWith (singleQuestion)) << componentLookup::named<juce::Label> (*dialog, "Info").getText();
         ASSERT_TRUE (input.click (*dialog->getOkButton()));
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
             return ! w.reader().isRunning() && w.ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
@@ -262,7 +263,7 @@ TEST (WindowFileLoad, AMidiBankLoadsIntoTheSinglesAndThePartsAfterOneQuestion)
     w.expectSingleNames (0, "Midi", 128);
 
     // Multi mode from its button, then the parts' file dragged onto the first part.
-    auto& multiMode = *w.window->findButton ("btnMultiMode");
+    auto& multiMode = componentLookup::named<PX_ShapeButton> (*w.window, "btnMultiMode");
     w.click (multiMode, multiMode.getLocalBounds().getCentre());
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.harness.manager().getEditMode() == 1; }));
     auto* parts = w.window->getPartManagerListBox();

@@ -7,6 +7,7 @@
 #include "controls/buttons/PX_ShapeButton.h"
 #include "editor/window/HL_EditPageArray.h"
 #include "editor/window/PX_Editor.h"
+#include "support/ComponentLookup.h"
 
 /** An instance with its window open (built as the host builds it) and the synthesizer's
     output open and quiet. */
@@ -43,7 +44,7 @@ struct WindowFixture : PageFixture
 
     PX_ShapeButton& button (const char* name)
     {
-        auto* b = window().findButton (name);
+        auto* b = componentLookup::findNamed<PX_ShapeButton> (window(), name);
         EXPECT_NE (b, nullptr) << name;
         return *b;
     }

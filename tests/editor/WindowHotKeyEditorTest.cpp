@@ -8,6 +8,7 @@
 #include "editor/window/PX_Editor.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/hotkeys/HotKeysManagerComponent.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 
 namespace
@@ -84,7 +85,7 @@ namespace
 
         lumoHotKeys::HotKeysManagerComponent* openEditor()
         {
-            click (*window->findButton ("btnMore"));
+            click (componentLookup::named<PX_ShapeButton> (*window, "btnMore"));
             EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return menuEntry ("Hotkeys").first != nullptr; }, 5000));
 
             // Down to the entry, as the keys do it, and return.
@@ -130,13 +131,14 @@ TEST (HotKeyEditorWindow, EveryRowShowsItsTextsWholeBesideTheScrollBar)
     auto* editor = f.openEditor();
     ASSERT_NE (editor, nullptr);
 
-    auto& viewport = editor->getViewport();
-    ASSERT_GT (editor->getNumRows(), 70);
+    auto& viewport = componentLookup::named<juce::Viewport> (*editor, "HotKeyComponent");
+    const auto rows = componentLookup::findAll<lumoHotKeys::HotKeyComponent> (*editor);
+    ASSERT_GT ((int) rows.size(), 70);
     EXPECT_TRUE (viewport.getVerticalScrollBar().isVisible());
 
-    for (int i = 0; i < editor->getNumRows(); ++i)
+    for (auto* rowShown : rows)
     {
-        auto& row = *editor->getRow (i);
+        auto& row = *rowShown;
         SCOPED_TRACE (row.getNameCell().getText());
 
         // Nothing of a row under the scroll bar or past the panel.
@@ -159,9 +161,9 @@ TEST (HotKeyEditorWindow, EveryRowShowsItsTextsWholeBesideTheScrollBar)
 
     // The two lines of a mode text stand apart on the screen, inside their cell.
     int twoLineRows = 0;
-    for (int i = 0; i < editor->getNumRows(); ++i)
+    for (auto* row : rows)
     {
-        auto& cell = editor->getRow (i)->getModeCell();
+        auto& cell = row->getModeCell();
         if (juce::StringArray::fromLines (cell.getText()).size() != 2)
             continue;
 

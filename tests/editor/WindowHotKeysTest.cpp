@@ -15,6 +15,7 @@
 #include "librarian/undo/PX_UndoCore.h"
 #include "services/dialogs/DialogComponent.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/ComponentLookup.h"
 #include "support/WindowInput.h"
 
 namespace
@@ -173,9 +174,9 @@ TEST (WindowHotKeys, KeysTheSearchFieldDoesNotUseReachTheCommands)
           [] (HotKeyWindow& w) { EXPECT_EQ (w.ifc().getSingleProgram (5).getName(), "Redone"); } },
         { "shift + alt + D goes to bank D", bankKey ('D'), {}, false, [] (HotKeyWindow& w) { EXPECT_EQ (w.selected(), std::vector<int> ({ 384 }));
                                  EXPECT_EQ (w.search().getText(), "Pad") << "no letter is typed"; } },
-        { "ctrl + A selects the field's text, not the rows", ctrlKey ('a'), {}, false, [] (HotKeyWindow& w) { EXPECT_EQ (w.search().getHighlightedText(), "Pad");
+        { "ctrl + A selects the field's text, not the rows", ctrlKey ('a'), {}, false, [] (HotKeyWindow& w) { EXPECT_EQ (componentLookup::first<juce::TextEditor> (w.search()).getHighlightedText(), "Pad");
                                  EXPECT_EQ (w.selected(), std::vector<int> ({ 20 })); } },
-        { "Home moves the caret, not the list", KeyPress (KeyPress::homeKey), {}, false, [] (HotKeyWindow& w) { EXPECT_EQ (w.search().getCaretPosition(), 0);
+        { "Home moves the caret, not the list", KeyPress (KeyPress::homeKey), {}, false, [] (HotKeyWindow& w) { EXPECT_EQ (componentLookup::first<juce::TextEditor> (w.search()).getCaretPosition(), 0);
                                  EXPECT_EQ (w.selected(), std::vector<int> ({ 20 })); } },
     };
 
@@ -188,6 +189,6 @@ TEST (WindowHotKeys, KeysTheSearchFieldDoesNotUseReachTheCommands)
             for (int attempt = 0; attempt < 3 && ! f.search().hasKeyboardFocus (true); ++attempt)
                 ASSERT_TRUE (f.input.click (f.search()));
             ASSERT_TRUE (f.search().hasKeyboardFocus (true)) << "the click puts the focus into the field";
-            f.search().moveCaretToEnd();
+            componentLookup::first<juce::TextEditor> (f.search()).moveCaretToEnd();
         });
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/InfoRows.h"
 #include "controls/display/PX_InfoControl.h"
 #include "controls/display/PX_MidiKeyboardComp.h"
 #include "controls/values/PX_Slider.h"
@@ -13,6 +14,8 @@
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/operations/PX_ProgramComparer.h"
+#include "support/ComponentLookup.h"
+#include "support/ShownState.h"
 #include "support/TestHelpers.h"
 
 namespace
@@ -29,6 +32,25 @@ namespace
         singles,
         multis
     };
+
+    /** Whether the button shows its notification square, told from its picture. */
+    bool notificationShown (PX_ShapeButton& button)
+    {
+        return ! showsState (button, [&] { button.showNotification (false); }, [&] { button.showNotification (true); });
+    }
+
+    /** Whether the window's keyboard shows more than the active part's zone: its picture is
+        the one it paints with every part's zone, not the one with the active zone alone. */
+    bool keyboardShowsAllZones (WindowFixture& f)
+    {
+        auto& keyboard = componentLookup::first<PX_MidiKeyboardComp> (f.window());
+        const auto picture = [&keyboard] { return keyboard.createComponentSnapshot (keyboard.getLocalBounds()); };
+        const auto shown = picture();
+        keyboard.setShowAllKeyZones (false);
+        const bool more = testHelpers::differingPixels (shown, picture()) > 0;
+        keyboard.setShowAllKeyZones (more);
+        return more;
+    }
 }
 
 TEST (WindowModes, ModeAndPageButtonsShowTheirPageLightOneButtonAndPickTheLists)
@@ -158,14 +180,14 @@ TEST (WindowModes, EachModeEnablesItsButtonsAndKeepsTheKeyZoneChoice)
 
         // Single mode hides the zones but keeps the choice for the next Multi mode.
         EXPECT_EQ (f.button ("btnShowAllKeyZones").getToggleState(), c.keyZones);
-        EXPECT_EQ (f.window().getKeyboard().getShowAllKeyZones(), c.keyZones);
+        EXPECT_EQ (keyboardShowsAllZones (f), c.keyZones);
         EXPECT_TRUE (f.manager().getShowAllKeyZones());
     }
 
     // The key-zone button itself stores the choice and sets the keyboard.
     f.click ("btnShowAllKeyZones");
     EXPECT_FALSE (f.manager().getShowAllKeyZones());
-    EXPECT_FALSE (f.window().getKeyboard().getShowAllKeyZones());
+    EXPECT_FALSE (keyboardShowsAllZones (f));
 }
 
 TEST (WindowModes, PanelAndFileTypeButtonsSwitchPanelsAndTheListedType)
@@ -286,10 +308,10 @@ TEST (WindowModes, EndingCompareClearsEveryPageMark)
     WindowFixture f;
     f.window().setEditPageButtonNotification (true, 3);
     f.window().setEditPageButtonNotification (true, 8);
-    EXPECT_TRUE (f.button ("btnFilter").isNotificationShown());
+    EXPECT_TRUE (notificationShown (f.button ("btnFilter")));
     f.window().changeListenerCallback (&f.ifc().getProgramComparer());
-    EXPECT_FALSE (f.button ("btnFilter").isNotificationShown());
-    EXPECT_FALSE (f.button ("btnDelRev").isNotificationShown());
+    EXPECT_FALSE (notificationShown (f.button ("btnFilter")));
+    EXPECT_FALSE (notificationShown (f.button ("btnDelRev")));
 }
 
 TEST (WindowModes, TheValueQueueNoticeShowsTempoTransposeAndTheFilterCaption)
@@ -311,9 +333,9 @@ TEST (WindowModes, TheValueQueueNoticeShowsTempoTransposeAndTheFilterCaption)
         EXPECT_EQ (f.window().getTransposeKnob().getValue(), c.shown) << c.stored;
     }
 
-    EXPECT_TRUE (f.window().getTempoField().getLabelText (0).startsWith ("Tempo: "));
-    EXPECT_TRUE (f.window().getTempoField().getLabelText (0).endsWith (" bpm"));
-    EXPECT_FALSE (f.window().getTempoField().getLabelText (0).contains ("NO"));
+    EXPECT_TRUE (infoRowText (f.window().getTempoField(), 0).startsWith ("Tempo: "));
+    EXPECT_TRUE (infoRowText (f.window().getTempoField(), 0).endsWith (" bpm"));
+    EXPECT_FALSE (infoRowText (f.window().getTempoField(), 0).contains ("NO"));
 }
 
 TEST (WindowModes, Gallery)
@@ -341,7 +363,7 @@ TEST (WindowModes, Gallery)
     for (int mode = 0; mode < 3; ++mode)
     {
         f.window().setEditMode (mode);
-        f.window().getKeyboard().changeListenerCallback (nullptr);
+        componentLookup::first<PX_MidiKeyboardComp> (f.window()).changeListenerCallback (nullptr);
         ProcessorHarness::pump (60);
 
         juce::Image image (juce::Image::RGB, f.window().getWidth(), f.window().getHeight(), true);
@@ -357,7 +379,7 @@ TEST (WindowModes, Gallery)
 
     // Each mode shows its own lists and pages; the Multi modes show every part's key zone on
     // the keyboard, the Single mode none.
-    const auto keyboardArea = f.window().getKeyboardBounds();
+    const auto keyboardArea = componentLookup::first<PX_MidiKeyboardComp> (f.window()).getBounds();
     for (int a = 0; a < 3; ++a)
         for (int b = a + 1; b < 3; ++b)
             EXPECT_GT (testHelpers::differingPixels (pictures[a], pictures[b]), 1000) << names[a] << " and " << names[b];
@@ -370,7 +392,7 @@ TEST (WindowModes, Gallery)
 TEST (WindowModes, TheWindowsKeyboardFollowsTheActivePartsZoneAndChannel)
 {
     WindowFixture f (1);
-    auto& keyboard = f.window().getKeyboard();
+    auto& keyboard = componentLookup::first<PX_MidiKeyboardComp> (f.window());
     f.ifc().getMultiProgram (0).setParameter (34, 9, 3);   // part 4 on channel 10
     f.manager().activateMultiProgram (0);
     f.manager().setOneBasedMultipart (4);
@@ -380,5 +402,5 @@ TEST (WindowModes, TheWindowsKeyboardFollowsTheActivePartsZoneAndChannel)
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return keyboard.getKeyZone (4) == std::make_pair (33, 66); }));
     EXPECT_EQ (keyboard.getMidiChannel(), 10);
     EXPECT_EQ (keyboard.getKeyWidth(), 12.0f);
-    EXPECT_EQ (keyboard.getBounds(), f.window().getKeyboardBounds());
+    EXPECT_EQ (keyboard.getBounds(), juce::Rectangle<int> (290, 750, 900, 66));
 }

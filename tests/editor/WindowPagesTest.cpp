@@ -13,7 +13,9 @@
 #include "editor/lists/PX_MultipartManagerListBox.h"
 #include "editor/window/HL_EditPageArray.h"
 #include "editor/WindowFixture.h"
+#include "editor/WindowPictures.h"
 #include "librarian/undo/PX_UndoCore.h"
+#include "pages/PageControls.h"
 #include "pages/base/PX_Settings.h"
 #include "pages/edit/HL_EditPage_Assign.h"
 #include "pages/edit/HL_EditPage_DelRev.h"
@@ -24,6 +26,7 @@
 #include "pages/multi/PX_ChannelStrip.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_InfoBox.h"
+#include "support/ComponentLookup.h"
 #include "support/WindowInput.h"
 
 namespace
@@ -54,7 +57,7 @@ namespace
     juce::String infoBoxText (PX_AudioProcessor& processor)
     {
         auto* box = dynamic_cast<PX_InfoBox*> (processor.getDialogHandler().getDialogComponent());
-        return box != nullptr ? box->getInfoText() : juce::String();
+        return box != nullptr ? componentLookup::named<juce::Label> (*box, "Info").getText() : juce::String();
     }
 }
 
@@ -84,7 +87,7 @@ TEST (WindowPages, EveryPageIsInTheWindowWithItsBackgroundAndKnobSettings)
         EXPECT_EQ (page->getBounds(), juce::Rectangle<int> (0, 0, 616, 540));
         EXPECT_EQ (page->getHelpIndex(), 36);
 
-        auto& [number, control] = *page->getControlMap().begin();
+        const auto [number, control] = *pageControls (*page).begin();
         EXPECT_TRUE (control->isScrollingReversed()) << number;
         EXPECT_EQ (control->getMouseDragStyle(), 2) << number;
     }
@@ -236,7 +239,7 @@ TEST (WindowPages, APortChosenFromTheSettingsPagesMenuOpensForItsRole)
 
     // Closed first with the menu's "Disabled", so that choosing the synthesizer's port is a
     // change the page must show.
-    auto& field = page->getDeviceLabel (PX_Settings::DeviceRole::dataOutput);
+    auto& field = deviceLabel (*page, PX_Settings::DeviceRole::dataOutput);
     ASSERT_TRUE (input.click (field));
     ASSERT_TRUE (input.chooseFromMenu ({ "Disabled" }));
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return field.getText() == "Disabled"; }));
@@ -302,11 +305,11 @@ namespace
     juce::Image pagePictureComposedAtOnce (PX_Editor& window, int artworkIndex)
     {
         const auto area = window.getPageArea().getBounds();
-        const auto piece = window.getBackgroundImage().getClippedImage ({ area.getX(), area.getY(), 616, 540 });
+        const auto piece = windowPictures::paintedBackground (window).getClippedImage ({ area.getX(), area.getY(), 616, 540 });
         juce::Image image (juce::Image::RGB, 616, 540, true);
         juce::Graphics g (image);
         g.drawImageAt (piece, 0, 0);
-        g.drawImageAt (window.getHLLookAndFeel().findImage (artworkIndex), 0, 0);
+        g.drawImageAt (dynamic_cast<HL_LookAndFeel&> (window.getLookAndFeel()).findImage (artworkIndex), 0, 0);
         return image;
     }
 
@@ -370,7 +373,10 @@ TEST (WindowStart, HiddenPagesComposeTheirPictureWhenTheirButtonShowsThem)
     f.click ("btnDelRev");
     ASSERT_EQ (f.shownPage(), editPages::toInt (EditPageId::singleDelRev));
     EXPECT_FALSE (delRev.isPictureDeferred());
-    EXPECT_EQ (pixelsThatDiffer (delRev.getImage(), pagePictureComposedAtOnce (window, 22 + delRev.getShownImage())), 0);
+    int artworksShown = 0;
+    for (int artwork = 22; artwork <= 26; ++artwork)
+        artworksShown += pixelsThatDiffer (delRev.getImage(), pagePictureComposedAtOnce (window, artwork)) == 0 ? 1 : 0;
+    EXPECT_EQ (artworksShown, 1) << "one of the page's five artworks, as composing at once made it";
 }
 
 TEST (WindowStart, ThemeChangeReachesPagesNotYetShown)
@@ -397,7 +403,7 @@ TEST (WindowStart, KnobsOfHiddenPagesRescaleTheirStripsWhenFirstDrawn)
     auto& assign = windowPage<HL_EditPage_Assign> (f, EditPageId::assign);
 
     int pending = 0;
-    for (auto& [index, control] : assign.getControlMap())
+    for (auto& [index, control] : pageControls (assign))
         if (control->isFilmStripScalingPending())
             ++pending;
     EXPECT_GT (pending, 0) << "knobs of a page not shown wait with their strips";
@@ -405,11 +411,11 @@ TEST (WindowStart, KnobsOfHiddenPagesRescaleTheirStripsWhenFirstDrawn)
     f.click ("btnAssign");
     paintWindow (f.window());
 
-    auto& lf = f.window().getHLLookAndFeel();
+    auto& lf = f.manager().getHLLookAndFeel();
     const auto& catalogue = f.ifc().getControls();
     int compared = 0;
 
-    for (auto& [index, control] : assign.getControlMap())
+    for (auto& [index, control] : pageControls (assign))
     {
         const auto position = assign.findVstIndex (index, 0, control->getPageCode());
         if (! control->isVisible() || control->getWidth() <= 0 || position < 0)
@@ -482,13 +488,12 @@ namespace
         {
             auto* viewed = window().getPageArea().getViewedComponent();
 
-            if (auto* osc = dynamic_cast<HL_EditPage_OSC*> (viewed))
-                return &osc->getEnvelope();
+            if (viewed == nullptr)
+                return nullptr;
 
-            if (auto* filter = dynamic_cast<HL_EditPage_Filter*> (viewed))
-                return &filter->getFilterEnvelope();
-
-            return nullptr;
+            // The Osc page's only envelope, or the Filter page's first: the filter's.
+            const auto envelopes = componentLookup::findAll<PX_5P_Env> (*viewed);
+            return envelopes.empty() ? nullptr : envelopes.front();
         }
 
         int undoSteps() { return ifc().getUndoCore().getNumUndoActions (manager().getEditMode() == 0 ? 0 : manager().getActiveMultiProgramId()); }

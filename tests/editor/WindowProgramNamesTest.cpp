@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/InfoRows.h"
 #include "controls/display/PX_InfoControl.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_Program.h"
@@ -120,8 +121,8 @@ TEST (WindowProgramNames, NamesFromOtherToolsShowOneStandInEverywhereAndSaveUnde
     // The info area shows the same name once the program is active (a double click on it)...
     ASSERT_TRUE (w.input.doubleClick (w.singles(), NamesWindow::rowSpot (w.singles(), 3)));
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.harness.manager().getActiveSingleProgramId() == 3; }));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.window->getProgramField().getLabelText (0) == "Singleprogram: A003 " + cases[3].shown; }))
-        << w.window->getProgramField().getLabelText (0);
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return infoRowText (w.window->getProgramField(), 0) == "Singleprogram: A003 " + cases[3].shown; }))
+        << infoRowText (w.window->getProgramField(), 0);
 
     // ... and so does the rename dialog, opened from the list's menu; Cancel keeps the bytes.
     ASSERT_TRUE (w.input.rightClick (w.singles(), NamesWindow::rowSpot (w.singles(), 4)));
@@ -214,8 +215,8 @@ TEST (WindowProgramNames, TheSaveKeyWritesTheSessionBackToTheFileItCameFrom)
         const auto file = w.folder.getChildFile (c.fileName);
 
         ASSERT_TRUE (w.open (file));
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.window->getSessionField().getLabelText (0) == "Session: " + c.sessionName; }))
-            << w.window->getSessionField().getLabelText (0);
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return infoRowText (w.window->getSessionField(), 0) == "Session: " + c.sessionName; }))
+            << infoRowText (w.window->getSessionField(), 0);
 
         // An edit, then the save key where a click on the program list put the focus.
         const auto mark = "Saved " + juce::String (i);

@@ -13,6 +13,7 @@
 #include "controls/values/PX_TextEditor.h"
 #include "editor/panels/PX_FileManagerComponent.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
+#include "support/ComponentLookup.h"
 
 namespace
 {
@@ -45,7 +46,7 @@ namespace
             auto& singles = ifc().getSingleProgramManager();
             return { { "program search", window().getSearchField(), button ("btnClearSearch"),
                        [&singles] { return singles.getItemTextToSearch(); } },
-                     { "file search", panel->getSearchBox(), panel->getClearSearchButton(),
+                     { "file search", componentLookup::named<PX_TextEditor> (*panel, "txtSearch"), componentLookup::named<PX_ShapeButton> (*panel, "btnClearSearch"),
                        [this] { return manager().getFileNameMask().trimCharactersAtStart ("*"); } } };
         }
 

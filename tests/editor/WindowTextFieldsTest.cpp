@@ -5,12 +5,15 @@
 #include "editor/WindowFixture.h"
 #include "support/WindowInput.h"
 
+#include "controls/InfoRows.h"
+#include "controls/TextFieldMark.h"
 #include "controls/values/HL_SingleReferenceControl.h"
 #include "controls/values/PX_TextEditor.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
 #include "editor/panels/PX_FileManagerComponent.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/operations/PX_ProgramComparer.h"
+#include "support/ComponentLookup.h"
 
 namespace
 {
@@ -62,6 +65,23 @@ TEST (WindowTextFields, AnIdleWindowHoldsNoTextEditorAndAFieldLetsItsGoAfterEdit
     EXPECT_EQ (search.getText(), "Pa") << "the text stays in the field";
 }
 
+// The rows of the info area show texts the user cannot type into.
+TEST (WindowTextFields, AnInfoRowTakesNoTyping)
+{
+    TextFieldWindow f;
+    auto& row = *infoRows (f.window().getProgramField())[0];
+    const auto shown = row.getText();
+    ASSERT_TRUE (shown.isNotEmpty());
+
+    ASSERT_TRUE (f.input.click (row));
+    const auto editors = componentLookup::findAll<juce::TextEditor> (row);
+    ASSERT_EQ (editors.size(), 1u) << "the press makes the row's editor";
+    EXPECT_TRUE (editors.front()->isReadOnly());
+    ASSERT_TRUE (f.input.type ("xy"));
+    ProcessorHarness::pump (10);
+    EXPECT_EQ (row.getText(), shown);
+}
+
 TEST (WindowTextFields, TheSearchFieldsFilterWithEveryKeyTyped)
 {
     TextFieldWindow f;
@@ -86,7 +106,7 @@ TEST (WindowTextFields, TheSearchFieldsFilterWithEveryKeyTyped)
 
     auto* panel = f.window().getFileManagerComponent();
     ASSERT_NE (panel, nullptr);
-    auto& fileSearch = panel->getSearchBox();
+    auto& fileSearch = componentLookup::named<PX_TextEditor> (*panel, "txtSearch");
     ASSERT_TRUE (fileSearch.isShowing());
     ASSERT_TRUE (f.clickInto (fileSearch));
     for (auto typed : { "y", "ya" })
@@ -96,7 +116,7 @@ TEST (WindowTextFields, TheSearchFieldsFilterWithEveryKeyTyped)
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.manager().getFileNameMask() == "*" + juce::String (typed); }))
             << f.manager().getFileNameMask();
     }
-    EXPECT_TRUE (panel->getClearSearchButton().isEnabled());
+    EXPECT_TRUE (componentLookup::named<PX_ShapeButton> (*panel, "btnClearSearch").isEnabled());
 }
 
 TEST (WindowTextFields, ARowDraggedOntoTheCompareFieldMarksItAndLands)
@@ -105,7 +125,10 @@ TEST (WindowTextFields, ARowDraggedOntoTheCompareFieldMarksItAndLands)
     auto& comparer = f.ifc().getProgramComparer();
     comparer.setProgramToCompare (&f.ifc().getSingleProgram (3));
     auto& list = *f.window().getProgramManagerListBox();
-    auto& field = *f.window().getCompareField().getRowEditor (0);
+    auto& field = *infoRows (f.window().getCompareField())[0];
+    // The window's theme draws the mark in the colours of the text around it; in colours of
+    // its own the picture shows where the row marks itself.
+    f.window().getCompareField().setHighlightedColour (juce::Colours::red, juce::Colours::white);
     ASSERT_TRUE (f.clickRow (7));
 
     bool markedOnArrival = false;
@@ -113,9 +136,9 @@ TEST (WindowTextFields, ARowDraggedOntoTheCompareFieldMarksItAndLands)
     ASSERT_TRUE (f.input.drag (list, list.getRowPosition (7, true).getCentre(), field, field.getLocalBounds().getCentre(), {}, steps,
                                [&] (int step) {
                                    if (step == steps)
-                                       markedOnArrival = ! field.getHighlightedRegion().isEmpty();
+                                       markedOnArrival = showsMark (field, true);
                                }));
     EXPECT_TRUE (markedOnArrival) << "the row marks itself as the place of the drop";
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return comparer.getCompareRefProgram() == &f.ifc().getSingleProgram (7); }));
-    EXPECT_TRUE (field.getHighlightedRegion().isEmpty()) << "the mark goes with the drop";
+    EXPECT_TRUE (showsMark (field, false)) << "the mark goes with the drop";
 }

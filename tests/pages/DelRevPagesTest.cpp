@@ -6,6 +6,16 @@
 
 namespace
 {
+    /** The page's artworks, by effect presentation. */
+    enum Artwork
+    {
+        offArtwork = 22,
+        delayArtwork,
+        reverbArtwork,
+        reverbFeedbackArtwork,
+        patternArtwork
+    };
+
     struct DelRev
     {
         PageFixture& f;
@@ -26,6 +36,7 @@ namespace
             page.update();
         }
 
+        bool shows (Artwork artwork) { return f.showsArtwork (page, artwork); }
         bool shown (int control) { return page.findControl ((unsigned short) control)->isSliderOrSubControlVisible(); }
         juce::String name (int control)
         {
@@ -45,12 +56,12 @@ TEST (DelRevPages, PresentationsFollowTheEffectMode)
     DelRev d { f, *page };
 
     // at construction: off
-    EXPECT_EQ (page->getShownImage(), HL_EditPage_DelRev::offImage);
+    EXPECT_TRUE (d.shows (offArtwork));
     for (int c : { 148, 119, 115, 117, 116, 118 })
         EXPECT_FALSE (d.shown (c)) << c;
 
     d.mode (2, 0, 3); // Reverb, Hall
-    EXPECT_EQ (page->getShownImage(), HL_EditPage_DelRev::reverbImage);
+    EXPECT_TRUE (d.shows (reverbArtwork));
     for (int c : { 148, 119, 117, 116, 118, 114 })
         EXPECT_TRUE (d.shown (c)) << c;
     EXPECT_FALSE (d.shown (115));
@@ -63,17 +74,17 @@ TEST (DelRevPages, PresentationsFollowTheEffectMode)
 
     d.mode (3, 0, 3); // reverb with feedback: only 115 and the artwork change
     EXPECT_TRUE (d.shown (115));
-    EXPECT_EQ (page->getShownImage(), HL_EditPage_DelRev::reverbFeedbackImage);
+    EXPECT_TRUE (d.shows (reverbFeedbackArtwork));
     EXPECT_EQ (d.name (117), "Reverb Type ");
 
     d.mode (7); // "Delay 4:1"
-    EXPECT_EQ (page->getShownImage(), HL_EditPage_DelRev::delayImage);
+    EXPECT_TRUE (d.shows (delayArtwork));
     EXPECT_EQ (d.name (114), "Delay Time");
     EXPECT_EQ (d.name (116), "Delay Rate");
     EXPECT_TRUE (d.shown (114));
 
     d.mode (12); // a pattern
-    EXPECT_EQ (page->getShownImage(), HL_EditPage_DelRev::patternImage);
+    EXPECT_TRUE (d.shows (patternArtwork));
     EXPECT_FALSE (d.shown (148));
     EXPECT_FALSE (d.shown (114));
     EXPECT_EQ (d.name (117), "Delay/Reverb Depth");
@@ -132,7 +143,7 @@ TEST (DelRevPages, AThemeChangeKeepsThePresentation)
     f.lookAndFeel.setColourTheme (3);
     juce::Image background (juce::Image::RGB, 616, 540, true);
     page->setImage (background);
-    EXPECT_EQ (page->getShownImage(), HL_EditPage_DelRev::delayImage);
+    EXPECT_TRUE (f.showsArtwork (*page, delayArtwork, background));
     EXPECT_TRUE (d.shown (115));
 }
 
@@ -150,9 +161,9 @@ TEST (DelRevPages, TheMultiPageSendsTheActivePartsSendAndTheMultisEffect)
     f.set (multiMode, 1, 0);
     ASSERT_TRUE (f.waitForValue (multiMode, 1));
     page->update();
-    EXPECT_EQ (page->getEffectMode(), 1);
+    EXPECT_TRUE (f.showsArtwork (*page, delayArtwork)) << "Multi effect 1, a delay";
     single->update(); // the Single's page stays as it was in the Multi modes
-    EXPECT_EQ (single->getEffectMode(), 0);
+    EXPECT_TRUE (f.showsArtwork (*single, offArtwork));
 
     auto* send = page->findControl (113);
     ASSERT_NE (send, nullptr);

@@ -63,7 +63,6 @@ TEST (PagesGallery, TheMultiPageInTwoThemes)
         juce::PNGImageFormat().writeImageToStream (image, out);
 
         // the active part's strip is marked: brighter than its neighbour at the same place
-        EXPECT_TRUE (page->getChannelStrip (3)->isSelected());
         const auto marked = image.getPixelAt (86 + 2 * 32 + 2, 530).getBrightness();
         const auto plain = image.getPixelAt (86 + 3 * 32 + 2, 530).getBrightness();
         EXPECT_GT (marked, plain);

@@ -3,17 +3,31 @@
 
 #include "pages/PageFixture.h"
 
+#include "controls/MenuRowMark.h"
 #include "controls/buttons/PX_MenuItemComp.h"
 #include "controls/values/PX_ControlSubButton.h"
 #include "controls/values/PX_ControlSubLabel.h"
 #include "editor/lists/PX_MultipartManagerListBox.h"
 #include "editor/window/PX_Editor.h"
+#include "pages/PageControls.h"
+#include "pages/base/PX_PageWindow.h"
 #include "pages/edit/HL_EditPage_Multi.h"
 #include "pages/multi/PX_ChannelStrip.h"
+#include "support/ComponentLookup.h"
+#include "support/TestHelpers.h"
+#include "support/WindowInput.h"
 
 namespace
 {
     constexpr int channelStripPageCode = 114;
+
+    /** A window as the pages find it among their ancestors: inside one a strip paints its
+        selection. */
+    struct StripWindow : juce::Component,
+                         PX_PageWindow
+    {
+        void postPartListRowSelection (int) override {}
+    };
 
     /** A Multi page over Multi 0 in the Multi edit mode, with part 1 active. */
     struct MultiFixture : PageFixture
@@ -46,6 +60,32 @@ namespace
             auto* button = dynamic_cast<PX_ControlSubButton*> (strip (part).findControl (PX_ChannelStrip::soloControl)->getSubControl());
             button->setToggleState (! button->getToggleState(), juce::dontSendNotification);
             strip (part).buttonClicked (button);
+        }
+
+        /** Whether the strip paints itself as the active part's: its picture is not the one
+            it paints unselected. A strip paints its selection only inside a window. */
+        bool looksSelected (int part)
+        {
+            auto& s = strip (part);
+            const auto picture = [&s] { return s.createComponentSnapshot (s.getLocalBounds()); };
+            const auto shown = picture();
+            s.selectStrip (false);
+            const bool selected = testHelpers::differingPixels (shown, picture()) > 0;
+            s.selectStrip (selected);
+            return selected;
+        }
+
+        /** Whether the strip's Solo switch shows on. */
+        bool soloShown (int part) { return strip (part).findControl (PX_ChannelStrip::soloControl)->getMidiValue() != 0; }
+
+        /** Whether a key-zone keyboard shows in an open popup menu. */
+        static bool keyboardMenuShown()
+        {
+            for (auto* menu : WindowInput::openMenus())
+                if (! componentLookup::findAll<PX_MidiKeyboardComp> (*menu).empty())
+                    return true;
+
+            return false;
         }
 
         bool onOffShown (int part)
@@ -86,12 +126,12 @@ TEST (MultiPage, SixteenStripsSideBySideEachWithItsPartsControls)
         ASSERT_NE (strip, nullptr);
         EXPECT_EQ (strip->getStripPart(), part);
         EXPECT_EQ (strip->getBounds(), juce::Rectangle<int> (86 + 32 * (part - 1), 29, 30, 540 - 29));
-        EXPECT_EQ (strip->getControlMap().size(), 16u);
+        EXPECT_EQ (pageControls (*strip).size(), 16u);
         EXPECT_EQ (strip->getHelpIndex(), 38);
         EXPECT_TRUE (f.manager().getPartSoloResetter().isMessageListener (strip));
 
         // every shown control lies inside its strip
-        for (auto& [index, control] : strip->getControlMap())
+        for (auto& [index, control] : pageControls (*strip))
             EXPECT_TRUE (strip->getLocalBounds().contains (PageFixture::faceOf (*control)->getBounds())) << part << " " << index;
     }
 
@@ -104,6 +144,8 @@ TEST (MultiPage, UpdateSelectsTheActivePartsStripAndShowsEveryPartsValues)
     MultiFixture f;
     f.store (39, 7, 101);   // volume of part 7
     f.store (39, 8, 12);
+    StripWindow window;
+    window.addAndMakeVisible (*f.page);
 
     for (int active : { 12, 3 })
     {
@@ -111,7 +153,7 @@ TEST (MultiPage, UpdateSelectsTheActivePartsStripAndShowsEveryPartsValues)
         f.page->update();
 
         for (int part = 1; part <= 16; ++part)
-            EXPECT_EQ (f.strip (part).isSelected(), part == active) << active << " " << part;
+            EXPECT_EQ (f.looksSelected (part), part == active) << active << " " << part;
     }
 
     EXPECT_EQ (f.strip (7).findControl (39)->getMidiValue(), 101);
@@ -120,7 +162,8 @@ TEST (MultiPage, UpdateSelectsTheActivePartsStripAndShowsEveryPartsValues)
     f.manager().setEditMode (0);
     f.page->update();
     for (int part = 1; part <= 16; ++part)
-        EXPECT_FALSE (f.strip (part).isSelected());
+        EXPECT_FALSE (f.looksSelected (part));
+    window.removeChildComponent (f.page.get());
 }
 
 TEST (MultiPage, DelayOutputSendsTheMultisValueWhateverPartIsActive)
@@ -149,7 +192,7 @@ TEST (MultiPage, WheelAndDragSettingsReachEveryStripControl)
 
     EXPECT_TRUE (f.page->findControl (HL_EditPage_Multi::delayOutputControl)->isScrollingReversed());
     for (int part = 1; part <= 16; ++part)
-        for (auto& [index, control] : f.strip (part).getControlMap())
+        for (auto& [index, control] : pageControls (f.strip (part)))
         {
             EXPECT_TRUE (control->isScrollingReversed());
             EXPECT_EQ (control->getMouseDragStyle(), 2);
@@ -188,15 +231,16 @@ TEST (MultiPage, AStripEditsItsOwnPartAndMakesItActive)
     // a left press on a value-name label opens its value menu, on a key label the keyboard
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
     other.mouseDown (press (*label, { 3.0f, 3.0f }, left));
-    EXPECT_FALSE (other.isKeyboardPopupOpen());
+    ASSERT_TRUE (WindowInput::waitForMenu());
+    EXPECT_FALSE (MultiFixture::keyboardMenuShown());
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
 
     for (unsigned short key : { PX_ChannelStrip::lowKeyControl, PX_ChannelStrip::highKeyControl })
     {
         other.mouseDown (press (*other.findControl (key)->getSubControl(), { 3.0f, 3.0f }, left));
-        EXPECT_TRUE (other.isKeyboardPopupOpen()) << key;
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([] { return MultiFixture::keyboardMenuShown(); })) << key;
         EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! other.isKeyboardPopupOpen(); }));
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([] { return WindowInput::openMenus().isEmpty(); }));
     }
 }
 
@@ -221,17 +265,17 @@ TEST (MultiPage, AValueMenuMarksTheCurrentRowAndSetsMinimumPlusRow)
         control->updateFromMidiValue (c.value);
 
         auto menu = strip.createValueMenu (*control, { -20, 0, 70, 18 });
-        int rows = 0, marked = -1;
+        int rows = 0, markedRow = -1;
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         {
             auto& item = it.getItem();
             EXPECT_EQ (item.itemID, rows + 1);
-            if (auto* row = dynamic_cast<PX_MenuItemComp*> (item.customComponent.get()); row != nullptr && row->hasMarker())
-                marked = rows;
+            if (auto* row = dynamic_cast<PX_MenuItemComp*> (item.customComponent.get()); row != nullptr && marked (*row))
+                markedRow = rows;
             ++rows;
         }
         EXPECT_EQ (rows, (int) control->getMenuItems().size());
-        EXPECT_EQ (marked, c.value);
+        EXPECT_EQ (markedRow, c.value);
 
         PX_ChannelStrip::chooseMenuRow (control, c.chosenRow + 1);
         EXPECT_EQ (control->getValue(), control->getMinimum() + c.chosenRow);
@@ -255,7 +299,6 @@ TEST (MultiPage, SoloingSwitchesPartsOnTheSynthesizerWithoutStoringAnything)
     for (int part = 1; part <= 16; ++part)
     {
         EXPECT_FALSE (f.onOffShown (part));
-        EXPECT_EQ (f.strip (part).getGroupSoloCount(), 1);
         EXPECT_EQ (f.stored (72, part), part % 2);
     }
 
@@ -278,7 +321,6 @@ TEST (MultiPage, SoloingSwitchesPartsOnTheSynthesizerWithoutStoringAnything)
     for (int part = 1; part <= 16; ++part)
     {
         EXPECT_TRUE (f.onOffShown (part));
-        EXPECT_EQ (f.strip (part).getGroupSoloCount(), 0);
         EXPECT_EQ (f.stored (72, part), part % 2);
     }
 }
@@ -290,18 +332,18 @@ TEST (MultiPage, ActivatingAnotherMultiClearsEverySoloSilently)
     // a first solo switches all 16 parts; wait for every one so none arrives after the activation
     size_t soloMessages = 0;
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { soloMessages += f.onOffMessages().size(); return soloMessages >= 16; }));
-    ASSERT_TRUE (f.strip (2).isSoloed());
+    ASSERT_TRUE (f.soloShown (2));
+    ASSERT_FALSE (f.onOffShown (2));
 
     f.manager().activateMultiProgram (1);
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! f.strip (2).isSoloed(); }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! f.soloShown (2) && f.onOffShown (2); }));
     ProcessorHarness::pump (20);
 
     EXPECT_TRUE (f.onOffMessages().empty());
     for (int part = 1; part <= 16; ++part)
     {
         EXPECT_TRUE (f.onOffShown (part));
-        EXPECT_EQ (f.strip (part).getGroupSoloCount(), 0);
-        EXPECT_EQ (f.strip (part).findControl (PX_ChannelStrip::soloControl)->getMidiValue(), 0);
+        EXPECT_FALSE (f.soloShown (part));
     }
 
     // the Solo switch keeps its own state through updates
@@ -358,7 +400,6 @@ TEST (MultiPage, TheStripAndItsPopupKeyboardAgreeOnThePartsKeyZone)
         popup = dynamic_cast<PX_ChannelStrip::KeyboardPopup*> (it.getItem().customComponent.get());
     ASSERT_EQ (items, 1);
     ASSERT_NE (popup, nullptr);
-    EXPECT_TRUE (strip.isKeyboardPopupOpen());
 
     auto& keyboard = popup->getKeyboard();
     EXPECT_EQ (keyboard.getBounds(), juce::Rectangle<int> (0, 0, 600, 50));
@@ -384,9 +425,11 @@ TEST (MultiPage, TheStripAndItsPopupKeyboardAgreeOnThePartsKeyZone)
     PX_ChannelStrip::chooseMenuRow (high, 100 + 1);
     EXPECT_TRUE (agree (48, 100));
 
-    // the popup going away leaves the strip alone
+    // the popup going away leaves the strip alone: a zone set on it afterwards is stored
     menu = juce::PopupMenu();
-    EXPECT_FALSE (strip.isKeyboardPopupOpen());
+    PX_ChannelStrip::chooseMenuRow (high, 80 + 1);
+    f.page->update();
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.stored (36, 6) == 80 && strip.findControl (36)->getMidiValue() == 80; }));
 }
 
 TEST (MultiPage, InsideTheWindowATouchedStripSelectsItsRowInTheMultipartList)

@@ -4,6 +4,8 @@
 #include "controls/values/PX_SliderCoupler.h"
 #include "pages/edit/HL_EditPage_Filter.h"
 #include "pages/edit/HL_EditPage_OSC.h"
+#include "pages/envelope/PX_5P_Env.h"
+#include "support/ComponentLookup.h"
 
 namespace
 {
@@ -12,6 +14,34 @@ namespace
         const auto vst = f.vstIndex (control, 0, 0);
         f.set (vst, value, 0);
         ASSERT_TRUE (f.waitForValue (vst, value));
+    }
+
+    /** The filter page's artworks. */
+    enum FilterArtwork
+    {
+        filterArtwork = 12,
+        filterLinkedArtwork = 13,
+        vocoderArtwork = 14
+    };
+
+    /** The page's envelope editors, in the order the page holds them: the filter's, then the
+        vocoder's. */
+    PX_5P_Env& envelope (HL_EditPage& page, int which)
+    {
+        return *componentLookup::findAll<PX_5P_Env> (page).at ((size_t) which);
+    }
+
+    /** Whether a turn of the first filter's resonance knob moves the second's with it. */
+    bool resonancesCoupled (PageFixture& f, HL_EditPage& page)
+    {
+        auto* res1 = page.findControl (42);
+        auto* res2 = page.findControl (43);
+        const auto before = res2->getMidiValue();
+        const auto target = res1->getMidiValue() == 66 ? 67 : 66;
+        res1->setValue (res1->convertToDoubleValue (target), juce::sendNotificationSync);
+        const bool moved = res2->getMidiValue() != before;
+        EXPECT_TRUE (f.waitForValue (f.vstIndex (42, 0, 0), target));
+        return moved;
     }
 
     juce::String shownName (PageFixture& f, HL_EditPage& page, int control)
@@ -30,7 +60,7 @@ TEST (OscPage, TheEnvelopeShowsAndSendsTheAmplifierEnvelope)
         store (f, c, 10 * (c - 58));
     page->update();
 
-    const auto& drawn = page->getEnvelope().getDrawingPoints();
+    const auto& drawn = envelope (*page, 0).getDrawingPoints();
     EXPECT_FLOAT_EQ (drawn[3].y, 0.0f);                       // point 1 at the top
     EXPECT_NEAR (drawn[5].y, 97.0f - 30.0f * 97.0f / 127.0f, 1.0e-3f); // point 2 at the sustain level
     EXPECT_EQ (page->findControl (59)->getMidiValue(), 10);
@@ -46,8 +76,7 @@ TEST (FilterPage, TheVocoderFaceReplacesTheFilterFaceOnThisPageOnly)
     auto other = f.makePage<HL_EditPage_Filter>();
     store (f, 250, page->findControl (250)->getMidiOffset()); // filters apart
     page->update();
-    ASSERT_FALSE (page->isVocoderFace());
-    EXPECT_EQ (page->getShownImage(), HL_EditPage_Filter::filterImage);
+    ASSERT_TRUE (f.showsArtwork (*page, filterArtwork));
 
     auto* vocoderMode = page->findControl (167);
     ASSERT_NE (vocoderMode, nullptr);
@@ -55,15 +84,14 @@ TEST (FilterPage, TheVocoderFaceReplacesTheFilterFaceOnThisPageOnly)
     ASSERT_TRUE (f.manager().isVocoderActive());
     page->update();
 
-    EXPECT_TRUE (page->isVocoderFace());
-    EXPECT_EQ (page->getShownImage(), HL_EditPage_Filter::vocoderImage);
+    EXPECT_TRUE (f.showsArtwork (*page, vocoderArtwork));
     for (int c : { 44, 45, 51, 52, 53, 56 })
         EXPECT_FALSE (page->findControl ((unsigned short) c)->isSliderOrSubControlVisible()) << c;
     EXPECT_EQ (shownName (f, *page, 40), "Vocoder Center Frequency");
     EXPECT_EQ (shownName (f, *page, 58), "Vocoder Band Quantity");
     EXPECT_TRUE (page->findControl (40)->isSliderOrSubControlVisible());
-    EXPECT_FALSE (page->getFilterEnvelope().isVisible());
-    EXPECT_TRUE (page->getVocoderEnvelope().isVisible());
+    EXPECT_FALSE (envelope (*page, 0).isVisible());
+    EXPECT_TRUE (envelope (*page, 1).isVisible());
 
     // the catalogue and the other page keep the filter variants
     EXPECT_EQ (f.ifc().getControls().getActivePropertySubSetIndex (f.vstIndex (40, 0, 0)), 0);
@@ -71,10 +99,10 @@ TEST (FilterPage, TheVocoderFaceReplacesTheFilterFaceOnThisPageOnly)
 
     store (f, 167, vocoderMode->getMidiOffset());
     page->update();
-    EXPECT_FALSE (page->isVocoderFace());
+    EXPECT_TRUE (f.showsArtwork (*page, filterArtwork));
     EXPECT_EQ (shownName (f, *page, 40), "Filter1 Cutoff");
     EXPECT_TRUE (page->findControl (44)->isSliderOrSubControlVisible());
-    EXPECT_TRUE (page->getFilterEnvelope().isVisible());
+    EXPECT_TRUE (envelope (*page, 0).isVisible());
 }
 
 TEST (FilterPage, FilterSelectAtItsMaximumCouplesTheTwoFilters)
@@ -85,12 +113,11 @@ TEST (FilterPage, FilterSelectAtItsMaximumCouplesTheTwoFilters)
     ASSERT_NE (select, nullptr);
     store (f, 250, select->getMidiOffset());
     page->update();
-    EXPECT_FALSE (page->getCoupler (HL_EditPage_Filter::resonance).isCoupled());
+    EXPECT_FALSE (resonancesCoupled (f, *page));
 
     store (f, 250, select->getMidiMaximum());
     page->update();
-    EXPECT_EQ (page->getShownImage(), HL_EditPage_Filter::filterLinkedImage);
-    EXPECT_TRUE (page->getCoupler (HL_EditPage_Filter::resonance).isCoupled());
+    EXPECT_TRUE (f.showsArtwork (*page, filterLinkedArtwork));
 
     auto* res1 = page->findControl (42);
     auto* res2 = page->findControl (43);
@@ -101,8 +128,8 @@ TEST (FilterPage, FilterSelectAtItsMaximumCouplesTheTwoFilters)
 
     store (f, 250, select->getMidiOffset());
     page->update();
-    EXPECT_FALSE (page->getCoupler (HL_EditPage_Filter::resonance).isCoupled());
-    EXPECT_EQ (page->getShownImage(), HL_EditPage_Filter::filterImage);
+    EXPECT_FALSE (resonancesCoupled (f, *page));
+    EXPECT_TRUE (f.showsArtwork (*page, filterArtwork));
 }
 
 TEST (OscPage, InMultiModeTheEnvelopeSendsForTheActivePart)

@@ -6,6 +6,8 @@
 #include "controls/values/PX_Slider.h"
 #include "core/programs/PX_SettingsState.h"
 #include "pages/base/HL_EditPage.h"
+#include "pages/base/HL_PageImage.h"
+#include "support/TestHelpers.h"
 
 /** An instance with Single 0 active and the synthesizer's output open and quiet, and a
     look and feel for the pages under test. */
@@ -30,11 +32,26 @@ struct PageFixture : AppManagerFixture
     {
         auto page = std::make_unique<Page> (ifc(), manager(), lookAndFeel, args...);
         page->setBounds (0, 0, 616, 540);
-        juce::Image background (juce::Image::RGB, 616, 540, true);
-        background.clear (background.getBounds(), lookAndFeel.findColour (36));
-        page->setImage (background);
+        page->setImage (plainBackground());
         return page;
     }
+
+    /** The background makePage lays a page over, in the look's current theme. */
+    juce::Image plainBackground() const
+    {
+        juce::Image background (juce::Image::RGB, 616, 540, true);
+        background.clear (background.getBounds(), lookAndFeel.findColour (36));
+        return background;
+    }
+
+    /** Whether the page's picture is that artwork (its number among the carried pictures)
+        over the background: what the user sees of the page under its controls. */
+    bool showsArtwork (HL_EditPage& page, int artworkIndex, const juce::Image& background)
+    {
+        return testHelpers::differingPixels (page.getImage(), HL_PageImage::compose (background, lookAndFeel, artworkIndex)) == 0;
+    }
+
+    bool showsArtwork (HL_EditPage& page, int artworkIndex) { return showsArtwork (page, artworkIndex, plainBackground()); }
 
     /** The visible face of a control: its sub-control or the slider itself. */
     static juce::Component* faceOf (PX_Slider& control)

@@ -3,6 +3,7 @@
 
 #include "pages/PageFixture.h"
 
+#include "pages/PageControls.h"
 #include "pages/edit/HL_EditPage_Assign.h"
 #include "pages/edit/HL_EditPage_Common.h"
 #include "pages/edit/HL_EditPage_Ctrl.h"
@@ -83,7 +84,7 @@ TEST (PagesGallery, EveryPageForGenerationsAAndTIInTwoThemes)
                 EXPECT_GT (differing, 1000);
 
                 // every shown control lies inside the page
-                for (auto& [index, control] : page->getControlMap())
+                for (auto& [index, control] : pageControls (*page))
                 {
                     auto* face = PageFixture::faceOf (*control);
                     if (face->isVisible())

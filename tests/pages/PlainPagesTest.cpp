@@ -2,6 +2,7 @@
 
 #include "catalogue/PX_HLControls.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "pages/PageControls.h"
 #include "pages/edit/HL_EditPage_Assign.h"
 #include "pages/edit/HL_EditPage_Common.h"
 #include "pages/edit/HL_EditPage_Ctrl.h"
@@ -47,7 +48,7 @@ TEST (PlainPages, EveryCatalogueControlIsBuiltAtItsPlaceForEveryGeneration)
             juce::Array<PX_CtrlPropertySet> sets;
             f.ifc().getControls().getCtrlProperties (sets, editPage, 0);
             EXPECT_EQ (sets.size(), count);
-            EXPECT_EQ ((int) page->getControlMap().size(), count);
+            EXPECT_EQ ((int) pageControls (*page).size(), count);
 
             for (const auto& set : sets)
             {
@@ -77,10 +78,10 @@ TEST (PlainPages, ATurnIsSentToTheSynthesizerAndReachesTheProgram)
 
         // the first plain knob of the page
         PX_Slider* knob = nullptr;
-        for (auto& [index, control] : page->getControlMap())
+        for (auto& [index, control] : pageControls (*page))
             if (control->getSubControlType() == 0 && control->isEnabled() && control->getMidiMaximum() - control->getMidiOffset() > 4)
             {
-                knob = control.get();
+                knob = control;
                 break;
             }
         ASSERT_NE (knob, nullptr);
@@ -114,7 +115,7 @@ TEST (PlainPages, AValueArrivingIsShownAndNotSentBack)
 {
     PageFixture f;
     auto page = makePlainPage (f, 5);
-    auto& knob = *page->getControlMap().begin()->second;
+    auto& knob = *pageControls (*page).begin()->second;
     const auto vst = f.vstIndex (knob.getControlIndex(), 0, knob.getPageCode());
     const auto value = (int) f.manager().getParameterValue (vst) == 100 ? 90 : 100;
 
@@ -135,7 +136,7 @@ TEST (PlainPages, ABytePastAControlsRangeIsClampedForDisplayAndSending)
     {
         auto page = makePlainPage (f, editPage);
 
-        for (auto& [index, control] : page->getControlMap())
+        for (auto& [index, control] : pageControls (*page))
         {
             if (control->getMidiMaximum() >= 127 || control->getSubControlType() == 1)
                 continue;
@@ -159,7 +160,7 @@ TEST (PlainPages, AnInvalidImageKeepsThePictureAndBackgrounds)
     PageFixture f;
     auto page = makePlainPage (f, 4);
     const auto picture = page->getImage();
-    auto& knob = *page->getControlMap().begin()->second;
+    auto& knob = *pageControls (*page).begin()->second;
     auto* face = dynamic_cast<PX_FilmStripControl*> (PageFixture::faceOf (knob));
     ASSERT_NE (face, nullptr);
     const auto background = face->backgroundImage;
@@ -176,7 +177,7 @@ TEST (PlainPages, CompareModeUsesTheReferenceSingle)
     auto page = makePlainPage (f, 5);
     auto& comparer = f.ifc().getProgramComparer();
     auto& reference = f.ifc().getSingleProgram (1);
-    auto& knob = *page->getControlMap().begin()->second;
+    auto& knob = *pageControls (*page).begin()->second;
     reference.setParameter (knob.getControlIndex(), (juce::uint8) (knob.getMidiOffset() + 7));
 
     comparer.setProgramToCompare (&f.ifc().getSingleProgram (0));
@@ -188,7 +189,7 @@ TEST (PlainPages, CompareModeUsesTheReferenceSingle)
 
     knob.setValue (knob.getReferenceValue(), juce::dontSendNotification);
     // every visible control must match its reference for the page to report no difference
-    for (auto& [index, control] : page->getControlMap())
+    for (auto& [index, control] : pageControls (*page))
         if (control->isSliderOrSubControlVisible())
             control->setValue (control->getReferenceValue(), juce::dontSendNotification);
     EXPECT_FALSE (page->getProgramCompareResult());
@@ -208,7 +209,7 @@ TEST (PlainPages, InMultiModeThePageEditsTheActivePart)
     f.manager().setOneBasedMultipart (3);
     ASSERT_EQ (f.manager().getOneBasedMultipart(), 3);
 
-    auto& knob = *page->getControlMap().begin()->second;
+    auto& knob = *pageControls (*page).begin()->second;
     const auto partVst = f.vstIndex (knob.getControlIndex(), 3, knob.getPageCode());
     const auto singleVst = f.vstIndex (knob.getControlIndex(), 0, knob.getPageCode());
     const auto singleBefore = f.manager().getParameterValue (singleVst);
@@ -227,17 +228,20 @@ TEST (PlainPages, ReplacingAControlKeepsItsValueDragStyleAndWheel)
 {
     PageFixture f;
     auto page = makePlainPage (f, 4);
-    auto& first = *page->getControlMap().begin()->second;
+    auto& first = *pageControls (*page).begin()->second;
     const auto index = first.getControlIndex();
     const auto set = f.ifc().getControls().get (f.vstIndex (index, 0, first.getPageCode()));
     first.setValue (first.convertToDoubleValue (first.getMidiOffset() + 5), juce::dontSendNotification);
     page->setSliderDragStyle (2);
     page->reverseControlScrolling (true);
 
-    EXPECT_EQ (page->replaceControl (999, set), page->getControlMap().end());
-    auto it = page->replaceControl (index, set);
-    ASSERT_NE (it, page->getControlMap().end());
-    auto& replaced = *it->second;
+    const auto before = pageControls (*page);
+    page->replaceControl (999, set);
+    EXPECT_EQ (pageControls (*page), before) << "no control 999 on the page: nothing replaced";
+    page->replaceControl (index, set);
+    auto* replacedControl = page->findControl (index);
+    ASSERT_NE (replacedControl, nullptr);
+    auto& replaced = *replacedControl;
     EXPECT_EQ (replaced.getMidiValue(), replaced.getMidiOffset() + 5);
     EXPECT_EQ (replaced.getMouseDragStyle(), 2);
     EXPECT_TRUE (replaced.isScrollingReversed());
@@ -258,12 +262,12 @@ TEST (PlainPages, PressesThatMustOpenNoValueMenu)
 
     PX_Slider* field = nullptr;
     PX_Slider* plainKnob = nullptr;
-    for (auto& [index, control] : page->getControlMap())
+    for (auto& [index, control] : pageControls (*page))
     {
         if (control->getSubControlType() == 2 && field == nullptr)
-            field = control.get();
+            field = control;
         if (control->getSubControlType() == 0 && control->getMenuItems().empty() && plainKnob == nullptr)
-            plainKnob = control.get();
+            plainKnob = control;
     }
     ASSERT_NE (field, nullptr);
     ASSERT_NE (plainKnob, nullptr);
@@ -291,7 +295,7 @@ TEST (PlainPages, TheHelpIndexOfTheControlUnderTheMouseReachesTheListeners)
 
     PageFixture f;
     auto page = makePlainPage (f, 4);
-    auto& control = *page->getControlMap().begin()->second;
+    auto& control = *pageControls (*page).begin()->second;
     auto* face = PageFixture::faceOf (control);
     auto* broadcaster = dynamic_cast<PX_HelpIndexBroadcaster*> (face);
     ASSERT_NE (broadcaster, nullptr);

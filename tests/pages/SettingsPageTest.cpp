@@ -10,6 +10,7 @@
 #include "librarian/files/PX_FileWriteFormat.h"
 #include "librarian/files/PX_SmallFileFormat.h"
 #include "midi/PX_MidiDeviceManager.h"
+#include "pages/PageControls.h"
 #include "pages/base/PX_Settings.h"
 #include "controls/buttons/PX_ShapeButton.h"
 #include "editor/window/HL_EditPageArray.h"
@@ -17,6 +18,7 @@
 #include "core/texts/lumoHLStringDefs.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_InfoBox.h"
+#include "support/ComponentLookup.h"
 #include "support/WindowInput.h"
 
 namespace
@@ -86,7 +88,7 @@ namespace
             window->addToDesktop (0);
             window->setVisible (true);
             ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return window->isShowing() && window->getPeer() != nullptr; }));
-            ASSERT_TRUE (input.click (*window->findButton ("Preferences")));
+            ASSERT_TRUE (input.click (componentLookup::named<PX_ShapeButton> (*window, "Preferences")));
             ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
                 auto* shown = dynamic_cast<PX_Settings*> (window->getPageArea().getViewedComponent());
                 return shown != nullptr && shown->isShowing();
@@ -98,7 +100,7 @@ namespace
         /** The role's field clicked and the port chosen by its name from the menu it opens. */
         testing::AssertionResult chooseDevice (Role role, const juce::String& name)
         {
-            if (auto clicked = input.click (page->getDeviceLabel (role)); ! clicked)
+            if (auto clicked = input.click (deviceLabel (*page, role)); ! clicked)
                 return clicked;
 
             return input.chooseFromMenu ({ name });
@@ -107,7 +109,7 @@ namespace
         /** The role's menu opened and closed with Escape, choosing nothing. */
         testing::AssertionResult dismissDeviceMenu (Role role)
         {
-            if (auto clicked = input.click (page->getDeviceLabel (role)); ! clicked)
+            if (auto clicked = input.click (deviceLabel (*page, role)); ! clicked)
                 return clicked;
 
             if (auto shown = WindowInput::waitForMenu(); ! shown)
@@ -144,7 +146,7 @@ namespace
             return texts;
         }
 
-        juce::String label (Role role) { return page->getDeviceLabel (role).getText(); }
+        juce::String label (Role role) { return deviceLabel (*page, role).getText(); }
 
         bool shown (int control)
         {
@@ -258,7 +260,7 @@ TEST (SettingsPage, OneSystemInputNeverServesBothInputRoles)
 
     EXPECT_EQ (f.page->getDeviceMenuRows (Role::keyboardInput), (std::vector<int> { 1, 2, 3 }));
     EXPECT_EQ (f.page->getDeviceMenuRows (Role::dataOutput), (std::vector<int> { 0, 1, 2, 3 }));
-    ASSERT_TRUE (f.input.click (f.page->getDeviceLabel (Role::keyboardInput)));
+    ASSERT_TRUE (f.input.click (deviceLabel (*f.page, Role::keyboardInput)));
     ASSERT_TRUE (WindowInput::waitForMenu());
     EXPECT_FALSE (WindowInput::menuEntries().contains ("Virtual Synth")) << WindowInput::menuEntries().joinIntoString (", ");
     ASSERT_TRUE (f.input.dismissMenu());
@@ -427,7 +429,7 @@ TEST (SettingsPage, GenerationSwitchDecidesWhichControlsNewPagesOffer)
     auto disabledOnOsc = [&] {
         HL_EditPage_OSC osc (f.ifc(), f.manager(), f.lookAndFeel);
         int n = 0;
-        for (auto& [index, control] : osc.getControlMap())
+        for (auto& [index, control] : pageControls (osc))
             n += control->isEnabled() ? 0 : 1;
         return n;
     };
@@ -501,7 +503,7 @@ TEST (SettingsPage, EditorOptionsReachTheRecordAndTheProcessor)
 
     // the export is no edit
     f.manager().setSessionEditState (false);
-    f.page->buttonClicked (&f.page->getExportButton());
+    f.page->buttonClicked (&componentLookup::named<PX_Button> (*f.page, "btnExport"));
     EXPECT_FALSE (f.manager().isSessionEdited());
 }
 

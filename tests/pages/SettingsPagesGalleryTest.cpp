@@ -4,8 +4,10 @@
 #include "pages/PageFixture.h"
 
 #include "controls/buttons/PX_Button.h"
+#include "pages/PageControls.h"
 #include "pages/base/PX_Settings.h"
 #include "pages/edit/HL_EditPage_Globals.h"
+#include "support/ComponentLookup.h"
 #include "support/TestHelpers.h"
 
 namespace
@@ -69,7 +71,7 @@ TEST (SettingsPagesGallery, SettingsAndDefineablesInThreeThemes)
         expectTidy (*settingsPage);
         expectTidy (*defineables);
 
-        EXPECT_EQ (settingsPage->getExportButton().getBounds(), juce::Rectangle<int> (480, 505, 84, 16));
-        EXPECT_EQ (settingsPage->getDeviceLabel (PX_Settings::DeviceRole::dataInput).getText(), "Virtual Synth");
+        EXPECT_EQ (componentLookup::named<PX_Button> (*settingsPage, "btnExport").getBounds(), juce::Rectangle<int> (480, 505, 84, 16));
+        EXPECT_EQ (deviceLabel (*settingsPage, PX_Settings::DeviceRole::dataInput).getText(), "Virtual Synth");
     }
 }

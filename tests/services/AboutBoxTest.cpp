@@ -8,10 +8,28 @@
 #include "services/dialogs/HL_About.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_DialogParent.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
+    PX_ShapeButton& closeButton (HL_About& box) { return componentLookup::named<PX_ShapeButton> (box, "btnClose"); }
+
+    /** Whether the box shows that version line: its picture stays the same when given the
+        line again, and changes without it. */
+    bool showsVersion (HL_About& box, const juce::String& text)
+    {
+        const auto picture = [&box] { return box.createComponentSnapshot (box.getLocalBounds()); };
+        const auto shown = picture();
+        box.setVersionText (text);
+        const bool same = testHelpers::differingPixels (shown, picture()) == 0;
+        box.setVersionText ({});
+        const bool changes = testHelpers::differingPixels (shown, picture()) > 0;
+        box.setVersionText (text);
+        return same && changes;
+    }
+
     /** A headless instance with its window open. */
     struct AboutFixture
     {
@@ -40,12 +58,12 @@ TEST (AboutBox, ThePresenterShowsItWithItsPictureVersionAndLook)
 
     EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateAboutBox);
     EXPECT_EQ (box.getName(), "About Holvarin");
-    EXPECT_EQ (box.getVersionText(), "Version 5.0.0");
+    EXPECT_TRUE (showsVersion (box, "Version 5.0.0"));
     EXPECT_EQ (box.getBounds().getWidth(), 274);
     EXPECT_EQ (box.getBounds().getHeight(), 540);
-    EXPECT_EQ (box.getCloseButton().getBounds(), juce::Rectangle<int> (174, 510, 80, 20));
-    EXPECT_EQ (box.getCloseButton().getName(), "btnClose");
-    EXPECT_TRUE (box.getCloseButton().getWantsKeyboardFocus());
+    EXPECT_EQ (closeButton (box).getBounds(), juce::Rectangle<int> (174, 510, 80, 20));
+    EXPECT_EQ (closeButton (box).getButtonText(), "Close");
+    EXPECT_TRUE (closeButton (box).getWantsKeyboardFocus());
 
     // a second request while it is up shows nothing more
     f.dialogs().showAboutDialog();
@@ -63,7 +81,7 @@ TEST (AboutBox, CloseReturnOnCloseAndEscapeEachCloseIt)
         AboutFixture f;
         f.dialogs().showAboutDialog();
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.about() != nullptr; }));
-        auto& close = f.about()->getCloseButton();
+        auto& close = closeButton (*f.about());
 
         if (way == "click")
             close.triggerClick();
@@ -87,7 +105,7 @@ TEST (AboutBox, TheCloseButtonFollowsTheLowerRightCorner)
     for (auto size : { juce::Point<int> (274, 540), juce::Point<int> (400, 300) })
     {
         box.setSize (size.x, size.y);
-        EXPECT_EQ (box.getCloseButton().getBounds(), juce::Rectangle<int> (size.x - 100, size.y - 30, 80, 20));
+        EXPECT_EQ (closeButton (box).getBounds(), juce::Rectangle<int> (size.x - 100, size.y - 30, 80, 20));
     }
 }
 

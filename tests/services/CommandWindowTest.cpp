@@ -11,6 +11,7 @@
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/hotkeys/HotKeyManager.h"
+#include "support/ComponentLookup.h"
 
 namespace
 {
@@ -163,7 +164,7 @@ TEST (CommandWindow, TheDeleteKeyAsksBeforeInitialisingInEveryMode)
     // Yes to the parts' question initialises the selected part.
     f.press (del);
     ASSERT_NE (f.dialog(), nullptr);
-    EXPECT_EQ (f.dialog()->getTitle(), lumoApplication::ApplicationCommandManager::initializePartsTitle);
+    EXPECT_NE (componentLookup::findShowing<juce::Label> (*f.dialog(), lumoApplication::ApplicationCommandManager::initializePartsTitle), nullptr);
     f.dialog()->getOkButton()->triggerClick();
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return part.getName() != "Keep part"; }));
 }

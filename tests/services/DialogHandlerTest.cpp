@@ -9,6 +9,7 @@
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_DialogParent.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 
 namespace
@@ -89,8 +90,8 @@ TEST (DialogHandler, WithoutAWindowNothingIsShownAndInfoTextsWaitForTheNextWindo
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() != nullptr; }));
     auto* box = dynamic_cast<PX_InfoBox*> (dialogs.getDialogComponent());
     ASSERT_NE (box, nullptr);
-    EXPECT_EQ (box->getInfoText(), juce::String ("first"));
-    EXPECT_EQ (dialogs.getOverlay()->getCountLabel().getText(), juce::String ("1 more  messages available"));
+    EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), juce::String ("first"));
+    EXPECT_EQ (componentLookup::named<juce::Label> (*dialogs.getOverlay(), "lblNumMessages").getText(), juce::String ("1 more  messages available"));
     processor.editorBeingDeleted (window.get());
     window.reset();
     EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
@@ -130,27 +131,27 @@ TEST (DialogHandler, InfoBoxOffersTheQueueThroughPrevAndNextAndItsOkReadsThem)
     ASSERT_NE (overlay, nullptr);
     auto* box = dynamic_cast<PX_InfoBox*> (dialogs.getDialogComponent());
     ASSERT_NE (box, nullptr);
-    EXPECT_EQ (box->getTitle(), juce::String ("Information..."));
-    EXPECT_EQ (box->getInfoText(), juce::String ("three"));
-    EXPECT_EQ (overlay->getCountLabel().getText(), juce::String ("2 more  messages available"));
+    EXPECT_NE (componentLookup::findShowing<juce::Label> (*box, "Information..."), nullptr) << "the title";
+    EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), juce::String ("three"));
+    EXPECT_EQ (componentLookup::named<juce::Label> (*overlay, "lblNumMessages").getText(), juce::String ("2 more  messages available"));
     EXPECT_TRUE (overlay->getNextButton().isVisible());
     EXPECT_TRUE (overlay->getPrevButton().isVisible());
 
     // Clicked as a user would: through the buttons themselves.
     overlay->getNextButton().clickFromKeyboard();
     EXPECT_EQ (dialogs.getMessageIndex(), 1);
-    EXPECT_EQ (box->getInfoText(), juce::String ("two"));
+    EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), juce::String ("two"));
     overlay->getNextButton().clickFromKeyboard();
     overlay->getNextButton().clickFromKeyboard();
     EXPECT_EQ (dialogs.getMessageIndex(), 2);
     overlay->getPrevButton().clickFromKeyboard();
-    EXPECT_EQ (box->getInfoText(), juce::String ("two"));
+    EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), juce::String ("two"));
 
     // A text that arrives while the box is up is counted and reachable, not lost.
     dialogs.showInfoDialog ("four");
     dialogs.showInfoDialog ("four");
     ProcessorHarness::pump (30);
-    EXPECT_EQ (overlay->getCountLabel().getText(), juce::String ("3 more  messages available"));
+    EXPECT_EQ (componentLookup::named<juce::Label> (*overlay, "lblNumMessages").getText(), juce::String ("3 more  messages available"));
 
     box->getOkButton()->clickFromKeyboard();
     EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
@@ -185,7 +186,7 @@ TEST (DialogHandler, TextsArrivingDuringAQuestionAreKeptAndOfferedWhenItCloses)
     EXPECT_FALSE (overlay->getNextButton().isVisible());
     f.dialogs().buttonClicked (&overlay->getNextButton());
     f.dialogs().buttonClicked (&overlay->getPrevButton());
-    EXPECT_EQ (dialog->getInfoText(), juce::String ("Send programs?"));
+    EXPECT_EQ (componentLookup::named<juce::Label> (*dialog, "Info").getText(), juce::String ("Send programs?"));
 
     dialog->getOkButton()->clickFromKeyboard();
     EXPECT_EQ (owner.heard, juce::StringArray ({ "ok" }));
@@ -195,8 +196,8 @@ TEST (DialogHandler, TextsArrivingDuringAQuestionAreKeptAndOfferedWhenItCloses)
 
     f.pump();
     ASSERT_NE (f.infoBox(), nullptr);
-    EXPECT_EQ (f.infoBox()->getInfoText(), juce::String ("waits 1"));
-    EXPECT_EQ (f.dialogs().getOverlay()->getCountLabel().getText(), juce::String ("1 more  messages available"));
+    EXPECT_EQ (componentLookup::named<juce::Label> (*f.infoBox(), "Info").getText(), juce::String ("waits 1"));
+    EXPECT_EQ (componentLookup::named<juce::Label> (*f.dialogs().getOverlay(), "lblNumMessages").getText(), juce::String ("1 more  messages available"));
 }
 
 TEST (DialogHandler, AJobOwnerClosesOnlyTheDialogItOpened)
@@ -455,7 +456,7 @@ TEST (DialogHandler, InfoQueueUnderConcurrentProducersLosesNothing)
             const auto queued = f.dialogs().getQueuedMessages();
             for (auto& t : queued)
                 offered.insert (t);
-            offered.insert (box->getInfoText());
+            offered.insert (componentLookup::named<juce::Label> (*box, "Info").getText());
             box->getOkButton()->clickFromKeyboard();
         }
         return false;

@@ -5,7 +5,9 @@
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_DialogParent.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
+#include "support/ShownState.h"
 #include "support/TestHelpers.h"
 
 namespace
@@ -34,11 +36,11 @@ namespace
         add (*d.getOkButton(), "ok");
         add (*d.getNoButton(), "no");
         add (*d.getCancelButton(), "cancel");
-        add (d.getProgressBar(), "bar");
+        add (componentLookup::first<lumoDialog::DialogProgressBar> (d), "bar");
         add (d.getNameEditor(), "name");
-        add (d.getNameLabel(), "nameLabel");
+        add (componentLookup::named<juce::Label> (d, "lblName"), "nameLabel");
         add (d.getCommentEditor(), "comment");
-        add (d.getCommentLabel(), "commentLabel");
+        add (componentLookup::named<juce::Label> (d, "lblComment"), "commentLabel");
         add (d.getActionLabel(), "action");
         return names.joinIntoString (" ");
     }
@@ -78,7 +80,7 @@ TEST (DialogPanels, EachStyleShowsItsMembers)
         const juce::String expected = c.style == 1 ? "ok bar" : c.shown;
         EXPECT_EQ (visibleMembers (dialog), expected);
         EXPECT_EQ (dialog.getOkButton()->getButtonText(), juce::String (c.okText));
-        EXPECT_EQ (dialog.getNameLabel().getText(), juce::String (c.nameLabel));
+        EXPECT_EQ (componentLookup::named<juce::Label> (dialog, "lblName").getText(), juce::String (c.nameLabel));
     }
 
     PX_Dialog readOnly (f.look(), "Load", "", 10);
@@ -103,16 +105,16 @@ TEST (DialogPanels, LayoutOfTheSixHundredByFourHundredPanels)
     EXPECT_EQ (dialog.getNoButton()->getBounds(), juce::Rectangle<int> (312, 368, 90, 22));
     EXPECT_EQ (dialog.getCancelButton()->getBounds(), juce::Rectangle<int> (408, 368, 90, 22));
     EXPECT_EQ (dialog.getOkButton()->getBounds(), juce::Rectangle<int> (504, 368, 90, 22)) << "the accepting button is rightmost";
-    EXPECT_EQ (dialog.getInfoLabel().getBounds(), juce::Rectangle<int> (65, 72, 470, 254));
+    EXPECT_EQ (componentLookup::named<juce::Label> (dialog, "Info").getBounds(), juce::Rectangle<int> (65, 72, 470, 254));
 
     PX_Dialog named (f.look(), "Title", "Text", 5);
     EXPECT_EQ (named.getNameEditor().getBounds(), juce::Rectangle<int> (241, 72, 294, 16));
     f.applyLook (named);
     EXPECT_LE (named.getNameEditor().getFont().getHeight(), (float) named.getNameEditor().getHeight() - 2.0f)
         << "descenders stay inside the name field";
-    EXPECT_EQ (named.getCommentEditor().getY(), named.getCommentLabel().getY()) << "the comment starts level with its label";
-    EXPECT_GT (named.getCommentEditor().getX(), named.getCommentLabel().getRight() - 1) << "the comment box lies beside its label";
-    EXPECT_FALSE (named.getInfoLabel().getBounds().intersects (named.getCommentEditor().getBounds()))
+    EXPECT_EQ (named.getCommentEditor().getY(), componentLookup::named<juce::Label> (named, "lblComment").getY()) << "the comment starts level with its label";
+    EXPECT_GT (named.getCommentEditor().getX(), componentLookup::named<juce::Label> (named, "lblComment").getRight() - 1) << "the comment box lies beside its label";
+    EXPECT_FALSE (componentLookup::named<juce::Label> (named, "Info").getBounds().intersects (named.getCommentEditor().getBounds()))
         << "the message stays readable beside the editors";
 
     // The overlay: centred panel, Prev, Next and the count under it.
@@ -122,7 +124,7 @@ TEST (DialogPanels, LayoutOfTheSixHundredByFourHundredPanels)
     EXPECT_EQ (overlay.getDialogComponent()->getBounds().getCentre(), juce::Point<int> (600, 410));
     EXPECT_EQ (overlay.getPrevButton().getBounds(), juce::Rectangle<int> (50, 770, 100, 20));
     EXPECT_EQ (overlay.getNextButton().getBounds(), juce::Rectangle<int> (160, 770, 100, 20));
-    EXPECT_EQ (overlay.getCountLabel().getBounds(), juce::Rectangle<int> (50, 745, 210, 20));
+    EXPECT_EQ (componentLookup::named<juce::Label> (overlay, "lblNumMessages").getBounds(), juce::Rectangle<int> (50, 745, 210, 20));
     EXPECT_EQ (overlay.getPrevButton().getName(), juce::String ("btnPrevMsg"));
 }
 
@@ -136,13 +138,15 @@ TEST (DialogPanels, ColoursFollowTheOrderTheyAreSetIn)
     ordered.setFontColour (white);
     EXPECT_EQ (ordered.getNameEditor().findColour (juce::TextEditor::highlightedTextColourId), red);
     EXPECT_EQ (ordered.getNameEditor().findColour (juce::TextEditor::textColourId), white);
-    EXPECT_EQ (ordered.getInfoLabel().findColour (juce::Label::textColourId), white);
-    EXPECT_EQ (ordered.getProgressBar().getForegroundColour(), white);
+    EXPECT_EQ (componentLookup::named<juce::Label> (ordered, "Info").findColour (juce::Label::textColourId), white);
+    auto& bar = componentLookup::first<lumoDialog::DialogProgressBar> (ordered);
+    EXPECT_TRUE (showsState (bar, [&] { bar.setForegroundColour (white); }, [&] { bar.setForegroundColour (red); }));
 
     ordered.setFontColour (white);
     ordered.setBackgroundColour (blue); // too late for the editors
     EXPECT_EQ (ordered.getNameEditor().findColour (juce::TextEditor::highlightedTextColourId), red);
-    EXPECT_EQ (ordered.getOkButton()->getBackgroundColour(), blue);
+    auto& ok = *ordered.getOkButton();
+    EXPECT_TRUE (showsState (ok, [&] { ok.setBackgroundColour (blue); }, [&] { ok.setBackgroundColour (red); }));
 }
 
 TEST (DialogPanels, ProgressAndStyleMessages)
@@ -150,18 +154,26 @@ TEST (DialogPanels, ProgressAndStyleMessages)
     PanelFixture f;
     PX_Dialog dialog (f.look(), "Download", "", 3);
 
-    dialog.updateProgressbar (0.5, "Singleprogram A005");
-    EXPECT_DOUBLE_EQ (dialog.getProgress(), 0.5);
-    EXPECT_EQ (dialog.getProgressBar().getText(), juce::String ("Singleprogram A005"));
-    dialog.updateProgressbar (7.0, {});
-    EXPECT_DOUBLE_EQ (dialog.getProgress(), 1.0);
-    dialog.updateProgressbar (std::nan (""), {});
-    EXPECT_DOUBLE_EQ (dialog.getProgress(), 0.0);
+    auto& bar = componentLookup::first<lumoDialog::DialogProgressBar> (dialog);
+    const auto showsProgress = [&bar] (double progress) {
+        return showsState (bar, [&] { bar.setProgress (progress); }, [&] { bar.setProgress (progress > 0.0 ? 0.0 : 1.0); });
+    };
 
+    dialog.updateProgressbar (0.5, "Singleprogram A005");
+    EXPECT_TRUE (showsProgress (0.5));
+    EXPECT_TRUE (showsState (bar, [&] { bar.setText ("Singleprogram A005"); }, [&] { bar.setText ({}); }));
+    dialog.updateProgressbar (7.0, {});
+    EXPECT_TRUE (showsProgress (1.0));
+    dialog.updateProgressbar (std::nan (""), {});
+    EXPECT_TRUE (showsProgress (0.0));
+
+    const auto showsStyle = [&dialog] (int style) {
+        return showsState (dialog, [&] { dialog.setStyle (style); }, [&] { dialog.setStyle (style == 3 ? 8 : 3); });
+    };
     dialog.actionMessageCallback (nullptr, PX_Dialog::styleChangeMessageId, 8);
-    EXPECT_EQ (dialog.getStyle(), 8);
+    EXPECT_TRUE (showsStyle (8));
     dialog.actionMessageCallback (nullptr, 99, 4);
-    EXPECT_EQ (dialog.getStyle(), 8);
+    EXPECT_TRUE (showsStyle (8));
 
     struct Heard : juce::TextEditor::Listener
     {

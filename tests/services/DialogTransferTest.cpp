@@ -9,7 +9,9 @@
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_DialogParent.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
+#include "support/ShownState.h"
 #include "support/SimulatedSynth.h"
 #include "support/TestHelpers.h"
 #include "support/VirtualMidi.h"
@@ -74,19 +76,25 @@ TEST (DialogTransfer, DownloadAskedWithTheWindowOpenRunsOnOkWithItsProgressUntil
 
     auto* question = f.shownDialog();
     ASSERT_NE (question, nullptr);
-    EXPECT_EQ (question->getTitle(), juce::String ("Download"));
-    EXPECT_EQ (question->getStyle(), 3);
-    EXPECT_TRUE (question->getProgressBar().isVisible());
+    EXPECT_NE (componentLookup::findShowing<juce::Label> (*question, "Download"), nullptr) << "the title";
+    EXPECT_TRUE (showsState (*question, [&] { question->setStyle (3); }, [&] { question->setStyle (8); })) << "OK and Cancel";
+    auto& bar = componentLookup::first<lumoDialog::DialogProgressBar> (*question);
+    EXPECT_TRUE (bar.isVisible());
     EXPECT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 3);
     EXPECT_TRUE (f.synth.getRequests().empty()) << "nothing is sent before the answer";
 
-    juce::Array<double> shownProgress;
-    juce::Component::SafePointer<PX_Dialog> watched (question);
+    int barChanges = 0;
+    juce::Image barShown = bar.createComponentSnapshot (bar.getLocalBounds());
+    juce::Component::SafePointer<lumoDialog::DialogProgressBar> watched (&bar);
     question->getOkButton()->clickFromKeyboard();
 
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
         if (watched != nullptr)
-            shownProgress.addIfNotAlreadyThere (watched->getProgress());
+        {
+            auto picture = watched->createComponentSnapshot (watched->getLocalBounds());
+            barChanges += testHelpers::differingPixels (picture, barShown) > 0 ? 1 : 0;
+            barShown = picture;
+        }
         return f.reports.allDone > 0 && ! f.dumps().getJobThread().isRunning();
     },
                                               20000));
@@ -94,13 +102,13 @@ TEST (DialogTransfer, DownloadAskedWithTheWindowOpenRunsOnOkWithItsProgressUntil
 
     EXPECT_EQ (f.synth.getRequests().size(), 3u);
     EXPECT_EQ (f.reports.progress.size(), 3);
-    EXPECT_GT (shownProgress.size(), 1) << "the dialog's bar follows the jobs";
+    EXPECT_GT (barChanges, 0) << "the dialog's bar follows the jobs";
     EXPECT_EQ (watched.getComponent(), nullptr) << "the job dialog closes when all jobs are done";
 
     // The info text that waited during the run is offered now, not dropped.
     auto* box = dynamic_cast<PX_InfoBox*> (f.dialogs().getDialogComponent());
     ASSERT_NE (box, nullptr);
-    EXPECT_EQ (box->getInfoText(), juce::String ("arrives while the question is up"));
+    EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), juce::String ("arrives while the question is up"));
 }
 
 TEST (DialogTransfer, ASecondTransferStartedWhileTheFirstQuestionIsUpWaitsAndCannotCloseIt)

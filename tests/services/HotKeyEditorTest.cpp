@@ -11,6 +11,7 @@
 #include "services/dialogs/PX_DialogParent.h"
 #include "services/hotkeys/HotKeyManager.h"
 #include "services/hotkeys/HotKeysManagerComponent.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 #include "support/WindowInput.h"
 
@@ -20,12 +21,18 @@ namespace
 {
     const juce::KeyPress ctrlS ('s', juce::ModifierKeys::ctrlModifier, 0);
 
+    /** The editor's rows, one per hot key, in the order they stand. */
+    std::vector<HotKeyComponent*> hotKeyRows (juce::Component& panel)
+    {
+        return componentLookup::findAll<HotKeyComponent> (panel);
+    }
+
     struct HotKeyEditorFixture
     {
         HotKeyEditorFixture() : panel ("Hotkeys", harness.manager(), harness.manager().getHLLookAndFeel(), keys().getHotKeys()) {}
 
         HotKeyManager& keys() { return harness.processor().getHotKeyManager(); }
-        HotKeyComponent& row (int i) { return *panel.getRow (i); }
+        HotKeyComponent& row (int i) { return *hotKeyRows (panel).at ((size_t) i); }
 
         /** A key pressed in a row's key cell takes the framework's way: the cell, then
             its row, then the table, which ends it. */
@@ -49,8 +56,8 @@ TEST (HotKeyEditor, LaysOutOneRowPerHotKey)
     auto& p = f.panel;
 
     EXPECT_EQ (p.getBounds(), juce::Rectangle<int> (0, 0, 800, 700));
-    EXPECT_EQ (p.getHeader().getBounds(), juce::Rectangle<int> (8, 70, 774, 40));
-    EXPECT_EQ (p.getViewport().getBounds(), juce::Rectangle<int> (8, 110, 784, 548));
+    EXPECT_EQ (componentLookup::first<HeaderComponent> (p).getBounds(), juce::Rectangle<int> (8, 70, 774, 40));
+    EXPECT_EQ (componentLookup::named<juce::Viewport> (p, "HotKeyComponent").getBounds(), juce::Rectangle<int> (8, 110, 784, 548));
     EXPECT_EQ (p.getTable().getBounds(), juce::Rectangle<int> (0, 0, 774, 2960));
     EXPECT_EQ (f.row (73).getBounds(), juce::Rectangle<int> (0, 2920, 774, 40));
     EXPECT_EQ (p.getCancelButton()->getBounds(), juce::Rectangle<int> (544, 668, 120, 22));
@@ -62,8 +69,8 @@ TEST (HotKeyEditor, LaysOutOneRowPerHotKey)
     EXPECT_EQ (f.row (11).getKeyCell().getText(), "ctrl + Z");
     EXPECT_EQ (f.row (11).getNameCell().getText(), "Undo");
     EXPECT_EQ (f.row (60).getModeCell().getText(), "Single\nMultiSingle");
-    EXPECT_EQ (p.getHeader().getKeyCell().getText(), "Key (use backspace to delete)");
-    EXPECT_FALSE (p.getHeader().getKeyCell().getWantsKeyboardFocus());
+    EXPECT_EQ (componentLookup::first<HeaderComponent> (p).getKeyCell().getText(), "Key (use backspace to delete)");
+    EXPECT_FALSE (componentLookup::first<HeaderComponent> (p).getKeyCell().getWantsKeyboardFocus());
     EXPECT_TRUE (f.row (0).getKeyCell().getWantsKeyboardFocus());
     EXPECT_TRUE (f.okEnabled());
 }
@@ -145,7 +152,7 @@ namespace
         }
         void pressIn (int row, const juce::KeyPress& key)
         {
-            if (! panel->getRow (row)->getKeyCell().keyPressed (key))
+            if (! hotKeyRows (*panel).at ((size_t) row)->getKeyCell().keyPressed (key))
                 panel->getTable().keyPressed (key);
         }
 
@@ -200,7 +207,7 @@ TEST (HotKeyEditor, Gallery)
     f.panel.setFrameColour (lf.findColour (32));
     f.panel.setFontColour (lf.findColour (31));
     f.panel.setFont (lf.getFont (1));
-    f.panel.getViewport().setViewPosition (0, 8 * 40);
+    componentLookup::named<juce::Viewport> (f.panel, "HotKeyComponent").setViewPosition (0, 8 * 40);
 
     const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
     ASSERT_TRUE (folder.createDirectory());
@@ -233,7 +240,7 @@ TEST (HotKeyEditor, TheMoreMenuOpensItAndWithCtrlAltRestoresTheDefaultsFirst)
     editor.setVisible (true);
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return editor.isShowing() && editor.getPeer() != nullptr; }));
     WindowInput input;
-    auto& more = *editor.findButton ("btnMore");
+    auto& more = componentLookup::named<PX_ShapeButton> (editor, "btnMore");
     auto& keys = harness.processor().getHotKeyManager();
     auto& dialogs = harness.processor().getDialogHandler();
     const auto panelShown = [&] {
@@ -270,14 +277,14 @@ TEST (HotKeyEditor, TheMoreMenuOpensItAndWithCtrlAltRestoresTheDefaultsFirst)
 TEST (HotKeyEditor, TheLastRowIsReachedWithTheWheelAndWithTheScrollBar)
 {
     HotKeyEditorFixture f;
-    auto& viewport = f.panel.getViewport();
+    auto& viewport = componentLookup::named<juce::Viewport> (f.panel, "HotKeyComponent");
     const auto lastRowVisible = [&] {
-        const auto last = f.row (f.panel.getNumRows() - 1).getBounds();
+        const auto last = f.row ((int) hotKeyRows (f.panel).size() - 1).getBounds();
         const auto view = viewport.getViewArea();
         return view.getY() <= last.getY() && last.getBottom() <= view.getBottom();
     };
 
-    ASSERT_EQ (f.panel.getNumRows(), 74);
+    ASSERT_EQ ((int) hotKeyRows (f.panel).size(), 74);
     ASSERT_FALSE (lastRowVisible());
 
     // The wheel, turned over a row's description, as far as it goes.

@@ -23,7 +23,6 @@ public:
     void setSelTextColor (juce::Colour c) noexcept { selectedTextColour = c; }
     void setTextFont (const juce::Font& f) { font = f; }
     void setMarker (bool isCurrentChoice);
-    bool hasMarker() const noexcept { return marker; }
 
     /** The owner's size, widened where the row's text would not show whole in it. */
     void getIdealSize (int& width, int& height) override;

@@ -22,9 +22,6 @@ public:
     void showNotification (bool show);
     void setNotificationColor (juce::Colour c);
 
-    bool isNotificationShown() const noexcept { return notification; }
-    const juce::Path& getShape() const noexcept { return shape; }
-
     void mouseMove (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
 

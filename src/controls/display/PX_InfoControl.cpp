@@ -6,52 +6,14 @@ namespace
     constexpr float textWidthWithButton = 0.8f;
     constexpr float buttonX = 0.77f;
     constexpr float buttonWidth = 0.22f;
-    constexpr int wholeText = 1000;
 }
 
 //==============================================================================
 PX_InfoControl::RowEditor::RowEditor (const juce::String& name)
-    : PX_LiveTextField (name)
+    : PX_TextEditor (name)
 {
-}
-
-int PX_InfoControl::RowEditor::addDragSourceComponent (juce::Component* source)
-{
-    const auto before = dragSources.size();
-    dragSources.add (source);
-    return before;
-}
-
-void PX_InfoControl::RowEditor::mouseMove (const juce::MouseEvent& e)
-{
-    PX_LiveTextField::mouseMove (e);
-    sendHelpTextIndex();
-}
-
-bool PX_InfoControl::RowEditor::isInterestedInDragSource (const SourceDetails& details)
-{
-    if (! dropTarget || dragSources.isEmpty())
-        return false;
-
-    return dragSources.contains (details.sourceComponent.get());
-}
-
-void PX_InfoControl::RowEditor::itemDropped (const SourceDetails& details)
-{
-    dropSource = details.sourceComponent.get();
-    sendChangeMessage();
-    setHighlightedRegion ({ 0, 0 });
-}
-
-void PX_InfoControl::RowEditor::itemDragEnter (const SourceDetails&)
-{
-    // Marks the field as the place of the drop.
-    setHighlightedRegion ({ 0, wholeText });
-}
-
-void PX_InfoControl::RowEditor::itemDragExit (const SourceDetails&)
-{
-    setHighlightedRegion ({ 0, 0 });
+    // The panel's picture shows through between the letters.
+    setOpaque (false);
 }
 
 //==============================================================================
@@ -83,16 +45,6 @@ PX_InfoControl::~PX_InfoControl()
 {
     for (auto* editor : rowEditors)
         editor->removeChangeListener (this);
-}
-
-PX_InfoControl::RowEditor* PX_InfoControl::getRowEditor (int row) const
-{
-    return isRow (row) ? rowEditors[row] : nullptr;
-}
-
-juce::String PX_InfoControl::getLabelText (int row) const
-{
-    return isRow (row) ? rowEditors[row]->getText() : juce::String();
 }
 
 void PX_InfoControl::paint (juce::Graphics& g)

@@ -3,7 +3,7 @@
 #include <JuceHeader.h>
 
 #include "controls/buttons/PX_ShapeButton.h"
-#include "controls/values/PX_LiveTextField.h"
+#include "controls/values/PX_TextEditor.h"
 #include "core/bus/PX_HelpIndexBroadcaster.h"
 #include "core/bus/PX_MessageListener.h"
 #include "resources/HL_CarriedFace.h"
@@ -17,34 +17,14 @@ class PX_InfoControl : public juce::ImageComponent,
                        public juce::ChangeListener
 {
 public:
-    /** One row: a read-only text field that reports its help index while the mouse moves
-        over it, and, as a drop target, accepts drags that start in registered components.
-        A drop records where it came from and sends a change notice; what it means is the
+    /** One row: the program's text field, read-only, transparent over the panel's
+        picture. It reports its help index while the mouse moves over it and, as a drop
+        target, accepts drags that start in registered components; what a drop means is the
         panel's business. It paints its text and holds an editor only while in use. */
-    class RowEditor : public PX_LiveTextField,
-                      public PX_HelpIndexBroadcaster,
-                      public juce::DragAndDropTarget,
-                      public juce::ChangeBroadcaster
+    class RowEditor : public PX_TextEditor
     {
     public:
         explicit RowEditor (const juce::String& name);
-
-        /** Sets whether drops are considered at all. */
-        void isDropTarget (bool flag) noexcept { dropTarget = flag; }
-        /** Returns the number of sources before the call. */
-        int addDragSourceComponent (juce::Component* source);
-        juce::Component* getDropSourceComponent() const noexcept { return dropSource.getComponent(); }
-
-        void mouseMove (const juce::MouseEvent&) override;
-        bool isInterestedInDragSource (const SourceDetails& details) override;
-        void itemDropped (const SourceDetails& details) override;
-        void itemDragEnter (const SourceDetails& details) override;
-        void itemDragExit (const SourceDetails& details) override;
-
-    private:
-        bool dropTarget = false;
-        juce::Component::SafePointer<juce::Component> dropSource;
-        juce::Array<juce::Component*> dragSources;
     };
 
     explicit PX_InfoControl (int rows);
@@ -75,12 +55,6 @@ public:
     void setLabelHelptextIndex (int row, int index);
     void addHelpIndexListener (PX_MessageListener* listener);
     void removeHelpIndexListener (PX_MessageListener* listener);
-
-    int getNumRows() const noexcept { return rowEditors.size(); }
-    /** Null for a row outside the panel. */
-    RowEditor* getRowEditor (int row) const;
-    juce::String getLabelText (int row) const;
-    juce::Colour getForegroundColour() const noexcept { return foregroundColour; }
 
 protected:
     bool isRow (int row) const noexcept { return (unsigned int) row < (unsigned int) rowEditors.size(); }

@@ -52,7 +52,6 @@ public:
     //==============================================================================
     /** All parts' zones (true) or only the active part's (false); repaints. */
     void setShowAllKeyZones (bool showAll);
-    bool getShowAllKeyZones() const noexcept { return showAllKeyZones; }
 
     /** Appends the listener unless it is null or already registered; not owned. */
     void addListener (PX_KeyZoneListener* listener);

@@ -28,16 +28,8 @@ public:
     void setBackgroundColour (juce::Colour c) noexcept { backgroundColour = c; }
     void setForegroundColour (juce::Colour c) noexcept { foregroundColour = c; }
     void setMeterColour (juce::Colour c);
-    void setFont (const juce::Font& f) { font = f; }
     void setImage (const juce::Image& image);
     void preRenderOutput();
-
-    const juce::String& getText() const noexcept { return text; }
-    double getProgress() const noexcept { return progress; }
-    PX_HorizontalMeter* getMeterIn() const noexcept { return meterIn.get(); }
-    juce::Rectangle<float> getTextArea() const noexcept { return textArea; }
-    const juce::Path& getOutputPath() const noexcept { return outputPath; }
-    bool isTicking() const { return isTimerRunning(); }
 
     /** One 50 ms tick; the timer calls it. */
     void timerCallback() override;

@@ -67,8 +67,6 @@ public:
     /** Window and page pictures composed by one window and reused by the next. */
     HL_ComposedImageCache& getComposedImageCache() const noexcept { return *composedImages; }
 
-    const juce::Path& getFolderIcon() const noexcept { return folderIcon; }
-    const juce::Path& getFileIcon() const noexcept { return fileIcon; }
 
     //==============================================================================
     void drawScrollbarButton (juce::Graphics&, juce::ScrollBar&, int width, int height, int buttonDirection,

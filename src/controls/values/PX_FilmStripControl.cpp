@@ -202,11 +202,6 @@ void PX_FilmStripControl::resizeFilmStripImage (bool vertical, int width, int he
     filmStrip = stripAt (w, h);
 }
 
-int PX_FilmStripControl::getNumSharedStrips()
-{
-    return stripCache().size();
-}
-
 void PX_FilmStripControl::applyThemeColours (const HL_LookAndFeel& lf)
 {
     textColour = lf.findColour (ThemeColourId::valueBoxText);

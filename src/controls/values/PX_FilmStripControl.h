@@ -58,9 +58,6 @@ public:
     float textRatio = 0.8f;
     juce::String automationName;
 
-    /** Number of distinct rescaled strips currently shared (for tests and benchmarks). */
-    static int getNumSharedStrips();
-
 private:
     const juce::Image& source() const;
     bool hasSource() const { return fetchSource != nullptr || ! sourceStrip.isNull(); }

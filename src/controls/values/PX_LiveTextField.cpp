@@ -303,28 +303,6 @@ void PX_LiveTextField::setHighlightedRegion (juce::Range<int> newSelection)
     repaint();
 }
 
-juce::Range<int> PX_LiveTextField::getHighlightedRegion() const
-{
-    return liveEditor != nullptr ? liveEditor->getHighlightedRegion() : highlight;
-}
-
-juce::String PX_LiveTextField::getHighlightedText() const
-{
-    const auto region = getHighlightedRegion();
-    return getText().substring (region.getStart(), region.getEnd());
-}
-
-int PX_LiveTextField::getCaretPosition() const
-{
-    return liveEditor != nullptr ? liveEditor->getCaretPosition() : 0;
-}
-
-void PX_LiveTextField::moveCaretToEnd()
-{
-    if (liveEditor != nullptr)
-        liveEditor->moveCaretToEnd();
-}
-
 //==============================================================================
 void PX_LiveTextField::openLiveEditor()
 {

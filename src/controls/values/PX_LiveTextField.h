@@ -51,7 +51,6 @@ public:
 
     void setMultiLine (bool shouldBeMultiLine, bool shouldWordWrap = true);
     void setReadOnly (bool shouldBeReadOnly);
-    bool isReadOnly() const noexcept { return readOnly; }
     void setCaretVisible (bool shouldBeVisible);
     void setScrollbarsShown (bool shouldBeShown);
     void setScrollBarThickness (int thickness);
@@ -59,11 +58,6 @@ public:
     void setReturnKeyStartsNewLine (bool shouldStartNewLine);
     void setTextToShowWhenEmpty (const juce::String& text, juce::Colour colourToUse);
     void setHighlightedRegion (juce::Range<int> newSelection);
-    juce::Range<int> getHighlightedRegion() const;
-    juce::String getHighlightedText() const;
-    /** Where the live editor's caret stands; 0 while the field only paints. */
-    int getCaretPosition() const;
-    void moveCaretToEnd();
 
     void paint (juce::Graphics& g) override;
     void resized() override;

@@ -118,7 +118,7 @@ int PX_Slider::getTrimmedMidiValue() const
 
 int PX_Slider::getMidiValue() const
 {
-    return getTrimmedMidiValue() + midiOffset;
+    return convertToMidiValue (getValue());
 }
 
 int PX_Slider::convertToMidiValue (double value) const

@@ -81,7 +81,6 @@ public:
     juce::uint16 getControlIndex() const noexcept { return controlIndex; }
     /** The control index under the name the processor's validity check uses. */
     juce::uint16 getParameterNumber() const noexcept { return controlIndex; }
-    HL_LookAndFeel& getHLLookAndFeel() const noexcept { return lookAndFeel; }
     /** The strip frame that shows the current value; always inside the strip. */
     int getFrameIndex() const;
 

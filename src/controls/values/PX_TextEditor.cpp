@@ -45,6 +45,7 @@ bool PX_TextEditor::isInterestedInDragSource (const SourceDetails& details)
 
 void PX_TextEditor::itemDragEnter (const SourceDetails&)
 {
+    // Marks the field as the place of the drop.
     setHighlightedRegion ({ 0, 1000 });
 }
 

@@ -74,11 +74,6 @@ void PX_ProgramManagerContainer::setMeterForegroundColour (const juce::Colour& c
     }
 }
 
-PX_HorizontalMeter* PX_ProgramManagerContainer::getMeter (int index) const
-{
-    return juce::isPositiveAndBelow (index, (int) meters.size()) ? meters[(size_t) index].get() : nullptr;
-}
-
 //==============================================================================
 juce::Rectangle<int> PX_ProgramManagerContainer::meterBoundsForRow (int row) const
 {

@@ -44,11 +44,6 @@ public:
     void meterMessageCallback (int partIndex, float level) override;
     void timerCallback() override;
 
-    PX_ProgramManagerListBox* getListBox() const noexcept { return listBox.get(); }
-    int getNumMeters() const noexcept { return (int) meters.size(); }
-    /** Null outside the meters. */
-    PX_HorizontalMeter* getMeter (int index) const;
-
 private:
     /** Where the meter of a row lies: beside the row, in the container's left margin. */
     juce::Rectangle<int> meterBoundsForRow (int row) const;

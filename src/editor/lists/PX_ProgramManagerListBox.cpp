@@ -220,7 +220,7 @@ void PX_ProgramManagerListBox::selectRowAsDropTarget (int row)
     if (listModel == nullptr)
         return;
 
-    const int previous = listModel->getDropTargetRow();
+    const int previous = getDropTargetRow();
     listModel->setDropTargetRow (row);
     repaintRowOf (previous);
     repaintRowOf (row);
@@ -232,11 +232,6 @@ int PX_ProgramManagerListBox::getDropTargetRow()
         return listModel->getDropTargetRow();
 
     return 0;
-}
-
-juce::SparseSet<int> PX_ProgramManagerListBox::selectedRows() const
-{
-    return getSelectedRows();
 }
 
 void PX_ProgramManagerListBox::selectNextLowerRow()

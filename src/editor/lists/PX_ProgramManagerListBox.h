@@ -123,8 +123,6 @@ protected:
     /** A menu at the mouse, with the window's look and feel, acting through callback
         without a modal loop; nothing for an empty menu. */
     virtual void showMenu (const juce::PopupMenu& menu, std::function<void (int)> callback);
-    /** The selected rows of the list, in ascending order. */
-    juce::SparseSet<int> selectedRows() const;
     /** Keeps the selected rows that pass the test, in ascending order, without scrolling. */
     void keepSelectedRows (const std::function<bool (int)>& passes);
     void selectAllRows();

@@ -48,8 +48,6 @@ public:
     void categoryMenuItemChosen (PX_ShapeButton& categoryButton, int itemId);
 
     PX_ProgramManagerListBox& getListBox() const noexcept { return *listBox; }
-    PX_ShapeButton& getCategoryButton1() const noexcept { return *btnProgramCat1; }
-    PX_ShapeButton& getCategoryButton2() const noexcept { return *btnProgramCat2; }
 
 private:
     void setCategory (PX_ShapeButton& categoryButton, int category);

@@ -120,16 +120,6 @@ public:
     /** Performs an item of the file menu on the selected files; 0 does nothing. */
     void fileMenuItemChosen (int itemId);
 
-    PX_FileListComponent& getFileList() const noexcept { return *fileList; }
-    PX_TextEditor& getSearchBox() const noexcept { return *txtSearch; }
-    juce::Label& getPathLabel() const noexcept { return *lblCurrentPath; }
-    /** "btnF0" to "btnF9". */
-    PX_ShapeButton& getFavouriteButton (int favourite) const { return *favouriteButtons[(size_t) favourite]; }
-    PX_ShapeButton& getFolderUpButton() const noexcept { return *btnFolderUp; }
-    PX_ShapeButton& getSetPathButton() const noexcept { return *btnSetPath; }
-    PX_ShapeButton& getCreateFolderButton() const noexcept { return *btnCreateFolder; }
-    PX_ShapeButton& getClearSearchButton() const noexcept { return *btnClearSearch; }
-
 private:
     PX_Editor* findEditor() const;
     int findFavouriteButton (const juce::Component* c) const;
@@ -143,6 +133,7 @@ private:
     HL_LookAndFeel& look;
     juce::CriticalSection rowHeightLock;
 
+    /** "btnF0" to "btnF9". */
     std::array<std::unique_ptr<PX_ShapeButton>, 10> favouriteButtons;
     std::unique_ptr<PX_ShapeButton> btnFolderUp;
     std::unique_ptr<PX_ShapeButton> btnSetPath;

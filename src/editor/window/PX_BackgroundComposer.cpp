@@ -160,11 +160,3 @@ void PX_BackgroundComposer::drawGroupFrames (juce::Image& background, const HL_L
     g.setColour (lf.findColour (ThemeColourId::foreground));
     g.fillPath (path);
 }
-
-juce::Image PX_BackgroundComposer::renderForSize (const HL_LookAndFeel& lf, int sizeId)
-{
-    auto composed = sizeId == 2 ? composeNoKeyboard (lf) : composeWithKeyboard (lf);
-    auto image = fitToWindowHeight (composed, sizeId == 0 ? composedHeight : smallHeight);
-    drawGroupFrames (image, lf, defaultMultipartListBounds(), defaultQuickTipsBounds());
-    return image;
-}

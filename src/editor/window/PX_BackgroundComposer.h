@@ -41,12 +41,6 @@ struct PX_BackgroundComposer
     static void drawGroupFrames (juce::Image& background, const HL_LookAndFeel& lf,
                                  juce::Rectangle<int> multipartList, juce::Rectangle<int> quickTips);
 
-    /** Where the fixed layout puts the two framed children of the top bar. */
+    /** Where the fixed layout puts the Multipart list, framed in the top bar. */
     static juce::Rectangle<int> defaultMultipartListBounds() { return { 534, 33, 315, 122 }; }
-    static juce::Rectangle<int> defaultQuickTipsBounds() { return { 855, 31, 234, 124 }; }
-
-    /** The full background of a window of that size id (0, 1 or 2) in the current theme:
-        composed, fitted and framed at the default positions. For views painted apart from
-        the window (gallery pictures, tests). */
-    static juce::Image renderForSize (const HL_LookAndFeel& lf, int sizeId);
 };

@@ -37,8 +37,6 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override {}
 
-    juce::Component* getOwner() const noexcept { return owner; }
-
 protected:
     juce::Component* owner;
 

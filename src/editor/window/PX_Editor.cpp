@@ -539,18 +539,18 @@ void PX_Editor::resized()
     for (int i = 0; i < panelArea->getNumComponents(); ++i)
         panelArea->getComponent (i)->setBounds (0, 0, panelArea->getWidth(), panelArea->getHeight());
 
-    keyboardBounds = { 290, h - 70, 900, keyboardHeight };
-    keyboardShown = withKeyboard;
+    // The keyboard keeps its place while hidden.
+    const juce::Rectangle<int> keyboardBounds { 290, h - 70, 900, keyboardHeight };
     keyboard->setBounds (keyboardBounds);
     keyboard->setKeyWidth ((float) (keyboardBounds.getWidth() / 75));
-    keyboard->setVisible (keyboardShown);
+    keyboard->setVisible (withKeyboard);
 
     const int knobWidth = transposeKnob->getWidth() > 0 ? transposeKnob->getWidth() : 30;
     const int knobHeight = transposeKnob->getHeight() > 0 ? transposeKnob->getHeight() : 45;
     transposeKnob->setBounds (keyboardBounds.getX() - (int) (knobWidth * 1.2),
                               keyboardBounds.getY() + (keyboardBounds.getHeight() - knobHeight) / 3,
                               knobWidth, knobHeight);
-    transposeKnob->setVisible (keyboardShown);
+    transposeKnob->setVisible (withKeyboard);
 
     if (withKeyboard)
         createBackgroundImage();
@@ -668,16 +668,6 @@ void PX_Editor::selectPartListRow (int row)
 {
     if (auto* list = getPartManagerListBox())
         list->selectRow (row, false, true);
-}
-
-PX_ShapeButton* PX_Editor::findButton (const juce::String& buttonName) const
-{
-    for (auto* child : getChildren())
-        if (auto* button = dynamic_cast<PX_ShapeButton*> (child))
-            if (button->getName() == buttonName)
-                return button;
-
-    return nullptr;
 }
 
 //==============================================================================

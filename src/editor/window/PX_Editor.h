@@ -196,7 +196,6 @@ public:
     // Background, kept by the window's PX_WindowBackground
     void createBackgroundImage() { background.createBackgroundImage(); }
     void createBackgroundImageNoKeyboard() { background.createBackgroundImageNoKeyboard(); }
-    const juce::Image& getBackgroundImage() const noexcept { return background.getBackgroundImage(); }
 
     //==============================================================================
     // Editor settings (PX_EditorState.cpp)
@@ -206,7 +205,6 @@ public:
 
     //==============================================================================
     // Children, for the window's own files and for tests.
-    PX_ShapeButton* findButton (const juce::String& componentName) const;
     HL_EditPageArray& getPageArea() const noexcept { return *pageArea; }
     PX_ComponentArray& getPanelArea() const noexcept { return *panelArea; }
     /** The undo panel's history list; null without the panel. */
@@ -224,17 +222,9 @@ public:
         the background there. */
     juce::Rectangle<int> getTransposeCaptionArea() const;
     juce::Colour getTransposeCaptionColour() const;
-    PX_MidiKeyboardComp& getKeyboard() const noexcept { return *keyboard; }
-    PX_ProgramManagerContainer& getProgramListContainer() const noexcept { return *programListContainer; }
-    PX_ProgramManagerContainer& getPartListContainer() const noexcept { return *partListContainer; }
-    /** Where the on-screen keyboard lies (it keeps these bounds while hidden). */
-    juce::Rectangle<int> getKeyboardBounds() const noexcept { return keyboardBounds; }
-    bool isKeyboardShown() const noexcept { return keyboardShown; }
 
     IfcProcessor& getProcessorInterface() const noexcept { return processorRef; }
     IfcAppManager& getAppManager() const noexcept { return appManager; }
-    /** The look and feel the root handed down, which the window passes on to what it builds. */
-    HL_LookAndFeel& getHLLookAndFeel() const noexcept { return *lookAndFeel; }
 
 private:
     void addUIListener();
@@ -327,8 +317,6 @@ private:
 
     std::unique_ptr<PX_TextEditor> searchField;
     std::unique_ptr<PX_MidiKeyboardComp> keyboard;
-    juce::Rectangle<int> keyboardBounds;
-    bool keyboardShown = true;
     std::unique_ptr<PX_Progressbar> statusLine;
     std::unique_ptr<PX_InfoControl> sessionField;
     std::unique_ptr<PX_InfoControl> programField;

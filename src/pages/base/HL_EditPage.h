@@ -74,7 +74,6 @@ public:
     //==============================================================================
     int getEditPageId() const noexcept { return editPageId; }
     int getPart() const noexcept { return part; }
-    const ControlMap& getControlMap() const noexcept { return controls; }
 
     /** The catalogue position of a control index for a part and page code; -1 when absent. */
     int findVstIndex (unsigned short controlIndex, int forPart, int pageCode) const;

@@ -70,9 +70,6 @@ public:
         and the record holds the reason for the user. */
     void deviceMenuItemChosen (DeviceRole role, int itemId);
 
-    juce::Label& getDeviceLabel (DeviceRole role) { return *deviceLabels[(size_t) role]; }
-    PX_Button& getExportButton() { return *btnExport; }
-
     /** The settings file the export writes: the record, the host ports' filters and the
         filters of the three stored data ports. */
     PX_SmallFileFormat::SettingsFile collectSettingsFile() const;

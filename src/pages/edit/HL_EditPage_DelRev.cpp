@@ -51,8 +51,6 @@ void HL_EditPage_DelRev::setImage (const juce::Image& newImage)
 
 void HL_EditPage_DelRev::showImage (int which)
 {
-    shownImage = which;
-
     if (isPictureDeferred())
         return;
 

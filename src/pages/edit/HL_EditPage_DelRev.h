@@ -43,10 +43,6 @@ public:
     void setProperty_ReverbDamping();
     void setProperty_ReverbDecayTime();
 
-    int getEffectMode() const noexcept { return effectMode; }
-    /** The artwork shown now (one of Image). */
-    int getShownImage() const noexcept { return shownImage; }
-
 protected:
     /** The part whose entry a control reads and writes on this page. */
     virtual int partOfControl (unsigned short controlIndex) const;
@@ -55,7 +51,6 @@ protected:
     void showImage (int which);
 
     int effectMode = 0;
-    int shownImage = offImage;
     /** The background piece the artworks are composed over, and each artwork composed. */
     juce::Image pagePiece;
     std::array<juce::Image, numImages> pageImages;

@@ -79,8 +79,6 @@ void HL_EditPage_Filter::resized()
 
 void HL_EditPage_Filter::showImage (int which)
 {
-    shownImage = which;
-
     if (isPictureDeferred())
         return;
 

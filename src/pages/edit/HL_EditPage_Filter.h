@@ -57,12 +57,6 @@ public:
     juce::Array<juce::Point<int>>& createFilterEnvPointsArray();
     juce::Array<juce::Point<int>>& createVocoderEnvPointsArray();
 
-    bool isVocoderFace() const noexcept { return vocoderFace; }
-    int getShownImage() const noexcept { return shownImage; }
-    PX_5P_Env& getFilterEnvelope() noexcept { return *filterEnvelope; }
-    PX_5P_Env& getVocoderEnvelope() noexcept { return *vocoderEnvelope; }
-    PX_SliderCoupler& getCoupler (Coupler c) noexcept { return *couplers[(size_t) c]; }
-
     juce::Colour envelopeColour { 0xffffffff };
     juce::Colour envelopeBackgroundColour { 0x00000000 };
 
@@ -74,7 +68,6 @@ private:
     bool filterLinkShown = false;
     bool vocoderLinkShown = false;
     bool vocoderFace = false;
-    int shownImage = filterImage;
     /** The background piece the artworks are composed over, and each artwork composed. */
     juce::Image pagePiece;
     std::array<juce::Image, numImages> pageImages;

@@ -34,8 +34,6 @@ public:
 
     void updateSlider (PX_Slider& slider);
 
-    PX_Button& getExportButton() { return *btnExport; }
-
     /** The Defineables file the export writes: the settings record and the program
         destinations of the active part (0: the active Single). */
     PX_SmallFileFormat::DefineablesFile collectDefineablesFile();

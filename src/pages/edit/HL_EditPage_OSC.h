@@ -29,8 +29,6 @@ public:
 
     juce::Array<juce::Point<int>>& createEnvPointsArray();
 
-    PX_5P_Env& getEnvelope() noexcept { return *envelope; }
-
     juce::Colour envelopeColour { 0xffffffff };
     juce::Colour envelopeBackgroundColour { 0x00000000 };
 

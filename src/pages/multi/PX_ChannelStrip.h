@@ -81,11 +81,6 @@ public:
 
     //==============================================================================
     int getStripPart() const noexcept { return stripPart; }
-    bool isSelected() const noexcept { return selected; }
-    bool isSoloed() const noexcept { return solo; }
-    int getGroupSoloCount() const noexcept { return groupSoloCounter; }
-    /** Whether the key-zone keyboard is open. */
-    bool isKeyboardPopupOpen() const noexcept { return keyboardPopup != nullptr; }
 
     static constexpr unsigned short onOffControl = 72;
     static constexpr unsigned short soloControl = 2;

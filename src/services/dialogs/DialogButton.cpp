@@ -33,13 +33,8 @@ namespace lumoDialog
         else if (highlighted)
             fill = fill.contrasting (0.12f);
 
-        if (backgroundImage.isValid())
-            g.drawImageAt (backgroundImage, 0, 0);
-        else
-        {
-            g.setColour (fill);
-            g.fillRoundedRectangle (area, corner);
-        }
+        g.setColour (fill);
+        g.fillRoundedRectangle (area, corner);
 
         g.setColour (shape.withMultipliedAlpha (isEnabled() ? 1.0f : 0.4f));
         g.drawRoundedRectangle (area, corner, hasKeyboardFocus (false) ? 2.0f : 1.0f);

@@ -35,15 +35,6 @@ namespace lumoDialog
             fontHeightFactor = f;
             repaint();
         }
-        /** Drawn at (0, 0) instead of the fill, e.g. the piece of a panel's picture under it. */
-        void setBackgroundImage (const juce::Image& image)
-        {
-            backgroundImage = image;
-            repaint();
-        }
-
-        juce::Colour getBackgroundColour() const noexcept { return background; }
-
         /** Switches the button on with a synchronous click message, as a mouse click would. */
         void clickFromKeyboard();
 
@@ -55,7 +46,6 @@ namespace lumoDialog
     private:
         juce::Colour background { juce::Colours::darkgrey }, shape { juce::Colours::white };
         juce::Font font;
-        juce::Image backgroundImage;
         float fontHeightFactor = 0.65f;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DialogButton)

@@ -67,7 +67,6 @@ namespace lumoDialog
 
     void DialogComponent::setFontColour (juce::Colour colour)
     {
-        fontColour = colour;
         titleLabel.setColour (juce::Label::textColourId, colour);
         repaint();
     }

@@ -38,13 +38,6 @@ namespace lumoDialog
         DialogButton* getOkButton() noexcept     { return &okButton; }
         DialogButton* getNoButton() noexcept     { return &noButton; }
         DialogButton* getCancelButton() noexcept { return &cancelButton; }
-        juce::String getTitle() const            { return titleLabel.getText(); }
-        // clang-format on
-
-        juce::Colour getBackgroundColour() const noexcept { return backgroundColour; }
-        // clang-format off
-        juce::Colour getFontColour() const noexcept       { return fontColour; }
-        const juce::Font& getFont() const noexcept        { return font; }
         juce::Rectangle<float> getContentArea() const noexcept { return contentArea; }
         juce::Rectangle<float> getTitleArea() const noexcept   { return titleArea; }
         // clang-format on
@@ -53,7 +46,7 @@ namespace lumoDialog
         void resized() override;
 
     protected:
-        juce::Colour backgroundColour, frameColour, fontColour;
+        juce::Colour backgroundColour, frameColour;
         juce::Font font;
         juce::Label titleLabel;
         DialogButton okButton { "Ok" };

@@ -13,22 +13,18 @@ namespace lumoDialog
 
         /** Progress 0 to 1; values outside are held at the ends. */
         void setProgress (double newProgress);
-        double getProgress() const noexcept { return progress; }
         void setText (const juce::String& newText);
-        const juce::String& getText() const noexcept { return text; }
 
         void setForegroundColour (juce::Colour c)
         {
             foreground = c;
             repaint();
         }
-        juce::Colour getForegroundColour() const noexcept { return foreground; }
         void setFont (const juce::Font& f)
         {
             font = f;
             repaint();
         }
-        const juce::Font& getFont() const noexcept { return font; }
 
         void paint (juce::Graphics& g) override;
 

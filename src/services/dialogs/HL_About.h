@@ -26,9 +26,6 @@ public:
     void setButtonListener (juce::Button::Listener* listener);
     void setVersionText (const juce::String& text);
 
-    PX_ShapeButton& getCloseButton() const noexcept { return *closeButton; }
-    const juce::String& getVersionText() const noexcept { return versionText; }
-
     static constexpr float sideBand = 5.0f;
     static constexpr float topBand = 20.0f;
 

@@ -24,7 +24,6 @@ public:
 
     /** Shows and hides the members the style names; other values only repaint. */
     void setStyle (int newStyle);
-    int getStyle() const noexcept { return style; }
 
     /** Also the editors' highlighted-text colour: set it before the font colour. */
     void setBackgroundColour (juce::Colour colour) override;
@@ -35,7 +34,6 @@ public:
     /** Adds the key listener to the name and the comment editor. */
     void addKeyListener (juce::KeyListener* listener);
     void updateProgressbar (double progress, const juce::String& text) override;
-    double getProgress() const noexcept { return progressBar.getProgress(); }
     void setInputRestrictions (int maximumLength, const juce::String& allowedCharacters);
     /** Sets the name editor's text with change notification. */
     void setNameText (const juce::String& text) override;
@@ -51,15 +49,12 @@ public:
     // clang-format off
     juce::TextEditor& getNameEditor() noexcept    { return nameEditor; }
     juce::TextEditor& getCommentEditor() noexcept { return commentEditor; }
-    juce::Label& getNameLabel() noexcept          { return nameLabel; }
-    juce::Label& getCommentLabel() noexcept       { return commentLabel; }
     juce::Label& getActionLabel() noexcept override { return actionLabel; }
 
     lumoDialog::DialogButton* getOkButton() noexcept override     { return PX_InfoBox::getOkButton(); }
     lumoDialog::DialogButton* getNoButton() noexcept override     { return PX_InfoBox::getNoButton(); }
     lumoDialog::DialogButton* getCancelButton() noexcept override { return PX_InfoBox::getCancelButton(); }
     // clang-format on
-    lumoDialog::DialogProgressBar& getProgressBar() noexcept { return progressBar; }
 
     /** Id 100 with a value other than the current style switches the style. */
     void actionMessageCallback (void* sender, int id, int value) override;

@@ -29,7 +29,6 @@ public:
 
     lumoDialog::DialogButton& getPrevButton() noexcept { return prevButton; }
     lumoDialog::DialogButton& getNextButton() noexcept { return nextButton; }
-    juce::Label& getCountLabel() noexcept { return countLabel; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;

@@ -36,7 +36,6 @@ void PX_InfoBox::setFont (const juce::Font& f)
 
 void PX_InfoBox::setInfoText (const juce::String& text)
 {
-    infoText = text;
     // The texts break lines with a lone carriage return, which the label's layout does not.
     infoLabel.setText (text.replace ("\r\n", "\n").replace ("\r", "\n"), juce::dontSendNotification);
 }

@@ -16,8 +16,6 @@ public:
 
     /** The text as given; a carriage return is its line break. */
     void setInfoText (const juce::String& text);
-    const juce::String& getInfoText() const noexcept { return infoText; }
-    juce::Label& getInfoLabel() noexcept { return infoLabel; }
 
     void resized() override;
 
@@ -29,7 +27,6 @@ protected:
 
     juce::Colour infoFontColour;
     juce::Label infoLabel { "Info" };
-    juce::String infoText;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_InfoBox)

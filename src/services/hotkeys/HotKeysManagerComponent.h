@@ -32,12 +32,6 @@ namespace lumoHotKeys
         void restoreFromBackup();
 
         HotKeyTableComponent& getTable() noexcept { return *table; }
-        // clang-format off
-        juce::Viewport& getViewport() noexcept    { return *viewport; }
-        HeaderComponent& getHeader() noexcept     { return header; }
-        HotKeyComponent* getRow (int index)       { return juce::isPositiveAndBelow (index, (int) rows.size()) ? rows[(size_t) index].get() : nullptr; }
-        int getNumRows() const noexcept           { return (int) rows.size(); }
-        // clang-format on
 
         static constexpr int scrollBarThickness = 10;
 

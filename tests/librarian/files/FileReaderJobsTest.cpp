@@ -6,6 +6,7 @@
 #include "librarian/files/PX_SmallFileFormat.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "core/texts/HL_StringResources.h"
+#include "support/ComponentLookup.h"
 
 using namespace fileFixtures;
 
@@ -194,7 +195,7 @@ TEST_F (FileReaderTest, SysExLoadsAskFirstAndLoadOnlyOnOk)
             dialog = dynamic_cast<PX_Dialog*> (reader().getListener().getDialog());
             return dialog != nullptr && dialog->getNameEditor().getText() == "ask.syx";
         }));
-        EXPECT_TRUE (dialog->getInfoText().startsWith ("You've selected the Singleprogram manager as target!"));
+        EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().startsWith ("You've selected the Singleprogram manager as target!"));
         EXPECT_EQ (before, dataOf (processor().getSingleProgram (8)));
 
         reader().getListener().buttonClicked (ok ? dialog->getOkButton() : dialog->getCancelButton());

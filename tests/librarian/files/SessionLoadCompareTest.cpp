@@ -10,6 +10,7 @@
 #include "editor/panels/PX_FileManagerComponent.h"
 #include "librarian/files/PX_FileManager.h"
 #include "services/dialogs/PX_Dialog.h"
+#include "support/ComponentLookup.h"
 #include "support/WindowInput.h"
 
 using namespace fileFixtures;
@@ -102,10 +103,10 @@ TEST_F (FileReaderTest, TheWindowsCompareButtonGoesOffWhenASessionLoads)
     const auto folder = harness.folder().getChildFile ("sessions");
     folder.createDirectory();
     const auto session = write ("sessions/live.ssn", file);
-    ASSERT_TRUE (input.click (*window->findButton ("btnShowSession")));
+    ASSERT_TRUE (input.click (componentLookup::named<PX_ShapeButton> (*window, "btnShowSession")));
     auto& browser = processor().getFileManager();
     browser.setRoot (folder);
-    auto& files = window->getFileManagerComponent()->getFileList();
+    auto& files = componentLookup::named<PX_FileListComponent> (*window->getFileManagerComponent(), "fileList");
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
         return browser.getCurrentFolder() == folder && ! browser.getDirectoryList().isStillLoading() && files.getNumRows() == 1
                && browser.getDirectoryList().getFile (0) == session;
