@@ -10,8 +10,8 @@
 #      their file-local names unique whatever the batch boundaries, and each source once
 #      more alone (with the precompiled framework header), which proves that it compiles
 #      without its batch; and before them every include in src/ is checked against the
-#      order of the source folders the README states, and (once turned on below) the layout
-#      of every C++ file against clang-format 19;
+#      order of the source folders the README states, and the layout of every C++ file
+#      against clang-format 19;
 #   3. the concurrency suites under ThreadSanitizer (only their test sources are built);
 #   4. a short fuzzing run of every fuzz target (file readers, host state, synthesizer input,
 #      editor-state and hot-key blocks) on step 2's targets.
@@ -60,12 +60,8 @@ include_order() {
 }
 stage "include order" include_order
 
-# Every C++ file of ours as clang-format 19 lays it out (.clang-format). Turned on once the
-# whole tree has been formatted: until then it would list the files formatted by hand.
-check_format=0
-if [ "$check_format" = 1 ]; then
-    stage "format" tools/check-format.sh
-fi
+# Every C++ file of ours as clang-format 19 lays it out (.clang-format).
+stage "format" tools/check-format.sh
 
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DHOLVARIN_SANITIZE=address,undefined -DHOLVARIN_BUILD_FUZZ=ON -DHOLVARIN_OPTIMISE_FRAMEWORK=ON \

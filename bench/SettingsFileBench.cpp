@@ -54,11 +54,11 @@ namespace
 
                 switch (c)
                 {
-                    case '<':  out << "&lt;"; break;
-                    case '>':  out << "&gt;"; break;
-                    case '&':  out << "&amp;"; break;
-                    case '"':  out << "&quot;"; break;
-                    default:   out.writeByte ((char) c); break;   // the texts here are ASCII
+                    case '<': out << "&lt;"; break;
+                    case '>': out << "&gt;"; break;
+                    case '&': out << "&amp;"; break;
+                    case '"': out << "&quot;"; break;
+                    default: out.writeByte ((char) c); break;   // the texts here are ASCII
                 }
             }
 

@@ -32,14 +32,11 @@ void PX_MidiInput::handOffHostBlocks (PX_MidiHandOff::ReportLost reportLost)
     if (handOff != nullptr)
         return;
 
-    handOff = std::make_unique<PX_MidiHandOff> ("Host MIDI Input",
-                                                [this] (const juce::MidiMessage& message) {
+    handOff = std::make_unique<PX_MidiHandOff> ("Host MIDI Input", [this] (const juce::MidiMessage& message) {
                                                     if (callback != nullptr)
                                                         callback->handleMidiInputMessages (this, message);
 
-                                                    updateStatusInformation (message);
-                                                },
-                                                std::move (reportLost));
+                                                    updateStatusInformation (message); }, std::move (reportLost));
 }
 
 void PX_MidiInput::stopHandOff()

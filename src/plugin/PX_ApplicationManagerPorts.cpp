@@ -151,10 +151,10 @@ void PX_ApplicationManager::handleMessage (const juce::Message& message)
 
     switch (m->getMessageKind())
     {
-        case PX_Message::openKeyboardInput:  openKeyboardMidiInput (index, filter); break;
-        case PX_Message::openDataInput:      openDataMidiInput (index, filter); break;
-        case PX_Message::openDataOutput:     openDataMidiOutput (index, false, filter); break;
-        case PX_Message::openClockOutput:    openMidiClockOutput (index); break;
+        case PX_Message::openKeyboardInput: openKeyboardMidiInput (index, filter); break;
+        case PX_Message::openDataInput: openDataMidiInput (index, filter); break;
+        case PX_Message::openDataOutput: openDataMidiOutput (index, false, filter); break;
+        case PX_Message::openClockOutput: openMidiClockOutput (index); break;
         case PX_Message::openTimecodeOutput: openMTCOutput (index); break;
         default: break;
     }

@@ -241,7 +241,7 @@ namespace
 
         if (! toldOnce.exchange (true))
             settings.addErrorMessage ("The settings file \"" + path + "\" could not be read and could not be renamed. "
-                                                                   "The default settings are used and nothing is saved to it.");
+                                                                      "The default settings are used and nothing is saved to it.");
 
         return false;
     }
@@ -275,7 +275,7 @@ namespace
         {
             if (isFirstNoticeOf ("not saved", file))
                 settings.addErrorMessage ("The settings file \"" + path + "\" is read-only. Its settings are used, but changes to the "
-                                          "window's settings and hot keys are not saved.");
+                                                                          "window's settings and hot keys are not saved.");
         }
         else if (writability == Writability::folderNotWritable)
         {
@@ -289,7 +289,7 @@ namespace
             if (isFirstNoticeOf ("not saved", file))
                 settings.addErrorMessage ("The lock file \"" + file.getLockFile().getFullPathName() + "\" of the settings file \""
                                           + path + "\" cannot be opened. The settings are used, but changes to the window's "
-                                          "settings and hot keys are not saved.");
+                                                   "settings and hot keys are not saved.");
         }
     }
 

@@ -541,9 +541,9 @@ void PX_ParameterRouter::handleUnQueuedParameter (PX_LockFreeValueQueue*, unsign
             switch (d.parameter)
             {
                 case PX_HLControls::globalMidiChannelSetting: manager.sendGlobalMidiChannel (value); break;
-                case PX_HLControls::deviceIdSetting:          manager.sendDeviceId (value); break;
-                case PX_HLControls::panelDestinationSetting:  manager.sendPanelDestination (value); break;
-                case PX_HLControls::keyboardLocalSetting:     manager.sendKeyboardLocal (value); break;
+                case PX_HLControls::deviceIdSetting: manager.sendDeviceId (value); break;
+                case PX_HLControls::panelDestinationSetting: manager.sendPanelDestination (value); break;
+                case PX_HLControls::keyboardLocalSetting: manager.sendKeyboardLocal (value); break;
                 default: break;
             }
         }

@@ -188,7 +188,10 @@ namespace
         juce::int64 eventTime = juce::Time::currentTimeMillis();
         std::atomic<juce::uint32> undoClock { 500000 };
 
-        FirstStartWindow() { ifc().getUndoCore().setClock ([this] { return undoClock.load(); }); }
+        FirstStartWindow()
+        {
+            ifc().getUndoCore().setClock ([this] { return undoClock.load(); });
+        }
 
         ~FirstStartWindow()
         {

@@ -153,7 +153,8 @@ namespace
             EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
                 dialog = dynamic_cast<PX_Dialog*> (reader().getListener().getDialog());
                 return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == shownName;
-            })) << "no question about " << shownName;
+            })) << "no question about "
+                << shownName;
             return dialog;
         }
 
@@ -171,8 +172,9 @@ namespace
         bool loaded (const juce::String& prefix)
         {
             return ProcessorHarness::pumpUntil ([&] {
-                return ! reader().isRunning() && ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
-            }) && ifc().getSingleProgram (0).getName() == PX_Program::decodeNameBytes (listingProgramName (prefix, 0).toRawUTF8(), listingNameLength)
+                       return ! reader().isRunning() && ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
+                   })
+                   && ifc().getSingleProgram (0).getName() == PX_Program::decodeNameBytes (listingProgramName (prefix, 0).toRawUTF8(), listingNameLength)
                    && ifc().getSingleProgram (127).getName() == PX_Program::decodeNameBytes (listingProgramName (prefix, 127).toRawUTF8(), listingNameLength);
         }
     };

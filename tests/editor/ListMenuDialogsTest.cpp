@@ -85,7 +85,8 @@ namespace
             ProcessorHarness::pumpUntil ([&] {
                 dialog = dynamic_cast<PX_Dialog*> (dialogs().getDialogComponent());
                 return dialog != nullptr && dialog->isShowing();
-            }, 5000);
+            },
+                                         5000);
             return dialog;
         }
     };

@@ -207,7 +207,8 @@ TEST (WindowFileLoad, A128SingleBankLoadsByDoubleClickMenuAndDragAfterOneQuestio
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
             dialog = dynamic_cast<PX_Dialog*> (w.reader().getListener().getDialog());
             return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == fileName;
-        })) << "no question about " << fileName;
+        })) << "no question about "
+            << fileName;
         EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().startsWith (singleQuestion)) << componentLookup::named<juce::Label> (*dialog, "Info").getText();
         ASSERT_TRUE (input.click (*dialog->getOkButton()));
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {

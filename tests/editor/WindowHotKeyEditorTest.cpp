@@ -100,7 +100,8 @@ namespace
             EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
                 editor = dynamic_cast<lumoHotKeys::HotKeysManagerComponent*> (harness.processor().getDialogHandler().getDialogComponent());
                 return editor != nullptr && editor->isShowing();
-            }, 5000));
+            },
+                                                      5000));
             return editor;
         }
 

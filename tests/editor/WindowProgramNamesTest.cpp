@@ -150,7 +150,8 @@ TEST (WindowProgramNames, NamesFromOtherToolsShowOneStandInEverywhereAndSaveUnde
     ASSERT_TRUE (w.input.click (*question->getOkButton()));
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
         return w.ifc().getDialogHandler().getDialogComponent() == nullptr && ! w.ifc().getFileWriter().isRunning() && w.filesIn ("*.sng").size() == count;
-    })) << w.filesIn ("*.sng").size() << " files";
+    })) << w.filesIn ("*.sng").size()
+        << " files";
 
     juce::StringArray written;
     for (const auto& f : w.filesIn ("*.sng"))

@@ -218,7 +218,8 @@ TEST (HostLv2Values, JalvARealLv2HostShowsTheTenValuesAtInsertAndAfterARestoredS
     for (auto* name : hostPlugins::parameterNames)
     {
         SCOPED_TRACE (name);
-        ASSERT_EQ (inserted.values.count (name), 1u) << "jalv was told " << describe (inserted.values) << "\n" << inserted.output;
+        ASSERT_EQ (inserted.values.count (name), 1u) << "jalv was told " << describe (inserted.values) << "\n"
+                                                     << inserted.output;
         EXPECT_NEAR (inserted.values.at (name), defaults[name], 1.0e-4f);
     }
 
@@ -229,7 +230,8 @@ TEST (HostLv2Values, JalvARealLv2HostShowsTheTenValuesAtInsertAndAfterARestoredS
     for (auto* name : hostPlugins::parameterNames)
     {
         SCOPED_TRACE (name);
-        ASSERT_EQ (restored.values.count (name), 1u) << "jalv was told " << describe (restored.values) << "\n" << restored.output;
+        ASSERT_EQ (restored.values.count (name), 1u) << "jalv was told " << describe (restored.values) << "\n"
+                                                     << restored.output;
         const auto expected = juce::String (name) == "Os1Shape" ? 32.0f : defaults[name];
         EXPECT_NEAR (restored.values.at (name), expected, 1.0e-4f);
     }

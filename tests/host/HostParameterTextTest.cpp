@@ -23,9 +23,15 @@ namespace
     };
 
     const TextRange textRanges[] = {
-        { "Os1Shape", 128, false },    { "Os1Pulswidth", 128, false }, { "Os1WaveSel", 64, true },
-        { "Os1Semitone", 97, false },  { "Os1Keyfollow", 128, false }, { "Os2Shape", 128, false },
-        { "Os2Pulswidth", 128, false }, { "Os2WaveSel", 64, true },   { "Os2Semitone", 97, false },
+        { "Os1Shape", 128, false },
+        { "Os1Pulswidth", 128, false },
+        { "Os1WaveSel", 64, true },
+        { "Os1Semitone", 97, false },
+        { "Os1Keyfollow", 128, false },
+        { "Os2Shape", 128, false },
+        { "Os2Pulswidth", 128, false },
+        { "Os2WaveSel", 64, true },
+        { "Os2Semitone", 97, false },
         { "Os2Detune", 128, false },
     };
 

@@ -26,8 +26,7 @@ namespace hostPlugins
     const char* const parameterNames[10] = { "Os1Shape", "Os1Pulswidth", "Os1WaveSel", "Os1Semitone", "Os1Keyfollow",
                                              "Os2Shape", "Os2Pulswidth", "Os2WaveSel", "Os2Semitone", "Os2Detune" };
 
-    const RealRange realRanges[10] = { { 0, 127 }, { 0, 127 }, { 0, 1 }, { -48, 48 }, { -64, 63 },
-                                       { 0, 127 }, { 0, 127 }, { 0, 1 }, { -48, 48 }, { 0, 127 } };
+    const RealRange realRanges[10] = { { 0, 127 }, { 0, 127 }, { 0, 1 }, { -48, 48 }, { -64, 63 }, { 0, 127 }, { 0, 127 }, { 0, 1 }, { -48, 48 }, { 0, 127 } };
 
     juce::File bundle (Format format)
     {

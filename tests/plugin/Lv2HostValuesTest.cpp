@@ -148,4 +148,3 @@ TEST (Lv2HostValues, OtherHostsReadTheValuesThemselvesAndAreToldOnlyWhatMoved)
 
     processor.removeListener (&host);
 }
-

@@ -964,12 +964,16 @@ TEST (StandaloneSettings, AValueThatFailsItsCheckIsLeftOutAloneAndNothingUnknown
           settingsTestDocument ({ { "note", settingsTestEscaped (bomb) },
                                   { "audioSetup", settingsTestEscaped (audioSetup) },
                                   { "windowX", "120" } }),
-          { "audioSetup", "windowX" }, nullptr },
+          { "audioSetup", "windowX" },
+          nullptr },
         { "the audio set-up holding an escaped self-referring entity",
-          settingsTestDocument ({ { "audioSetup", settingsTestEscaped (bomb) }, { "windowX", "120" } }), { "windowX" }, "audioSetup" },
+          settingsTestDocument ({ { "audioSetup", settingsTestEscaped (bomb) }, { "windowX", "120" } }),
+          { "windowX" },
+          "audioSetup" },
         { "a window place of 100,000 characters",
           settingsTestDocument ({ { "audioSetup", settingsTestEscaped (audioSetup) }, { "windowX", juce::String::repeatedString ("1", 100000) } }),
-          { "audioSetup" }, "windowX" },
+          { "audioSetup" },
+          "windowX" },
     };
 
     for (const auto& c : cases)

@@ -196,7 +196,7 @@ testing::AssertionResult WindowInput::pointAt (juce::Component& target, juce::Po
 
 //==============================================================================
 testing::AssertionResult WindowInput::mouseAction (juce::Component& target, juce::Point<int> at, Keys buttonAndKeys, int clicks, int holdMs,
-                                                  bool deliverAfter)
+                                                   bool deliverAfter)
 {
     if (! target.isShowing())
         return AssertionFailure() << describe (&target) << " is not showing";
@@ -210,7 +210,7 @@ testing::AssertionResult WindowInput::mouseAction (juce::Component& target, juce
     auto position = peer->globalToLocal (screen.toFloat());
     const auto keys = buttonAndKeys.withoutMouseButtons().withFlags (heldKeys.getRawFlags());
     const auto button = buttonAndKeys.withOnlyMouseButtons().isAnyMouseButtonDown() ? buttonAndKeys.withOnlyMouseButtons()
-                                                                                     : ModifierKeys (ModifierKeys::leftButtonModifier);
+                                                                                    : ModifierKeys (ModifierKeys::leftButtonModifier);
     const auto send = [&] (ModifierKeys mods, juce::int64 stamp) {
         ModifierKeys::currentModifiers = mods;
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods, juce::MouseInputSource::defaultPressure,

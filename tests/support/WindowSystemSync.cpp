@@ -15,7 +15,7 @@ namespace
         int heard = 0;
     };
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     /** The pixels of the area of a window (or of the screen's root) as the window system
         gives them, each channel where the screen's format puts it, scaled to 8 bits; empty
         when it gives none. */
@@ -48,19 +48,18 @@ namespace
             for (int x = 0; x < width; ++x)
             {
                 const auto value = shown->f.get_pixel (shown, x, y);
-                picture.setPixelAt (x, y, juce::Colour (channel (value, shown->red_mask), channel (value, shown->green_mask),
-                                                        channel (value, shown->blue_mask)));
+                picture.setPixelAt (x, y, juce::Colour (channel (value, shown->red_mask), channel (value, shown->green_mask), channel (value, shown->blue_mask)));
             }
 
         x11.xDestroyImage (shown);
         return picture;
     }
-   #endif
+#endif
 }
 
 bool windowSystemSync::waitForEverythingSent (int timeoutMs)
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
 
@@ -105,16 +104,16 @@ bool windowSystemSync::waitForEverythingSent (int timeoutMs)
 
         runMessageLoopFor (2);
     }
-   #else
+#else
     juce::ignoreUnused (timeoutMs);
-   #endif
+#endif
 
     return true;
 }
 
 juce::Image windowSystemSync::pictureOnScreen (juce::Component& component)
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
     auto* peer = component.getPeer();
@@ -128,15 +127,15 @@ juce::Image windowSystemSync::pictureOnScreen (juce::Component& component)
     juce::XWindowSystemUtilities::ScopedXLock lock;
     // A round trip: whatever the framework sent to be painted before is on the screen.
     return pictureOf (display, (::Window) peer->getNativeHandle(), area);
-   #else
+#else
     juce::ignoreUnused (component);
     return {};
-   #endif
+#endif
 }
 
 juce::Image windowSystemSync::screenPixels (juce::Rectangle<int> area)
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     if (area.isEmpty() || juce::XWindowSystem::getInstanceWithoutCreating() == nullptr)
         return {};
 
@@ -149,15 +148,15 @@ juce::Image windowSystemSync::screenPixels (juce::Rectangle<int> area)
     const auto pixels = pictureOf (display, x.xRootWindow (display, x.xDefaultScreen (display)), area);
     x.xCloseDisplay (display);
     return pixels;
-   #else
+#else
     juce::ignoreUnused (area);
     return {};
-   #endif
+#endif
 }
 
 int windowSystemSync::withholdRepaintRequests (juce::Component& window)
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
 
@@ -173,8 +172,8 @@ int windowSystemSync::withholdRepaintRequests (juce::Component& window)
         ++taken;
 
     return taken;
-   #else
+#else
     juce::ignoreUnused (window);
     return 0;
-   #endif
+#endif
 }

@@ -76,8 +76,11 @@ namespace
 
             switch (marker)
             {
-                case 'n': case 'z': case 'c': break;
-                case 'm': case 'l': copyFloats (in, out, 2); break;
+                case 'n':
+                case 'z':
+                case 'c': break;
+                case 'm':
+                case 'l': copyFloats (in, out, 2); break;
                 case 'q': copyFloats (in, out, 4); break;
                 case 'b': copyFloats (in, out, 6); break;
                 case 'e': return true;

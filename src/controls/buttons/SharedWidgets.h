@@ -34,7 +34,7 @@ namespace SharedWidgets
     /** A row of a popup menu, as wide and high as the button or label it opens from;
         marked when it is the choice the button or label shows. */
     inline std::unique_ptr<PX_MenuItemComp> makeMenuRow (const juce::String& text, const juce::Component& button,
-                                                                 HL_LookAndFeel& lf, bool marked)
+                                                         HL_LookAndFeel& lf, bool marked)
     {
         auto row = std::make_unique<PX_MenuItemComp> (text, button.getWidth(), button.getHeight(), 1.0f);
         row->setBackgroundColor (lf.findColour (juce::PopupMenu::backgroundColourId));

@@ -97,7 +97,9 @@ juce::String PX_Program::decodeNameBytes (const void* data, int numBytes)
     // point beyond U+10FFFF, or a character cut short by the field's end or its zero byte.
     auto utf8Length = [bytes, numBytes] (int i) -> int {
         const auto b = bytes[i];
-        const int length = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3 : b >= 0xf0 && b <= 0xf4 ? 4 : 0;
+        const int length = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3
+                                                    : b >= 0xf0 && b <= 0xf4   ? 4
+                                                                               : 0;
 
         if (length == 0 || i + length > numBytes)
             return 0;

@@ -75,7 +75,8 @@ namespace
     /** The type's column of the per-mode tables; a mode outside them counts as a Multi mode. */
     int modeColumn (int mode)
     {
-        return mode == editModes::single ? 0 : mode == editModes::multiSingle ? 2 : 1;
+        return mode == editModes::single ? 0 : mode == editModes::multiSingle ? 2
+                                                                              : 1;
     }
 
     /** The load items of the file menu for a file type and an edit mode, in menu order. */

@@ -88,8 +88,7 @@ namespace
 //==============================================================================
 PX_Editor::PX_Editor (juce::AudioProcessor& owner, IfcProcessor& p, IfcAppManager& m, PX_DialogHandler& dialogs,
                       lumoApplication::ApplicationCommandManager& commands, lumoHotKeys::HotKeyManager& hotKeys, HL_LookAndFeel& lf)
-    : juce::AudioProcessorEditor (owner), processorRef (p), appManager (m), dialogHandler (dialogs),
-      commandManager (commands), hotKeyManager (hotKeys), lookAndFeel (&lf), background (*this, lf, p)
+    : juce::AudioProcessorEditor (owner), processorRef (p), appManager (m), dialogHandler (dialogs), commandManager (commands), hotKeyManager (hotKeys), lookAndFeel (&lf), background (*this, lf, p)
 {
     setLookAndFeel (lookAndFeel);
     setWantsKeyboardFocus (true);

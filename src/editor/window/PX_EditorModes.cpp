@@ -166,7 +166,7 @@ void PX_Editor::setEditModeControls (int mode)
     auto& multis = processorRef.getMultiProgramManager();
     auto& parts = processorRef.getMultipartManager();
     auto* modeButton = mode == editModes::single ? btnSingleMode.get() : mode == editModes::multi ? btnMultiMode.get()
-                                                                                    : btnMultiSingleMode.get();
+                                                                                                  : btnMultiSingleMode.get();
     modeButton->setToggleState (true, juce::dontSendNotification);
 
     PX_ProgramManager& listModel = mode == editModes::multi ? (PX_ProgramManager&) multis : (PX_ProgramManager&) singles;

@@ -49,4 +49,3 @@ bool PX_ByteCursor::skip (size_t count) noexcept
     position += count;
     return true;
 }
-

@@ -185,9 +185,9 @@ namespace fileTypes
     {
         switch (how)
         {
-            case FileDragRow::active:       return activeRow;
+            case FileDragRow::active: return activeRow;
             case FileDragRow::underPointer: return rowUnderDrag >= 0 ? std::optional<int> (rowUnderDrag) : std::nullopt;
-            case FileDragRow::none:         break;
+            case FileDragRow::none: break;
         }
 
         return std::nullopt;

@@ -49,7 +49,7 @@ namespace
     {
         const int mode = manager.getEditMode();
         return (mode == editModes::multi || mode == editModes::multiSingle) ? processor.getMultiProgram (id).getUndoLevel()
-                                        : processor.getSingleProgram (id).getUndoLevel();
+                                                                            : processor.getSingleProgram (id).getUndoLevel();
     }
 }
 

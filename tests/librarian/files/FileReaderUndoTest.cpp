@@ -226,16 +226,16 @@ TEST_F (FileReaderUndoTest, ABankWithABrokenDumpInTheMiddleIsRefusedAndKeepsEver
     };
     const Case cases[] = {
         { "a dump one data byte short", [&] {
-              auto file = withBroken64 (wholeSingleDump - 2);
-              file.append ("\xf7", 1);
-              return file;
-          }() },
+             auto file = withBroken64 (wholeSingleDump - 2);
+             file.append ("\xf7", 1);
+             return file;
+         }() },
         { "a dump the next one breaks off", withBroken64 (130) },
         { "a dump cut off at the end", [&] {
-              auto file = withBroken64 (wholeSingleDump);
-              file.setSize (file.getSize() - 100);
-              return file;
-          }() },
+             auto file = withBroken64 (wholeSingleDump);
+             file.setSize (file.getSize() - 100);
+             return file;
+         }() },
     };
 
     for (const auto& c : cases)

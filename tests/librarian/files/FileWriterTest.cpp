@@ -199,8 +199,7 @@ TEST_F (FileWriterTest, TheSaveKeyWritesOnlyTheFileTheSessionNameCameFrom)
     const Case cases[] = {
         { "the look-alike file is another session", { "a:b.ssn", "a_b.ssn" }, "a:b", "a:b.ssn" },
         { "a clean name finds its own file", { "Song #1.ssn", "Song 1.ssn" }, "Song #1", "Song #1.ssn" },
-        { "two files give the same cleaned name", { beyond + ".ssn", beyondToo + ".ssn" }, juce::String::fromUTF8 ("Gig \xef\xbf\xbd set"),
-          juce::String::fromUTF8 ("Gig \xef\xbf\xbd set.ssn") },
+        { "two files give the same cleaned name", { beyond + ".ssn", beyondToo + ".ssn" }, juce::String::fromUTF8 ("Gig \xef\xbf\xbd set"), juce::String::fromUTF8 ("Gig \xef\xbf\xbd set.ssn") },
         { "no file gives the name", { "Other.ssn" }, "Fresh", "Fresh.ssn" },
     };
 

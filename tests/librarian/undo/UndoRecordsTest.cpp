@@ -222,7 +222,7 @@ TEST (UndoRecords, UndoingARenameGivesBackTheNameFieldsOwnBytes)
         const char* what;
         int editMode;
         int history; // the program whose history holds the entry
-        std::function<PX_Program& (UndoFixture&)> program;
+        std::function<PX_Program&(UndoFixture&)> program;
         std::function<bool (UndoFixture&, const juce::String&)> record;
     };
 
