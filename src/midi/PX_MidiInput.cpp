@@ -57,11 +57,6 @@ juce::StringArray PX_MidiInput::namesWithDisabled (const juce::Array<PX_MidiDevi
     return names;
 }
 
-void PX_MidiInput::getMidiInputDeviceList (juce::StringArray& names)
-{
-    names.addArray (namesWithDisabled (PX_MidiBackend::getCurrent().getInputDevices()));
-}
-
 bool PX_MidiInput::openInput (int index)
 {
     // The last entry is "Disabled"; negative indexes name no device either.

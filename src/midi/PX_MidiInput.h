@@ -31,9 +31,6 @@ public:
 
     ~PX_MidiInput() override;
 
-    /** Appends the names of the system's MIDI inputs in system order, then "Disabled". */
-    static void getMidiInputDeviceList (juce::StringArray& names);
-
     /** The names of the given devices in their order, then "Disabled": the list every MIDI
         port's device menu shows. Each name is cleaned as PX_NameText::clean does, so the
         name a host's state stores is found again. */

@@ -27,11 +27,6 @@ PX_MidiOutput::~PX_MidiOutput()
     device.reset();
 }
 
-void PX_MidiOutput::getMidiOutputDeviceList (juce::StringArray& names)
-{
-    names.addArray (PX_MidiInput::namesWithDisabled (PX_MidiBackend::getCurrent().getOutputDevices()));
-}
-
 bool PX_MidiOutput::openOutput (int index)
 {
     const juce::ScopedLock sl (deviceLock);

@@ -32,9 +32,6 @@ public:
 
     ~PX_MidiOutput() override;
 
-    /** Appends the names of the system's MIDI outputs in system order, then "Disabled". */
-    static void getMidiOutputDeviceList (juce::StringArray& names);
-
     /** Closes the current device, then opens system output index; true when a device is
         open afterwards. The "Disabled" index and indexes outside the list open nothing. */
     bool openOutput (int index);

@@ -66,13 +66,6 @@ namespace
                 entries[key] = { {}, drawn };
             return drawn;
         }
-
-        int size()
-        {
-            std::lock_guard<std::mutex> guard (lock);
-            purge();
-            return (int) entries.size();
-        }
     };
 
     StripCache& stripCache()

@@ -15,11 +15,7 @@ public:
     virtual void textMessageCallback (const juce::String& /*text*/) {}
     virtual void doubleValueMessageCallback (double /*value*/) {}
     virtual void intValueMessageCallback (int /*value*/) {}
-    /** No message on the bus carries this; kept for listeners that call it directly. */
-    virtual void floatValueMessageCallback (float /*value1*/, float /*value2*/) {}
     virtual void boolMessageCallback (bool /*value*/) {}
-    /** No message on the bus carries this; kept for listeners that call it directly. */
-    virtual void warningMessageCallback (const juce::String& /*text*/) {}
     virtual void midiActivityMessageCallback (float /*inLevel*/, float /*outLevel*/, const juce::String& /*text*/) {}
     virtual void meterMessageCallback (int /*part*/, float /*level*/) {}
 };

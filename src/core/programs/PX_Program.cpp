@@ -6,7 +6,7 @@ PX_Program::PX_Program (const juce::MemoryBlock& block)
 }
 
 PX_Program::PX_Program (const PX_Program& other)
-    : PX_ChangeUpdaterSource(), PX_ClipboardObject()
+    : PX_ClipboardObject()
 {
     std::scoped_lock both (mutex, other.mutex);
 

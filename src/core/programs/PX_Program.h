@@ -17,8 +17,7 @@
     Programs are shared between threads (the queue thread, MIDI input, job threads, undo,
     the views); every operation holds the program's own recursive mutex for its whole run.
     Operations on two programs take both mutexes together without a fixed order. */
-class PX_Program : public PX_ChangeUpdaterSource,
-                   public PX_ClipboardObject
+class PX_Program : public PX_ClipboardObject
 {
 public:
     static constexpr int maxCommentLength = 512;
@@ -130,7 +129,6 @@ public:
     void addChangeListener (juce::ChangeListener* listener);
     void removeChangeListener (juce::ChangeListener* listener);
 
-    PX_ChangeUpdater& getUiUpdater() noexcept { return uiUpdater; }
     PX_ChangeUpdater& getChangeBroadcaster() noexcept { return changeBroadcaster; }
 
     /** Who hears of every change of the bytes or the name (the link checker, for the
@@ -162,8 +160,8 @@ protected:
     juce::String name;
     juce::String comment;
     juce::String backupComment;
-    PX_ChangeUpdater uiUpdater { this };
-    PX_ChangeUpdater changeBroadcaster { this };
+    PX_ChangeUpdater uiUpdater;
+    PX_ChangeUpdater changeBroadcaster;
     ProgramData data;
     std::atomic<int> editState { 0 };
     std::atomic<int> undoLevel { 1 };

@@ -17,8 +17,7 @@ public:
     ProgramData& operator= (const ProgramData& other);
     virtual ~ProgramData() = default;
 
-    void setData (const juce::MemoryBlock& block) { assign (dataBlock, block); }
-    /** As above from bytes elsewhere; a block of the same size is reused. */
+    /** Copies the bytes; a block of the same size is reused. */
     void setData (const void* bytes, size_t size);
     const juce::MemoryBlock& getDataBlock() const noexcept { return dataBlock; }
     juce::MemoryBlock& getDataBlock() noexcept { return dataBlock; }

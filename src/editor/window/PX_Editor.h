@@ -201,7 +201,6 @@ public:
     // Editor settings (PX_EditorState.cpp)
     void loadEditorState();
     void saveEditorState();
-    void loadDefaultEditorState();
 
     //==============================================================================
     // Children, for the window's own files and for tests.

@@ -13,8 +13,3 @@ void PX_Editor::saveEditorState()
 {
     PX_EditorStateBlock::save (processorRef, appManager, hotKeyManager, favouriteFolders);
 }
-
-void PX_Editor::loadDefaultEditorState()
-{
-    PX_EditorStateBlock::loadDefaults (processorRef, favouriteFolders);
-}

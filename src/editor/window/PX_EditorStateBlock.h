@@ -65,7 +65,7 @@ public:
         std::array<int, numRowHeights> rowHeights {};
     };
 
-    /** What loadDefaultEditorState applies: every favourite the working directory, both
+    /** What loadDefaults applies: every favourite the working directory, both
         links on, scrolling not reversed, drag style 0 (circular), row heights 0. */
     static Values defaults();
 

@@ -2,7 +2,7 @@
 
 const juce::String PX_ClipboardObjectContainer::singleProgram { "NO Single programs" };
 
-PX_ClipboardObjectContainer::PX_ClipboardObjectContainer (int t, const juce::String& n) : type (t), name (n) {}
+PX_ClipboardObjectContainer::PX_ClipboardObjectContainer (const juce::String& n) : name (n) {}
 
 PX_ClipboardObjectContainer::~PX_ClipboardObjectContainer() = default;
 

@@ -13,13 +13,10 @@ class PX_ClipboardObjectContainer
 public:
     /** The name template of every group: NO becomes the number of programs handed over. */
     static const juce::String singleProgram;
-    /** The kind of group this system makes: Single programs. */
-    static constexpr int singleProgramType = 1;
 
-    PX_ClipboardObjectContainer (int type, const juce::String& name);
+    explicit PX_ClipboardObjectContainer (const juce::String& name);
     ~PX_ClipboardObjectContainer();
 
-    int getType() const noexcept { return type; }
     const juce::String& getName() const noexcept { return name; }
     void setName (const juce::String& newName) { name = newName; }
     const juce::String& getComment() const noexcept { return comment; }
@@ -36,7 +33,6 @@ public:
     void addAndTakeOwnership (PX_ClipboardObject* object);
 
 private:
-    const int type;
     bool opened = false;
     juce::String name;
     juce::String comment;

@@ -21,12 +21,6 @@ public:
     /** Null outside 0..getNumFiles() - 1. */
     juce::File* getFileToRead (int index) const   { return files[index]; }
     // clang-format on
-    /** Appends a pointer to each file, in order. */
-    void getFilesToRead (juce::Array<juce::File*>& out) const
-    {
-        for (auto* f : files)
-            out.add (f);
-    }
 
     PX_ProgramManager* target;
     int fileFilterId;

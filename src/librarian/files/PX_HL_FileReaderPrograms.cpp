@@ -42,9 +42,8 @@ namespace
 //==============================================================================
 void PX_HL_FileReader::addSinglesToClipboard (int countInName, const std::vector<SingleLoad>& loads)
 {
-    constexpr int singleProgramsType = 1;
     auto container = std::make_unique<PX_ClipboardObjectContainer> (
-        singleProgramsType, PX_ClipboardObjectContainer::singleProgram.replace ("NO", juce::String (countInName)));
+        PX_ClipboardObjectContainer::singleProgram.replace ("NO", juce::String (countInName)));
 
     for (const auto& load : loads)
         container->addAndTakeOwnership (new PX_SingleProgram (load.copyData()));

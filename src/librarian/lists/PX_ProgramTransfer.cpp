@@ -60,8 +60,7 @@ void PX_ProgramTransfer::copySingleProgramToClipboard (PX_ProgramManager* source
 
     const auto rows = fromSingles ? singles.getSelectedItems() : parts.getSelectedItems();
     auto name = PX_ClipboardObjectContainer::singleProgram;
-    auto container = std::make_unique<PX_ClipboardObjectContainer> (PX_ClipboardObjectContainer::singleProgramType,
-                                                                    name.replace ("NO", juce::String (rows.size())));
+    auto container = std::make_unique<PX_ClipboardObjectContainer> (name.replace ("NO", juce::String (rows.size())));
     const int numSingles = (int) processor.getSingleProgs().size();
 
     forEachRow (rows, [&] (int row) {

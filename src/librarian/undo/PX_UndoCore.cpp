@@ -595,11 +595,6 @@ void PX_UndoCore::processSingleUndoBuffer() { processPendingEntries (pendingSing
 void PX_UndoCore::processMultiUndoBuffer() { processPendingEntries (pendingMultiEntries); }
 
 //==============================================================================
-void PX_UndoCore::addToUndoList (int programIndex, PX_UndoInfo& entry)
-{
-    fileEntry (programIndex, PX_UndoInfo (entry));
-}
-
 void PX_UndoCore::fileEntry (int programIndex, PX_UndoInfo&& entry)
 {
     const juce::ScopedLock sl (lock);

@@ -189,11 +189,6 @@ public:
     void beginParameterGesture (const juce::Array<int>& vstIndexes);
     void endParameterGesture();
 
-    /** Adds a finished entry to the program's history: discards the undone entries, makes
-        the entry the newest and raises the level; brings the edit states to the entry's
-        "after" states and marks the session edited. */
-    void addToUndoList (int programIndex, PX_UndoInfo& entry);
-
     /** Empties one history down to its "End of List" entry and sets the level to 1. */
     void clearUndo (int programIndex, bool isMulti);
 
@@ -263,8 +258,11 @@ private:
     bool hasPendingEntries();
     /** Files a finished record as a committed entry of the program's history. */
     bool addRecordedEntry (int programIndex, PX_UndoInfo&& entry, bool isMulti);
-    /** addToUndoList's work; the entry is moved into the history, not copied (a replaced
-        program's entry carries two data blocks, and a bank load files one per program). */
+    /** Adds a finished entry to the program's history: discards the undone entries, makes
+        the entry the newest and raises the level; brings the edit states to the entry's
+        "after" states and marks the session edited. The entry is moved into the history,
+        not copied (a replaced program's entry carries two data blocks, and a bank load
+        files one per program). */
     void fileEntry (int programIndex, PX_UndoInfo&& entry);
     /** fileEntry without marking the session edited, for callers that mark it once. */
     bool fileEntryQuietly (int programIndex, PX_UndoInfo&& entry);

@@ -13,7 +13,7 @@ namespace clipboardGroups
         category and the comment "comment " + its name. The caller takes the group. */
     inline PX_ClipboardObjectContainer* singleGroup (const juce::String& name, const std::vector<int>& categories)
     {
-        auto container = std::make_unique<PX_ClipboardObjectContainer> (PX_ClipboardObjectContainer::singleProgramType, name);
+        auto container = std::make_unique<PX_ClipboardObjectContainer> (name);
         for (size_t i = 0; i < categories.size(); ++i)
         {
             juce::MemoryBlock data;

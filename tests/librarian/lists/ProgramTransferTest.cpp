@@ -86,7 +86,7 @@ namespace
         /** A clipboard group of count Singles named "Clip 0".., selected as a whole. */
         void fillClipboard (int count)
         {
-            auto* group = new PX_ClipboardObjectContainer (PX_ClipboardObjectContainer::singleProgramType, "Group");
+            auto* group = new PX_ClipboardObjectContainer ("Group");
 
             for (int i = 0; i < count; ++i)
                 group->addAndTakeOwnership (new PX_SingleProgram (namedBlock ("Clip " + juce::String (i), (juce::uint8) (0x60 + i))));
