@@ -24,30 +24,25 @@
 
 namespace
 {
-    struct EditPageRow
-    {
-        const char* name;
-        FileFilterId fileFilter;
+    /** The file type of each edit page's own files, by edit page id. */
+    constexpr FileFilterId editPageFileFilters[] = {
+        FileFilterId::osc,
+        FileFilterId::control,
+        FileFilterId::assign,
+        FileFilterId::filter,
+        FileFilterId::common,
+        FileFilterId::equalizer,
+        FileFilterId::lfo,
+        FileFilterId::singleFx,
+        FileFilterId::delayReverb,
+        FileFilterId::delayReverb,
+        FileFilterId::channelStrip,
+        FileFilterId::osc,
+        FileFilterId::settings,
+        FileFilterId::defineables,
     };
 
-    constexpr EditPageRow editPageTable[] = {
-        { "Osc", FileFilterId::osc },
-        { "Control", FileFilterId::control },
-        { "Assign", FileFilterId::assign },
-        { "Filter", FileFilterId::filter },
-        { "Common", FileFilterId::common },
-        { "Equalizer", FileFilterId::equalizer },
-        { "Lfo", FileFilterId::lfo },
-        { "Single FX", FileFilterId::singleFx },
-        { "Delay/Reverb", FileFilterId::delayReverb },
-        { "Delay/Reverb", FileFilterId::delayReverb },
-        { "Multi", FileFilterId::channelStrip },
-        { "", FileFilterId::osc },
-        { "Settings", FileFilterId::settings },
-        { "Defineables", FileFilterId::defineables },
-    };
-
-    constexpr int numEditPageRows = (int) (sizeof (editPageTable) / sizeof (editPageTable[0]));
+    constexpr int numEditPageRows = (int) (sizeof (editPageFileFilters) / sizeof (editPageFileFilters[0]));
     static_assert (numEditPageRows == editPages::toInt (EditPageId::last) + 1, "one row per edit page id");
 }
 
@@ -117,7 +112,7 @@ juce::String PX_ApplicationManager::getFileFilterName (int id)
 
 int PX_ApplicationManager::getFileFilterForEditPageId (int editPageId)
 {
-    return fileFilters::toInt (juce::isPositiveAndBelow (editPageId, numEditPageRows) ? editPageTable[editPageId].fileFilter
+    return fileFilters::toInt (juce::isPositiveAndBelow (editPageId, numEditPageRows) ? editPageFileFilters[editPageId]
                                                                                       : FileFilterId::osc);
 }
 
@@ -125,17 +120,6 @@ bool PX_ApplicationManager::isFileFilterValidForSaving (PX_ProgramManager* list)
 {
     auto* row = fileTypes::find (activeFileFilterId);
     return row != nullptr && row->isSavedFrom (fileTypes::listOf (list));
-}
-
-bool PX_ApplicationManager::isFileFilterForBlockFiles()
-{
-    auto* row = fileTypes::find (activeFileFilterId);
-    return row != nullptr && row->blockFile;
-}
-
-juce::String PX_ApplicationManager::getEditPageName (int editPageId)
-{
-    return juce::isPositiveAndBelow (editPageId, numEditPageRows) ? juce::String (editPageTable[editPageId].name) : juce::String();
 }
 
 int PX_ApplicationManager::getEditPageIdForFileFilter (int id)
@@ -237,18 +221,6 @@ int PX_ApplicationManager::getMidiChannelFromOneBasedMultipart (int part)
 int PX_ApplicationManager::getMidiChannelOfActiveMultipart()
 {
     return getMidiChannelFromOneBasedMultipart (getOneBasedMultipart());
-}
-
-int PX_ApplicationManager::getMidiChannelFromVstIndex (int vstIndex)
-{
-    const auto& controls = processor.getControls();
-
-    if (! juce::isPositiveAndBelow (vstIndex, controls.getNumEntries()))
-        return processor.getSettings().getGlobalMidiChannel();
-
-    const auto d = router->decode ((unsigned int) vstIndex);
-    return d.part == 0 ? processor.getSettings().getGlobalMidiChannel()
-                       : getMidiChannelFromOneBasedMultipart (d.part);
 }
 
 int PX_ApplicationManager::getOneBasedMultipartOfMidiChannel (int channel)
@@ -513,9 +485,4 @@ PX_ParameterRouter& PX_ApplicationManager::getParameterRouter() noexcept { retur
 void PX_ApplicationManager::setParameterValue (const PX_Parameter& parameter) { router->setParameterValue (parameter); }
 juce::uint8 PX_ApplicationManager::getParameterValue (int vstIndex)           { return router->getParameterValue (vstIndex); }
 juce::uint8 PX_ApplicationManager::getShownParameterValue (int vstIndex)      { return router->getShownParameterValue (vstIndex); }
-float PX_ApplicationManager::getParamVstValue (int vstIndex)                  { return router->getParamVstValue (vstIndex); }
-juce::MidiMessage PX_ApplicationManager::prepareMidiMessage (int parameter, int value, int part, int pageCode)
-{
-    return router->prepareMidiMessage (parameter, value, part, pageCode);
-}
 // clang-format on

@@ -57,8 +57,6 @@ public:
     juce::String getFileFilterName (int fileFilterId) override;
     int getFileFilterForEditPageId (int editPageId) override;
     bool isFileFilterValidForSaving (PX_ProgramManager* list) override;
-    bool isFileFilterForBlockFiles() override;
-    juce::String getEditPageName (int editPageId) override;
     int getEditPageIdForFileFilter (int fileFilterId) override;
 
     void setHostInputFilter (int flags) override;
@@ -80,7 +78,6 @@ public:
 
     int getMidiChannelFromOneBasedMultipart (int part) override;
     int getMidiChannelOfActiveMultipart() override;
-    int getMidiChannelFromVstIndex (int vstIndex) override;
     int getOneBasedMultipart() override;
     void setOneBasedMultipart (int part) override;
     int getOneBasedMultipartOfMidiChannel (int channel) override;
@@ -96,7 +93,6 @@ public:
     void setParameterValue (const PX_Parameter& parameter) override;
     juce::uint8 getParameterValue (int vstIndex) override;
     juce::uint8 getShownParameterValue (int vstIndex) override;
-    float getParamVstValue (int vstIndex) override;
     bool isVocoderActive() override;
 
     /** The one look and feel of the instance; the root hands it down to the window and to
@@ -168,7 +164,6 @@ public:
 
     //==============================================================================
     // used by the handlers; public so that the tests can check the bytes
-    juce::MidiMessage prepareMidiMessage (int parameter, int value, int part, int pageCode);
     void sendGlobalMidiChannel (int channel);
     void sendDeviceId (int id);
     void sendPanelDestination (int value);

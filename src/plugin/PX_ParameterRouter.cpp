@@ -219,19 +219,6 @@ juce::uint8 PX_ParameterRouter::getShownParameterValue (int vstIndex)
     return 0;
 }
 
-float PX_ParameterRouter::getParamVstValue (int vstIndex)
-{
-    if (! juce::isPositiveAndBelow (vstIndex, processor.getControls().numQueuedControls))
-        return 0.0f;
-
-    int value = 0;
-
-    if (auto* q = queuePointer.load())
-        value = q->getValue ((unsigned int) vstIndex);
-
-    return manager.midiToVstValue (vstIndex, value);
-}
-
 //==============================================================================
 int PX_ParameterRouter::preProcessParemeterValueChange (PX_LockFreeValueQueue*, unsigned int index, int value, int type)
 {

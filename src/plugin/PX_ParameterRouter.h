@@ -38,7 +38,6 @@ public:
     void setParameterValue (const PX_Parameter& parameter);
     juce::uint8 getParameterValue (int vstIndex);
     juce::uint8 getShownParameterValue (int vstIndex);
-    float getParamVstValue (int vstIndex);
 
     /** The queue, or nullptr once shut down. */
     PX_LockFreeValueQueue* getValueQueue() const noexcept;

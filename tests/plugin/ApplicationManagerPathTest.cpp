@@ -188,7 +188,7 @@ TEST (ParameterPath, CommandsNeverWriteAProgramIndexIntoAHostParameter)
         f.settle();
         EXPECT_EQ (m.getValueQueue()->getInputCacheValue (0), 5);
         EXPECT_EQ (m.getValueQueue()->getValue (0), 5);
-        EXPECT_FLOAT_EQ (m.getParamVstValue (0), 5.0f / 127.0f);
+        EXPECT_FLOAT_EQ (f.processor().getParameters()[0]->getValue(), 5.0f / 127.0f) << "what the host reads";
     }
 }
 
@@ -215,6 +215,52 @@ TEST (ParameterPath, GlobalSettingsGoOutAsSendJobsAndLeaveTheValuesAlone)
     ProcessorHarness::pump (30);
     EXPECT_EQ (f.sentToSynth().size(), 1u);
     EXPECT_TRUE (f.takeHostMessages().empty());
+}
+
+TEST (ParameterPath, EachPageCodeGoesOutInItsOwnMessageOnThePartsChannel)
+{
+    PathFixture f;
+    auto& multi = f.ifc().getMultiProgram (0);
+    multi.setParameter (34, 4, 0); // part 1 on channel 5
+    multi.sendUiUpdateMessage();
+    f.manager().activateMultiProgram (0);
+    f.ifc().getSettings().setGlobalMidiChannel (6);
+
+    struct Case
+    {
+        const char* what;
+        int editMode, parameter, part, pageCode, value, type;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        { "Single parameter on the global channel", 0, 17, 0, 0, 99, 1, AppManagerFixture::bytes ({ 0xB6, 0x11, 0x63 }) },
+        { "Multi delay on part 1's channel", 1, 148, 1, 115, 9, 1, AppManagerFixture::bytes ({ 0xA4, 0x14, 0x09 }) },
+        { "part 3 Midi channel 5", 1, 34, 3, 114, 5, 1,
+          AppManagerFixture::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0x00, 0x72, 0x02, 0x22, 0x05, 0xF7 }) },
+        { "part solo", 1, 2, 4, 116, 1, 18,
+          AppManagerFixture::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0x00, 0x74, 0x03, 0x02, 0x01, 0xF7 }) },
+        // A channel strip's solo and the Defineables page's settings go as global settings.
+        { "Defineables setting of part 0", 0, 110, 0, 117, 2, 18,
+          AppManagerFixture::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0x00, 0x72, 0x40, 0x6E, 0x02, 0xF7 }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        f.manager().setEditMode (c.editMode);
+        const int vst = f.vstIndex (c.parameter, c.part, c.pageCode);
+        ASSERT_GE (vst, 0);
+        f.settledSynth();
+        ASSERT_TRUE (f.waitForSetupSent());
+        f.clearSentToSynth();
+
+        f.set (vst, c.value, c.type);
+        ASSERT_TRUE (f.settle());
+        ASSERT_TRUE (f.waitForSetupSent()) << "a global setting goes out as a send job";
+        const auto sent = f.sentToSynth();
+        ASSERT_FALSE (sent.empty());
+        EXPECT_EQ (sent.front(), c.expected);
+    }
 }
 
 TEST (ParameterPath, KeyboardTransposeIsStoredAndSentToSynthesizerAndHost)

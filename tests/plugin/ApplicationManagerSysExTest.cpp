@@ -45,19 +45,8 @@ TEST (SynthMessages, FramesCarryHeaderDeviceIdAndOnlyDumpsAChecksum)
           AppManagerFixture::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0x00, 0x30, 0x00, 0x40, 0xF7 }) },
         { "Multi request on device id 16", m.createSysExMessage (block ({ 0x31, 0x01, 0x05 }), 16, false),
           AppManagerFixture::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0x10, 0x31, 0x01, 0x05, 0xF7 }) },
-        { "part 3 Midi channel 5", m.prepareMidiMessage (34, 5, 3, 114),
-          AppManagerFixture::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0x00, 0x72, 0x02, 0x22, 0x05, 0xF7 }) },
-        // Part 0 makes the part byte -1: it goes out as 0x7F, since no SysEx data byte may exceed it.
-        { "Multi-wide value, part byte 0x7F", m.prepareMidiMessage (22, 3, 0, 114),
-          AppManagerFixture::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0x00, 0x72, 0x7F, 0x16, 0x03, 0xF7 }) },
-        { "part solo", m.prepareMidiMessage (2, 1, 4, 116),
-          AppManagerFixture::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0x00, 0x74, 0x03, 0x02, 0x01, 0xF7 }) },
-        { "Defineables setting of part 0", m.prepareMidiMessage (110, 2, 0, 117),
-          AppManagerFixture::bytes ({ 0xF0, 0x00, 0x20, 0x33, 0x01, 0x00, 0x72, 0x40, 0x6E, 0x02, 0xF7 }) },
         { "controller", m.createControllerMessage (7, 15, 100), AppManagerFixture::bytes ({ 0xBF, 0x07, 0x64 }) },
         { "polyphonic pressure", m.createControllerMessage (130, 0, 64), AppManagerFixture::bytes ({ 0xA0, 0x02, 0x40 }) },
-        { "Single parameter on the global channel", m.prepareMidiMessage (17, 99, 0, 0), AppManagerFixture::bytes ({ 0xB0, 0x11, 0x63 }) },
-        { "Multi delay on part 1's channel", m.prepareMidiMessage (148, 9, 1, 115), AppManagerFixture::bytes ({ 0xA0, 0x14, 0x09 }) },
     };
 
     for (const auto& row : rows)

@@ -62,29 +62,28 @@ TEST (ApplicationManager, FileFilterTablesNameTheirTypesAndPages)
         int id;
         const char* name;
         int pageInSingleMode;
-        bool blockFile;
     };
     const Row rows[] = {
-        { 0, "Osc", 0, true },
-        { 1, "Filter", 3, true },
-        { 2, "Lfo", 6, true },
-        { 3, "Control", 1, true },
-        { 4, "Common", 4, true },
-        { 5, "Single FX", 7, true },
-        { 6, "Delay/Reverb", 8, true },
-        { 7, "Single", -1, false },
-        { 8, "Multi", -1, false },
-        { 9, "Session", -1, false },
-        { 10, "Defineables", 13, true },
-        { 11, "Channelstrip", 11, true },
-        { 12, "SysEx", -1, false },
-        { 13, "Assign", 2, true },
-        { 14, "Equalizer", 5, true },
-        { 15, "Collection", -1, false },
-        { 16, "Midi", -1, false },
-        { 17, "Settings", 12, true },
-        { 18, "", -1, false },
-        { -1, "", -1, false },
+        { 0, "Osc", 0 },
+        { 1, "Filter", 3 },
+        { 2, "Lfo", 6 },
+        { 3, "Control", 1 },
+        { 4, "Common", 4 },
+        { 5, "Single FX", 7 },
+        { 6, "Delay/Reverb", 8 },
+        { 7, "Single", -1 },
+        { 8, "Multi", -1 },
+        { 9, "Session", -1 },
+        { 10, "Defineables", 13 },
+        { 11, "Channelstrip", 11 },
+        { 12, "SysEx", -1 },
+        { 13, "Assign", 2 },
+        { 14, "Equalizer", 5 },
+        { 15, "Collection", -1 },
+        { 16, "Midi", -1 },
+        { 17, "Settings", 12 },
+        { 18, "", -1 },
+        { -1, "", -1 },
     };
 
     for (const auto& row : rows)
@@ -92,8 +91,6 @@ TEST (ApplicationManager, FileFilterTablesNameTheirTypesAndPages)
         SCOPED_TRACE (row.id);
         EXPECT_EQ (m.getFileFilterName (row.id), row.name);
         EXPECT_EQ (m.getEditPageIdForFileFilter (row.id), row.pageInSingleMode);
-        m.setActiveFileFilterId (row.id);
-        EXPECT_EQ (m.isFileFilterForBlockFiles(), row.blockFile);
     }
 
     m.setEditMode (1);
@@ -102,32 +99,30 @@ TEST (ApplicationManager, FileFilterTablesNameTheirTypesAndPages)
     struct PageRow
     {
         int page;
-        const char* name;
         int fileFilter;
     };
     const PageRow pages[] = {
-        { 0, "Osc", 0 },
-        { 1, "Control", 3 },
-        { 2, "Assign", 13 },
-        { 3, "Filter", 1 },
-        { 4, "Common", 4 },
-        { 5, "Equalizer", 14 },
-        { 6, "Lfo", 2 },
-        { 7, "Single FX", 5 },
-        { 8, "Delay/Reverb", 6 },
-        { 9, "Delay/Reverb", 6 },
-        { 10, "Multi", 11 },
-        { 11, "", 0 },
-        { 12, "Settings", 17 },
-        { 13, "Defineables", 10 },
-        { 14, "", 0 },
-        { -3, "", 0 },
+        { 0, 0 },
+        { 1, 3 },
+        { 2, 13 },
+        { 3, 1 },
+        { 4, 4 },
+        { 5, 14 },
+        { 6, 2 },
+        { 7, 5 },
+        { 8, 6 },
+        { 9, 6 },
+        { 10, 11 },
+        { 11, 0 },
+        { 12, 17 },
+        { 13, 10 },
+        { 14, 0 },
+        { -3, 0 },
     };
 
     for (const auto& p : pages)
     {
         SCOPED_TRACE (p.page);
-        EXPECT_EQ (m.getEditPageName (p.page), p.name);
         EXPECT_EQ (m.getFileFilterForEditPageId (p.page), p.fileFilter);
     }
 }
@@ -231,12 +226,9 @@ TEST (ApplicationManager, PartsMapToChannelsAndTheLowestPartAnswersASharedChanne
     EXPECT_EQ (m.getOneBasedMultipartOfMidiChannel (3), 2);
     EXPECT_EQ (m.getMidiChannelFromOneBasedMultipart (5), 3);
     EXPECT_EQ (m.getOneBasedMultipartOfMidiChannel (9), 10);
-    EXPECT_EQ (m.getMidiChannelFromVstIndex (f.vstIndex (34, 5, 114)), 3);
 
     f.ifc().getSettings().setGlobalMidiChannel (6);
     EXPECT_EQ (m.getMidiChannelFromOneBasedMultipart (0), 6);
-    EXPECT_EQ (m.getMidiChannelFromVstIndex (0), 6) << "a Single control plays on the global channel";
-    EXPECT_EQ (m.getMidiChannelFromVstIndex (-5), 6);
 
     m.setEditMode (0);
     EXPECT_EQ (m.getOneBasedMultipartOfMidiChannel (3), 0);

@@ -47,8 +47,6 @@ public:
     /** Whether the active file type can be saved from that list (Single, Multipart
         or Multi list); null or any other list gives false. */
     virtual bool isFileFilterValidForSaving (PX_ProgramManager* list) = 0;
-    virtual bool isFileFilterForBlockFiles() = 0;
-    virtual juce::String getEditPageName (int editPageId) = 0;
     /** -1 when the file type belongs to no edit page. */
     virtual int getEditPageIdForFileFilter (int fileFilterId) = 0;
 
@@ -80,7 +78,6 @@ public:
     // Parts and MIDI channels
     virtual int getMidiChannelFromOneBasedMultipart (int part) = 0;
     virtual int getMidiChannelOfActiveMultipart() = 0;
-    virtual int getMidiChannelFromVstIndex (int vstIndex) = 0;
     /** 0 in edit mode 0, else the active part 1..16. */
     virtual int getOneBasedMultipart() = 0;
     virtual void setOneBasedMultipart (int part) = 0;
@@ -106,8 +103,6 @@ public:
     /** The value the views show: the last one offered while it is still on its way to the
         handling, else the accepted one; 0 for an index the queue does not hold. */
     virtual juce::uint8 getShownParameterValue (int vstIndex) = 0;
-    /** The control's value as a host value 0..1. */
-    virtual float getParamVstValue (int vstIndex) = 0;
     virtual bool isVocoderActive() = 0;
 
     /** Null after the manager has been prepared for shutdown. */

@@ -37,19 +37,6 @@ juce::int64 PX_LockFreeValueQueue::nextProducerStamp() noexcept
 }
 
 //==============================================================================
-void PX_LockFreeValueQueue::PX_QueueThreadBuffer::addEventSorted (juce::int64 timeStamp, juce::uint32 controlIndex,
-                                                                  juce::int32 value, juce::int32 eventType)
-{
-    // The buffer is always sorted, so the first entry strictly greater is the upper bound.
-    // Lanes deliver their events in rising order, so this is nearly always the end.
-    auto pos = events.end();
-    if (! events.empty() && events.back().timeStamp > timeStamp)
-        pos = std::upper_bound (events.begin(), events.end(), timeStamp,
-                                [] (juce::int64 t, const Event& e) { return t < e.timeStamp; });
-
-    events.insert (pos, Event { timeStamp, controlIndex, value, eventType });
-}
-
 void PX_LockFreeValueQueue::PX_QueueThreadBuffer::appendEvent (juce::int64 timeStamp, juce::uint32 controlIndex,
                                                                juce::int32 value, juce::int32 eventType)
 {

@@ -45,13 +45,10 @@ public:
             juce::int32 eventType;
         };
 
-        /** Inserts before the first entry whose time stamp is strictly greater, so equal time
-            stamps keep their insertion order. */
-        void addEventSorted (juce::int64 timeStamp, juce::uint32 controlIndex, juce::int32 value, juce::int32 eventType);
         void preAllocateStorage (int numEvents);
 
-        /** Appends without sorting; sortByTimeStamp then orders the whole buffer exactly as
-            inserting each event with addEventSorted would have. */
+        /** Appends without sorting; sortByTimeStamp then orders the whole buffer by time
+            stamp, equal time stamps in their insertion order. */
         void appendEvent (juce::int64 timeStamp, juce::uint32 controlIndex, juce::int32 value, juce::int32 eventType);
         void sortByTimeStamp();
         // clang-format off

@@ -88,7 +88,6 @@ struct PX_FileTypeRow
     /** The page whose controls a block file holds (the Delay/Reverb row names the Single's
         page: a Multi's is found by the edit mode); none for whole programs. */
     EditPageId editPage;
-    bool blockFile;
     FileBrowserGroup browserGroup;
 
     /** The whole session: read without a list, asking whether its Multis load too, and

@@ -83,12 +83,6 @@ public:
     juce::String loadDefineablesFile (PX_FileReadJob* job);
     juce::String loadSysExFile (PX_FileReadJob* job);
     juce::String loadMidiFile (PX_FileReadJob* job);
-    /** Applies the program dumps among the whole SysEx messages (F0 to F7) to the job's
-        target; a dump whose length is no whole dump length fails, other messages are passed
-        over. Into the Multi list, a Single dump with bank byte 0x20 + n is part (its program
-        byte) of the Multi numbered n in the same messages, before or after it; other Single
-        dumps are the parts of the Multi dump before them, in order. */
-    juce::String replaceProgramsFromSysexDumps (juce::Array<juce::MemoryBlock>& messages, PX_FileReadJob* job);
 
     //==============================================================================
     TargetKind getTargetKind (PX_ProgramManager* target) const;

@@ -105,27 +105,6 @@ juce::String PX_HL_FileReader::applyFileDumps (const std::vector<SysExFormat::Du
     return applySysExDumps (dumps, job);
 }
 
-juce::String PX_HL_FileReader::replaceProgramsFromSysexDumps (juce::Array<juce::MemoryBlock>& messages, PX_FileReadJob* job)
-{
-    std::vector<SysExFormat::Dump> dumps;
-
-    for (auto& message : messages)
-    {
-        const auto* bytes = static_cast<const juce::uint8*> (message.getData());
-
-        if (SysExFormat::getDumpType (bytes, message.getSize()) < 0)
-            continue;
-
-        // The same length rule as in the files: a dump cut short is refused, not shortened.
-        if (! SysExFormat::isWholeDumpLength (message.getSize()))
-            return SysExFormat::invalidDataText;
-
-        dumps.push_back (SysExFormat::makeDump (bytes, message.getSize()));
-    }
-
-    return applySysExDumps (dumps, job);
-}
-
 juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::Dump>& dumps, PX_FileReadJob* job)
 {
     const auto kind = getTargetKind (job->target);

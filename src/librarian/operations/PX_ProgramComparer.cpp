@@ -132,7 +132,11 @@ void PX_ProgramComparer::setProgramToCompare (PX_SingleProgram* program)
 int PX_ProgramComparer::getSingleCompRefMidiValue (int parameter)
 {
     const juce::ScopedLock sl (lock);
-    return reference != nullptr ? (int) reference->getParameter (parameter) : -1;
+
+    if (reference == nullptr || ! juce::isPositiveAndBelow (parameter, reference->getDataBlockSize()))
+        return -1;
+
+    return (int) reference->getParameter (parameter);
 }
 
 juce::String PX_ProgramComparer::getCurrentReferenceName()

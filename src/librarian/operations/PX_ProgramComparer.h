@@ -31,7 +31,8 @@ public:
         the reference. Ignored before any program was set to compare. */
     void setSingleCompareReference (PX_SingleProgram* program);
     void setProgramToCompare (PX_SingleProgram* program);
-    /** The reference's value of a program parameter (0 to 255), or -1 without a reference. */
+    /** The reference's value of a program parameter (0 to 255); -1 without a reference or
+        for a parameter outside the reference's data. */
     int getSingleCompRefMidiValue (int parameter);
     /** The caption shown beside the compare button ("Ref: Single A012 NAME"). */
     juce::String getCurrentReferenceName();

@@ -294,17 +294,12 @@ void HL_EditPage::updateControlCompareValues (PX_Slider& control)
     if (! control.isComparing())
         return;
 
-    auto* reference = processor.getProgramComparer().getCompareRefProgram();
+    const int byte = processor.getProgramComparer().getSingleCompRefMidiValue (control.getControlIndex());
 
-    if (reference == nullptr)
+    if (byte < 0)
         return;
 
-    const int index = control.getControlIndex();
-
-    if (index < 0 || index >= reference->getDataBlockSize())
-        return;
-
-    const auto value = control.convertToDoubleValue (reference->getParameter (index));
+    const auto value = control.convertToDoubleValue (byte);
 
     if (value != control.getReferenceValue())
         control.setReferenceValue (value);

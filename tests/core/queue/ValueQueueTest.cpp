@@ -236,10 +236,12 @@ TEST (ValueQueue, MergeBufferOrdersByTimeStampAndKeepsTiesInInsertionOrder)
     };
     const std::vector<int> expectedTags = { 3, 6, 0, 2, 5, 1, 4 };
 
+    // A pass is appended unsorted, then sorted.
     PX_LockFreeValueQueue::PX_QueueThreadBuffer buffer;
     buffer.preAllocateStorage (512);
     for (const auto& [stamp, tag] : inserted)
-        buffer.addEventSorted (stamp, (juce::uint32) tag, tag, 0);
+        buffer.appendEvent (stamp, (juce::uint32) tag, tag, 0);
+    buffer.sortByTimeStamp();
 
     ASSERT_EQ (buffer.size(), (int) expectedTags.size());
     for (int i = 0; i < buffer.size(); ++i)
@@ -247,14 +249,6 @@ TEST (ValueQueue, MergeBufferOrdersByTimeStampAndKeepsTiesInInsertionOrder)
         SCOPED_TRACE (i);
         EXPECT_EQ (buffer[i].value, expectedTags[(size_t) i]);
     }
-
-    // Appending a pass and sorting it gives the very same order.
-    PX_LockFreeValueQueue::PX_QueueThreadBuffer appended;
-    for (const auto& [stamp, tag] : inserted)
-        appended.appendEvent (stamp, (juce::uint32) tag, tag, 0);
-    appended.sortByTimeStamp();
-    for (int i = 0; i < appended.size(); ++i)
-        EXPECT_EQ (appended[i].value, expectedTags[(size_t) i]);
 
     buffer.removeFirst (5);
     ASSERT_EQ (buffer.size(), 2);

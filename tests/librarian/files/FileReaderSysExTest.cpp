@@ -145,20 +145,6 @@ TEST_F (FileReaderTest, HostileSysExAndMidiFilesAreRefusedOrIgnored)
     EXPECT_EQ (before, snapshot());
 }
 
-TEST_F (FileReaderTest, DumpMessagesHandedOverWholeAreAppliedToo)
-{
-    select (singles(), 30);
-    const auto d = dump (0x10, 5, 524);   // no zero inside the name field, which the program rewrites
-    juce::Array<juce::MemoryBlock> messages { otherSysEx(), d };
-    PX_FileReadJob job (&singles(), 12, false, 0);
-    job.addFile (harness.folder().getChildFile ("given.syx"));
-    ASSERT_EQ (juce::String(), reader().replaceProgramsFromSysexDumps (messages, &job));
-    EXPECT_EQ (dumpData (d), dataOf (processor().getSingleProgram (30)));
-
-    juce::Array<juce::MemoryBlock> cut { dump (0x10, 1, 100) };
-    EXPECT_EQ (PX_SysExFileFormat::invalidDataText, reader().replaceProgramsFromSysexDumps (cut, &job));
-}
-
 TEST_F (FileReaderTest, FilesWithoutAProgramDumpChangeNothingAndSayTheyAreCorrupt)
 {
     select (singles(), 0);

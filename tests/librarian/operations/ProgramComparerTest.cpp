@@ -144,4 +144,6 @@ TEST (ProgramComparer, ReferenceValuesAndCaptions)
 
     f.comparer().setSingleCompareReference (f.single (12));
     EXPECT_EQ (f.comparer().getSingleCompRefMidiValue (40), 200);
+    EXPECT_EQ (f.comparer().getSingleCompRefMidiValue (-1), -1);
+    EXPECT_EQ (f.comparer().getSingleCompRefMidiValue (f.single (12)->getDataBlockSize()), -1);
 }

@@ -68,8 +68,6 @@ public:
     juce::String getFileFilterName (int fileFilterId) override { return inner.getFileFilterName (fileFilterId); }
     int getFileFilterForEditPageId (int editPageId) override { return inner.getFileFilterForEditPageId (editPageId); }
     bool isFileFilterValidForSaving (PX_ProgramManager* list) override { return inner.isFileFilterValidForSaving (list); }
-    bool isFileFilterForBlockFiles() override { return inner.isFileFilterForBlockFiles(); }
-    juce::String getEditPageName (int editPageId) override { return inner.getEditPageName (editPageId); }
     int getEditPageIdForFileFilter (int fileFilterId) override { return inner.getEditPageIdForFileFilter (fileFilterId); }
     void setHostInputFilter (int flags) override { inner.setHostInputFilter (flags); }
     void setHostOutputFilter (int flags) override { inner.setHostOutputFilter (flags); }
@@ -84,7 +82,6 @@ public:
     void setActiveEditPage (int mode, int page) override { inner.setActiveEditPage (mode, page); }
     int getMidiChannelFromOneBasedMultipart (int part) override { return inner.getMidiChannelFromOneBasedMultipart (part); }
     int getMidiChannelOfActiveMultipart() override { return inner.getMidiChannelOfActiveMultipart(); }
-    int getMidiChannelFromVstIndex (int vstIndex) override { return inner.getMidiChannelFromVstIndex (vstIndex); }
     int getOneBasedMultipart() override { return inner.getOneBasedMultipart(); }
     void setOneBasedMultipart (int part) override { inner.setOneBasedMultipart (part); }
     int getOneBasedMultipartOfMidiChannel (int channel) override { return inner.getOneBasedMultipartOfMidiChannel (channel); }
@@ -96,7 +93,6 @@ public:
     bool isSessionEdited() override { return inner.isSessionEdited(); }
     juce::uint8 getParameterValue (int vstIndex) override { return inner.getParameterValue (vstIndex); }
     juce::uint8 getShownParameterValue (int vstIndex) override { return inner.getShownParameterValue (vstIndex); }
-    float getParamVstValue (int vstIndex) override { return inner.getParamVstValue (vstIndex); }
     bool isVocoderActive() override { return inner.isVocoderActive(); }
     PX_LockFreeValueQueue* getValueQueue() override { return inner.getValueQueue(); }
     PX_IndexUsageBroadcaster& getIndexChecker() override { return inner.getIndexChecker(); }
