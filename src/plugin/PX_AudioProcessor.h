@@ -156,13 +156,9 @@ public:
     void setSendMidiclock (bool send) override;
     bool getSendMidiclock() override                            { return (sendFlags & 2) != 0; }
     void setMidiClockFollowsSong (bool follows) override        { midiClock.setFollowsSong (follows); }
-    bool getMidiclockFollowsSong() override                     { return midiClock.getFollowsSong(); }
     void setMidiClockOffset (int samples) override              { midiClock.setOffset (samples); }
-    int getMidiclockOffset() override                           { return midiClock.getOffset(); }
     void setMidiTimecodeFollowsSong (bool follows) override     { midiTimecode.setFollowsSong (follows); }
-    bool getMidiTimecodeFollowsSong() override                  { return midiTimecode.getFollowsSong(); }
     void setMidiTimecodeOffset (int samples) override           { midiTimecode.setOffset (samples); }
-    int getMidiTimecodeOffset() override                        { return midiTimecode.getOffset(); }
     void setFrameRate (int frameRateId) override                { frameRateSetting = frameRateId; }
     int getmFrameRate() override                                { return frameRateSetting; }
     // clang-format on

@@ -19,6 +19,7 @@
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_InfoBox.h"
 #include "support/ComponentLookup.h"
+#include "support/SyncProbe.h"
 #include "support/WindowInput.h"
 
 namespace
@@ -493,9 +494,6 @@ TEST (SettingsPage, EditorOptionsReachTheRecordAndTheProcessor)
     EXPECT_EQ (f.settings().getSingleManagerRowHeight(), 5);
     EXPECT_EQ (f.settings().getSliderDragStyle(), 2);
     EXPECT_EQ (f.settings().getMidiClockOffset(), -250);
-    EXPECT_EQ (f.processor().getMidiclockOffset(), -250);
-    EXPECT_TRUE (f.processor().getMidiclockFollowsSong());
-    EXPECT_TRUE (f.processor().getMidiTimecodeFollowsSong());
     EXPECT_TRUE (f.settings().isControlScrollingReversed());
     EXPECT_FALSE (f.settings().getFileBrowserLinked());
     EXPECT_TRUE (f.settings().getAdjustInputMidiChannel());
@@ -505,6 +503,12 @@ TEST (SettingsPage, EditorOptionsReachTheRecordAndTheProcessor)
     f.manager().setSessionEditState (false);
     f.page->buttonClicked (&componentLookup::named<PX_Button> (*f.page, "btnExport"));
     EXPECT_FALSE (f.manager().isSessionEdited());
+
+    // The clock runs 250 samples early and stops at the loop's end; the time code pauses there.
+    const auto sync = syncProbe::observe (f.harness);
+    EXPECT_EQ (sync.clockSongPosition, syncProbe::expectedSongPosition (-250));
+    EXPECT_EQ (sync.clockStopsAtLoopEnd, 1);
+    EXPECT_EQ (sync.quarterFramesAtLoopEnd, 0);
 }
 
 TEST (SettingsPage, ExportedSettingsAreLittleEndianAndReadBackEqual)

@@ -12,6 +12,7 @@
 #include "platform/PX_PlatformFolders.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "support/ProcessorHarness.h"
+#include "support/SyncProbe.h"
 #include "support/TestHelpers.h"
 
 namespace
@@ -82,10 +83,6 @@ TEST (AudioProcessor, ConstructionAppliesTheDefaultSettings)
     EXPECT_EQ (processor.getmFrameRate(), 99);
     EXPECT_FALSE (processor.getSendMTC());
     EXPECT_FALSE (processor.getSendMidiclock());
-    EXPECT_FALSE (processor.getMidiclockFollowsSong());
-    EXPECT_FALSE (processor.getMidiTimecodeFollowsSong());
-    EXPECT_EQ (processor.getMidiclockOffset(), 0);
-    EXPECT_EQ (processor.getMidiTimecodeOffset(), 0);
     EXPECT_FALSE (processor.isProcessorPlayingOrRecording());
 
     EXPECT_EQ (settings.getDeviceId(), 0);
@@ -107,6 +104,13 @@ TEST (AudioProcessor, ConstructionAppliesTheDefaultSettings)
 
     EXPECT_EQ (processor.getSysexDumpManager().getConfirmationTimeout(), 2000);
     EXPECT_EQ (processor.getActivePluginEditor(), nullptr);
+
+    // Clock and time code neither follow the song nor run off the host's timeline.
+    const auto sync = syncProbe::observe (harness);
+    EXPECT_EQ (sync.clockSongPosition, syncProbe::expectedSongPosition (0));
+    EXPECT_EQ (sync.timecodeFrames, syncProbe::expectedTimecodeFrames (0));
+    EXPECT_EQ (sync.clockStopsAtLoopEnd, 0);
+    EXPECT_GT (sync.quarterFramesAtLoopEnd, 0);
 }
 
 TEST (AudioProcessor, IndexArithmeticClampsIntoTheStores)

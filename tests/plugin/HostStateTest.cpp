@@ -10,6 +10,7 @@
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_XmlTextGuard.h"
 #include "support/ProcessorHarness.h"
+#include "support/SyncProbe.h"
 #include "support/VirtualMidi.h"
 #include <gtest/gtest.h>
 #include "support/TestHelpers.h"
@@ -140,13 +141,15 @@ TEST (HostState, ProjectReopensWithItsSettingsPortsAndPrograms)
     EXPECT_EQ (manager->getMasterVolume(), 90);
     EXPECT_EQ (manager->getActiveSessionName(), juce::String ("Live set"));
     EXPECT_EQ (processor->getmFrameRate(), 25);
-    EXPECT_EQ (processor->getMidiclockOffset(), -120);
     EXPECT_EQ (settings.getColorThemeId(), 5);
     EXPECT_FALSE (manager->isSessionEdited());
 
     EXPECT_EQ (dataOf (processor->getSingleProgram (5)), edited);
     EXPECT_EQ (processor->getSingleProgram (5).getComment(), juce::String ("my pad"));
     EXPECT_TRUE (processor->getMultipartProgram (2, 3).getBookmark());
+
+    EXPECT_EQ (syncProbe::observe (harness).clockSongPosition, syncProbe::expectedSongPosition (-120))
+        << "the clock runs with the restored offset";
 }
 
 TEST (HostState, ProgramsAreRestoredBeforeTheLastProgramIsActivated)

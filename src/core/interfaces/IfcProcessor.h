@@ -107,13 +107,9 @@ public:
     virtual void setSendMidiclock (bool send) = 0;
     virtual bool getSendMidiclock() = 0;
     virtual void setMidiClockFollowsSong (bool follows) = 0;
-    virtual bool getMidiclockFollowsSong() = 0;
     virtual void setMidiClockOffset (int samples) = 0;
-    virtual int getMidiclockOffset() = 0;
     virtual void setMidiTimecodeFollowsSong (bool follows) = 0;
-    virtual bool getMidiTimecodeFollowsSong() = 0;
     virtual void setMidiTimecodeOffset (int samples) = 0;
-    virtual int getMidiTimecodeOffset() = 0;
     /** 99 takes the host's frame rate. */
     virtual void setFrameRate (int frameRateId) = 0;
     virtual int getmFrameRate() = 0;
