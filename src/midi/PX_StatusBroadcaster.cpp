@@ -6,17 +6,6 @@
 // own thread; its listener has stopped hearing before any port goes.
 PX_StatusBroadcaster::~PX_StatusBroadcaster() = default;
 
-void PX_StatusBroadcaster::updateStatusInformation (const juce::String& newText)
-{
-    {
-        const juce::ScopedLock sl (lock);
-        text = newText;
-        textStamp = ++stamp;
-    }
-
-    sendChangeMessage();
-}
-
 void PX_StatusBroadcaster::updateStatusInformation (const juce::MidiMessage& message) noexcept
 {
     updateStatusInformation (message.getRawData(), message.getRawDataSize());
@@ -72,16 +61,14 @@ void PX_StatusBroadcaster::getStatusInformation (juce::String& out) const
             break;
     }
 
-    const juce::ScopedLock sl (lock);
+    // Empty until the first message passed.
+    if (messageStamp == 0)
+    {
+        out = {};
+        return;
+    }
 
-    if (messageStamp > textStamp)
-    {
-        juce::String messageText;
-        PX_MidiMessageUtils::toString (bytes.data(), juce::jmin (size, keptBytes), size, messageText);
-        out = messageText;
-    }
-    else
-    {
-        out = text;
-    }
+    juce::String messageText;
+    PX_MidiMessageUtils::toString (bytes.data(), juce::jmin (size, keptBytes), size, messageText);
+    out = messageText;
 }

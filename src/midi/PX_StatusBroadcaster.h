@@ -9,17 +9,13 @@
 
     The ports run on MIDI, output and audio threads, which must not allocate or wait, so
     a port hands over the message itself (its first bytes, lock-free) and the text is made
-    when it is read on the message thread. A text given directly is kept under the lock.
-    Change messages sent before the listener ran are merged, so the listener reads the
+    when it is read on the message thread. Change messages sent before the listener ran are merged, so the listener reads the
     latest status. */
 class PX_StatusBroadcaster : public juce::ChangeBroadcaster
 {
 public:
     PX_StatusBroadcaster() = default;
     ~PX_StatusBroadcaster() override;
-
-    /** Stores the text and announces the change. */
-    void updateStatusInformation (const juce::String& text);
 
     /** Stores the message as the port's latest status (its monitor text) and announces the
         change. Lock-free and allocation-free; meant for one writer thread per port (a
@@ -33,11 +29,7 @@ public:
 private:
     static constexpr int keptBytes = 100;
 
-    juce::CriticalSection lock;
-    juce::String text;
-    juce::uint32 textStamp = 0;                       // guarded by lock
-
-    std::atomic<juce::uint32> stamp { 0 };            // orders text and message updates
+    std::atomic<juce::uint32> stamp { 0 };            // counts the messages stored
     std::atomic<bool> writing { false };              // one message writer at a time
     std::atomic<juce::uint32> sequence { 0 };         // odd while the slot is being written
     std::atomic<juce::uint32> slotStamp { 0 };

@@ -487,14 +487,6 @@ void PX_SessionBinary::write (IfcProcessor& processor, IfcAppManager& appManager
     store.clearPendingUndo();
 }
 
-void PX_SessionBinary::restore (IfcProcessor& processor, IfcAppManager& appManager,
-                                const juce::uint8* data, int size, bool clearUndo, bool loadMultis)
-{
-    ProcessorStore store (processor, appManager);
-    restore (store, data, size, clearUndo, loadMultis);
-    store.clearPendingUndo();
-}
-
 void PX_SessionBinary::restore (IfcProcessor& processor, IfcAppManager& appManager, juce::CriticalSection& managerLock,
                                 const juce::uint8* data, int size, bool clearUndo, bool loadMultis)
 {

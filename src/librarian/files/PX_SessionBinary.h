@@ -94,10 +94,8 @@ public:
 
     /** The application manager's session-binary operations. */
     static void write (IfcProcessor& processor, IfcAppManager& appManager, juce::MemoryBlock& target);
-    static void restore (IfcProcessor& processor, IfcAppManager& appManager,
-                         const juce::uint8* data, int size, bool clearUndo, bool loadMultis);
-    /** As above with the manager's lock held while the programs are read; the undo
-        histories are cleared after it is released. */
+    /** Reads a binary into the processor's programs with the manager's lock held while
+        they are read; the undo histories are cleared after it is released. */
     static void restore (IfcProcessor& processor, IfcAppManager& appManager, juce::CriticalSection& managerLock,
                          const juce::uint8* data, int size, bool clearUndo, bool loadMultis);
 
