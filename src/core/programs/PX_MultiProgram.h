@@ -37,7 +37,7 @@ public:
 
     int getLinkedProgramBank (int part) const;
     void setPartLinkedProgramBank (int part, int bank);
-    /** The program number part names; the link list entry is PX_Program::getLinkedProgramId. */
+    /** The program number part names (not an entry of the link list, getLinkedProgramIds). */
     int getLinkedProgramId (int part) const;
     void setPartLinkedProgramId (int part, int program);
 

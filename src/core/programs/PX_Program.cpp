@@ -328,12 +328,6 @@ bool PX_Program::setLinkedProgramId (int index, int value)
     return true;
 }
 
-int PX_Program::getLinkedProgramId (int index) const
-{
-    const ScopedLock sl (mutex);
-    return links[index];
-}
-
 void PX_Program::getLinkedProgramIds (juce::Array<int>& target) const
 {
     const ScopedLock sl (mutex);

@@ -93,8 +93,6 @@ public:
     void removeLinkedProgramId (int index);
     /** True when the index is in range and the entry changed. */
     bool setLinkedProgramId (int index, int value);
-    /** The entry, or 0 outside the list. */
-    int getLinkedProgramId (int index) const;
     void getLinkedProgramIds (juce::Array<int>& target) const;
     void clearProgramLinks();
 

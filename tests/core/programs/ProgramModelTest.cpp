@@ -248,7 +248,9 @@ TEST (Program, CopyOfALockedProgramRevertsToItsDataAtCopyTime)
     PX_SingleProgram copy (source);
     EXPECT_TRUE (copy.isLocked());
     EXPECT_TRUE (copy.getBookmark());
-    EXPECT_EQ (copy.getLinkedProgramId (0), 3);
+    juce::Array<int> copiedLinks;
+    copy.getLinkedProgramIds (copiedLinks);
+    EXPECT_EQ (copiedLinks, juce::Array<int> ({ 3 }));
     copy.setParameter (20, 1);
     copy.revertChanges();
     EXPECT_EQ (copy.getParameter (20), 77);
@@ -282,11 +284,11 @@ TEST (Program, LinkListByValueAndIndex)
     EXPECT_FALSE (p.setLinkedProgramId (0, 5));
     EXPECT_TRUE (p.setLinkedProgramId (0, 6));
     EXPECT_FALSE (p.setLinkedProgramId (2, 1));
-    EXPECT_EQ (p.getLinkedProgramId (0), 6);
-    EXPECT_EQ (p.getLinkedProgramId (9), 0);
+    juce::Array<int> ids;
+    p.getLinkedProgramIds (ids);
+    EXPECT_EQ (ids, juce::Array<int> ({ 6, 8 }));
 
     p.removeLinkedProgramId (0);
-    juce::Array<int> ids;
     p.getLinkedProgramIds (ids);
     EXPECT_EQ (ids, juce::Array<int> ({ 8 }));
     p.clearProgramLinks();

@@ -17,6 +17,17 @@
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/ProcessorHarness.h"
 
+namespace
+{
+    /** The entry of a program's link list, 0 outside the list. */
+    int linkListEntry (const PX_Program& program, int index)
+    {
+        juce::Array<int> links;
+        program.getLinkedProgramIds (links);
+        return links[index];
+    }
+}
+
 /** Multi 0's parts are copies of Singles it links to; the timer is stopped so each check
     runs when the test calls it. */
 class LinkerTest : public ::testing::Test
@@ -77,7 +88,7 @@ TEST_F (LinkerTest, EqualPartsAreLinkedAndRecordedOnAllThree)
     for (int k = 0; k < 16; ++k)
     {
         EXPECT_EQ (multi().getLinkedProgramId (k), 10 + (k < 8 ? k : 0));
-        EXPECT_EQ (multi().PX_Program::getLinkedProgramId (k), 1);
+        EXPECT_EQ (linkListEntry (multi(), k), 1);
         EXPECT_EQ (part (k).getNumLinks(), 1);
     }
 
@@ -114,7 +125,7 @@ TEST_F (LinkerTest, WhatBreaksALinkAndWhatDoesNot)
         c.change (*this);
         linker().timerCallback();
         EXPECT_EQ (part (1).getNumLinks(), c.holds ? 1 : 0);
-        EXPECT_EQ (multi().PX_Program::getLinkedProgramId (1), c.holds ? 1 : 0);
+        EXPECT_EQ (linkListEntry (multi(), 1), c.holds ? 1 : 0);
         EXPECT_EQ (processor().getSingleProgram (11).getNumLinks(), c.holds ? 1 : 0);
         // Single 10 is still used by Multi 0 through its other parts.
         EXPECT_EQ (processor().getSingleProgram (10).getNumLinks(), 1);
@@ -215,7 +226,7 @@ TEST_F (LinkerTest, AChangeThatCanAlterALinkBringsACheckOfItsOwn)
         EXPECT_TRUE (linker().isCheckPending());
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! linker().isCheckPending() && ! linker().isTimerRunning(); }));
         EXPECT_EQ (part (c.part).getNumLinks(), c.holds ? 1 : 0);
-        EXPECT_EQ (multi().PX_Program::getLinkedProgramId (c.part), c.holds ? 1 : 0);
+        EXPECT_EQ (linkListEntry (multi(), c.part), c.holds ? 1 : 0);
     }
 
     // The filter selection lives in two bits of another control's byte, and its own setter
