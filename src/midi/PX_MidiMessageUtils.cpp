@@ -24,12 +24,6 @@ namespace
     }
 }
 
-void PX_MidiMessageUtils::toString (const juce::MidiMessage& message, juce::String& text)
-{
-    const int size = message.getRawDataSize();
-    toString (message.getRawData(), size, size, text);
-}
-
 void PX_MidiMessageUtils::toString (const juce::uint8* data, int numBytes, int totalSize, juce::String& text)
 {
     if (data == nullptr || numBytes <= 0)

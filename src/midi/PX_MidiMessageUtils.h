@@ -6,14 +6,12 @@
 class PX_MidiMessageUtils
 {
 public:
-    /** Sets text to the monitor text of the message. For a message of a kind without a
-        monitor text (program change, clock, Song Position Pointer and the like) the text
-        is left as the caller passed it. */
-    static void toString (const juce::MidiMessage& message, juce::String& text);
-
-    /** The same from the first numBytes bytes of a message that is totalSize bytes long.
-        A System Exclusive message of 100 bytes or more needs only its size, so a caller
-        may keep just the first 100 bytes of any message. */
+    /** Sets text to the monitor text of the message whose first numBytes bytes are given
+        and which is totalSize bytes long. For a message of a kind without a monitor text
+        (program change, clock, Song Position Pointer and the like) the text is left as the
+        caller passed it. A System Exclusive message of 100 bytes or more needs only its
+        size, so a caller (a port, which must not allocate) may keep just the first 100
+        bytes of any message. */
     static void toString (const juce::uint8* data, int numBytes, int totalSize, juce::String& text);
 
     /** From this size on a System Exclusive message is shown by its size alone. */

@@ -13,10 +13,17 @@ namespace
         return juce::MidiMessage (data.data(), totalSize);
     }
 
+    /** The text as a port makes it: from the message's bytes. */
+    void monitorText (const juce::MidiMessage& message, juce::String& text)
+    {
+        const int size = message.getRawDataSize();
+        PX_MidiMessageUtils::toString (message.getRawData(), size, size, text);
+    }
+
     juce::String textOf (const juce::MidiMessage& message)
     {
         juce::String text;
-        PX_MidiMessageUtils::toString (message, text);
+        monitorText (message, text);
         return text;
     }
 }
@@ -78,7 +85,7 @@ TEST (MidiMonitorText, MessagesWithoutATemplateKeepTheCallersText)
     {
         SCOPED_TRACE (message.getDescription());
         juce::String text ("unchanged");
-        PX_MidiMessageUtils::toString (message, text);
+        monitorText (message, text);
         EXPECT_EQ (text, "unchanged");
         EXPECT_EQ (textOf (message), "");
     }

@@ -113,14 +113,6 @@ namespace lumoMemory
         return true;
     }
 
-    bool RingBuffer::push (const juce::MemoryBlock& record)
-    {
-        if (record.getSize() > (size_t) std::numeric_limits<int>::max())
-            return false;
-
-        return push (record.getData(), (int) record.getSize(), nullptr, 0);
-    }
-
     bool RingBuffer::push (juce::uint32 a, juce::int32 b, juce::int32 c, juce::int64 d) noexcept
     {
         char record[20];
@@ -167,17 +159,6 @@ namespace lumoMemory
     int RingBuffer::getNextRecordSize() const noexcept
     {
         return lengthFifo.getNumReady() < 4 ? 0 : peekLength();
-    }
-
-    int RingBuffer::pop (juce::MemoryBlock& record)
-    {
-    // Readiness is read once: the producer may publish a record between two looks.
-        if (lengthFifo.getNumReady() < 4)
-            return 0;
-
-        const auto length = peekLength();
-        record.setSize ((size_t) length, false);
-        return popInto (record.getData(), length);
     }
 
     int RingBuffer::pop (juce::uint32& a, juce::int32& b, juce::int32& c, juce::int64& d) noexcept

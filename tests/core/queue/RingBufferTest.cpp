@@ -28,9 +28,10 @@ TEST (RingBuffer, HoldsOneRecordLessThanDimensioned)
         SCOPED_TRACE (juce::String (c.records) + " x " + juce::String (c.size) + ", records of " + juce::String (c.pushSize));
         lumoMemory::RingBuffer buffer (c.records, c.size);
         juce::MemoryBlock record ((size_t) c.pushSize, true);
+        auto push = [&] { return buffer.push (record.getData(), c.pushSize, nullptr, 0); };
 
         int accepted = 0;
-        while (accepted < c.records + 5 && buffer.push (record))
+        while (accepted < c.records + 5 && push())
             ++accepted;
 
         EXPECT_EQ (accepted, c.accepted);
@@ -38,10 +39,10 @@ TEST (RingBuffer, HoldsOneRecordLessThanDimensioned)
 
         if (c.accepted > 0)
         {
-            juce::MemoryBlock out;
-            EXPECT_EQ (buffer.pop (out), c.pushSize);
-            EXPECT_TRUE (buffer.push (record)) << "one pop makes room for one more";
-            EXPECT_FALSE (buffer.push (record));
+            juce::MemoryBlock out ((size_t) c.pushSize);
+            EXPECT_EQ (buffer.popInto (out.getData(), c.pushSize), c.pushSize);
+            EXPECT_TRUE (push()) << "one pop makes room for one more";
+            EXPECT_FALSE (push());
         }
     }
 }
@@ -57,8 +58,9 @@ TEST (RingBuffer, RefusesARecordThatDoesNotFitTheDataBytes)
     EXPECT_EQ (buffer.getNumEvents(), 3);
 
     lumoMemory::RingBuffer big (4, 20);
-    EXPECT_FALSE (big.push (juce::MemoryBlock (80, true))) << "larger than the storage can ever hold";
-    EXPECT_TRUE (big.push (juce::MemoryBlock (79, true)));
+    const juce::MemoryBlock bytes (80, true);
+    EXPECT_FALSE (big.push (bytes.getData(), 80, nullptr, 0)) << "larger than the storage can ever hold";
+    EXPECT_TRUE (big.push (bytes.getData(), 60, bytes.getData(), 19)) << "79 bytes in two pieces";
 }
 
 TEST (RingBuffer, FixedRecordsRoundTripAcrossTheWrapPoint)
@@ -94,9 +96,9 @@ TEST (RingBuffer, FixedRecordsRoundTripAcrossTheWrapPoint)
     EXPECT_EQ (a, 0u) << "an empty pop clears the outputs";
     EXPECT_EQ (d, 0);
 
-    juce::MemoryBlock untouched ("abc", 3);
-    EXPECT_EQ (events.pop (untouched), 0);
-    EXPECT_EQ (untouched, juce::MemoryBlock ("abc", 3));
+    char untouched[3] = { 'a', 'b', 'c' };
+    EXPECT_EQ (events.popInto (untouched, 3), 0);
+    EXPECT_EQ (juce::String (untouched, 3), "abc") << "an empty pop writes nothing";
 }
 
 TEST (RingBuffer, CopyIsEmptyWithTheSameDimensions)
@@ -131,13 +133,13 @@ TEST (RingBufferConcurrency, RecordsArriveWholeAndInOrder)
         }
     });
 
-    juce::MemoryBlock record;
+    juce::uint8 record[40] {};
     int received = 0;
     bool intact = true;
 
     while (received < total)
     {
-        const auto length = buffer.pop (record);
+        const auto length = buffer.popInto (record, (int) sizeof (record));
         if (length == 0)
         {
             std::this_thread::yield();
@@ -146,7 +148,7 @@ TEST (RingBufferConcurrency, RecordsArriveWholeAndInOrder)
 
         intact = intact && length == 1 + (received % 40);
         for (int k = 0; k < length && intact; ++k)
-            intact = static_cast<const juce::uint8*> (record.getData())[k] == (juce::uint8) (received + k);
+            intact = record[k] == (juce::uint8) (received + k);
 
         ++received;
     }
