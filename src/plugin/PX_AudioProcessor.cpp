@@ -7,9 +7,10 @@
 #include "platform/PX_HostIdentity.h"
 #include "plugin/PX_XmlTextGuard.h"
 
-PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName)
+PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName, const PX_MillisecondClock& clock)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      settingsFolderName (folderName.removeCharacters ("\""))
+      settingsFolderName (folderName.removeCharacters ("\"")),
+      millisecondClock (clock)
 {
     // The reports of the instance's job threads and the manager's bus messages reach the
     // instance's own members on the message thread: only while it is whole.
@@ -505,7 +506,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     auto tokens = juce::StringArray::fromTokens (juce::JUCEApplicationBase::getCommandLineParameters(), true);
     tokens.removeEmptyStrings();
-    return new PX_AudioProcessor (tokens.isEmpty() ? juce::String() : tokens[0]);
+    return new PX_AudioProcessor (tokens.isEmpty() ? juce::String() : tokens[0], PX_MillisecondClock::system());
 }
 
 void PX_AudioProcessor::applySyncSettings()

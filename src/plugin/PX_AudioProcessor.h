@@ -12,6 +12,7 @@
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/utils/PX_CallbackGate.h"
+#include "core/utils/PX_MillisecondClock.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_HL_FileReader.h"
@@ -67,8 +68,10 @@ public:
 
     /** settingsFolderName: the first token of the factory's command-line parameter
         string; double quotes are removed. It names an extra folder level of the
-        settings file; empty gives none. */
-    explicit PX_AudioProcessor (const juce::String& settingsFolderName = {});
+        settings file; empty gives none. The clock is the one the instance's undo history
+        measures the stillness of a control on; it must outlive the instance. */
+    explicit PX_AudioProcessor (const juce::String& settingsFolderName = {},
+                                const PX_MillisecondClock& clock = PX_MillisecondClock::system());
     ~PX_AudioProcessor() override;
 
     const juce::String getName() const override { return JucePlugin_Name; }
@@ -309,8 +312,10 @@ private:
     PX_CallbackGate messageThreadGate;
     std::atomic<bool> messageThreadWorkStarted { false };
 
-    // The folder name is kept before every member, so the settings file can use it.
+    // The folder name and the clock are kept before every member, so the settings file and
+    // the undo history can use them.
     juce::String settingsFolderName;
+    const PX_MillisecondClock& millisecondClock;
 
     // The members, in the order in which they are built.
     PX_HLControls controls;                                     // 1
@@ -353,7 +358,7 @@ private:
     PX_MultipartManager multipartManager { 16, *this, appManager };            // 21
     PX_ClipboardManager clipboardManager { *this, appManager };  // 22
     PX_BatchProcessor batchProcessor { *this, appManager };      // 23
-    PX_UndoCore undoCore { *this, appManager };                  // 24
+    PX_UndoCore undoCore { *this, appManager, millisecondClock };  // 24
     PX_ProgramComparer programComparer { *this, appManager };    // 25
     std::atomic<int> playingOrRecording { 0 };                  // 26: written by the audio thread
     lumoApplication::ApplicationCommandManager commandManager { *this, appManager, hotKeyManager };  // 27: only keeps the reference to 28

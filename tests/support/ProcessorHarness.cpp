@@ -51,7 +51,7 @@ juce::File ProcessorHarness::settingsFile() const
 void ProcessorHarness::createProcessor()
 {
     destroyProcessor();
-    instance = std::make_unique<PX_AudioProcessor> (options.settingsFolderName);
+    instance = std::make_unique<PX_AudioProcessor> (options.settingsFolderName, undoClock);
     instance->setPlayHead (&fakePlayHead);
     // A test that measures the real pause sets it back.
     instance->getSysexDumpManager().setTransferPause (transferPauseMs);

@@ -8,6 +8,7 @@
 #include "platform/PX_PlatformFolders.h"
 #include "platform/PX_VirtualMidiBackend.h"
 #include "plugin/PX_AudioProcessor.h"
+#include "support/TestClock.h"
 
 /** A play head whose position the test sets. */
 class FakePlayHead : public juce::AudioPlayHead
@@ -40,6 +41,9 @@ public:
     PX_ApplicationManager& manager() { return instance->getApplicationManager(); }
     PX_VirtualMidiBackend& midi() { return backend; }
     FakePlayHead& playHead() { return fakePlayHead; }
+    /** The clock the instances' undo histories run on: the framework's counter until the
+        test holds it. */
+    TestClock& clock() { return undoClock; }
     const juce::File& folder() const { return tempFolder; }
 
     /** Options for a test that prepares what an instance finds at its start (the settings
@@ -74,5 +78,6 @@ private:
     std::unique_ptr<PX_PlatformFolders::ScopedOverride> foldersScope;
     std::unique_ptr<PX_HostIdentity::ScopedOverride> hostScope;
     FakePlayHead fakePlayHead;
+    TestClock undoClock;
     std::unique_ptr<PX_AudioProcessor> instance;
 };
