@@ -28,6 +28,7 @@ PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName, const PX_M
     // The order of these steps matters: the defaults open (close) ports through the
     // application manager, which reads the settings record and the catalogue.
     sysexDumpManager.setConfimationTimeout (sysExConfirmationTimeoutMs);
+    sysexDumpManager.setTransferPause (sysExTransferPauseMs);
     setSettingsFileOptions();
 
     clockBuffer.ensureSize (2048);

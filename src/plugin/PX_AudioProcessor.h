@@ -64,7 +64,10 @@ class PX_AudioProcessor : public juce::AudioProcessor,
 {
 public:
     static constexpr int keepAliveIntervalMs = 300;
+    /** The SysEx job thread's timings, set as the instance is built: the wait for a
+        requested dump, and the pause after each program request or send. */
     static constexpr int sysExConfirmationTimeoutMs = 2000;
+    static constexpr int sysExTransferPauseMs = PX_ProgramTransferJob::transferPauseMs;
 
     /** settingsFolderName: the first token of the factory's command-line parameter
         string; double quotes are removed. It names an extra folder level of the

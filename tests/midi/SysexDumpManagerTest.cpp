@@ -455,7 +455,7 @@ TEST (SysexDumpManager, EndToEndDownloadWithTheRealTimeOut)
 {
     SysexTransferFixture f (2000);
     f.ifc().getSysexDumpManager().setConfimationTimeout (2000);
-    f.dumps().setTransferPause (PX_ProgramTransferJob::transferPauseMs);
+    f.dumps().setTransferPause (PX_AudioProcessor::sysExTransferPauseMs);
     f.synth.setSilentForNextRequests (1);
     f.synth.setPaceAtWireSpeed (true);
 
