@@ -28,6 +28,7 @@
 #include "midi/PX_MidiDeviceManager.h"
 #include "midi/PX_MidiTimecode.h"
 #include "midi/PX_SysexDumpManager.h"
+#include "platform/PX_FolderSource.h"
 #include "platform/PX_InterProcessLock.h"
 #include "platform/PX_PlatformFolders.h"
 #include "plugin/PX_ApplicationManager.h"
@@ -72,9 +73,11 @@ public:
     /** settingsFolderName: the first token of the factory's command-line parameter
         string; double quotes are removed. It names an extra folder level of the
         settings file; empty gives none. The clock is the one the instance's undo history
-        measures the stillness of a control on; it must outlive the instance. */
+        measures the stillness of a control on, and folders the source the file browser
+        reads the folders it shows from; both must outlive the instance. */
     explicit PX_AudioProcessor (const juce::String& settingsFolderName = {},
-                                const PX_MillisecondClock& clock = PX_MillisecondClock::system());
+                                const PX_MillisecondClock& clock = PX_MillisecondClock::system(),
+                                const PX_FolderSource& folders = PX_FolderSource::system());
     ~PX_AudioProcessor() override;
 
     const juce::String getName() const override { return JucePlugin_Name; }
@@ -315,10 +318,11 @@ private:
     PX_CallbackGate messageThreadGate;
     std::atomic<bool> messageThreadWorkStarted { false };
 
-    // The folder name and the clock are kept before every member, so the settings file and
-    // the undo history can use them.
+    // The folder name, the clock and the folder source are kept before every member, so the
+    // settings file, the undo history and the file browser's model can use them.
     juce::String settingsFolderName;
     const PX_MillisecondClock& millisecondClock;
+    const PX_FolderSource& folderSource;
 
     // The members, in the order in which they are built.
     PX_HLControls controls;                                     // 1
@@ -337,7 +341,7 @@ private:
     std::unique_ptr<PendingHostNotice[]> pendingHostNotices { new PendingHostNotice[(size_t) juce::jmax (0, controls.numSingleAndMultiControls)] };
 
     PX_ApplicationManager appManager { *this };                 // 2
-    PX_FileManager fileManager { *this, appManager };           // 3
+    PX_FileManager fileManager { *this, appManager, folderSource };  // 3
     PX_DialogHandler dialogHandler { *this, appManager, appManager.getHLLookAndFeel() };   // 4
     PX_HL_FileReader fileReader { *this, appManager, dialogHandler };   // 5
     PX_HL_FileWriter fileWriter { *this, appManager, dialogHandler };   // 6

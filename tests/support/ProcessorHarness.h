@@ -10,6 +10,8 @@
 #include "plugin/PX_AudioProcessor.h"
 #include "support/TestClock.h"
 
+class ListingGate;
+
 /** A play head whose position the test sets. */
 class FakePlayHead : public juce::AudioPlayHead
 {
@@ -44,6 +46,9 @@ public:
     /** The clock the instances' undo histories run on: the framework's counter until the
         test holds it. */
     TestClock& clock() { return undoClock; }
+    /** The folders the instances' file browsers list: read as they are until the test holds
+        the listings (support/ListingGate.h). */
+    ListingGate& listings();
     const juce::File& folder() const { return tempFolder; }
 
     /** Options for a test that prepares what an instance finds at its start (the settings
@@ -79,5 +84,6 @@ private:
     std::unique_ptr<PX_HostIdentity::ScopedOverride> hostScope;
     FakePlayHead fakePlayHead;
     TestClock undoClock;
+    std::unique_ptr<ListingGate> listingGate;
     std::unique_ptr<PX_AudioProcessor> instance;
 };
