@@ -24,7 +24,8 @@ public:
 /** A headless plug-in instance for tests: the processor built directly with the
     in-process virtual MIDI system installed (one "Virtual Synth" input and output), the
     settings file and lock folders inside a temporary folder, the host identity chosen by
-    the test, and a fake play head. Posted messages are delivered by pump(). */
+    the test, a fake play head, and the undo clock and the file browser's folders, which
+    the test may hold. Posted messages are delivered by pump(). */
 class ProcessorHarness
 {
 public:
