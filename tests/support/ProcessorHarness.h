@@ -6,7 +6,7 @@
 #include "platform/PX_HostIdentity.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
-#include "platform/PX_VirtualMidiBackend.h"
+#include "support/VirtualMidiBackend.h"
 #include "plugin/PX_AudioProcessor.h"
 
 /** A play head whose position the test sets. */
@@ -38,7 +38,7 @@ public:
 
     PX_AudioProcessor& processor() { return *instance; }
     PX_ApplicationManager& manager() { return instance->getApplicationManager(); }
-    PX_VirtualMidiBackend& midi() { return backend; }
+    VirtualMidiBackend& midi() { return backend; }
     FakePlayHead& playHead() { return fakePlayHead; }
     const juce::File& folder() const { return tempFolder; }
 
@@ -69,7 +69,7 @@ public:
 private:
     Options options;
     juce::File tempFolder;
-    PX_VirtualMidiBackend backend;
+    VirtualMidiBackend backend;
     std::unique_ptr<PX_MidiBackend::ScopedCurrent> backendScope;
     std::unique_ptr<PX_PlatformFolders::ScopedOverride> foldersScope;
     std::unique_ptr<PX_HostIdentity::ScopedOverride> hostScope;
