@@ -84,7 +84,6 @@ public:
 
     //==============================================================================
     void setConfimationTimeout (int milliseconds);
-    int getConfirmationTimeout() const noexcept;
 
     /** The job thread's pause after each program request or send (300 ms unless set), for
         the jobs added from now on. Tests run it short, as they run the time-out short. */
