@@ -84,7 +84,6 @@ public:
 
     //==============================================================================
     void setConfimationTimeout (int milliseconds);
-    int getConfirmationTimeout() const noexcept;
 
     /** The job thread's pause after each program request or send, for the jobs added from
         now on: the synthesizer's time to take in a dump or answer. Its owner sets it with the

@@ -105,7 +105,6 @@ TEST (AudioProcessor, ConstructionAppliesTheDefaultSettings)
                     settings.getClockMidiOutputId(), settings.getMTCMidiOutputId() })
         EXPECT_EQ (id, -1);
 
-    EXPECT_EQ (processor.getSysexDumpManager().getConfirmationTimeout(), 2000);
     EXPECT_EQ (processor.getActivePluginEditor(), nullptr);
 }
 

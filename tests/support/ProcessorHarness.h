@@ -6,7 +6,7 @@
 #include "platform/PX_HostIdentity.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
-#include "platform/PX_VirtualMidiBackend.h"
+#include "support/VirtualMidiBackend.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "support/TestClock.h"
 
@@ -42,7 +42,7 @@ public:
 
     PX_AudioProcessor& processor() { return *instance; }
     PX_ApplicationManager& manager() { return instance->getApplicationManager(); }
-    PX_VirtualMidiBackend& midi() { return backend; }
+    VirtualMidiBackend& midi() { return backend; }
     FakePlayHead& playHead() { return fakePlayHead; }
     /** The clock the instances' undo histories run on: the framework's counter until the
         test holds it. */
@@ -79,7 +79,7 @@ public:
 private:
     Options options;
     juce::File tempFolder;
-    PX_VirtualMidiBackend backend;
+    VirtualMidiBackend backend;
     std::unique_ptr<PX_MidiBackend::ScopedCurrent> backendScope;
     std::unique_ptr<PX_PlatformFolders::ScopedOverride> foldersScope;
     std::unique_ptr<PX_HostIdentity::ScopedOverride> hostScope;

@@ -75,11 +75,6 @@ namespace lumoMemory
     {
     }
 
-    RingBuffer::RingBuffer (const RingBuffer& other)
-        : RingBuffer (other.recordCount, other.recordSize)
-    {
-    }
-
     int RingBuffer::getNumEvents() const noexcept
     {
         return lengthFifo.getNumReady() / 4;
@@ -111,14 +106,6 @@ namespace lumoMemory
         const auto length = (juce::int32) total;
         lengthFifo.finishedWrite (copyIntoFifo (lengthFifo, lengthBytes, &length, 4));
         return true;
-    }
-
-    bool RingBuffer::push (const juce::MemoryBlock& record)
-    {
-        if (record.getSize() > (size_t) std::numeric_limits<int>::max())
-            return false;
-
-        return push (record.getData(), (int) record.getSize(), nullptr, 0);
     }
 
     bool RingBuffer::push (juce::uint32 a, juce::int32 b, juce::int32 c, juce::int64 d) noexcept
@@ -167,17 +154,6 @@ namespace lumoMemory
     int RingBuffer::getNextRecordSize() const noexcept
     {
         return lengthFifo.getNumReady() < 4 ? 0 : peekLength();
-    }
-
-    int RingBuffer::pop (juce::MemoryBlock& record)
-    {
-    // Readiness is read once: the producer may publish a record between two looks.
-        if (lengthFifo.getNumReady() < 4)
-            return 0;
-
-        const auto length = peekLength();
-        record.setSize ((size_t) length, false);
-        return popInto (record.getData(), length);
     }
 
     int RingBuffer::pop (juce::uint32& a, juce::int32& b, juce::int32& c, juce::int64& d) noexcept

@@ -24,16 +24,11 @@ namespace lumoMemory
     /** Dimensions the buffer for numRecords records of recordSize bytes; storage is allocated here, once. */
         RingBuffer (int numRecords, int recordSize);
 
-    /** A new, empty buffer with the source's dimensions; the source's records are not copied. */
-        RingBuffer (const RingBuffer& other);
-
+        RingBuffer (const RingBuffer&) = delete;
         ~RingBuffer() = default;
 
     /** The number of complete records ready to pop. */
         int getNumEvents() const noexcept;
-
-    /** Appends one record of the block's size; false when it does not fit. */
-        bool push (const juce::MemoryBlock& record);
 
     /** Appends one record made of two pieces, without any allocation; false when it does not fit. */
         bool push (const void* first, int firstSize, const void* second, int secondSize) noexcept;
@@ -43,10 +38,6 @@ namespace lumoMemory
 
     /** Appends one 16-byte record (uint32, int32, int32, int32 in native byte order). */
         bool push (juce::uint32 a, juce::int32 b, juce::int32 c, juce::int32 d) noexcept;
-
-    /** Takes the oldest record into the block (resized to the record's length).
-        Returns the record's length, or 0 when the buffer is empty (the block is then unchanged). */
-        int pop (juce::MemoryBlock& record);
 
     /** Sets the outputs to 0, then takes the oldest record and reads a 20-byte layout from it.
         Returns the record's length, 0 when empty. */

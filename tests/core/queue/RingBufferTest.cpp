@@ -6,6 +6,18 @@
 
 #include <thread>
 
+namespace
+{
+    // As the MIDI buffer takes its records: the length first, then the bytes.
+    juce::MemoryBlock popRecord (lumoMemory::RingBuffer& buffer)
+    {
+        juce::MemoryBlock record ((size_t) buffer.getNextRecordSize());
+        const auto length = buffer.popInto (record.getData(), (int) record.getSize());
+        EXPECT_EQ ((size_t) length, record.getSize());
+        return record;
+    }
+}
+
 TEST (RingBuffer, HoldsOneRecordLessThanDimensioned)
 {
     struct Case
@@ -28,9 +40,10 @@ TEST (RingBuffer, HoldsOneRecordLessThanDimensioned)
         SCOPED_TRACE (juce::String (c.records) + " x " + juce::String (c.size) + ", records of " + juce::String (c.pushSize));
         lumoMemory::RingBuffer buffer (c.records, c.size);
         juce::MemoryBlock record ((size_t) c.pushSize, true);
+        auto push = [&] { return buffer.push (record.getData(), c.pushSize, nullptr, 0); };
 
         int accepted = 0;
-        while (accepted < c.records + 5 && buffer.push (record))
+        while (accepted < c.records + 5 && push())
             ++accepted;
 
         EXPECT_EQ (accepted, c.accepted);
@@ -38,10 +51,9 @@ TEST (RingBuffer, HoldsOneRecordLessThanDimensioned)
 
         if (c.accepted > 0)
         {
-            juce::MemoryBlock out;
-            EXPECT_EQ (buffer.pop (out), c.pushSize);
-            EXPECT_TRUE (buffer.push (record)) << "one pop makes room for one more";
-            EXPECT_FALSE (buffer.push (record));
+            EXPECT_EQ (popRecord (buffer).getSize(), (size_t) c.pushSize);
+            EXPECT_TRUE (push()) << "one pop makes room for one more";
+            EXPECT_FALSE (push());
         }
     }
 }
@@ -56,9 +68,14 @@ TEST (RingBuffer, RefusesARecordThatDoesNotFitTheDataBytes)
     EXPECT_FALSE (buffer.push (9u, 9, 9, (juce::int64) 9));
     EXPECT_EQ (buffer.getNumEvents(), 3);
 
+    // The pieces of a record count together: refused whole, nothing of the first is written.
+    const juce::MemoryBlock stamp (8, true), bytes (72, true);
     lumoMemory::RingBuffer big (4, 20);
-    EXPECT_FALSE (big.push (juce::MemoryBlock (80, true))) << "larger than the storage can ever hold";
-    EXPECT_TRUE (big.push (juce::MemoryBlock (79, true)));
+    EXPECT_FALSE (big.push (stamp.getData(), 8, bytes.getData(), 72)) << "larger than the storage can ever hold";
+    EXPECT_EQ (big.getNumEvents(), 0);
+    EXPECT_EQ (big.getNextRecordSize(), 0);
+    EXPECT_TRUE (big.push (stamp.getData(), 8, bytes.getData(), 71));
+    EXPECT_EQ (popRecord (big).getSize(), 79u);
 }
 
 TEST (RingBuffer, FixedRecordsRoundTripAcrossTheWrapPoint)
@@ -94,20 +111,10 @@ TEST (RingBuffer, FixedRecordsRoundTripAcrossTheWrapPoint)
     EXPECT_EQ (a, 0u) << "an empty pop clears the outputs";
     EXPECT_EQ (d, 0);
 
-    juce::MemoryBlock untouched ("abc", 3);
-    EXPECT_EQ (events.pop (untouched), 0);
-    EXPECT_EQ (untouched, juce::MemoryBlock ("abc", 3));
-}
-
-TEST (RingBuffer, CopyIsEmptyWithTheSameDimensions)
-{
-    lumoMemory::RingBuffer source (8, 20);
-    ASSERT_TRUE (source.push (1u, 2, 3, (juce::int64) 4));
-
-    lumoMemory::RingBuffer copy (source);
-    EXPECT_EQ (copy.getNumEvents(), 0);
-    EXPECT_EQ (copy.getRecordCount(), 8);
-    EXPECT_EQ (copy.getRecordSize(), 20);
+    char untouched[] = "abc";
+    EXPECT_EQ (events.getNextRecordSize(), 0);
+    EXPECT_EQ (events.popInto (untouched, 3), 0);
+    EXPECT_STREQ (untouched, "abc");
 }
 
 TEST (RingBufferConcurrency, RecordsArriveWholeAndInOrder)
@@ -124,26 +131,30 @@ TEST (RingBufferConcurrency, RecordsArriveWholeAndInOrder)
             for (int k = 0; k < length; ++k)
                 bytes[k] = (juce::uint8) (i + k);
 
-            if (buffer.push (bytes.get(), length, nullptr, 0))
+            // In two pieces, as a time stamp and its message go in.
+            const int first = juce::jmin (length, 3);
+            if (buffer.push (bytes.get(), first, bytes.get() + first, length - first))
                 ++i;
             else
                 std::this_thread::yield();
         }
     });
 
-    juce::MemoryBlock record;
+    juce::MemoryBlock record (40);
     int received = 0;
     bool intact = true;
 
     while (received < total)
     {
-        const auto length = buffer.pop (record);
-        if (length == 0)
+        const auto size = buffer.getNextRecordSize();
+        if (size == 0)
         {
             std::this_thread::yield();
             continue;
         }
 
+        const auto length = buffer.popInto (record.getData(), size);
+        intact = intact && length == size;
         intact = intact && length == 1 + (received % 40);
         for (int k = 0; k < length && intact; ++k)
             intact = static_cast<const juce::uint8*> (record.getData())[k] == (juce::uint8) (received + k);
