@@ -4,7 +4,7 @@
 
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
-#include "platform/PX_VirtualMidiBackend.h"
+#include "support/VirtualMidiBackend.h"
 
 /** Keeps the instances a benchmark builds away from the machine's MIDI ports and settings
     file: a virtual synthesizer on both sides of the MIDI backend, and a temporary folder in
@@ -26,7 +26,7 @@ struct BenchIsolation
     BenchIsolation& operator= (const BenchIsolation&) = delete;
 
     juce::File folder;
-    PX_VirtualMidiBackend backend;
+    VirtualMidiBackend backend;
     PX_MidiBackend::ScopedCurrent backendScope { backend };
     PX_PlatformFolders::ScopedOverride foldersScope { folder };
 };

@@ -10,7 +10,7 @@
 #include "librarian/undo/PX_UndoCore.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
-#include "platform/PX_VirtualMidiBackend.h"
+#include "support/VirtualMidiBackend.h"
 #include "LoadRatio.h"
 #include "plugin/PX_AudioProcessor.h"
 

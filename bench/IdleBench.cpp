@@ -10,7 +10,7 @@
 #include "editor/window/PX_Editor.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
-#include "platform/PX_VirtualMidiBackend.h"
+#include "support/VirtualMidiBackend.h"
 
 #include <atomic>
 #include <chrono>

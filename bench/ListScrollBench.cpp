@@ -8,7 +8,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
-#include "platform/PX_VirtualMidiBackend.h"
+#include "support/VirtualMidiBackend.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
 

@@ -8,7 +8,7 @@
 #include "platform/PX_HostIdentity.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
-#include "platform/PX_VirtualMidiBackend.h"
+#include "support/VirtualMidiBackend.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
 
@@ -26,7 +26,7 @@ namespace
         31,250 baud, after the request itself has crossed the wire. */
     struct PacedResponder
     {
-        explicit PacedResponder (PX_VirtualMidiBackend& b) : backend (b)
+        explicit PacedResponder (VirtualMidiBackend& b) : backend (b)
         {
             backend.setOutputListener (portName, [this] (const juce::MidiMessage& m) { answer (m); });
         }
@@ -57,7 +57,7 @@ namespace
             backend.deliverInputAt (portName, juce::MidiMessage (dump, dumpBytes), lineFreeAt);
         }
 
-        PX_VirtualMidiBackend& backend;
+        VirtualMidiBackend& backend;
         double lineFreeAt = 0.0;
     };
 }
@@ -67,7 +67,7 @@ static void BM_SysexBankDownloadAtWireSpeed (benchmark::State& state)
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-bench", "", false);
     folder.createDirectory();
 
-    PX_VirtualMidiBackend backend;
+    VirtualMidiBackend backend;
     backend.addInputDevice (portName);
     backend.addOutputDevice (portName);
     PX_MidiBackend::ScopedCurrent backendScope (backend);

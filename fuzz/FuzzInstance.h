@@ -7,7 +7,7 @@
 
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
-#include "platform/PX_VirtualMidiBackend.h"
+#include "support/VirtualMidiBackend.h"
 #include "plugin/PX_AudioProcessor.h"
 
 class PX_ProgramManager;
@@ -87,7 +87,7 @@ namespace fuzzInstance
     private:
         juce::ScopedJuceInitialiser_GUI gui;
         juce::File folder;
-        PX_VirtualMidiBackend backend;
+        VirtualMidiBackend backend;
         std::unique_ptr<PX_MidiBackend::ScopedCurrent> backendScope;
         std::unique_ptr<PX_PlatformFolders::ScopedOverride> foldersScope;
         std::unique_ptr<PX_AudioProcessor> instance;

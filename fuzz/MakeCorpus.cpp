@@ -11,7 +11,7 @@
 #include "librarian/files/FileFixtures.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
-#include "platform/PX_VirtualMidiBackend.h"
+#include "support/VirtualMidiBackend.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "services/hotkeys/HotKeyManager.h"
 
@@ -136,7 +136,7 @@ int main (int argc, char** argv)
     {
         const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-corpus-" + juce::String ((int) ::getpid()), "", false);
         folder.createDirectory();
-        PX_VirtualMidiBackend backend;
+        VirtualMidiBackend backend;
         backend.addInputDevice ("Virtual Synth");
         backend.addOutputDevice ("Virtual Synth");
         PX_MidiBackend::ScopedCurrent backendScope (backend);

@@ -93,25 +93,6 @@ void PX_CtrlPropertySet::applyControlStyle (ControlStyle style, const PX_MenuIte
     setSubControlType (fields.subControlType, items);
 }
 
-int PX_CtrlPropertySet::getTextBoxHeight() const noexcept
-{
-    if (subControlType == subControlButton || subControlType == subControlLabel)
-        return height;
-
-    return (height * 2) / 5;
-}
-
-juce::String PX_CtrlPropertySet::getMenuItemText (int value) const
-{
-    // Computed in 64 bits so that no value/offset pair can overflow into a valid position.
-    const auto position = (juce::int64) value - (juce::int64) menuReturnValueOffset;
-
-    if (position < 0 || position >= (juce::int64) menuItems.size())
-        return {};
-
-    return menuItems.getReference ((int) position).text;
-}
-
 namespace
 {
     /** A value name as a user may type it: without the blanks that line numbers up. */

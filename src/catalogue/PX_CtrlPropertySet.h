@@ -114,13 +114,6 @@ public:
     float getTextBoxRatio() const noexcept   { return textBoxRatio; }
     // clang-format on
 
-    /** Width of the value box: 80 % of the control's width, rounded down. */
-    int getTextBoxWidth() const noexcept { return (width * 4) / 5; }
-
-    /** Height of the value box: a value menu's or switch's full height, 40 % of a knob's
-        height (rounded down) so the knob's film strip keeps the rest. */
-    int getTextBoxHeight() const noexcept;
-
     int getSubControlType() const noexcept { return subControlType; }
     // clang-format off
     int getFontId() const noexcept         { return fontId; }
@@ -133,11 +126,6 @@ public:
 
     /** The record's own copy of its value-name list; empty for plain knobs and switches. */
     const PX_MenuItemList& getMenuItems() const noexcept { return menuItems; }
-
-    /** The value name of a control value, or an empty text when the value has no item.
-        Some ranges are wider than their lists, so this is the only safe way to look a
-        name up by value. */
-    juce::String getMenuItemText (int value) const;
 
     /** The text the window's value field shows for a MIDI value of the control: the value's
         name where the control's list names it, else the value counted from the control's

@@ -15,7 +15,6 @@ PX_CtrlPropertySetArray::~PX_CtrlPropertySetArray() = default;
 
 void PX_CtrlPropertySetArray::add (const PX_CtrlPropertySet& set)
 {
-    activeSubSets.emplace_back (0);
     propertySubSets.emplace_back();
     propertySubSets.back().reserve (1);
     propertySubSets.back().push_back (set);
@@ -43,17 +42,7 @@ const PX_CtrlPropertySet& PX_CtrlPropertySetArray::get (int vstIndex) const noex
     if ((size_t) (unsigned int) vstIndex >= propertySubSets.size())
         return defaultPropertySet;
 
-    const auto& sets = propertySubSets[(size_t) vstIndex];
-
-    if (sets.size() < 2)
-        return sets.front();
-
-    const auto active = (unsigned int) activeSubSets[(size_t) vstIndex].load (std::memory_order_seq_cst);
-
-    if ((size_t) active < sets.size())
-        return sets[(size_t) active];
-
-    return defaultPropertySet;
+    return propertySubSets[(size_t) vstIndex].front();
 }
 
 void PX_CtrlPropertySetArray::reserve (int numEntries)
@@ -84,18 +73,4 @@ const PX_CtrlPropertySet& PX_CtrlPropertySetArray::getSubSet (int vstIndex, int 
         return defaultPropertySet;
 
     return sets[(size_t) subSet];
-}
-
-void PX_CtrlPropertySetArray::setActiveSubSet (int vstIndex, int subSet) noexcept
-{
-    if ((size_t) (unsigned int) vstIndex < activeSubSets.size())
-        activeSubSets[(size_t) vstIndex].exchange (subSet, std::memory_order_seq_cst);
-}
-
-int PX_CtrlPropertySetArray::getActiveSubSet (int vstIndex) const noexcept
-{
-    if ((size_t) (unsigned int) vstIndex >= activeSubSets.size())
-        return 0;
-
-    return activeSubSets[(size_t) vstIndex].load (std::memory_order_seq_cst);
 }

@@ -1,19 +1,17 @@
 #pragma once
 
 #include <JuceHeader.h>
-#include <atomic>
-#include <deque>
 #include <vector>
 #include "catalogue/PX_CtrlPropertySet.h"
 
 /**
     The entries of the control catalogue, in catalogue order. An entry's position is its
     VST index. Each entry holds one property set or several alternative ones for the same
-    control (sub-set 0 is the one it was added with) and an active sub-set number.
+    control (sub-set 0 is the one it was added with); an edit page that shows another form
+    of a control keeps which one itself.
 
-    Filled only while the catalogue is built; afterwards the sets are read from every thread
-    without a lock. The active sub-set numbers are the only state that changes later: each
-    is an atomic, switched by the edit pages on the message thread and read anywhere.
+    Filled only while the catalogue is built; afterwards it never changes, and the sets are
+    read from every thread without a lock.
 */
 class PX_CtrlPropertySetArray
 {
@@ -21,15 +19,15 @@ public:
     PX_CtrlPropertySetArray();
     ~PX_CtrlPropertySetArray();
 
-    /** Appends a new entry holding one copy of the set, with active sub-set 0. */
+    /** Appends a new entry holding one copy of the set. */
     void add (const PX_CtrlPropertySet& set);
 
     /** Appends a copy of the set as a further sub-set of the entry added last.
         Does nothing while there is no entry yet. */
     void addSubSet (const PX_CtrlPropertySet& set);
 
-    /** The entry's active set; the default property set for an index outside the catalogue
-        or an active sub-set number beyond the entry's sets. Constant time, no allocation. */
+    /** The entry's first set (sub-set 0); the default property set for an index outside the
+        catalogue. Constant time, no allocation. */
     const PX_CtrlPropertySet& get (int vstIndex) const noexcept;
 
     /** Reserves room for the given number of entries, so that building never reallocates. */
@@ -40,14 +38,8 @@ public:
     /** Number of sets of the entry; 0 for an index outside the catalogue. */
     int getNumSubSets (int vstIndex) const noexcept;
 
-    /** A set of the entry by number, whatever is active; the default set when absent. */
+    /** A set of the entry by number; the default set when absent. */
     const PX_CtrlPropertySet& getSubSet (int vstIndex, int subSet) const noexcept;
-
-    /** Stores the active sub-set number atomically; an index outside the catalogue does nothing. */
-    void setActiveSubSet (int vstIndex, int subSet) noexcept;
-
-    /** The active sub-set number; 0 for an index outside the catalogue. */
-    int getActiveSubSet (int vstIndex) const noexcept;
 
     //==============================================================================
     /** Returned by every lookup that finds no entry: help index 0, empty display name, edit page -1. */
@@ -55,9 +47,6 @@ public:
 
     /** The encoded control index of each entry, in catalogue order. */
     juce::Array<juce::uint32> encodedIndexes;
-
-    /** The active sub-set number of each entry; a deque, as atomics cannot be moved. */
-    std::deque<std::atomic<int>> activeSubSets;
 
     /** The sets of each entry, in catalogue order. */
     std::vector<std::vector<PX_CtrlPropertySet>> propertySubSets;

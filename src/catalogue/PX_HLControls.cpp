@@ -123,16 +123,6 @@ PX_QueuedPositions PX_HLControls::getQueuedPositions() const
     return positions;
 }
 
-void PX_HLControls::activatePropertySubSet (int vstIndex, int subSet) noexcept
-{
-    ctrlProperties.setActiveSubSet (vstIndex, subSet);
-}
-
-int PX_HLControls::getActivePropertySubSetIndex (int vstIndex) const noexcept
-{
-    return ctrlProperties.getActiveSubSet (vstIndex);
-}
-
 int PX_HLControls::getNumPropertySubSets (int vstIndex) const noexcept
 {
     return ctrlProperties.getNumSubSets (vstIndex);

@@ -17,8 +17,8 @@
 
     Everything is built by the constructor, on the thread that constructs the plug-in
     processor before any other thread exists, and only read afterwards, without a lock,
-    from every thread. The only state that changes later is each entry's active sub-set
-    number, an atomic that the edit pages switch on the message thread.
+    from every thread. An edit page that shows another form of a control (its sub-sets)
+    keeps which one itself; the catalogue never changes.
 */
 class PX_HLControls
 {
@@ -59,13 +59,6 @@ public:
         the table the value queue reads and writes the programs by. */
     PX_QueuedPositions getQueuedPositions() const;
 
-    /** Switches an entry to another of its property sets; an index outside the catalogue does nothing.
-        The sub-set number is not checked: one beyond the entry's sets makes it yield the default set. */
-    void activatePropertySubSet (int vstIndex, int subSet) noexcept;
-
-    /** The entry's active sub-set number; 0 for an index outside the catalogue. */
-    int getActivePropertySubSetIndex (int vstIndex) const noexcept;
-
     /** The entry's number of property sets (1 to 5); 0 for an index outside the catalogue. */
     int getNumPropertySubSets (int vstIndex) const noexcept;
 
@@ -73,18 +66,18 @@ public:
         The list is not emptied first. */
     void getValidSingleControlIndexes (int synthType, juce::Array<int>& indexes) const;
 
-    /** Appends a copy of the active set of every entry on the given edit page and part, in
+    /** Appends a copy of the first set of every entry on the given edit page and part, in
         catalogue order; the list is not emptied first. Returns the list's length. */
     int getCtrlProperties (juce::Array<PX_CtrlPropertySet>& properties, int editPageId, int part) const;
 
-    /** The active set of a Single-program entry; the default set for any other index. */
+    /** The first set of a Single-program entry; the default set for any other index. */
     const PX_CtrlPropertySet& getSingleParamCtrlProperties (int vstIndex) const noexcept;
 
     /** For a part above 0 sets the text to that part's automation-name prefix ("P1:" to "P16:");
         for part 0 or less leaves it as it was. */
     void getVstNamePrefix (juce::String& prefix, int part);
 
-    /** The entry's active set; the default set for an index outside the catalogue. */
+    /** The entry's first set; the default set for an index outside the catalogue. */
     const PX_CtrlPropertySet& get (int vstIndex) const noexcept { return ctrlProperties.get (vstIndex); }
 
     /** Number of entries appended so far (3452 once built). */

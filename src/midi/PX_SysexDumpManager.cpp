@@ -295,11 +295,6 @@ void PX_SysexDumpManager::setConfimationTimeout (int milliseconds)
     jobThread.setConfimationTimeout (milliseconds);
 }
 
-int PX_SysexDumpManager::getConfirmationTimeout() const noexcept
-{
-    return jobThread.getConfirmationTimeout();
-}
-
 void PX_SysexDumpManager::setTransferPause (int milliseconds) noexcept
 {
     transferPause.store (juce::jmax (0, milliseconds));

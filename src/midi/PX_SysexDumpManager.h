@@ -84,10 +84,10 @@ public:
 
     //==============================================================================
     void setConfimationTimeout (int milliseconds);
-    int getConfirmationTimeout() const noexcept;
 
-    /** The job thread's pause after each program request or send (300 ms unless set), for
-        the jobs added from now on. Tests run it short, as they run the time-out short. */
+    /** The job thread's pause after each program request or send, for the jobs added from
+        now on: the synthesizer's time to take in a dump or answer. Its owner sets it with the
+        time-out; 300 ms until then. */
     void setTransferPause (int milliseconds) noexcept;
 
     /** The dump of a waiting request has arrived: kind 0x10 (Single) or 0x11 (Multi), bank and

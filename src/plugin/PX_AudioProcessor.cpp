@@ -7,9 +7,11 @@
 #include "platform/PX_HostIdentity.h"
 #include "plugin/PX_XmlTextGuard.h"
 
-PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName)
+PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName, const PX_MillisecondClock& clock, const PX_FolderSource& folders)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      settingsFolderName (folderName.removeCharacters ("\""))
+      settingsFolderName (folderName.removeCharacters ("\"")),
+      millisecondClock (clock),
+      folderSource (folders)
 {
     // The reports of the instance's job threads and the manager's bus messages reach the
     // instance's own members on the message thread: only while it is whole.
@@ -27,6 +29,7 @@ PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName)
     // The order of these steps matters: the defaults open (close) ports through the
     // application manager, which reads the settings record and the catalogue.
     sysexDumpManager.setConfimationTimeout (sysExConfirmationTimeoutMs);
+    sysexDumpManager.setTransferPause (sysExTransferPauseMs);
     setSettingsFileOptions();
 
     clockBuffer.ensureSize (2048);
@@ -505,7 +508,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     auto tokens = juce::StringArray::fromTokens (juce::JUCEApplicationBase::getCommandLineParameters(), true);
     tokens.removeEmptyStrings();
-    return new PX_AudioProcessor (tokens.isEmpty() ? juce::String() : tokens[0]);
+    return new PX_AudioProcessor (tokens.isEmpty() ? juce::String() : tokens[0], PX_MillisecondClock::system(), PX_FolderSource::system());
 }
 
 void PX_AudioProcessor::applySyncSettings()

@@ -12,6 +12,7 @@
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/utils/PX_CallbackGate.h"
+#include "core/utils/PX_MillisecondClock.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_HL_FileReader.h"
@@ -27,6 +28,7 @@
 #include "midi/PX_MidiDeviceManager.h"
 #include "midi/PX_MidiTimecode.h"
 #include "midi/PX_SysexDumpManager.h"
+#include "platform/PX_FolderSource.h"
 #include "platform/PX_InterProcessLock.h"
 #include "platform/PX_PlatformFolders.h"
 #include "plugin/PX_ApplicationManager.h"
@@ -63,12 +65,19 @@ class PX_AudioProcessor : public juce::AudioProcessor,
 {
 public:
     static constexpr int keepAliveIntervalMs = 300;
+    /** The SysEx job thread's timings, set as the instance is built: the wait for a
+        requested dump, and the pause after each program request or send. */
     static constexpr int sysExConfirmationTimeoutMs = 2000;
+    static constexpr int sysExTransferPauseMs = PX_ProgramTransferJob::transferPauseMs;
 
     /** settingsFolderName: the first token of the factory's command-line parameter
         string; double quotes are removed. It names an extra folder level of the
-        settings file; empty gives none. */
-    explicit PX_AudioProcessor (const juce::String& settingsFolderName = {});
+        settings file; empty gives none. The clock is the one the instance's undo history
+        measures the stillness of a control on, and folders the source the file browser
+        reads the folders it shows from; both must outlive the instance. */
+    explicit PX_AudioProcessor (const juce::String& settingsFolderName = {},
+                                const PX_MillisecondClock& clock = PX_MillisecondClock::system(),
+                                const PX_FolderSource& folders = PX_FolderSource::system());
     ~PX_AudioProcessor() override;
 
     const juce::String getName() const override { return JucePlugin_Name; }
@@ -305,8 +314,11 @@ private:
     PX_CallbackGate messageThreadGate;
     std::atomic<bool> messageThreadWorkStarted { false };
 
-    // The folder name is kept before every member, so the settings file can use it.
+    // The folder name, the clock and the folder source are kept before every member, so the
+    // settings file, the undo history and the file browser's model can use them.
     juce::String settingsFolderName;
+    const PX_MillisecondClock& millisecondClock;
+    const PX_FolderSource& folderSource;
 
     // The members, in the order in which they are built.
     PX_HLControls controls;                                     // 1
@@ -325,7 +337,7 @@ private:
     std::unique_ptr<PendingHostNotice[]> pendingHostNotices { new PendingHostNotice[(size_t) juce::jmax (0, controls.numSingleAndMultiControls)] };
 
     PX_ApplicationManager appManager { *this };                 // 2
-    PX_FileManager fileManager { *this, appManager };           // 3
+    PX_FileManager fileManager { *this, appManager, folderSource };  // 3
     PX_DialogHandler dialogHandler { *this, appManager, appManager.getHLLookAndFeel() };   // 4
     PX_HL_FileReader fileReader { *this, appManager, dialogHandler };   // 5
     PX_HL_FileWriter fileWriter { *this, appManager, dialogHandler };   // 6
@@ -349,7 +361,7 @@ private:
     PX_MultipartManager multipartManager { 16, *this, appManager };            // 21
     PX_ClipboardManager clipboardManager { *this, appManager };  // 22
     PX_BatchProcessor batchProcessor { *this, appManager };      // 23
-    PX_UndoCore undoCore { *this, appManager };                  // 24
+    PX_UndoCore undoCore { *this, appManager, millisecondClock };  // 24
     PX_ProgramComparer programComparer { *this, appManager };    // 25
     std::atomic<int> playingOrRecording { 0 };                  // 26: written by the audio thread
     lumoApplication::ApplicationCommandManager commandManager { *this, appManager, hotKeyManager };  // 27: only keeps the reference to 28

@@ -34,7 +34,6 @@ TEST (Catalogue, HasItsEntriesCountsAndSubSets)
 
     EXPECT_EQ (c.getNumEntries(), numEntries);
     EXPECT_EQ (c.ctrlProperties.encodedIndexes.size(), numEntries);
-    EXPECT_EQ ((int) c.ctrlProperties.activeSubSets.size(), numEntries);
     EXPECT_EQ (c.numSingleControls, 190);
     EXPECT_EQ (c.numSingleAndMultiControls, 3351);
     EXPECT_EQ (c.numQueuedControls, 3387);
@@ -124,7 +123,7 @@ TEST (Catalogue, LookupsOutsideGiveDefaults)
         SCOPED_TRACE (index);
         EXPECT_EQ (&c.get (index), defaults);
         EXPECT_EQ (c.getNumPropertySubSets (index), 0);
-        EXPECT_EQ (c.getActivePropertySubSetIndex (index), 0);
+        EXPECT_EQ (&c.ctrlProperties.getSubSet (index, 0), defaults);
 
         juce::uint16 parameter = 9;
         int pageCode = 9, part = 9;
@@ -307,28 +306,20 @@ TEST (Catalogue, DefaultSingleBytesLieInTheirMidiRanges)
     }
 }
 
-TEST (Catalogue, SubSetsSwitchPerEntry)
+TEST (Catalogue, SubSetsAreTheFormsOfAnEntry)
 {
     SKIP_UNTIL_COMPLETE();
-    PX_HLControls c;     // its own catalogue: switching is state of the whole catalogue
+    const auto& c = catalogue();
 
     // the Single's delay time with its four reverb forms
     const int delayTime = c.getVstIndexOfEncodedIndex (PX_CtrlPropertySet::encodeCtrlIndex (114, 0, 0));
     ASSERT_EQ (c.getNumPropertySubSets (delayTime), 5);
-    const auto firstName = c.get (delayTime).getDisplayName();
+    EXPECT_EQ (&c.get (delayTime), &c.ctrlProperties.getSubSet (delayTime, 0));
+    EXPECT_NE (c.ctrlProperties.getSubSet (delayTime, 3).getDisplayName(), c.get (delayTime).getDisplayName());
 
-    c.activatePropertySubSet (delayTime, 3);
-    EXPECT_EQ (&c.get (delayTime), &c.ctrlProperties.getSubSet (delayTime, 3));
-    EXPECT_NE (c.get (delayTime).getDisplayName(), firstName);
-
-    c.activatePropertySubSet (delayTime, 7);
-    EXPECT_EQ (c.getActivePropertySubSetIndex (delayTime), 7);
-    EXPECT_EQ (&c.get (delayTime), &c.ctrlProperties.defaultPropertySet);
-
-    c.activatePropertySubSet (0, 4);
-    EXPECT_EQ (c.getActivePropertySubSetIndex (0), 4);
+    // A form the entry does not have is the default set, never another entry's.
+    for (int subSet : { 5, 7, -1 })
+        EXPECT_EQ (&c.ctrlProperties.getSubSet (delayTime, subSet), &c.ctrlProperties.defaultPropertySet) << subSet;
+    EXPECT_EQ (&c.ctrlProperties.getSubSet (0, 4), &c.ctrlProperties.defaultPropertySet);
     EXPECT_EQ (c.get (0).getDisplayName(), "OSC1 Shape");
-
-    c.activatePropertySubSet (numEntries, 1);   // outside: nothing happens
-    EXPECT_EQ (c.getActivePropertySubSetIndex (numEntries), 0);
 }

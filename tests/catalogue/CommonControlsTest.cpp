@@ -58,17 +58,17 @@ TEST (CommonControls, ArpeggiatorClockCountsFromOneAndSwingNamesEveryValue)
 {
     const auto& clock = sharedCatalogue().get (125);
     EXPECT_EQ (clock.getMenuReturnValueOffset(), 1);
-    EXPECT_EQ (clock.getMenuItemText (1), "1/64");
-    EXPECT_EQ (clock.getMenuItemText (17), "1/1");
+    EXPECT_EQ (testCatalogue::menuText (clock, 1), "1/64");
+    EXPECT_EQ (testCatalogue::menuText (clock, 17), "1/1");
 
     const auto& swing = sharedCatalogue().get (124);
     EXPECT_EQ (swing.getSubControlType(), 0);
     EXPECT_EQ (swing.getTextBoxPosition(), (int) juce::Slider::NoTextBox);
     EXPECT_TRUE (swing.isTextBoxReadOnly());
     EXPECT_FLOAT_EQ (swing.getTextBoxRatio(), 0.5f);
-    EXPECT_EQ (swing.getMenuItemText (0), "Off");
-    EXPECT_EQ (swing.getMenuItemText (21), "16B");
-    EXPECT_EQ (swing.getMenuItemText (127), "75.0%");
+    EXPECT_EQ (testCatalogue::menuText (swing, 0), "Off");
+    EXPECT_EQ (testCatalogue::menuText (swing, 21), "16B");
+    EXPECT_EQ (testCatalogue::menuText (swing, 127), "75.0%");
 
     for (int i = commonBlock; i < commonBlock + 10; ++i)
     {
@@ -76,21 +76,5 @@ TEST (CommonControls, ArpeggiatorClockCountsFromOneAndSwingNamesEveryValue)
             continue;
 
         EXPECT_EQ (sharedCatalogue().get (i).getMenuReturnValueOffset(), 0) << i;
-    }
-}
-
-TEST (CommonControls, ValueBoxesTakeTheirSizeFromTheControl)
-{
-    struct Case
-    {
-        int vstIndex, width, height;
-    };
-    const Case cases[] = { { 119, 80, 20 }, { 125, 42, 20 }, { 120, 32, 24 }, { 122, 26, 27 } };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.vstIndex);
-        EXPECT_EQ (sharedCatalogue().get (c.vstIndex).getTextBoxWidth(), c.width);
-        EXPECT_EQ (sharedCatalogue().get (c.vstIndex).getTextBoxHeight(), c.height);
     }
 }

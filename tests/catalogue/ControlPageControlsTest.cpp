@@ -45,8 +45,8 @@ TEST (ControlPageControls, UnisonKnobNamesItsVoicesInsteadOfShowingAValueBox)
             EXPECT_EQ (set.getTextBoxPosition(), (int) juce::Slider::NoTextBox);
             EXPECT_TRUE (set.isTextBoxReadOnly());
             EXPECT_FLOAT_EQ (set.getTextBoxRatio(), 0.5f);
-            EXPECT_EQ (set.getMenuItemText (1), "Twin");
-            EXPECT_EQ (set.getMenuItemText (15), "16");
+            EXPECT_EQ (testCatalogue::menuText (set, 1), "Twin");
+            EXPECT_EQ (testCatalogue::menuText (set, 15), "16");
         }
         else
         {

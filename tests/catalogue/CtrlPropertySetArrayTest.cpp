@@ -1,6 +1,5 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
-#include <thread>
 #include "catalogue/PX_CtrlPropertySetArray.h"
 #include "support/FrameworkAssertions.h"
 
@@ -38,8 +37,7 @@ TEST (CtrlPropertySetArray, OutOfRangeLookupsGiveDefaults)
         EXPECT_TRUE (set.getDisplayName().isEmpty());
         EXPECT_EQ (set.editPageId, -1);
         EXPECT_EQ (array.getNumSubSets (index), 0);
-        EXPECT_EQ (array.getActiveSubSet (index), 0);
-        array.setActiveSubSet (index, 3);   // ignored
+        EXPECT_EQ (&array.getSubSet (index, 0), &array.defaultPropertySet);
     }
 
     EXPECT_EQ (array.size(), 2);
@@ -47,30 +45,23 @@ TEST (CtrlPropertySetArray, OutOfRangeLookupsGiveDefaults)
     EXPECT_EQ (array.encodedIndexes[1], PX_CtrlPropertySet::encodeCtrlIndex (114, 1, 115));
 }
 
-TEST (CtrlPropertySetArray, ActiveSubSetSelectsTheSet)
+TEST (CtrlPropertySetArray, SubSetsAreFoundByNumber)
 {
     PX_CtrlPropertySetArray array;
     fill (array);
 
+    EXPECT_EQ (array.getNumSubSets (0), 1);
     EXPECT_EQ (array.getNumSubSets (1), 5);
     EXPECT_EQ (array.get (1).getDisplayName(), "Delay Time");
-
-    array.setActiveSubSet (1, 3);
-    EXPECT_EQ (array.get (1).getDisplayName(), "Reverb Pre-Delay 3");
-
-    array.setActiveSubSet (1, 7);           // beyond the sets: the default set, not an error
-    EXPECT_EQ (array.getActiveSubSet (1), 7);
-    EXPECT_EQ (&array.get (1), &array.defaultPropertySet);
-
-    array.setActiveSubSet (1, -1);
-    EXPECT_EQ (&array.get (1), &array.defaultPropertySet);
-
-    array.setActiveSubSet (0, 4);           // a single set is returned whatever the number
-    EXPECT_EQ (array.getActiveSubSet (0), 4);
+    EXPECT_EQ (&array.get (1), &array.getSubSet (1, 0));
+    EXPECT_EQ (array.getSubSet (1, 3).getDisplayName(), "Reverb Pre-Delay 3");
+    EXPECT_EQ (array.getSubSet (1, 4).getDisplayName(), "Reverb Pre-Delay 4");
     EXPECT_EQ (array.get (0).getDisplayName(), "Send");
 
-    EXPECT_EQ (array.getSubSet (1, 4).getDisplayName(), "Reverb Pre-Delay 4");
-    EXPECT_EQ (&array.getSubSet (1, 5), &array.defaultPropertySet);
+    // beyond the sets: the default set, not an error
+    for (int subSet : { 5, 7, -1, std::numeric_limits<int>::min() })
+        EXPECT_EQ (&array.getSubSet (1, subSet), &array.defaultPropertySet) << subSet;
+    EXPECT_EQ (&array.getSubSet (0, 4), &array.defaultPropertySet);
 }
 
 TEST (CtrlPropertySetArray, SubSetWithoutEntryIsIgnored)
@@ -85,30 +76,4 @@ TEST (CtrlPropertySetArray, SubSetWithoutEntryIsIgnored)
     }
     EXPECT_EQ (array.size(), 0);
     EXPECT_EQ (&array.get (0), &array.defaultPropertySet);
-}
-
-TEST (CtrlPropertySetArrayConcurrency, ReadersSeeWholeSetsWhileSubSetsSwitch)
-{
-    PX_CtrlPropertySetArray array;
-    fill (array);
-
-    std::atomic<bool> done { false };
-    std::atomic<int> badReads { 0 };
-
-    std::thread reader ([&] {
-        juce::Thread::setCurrentThreadName ("Catalogue Reader");
-        while (! done.load())
-        {
-            const auto& set = array.get (1);
-            if (set.getIndex() != 114 || ! set.getDisplayName().containsIgnoreCase ("Delay"))
-                ++badReads;
-        }
-    });
-
-    for (int i = 0; i < 20000; ++i)
-        array.setActiveSubSet (1, i % 5);
-
-    done = true;
-    reader.join();
-    EXPECT_EQ (badReads.load(), 0);
 }

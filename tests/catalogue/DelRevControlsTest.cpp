@@ -40,16 +40,13 @@ TEST (DelRevControls, SingleAndMultiBlocksDifferOnlyInIdentityPageAndNamePrefix)
             // Every form of an entry keeps the entry's name, identity and page.
             for (int s = 0; s < numSets[i]; ++s)
             {
-                controls.activatePropertySubSet (first + i, s);
-                const auto& e = controls.get (first + i);
+                const auto& e = controls.ctrlProperties.getSubSet (first + i, s);
                 EXPECT_EQ (e.automationName, juce::String (b.prefix) + names[i]);
                 EXPECT_EQ (e.getIndex(), controlsInOrder[i]);
                 EXPECT_EQ (e.getPart(), b.part);
                 EXPECT_EQ (e.getPageCode(), b.pageCode);
                 EXPECT_EQ (e.editPageId, b.editPageId);
             }
-
-            controls.activatePropertySubSet (first + i, 0);
         }
     }
 }
@@ -86,8 +83,7 @@ TEST (DelRevControls, ReverbFormsFollowTheModeAndReverbType)
     {
         SCOPED_TRACE (juce::String (c.control) + "/" + juce::String (c.subSet));
         const int index = vstIndexOf (controls, c.control, 0, 0);
-        controls.activatePropertySubSet (index, c.subSet);
-        const auto& e = controls.get (index);
+        const auto& e = controls.ctrlProperties.getSubSet (index, c.subSet);
 
         EXPECT_EQ (e.getDisplayName(), juce::String (c.displayName));
         EXPECT_EQ (e.getMaximum(), c.maximum);
@@ -109,8 +105,7 @@ TEST (DelRevControls, DelayTimeFormsShowNoTextBoxAndReverbTypeIsASmallerMenu)
 
     for (int s = 0; s < 5; ++s)
     {
-        controls.activatePropertySubSet (delayTime, s);
-        const auto& e = controls.get (delayTime);
+        const auto& e = controls.ctrlProperties.getSubSet (delayTime, s);
         EXPECT_EQ (e.getTextBoxPosition(), 0) << s;
         EXPECT_FLOAT_EQ (e.getTextBoxRatio(), 0.5f) << s;
         EXPECT_EQ (e.getFontId(), 1) << s;
@@ -118,8 +113,7 @@ TEST (DelRevControls, DelayTimeFormsShowNoTextBoxAndReverbTypeIsASmallerMenu)
     }
 
     const int depth = vstIndexOf (controls, 117, 0, 0);
-    controls.activatePropertySubSet (depth, 1);
-    const auto& reverbType = controls.get (depth);
+    const auto& reverbType = controls.ctrlProperties.getSubSet (depth, 1);
     EXPECT_EQ (reverbType.getBoundsOnParent(), juce::Rectangle<int> (343, 276, 70, 20));
     EXPECT_EQ (reverbType.getTextBoxPosition(), 3);
     EXPECT_FLOAT_EQ (reverbType.getTextBoxRatio(), 0.5f);

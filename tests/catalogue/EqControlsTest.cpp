@@ -53,8 +53,8 @@ TEST (EqControls, KnobsNameTheirValuesThroughTheirOwnListAndHaveNoTextBox)
         EXPECT_FLOAT_EQ (e.getTextBoxRatio(), 0.5f);
 
         ASSERT_EQ (e.getMenuItems().size(), 128);
-        EXPECT_EQ (e.getMenuItemText (0), juce::String (c.firstItem));
-        EXPECT_EQ (e.getMenuItemText (127), juce::String (c.lastItem));
+        EXPECT_EQ (testCatalogue::menuText (e, 0), juce::String (c.firstItem));
+        EXPECT_EQ (testCatalogue::menuText (e, 127), juce::String (c.lastItem));
     }
 }
 

@@ -63,31 +63,27 @@ TEST (FilterControls, VocoderVariantsAreSecondSetsWithTheEntrysAutomationName)
         {
             const int control = sharedCatalogue().get (i).getIndex();
             EXPECT_EQ (sharedCatalogue().getNumPropertySubSets (i), withVariant.contains (control) ? 2 : 1) << "control " << control;
-            EXPECT_EQ (sharedCatalogue().getActivePropertySubSetIndex (i), 0);
         }
     }
 }
 
 TEST (FilterControls, SwitchingToTheVocoderChangesMeaningButNotTheMidiValueMapping)
 {
-    PX_HLControls controls;
+    const auto& controls = sharedCatalogue();
     const int release = 51, sustainTime = 50, envelopeAmount = 38;
 
-    controls.activatePropertySubSet (release, 1);
-    controls.activatePropertySubSet (sustainTime, 1);
-    controls.activatePropertySubSet (envelopeAmount, 1);
-
-    EXPECT_EQ (controls.get (release).getDisplayName(), "Vocoder Band Quantity");
-    EXPECT_EQ (controls.get (sustainTime).getMinimum(), 0.0);
-    // An entry without a variant stays itself whatever number is active.
+    EXPECT_EQ (controls.ctrlProperties.getSubSet (release, 1).getDisplayName(), "Vocoder Band Quantity");
+    EXPECT_EQ (controls.ctrlProperties.getSubSet (sustainTime, 1).getMinimum(), 0.0);
+    // An entry without a variant has no vocoder form.
+    EXPECT_EQ (controls.getNumPropertySubSets (envelopeAmount), 1);
     EXPECT_EQ (controls.get (envelopeAmount).getDisplayName(), "Filter1 Envelope Amount");
 
+    // The page's controls start in their filter form.
     juce::Array<PX_CtrlPropertySet> sets;
     ASSERT_EQ (controls.getCtrlProperties (sets, filterPage, 0), 24);
-    EXPECT_EQ (sets.getReference (release - filterBlock).getDisplayName(), "Vocoder Band Quantity");
+    EXPECT_EQ (sets.getReference (release - filterBlock).getDisplayName(), "Filter Release");
     EXPECT_EQ (sets.getReference (0).getDisplayName(), "Filter1 Cutoff");
 
-    controls.activatePropertySubSet (release, 0);
     EXPECT_EQ (controls.get (release).getDisplayName(), "Filter Release");
     EXPECT_EQ (controls.get (release).getMaximum(), 127.0);
 }
@@ -97,9 +93,9 @@ TEST (FilterControls, FilterSelectMenuRowsStandForValuesFromOne)
     const auto& select = sharedCatalogue().get (56);
 
     EXPECT_EQ (select.getMenuReturnValueOffset(), 1);
-    EXPECT_EQ (select.getMenuItemText (1), "Filter 1");
-    EXPECT_EQ (select.getMenuItemText (3), "Filter 1+2");
-    EXPECT_EQ (select.getMenuItemText (0), juce::String());
+    EXPECT_EQ (testCatalogue::menuText (select, 1), "Filter 1");
+    EXPECT_EQ (testCatalogue::menuText (select, 3), "Filter 1+2");
+    EXPECT_EQ (testCatalogue::menuText (select, 0), juce::String());
 
     // Only "Filter Select" counts its rows from one.
     for (int i = filterBlock; i < filterBlock + 24; ++i)

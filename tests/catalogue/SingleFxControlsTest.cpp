@@ -53,9 +53,9 @@ TEST (SingleFxControls, RingModulatorKnobNamesItsValuesAndListsKeepTheirGenerati
     EXPECT_EQ (ringMod.getTextBoxPosition(), (int) juce::Slider::NoTextBox);
     EXPECT_TRUE (ringMod.isTextBoxReadOnly());
     EXPECT_FLOAT_EQ (ringMod.getTextBoxRatio(), 0.5f);
-    EXPECT_EQ (ringMod.getMenuItemText (0), "Off");
-    EXPECT_EQ (ringMod.getMenuItemText (64), "RingMod");
-    EXPECT_EQ (ringMod.getMenuItemText (127), "Input");
+    EXPECT_EQ (testCatalogue::menuText (ringMod, 0), "Off");
+    EXPECT_EQ (testCatalogue::menuText (ringMod, 64), "RingMod");
+    EXPECT_EQ (testCatalogue::menuText (ringMod, 127), "Input");
 
     struct Case
     {
@@ -77,7 +77,7 @@ TEST (SingleFxControls, RingModulatorKnobNamesItsValuesAndListsKeepTheirGenerati
     }
 }
 
-TEST (SingleFxControls, PageListsTheBlockInTableOrderAndValueBoxesFollowTheControlSize)
+TEST (SingleFxControls, PageListsTheBlockInTableOrder)
 {
     const juce::Array<int> expected { 101, 102, 166, 227, 228, 110, 229, 225, 226, 105, 106, 107, 108, 109,
                                       213, 214, 215, 216, 217, 212, 218 };
@@ -87,9 +87,4 @@ TEST (SingleFxControls, PageListsTheBlockInTableOrderAndValueBoxesFollowTheContr
 
     juce::Array<PX_CtrlPropertySet> sets;
     EXPECT_EQ (sharedCatalogue().getCtrlProperties (sets, singleFxPage, 12), 21);
-
-    EXPECT_EQ (sharedCatalogue().get (129).getTextBoxWidth(), 56);
-    EXPECT_EQ (sharedCatalogue().get (134).getTextBoxWidth(), 121);
-    EXPECT_EQ (sharedCatalogue().get (134).getTextBoxHeight(), 25);
-    EXPECT_EQ (sharedCatalogue().get (138).getTextBoxHeight(), 24);
 }

@@ -13,6 +13,7 @@
 #include "librarian/operations/PX_ProgramComparer.h"
 #include "core/texts/HL_StringResources.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestClock.h"
 #include "support/TestHelpers.h"
 
 namespace
@@ -116,26 +117,25 @@ TEST (InfoControl, RowsAcceptDropsOnlyFromRegisteredSources)
 TEST (QuickTips, ShowsAtMostOneNewHelpTextPerHalfSecond)
 {
     HL_StringResources texts;
-    PX_QuickTipsControl tips (texts);
-    juce::uint32 now = 10000;
-    tips.setMillisecondCounter ([&] { return now; });
+    TestClock now (10000);
+    PX_QuickTipsControl tips (texts, now);
 
     const auto shown = [&] { return infoRowText (tips, 0); };
     const auto text = [&] (int id) { return texts.getIndexedText (id).replace ("\r", "\n"); };
     EXPECT_EQ (shown(), text (0));
 
     tips.intValueMessageCallback (41);
-    now += 100;
+    now.advance (100);
     tips.intValueMessageCallback (42);
-    now += 300;
+    now.advance (300);
     tips.intValueMessageCallback (43);
     EXPECT_EQ (shown(), text (41)) << "hovers within 500 ms are dropped, not deferred";
 
-    now += 101;
+    now.advance (101);
     tips.intValueMessageCallback (46);
     EXPECT_EQ (shown(), text (46));
 
-    now += 600;
+    now.advance (600);
     tips.intValueMessageCallback (5);
     EXPECT_EQ (shown(), text (0)) << "an index the table lacks shows text 0";
 }
@@ -143,9 +143,8 @@ TEST (QuickTips, ShowsAtMostOneNewHelpTextPerHalfSecond)
 TEST (QuickTips, HoveringARowWithAHelpIndexReachesTheTips)
 {
     HL_StringResources texts;
-    PX_QuickTipsControl tips (texts);
-    juce::uint32 now = 10000;
-    tips.setMillisecondCounter ([&] { return now; });
+    TestClock now (10000);
+    PX_QuickTipsControl tips (texts, now);
 
     PX_InfoControl sessionName (1);
     sessionName.setLabelHelptextIndex (0, 46);
@@ -232,11 +231,11 @@ TEST (InfoControl, GalleryOfTheInfoArea)
     };
 
     HL_StringResources texts;
-    PX_QuickTipsControl tips (texts);
+    TestClock now (100000);
+    PX_QuickTipsControl tips (texts, now);
     tips.setSize (380, 80);
     tips.setForegroundColour (look.findColour (31));
     tips.setBackgroundImage (background (380, 80));
-    tips.setMillisecondCounter ([] { return (juce::uint32) 100000; });
     tips.intValueMessageCallback (41);
     tips.setLabelFont (look.getFont (0), 0.15f); // the window's small help-line font
     const auto tipsPicture = save (tips, "quick-tips");

@@ -94,8 +94,7 @@ TEST (Slider, VariantSubSetsGiveTheirOwnRangesAndNames)
 
         for (int set = 0; set < c.getNumPropertySubSets (i); ++set)
         {
-            const_cast<PX_HLControls&> (c).activatePropertySubSet (i, set);
-            const auto entry = c.get (i);
+            const auto entry = c.ctrlProperties.getSubSet (i, set);
             PX_Slider slider (entry, lf, 3);
             SCOPED_TRACE (entry.getDisplayName());
 
@@ -109,7 +108,6 @@ TEST (Slider, VariantSubSetsGiveTheirOwnRangesAndNames)
             }
             ++checked;
         }
-        const_cast<PX_HLControls&> (c).activatePropertySubSet (i, 0);
     }
     EXPECT_GT (checked, 0);
 }

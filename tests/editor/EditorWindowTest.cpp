@@ -186,18 +186,11 @@ namespace
     struct FirstStartWindow : EditorWindowFixture
     {
         juce::int64 eventTime = juce::Time::currentTimeMillis();
-        std::atomic<juce::uint32> undoClock { 500000 };
+        TestClock& undoClock = harness.clock();
 
-        FirstStartWindow()
-        {
-            ifc().getUndoCore().setClock ([this] { return undoClock.load(); });
-        }
+        FirstStartWindow() { undoClock.hold (500000); }
 
-        ~FirstStartWindow()
-        {
-            juce::ModifierKeys::currentModifiers = {};
-            ifc().getUndoCore().setClock (nullptr);
-        }
+        ~FirstStartWindow() { juce::ModifierKeys::currentModifiers = {}; }
 
         /** Where the component's centre lies in the peer, once the window shows it there. */
         juce::Point<float> inPeer (juce::Component& target)
@@ -293,7 +286,7 @@ TEST (FirstStart, TheWindowShowsRealValuesAndTheFirstWheelTurnIsSentAndUndoable)
 
     // Once the knob rests, the turn is one entry of the undo history: the window's Undo
     // brings the fresh value back.
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { f.undoClock += 100; return undo.getNumUndoActions (0) > entriesBefore; }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { f.undoClock.advance (100); return undo.getNumUndoActions (0) > entriesBefore; }));
     EXPECT_EQ (undo.getNumUndoActions (0), entriesBefore + 1);
     f.click (componentLookup::named<PX_ShapeButton> (*f.window, "btnUndo"));
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() == fresh; }))

@@ -18,11 +18,11 @@
 #include "core/programs/PX_SingleProgram.h"
 #include "editor/BrowserWindowFixture.h"
 #include "librarian/files/FileFixtures.h"
-#include "librarian/files/ListingGate.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "platform/PX_FolderReader.h"
 #include "services/dialogs/PX_InfoBox.h"
 #include "support/ComponentLookup.h"
+#include "support/ListingGate.h"
 #include "support/WindowSystemSync.h"
 
 namespace
@@ -195,7 +195,8 @@ TEST (FileBrowserListing, AFolderLeftWhileItIsReadNeverShowsItsRows)
     ASSERT_TRUE (w.show (w.tree, listingSysExType));
     ASSERT_EQ (w.rowNames(), juce::StringArray ({ "Documents", "first", "song.syx" }));
 
-    ListingGate gate (w.listing());
+    auto& gate = w.harness.listings();
+    gate.holdEach();
     ASSERT_TRUE (w.input.doubleClick (w.files(), w.rowCentre ("first")));
     ASSERT_EQ (gate.waitForNext(), first);
     EXPECT_EQ (componentLookup::named<juce::Label> (w.browser(), "lblCurrentPath").getText(), first.getFullPathName());
@@ -231,7 +232,8 @@ TEST (FileBrowserListing, AFileTypeChosenWhileAFolderIsReadListsOnlyThatType)
     first.getChildFile ("bank.syx").replaceWithData (listingBank ("Typed").getData(), listingBank ("Typed").getSize());
     ASSERT_TRUE (w.show (w.tree, listingSingleType));
 
-    ListingGate gate (w.listing());
+    auto& gate = w.harness.listings();
+    gate.holdEach();
     ASSERT_TRUE (w.input.doubleClick (w.files(), w.rowCentre ("first")));
     ASSERT_EQ (gate.waitForNext(), first);
 

@@ -455,12 +455,12 @@ namespace
         engine on a clock the test moves. */
     struct EnvelopeDragWindow : WindowFixture
     {
-        std::atomic<juce::uint32> undoClock { 500000 };
+        TestClock& undoClock = harness.clock();
         juce::int64 eventTime = juce::Time::currentTimeMillis();
 
         explicit EnvelopeDragWindow (int editMode) : WindowFixture (editMode)
         {
-            ifc().getUndoCore().setClock ([this] { return undoClock.load(); });
+            undoClock.hold (500000);
             window().addToDesktop (0);
             window().setVisible (true);
             ProcessorHarness::pump (20);
@@ -469,7 +469,6 @@ namespace
         ~EnvelopeDragWindow()
         {
             juce::ModifierKeys::currentModifiers = {};
-            ifc().getUndoCore().setClock (nullptr);
         }
 
         void mouse (juce::Component& on, juce::Point<float> at, bool buttonDown)
@@ -564,7 +563,7 @@ TEST (WindowEnvelopeDrag, ADragOfAPointIsOneUndoStepHoweverLongItLasts)
             if (step == 5)
             {
                 w.settle();
-                w.undoClock += 2000;
+                w.undoClock.advance (2000);
                 w.ifc().getUndoCore().processSingleUndoBuffer();   // the engine's passes during the rest
                 w.ifc().getUndoCore().processMultiUndoBuffer();
             }
@@ -586,7 +585,7 @@ TEST (WindowEnvelopeDrag, ADragOfAPointIsOneUndoStepHoweverLongItLasts)
             if (const auto seen = PX_WakeCounter::get (PX_WakeCounter::Source::undoPass); seen != passes)
             {
                 passes = seen;
-                w.undoClock += 100;
+                w.undoClock.advance (100);
             }
             return w.undoSteps() > stepsBefore;
         }));

@@ -61,6 +61,8 @@ namespace
         (it travels through the port's thread and the input's thread): with it, a request the
         synthesizer answers is sent once, and only a silence the test asks for ends a wait. */
     constexpr int answeredTimeoutMs = 3000;
+    /** Keeps the time-out the processor gives its transfers. */
+    constexpr int processorsOwnTimeout = -1;
 
     /** A headless instance wired to a simulated synthesizer on its data ports. */
     struct SysexTransferFixture
@@ -73,7 +75,8 @@ namespace
             auto& devices = ifc().getMidiDeviceManager();
             EXPECT_TRUE (harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
             EXPECT_TRUE (harness.manager().openDataMidiInput (devices.getInputId (ProcessorHarness::synthPortName), 0));
-            dumps().setConfimationTimeout (timeoutMs);
+            if (timeoutMs != processorsOwnTimeout)
+                dumps().setConfimationTimeout (timeoutMs);
 
             // Let the setup messages that opening the output queues go out first: the job
             // thread sends them and the port delivers them on a thread of its own, which a
@@ -453,9 +456,9 @@ TEST (SysexDumpManager, CancelDiscardsTheJobsAndNeverReportsTheWaitingOneDone)
 
 TEST (SysexDumpManager, EndToEndDownloadWithTheRealTimeOut)
 {
-    SysexTransferFixture f (2000);
-    f.ifc().getSysexDumpManager().setConfimationTimeout (2000);
-    f.dumps().setTransferPause (PX_ProgramTransferJob::transferPauseMs);
+    // The processor's own time-out and pause: the synthesizer gets 2000 ms to answer.
+    SysexTransferFixture f (processorsOwnTimeout);
+    f.dumps().setTransferPause (PX_AudioProcessor::sysExTransferPauseMs);
     f.synth.setSilentForNextRequests (1);
     f.synth.setPaceAtWireSpeed (true);
 

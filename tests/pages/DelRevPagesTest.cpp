@@ -108,7 +108,7 @@ TEST (DelRevPages, AVariantNarrowerThanTheStoredByteIsClampedAndTheCatalogueIsNo
     // the shared catalogue and another page keep the delay variants
     const auto& catalogue = f.ifc().getControls();
     for (int c : { 114, 116, 117, 118 })
-        EXPECT_EQ (catalogue.getActivePropertySubSetIndex (f.vstIndex (c, 0, 0)), 0) << c;
+        EXPECT_EQ (&catalogue.get (f.vstIndex (c, 0, 0)), &catalogue.ctrlProperties.getSubSet (f.vstIndex (c, 0, 0), 0)) << c;
     EXPECT_EQ (other->getActiveSubSet (114), 0);
     EXPECT_EQ (other->findControl (114)->getMidiMaximum(), 127);
 

@@ -94,7 +94,7 @@ TEST (FilterPage, TheVocoderFaceReplacesTheFilterFaceOnThisPageOnly)
     EXPECT_TRUE (envelope (*page, 1).isVisible());
 
     // the catalogue and the other page keep the filter variants
-    EXPECT_EQ (f.ifc().getControls().getActivePropertySubSetIndex (f.vstIndex (40, 0, 0)), 0);
+    EXPECT_EQ (f.ifc().getControls().get (f.vstIndex (40, 0, 0)).getDisplayName(), "Filter1 Cutoff");
     EXPECT_EQ (shownName (f, *other, 40), "Filter1 Cutoff");
 
     store (f, 167, vocoderMode->getMidiOffset());

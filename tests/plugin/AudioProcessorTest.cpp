@@ -102,7 +102,6 @@ TEST (AudioProcessor, ConstructionAppliesTheDefaultSettings)
                     settings.getClockMidiOutputId(), settings.getMTCMidiOutputId() })
         EXPECT_EQ (id, -1);
 
-    EXPECT_EQ (processor.getSysexDumpManager().getConfirmationTimeout(), 2000);
     EXPECT_EQ (processor.getActivePluginEditor(), nullptr);
 
     // Clock and time code neither follow the song nor run off the host's timeline.

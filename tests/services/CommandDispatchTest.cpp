@@ -35,29 +35,6 @@ namespace
     };
 }
 
-TEST (CommandTable, EveryCommandIdHasAHandlerAndNoOtherIdHasOne)
-{
-    ProcessorHarness harness;
-    auto& table = harness.processor().getApplicationCommandManager().getCommandTable();
-
-    EXPECT_EQ (table.size(), 74);
-    for (int id = 0; id < 74; ++id)
-    {
-        SCOPED_TRACE (id);
-        auto* entry = table.find (id);
-        ASSERT_NE (entry, nullptr);
-        EXPECT_NE (entry->operation, nullptr);
-        EXPECT_EQ (entry->signature, std::type_index (typeid (ACM::HandlerSignature)));
-    }
-    for (int id : { -1, 74, 255 })
-        EXPECT_EQ (table.find (id), nullptr);
-
-    // The three standard list keys share one handler; the default hot key at position i
-    // names command i.
-    EXPECT_EQ (table.find (15)->operation, table.find (17)->operation);
-    EXPECT_NE (table.find (13)->operation, table.find (14)->operation);
-}
-
 TEST (CommandDispatch, TheBookmarkKeyActsOnTheListOfEachEditMode)
 {
     CommandFixture f;
@@ -108,17 +85,22 @@ TEST (CommandDispatch, CommandsFollowTheHotKeysInEffect)
 
 TEST (CommandDispatch, AStoredIdWithoutCommandStopsTheSearch)
 {
-    CommandFixture f;
-    f.app().setEditMode (0);
-    f.singles().setSelectedItems (f.rows ({ 9 }));
+    // 74 is the first id past the commands, 255 the last a hot key can store.
+    for (int id : { 74, 200, 255 })
+    {
+        SCOPED_TRACE (id);
+        CommandFixture f;
+        f.app().setEditMode (0);
+        f.singles().setSelectedItems (f.rows ({ 9 }));
 
-    juce::MemoryBlock block;
-    block.append (f.record ("alt + B", 200).getData(), 151);
-    block.append (f.record ("alt + B", 25).getData(), 151);
-    f.hotKeys().restoreHotKeysFromRawData (block);
+        juce::MemoryBlock block;
+        block.append (f.record ("alt + B", id).getData(), 151);
+        block.append (f.record ("alt + B", 25).getData(), 151);
+        f.hotKeys().restoreHotKeysFromRawData (block);
 
-    f.press (altB);
-    EXPECT_FALSE (f.ifc().getSingleProgram (9).getBookmark());
+        f.press (altB);
+        EXPECT_FALSE (f.ifc().getSingleProgram (9).getBookmark());
+    }
 }
 
 TEST (CommandDispatch, ReturnActivatesTheFirstSelectedRowOfTheMode)

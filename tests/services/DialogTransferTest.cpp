@@ -68,7 +68,7 @@ TEST (DialogTransfer, DownloadAskedWithTheWindowOpenRunsOnOkWithItsProgressUntil
 {
     TransferWindow f;
     // The real pause between the jobs, so the bar's steps stay on screen long enough to be seen.
-    f.dumps().setTransferPause (PX_ProgramTransferJob::transferPauseMs);
+    f.dumps().setTransferPause (PX_AudioProcessor::sysExTransferPauseMs);
     f.dumps().addProgramDownloadJobs (&f.ifc().getSingleProgramManager(), rows ({ 5, 6, 7 }), false);
     f.dumps().startProgramDownloadJobs (true);
     f.dialogs().showInfoDialog ("arrives while the question is up");

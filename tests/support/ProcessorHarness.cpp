@@ -1,4 +1,5 @@
 #include "support/ProcessorHarness.h"
+#include "support/ListingGate.h"
 #include "support/MessagePump.h"
 #include <atomic>
 #include <unistd.h>
@@ -10,7 +11,8 @@ ProcessorHarness::ProcessorHarness (Options o)
       // The process id keeps test programs running side by side out of each other's
       // folders: a free name alone is free for every one of them at the same moment.
       tempFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("holvarin-harness-" + juce::String ((int) ::getpid()), "", false))
+                      .getNonexistentChildFile ("holvarin-harness-" + juce::String ((int) ::getpid()), "", false)),
+      listingGate (std::make_unique<ListingGate>())
 {
     tempFolder.createDirectory();
     backend.addInputDevice (synthPortName);
@@ -34,6 +36,11 @@ ProcessorHarness::~ProcessorHarness()
     tempFolder.deleteRecursively();
 }
 
+ListingGate& ProcessorHarness::listings()
+{
+    return *listingGate;
+}
+
 ProcessorHarness::Options ProcessorHarness::withoutProcessor()
 {
     Options later;
@@ -51,7 +58,7 @@ juce::File ProcessorHarness::settingsFile() const
 void ProcessorHarness::createProcessor()
 {
     destroyProcessor();
-    instance = std::make_unique<PX_AudioProcessor> (options.settingsFolderName);
+    instance = std::make_unique<PX_AudioProcessor> (options.settingsFolderName, undoClock, *listingGate);
     instance->setPlayHead (&fakePlayHead);
     // A test that measures the real pause sets it back.
     instance->getSysexDumpManager().setTransferPause (transferPauseMs);
@@ -62,7 +69,9 @@ void ProcessorHarness::destroyProcessor()
     if (instance == nullptr)
         return;
 
-    // Messages posted by the instance are delivered (or dropped) before it goes.
+    // A listing held by the test goes on, so the instance's read thread can end. Messages
+    // posted by the instance are delivered (or dropped) before it goes.
+    listingGate->openForGood();
     pump (5);
     instance.reset();
     pump (5);

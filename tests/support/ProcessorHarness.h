@@ -6,8 +6,11 @@
 #include "platform/PX_HostIdentity.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
-#include "platform/PX_VirtualMidiBackend.h"
+#include "support/VirtualMidiBackend.h"
 #include "plugin/PX_AudioProcessor.h"
+#include "support/TestClock.h"
+
+class ListingGate;
 
 /** A play head whose position the test sets. */
 class FakePlayHead : public juce::AudioPlayHead
@@ -21,7 +24,8 @@ public:
 /** A headless plug-in instance for tests: the processor built directly with the
     in-process virtual MIDI system installed (one "Virtual Synth" input and output), the
     settings file and lock folders inside a temporary folder, the host identity chosen by
-    the test, and a fake play head. Posted messages are delivered by pump(). */
+    the test, a fake play head, and the undo clock and the file browser's folders, which
+    the test may hold. Posted messages are delivered by pump(). */
 class ProcessorHarness
 {
 public:
@@ -38,8 +42,14 @@ public:
 
     PX_AudioProcessor& processor() { return *instance; }
     PX_ApplicationManager& manager() { return instance->getApplicationManager(); }
-    PX_VirtualMidiBackend& midi() { return backend; }
+    VirtualMidiBackend& midi() { return backend; }
     FakePlayHead& playHead() { return fakePlayHead; }
+    /** The clock the instances' undo histories run on: the framework's counter until the
+        test holds it. */
+    TestClock& clock() { return undoClock; }
+    /** The folders the instances' file browsers list: read as they are until the test holds
+        the listings (support/ListingGate.h). */
+    ListingGate& listings();
     const juce::File& folder() const { return tempFolder; }
 
     /** Options for a test that prepares what an instance finds at its start (the settings
@@ -69,10 +79,12 @@ public:
 private:
     Options options;
     juce::File tempFolder;
-    PX_VirtualMidiBackend backend;
+    VirtualMidiBackend backend;
     std::unique_ptr<PX_MidiBackend::ScopedCurrent> backendScope;
     std::unique_ptr<PX_PlatformFolders::ScopedOverride> foldersScope;
     std::unique_ptr<PX_HostIdentity::ScopedOverride> hostScope;
     FakePlayHead fakePlayHead;
+    TestClock undoClock;
+    std::unique_ptr<ListingGate> listingGate;
     std::unique_ptr<PX_AudioProcessor> instance;
 };

@@ -17,10 +17,10 @@ namespace
 
 struct SimulatedSynth::State
 {
-    State (PX_VirtualMidiBackend& b, juce::String out, int id)
+    State (VirtualMidiBackend& b, juce::String out, int id)
         : backend (b), answersOn (std::move (out)), deviceId (id) {}
 
-    PX_VirtualMidiBackend& backend;
+    VirtualMidiBackend& backend;
     const juce::String answersOn;
 
     mutable std::mutex lock;
@@ -164,7 +164,7 @@ struct SimulatedSynth::State
 };
 
 //==============================================================================
-SimulatedSynth::SimulatedSynth (PX_VirtualMidiBackend& b, const juce::String& listensOnOutput,
+SimulatedSynth::SimulatedSynth (VirtualMidiBackend& b, const juce::String& listensOnOutput,
                                 const juce::String& answersOnInput, int deviceId)
     : state (std::make_shared<State> (b, answersOnInput, deviceId)),
       backend (b),

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/PX_VirtualMidiBackend.h"
+#include "support/VirtualMidiBackend.h"
 
 /** A synthesizer on the virtual MIDI backend that speaks the hardware's protocol.
 
@@ -23,7 +23,7 @@ class SimulatedSynth
 public:
     using Bytes = std::vector<juce::uint8>;
 
-    SimulatedSynth (PX_VirtualMidiBackend& backend,
+    SimulatedSynth (VirtualMidiBackend& backend,
                     const juce::String& listensOnOutput,
                     const juce::String& answersOnInput,
                     int deviceId = 0);
@@ -84,7 +84,7 @@ public:
 
 private:
     std::shared_ptr<State> state;
-    PX_VirtualMidiBackend& backend;
+    VirtualMidiBackend& backend;
     juce::String listensOn;
 
     JUCE_DECLARE_NON_COPYABLE (SimulatedSynth)

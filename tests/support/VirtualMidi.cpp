@@ -16,7 +16,7 @@ namespace
                && std::memcmp (message.getRawData(), drainMarker, sizeof (drainMarker)) == 0;
     }
 
-    size_t countDrainMarkers (const PX_VirtualMidiBackend& backend, const juce::String& outputName)
+    size_t countDrainMarkers (const VirtualMidiBackend& backend, const juce::String& outputName)
     {
         size_t n = 0;
 
@@ -46,7 +46,7 @@ namespace VirtualMidiRecorder
         return result;
     }
 
-    std::vector<Bytes> sentBytes (const PX_VirtualMidiBackend& backend, const juce::String& outputName)
+    std::vector<Bytes> sentBytes (const VirtualMidiBackend& backend, const juce::String& outputName)
     {
         std::vector<Bytes> result;
 
@@ -56,14 +56,14 @@ namespace VirtualMidiRecorder
         return result;
     }
 
-    std::vector<PX_VirtualMidiBackend::SentMessage> sentMessages (const PX_VirtualMidiBackend& backend, const juce::String& outputName)
+    std::vector<VirtualMidiBackend::SentMessage> sentMessages (const VirtualMidiBackend& backend, const juce::String& outputName)
     {
         auto all = backend.getSentMessages (outputName);
         all.erase (std::remove_if (all.begin(), all.end(), [] (const auto& sent) { return isDrainMarker (sent.message); }), all.end());
         return all;
     }
 
-    bool drainOutput (PX_MidiDeviceManager& devices, const PX_VirtualMidiBackend& backend, const juce::String& outputName, int timeoutMs)
+    bool drainOutput (PX_MidiDeviceManager& devices, const VirtualMidiBackend& backend, const juce::String& outputName, int timeoutMs)
     {
         const auto before = countDrainMarkers (backend, outputName);
         devices.sendMessageToOutDevice (juce::MidiMessage (drainMarker, (int) sizeof (drainMarker)), devices.getOutputId (outputName));

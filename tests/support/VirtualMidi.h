@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/PX_VirtualMidiBackend.h"
+#include "support/VirtualMidiBackend.h"
 
 class PX_MidiDeviceManager;
 
@@ -22,7 +22,7 @@ struct VirtualMidi
             backend.addOutputDevice (name);
     }
 
-    PX_VirtualMidiBackend backend;
+    VirtualMidiBackend backend;
     PX_MidiBackend::ScopedCurrent installed { backend };
 };
 
@@ -35,9 +35,9 @@ namespace VirtualMidiRecorder
 
     /** The bytes of every message the output of that name received, oldest first; the
         markers of drainOutput are left out. */
-    std::vector<Bytes> sentBytes (const PX_VirtualMidiBackend& backend, const juce::String& outputName);
+    std::vector<Bytes> sentBytes (const VirtualMidiBackend& backend, const juce::String& outputName);
     /** The same with the time and the sending thread of each message. */
-    std::vector<PX_VirtualMidiBackend::SentMessage> sentMessages (const PX_VirtualMidiBackend& backend, const juce::String& outputName);
+    std::vector<VirtualMidiBackend::SentMessage> sentMessages (const VirtualMidiBackend& backend, const juce::String& outputName);
 
     /** Hands a marker to the plug-in's output port of that name, behind everything the
         plug-in queued there, and runs the message loop until the virtual device received it:
@@ -45,7 +45,7 @@ namespace VirtualMidiRecorder
         simulated synthesizer) has heard it. The port sends on a thread of its own, which a
         busy machine may hold up for any time. The marker is a SysEx of the non-commercial
         maker id that nobody answers. False when it does not arrive in time. */
-    bool drainOutput (PX_MidiDeviceManager& devices, const PX_VirtualMidiBackend& backend, const juce::String& outputName,
+    bool drainOutput (PX_MidiDeviceManager& devices, const VirtualMidiBackend& backend, const juce::String& outputName,
                       int timeoutMs = 20000);
 
     /** Runs the message loop until the condition holds or the time is up. */

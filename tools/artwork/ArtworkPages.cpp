@@ -209,11 +209,9 @@ namespace artworkPages
                     const auto& e = controls.get (i);
                     if (e.editPageId == editPageId && e.getPart() == part && controls.getNumPropertySubSets (i) > subSet)
                     {
-                        const_cast<PX_HLControls&> (controls).activatePropertySubSet (i, subSet);
                         for (auto& copy : entries)
                             if (copy.getEncodedCtrlIndex() == e.getEncodedCtrlIndex())
-                                copy = controls.get (i);
-                        const_cast<PX_HLControls&> (controls).activatePropertySubSet (i, 0);
+                                copy = controls.ctrlProperties.getSubSet (i, subSet);
                     }
                 }
 

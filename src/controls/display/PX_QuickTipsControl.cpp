@@ -2,15 +2,15 @@
 
 #include "core/texts/HL_StringResources.h"
 
-PX_QuickTipsControl::PX_QuickTipsControl (const HL_StringResources& t)
-    : PX_InfoControl (1), texts (t)
+PX_QuickTipsControl::PX_QuickTipsControl (const HL_StringResources& t, const PX_MillisecondClock& c)
+    : PX_InfoControl (1), texts (t), clock (c)
 {
     setLabelText (0, texts.getIndexedText (HL_StringResources::quickTipsText));
 }
 
 void PX_QuickTipsControl::intValueMessageCallback (int helpIndex)
 {
-    const auto now = millisecondCounter();
+    const auto now = clock.getMillisecondCounter();
 
     if (now - lastAcceptedTime <= minimumIntervalMs)
         return;

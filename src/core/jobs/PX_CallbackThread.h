@@ -52,7 +52,6 @@ public:
 
     /** Longest wait for a confirmation (name spelled so). */
     void setConfimationTimeout (int milliseconds) noexcept;
-    int getConfirmationTimeout() const noexcept { return confirmationTimeout.load(); }
 
     /** Confirms the job that waits now, or the one whose callback runs now; the text is reported
         with it. A confirmation that comes while no such job exists is not kept for a later one. */

@@ -75,11 +75,6 @@ namespace lumoMemory
     {
     }
 
-    RingBuffer::RingBuffer (const RingBuffer& other)
-        : RingBuffer (other.recordCount, other.recordSize)
-    {
-    }
-
     int RingBuffer::getNumEvents() const noexcept
     {
         return lengthFifo.getNumReady() / 4;

@@ -24,9 +24,7 @@ namespace lumoMemory
     /** Dimensions the buffer for numRecords records of recordSize bytes; storage is allocated here, once. */
         RingBuffer (int numRecords, int recordSize);
 
-    /** A new, empty buffer with the source's dimensions; the source's records are not copied. */
-        RingBuffer (const RingBuffer& other);
-
+        RingBuffer (const RingBuffer&) = delete;
         ~RingBuffer() = default;
 
     /** The number of complete records ready to pop. */

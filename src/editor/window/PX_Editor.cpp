@@ -22,6 +22,7 @@
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
+#include "core/utils/PX_MillisecondClock.h"
 #include "editor/lists/PX_MultipartManagerListBox.h"
 #include "editor/lists/PX_ProgramManagerContainer.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
@@ -406,7 +407,7 @@ void PX_Editor::buildInfoArea()
 
     tempoField = std::make_unique<PX_InfoControl> (1);
 
-    quickTips = std::make_unique<PX_QuickTipsControl> (processorRef.getStringResources());
+    quickTips = std::make_unique<PX_QuickTipsControl> (processorRef.getStringResources(), PX_MillisecondClock::system());
 
     compareField = std::make_unique<HL_SingleReferenceControl> (processorRef, 1);
     compareField->setRowButtonVisible (0, true);

@@ -12,8 +12,8 @@ namespace
     }
 }
 
-PX_DirectoryList::PX_DirectoryList (const juce::FileFilter& filter, std::function<juce::String()> key)
-    : fileFilter (filter), filterKey (std::move (key))
+PX_DirectoryList::PX_DirectoryList (const juce::FileFilter& filter, std::function<juce::String()> key, const PX_FolderSource& source)
+    : fileFilter (filter), filterKey (std::move (key)), folderSource (source)
 {
 }
 
@@ -119,12 +119,6 @@ void PX_DirectoryList::handleAsyncUpdate()
 }
 
 //==============================================================================
-void PX_DirectoryList::setListingHook (std::function<void (const juce::File&)> hook)
-{
-    const juce::ScopedLock sl (handOverLock);
-    listingHook = std::move (hook);
-}
-
 void PX_DirectoryList::ReadThread::run()
 {
     while (! threadShouldExit())
@@ -151,24 +145,9 @@ bool PX_DirectoryList::isStale (const Request& r) const
 void PX_DirectoryList::readListing (const Request& r)
 {
     std::vector<FileInfo> found;
-    bool handedOver = false;
     auto lastHandOver = juce::Time::getMillisecondCounter();
 
     const auto handOver = [&] (bool complete) {
-        if (! handedOver)
-        {
-            handedOver = true;
-            std::function<void (const juce::File&)> hook;
-
-            {
-                const juce::ScopedLock sl (handOverLock);
-                hook = listingHook;
-            }
-
-            if (hook)
-                hook (r.folder);
-        }
-
         if (isStale (r))
             return;
 
@@ -188,7 +167,7 @@ void PX_DirectoryList::readListing (const Request& r)
         lastHandOver = juce::Time::getMillisecondCounter();
     };
 
-    PX_FolderReader::read (r.folder, [&] (PX_FolderReader::Entry&& entry) {
+    folderSource.read (r.folder, [&] (PX_FolderReader::Entry&& entry) {
         if (isStale (r))
             return false;
 

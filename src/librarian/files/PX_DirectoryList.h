@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/PX_FolderSource.h"
+
 /** The file browser's listing of the shown folder: its sub-folders and files that the
     filter keeps, sorted by name as people count ("take 2" before "take 10"), read on
     "DirectoryList Read Thread" and handed to the message thread as a whole (a large folder
@@ -33,8 +35,8 @@ public:
 
     /** filter decides on the read thread which entries are listed; filterKey, asked on the
         message thread, names the filter wanted now, so a listing read with another one is
-        dropped (and read again). */
-    PX_DirectoryList (const juce::FileFilter& filter, std::function<juce::String()> filterKey);
+        dropped (and read again). The folders are read from source, which outlives the list. */
+    PX_DirectoryList (const juce::FileFilter& filter, std::function<juce::String()> filterKey, const PX_FolderSource& source);
     ~PX_DirectoryList() override;
 
     /** Shows the folder when it differs from the one shown: empties the rows, announces it
@@ -53,11 +55,6 @@ public:
     juce::File getFile (int index) const;
     /** True from a request until its whole listing has landed. */
     bool isStillLoading() const noexcept { return loading.load(); }
-
-    /** Runs on the read thread once for each listing, before anything of it is handed
-        over; a test holds a listing there while it changes the folder or the filter. Null
-        for none. */
-    void setListingHook (std::function<void (const juce::File& folder)> hook);
 
     static constexpr int batchIntervalMs = 250;
     static constexpr int stopTimeoutMs = 5000;
@@ -99,6 +96,7 @@ private:
 
     const juce::FileFilter& fileFilter;
     const std::function<juce::String()> filterKey;
+    const PX_FolderSource& folderSource;
 
     // The shown folder and its rows: written on the message thread, read on any.
     mutable juce::CriticalSection rowsLock;
@@ -112,12 +110,11 @@ private:
     std::atomic<bool> loading { false };
     std::atomic<juce::uint64> generation { 0 };
 
-    // The request waiting for the read thread, the listing waiting for the message thread
-    // and the hook: one lock, held only to swap them.
+    // The request waiting for the read thread and the listing waiting for the message
+    // thread: one lock, held only to swap them.
     juce::CriticalSection handOverLock;
     std::optional<Request> pendingRequest;
     std::optional<Landing> pendingLanding;
-    std::function<void (const juce::File&)> listingHook;
 
     ReadThread thread { *this };
 

@@ -8,8 +8,12 @@
 #include "platform/PX_UserFolders.h"
 #include "core/interfaces/IfcDialogHandler.h"
 
-PX_FileManager::PX_FileManager (IfcProcessor& p, IfcAppManager& m)
-    : juce::FileFilter ("Holvarin Files"), processor (p), manager (m), fileFilters (p.getControls().fileFilters)
+PX_FileManager::PX_FileManager (IfcProcessor& p, IfcAppManager& m, const PX_FolderSource& folders)
+    : juce::FileFilter ("Holvarin Files"),
+      processor (p),
+      manager (m),
+      directoryList (*this, [this] { return currentFilterKey(); }, folders),
+      fileFilters (p.getControls().fileFilters)
 {
     currentFilter();
 }

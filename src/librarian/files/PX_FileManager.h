@@ -24,7 +24,8 @@ class PX_FileManager : public PX_CallbackThreadListener,
 public:
     static constexpr int maxVisitedFolders = 10;
 
-    PX_FileManager (IfcProcessor& p, IfcAppManager& m);
+    /** The shown folders are read from folders, which outlives the model. */
+    PX_FileManager (IfcProcessor& p, IfcAppManager& m, const PX_FolderSource& folders);
     ~PX_FileManager() override;
 
     /** Lists the first folder shown (the working folder). The listing is read on its own
@@ -84,7 +85,7 @@ private:
 
     IfcProcessor& processor;
     IfcAppManager& manager;
-    PX_DirectoryList directoryList { *this, [this] { return currentFilterKey(); } };
+    PX_DirectoryList directoryList;
     juce::StringArray visitedFolders;
     juce::StringArray fileFilters;
     // Open from start() to stop(): the listing's and the jobs' notices pass here.

@@ -183,8 +183,8 @@ const juce::uint8* PX_UndoCore::PX_UndoInfo::SingleSide::blockData (bool after) 
 }
 
 //==============================================================================
-PX_UndoCore::PX_UndoCore (IfcProcessor& p, IfcAppManager& m)
-    : juce::Thread ("Undo Core"), processor (p), appManager (m)
+PX_UndoCore::PX_UndoCore (IfcProcessor& p, IfcAppManager& m, const PX_MillisecondClock& c)
+    : juce::Thread ("Undo Core"), processor (p), appManager (m), clock (c)
 {
     numParts = processor.getNumMultiparts();
 
@@ -208,15 +208,9 @@ PX_UndoCore::~PX_UndoCore()
     stopThread (5000);
 }
 
-void PX_UndoCore::setClock (std::function<juce::uint32()> newClock)
-{
-    const juce::ScopedLock sl (lock);
-    clock = std::move (newClock);
-}
-
 juce::uint32 PX_UndoCore::now() const
 {
-    return clock ? clock() : juce::Time::getMillisecondCounter();
+    return clock.getMillisecondCounter();
 }
 
 PX_UndoCore::PX_UndoInfo PX_UndoCore::makeEndOfList() const

@@ -4,11 +4,11 @@
 #include <array>
 #include <atomic>
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <vector>
 
 #include "core/queue/RingBuffer.h"
+#include "core/utils/PX_MillisecondClock.h"
 
 class IfcProcessor;
 class IfcAppManager;
@@ -165,7 +165,9 @@ public:
         partsInitialised = 15
     };
 
-    PX_UndoCore (IfcProcessor& processor, IfcAppManager& appManager);
+    /** The clock times the entries and the stillness before a move is committed; it must
+        outlive the engine. */
+    PX_UndoCore (IfcProcessor& processor, IfcAppManager& appManager, const PX_MillisecondClock& clock);
     ~PX_UndoCore() override;
 
     /** The bounds of the histories, which a flood of received dumps would otherwise grow
@@ -239,10 +241,6 @@ public:
     void processSingleUndoBuffer();
     void processMultiUndoBuffer();
 
-    /** Replaces the millisecond counter the coalescing reads, so tests can move time by
-        hand; a null function restores the framework's counter. */
-    void setClock (std::function<juce::uint32()> clock);
-
 private:
     struct Event
     {
@@ -310,6 +308,7 @@ private:
     juce::CriticalSection lock;
     IfcProcessor& processor;
     IfcAppManager& appManager;
+    const PX_MillisecondClock& clock;
     std::vector<History> singleUndoLists;
     std::vector<History> multiUndoLists;
     std::vector<PX_UndoInfo> pendingSingleEntries;
@@ -335,8 +334,6 @@ private:
     // Set by the producer when it has woken the thread; cleared by the thread only after a
     // pass that found no move, so a sweep wakes the thread once, not once per move.
     std::atomic<bool> wakeRequested { false };
-
-    std::function<juce::uint32()> clock;
 
     // The current parameter gesture, under the lock: its controls, its number (0 before the
     // first), whether it is still held and when it ended.

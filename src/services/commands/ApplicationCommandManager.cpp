@@ -7,6 +7,8 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "services/hotkeys/HotKeyManager.h"
 
+#include <iterator>
+
 namespace lumoApplication
 {
     using ACM = ApplicationCommandManager;
@@ -14,7 +16,7 @@ namespace lumoApplication
     ApplicationCommandManager::ApplicationCommandManager (IfcProcessor& p, IfcAppManager& m, lumoHotKeys::HotKeyManager& hotKeys)
         : processor (p), manager (m), hotKeyManager (hotKeys), partsInitializeQuestion (std::make_shared<PartsInitializeQuestion> (p))
     {
-        const CommandTable::Operation handlers[numCommands] = {
+        static constexpr CommandTable::Operation handlers[] = {
             &ACM::setSingleMode,
             &ACM::setMultiMode,
             &ACM::setMultiSingleMode,
@@ -90,6 +92,15 @@ namespace lumoApplication
             &ACM::multiSingleModeCopyBlockFromNextLowerSinglePatchToMultipart,
             &ACM::multiSingleModeCopyBlockFromNextUpperSinglePatchToMultipart,
         };
+        // Every id from 0 to 73 runs a command: a list one short would leave an id whose key
+        // calls nothing at all.
+        static_assert (std::size (handlers) == numCommands);
+        static_assert ([] {
+            for (auto handler : handlers)
+                if (handler == nullptr)
+                    return false;
+            return true;
+        }());
 
         for (int id = 0; id < numCommands; ++id)
             commandTable.insert (id, handlers[id]);

@@ -48,8 +48,6 @@ namespace lumoApplication
             the manager (which selects the active program's row when nothing is selected). */
         int getSelectedProgramItem();
 
-        const CommandTable& getCommandTable() const noexcept { return commandTable; }
-
         /** The window hands itself down while it is open and takes itself back (null)
             when it closes. */
         void setWindow (CommandWindow* openWindow) noexcept;

@@ -33,9 +33,6 @@ namespace lumoApplication
             return it == entries.end() ? nullptr : &it->second;
         }
 
-        bool contains (int key) const { return entries.count (key) != 0; }
-        int size() const noexcept { return (int) entries.size(); }
-
     private:
         std::map<int, Entry> entries;
     };

@@ -6,6 +6,18 @@
 
 #include <thread>
 
+namespace
+{
+    // As the MIDI buffer takes its records: the length first, then the bytes.
+    juce::MemoryBlock popRecord (lumoMemory::RingBuffer& buffer)
+    {
+        juce::MemoryBlock record ((size_t) buffer.getNextRecordSize());
+        const auto length = buffer.popInto (record.getData(), (int) record.getSize());
+        EXPECT_EQ ((size_t) length, record.getSize());
+        return record;
+    }
+}
+
 TEST (RingBuffer, HoldsOneRecordLessThanDimensioned)
 {
     struct Case
@@ -39,8 +51,7 @@ TEST (RingBuffer, HoldsOneRecordLessThanDimensioned)
 
         if (c.accepted > 0)
         {
-            juce::MemoryBlock out ((size_t) c.pushSize);
-            EXPECT_EQ (buffer.popInto (out.getData(), c.pushSize), c.pushSize);
+            EXPECT_EQ (popRecord (buffer).getSize(), (size_t) c.pushSize);
             EXPECT_TRUE (push()) << "one pop makes room for one more";
             EXPECT_FALSE (push());
         }
@@ -57,10 +68,14 @@ TEST (RingBuffer, RefusesARecordThatDoesNotFitTheDataBytes)
     EXPECT_FALSE (buffer.push (9u, 9, 9, (juce::int64) 9));
     EXPECT_EQ (buffer.getNumEvents(), 3);
 
+    // The pieces of a record count together: refused whole, nothing of the first is written.
+    const juce::MemoryBlock stamp (8, true), bytes (72, true);
     lumoMemory::RingBuffer big (4, 20);
-    const juce::MemoryBlock bytes (80, true);
-    EXPECT_FALSE (big.push (bytes.getData(), 80, nullptr, 0)) << "larger than the storage can ever hold";
-    EXPECT_TRUE (big.push (bytes.getData(), 60, bytes.getData(), 19)) << "79 bytes in two pieces";
+    EXPECT_FALSE (big.push (stamp.getData(), 8, bytes.getData(), 72)) << "larger than the storage can ever hold";
+    EXPECT_EQ (big.getNumEvents(), 0);
+    EXPECT_EQ (big.getNextRecordSize(), 0);
+    EXPECT_TRUE (big.push (stamp.getData(), 8, bytes.getData(), 71));
+    EXPECT_EQ (popRecord (big).getSize(), 79u);
 }
 
 TEST (RingBuffer, FixedRecordsRoundTripAcrossTheWrapPoint)
@@ -96,20 +111,10 @@ TEST (RingBuffer, FixedRecordsRoundTripAcrossTheWrapPoint)
     EXPECT_EQ (a, 0u) << "an empty pop clears the outputs";
     EXPECT_EQ (d, 0);
 
-    char untouched[3] = { 'a', 'b', 'c' };
+    char untouched[] = "abc";
+    EXPECT_EQ (events.getNextRecordSize(), 0);
     EXPECT_EQ (events.popInto (untouched, 3), 0);
-    EXPECT_EQ (juce::String (untouched, 3), "abc") << "an empty pop writes nothing";
-}
-
-TEST (RingBuffer, CopyIsEmptyWithTheSameDimensions)
-{
-    lumoMemory::RingBuffer source (8, 20);
-    ASSERT_TRUE (source.push (1u, 2, 3, (juce::int64) 4));
-
-    lumoMemory::RingBuffer copy (source);
-    EXPECT_EQ (copy.getNumEvents(), 0);
-    EXPECT_EQ (copy.getRecordCount(), 8);
-    EXPECT_EQ (copy.getRecordSize(), 20);
+    EXPECT_STREQ (untouched, "abc");
 }
 
 TEST (RingBufferConcurrency, RecordsArriveWholeAndInOrder)
@@ -126,29 +131,33 @@ TEST (RingBufferConcurrency, RecordsArriveWholeAndInOrder)
             for (int k = 0; k < length; ++k)
                 bytes[k] = (juce::uint8) (i + k);
 
-            if (buffer.push (bytes.get(), length, nullptr, 0))
+            // In two pieces, as a time stamp and its message go in.
+            const int first = juce::jmin (length, 3);
+            if (buffer.push (bytes.get(), first, bytes.get() + first, length - first))
                 ++i;
             else
                 std::this_thread::yield();
         }
     });
 
-    juce::uint8 record[40] {};
+    juce::MemoryBlock record (40);
     int received = 0;
     bool intact = true;
 
     while (received < total)
     {
-        const auto length = buffer.popInto (record, (int) sizeof (record));
-        if (length == 0)
+        const auto size = buffer.getNextRecordSize();
+        if (size == 0)
         {
             std::this_thread::yield();
             continue;
         }
 
+        const auto length = buffer.popInto (record.getData(), size);
+        intact = intact && length == size;
         intact = intact && length == 1 + (received % 40);
         for (int k = 0; k < length && intact; ++k)
-            intact = record[k] == (juce::uint8) (received + k);
+            intact = static_cast<const juce::uint8*> (record.getData())[k] == (juce::uint8) (received + k);
 
         ++received;
     }

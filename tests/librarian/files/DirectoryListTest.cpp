@@ -9,12 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "librarian/files/ListingGate.h"
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_HL_FileReader.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "platform/PX_FileNameBytes.h"
+#include "support/ListingGate.h"
 #include "support/ProcessorHarness.h"
 
 namespace
@@ -60,7 +60,8 @@ TEST (FileManagerListing, AListingForAFolderOrATypeNoLongerWantedNeverLands)
     ASSERT_TRUE (f.lists ({ "a", "b" }));
 
     // Another folder while "a" is read.
-    ListingGate gate (f.list());
+    auto& gate = f.harness.listings();
+    gate.holdEach();
     f.model().setRoot (f.tree.getChildFile ("a"));
     ASSERT_EQ (gate.waitForNext(), f.tree.getChildFile ("a"));
     f.model().setRoot (f.tree.getChildFile ("b"));

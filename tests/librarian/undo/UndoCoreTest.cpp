@@ -60,12 +60,12 @@ TEST (UndoCore, MovesOfOneControlCoalesceIntoOneEntryPerPause)
         SCOPED_TRACE (c.what);
         UndoFixture f;
         const int v = f.vst (cutoff, 0, 0);
-        const auto start = f.clockMs.load();
+        const auto start = f.clock.getMillisecondCounter();
         f.single (5).setParameter (cutoff, (juce::uint8) c.moves.front().oldValue);
 
         for (const auto& m : c.moves)
         {
-            f.clockMs = start + m.at;
+            f.clock.hold (start + m.at);
             f.commitPass(); // the thread's pass before the move arrives
             f.move (5, v, m.newValue, m.oldValue);
             f.single (5).setParameter (cutoff, (juce::uint8) m.newValue);
@@ -289,7 +289,7 @@ TEST (UndoCore, ManyMovesInOnePassAreAllKept)
     // thread, far more than the ring holds. The thread merges and commits them on the
     // framework's clock; the test waits for the commits themselves.
     UndoFixture f;
-    f.undo->setClock (nullptr);
+    f.clock.release();
     const int v = f.vst (cutoff, 0, 0);
 
     for (int i = 0; i < 200; ++i)
@@ -316,7 +316,7 @@ TEST (UndoCore, ManyMovesInOnePassAreAllKept)
 TEST (UndoCore, ASweepThroughTheRingBecomesOneEntry)
 {
     UndoFixture f;
-    f.undo->setClock (nullptr);
+    f.clock.release();
     const int v = f.vst (cutoff, 0, 0);
 
     for (int value = 11; value <= 110; ++value)

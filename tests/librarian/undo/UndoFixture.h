@@ -2,7 +2,6 @@
 
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
-#include <atomic>
 #include <memory>
 
 #include "catalogue/PX_HLControls.h"
@@ -14,6 +13,7 @@
 #include "plugin/PX_ApplicationManager.h"
 #include "RecordingAppManager.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestClock.h"
 
 /** An undo engine of its own over a headless instance's programs, with a clock the test
     moves by hand and an application manager that records the batches undo and redo send. */
@@ -24,14 +24,10 @@ struct UndoFixture
 
     ProcessorHarness harness;
     RecordingAppManager manager { harness.manager() };
-    std::atomic<juce::uint32> clockMs { 100000 };
+    TestClock clock { 100000 };
     std::unique_ptr<PX_UndoCore> undo;
 
-    UndoFixture()
-    {
-        undo = std::make_unique<PX_UndoCore> (harness.processor(), manager);
-        undo->setClock ([this] { return clockMs.load(); });
-    }
+    UndoFixture() { undo = std::make_unique<PX_UndoCore> (harness.processor(), manager, clock); }
 
     ~UndoFixture() { undo.reset(); }
 
@@ -49,7 +45,7 @@ struct UndoFixture
         undo->createOrUpdateVstControllerSession ((unsigned int) program, vstIndex, newValue, oldValue);
     }
 
-    void advance (juce::uint32 ms) { clockMs += ms; }
+    void advance (juce::uint32 ms) { clock.advance (ms); }
 
     void commitPass()
     {

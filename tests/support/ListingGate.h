@@ -4,28 +4,31 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "librarian/files/PX_DirectoryList.h"
+#include "platform/PX_FolderSource.h"
 #include "support/ProcessorHarness.h"
 
-/** Holds the file browser's listings on their thread, one after the other, each until the
-    test lets it go: the test changes the folder or the file type while a listing is still
-    being read, with no clock involved. The read thread takes one listing at a time, so the
-    next one comes to the gate only after the held one went on (landed or dropped).
+/** The folders of the file browser's listings, read from the system; once a test holds
+    them, each listing waits on its thread before it reads its folder until the test lets it
+    go: the test changes the folder or the file type while a listing is still under way,
+    with no clock involved. The read thread takes one listing at a time, so the next one
+    comes to the gate only after the held one went on (landed or dropped).
 
-    Built on the message thread over the model's directory list; destroyed before it (it
-    lets everything through and takes its hook away). */
-class ListingGate
+    The harness builds its instances with one, open until the test calls holdEach, and opens
+    it for good before an instance goes. */
+class ListingGate : public PX_FolderSource
 {
 public:
-    explicit ListingGate (PX_DirectoryList& l) : list (l)
+    bool read (const juce::File& folder, const std::function<bool (PX_FolderReader::Entry&&)>& take) const override
     {
-        list.setListingHook ([this] (const juce::File& folder) { hold (folder); });
+        hold (folder);
+        return PX_FolderSource::system().read (folder, take);
     }
 
-    ~ListingGate()
+    /** Holds each listing from now on, until release or openForGood. */
+    void holdEach()
     {
-        openForGood();
-        list.setListingHook (nullptr);
+        const std::lock_guard<std::mutex> lock (mutex);
+        open = false;
     }
 
     /** Waits (delivering messages meanwhile) until a listing comes to the gate after the
@@ -68,18 +71,22 @@ public:
     }
 
 private:
-    void hold (const juce::File& folder)
+    void hold (const juce::File& folder) const
     {
         std::unique_lock<std::mutex> lock (mutex);
+
+        if (open)
+            return;
+
         folders.add (folder);
         const int number = ++arrived;
         changed.wait (lock, [&] { return open || released >= number; });
     }
 
-    PX_DirectoryList& list;
-    std::mutex mutex;
-    std::condition_variable changed;
-    juce::Array<juce::File> folders;
-    int arrived = 0, taken = 0, released = 0;
-    bool open = false;
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    mutable juce::Array<juce::File> folders;
+    mutable int arrived = 0;
+    int taken = 0, released = 0;
+    bool open = true;
 };

@@ -1,12 +1,12 @@
-#include "platform/PX_VirtualMidiBackend.h"
+#include "support/VirtualMidiBackend.h"
 
 #include <chrono>
 
 //==============================================================================
-class PX_VirtualMidiBackend::VirtualInput final : public PX_MidiBackend::Input
+class VirtualMidiBackend::VirtualInput final : public PX_MidiBackend::Input
 {
 public:
-    VirtualInput (PX_VirtualMidiBackend& b, juce::String id, juce::MidiInputCallback& cb)
+    VirtualInput (VirtualMidiBackend& b, juce::String id, juce::MidiInputCallback& cb)
         : backend (b), identifier (std::move (id)), callback (cb) {}
 
     ~VirtualInput() override
@@ -18,43 +18,43 @@ public:
     void start() override { backend.inputStarted (*this, true); }
     void stop() override { backend.inputStarted (*this, false); }
 
-    PX_VirtualMidiBackend& backend;
+    VirtualMidiBackend& backend;
     const juce::String identifier;
     juce::MidiInputCallback& callback;
 };
 
-class PX_VirtualMidiBackend::VirtualOutput final : public PX_MidiBackend::Output
+class VirtualMidiBackend::VirtualOutput final : public PX_MidiBackend::Output
 {
 public:
-    VirtualOutput (PX_VirtualMidiBackend& b, juce::String id) : backend (b), identifier (std::move (id)) {}
+    VirtualOutput (VirtualMidiBackend& b, juce::String id) : backend (b), identifier (std::move (id)) {}
     ~VirtualOutput() override { backend.outputClosed (identifier); }
 
     void sendMessageNow (const juce::MidiMessage& message) override { backend.record (identifier, message); }
 
 private:
-    PX_VirtualMidiBackend& backend;
+    VirtualMidiBackend& backend;
     const juce::String identifier;
 };
 
-class PX_VirtualMidiBackend::DeliveryThread final : public juce::Thread
+class VirtualMidiBackend::DeliveryThread final : public juce::Thread
 {
 public:
-    explicit DeliveryThread (PX_VirtualMidiBackend& b) : juce::Thread ("Virtual MIDI Input"), backend (b) {}
+    explicit DeliveryThread (VirtualMidiBackend& b) : juce::Thread ("Virtual MIDI Input"), backend (b) {}
 
     void run() override { backend.deliverDueMessages(); }
 
 private:
-    PX_VirtualMidiBackend& backend;
+    VirtualMidiBackend& backend;
 };
 
 //==============================================================================
-PX_VirtualMidiBackend::PX_VirtualMidiBackend()
+VirtualMidiBackend::VirtualMidiBackend()
     : deliveryThread (std::make_unique<DeliveryThread> (*this))
 {
     deliveryThread->startThread();
 }
 
-PX_VirtualMidiBackend::~PX_VirtualMidiBackend()
+VirtualMidiBackend::~VirtualMidiBackend()
 {
     {
         std::lock_guard<std::mutex> guard (lock);
@@ -64,10 +64,10 @@ PX_VirtualMidiBackend::~PX_VirtualMidiBackend()
     deliveryThread->stopThread (5000);
 }
 
-void PX_VirtualMidiBackend::addInputDevice (const juce::String& name) { addDevice (name, true); }
-void PX_VirtualMidiBackend::addOutputDevice (const juce::String& name) { addDevice (name, false); }
+void VirtualMidiBackend::addInputDevice (const juce::String& name) { addDevice (name, true); }
+void VirtualMidiBackend::addOutputDevice (const juce::String& name) { addDevice (name, false); }
 
-void PX_VirtualMidiBackend::addDevice (const juce::String& name, bool isInput)
+void VirtualMidiBackend::addDevice (const juce::String& name, bool isInput)
 {
     std::lock_guard<std::mutex> guard (lock);
     jassert (findDevice (name, isInput) == nullptr);
@@ -79,7 +79,7 @@ void PX_VirtualMidiBackend::addDevice (const juce::String& name, bool isInput)
     devices.push_back (std::move (device));
 }
 
-PX_VirtualMidiBackend::Device* PX_VirtualMidiBackend::findDevice (const juce::String& name, bool isInput)
+VirtualMidiBackend::Device* VirtualMidiBackend::findDevice (const juce::String& name, bool isInput)
 {
     for (auto& device : devices)
         if (device->isInput == isInput && device->name == name)
@@ -88,12 +88,12 @@ PX_VirtualMidiBackend::Device* PX_VirtualMidiBackend::findDevice (const juce::St
     return nullptr;
 }
 
-const PX_VirtualMidiBackend::Device* PX_VirtualMidiBackend::findDevice (const juce::String& name, bool isInput) const
+const VirtualMidiBackend::Device* VirtualMidiBackend::findDevice (const juce::String& name, bool isInput) const
 {
-    return const_cast<PX_VirtualMidiBackend*> (this)->findDevice (name, isInput);
+    return const_cast<VirtualMidiBackend*> (this)->findDevice (name, isInput);
 }
 
-PX_VirtualMidiBackend::Device* PX_VirtualMidiBackend::findDeviceById (const juce::String& identifier)
+VirtualMidiBackend::Device* VirtualMidiBackend::findDeviceById (const juce::String& identifier)
 {
     for (auto& device : devices)
         if (device->identifier == identifier)
@@ -102,7 +102,7 @@ PX_VirtualMidiBackend::Device* PX_VirtualMidiBackend::findDeviceById (const juce
     return nullptr;
 }
 
-void PX_VirtualMidiBackend::setOpenFails (const juce::String& name, bool shouldFail)
+void VirtualMidiBackend::setOpenFails (const juce::String& name, bool shouldFail)
 {
     std::lock_guard<std::mutex> guard (lock);
 
@@ -111,7 +111,7 @@ void PX_VirtualMidiBackend::setOpenFails (const juce::String& name, bool shouldF
             device->openFails = shouldFail;
 }
 
-void PX_VirtualMidiBackend::removeDevice (const juce::String& name)
+void VirtualMidiBackend::removeDevice (const juce::String& name)
 {
     std::lock_guard<std::recursive_mutex> delivery (deliveryLock);
     std::lock_guard<std::mutex> guard (lock);
@@ -126,28 +126,28 @@ void PX_VirtualMidiBackend::removeDevice (const juce::String& name)
     }
 }
 
-bool PX_VirtualMidiBackend::isInputOpen (const juce::String& name) const
+bool VirtualMidiBackend::isInputOpen (const juce::String& name) const
 {
     std::lock_guard<std::mutex> guard (lock);
     auto* device = findDevice (name, true);
     return device != nullptr && device->numOpenNow > 0;
 }
 
-bool PX_VirtualMidiBackend::isOutputOpen (const juce::String& name) const
+bool VirtualMidiBackend::isOutputOpen (const juce::String& name) const
 {
     std::lock_guard<std::mutex> guard (lock);
     auto* device = findDevice (name, false);
     return device != nullptr && device->numOpenNow > 0;
 }
 
-int PX_VirtualMidiBackend::getNumInputOpens (const juce::String& name) const
+int VirtualMidiBackend::getNumInputOpens (const juce::String& name) const
 {
     std::lock_guard<std::mutex> guard (lock);
     auto* device = findDevice (name, true);
     return device != nullptr ? device->numOpens : 0;
 }
 
-int PX_VirtualMidiBackend::getNumOutputOpens (const juce::String& name) const
+int VirtualMidiBackend::getNumOutputOpens (const juce::String& name) const
 {
     std::lock_guard<std::mutex> guard (lock);
     auto* device = findDevice (name, false);
@@ -155,26 +155,26 @@ int PX_VirtualMidiBackend::getNumOutputOpens (const juce::String& name) const
 }
 
 //==============================================================================
-void PX_VirtualMidiBackend::deliverInput (const juce::String& name, const juce::MidiMessage& message, double delayMs)
+void VirtualMidiBackend::deliverInput (const juce::String& name, const juce::MidiMessage& message, double delayMs)
 {
     deliverInputAt (name, message, juce::Time::getMillisecondCounterHiRes() + juce::jmax (0.0, delayMs));
 }
 
-void PX_VirtualMidiBackend::deliverInputAt (const juce::String& name, const juce::MidiMessage& message, double timeMs)
+void VirtualMidiBackend::deliverInputAt (const juce::String& name, const juce::MidiMessage& message, double timeMs)
 {
     std::lock_guard<std::mutex> guard (lock);
     pending.emplace (timeMs, PendingInput { name, message });
     changed.notify_all();
 }
 
-bool PX_VirtualMidiBackend::waitUntilInputDelivered (int timeoutMs)
+bool VirtualMidiBackend::waitUntilInputDelivered (int timeoutMs)
 {
     std::unique_lock<std::mutex> guard (lock);
     return changed.wait_for (guard, std::chrono::milliseconds (timeoutMs),
                              [this] { return pending.empty() && ! delivering; });
 }
 
-void PX_VirtualMidiBackend::deliverDueMessages()
+void VirtualMidiBackend::deliverDueMessages()
 {
     for (;;)
     {
@@ -243,7 +243,7 @@ void PX_VirtualMidiBackend::deliverDueMessages()
     }
 }
 
-void PX_VirtualMidiBackend::inputStarted (VirtualInput& input, bool isStarted)
+void VirtualMidiBackend::inputStarted (VirtualInput& input, bool isStarted)
 {
     std::lock_guard<std::recursive_mutex> delivery (deliveryLock);
     std::lock_guard<std::mutex> guard (lock);
@@ -258,7 +258,7 @@ void PX_VirtualMidiBackend::inputStarted (VirtualInput& input, bool isStarted)
     }
 }
 
-void PX_VirtualMidiBackend::inputClosed (const juce::String& identifier)
+void VirtualMidiBackend::inputClosed (const juce::String& identifier)
 {
     std::lock_guard<std::mutex> guard (lock);
 
@@ -266,7 +266,7 @@ void PX_VirtualMidiBackend::inputClosed (const juce::String& identifier)
         --device->numOpenNow;
 }
 
-void PX_VirtualMidiBackend::outputClosed (const juce::String& identifier)
+void VirtualMidiBackend::outputClosed (const juce::String& identifier)
 {
     std::lock_guard<std::mutex> guard (lock);
 
@@ -277,7 +277,7 @@ void PX_VirtualMidiBackend::outputClosed (const juce::String& identifier)
 }
 
 //==============================================================================
-void PX_VirtualMidiBackend::record (const juce::String& identifier, const juce::MidiMessage& message)
+void VirtualMidiBackend::record (const juce::String& identifier, const juce::MidiMessage& message)
 {
     std::shared_ptr<OutputListener> listener;
 
@@ -299,14 +299,14 @@ void PX_VirtualMidiBackend::record (const juce::String& identifier, const juce::
         (*listener) (message);
 }
 
-std::vector<PX_VirtualMidiBackend::SentMessage> PX_VirtualMidiBackend::getSentMessages (const juce::String& name) const
+std::vector<VirtualMidiBackend::SentMessage> VirtualMidiBackend::getSentMessages (const juce::String& name) const
 {
     std::lock_guard<std::mutex> guard (lock);
     auto* device = findDevice (name, false);
     return device != nullptr ? device->sent : std::vector<SentMessage>();
 }
 
-void PX_VirtualMidiBackend::clearSentMessages (const juce::String& name)
+void VirtualMidiBackend::clearSentMessages (const juce::String& name)
 {
     std::lock_guard<std::mutex> guard (lock);
 
@@ -314,7 +314,7 @@ void PX_VirtualMidiBackend::clearSentMessages (const juce::String& name)
         device->sent.clear();
 }
 
-bool PX_VirtualMidiBackend::waitForSentMessages (const juce::String& name, size_t count, int timeoutMs) const
+bool VirtualMidiBackend::waitForSentMessages (const juce::String& name, size_t count, int timeoutMs) const
 {
     std::unique_lock<std::mutex> guard (lock);
     return changed.wait_for (guard, std::chrono::milliseconds (timeoutMs), [&] {
@@ -323,7 +323,7 @@ bool PX_VirtualMidiBackend::waitForSentMessages (const juce::String& name, size_
     });
 }
 
-void PX_VirtualMidiBackend::setOutputListener (const juce::String& name, OutputListener listener)
+void VirtualMidiBackend::setOutputListener (const juce::String& name, OutputListener listener)
 {
     std::lock_guard<std::mutex> guard (lock);
 
@@ -332,7 +332,7 @@ void PX_VirtualMidiBackend::setOutputListener (const juce::String& name, OutputL
 }
 
 //==============================================================================
-juce::Array<PX_MidiDeviceInfo> PX_VirtualMidiBackend::getInputDevices()
+juce::Array<PX_MidiDeviceInfo> VirtualMidiBackend::getInputDevices()
 {
     std::lock_guard<std::mutex> guard (lock);
     juce::Array<PX_MidiDeviceInfo> result;
@@ -344,7 +344,7 @@ juce::Array<PX_MidiDeviceInfo> PX_VirtualMidiBackend::getInputDevices()
     return result;
 }
 
-juce::Array<PX_MidiDeviceInfo> PX_VirtualMidiBackend::getOutputDevices()
+juce::Array<PX_MidiDeviceInfo> VirtualMidiBackend::getOutputDevices()
 {
     std::lock_guard<std::mutex> guard (lock);
     juce::Array<PX_MidiDeviceInfo> result;
@@ -356,8 +356,8 @@ juce::Array<PX_MidiDeviceInfo> PX_VirtualMidiBackend::getOutputDevices()
     return result;
 }
 
-std::unique_ptr<PX_MidiBackend::Input> PX_VirtualMidiBackend::openInput (const juce::String& identifier,
-                                                                         juce::MidiInputCallback& callback)
+std::unique_ptr<PX_MidiBackend::Input> VirtualMidiBackend::openInput (const juce::String& identifier,
+                                                                      juce::MidiInputCallback& callback)
 {
     std::lock_guard<std::mutex> guard (lock);
     auto* device = findDeviceById (identifier);
@@ -370,7 +370,7 @@ std::unique_ptr<PX_MidiBackend::Input> PX_VirtualMidiBackend::openInput (const j
     return std::make_unique<VirtualInput> (*this, identifier, callback);
 }
 
-std::unique_ptr<PX_MidiBackend::Output> PX_VirtualMidiBackend::openOutput (const juce::String& identifier)
+std::unique_ptr<PX_MidiBackend::Output> VirtualMidiBackend::openOutput (const juce::String& identifier)
 {
     std::lock_guard<std::mutex> guard (lock);
     auto* device = findDeviceById (identifier);

@@ -80,7 +80,7 @@ TEST (MidiBackend, SystemBackendIsCurrentUntilAnotherIsInstalled)
     EXPECT_NE (dynamic_cast<PX_JuceMidiBackend*> (&system), nullptr);
 
     {
-        PX_VirtualMidiBackend virtualMidi;
+        VirtualMidiBackend virtualMidi;
         PX_MidiBackend::ScopedCurrent installed (virtualMidi);
         EXPECT_EQ (&PX_MidiBackend::getCurrent(), &virtualMidi);
     }

@@ -8,7 +8,8 @@
 #include <mutex>
 #include <vector>
 
-/** An in-process MIDI system of named devices, for running the plug-in without hardware.
+/** An in-process MIDI system of named devices, on which the tests, the benchmarks and the fuzz
+    targets run the plug-in without hardware (installed with PX_MidiBackend::ScopedCurrent).
 
     Outputs record what is sent to them (bytes, time, sending thread) and may hand each
     message to a listener, which is how a simulated synthesizer hears the plug-in. Input
@@ -20,7 +21,7 @@
     Threads: every operation may be called from any thread; one mutex guards the devices,
     and the input thread calls the callbacks without holding it.
 */
-class PX_VirtualMidiBackend final : public PX_MidiBackend
+class VirtualMidiBackend final : public PX_MidiBackend
 {
 public:
     /** One message as an output device received it. */
@@ -33,8 +34,8 @@ public:
 
     using OutputListener = std::function<void (const juce::MidiMessage&)>;
 
-    PX_VirtualMidiBackend();
-    ~PX_VirtualMidiBackend() override;
+    VirtualMidiBackend();
+    ~VirtualMidiBackend() override;
 
     /** Adds a device at the end of its list; names are unique per list. */
     void addInputDevice (const juce::String& name);
@@ -122,5 +123,5 @@ private:
     std::recursive_mutex deliveryLock;
     std::unique_ptr<DeliveryThread> deliveryThread;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_VirtualMidiBackend)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VirtualMidiBackend)
 };
