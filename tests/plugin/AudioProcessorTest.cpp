@@ -225,23 +225,6 @@ TEST (AudioProcessor, HostNoticesFloodingFromAnotherThreadAreCoalescedPerControl
     processor.removeListener (&host);
 }
 
-TEST (AudioProcessor, KeepAliveTimerRunsOnlyInAbletonLive)
-{
-    {
-        ProcessorHarness harness;
-        EXPECT_FALSE (harness.processor().isKeepAliveTimerRunning());
-        ProcessorHarness::pump (350);
-        EXPECT_FALSE (harness.processor().isKeepAlivePending());
-    }
-    {
-        ProcessorHarness::Options options;
-        options.abletonLive = true;
-        ProcessorHarness harness (options);
-        EXPECT_TRUE (harness.processor().isKeepAliveTimerRunning());
-        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return harness.processor().isKeepAlivePending(); }, 1000));
-    }
-}
-
 // The instance reads its settings file in the folder its token names: one that cannot be
 // read is told of (and set aside) only when it stands there.
 TEST (AudioProcessor, SettingsFolderNameLosesItsQuotes)

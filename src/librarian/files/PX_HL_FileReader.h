@@ -96,7 +96,6 @@ public:
         0 when the set is empty. */
     int getFirstSelectedRow (PX_ProgramManager* target) const;
 
-    bool getLoadMultis() const noexcept { return loadMultis.load(); }
     void setLoadMultis (bool shouldLoad) noexcept { loadMultis = shouldLoad; }
     FileReaderListener& getListener() noexcept { return listener; }
 

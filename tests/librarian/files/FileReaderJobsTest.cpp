@@ -232,19 +232,23 @@ TEST_F (FileReaderTest, AQuestionClosedWithoutAnAnswerNeverLoadsLater)
 TEST_F (FileReaderTest, TheSessionQuestionChoosesWhetherMultisLoad)
 {
     std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
+    processor().getSingleProgram (12).setComment ("before save");
+    processor().getMultiProgram (3).setName ("Saved");
     juce::MemoryBlock binary;
     processor().getApplicationManager().getSessionDataAsBinary (binary);
     FileBytes file;
     file.i32 (500).u8 (0).raw (binary);
     const auto f = write ("s.ssn", file);
+    processor().getSingleProgram (12).setComment ("changed");
+    processor().getMultiProgram (3).setName ("Changed");
 
     reader().createAndAddFileReadJob (nullptr, { f }, 9);
     reader().startSessionReadJob();
     auto* dialog = reader().getListener().getDialog();
     ASSERT_NE (nullptr, dialog);
     reader().getListener().buttonClicked (dialog->getNoButton());
-    EXPECT_FALSE (reader().getLoadMultis());
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return processor().getApplicationManager().getActiveSessionName() == "s"; }));
-    EXPECT_TRUE (reader().getLoadMultis());   // a session of the current layout sets it back
+    EXPECT_EQ (processor().getSingleProgram (12).getComment(), juce::String ("before save"));
+    EXPECT_EQ (processor().getMultiProgram (3).getName().trimEnd(), juce::String ("Changed")) << "No keeps the Multis";
     processor().editorBeingDeleted (window.get());
 }
