@@ -10,6 +10,7 @@
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "core/types/PX_WakeCounter.h"
 #include "librarian/operations/HL_Linker.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
@@ -53,6 +54,17 @@ public:
             multi().setPartLinkedProgramId (k, single);
             part (k).replaceDataBlock (dataOf (s), false);
         }
+    }
+
+    /** How many link checks have run in the process so far. */
+    static std::uint64_t linkChecks() { return PX_WakeCounter::get (PX_WakeCounter::Source::linkCheck); }
+
+    /** Waits for a check, and for no other to be due. A check runs only while the message
+        loop runs: called right after a change, the check it waits for is one that follows. */
+    bool checkFollows()
+    {
+        const auto checksBefore = linkChecks();
+        return ProcessorHarness::pumpUntil ([&] { return linkChecks() > checksBefore && ! linker().isTimerRunning(); });
     }
 
     int validIndex (bool valid)
@@ -208,12 +220,10 @@ TEST_F (LinkerTest, AChangeThatCanAlterALinkBringsACheckOfItsOwn)
         SCOPED_TRACE (c.what);
         SetUp();
         linker().timerCallback();
-        ASSERT_FALSE (linker().isCheckPending());
         ASSERT_FALSE (linker().isTimerRunning()) << "no check runs while nothing changes";
 
         c.change (*this);
-        EXPECT_TRUE (linker().isCheckPending());
-        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! linker().isCheckPending() && ! linker().isTimerRunning(); }));
+        EXPECT_TRUE (checkFollows());
         EXPECT_EQ (part (c.part).getNumLinks(), c.holds ? 1 : 0);
         EXPECT_EQ (multi().PX_Program::getLinkedProgramId (c.part), c.holds ? 1 : 0);
     }
@@ -222,12 +232,10 @@ TEST_F (LinkerTest, AChangeThatCanAlterALinkBringsACheckOfItsOwn)
     // writes it there: that change asks for a check too.
     SetUp();
     linker().timerCallback();
-    ASSERT_FALSE (linker().isCheckPending());
     auto& filtered = processor().getSingleProgram (15);
     const int selection = filtered.getParameter (PX_SingleProgram::filterSelectParameter);
     filtered.setParameter (PX_SingleProgram::filterSelectParameter, (juce::uint8) ((selection + 1) % 3));
-    EXPECT_TRUE (linker().isCheckPending()) << "a filter selection changed without a check";
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! linker().isCheckPending() && ! linker().isTimerRunning(); }));
+    EXPECT_TRUE (checkFollows()) << "a filter selection changed without a check";
 
     // A byte the current generation lacks does not count until the generation has it.
     juce::Array<int> current, later;
@@ -247,7 +255,6 @@ TEST_F (LinkerTest, AChangeThatCanAlterALinkBringsACheckOfItsOwn)
         ASSERT_EQ (part (5).getNumLinks(), 1);
 
         processor().getSettings().setSynthType (99, false);
-        EXPECT_TRUE (linker().isCheckPending());
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return part (5).getNumLinks() == 0; }));
         processor().getSettings().setSynthType (0, false);
     }
@@ -271,7 +278,6 @@ TEST_F (LinkerTest, AProgramChangedAfterItsCheckerIsGoneCallsNothing)
     other->stopTimer();
     other->watchPrograms();
     processor().getSingleProgram (3).setName ("Watched");
-    EXPECT_TRUE (other->isCheckPending()) << "the second checker watches the programs";
 
     const auto offset = reinterpret_cast<unsigned char*> (static_cast<PX_LinkWatcher*> (other)) - place;
     ASSERT_LE ((size_t) offset + sizeof (Tripwire), storage.size() * sizeof (std::max_align_t));
@@ -295,7 +301,6 @@ TEST_F (LinkerTest, AProgramChangedAfterItsCheckerIsGoneCallsNothing)
     processor().getSettings().setLinkWatcher (&linker());
     linker().watchPrograms();
     linker().timerCallback();
-    ASSERT_FALSE (linker().isCheckPending());
     processor().getSingleProgram (4).setName ("Heard");
-    EXPECT_TRUE (linker().isCheckPending());
+    EXPECT_TRUE (checkFollows());
 }
