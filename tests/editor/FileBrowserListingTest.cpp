@@ -22,6 +22,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "platform/PX_FolderReader.h"
 #include "services/dialogs/PX_InfoBox.h"
+#include "support/FolderListing.h"
 #include "support/ComponentLookup.h"
 #include "support/WindowSystemSync.h"
 
@@ -85,9 +86,10 @@ namespace
         bool settledOn (const juce::File& shown)
         {
             return ProcessorHarness::pumpUntil ([&] {
-                return model().getCurrentFolder() == shown && ! listing().isStillLoading()
+                const int rows = folderListing::countListed (model(), shown);
+                return model().getCurrentFolder() == shown && listing().getNumFiles() == rows
                        && componentLookup::named<juce::Label> (browser(), "lblCurrentPath").getText() == shown.getFullPathName()
-                       && files().getNumRows() == listing().getNumFiles();
+                       && files().getNumRows() == rows;
             });
         }
 
@@ -109,7 +111,7 @@ namespace
 
         bool listsExactly (const juce::StringArray& names)
         {
-            return ProcessorHarness::pumpUntil ([&] { return ! listing().isStillLoading() && rowNames() == names && files().getNumRows() == names.size(); });
+            return ProcessorHarness::pumpUntil ([&] { return rowNames() == names && files().getNumRows() == names.size(); });
         }
 
         juce::Point<int> rowCentre (const juce::String& name)

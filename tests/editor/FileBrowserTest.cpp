@@ -24,6 +24,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/FolderListing.h"
 #include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 #include "support/TestHelpers.h"
@@ -107,9 +108,10 @@ protected:
     void waitForFolder (const juce::File& folder)
     {
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-            return model().getCurrentFolder() == folder && ! model().getDirectoryList().isStillLoading()
+            const int rows = folderListing::countListed (model(), folder);
+            return model().getCurrentFolder() == folder && model().getDirectoryList().getNumFiles() == rows
                    && componentLookup::named<juce::Label> (*panel, "lblCurrentPath").getText() == folder.getFullPathName()
-                   && list().getNumRows() == model().getDirectoryList().getNumFiles();
+                   && list().getNumRows() == rows;
         }));
         ProcessorHarness::pump();
     }
@@ -132,7 +134,7 @@ protected:
         refill the list after the folder first looked settled. */
     bool listsEventually (const juce::StringArray& expected)
     {
-        return ProcessorHarness::pumpUntil ([&] { return listedNames() == expected && ! model().getDirectoryList().isStillLoading(); });
+        return ProcessorHarness::pumpUntil ([&] { return listedNames() == expected; });
     }
 
     juce::StringArray listedNames()
@@ -381,7 +383,6 @@ TEST_F (FileBrowserTest, PathMenuListsRootsAndVisitedFolders)
     ASSERT_TRUE (input.dismissMenu());
     ProcessorHarness::pump (0);
     EXPECT_EQ (model().getCurrentFolder(), tree.getChildFile ("alpha"));
-    EXPECT_FALSE (model().getDirectoryList().isStillLoading());
 }
 
 TEST_F (FileBrowserTest, FileMenuOffersTheLoadsOfTheTypeAndMode)

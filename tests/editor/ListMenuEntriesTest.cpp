@@ -280,7 +280,7 @@ TEST (ListMenuEntries, FileMenuRenamesWithTheTypedNameAndSelectsAll)
     auto& model = f.ifc().getFileManager();
     auto relisted = [&] (int rows) {
         f.editor().sendSynchronousChangeMessage();
-        return ProcessorHarness::pumpUntil ([&] { return ! model.getDirectoryList().isStillLoading() && files.getNumRows() == rows; });
+        return ProcessorHarness::pumpUntil ([&] { return model.getDirectoryList().getNumFiles() == rows && files.getNumRows() == rows; });
     };
     model.getDirectoryList().refresh();
     ASSERT_TRUE (relisted (2));

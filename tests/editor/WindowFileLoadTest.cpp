@@ -16,6 +16,7 @@
 #include "librarian/files/FileFixtures.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
+#include "support/FolderListing.h"
 #include "support/ComponentLookup.h"
 
 namespace
@@ -92,8 +93,9 @@ namespace
             return ProcessorHarness::pumpUntil ([&] {
                 const int last = files().getNumRows() - 1;
                 const auto lastRow = files().getRowPosition (last, true).getCentre();
-                return model().getCurrentFolder() == folder && ! listing().isStillLoading()
-                       && files().getNumRows() == listing().getNumFiles() && last >= 0
+                const int rows = folderListing::countListed (model(), folder);
+                return model().getCurrentFolder() == folder && listing().getNumFiles() == rows
+                       && files().getNumRows() == rows && last >= 0
                        && files().getRowContainingPosition (lastRow.x, lastRow.y) == last;
             });
         }

@@ -51,8 +51,6 @@ public:
     bool getFileInfo (int index, FileInfo& result) const;
     /** The file of the row, an empty file past the rows. */
     juce::File getFile (int index) const;
-    /** True from a request until its whole listing has landed. */
-    bool isStillLoading() const noexcept { return loading.load(); }
 
     /** Runs on the read thread once for each listing, before anything of it is handed
         over; a test holds a listing there while it changes the folder or the filter. Null
@@ -75,7 +73,6 @@ private:
         juce::uint64 generation = 0;
         juce::String key;
         std::vector<FileInfo> rows;
-        bool complete = false;
     };
 
     class ReadThread : public juce::Thread
@@ -109,7 +106,6 @@ private:
     juce::String shownKey;
     bool stopped = false;
 
-    std::atomic<bool> loading { false };
     std::atomic<juce::uint64> generation { 0 };
 
     // The request waiting for the read thread, the listing waiting for the message thread

@@ -108,7 +108,7 @@ TEST_F (FileReaderTest, TheWindowsCompareButtonGoesOffWhenASessionLoads)
     browser.setRoot (folder);
     auto& files = componentLookup::named<PX_FileListComponent> (*window->getFileManagerComponent(), "fileList");
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-        return browser.getCurrentFolder() == folder && ! browser.getDirectoryList().isStillLoading() && files.getNumRows() == 1
+        return browser.getCurrentFolder() == folder && browser.getDirectoryList().getNumFiles() == 1 && files.getNumRows() == 1
                && browser.getDirectoryList().getFile (0) == session;
     }));
     ASSERT_TRUE (input.doubleClick (files, rowSpot (files, 0)));
