@@ -315,10 +315,12 @@ namespace fuzzReaders
             saved.getStateInformation (state);
 
             const auto reopened = i.createFreshInstance();
-            const int notices = reopened->getSettings().getNumErrorMessages();
+            juce::StringArray notices;
+            reopened->getSettings().getErrorMessages (notices);   // what the instance says as it starts
             reopened->setStateInformation (state.getData(), (int) state.getSize());
             Instance::settle (*reopened);
-            FUZZ_EXPECT (reopened->getSettings().getNumErrorMessages() == notices,
+            juce::StringArray refusals;
+            FUZZ_EXPECT (! reopened->getSettings().getErrorMessages (refusals),
                          what + ": a fresh instance refused the instance's own host state");
             expectUnchanged (fuzzInstance::snapshotOf (saved), fuzzInstance::snapshotOf (*reopened),
                              what + ": the instance's own host state in a fresh instance");

@@ -219,7 +219,8 @@ TEST (WindowPages, TheSettingsRecordsTextsAreShownAsInfoBoxes)
     f.ifc().getSettings().addErrorMessage ("The synthesizer generation changed: open the window again.");
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getQueuedMessages().size() == 2; }));
     EXPECT_EQ (dialogs.getQueuedMessages()[1], "The synthesizer generation changed: open the window again.");
-    EXPECT_EQ (f.ifc().getSettings().getNumErrorMessages(), 0);
+    juce::StringArray left;
+    EXPECT_FALSE (f.ifc().getSettings().getErrorMessages (left)) << "the box took the text";
     EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateInfoBox);
 }
 

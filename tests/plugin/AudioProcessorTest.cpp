@@ -93,7 +93,8 @@ TEST (AudioProcessor, ConstructionAppliesTheDefaultSettings)
     EXPECT_EQ (settings.getPanelDestination(), 1);
     EXPECT_EQ (settings.getKeybLocal(), 1);
     EXPECT_FALSE (settings.getMidiClockFollowsSong());
-    EXPECT_EQ (settings.getNumErrorMessages(), 0);
+    juce::StringArray errors;
+    EXPECT_FALSE (settings.getErrorMessages (errors));
 
     auto& manager = harness.manager();
     EXPECT_EQ (manager.getEditMode(), 0);
