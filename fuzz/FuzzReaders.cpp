@@ -123,7 +123,11 @@ namespace fuzzReaders
 
         int clipboardGroups (Instance& i)
         {
-            return i.processor().getClipboardManager().getNumContainers();
+            auto& clipboard = i.processor().getClipboardManager();
+            int groups = 0;
+            while (clipboard.getContainer (groups) != nullptr)
+                ++groups;
+            return groups;
         }
 
         /** The lists a Single file, collection or dump run may go to, with a start row. */
