@@ -121,7 +121,7 @@ struct BrowserWindowFixture
         PX_Dialog* question = nullptr;
 
         if (! ProcessorHarness::pumpUntil ([&] {
-                question = dynamic_cast<PX_Dialog*> (reader().getListener().getDialog());
+                question = dynamic_cast<PX_Dialog*> (ifc().getDialogHandler().getDialogComponent());
                 return question != nullptr && question->isShowing() && question->getOkButton()->isShowing();
             }))
             return testing::AssertionFailure() << "no question about the file of row " << row;

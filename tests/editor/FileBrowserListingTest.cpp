@@ -153,7 +153,7 @@ namespace
         {
             PX_Dialog* dialog = nullptr;
             EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
-                dialog = dynamic_cast<PX_Dialog*> (reader().getListener().getDialog());
+                dialog = dynamic_cast<PX_Dialog*> (ifc().getDialogHandler().getDialogComponent());
                 return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == shownName;
             })) << "no question about "
                 << shownName;
@@ -220,7 +220,7 @@ TEST (FileBrowserListing, AFolderLeftWhileItIsReadNeverShowsItsRows)
     ASSERT_TRUE (w.input.doubleClick (w.files(), w.rowCentre ("Documents")));
     EXPECT_TRUE (w.settledOn (w.tree.getChildFile ("Documents")));
     EXPECT_EQ (w.rowNames(), juce::StringArray ({ "inside.syx" }));
-    EXPECT_EQ (w.reader().getListener().getDialog(), nullptr) << "no load question";
+    EXPECT_EQ (w.ifc().getDialogHandler().getDialogComponent(), nullptr) << "no load question";
 }
 
 TEST (FileBrowserListing, AFileTypeChosenWhileAFolderIsReadListsOnlyThatType)
@@ -361,7 +361,7 @@ TEST (FileBrowserListing, AFifoIsRefusedAtOnceAndTheNextLoadWorks)
     w.loadIntoSingles ("x.syx", "x.syx");
     PX_Dialog* dialog = nullptr;
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-        dialog = dynamic_cast<PX_Dialog*> (w.reader().getListener().getDialog());
+        dialog = dynamic_cast<PX_Dialog*> (w.ifc().getDialogHandler().getDialogComponent());
         return ! w.reader().isRunning() && dialog != nullptr && componentLookup::named<juce::Label> (*dialog, "Info").getText().contains ("FIFO");
     })) << "the refusal is shown";
     EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().startsWith ("x.syx - ")) << componentLookup::named<juce::Label> (*dialog, "Info").getText();

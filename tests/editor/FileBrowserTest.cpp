@@ -232,7 +232,7 @@ protected:
     {
         PX_Dialog* dialog = nullptr;
         ProcessorHarness::pumpUntil ([&] {
-            dialog = dynamic_cast<PX_Dialog*> (ifc().getFileWriter().getListener().getDialog());
+            dialog = dynamic_cast<PX_Dialog*> (ifc().getDialogHandler().getDialogComponent());
             return dialog != nullptr && dialog->isShowing();
         });
         return dialog;
@@ -459,7 +459,6 @@ TEST_F (FileBrowserTest, DeleteAndTrashAskFirstAndRenameAsksForTheName)
     ASSERT_EQ (list().getNumSelectedFiles(), 0);
     ASSERT_TRUE (input.chooseFromMenu ({ "Rename" }));
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! ifc().getFileWriter().isRunning(); }));
-    EXPECT_EQ (ifc().getFileWriter().getListener().getDialog(), nullptr);
     EXPECT_EQ (ifc().getDialogHandler().getDialogComponent(), nullptr);
     ASSERT_TRUE (chooseFromFileMenu ("ZULU.SNG", "Rename"));
     EXPECT_NE (writerQuestion(), nullptr);
@@ -526,7 +525,7 @@ TEST_F (FileBrowserTest, WhatIsDroppedOnWhichTypeReachesTheWriter)
     {
         harness.manager().setActiveFileFilterId (type);
         list().itemDropped ({ "x", &fromSingles, {} });
-        EXPECT_EQ (ifc().getFileWriter().getListener().getDialog(), nullptr) << type;
+        EXPECT_EQ (ifc().getDialogHandler().getDialogComponent(), nullptr) << type;
     }
 
     // A row past the end of the listing (while it is refilled) paints nothing.

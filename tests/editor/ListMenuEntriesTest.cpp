@@ -346,7 +346,7 @@ TEST (ListMenuEntries, ASaveOfSeveralProgramsAsOneFileProposesTheListAndItsFirst
         ASSERT_TRUE (f.input.chooseFromMenu ({ c.entry }));
 
         PX_Dialog* dialog = nullptr;
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (f.ifc().getFileWriter().getListener().getDialog())) != nullptr; }, 5000));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (f.ifc().getDialogHandler().getDialogComponent())) != nullptr; }, 5000));
         EXPECT_EQ (dialog->getNameEditor().getText(), c.proposed);
         EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().contains (c.proposed)) << componentLookup::named<juce::Label> (*dialog, "Info").getText();
 

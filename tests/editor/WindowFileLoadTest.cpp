@@ -168,7 +168,7 @@ namespace
         {
             PX_Dialog* dialog = nullptr;
             ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-                dialog = dynamic_cast<PX_Dialog*> (reader().getListener().getDialog());
+                dialog = dynamic_cast<PX_Dialog*> (ifc().getDialogHandler().getDialogComponent());
                 return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == fileName;
             })) << "no question about "
                 << fileName;
@@ -207,7 +207,7 @@ TEST (WindowFileLoad, A128SingleBankLoadsByDoubleClickMenuAndDragAfterOneQuestio
     const auto answerOk = [&] (const juce::String& fileName) {
         PX_Dialog* dialog = nullptr;
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-            dialog = dynamic_cast<PX_Dialog*> (w.reader().getListener().getDialog());
+            dialog = dynamic_cast<PX_Dialog*> (w.ifc().getDialogHandler().getDialogComponent());
             return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == fileName;
         })) << "no question about "
             << fileName;

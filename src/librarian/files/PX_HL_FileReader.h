@@ -97,7 +97,6 @@ public:
     int getFirstSelectedRow (PX_ProgramManager* target) const;
 
     void setLoadMultis (bool shouldLoad) noexcept { loadMultis = shouldLoad; }
-    FileReaderListener& getListener() noexcept { return listener; }
 
     /** Reads the whole file when it is a regular file, without waiting (a FIFO never holds
         the thread) and refusing files above the bound; empty on success, else the file's

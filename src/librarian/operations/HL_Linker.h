@@ -80,7 +80,6 @@ public:
     void reLinkMultiProgram (int multiIndex);
 
     PX_CallbackThread& getWorker() noexcept { return worker; }
-    LinkerListener& getListener() noexcept { return listener; }
 
 private:
     juce::Array<int> getValidIndexes() const;

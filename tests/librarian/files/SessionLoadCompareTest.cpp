@@ -113,7 +113,7 @@ TEST_F (FileReaderTest, TheWindowsCompareButtonGoesOffWhenASessionLoads)
     }));
     ASSERT_TRUE (input.doubleClick (files, rowSpot (files, 0)));
     PX_Dialog* question = nullptr;
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (question = dynamic_cast<PX_Dialog*> (reader().getListener().getDialog())) != nullptr && question->isShowing(); }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (question = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr && question->isShowing(); }));
     ASSERT_TRUE (input.click (*question->getOkButton()));
 
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return processor().getApplicationManager().getActiveSessionName() == "live"

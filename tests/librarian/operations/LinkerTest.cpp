@@ -17,6 +17,7 @@
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/ProcessorHarness.h"
+#include "support/ButtonClick.h"
 
 /** Multi 0's parts are copies of Singles it links to; the timer is stopped so each check
     runs when the test calls it. */
@@ -178,9 +179,9 @@ TEST_F (LinkerTest, RelinkJobsRunOnlyAfterOk)
         multi().setPartLinkedProgramId (3, 99);
         linker().addRelinkMultiJob (0);
         linker().startRelinkMultiJobs (true);
-        auto* dialog = linker().getListener().getDialog();
-        ASSERT_NE (nullptr, dialog);
-        linker().getListener().buttonClicked (ok ? dialog->getOkButton() : dialog->getCancelButton());
+        PX_Dialog* dialog = nullptr;
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr; }));
+        ASSERT_TRUE (clickAndWait (ok ? dialog->getOkButton() : dialog->getCancelButton()));
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! linker().getWorker().isRunning()
                                                                && processor().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
         EXPECT_EQ (multi().getLinkedProgramId (3), ok ? 5 : 99);
