@@ -88,7 +88,7 @@ TEST (AboutBox, CloseReturnOnCloseAndEscapeEachCloseIt)
         else if (way == "return")
             static_cast<juce::Component&> (close).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         else
-            f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), f.dialogs().getOverlay());
+            f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), f.dialogs().getDialogComponent()->getParentComponent());
 
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.dialogs().getDialogComponent() == nullptr; }));
         EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateIdle);

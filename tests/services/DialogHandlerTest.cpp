@@ -57,6 +57,13 @@ namespace
     };
 
     juce::KeyPress key (int code) { return juce::KeyPress (code); }
+
+    /** The panel the dialog shown sits in, with the queue's Prev and Next buttons and count. */
+    PX_DialogParent* overlayOf (PX_DialogHandler& dialogs)
+    {
+        auto* dialog = dialogs.getDialogComponent();
+        return dialog != nullptr ? dynamic_cast<PX_DialogParent*> (dialog->getParentComponent()) : nullptr;
+    }
 }
 
 TEST (DialogHandler, WithoutAWindowNothingIsShownAndInfoTextsWaitForTheNextWindow)
@@ -91,7 +98,7 @@ TEST (DialogHandler, WithoutAWindowNothingIsShownAndInfoTextsWaitForTheNextWindo
     auto* box = dynamic_cast<PX_InfoBox*> (dialogs.getDialogComponent());
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), juce::String ("first"));
-    EXPECT_EQ (componentLookup::named<juce::Label> (*dialogs.getOverlay(), "lblNumMessages").getText(), juce::String ("1 more  messages available"));
+    EXPECT_EQ (componentLookup::named<juce::Label> (*overlayOf (dialogs), "lblNumMessages").getText(), juce::String ("1 more  messages available"));
     processor.editorBeingDeleted (window.get());
     window.reset();
     EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
@@ -128,7 +135,7 @@ TEST (DialogHandler, InfoBoxOffersTheQueueThroughPrevAndNextAndItsOkReadsThem)
     EXPECT_EQ (dialogs.showUserDialog ("Refused", "while the info box is up", 3), nullptr);
 
     ProcessorHarness::pump (30);
-    auto* overlay = dialogs.getOverlay();
+    auto* overlay = overlayOf (dialogs);
     ASSERT_NE (overlay, nullptr);
     auto* box = dynamic_cast<PX_InfoBox*> (dialogs.getDialogComponent());
     ASSERT_NE (box, nullptr);
@@ -140,11 +147,10 @@ TEST (DialogHandler, InfoBoxOffersTheQueueThroughPrevAndNextAndItsOkReadsThem)
 
     // Clicked as a user would: through the buttons themselves.
     overlay->getNextButton().clickFromKeyboard();
-    EXPECT_EQ (dialogs.getMessageIndex(), 1);
     EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), juce::String ("two"));
     overlay->getNextButton().clickFromKeyboard();
     overlay->getNextButton().clickFromKeyboard();
-    EXPECT_EQ (dialogs.getMessageIndex(), 2);
+    EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), juce::String ("three")) << "Next stops at the last";
     overlay->getPrevButton().clickFromKeyboard();
     EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), juce::String ("two"));
 
@@ -183,7 +189,7 @@ TEST (DialogHandler, TextsArrivingDuringAQuestionAreKeptAndOfferedWhenItCloses)
     f.pump();
 
     // Prev and Next belong to info boxes: the question keeps its text and shows no count.
-    auto* overlay = f.dialogs().getOverlay();
+    auto* overlay = overlayOf (f.dialogs());
     EXPECT_FALSE (overlay->getNextButton().isVisible());
     f.dialogs().buttonClicked (&overlay->getNextButton());
     f.dialogs().buttonClicked (&overlay->getPrevButton());
@@ -198,7 +204,7 @@ TEST (DialogHandler, TextsArrivingDuringAQuestionAreKeptAndOfferedWhenItCloses)
     f.pump();
     ASSERT_NE (f.infoBox(), nullptr);
     EXPECT_EQ (componentLookup::named<juce::Label> (*f.infoBox(), "Info").getText(), juce::String ("waits 1"));
-    EXPECT_EQ (componentLookup::named<juce::Label> (*f.dialogs().getOverlay(), "lblNumMessages").getText(), juce::String ("1 more  messages available"));
+    EXPECT_EQ (componentLookup::named<juce::Label> (*overlayOf (f.dialogs()), "lblNumMessages").getText(), juce::String ("1 more  messages available"));
 }
 
 TEST (DialogHandler, AJobOwnerClosesOnlyTheDialogItOpened)
@@ -285,7 +291,7 @@ TEST (DialogHandler, EveryStyleIsAnsweredByItsButtonsAndKeysThroughTheListener)
             Owner owner;
             ASSERT_NE (f.dialogs().showUserDialog ("Title", "Text", c.style, owner, nullptr), nullptr);
             f.pump();
-            f.dialogs().keyPressed (key (juce::KeyPress::escapeKey), f.dialogs().getOverlay());
+            f.dialogs().keyPressed (key (juce::KeyPress::escapeKey), overlayOf (f.dialogs()));
             EXPECT_EQ (owner.heard, juce::StringArray ({ c.escapeAnswer }));
             f.dialogs().closeDialog (20, owner.getDialog());
         }
@@ -508,7 +514,7 @@ TEST (DialogHandler, EscapeOnAnInfoBoxReadsItLikeItsOkButton)
     f.pump();
     ASSERT_NE (f.infoBox(), nullptr);
 
-    f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), f.dialogs().getOverlay());
+    f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), overlayOf (f.dialogs()));
     EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr);
     EXPECT_TRUE (f.dialogs().getQueuedMessages().isEmpty());
     f.pump();

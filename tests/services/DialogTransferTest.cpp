@@ -139,7 +139,7 @@ TEST (DialogTransfer, ASecondTransferStartedWhileTheFirstQuestionIsUpWaitsAndCan
     f.dumps().startProgramDownloadJobs (true);
     ProcessorHarness::pump (30);
     ASSERT_NE (f.shownDialog(), nullptr);
-    f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), f.dialogs().getOverlay());
+    f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), f.dialogs().getDialogComponent()->getParentComponent());
     ProcessorHarness::pump (30);
     EXPECT_EQ (f.dumps().getNumQueuedJobs(), 0);
     EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr);

@@ -92,8 +92,6 @@ public:
     //==============================================================================
     int getDialogState() const noexcept { return dialogState.load(); }
     juce::StringArray getQueuedMessages() const;
-    int getMessageIndex() const;
-    PX_DialogParent* getOverlay() const noexcept { return overlay.get(); }
 
     //==============================================================================
     void buttonClicked (juce::Button* button) override;
