@@ -130,7 +130,7 @@ struct BrowserWindowFixture
             return clicked;
 
         if (! ProcessorHarness::pumpUntil ([&] {
-                return ! reader().isRunning() && ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
+                return ! reader().isRunning() && ! ifc().getDialogHandler().isDialogUpOrPending();
             }))
             return testing::AssertionFailure() << "the file of row " << row << " is not loaded";
 

@@ -174,7 +174,7 @@ namespace
         bool loaded (const juce::String& prefix)
         {
             return ProcessorHarness::pumpUntil ([&] {
-                       return ! reader().isRunning() && ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
+                       return ! reader().isRunning() && ! ifc().getDialogHandler().isDialogUpOrPending();
                    })
                    && ifc().getSingleProgram (0).getName() == PX_Program::decodeNameBytes (listingProgramName (prefix, 0).toRawUTF8(), listingNameLength)
                    && ifc().getSingleProgram (127).getName() == PX_Program::decodeNameBytes (listingProgramName (prefix, 127).toRawUTF8(), listingNameLength);
@@ -307,7 +307,7 @@ TEST (FileBrowserListing, ANameThatIsNotValidTextIsListedWithAStandInAndLoads)
         }));
         EXPECT_TRUE (componentLookup::named<juce::Label> (*box, "Info").getText().startsWith (start)) << componentLookup::named<juce::Label> (*box, "Info").getText();
         ASSERT_TRUE (w.input.click (*box->getOkButton()));
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! w.ifc().getDialogHandler().isDialogUpOrPending(); }));
     };
     ASSERT_TRUE (w.input.click (w.files(), w.rowCentre (cafe)));
     ASSERT_TRUE (w.input.rightClick (w.files(), w.rowCentre (cafe)));
@@ -366,7 +366,7 @@ TEST (FileBrowserListing, AFifoIsRefusedAtOnceAndTheNextLoadWorks)
     })) << "the refusal is shown";
     EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().startsWith ("x.syx - ")) << componentLookup::named<juce::Label> (*dialog, "Info").getText();
     ASSERT_TRUE (w.input.click (*dialog->getCancelButton()));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! w.ifc().getDialogHandler().isDialogUpOrPending(); }));
 
     w.loadIntoSingles ("y.syx", "y.syx");
     EXPECT_TRUE (w.loaded ("After"));

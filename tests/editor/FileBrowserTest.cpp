@@ -245,7 +245,7 @@ protected:
         ASSERT_NE (nullptr, dialog) << "the writer asks";
         ASSERT_TRUE (input.click (*dialog->getOkButton()));
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-            return ! ifc().getFileWriter().isRunning() && ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
+            return ! ifc().getFileWriter().isRunning() && ! ifc().getDialogHandler().isDialogUpOrPending();
         }));
     }
 

@@ -177,7 +177,7 @@ namespace
             auto& ok = *dialog->getOkButton();
             click (ok, ok.getLocalBounds().getCentre());
             ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-                return ! reader().isRunning() && ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
+                return ! reader().isRunning() && ! ifc().getDialogHandler().isDialogUpOrPending();
             }));
             ProcessorHarness::pump (20);
         }
@@ -214,7 +214,7 @@ TEST (WindowFileLoad, A128SingleBankLoadsByDoubleClickMenuAndDragAfterOneQuestio
         EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().startsWith (singleQuestion)) << componentLookup::named<juce::Label> (*dialog, "Info").getText();
         ASSERT_TRUE (input.click (*dialog->getOkButton()));
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-            return ! w.reader().isRunning() && w.ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
+            return ! w.reader().isRunning() && ! w.ifc().getDialogHandler().isDialogUpOrPending();
         }));
     };
 

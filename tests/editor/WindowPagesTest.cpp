@@ -221,7 +221,7 @@ TEST (WindowPages, TheSettingsRecordsTextsAreShownAsInfoBoxes)
     EXPECT_EQ (dialogs.getQueuedMessages()[1], "The synthesizer generation changed: open the window again.");
     juce::StringArray left;
     EXPECT_FALSE (f.ifc().getSettings().getErrorMessages (left)) << "the box took the text";
-    EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateInfoBox);
+    EXPECT_TRUE (dialogs.isDialogUpOrPending());
 }
 
 // The Settings page's port field as the user reaches it: "Preferences" clicked on the

@@ -131,7 +131,7 @@ namespace
             dialogs.checkForNewInfoMessages();   // what the window does when the record tells it
 
             if (dialogs.getQueuedMessages().isEmpty()
-                && dialogs.getDialogState() == PX_DialogHandler::stateIdle)
+                && ! dialogs.isDialogUpOrPending())
                 return {};
 
             if (! ProcessorHarness::pumpUntil ([&] { return (box = dynamic_cast<PX_InfoBox*> (dialogs.getDialogComponent())) != nullptr && box->isShowing(); }))

@@ -85,7 +85,7 @@ TEST (DialogHandler, WithoutAWindowNothingIsShownAndInfoTextsWaitForTheNextWindo
     ProcessorHarness::pump (20);
 
     EXPECT_EQ (dialogs.getQueuedMessages(), juce::StringArray ({ "first", "second" }));
-    EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (dialogs.isDialogUpOrPending());
     EXPECT_EQ (dialogs.getDialogComponent(), nullptr);
 
     dialogs.closeDialog (20);
@@ -101,7 +101,7 @@ TEST (DialogHandler, WithoutAWindowNothingIsShownAndInfoTextsWaitForTheNextWindo
     EXPECT_EQ (componentLookup::named<juce::Label> (*overlayOf (dialogs), "lblNumMessages").getText(), juce::String ("1 more  messages available"));
     processor.editorBeingDeleted (window.get());
     window.reset();
-    EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (dialogs.isDialogUpOrPending());
 }
 
 TEST (DialogHandler, ErrorTextsOfTheSettingsRecordJoinTheQueue)
@@ -131,7 +131,7 @@ TEST (DialogHandler, InfoBoxOffersTheQueueThroughPrevAndNextAndItsOkReadsThem)
 
     std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
     dialogs.showInfoDialog ("three");
-    EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateInfoBox);
+    EXPECT_TRUE (dialogs.isDialogUpOrPending());
     EXPECT_EQ (dialogs.showUserDialog ("Refused", "while the info box is up", 3), nullptr);
 
     ProcessorHarness::pump (30);
@@ -161,7 +161,7 @@ TEST (DialogHandler, InfoBoxOffersTheQueueThroughPrevAndNextAndItsOkReadsThem)
     EXPECT_EQ (componentLookup::named<juce::Label> (*overlay, "lblNumMessages").getText(), juce::String ("3 more  messages available"));
 
     box->getOkButton()->clickFromKeyboard();
-    EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (dialogs.isDialogUpOrPending());
     EXPECT_TRUE (dialogs.getQueuedMessages().isEmpty());
     EXPECT_EQ (dialogs.getDialogComponent(), nullptr);
 
@@ -232,7 +232,7 @@ TEST (DialogHandler, AJobOwnerClosesOnlyTheDialogItOpened)
     auto* pending = f.dialogs().showUserDialog ("Q", "pending", 3, first, nullptr);
     ASSERT_NE (pending, nullptr);
     f.dialogs().closeDialog (20, pending);
-    EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (f.dialogs().isDialogUpOrPending());
     f.pump();
     EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr);
 }
@@ -307,7 +307,7 @@ TEST (DialogHandler, EveryStyleIsAnsweredByItsButtonsAndKeysThroughTheListener)
             f.dialogs().closeDialog (20, owner.getDialog());
         }
     }
-    EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (f.dialogs().isDialogUpOrPending());
 }
 
 TEST (DialogHandler, EscapeInARenameEditorUndoesTheEditAndNeverLeavesTheDialogStuck)
@@ -344,7 +344,7 @@ TEST (DialogHandler, EscapeInARenameEditorUndoesTheEditAndNeverLeavesTheDialogSt
     EXPECT_EQ (caller.clicked, cancel);
     EXPECT_EQ (caller.nameAtAnswer, juce::String ("Pad")) << "the last edit is undone first";
     EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr) << "the caller did not close it, the presenter did";
-    EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (f.dialogs().isDialogUpOrPending());
 }
 
 TEST (DialogHandler, NameEditorRestrictionsFollowTheStyle)
@@ -417,14 +417,14 @@ TEST (DialogHandler, AShowFromAJobThreadIsBuiltOnTheMessageThread)
     });
     stopped.startThread();
     // The message loop stays unserved on purpose: the request can only be withdrawn.
-    for (int i = 0; i < 400 && f.dialogs().getDialogState() != PX_DialogHandler::stateUserDialog; ++i)
+    for (int i = 0; i < 400 && ! f.dialogs().isDialogUpOrPending(); ++i)
         juce::Thread::sleep (5);
     stopped.signalThreadShouldExit();
     while (! lateReturned)
         juce::Thread::sleep (5);
     stopped.stopThread (1000);
     EXPECT_EQ (lateResult, nullptr);
-    EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (f.dialogs().isDialogUpOrPending());
     ProcessorHarness::pump (30);
     EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr);
     EXPECT_EQ (late.getDialog(), nullptr);
@@ -477,7 +477,7 @@ TEST (DialogHandler, InfoQueueUnderConcurrentProducersLosesNothing)
     };
 
     ProcessorHarness::pumpUntil ([&] { readBoxes(); return allStopped(); }, 10000);
-    ProcessorHarness::pumpUntil ([&] { readBoxes(); return f.dialogs().getQueuedMessages().isEmpty() && f.dialogs().getDialogState() == PX_DialogHandler::stateIdle; }, 5000);
+    ProcessorHarness::pumpUntil ([&] { readBoxes(); return f.dialogs().getQueuedMessages().isEmpty() && ! f.dialogs().isDialogUpOrPending(); }, 5000);
 
     EXPECT_EQ ((int) offered.size(), producers * textsEach);
     EXPECT_TRUE (f.dialogs().getQueuedMessages().isEmpty());
@@ -494,7 +494,7 @@ TEST (DialogHandler, APanelThatFindsNoWindowDoesNotBlockLaterDialogs)
     processor.editorBeingDeleted (window.get());
     window.reset();
     ProcessorHarness::pump (30);
-    EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (dialogs.isDialogUpOrPending());
 
     dialogs.showInfoDialog ("while closed");
     window.reset (processor.createEditorIfNeeded());
@@ -502,7 +502,7 @@ TEST (DialogHandler, APanelThatFindsNoWindowDoesNotBlockLaterDialogs)
     EXPECT_NE (dialogs.getDialogComponent(), nullptr) << "the waiting text is shown in the new window";
     processor.editorBeingDeleted (window.get());
     window.reset();
-    EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (dialogs.isDialogUpOrPending());
     EXPECT_EQ (dialogs.getQueuedMessages(), juce::StringArray ({ "while closed" }));
 }
 

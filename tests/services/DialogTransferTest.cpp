@@ -143,7 +143,7 @@ TEST (DialogTransfer, ASecondTransferStartedWhileTheFirstQuestionIsUpWaitsAndCan
     ProcessorHarness::pump (30);
     EXPECT_EQ (f.dumps().getNumQueuedJobs(), 0);
     EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr);
-    EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (f.dialogs().isDialogUpOrPending());
 }
 
 TEST (DialogTransfer, AFinishedRunLeavesADialogItDidNotOpenUp)

@@ -90,7 +90,6 @@ public:
     void showPendingDialogNow();
 
     //==============================================================================
-    int getDialogState() const noexcept { return dialogState.load(); }
     juce::StringArray getQueuedMessages() const;
 
     //==============================================================================

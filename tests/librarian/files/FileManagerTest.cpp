@@ -121,5 +121,5 @@ TEST_F (FileManagerTest, AMissingFavouriteIsKeptAndReported)
     files().setRoot (missing);
     EXPECT_EQ (files().getCurrentFolder(), missing);
     const auto queued = harness.processor().getDialogHandler().getQueuedMessages().joinIntoString ("|");
-    EXPECT_TRUE (queued.contains (missing.getFullPathName()) || harness.processor().getDialogHandler().getDialogState() != 0) << queued;
+    EXPECT_TRUE (queued.contains (missing.getFullPathName()) || harness.processor().getDialogHandler().isDialogUpOrPending()) << queued;
 }

@@ -200,7 +200,7 @@ TEST_F (FileReaderTest, SysExLoadsAskFirstAndLoadOnlyOnOk)
         EXPECT_EQ (before, dataOf (processor().getSingleProgram (8)));
 
         ASSERT_TRUE (clickAndWait (ok ? dialog->getOkButton() : dialog->getCancelButton()));
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning() && dialogs.getDialogState() == PX_DialogHandler::stateIdle; }));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning() && ! dialogs.isDialogUpOrPending(); }));
         EXPECT_EQ (ok ? dumpData (d) : before, dataOf (processor().getSingleProgram (8)));
     }
 

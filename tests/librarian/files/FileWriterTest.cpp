@@ -172,7 +172,7 @@ TEST_F (FileWriterTest, SkippingAnExistingSessionFileKeepsTheSessionsNameAndEdit
         writer().setFileName ("Other");
         writer().setAction (c.action);
         answerOk();
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return processor().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! processor().getDialogHandler().isDialogUpOrPending(); }));
 
         EXPECT_EQ (existing.loadFileAsString() != "old", c.written);
         EXPECT_EQ (manager.getActiveSessionName(), c.written ? "Other" : "Live");
@@ -321,7 +321,7 @@ TEST_F (FileWriterTest, NamedFilesAskForANameAndRoundTrip)
         dialog->getNameEditor().setText (c.typed, true);
         writer().setFileName (c.typed);
         answerOk();
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return processor().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! processor().getDialogHandler().isDialogUpOrPending(); }));
 
         const auto file = harness.folder().getChildFile (c.expected);
         ASSERT_TRUE (file.existsAsFile());

@@ -183,7 +183,7 @@ TEST_F (LinkerTest, RelinkJobsRunOnlyAfterOk)
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr; }));
         ASSERT_TRUE (clickAndWait (ok ? dialog->getOkButton() : dialog->getCancelButton()));
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! linker().getWorker().isRunning()
-                                                               && processor().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
+                                                               && ! processor().getDialogHandler().isDialogUpOrPending(); }));
         EXPECT_EQ (multi().getLinkedProgramId (3), ok ? 5 : 99);
     }
 
