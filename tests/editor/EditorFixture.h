@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "controls/buttons/PX_ShapeButton.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/types/PX_WakeCounter.h"
 #include "editor/window/PX_Editor.h"
