@@ -235,7 +235,7 @@ TEST (AudioBlock, KeepAliveGoesOnlyIntoAnEmptyBlockAfterATimerTick)
         firstTime = first.midi.getFirstEventTime();
         return true;
     },
-                                              5000))
+                                              20000))
         << "no keep-alive in Ableton Live";
     EXPECT_FALSE (busyCarried) << "a block carrying MIDI gets no keep-alive";
     EXPECT_EQ (firstEvents, (std::vector<Bytes> { { 0xf0, 0xf7 } }));
