@@ -123,7 +123,11 @@ namespace fuzzReaders
 
         int clipboardGroups (Instance& i)
         {
-            return i.processor().getClipboardManager().getNumContainers();
+            auto& clipboard = i.processor().getClipboardManager();
+            int groups = 0;
+            while (clipboard.getContainer (groups) != nullptr)
+                ++groups;
+            return groups;
         }
 
         /** The lists a Single file, collection or dump run may go to, with a start row. */
@@ -315,10 +319,12 @@ namespace fuzzReaders
             saved.getStateInformation (state);
 
             const auto reopened = i.createFreshInstance();
-            const int notices = reopened->getSettings().getNumErrorMessages();
+            juce::StringArray notices;
+            reopened->getSettings().getErrorMessages (notices);   // what the instance says as it starts
             reopened->setStateInformation (state.getData(), (int) state.getSize());
             Instance::settle (*reopened);
-            FUZZ_EXPECT (reopened->getSettings().getNumErrorMessages() == notices,
+            juce::StringArray refusals;
+            FUZZ_EXPECT (! reopened->getSettings().getErrorMessages (refusals),
                          what + ": a fresh instance refused the instance's own host state");
             expectUnchanged (fuzzInstance::snapshotOf (saved), fuzzInstance::snapshotOf (*reopened),
                              what + ": the instance's own host state in a fresh instance");

@@ -277,12 +277,6 @@ void PX_SysexDumpManager::handleDialogAnswer (bool ok)
     dialogHandler.closeDialog (20, listener.getDialog()); // only the question it asked
 }
 
-int PX_SysexDumpManager::getNumQueuedJobs() const
-{
-    const juce::ScopedLock sl (managerLock);
-    return stagedJobs.size() + jobsAwaitingAnswer.size();
-}
-
 int PX_SysexDumpManager::getNumJobsAwaitingAnswer() const
 {
     const juce::ScopedLock sl (managerLock);

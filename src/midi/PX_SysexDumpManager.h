@@ -99,8 +99,6 @@ public:
 
     //==============================================================================
     PX_CallbackThread& getJobThread() noexcept { return jobThread; }
-    /** Jobs added and not yet started, and jobs waiting for the user's answer. */
-    int getNumQueuedJobs() const;
     int getNumJobsAwaitingAnswer() const;
 
     /** The dialog's answer: OK starts the jobs that waited for it, Cancel discards them and

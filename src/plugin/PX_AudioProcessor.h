@@ -202,11 +202,6 @@ public:
     using LifeStageHook = void (*) (LifeStage);
     static void setLifeStageHookForTests (LifeStageHook hook) noexcept;
 
-    /** Whether the keep-alive timer runs (Ableton Live only). */
-    bool isKeepAliveTimerRunning() const { return isTimerRunning(); }
-    /** True while a timer tick has not yet been taken by the audio thread. */
-    bool isKeepAlivePending() const noexcept { return keepAliveFlag.load() != 0; }
-
     //==============================================================================
     // Host-facing operations: audio block, host parameters, host state, settings file.
     // Defined in PX_AudioProcessorHost.cpp.

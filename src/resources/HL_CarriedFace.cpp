@@ -57,12 +57,6 @@ bool HL_CarriedFace::carries (juce::juce_wchar character) const noexcept
     return std::binary_search (characters.begin(), characters.end(), character);
 }
 
-bool HL_CarriedFace::isWholeFaceMade() const
-{
-    std::lock_guard<std::mutex> guard (wholeLock);
-    return whole != nullptr;
-}
-
 juce::Typeface& HL_CarriedFace::wholeFace()
 {
     std::lock_guard<std::mutex> guard (wholeLock);
@@ -137,12 +131,6 @@ juce::Typeface::Ptr HL_ProgramFaces::get (bool wantBold)
     }
 
     return wantBold ? bold : plain;
-}
-
-bool HL_ProgramFaces::isMade()
-{
-    std::lock_guard<std::mutex> guard (lock);
-    return made;
 }
 
 juce::Font HL_ProgramFaces::withProgramFace (const juce::Font& font)

@@ -31,8 +31,6 @@ public:
 
     /** Whether the carried glyphs cover the character; any other goes to the whole face. */
     bool carries (juce::juce_wchar character) const noexcept;
-    /** Whether the whole TrueType face was made (for a text outside the carried characters). */
-    bool isWholeFaceMade() const;
 
 private:
     HL_CarriedFace (const juce::String& family, const juce::String& styleName, std::vector<juce::juce_wchar> characters,
@@ -59,7 +57,6 @@ class HL_ProgramFaces
 {
 public:
     juce::Typeface::Ptr get (bool bold);
-    bool isMade();
 
     /** The font with the program's face in place of the one the framework would find for it,
         for a font of the program's family or of the default sans-serif name, whose face the

@@ -28,15 +28,11 @@ TEST (LookAndFeel, FontsAreTheCarriedFaceBoldForIdsOneFourAndFive)
     EXPECT_TRUE (lf.getTypefaceForFont (juce::Font ("Verdana", 12.0f, juce::Font::bold))->getStyle().containsIgnoreCase ("bold"));
 }
 
-TEST (LookAndFeel, PicturesAreDecodedWhenFirstAskedFor)
+TEST (LookAndFeel, APictureIsDecodedOnceAndKept)
 {
     HL_LookAndFeel lf;
-    for (int index = 0; index < HL_LookAndFeel::numImages; ++index)
-        EXPECT_FALSE (lf.isImageDecoded (index)) << index;
-
     const auto& strip = lf.findImage (6);
-    EXPECT_TRUE (lf.isImageDecoded (6));
-    EXPECT_FALSE (lf.isImageDecoded (7));
+    EXPECT_TRUE (strip.isValid());
     EXPECT_EQ (&lf.findImage (6), &strip);
 }
 

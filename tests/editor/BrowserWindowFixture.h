@@ -14,6 +14,7 @@
 #include "plugin/PX_AudioProcessor.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/FolderListing.h"
 #include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 #include "support/WindowInput.h"
@@ -101,8 +102,9 @@ struct BrowserWindowFixture
     {
         if (! ProcessorHarness::pumpUntil ([&] {
                 row = fileRow (file);
-                return model().getCurrentFolder() == folder && ! listing().isStillLoading() && row >= 0
-                       && files().getNumRows() == listing().getNumFiles();
+                const int rows = folderListing::countListed (model(), folder);
+                return model().getCurrentFolder() == folder && row >= 0 && listing().getNumFiles() == rows
+                       && files().getNumRows() == rows;
             }))
             return testing::AssertionFailure() << "the browser does not list " << file.getFileName();
 
@@ -119,7 +121,7 @@ struct BrowserWindowFixture
         PX_Dialog* question = nullptr;
 
         if (! ProcessorHarness::pumpUntil ([&] {
-                question = dynamic_cast<PX_Dialog*> (reader().getListener().getDialog());
+                question = dynamic_cast<PX_Dialog*> (ifc().getDialogHandler().getDialogComponent());
                 return question != nullptr && question->isShowing() && question->getOkButton()->isShowing();
             }))
             return testing::AssertionFailure() << "no question about the file of row " << row;
@@ -128,7 +130,7 @@ struct BrowserWindowFixture
             return clicked;
 
         if (! ProcessorHarness::pumpUntil ([&] {
-                return ! reader().isRunning() && ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
+                return ! reader().isRunning() && ! ifc().getDialogHandler().isDialogUpOrPending();
             }))
             return testing::AssertionFailure() << "the file of row " << row << " is not loaded";
 

@@ -6,6 +6,7 @@
 
 #include "controls/buttons/PX_ShapeButton.h"
 #include "core/programs/PX_SettingsState.h"
+#include "core/types/PX_WakeCounter.h"
 #include "editor/window/PX_Editor.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "support/ComponentLookup.h"
@@ -15,6 +16,7 @@
     closed the way a host closes it (editorBeingDeleted, then deletion). */
 struct EditorFixture
 {
+    const std::uint64_t linkChecksBefore = PX_WakeCounter::get (PX_WakeCounter::Source::linkCheck);
     ProcessorHarness harness;
     std::unique_ptr<PX_Editor> window;
 
@@ -34,7 +36,7 @@ struct EditorFixture
         window.reset (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
         // The lists show the programs' links once the instance's first link check has run:
         // waiting for it keeps what a test sees apart from how fast the window opened.
-        ProcessorHarness::pumpUntil ([this] { return ! harness.processor().getLinker().isCheckPending(); });
+        ProcessorHarness::pumpUntil ([this] { return PX_WakeCounter::get (PX_WakeCounter::Source::linkCheck) > linkChecksBefore; });
         ProcessorHarness::pump (10);
     }
 

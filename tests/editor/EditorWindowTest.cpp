@@ -408,7 +408,6 @@ TEST (WindowCaret, BlinksOnlyInTheFocusedField)
     const juce::Component::SafePointer<PX_FocusCaret> caret (f.caretOf (search));
     ASSERT_NE (caret, nullptr);
     Blinks blinks { *caret };
-    EXPECT_TRUE (caret->isBlinking());
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return blinks.shown >= 2 && blinks.hidden >= 1; }))
         << "the cursor shows, hides and shows again; shown " << blinks.shown << ", hidden " << blinks.hidden;
     EXPECT_TRUE (search.hasKeyboardFocus (true)) << "the field keeps the focus";
@@ -418,6 +417,12 @@ TEST (WindowCaret, BlinksOnlyInTheFocusedField)
     list.scrollToEnsureRowIsOnscreen (3);
     ASSERT_TRUE (f.clickAt (list, list.getRowPosition (3, true).getCentre()));
     ASSERT_FALSE (search.hasKeyboardFocus (true));
-    EXPECT_TRUE (caret == nullptr || ! caret->isBlinking());
+    EXPECT_TRUE (caret == nullptr || ! caret->isVisible());
+
+    // It blinks no more: several blink intervals go by and it never shows again (a machine
+    // too busy to run the timer meanwhile lets a fault pass, never a sound cursor fail).
+    const int shownWhenLeft = blinks.shown;
+    ProcessorHarness::pump (3 * PX_FocusCaret::blinkIntervalMs);
+    EXPECT_EQ (blinks.shown, shownWhenLeft) << "the cursor blinks on in a field without the focus";
     EXPECT_TRUE (caret == nullptr || ! caret->isVisible());
 }

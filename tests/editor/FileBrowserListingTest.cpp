@@ -21,6 +21,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "platform/PX_FolderReader.h"
 #include "services/dialogs/PX_InfoBox.h"
+#include "support/FolderListing.h"
 #include "support/ComponentLookup.h"
 #include "support/ListingGate.h"
 #include "support/WindowSystemSync.h"
@@ -85,9 +86,10 @@ namespace
         bool settledOn (const juce::File& shown)
         {
             return ProcessorHarness::pumpUntil ([&] {
-                return model().getCurrentFolder() == shown && ! listing().isStillLoading()
+                const int rows = folderListing::countListed (model(), shown);
+                return model().getCurrentFolder() == shown && listing().getNumFiles() == rows
                        && componentLookup::named<juce::Label> (browser(), "lblCurrentPath").getText() == shown.getFullPathName()
-                       && files().getNumRows() == listing().getNumFiles();
+                       && files().getNumRows() == rows;
             });
         }
 
@@ -109,7 +111,7 @@ namespace
 
         bool listsExactly (const juce::StringArray& names)
         {
-            return ProcessorHarness::pumpUntil ([&] { return ! listing().isStillLoading() && rowNames() == names && files().getNumRows() == names.size(); });
+            return ProcessorHarness::pumpUntil ([&] { return rowNames() == names && files().getNumRows() == names.size(); });
         }
 
         juce::Point<int> rowCentre (const juce::String& name)
@@ -151,7 +153,7 @@ namespace
         {
             PX_Dialog* dialog = nullptr;
             EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
-                dialog = dynamic_cast<PX_Dialog*> (reader().getListener().getDialog());
+                dialog = dynamic_cast<PX_Dialog*> (ifc().getDialogHandler().getDialogComponent());
                 return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == shownName;
             })) << "no question about "
                 << shownName;
@@ -172,7 +174,7 @@ namespace
         bool loaded (const juce::String& prefix)
         {
             return ProcessorHarness::pumpUntil ([&] {
-                       return ! reader().isRunning() && ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
+                       return ! reader().isRunning() && ! ifc().getDialogHandler().isDialogUpOrPending();
                    })
                    && ifc().getSingleProgram (0).getName() == PX_Program::decodeNameBytes (listingProgramName (prefix, 0).toRawUTF8(), listingNameLength)
                    && ifc().getSingleProgram (127).getName() == PX_Program::decodeNameBytes (listingProgramName (prefix, 127).toRawUTF8(), listingNameLength);
@@ -219,7 +221,7 @@ TEST (FileBrowserListing, AFolderLeftWhileItIsReadNeverShowsItsRows)
     ASSERT_TRUE (w.input.doubleClick (w.files(), w.rowCentre ("Documents")));
     EXPECT_TRUE (w.settledOn (w.tree.getChildFile ("Documents")));
     EXPECT_EQ (w.rowNames(), juce::StringArray ({ "inside.syx" }));
-    EXPECT_EQ (w.reader().getListener().getDialog(), nullptr) << "no load question";
+    EXPECT_EQ (w.ifc().getDialogHandler().getDialogComponent(), nullptr) << "no load question";
 }
 
 TEST (FileBrowserListing, AFileTypeChosenWhileAFolderIsReadListsOnlyThatType)
@@ -307,7 +309,7 @@ TEST (FileBrowserListing, ANameThatIsNotValidTextIsListedWithAStandInAndLoads)
         }));
         EXPECT_TRUE (componentLookup::named<juce::Label> (*box, "Info").getText().startsWith (start)) << componentLookup::named<juce::Label> (*box, "Info").getText();
         ASSERT_TRUE (w.input.click (*box->getOkButton()));
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! w.ifc().getDialogHandler().isDialogUpOrPending(); }));
     };
     ASSERT_TRUE (w.input.click (w.files(), w.rowCentre (cafe)));
     ASSERT_TRUE (w.input.rightClick (w.files(), w.rowCentre (cafe)));
@@ -361,12 +363,12 @@ TEST (FileBrowserListing, AFifoIsRefusedAtOnceAndTheNextLoadWorks)
     w.loadIntoSingles ("x.syx", "x.syx");
     PX_Dialog* dialog = nullptr;
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-        dialog = dynamic_cast<PX_Dialog*> (w.reader().getListener().getDialog());
+        dialog = dynamic_cast<PX_Dialog*> (w.ifc().getDialogHandler().getDialogComponent());
         return ! w.reader().isRunning() && dialog != nullptr && componentLookup::named<juce::Label> (*dialog, "Info").getText().contains ("FIFO");
     })) << "the refusal is shown";
     EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().startsWith ("x.syx - ")) << componentLookup::named<juce::Label> (*dialog, "Info").getText();
     ASSERT_TRUE (w.input.click (*dialog->getCancelButton()));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! w.ifc().getDialogHandler().isDialogUpOrPending(); }));
 
     w.loadIntoSingles ("y.syx", "y.syx");
     EXPECT_TRUE (w.loaded ("After"));

@@ -24,6 +24,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/FolderListing.h"
 #include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 #include "support/TestHelpers.h"
@@ -107,9 +108,10 @@ protected:
     void waitForFolder (const juce::File& folder)
     {
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-            return model().getCurrentFolder() == folder && ! model().getDirectoryList().isStillLoading()
+            const int rows = folderListing::countListed (model(), folder);
+            return model().getCurrentFolder() == folder && model().getDirectoryList().getNumFiles() == rows
                    && componentLookup::named<juce::Label> (*panel, "lblCurrentPath").getText() == folder.getFullPathName()
-                   && list().getNumRows() == model().getDirectoryList().getNumFiles();
+                   && list().getNumRows() == rows;
         }));
         ProcessorHarness::pump();
     }
@@ -132,7 +134,7 @@ protected:
         refill the list after the folder first looked settled. */
     bool listsEventually (const juce::StringArray& expected)
     {
-        return ProcessorHarness::pumpUntil ([&] { return listedNames() == expected && ! model().getDirectoryList().isStillLoading(); });
+        return ProcessorHarness::pumpUntil ([&] { return listedNames() == expected; });
     }
 
     juce::StringArray listedNames()
@@ -230,7 +232,7 @@ protected:
     {
         PX_Dialog* dialog = nullptr;
         ProcessorHarness::pumpUntil ([&] {
-            dialog = dynamic_cast<PX_Dialog*> (ifc().getFileWriter().getListener().getDialog());
+            dialog = dynamic_cast<PX_Dialog*> (ifc().getDialogHandler().getDialogComponent());
             return dialog != nullptr && dialog->isShowing();
         });
         return dialog;
@@ -243,7 +245,7 @@ protected:
         ASSERT_NE (nullptr, dialog) << "the writer asks";
         ASSERT_TRUE (input.click (*dialog->getOkButton()));
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-            return ! ifc().getFileWriter().isRunning() && ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
+            return ! ifc().getFileWriter().isRunning() && ! ifc().getDialogHandler().isDialogUpOrPending();
         }));
     }
 
@@ -381,7 +383,6 @@ TEST_F (FileBrowserTest, PathMenuListsRootsAndVisitedFolders)
     ASSERT_TRUE (input.dismissMenu());
     ProcessorHarness::pump (0);
     EXPECT_EQ (model().getCurrentFolder(), tree.getChildFile ("alpha"));
-    EXPECT_FALSE (model().getDirectoryList().isStillLoading());
 }
 
 TEST_F (FileBrowserTest, FileMenuOffersTheLoadsOfTheTypeAndMode)
@@ -458,7 +459,6 @@ TEST_F (FileBrowserTest, DeleteAndTrashAskFirstAndRenameAsksForTheName)
     ASSERT_EQ (list().getNumSelectedFiles(), 0);
     ASSERT_TRUE (input.chooseFromMenu ({ "Rename" }));
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! ifc().getFileWriter().isRunning(); }));
-    EXPECT_EQ (ifc().getFileWriter().getListener().getDialog(), nullptr);
     EXPECT_EQ (ifc().getDialogHandler().getDialogComponent(), nullptr);
     ASSERT_TRUE (chooseFromFileMenu ("ZULU.SNG", "Rename"));
     EXPECT_NE (writerQuestion(), nullptr);
@@ -525,7 +525,7 @@ TEST_F (FileBrowserTest, WhatIsDroppedOnWhichTypeReachesTheWriter)
     {
         harness.manager().setActiveFileFilterId (type);
         list().itemDropped ({ "x", &fromSingles, {} });
-        EXPECT_EQ (ifc().getFileWriter().getListener().getDialog(), nullptr) << type;
+        EXPECT_EQ (ifc().getDialogHandler().getDialogComponent(), nullptr) << type;
     }
 
     // A row past the end of the listing (while it is refilled) paints nothing.

@@ -1,3 +1,4 @@
+#include "librarian/clipboard/ClipboardGroups.h"
 #include "editor/ListViewFixture.h"
 
 #include "editor/panels/PX_FileListComponent.h"
@@ -112,14 +113,14 @@ TEST (ListDragAndDrop, SinglesDropOnTheClipboardAndNotOnThemselves)
     const auto onSelf = dragFrom (&singleSource, pointOnRow (f.view, 3));
     EXPECT_FALSE (f.view.isInterestedInDragSource (onSelf));
     f.view.itemDropped (onSelf);
-    EXPECT_EQ (f.clipboard().getNumContainers(), 0);
+    EXPECT_EQ (clipboardGroups::count (f.clipboard()), 0);
 
     ProgramListView clipView (f.ifc(), f.app(), f.ifc().getDialogHandler(), "ClipboardListBox", f.look());
     clipView.setBounds (0, 0, 300, 200);
     clipView.setModel (&f.clipboard());
     clipView.itemDropped (dragFrom (&singleSource, { 10, 10 }));
-    ASSERT_EQ (f.clipboard().getNumContainers(), 1);
-    EXPECT_EQ (f.clipboard().getNumOjectsInContainer (0), 1);
+    ASSERT_EQ (clipboardGroups::count (f.clipboard()), 1);
+    EXPECT_EQ (clipboardGroups::programsIn (f.clipboard(), 0), 1);
     clipView.setModel (nullptr);
 }
 

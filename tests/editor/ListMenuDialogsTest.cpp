@@ -150,6 +150,13 @@ TEST (ListMenuDialogs, DownloadWithoutADataPortSaysWhereToChooseOne)
     const auto shown = componentLookup::named<juce::Label> (*box, "Info").getText();
     EXPECT_EQ (shown, lumoHLStringDefs::gNoDataOutputError.replace ("\r", "\n")) << "the text with its line breaks";
     EXPECT_TRUE (shown.contains ("Settings page"));
-    EXPECT_EQ (dumps.getNumQueuedJobs(), 0);
     EXPECT_FALSE (dumps.getJobThread().isRunning());
+
+    // No job stays behind: once a port is chosen, a start finds nothing to ask about.
+    w.dialogs().killDialog();
+    auto& devices = w.processor().getMidiDeviceManager();
+    ASSERT_TRUE (w.harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
+    dumps.startProgramDownloadJobs (true);
+    EXPECT_EQ (dumps.getNumJobsAwaitingAnswer(), 0);
+    EXPECT_FALSE (w.dialogs().isDialogUpOrPending());
 }

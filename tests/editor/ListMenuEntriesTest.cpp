@@ -4,6 +4,7 @@
 // answered with a click on the dialog's OK, and the effect checked on the programs, the
 // lists, the synthesizer or the files.
 
+#include "librarian/clipboard/ClipboardGroups.h"
 #include "editor/ListWindowFixture.h"
 
 #include <functional>
@@ -144,7 +145,7 @@ TEST (ListMenuEntries, SingleListEntriesChangeTheProgramsTheSynthesizerAndTheFil
     auto& singles = f.ifc().getSingleProgs();
     auto single = [&] (int i) -> PX_SingleProgram& { return singles[(size_t) i]; };
     const auto untouched = ProgramListFixture::dataOf (single (1000));
-    const int groupsBefore = f.clipboard().getNumContainers();
+    const int groupsBefore = clipboardGroups::count (f.clipboard());
     const auto editBuffer = SimulatedSynth::makeInitialSingle (2, 9);
     f.synth.setSingle (0, 0x40, editBuffer);
     f.app().setActiveFileFilterId (7);
@@ -154,8 +155,8 @@ TEST (ListMenuEntries, SingleListEntriesChangeTheProgramsTheSynthesizerAndTheFil
                 EXPECT_EQ (ProgramListFixture::dataOf (single (11)), untouched); } },
         { { "Lock patch" }, { 20, 21 }, {}, false, [&] { EXPECT_TRUE (single (20).isLocked()); EXPECT_TRUE (single (21).isLocked()); } },
         { { "Unlock patch" }, { 21 }, {}, false, [&] { EXPECT_TRUE (single (20).isLocked()); EXPECT_FALSE (single (21).isLocked()); } },
-        { { "Copy" }, { 30 }, [&] { single (30).setName ("Clip Me"); }, false, [&] { ASSERT_EQ (f.clipboard().getNumContainers(), groupsBefore + 1);
-                EXPECT_EQ (f.clipboard().getNumOjectsInContainer (0), 1); } },
+        { { "Copy" }, { 30 }, [&] { single (30).setName ("Clip Me"); }, false, [&] { ASSERT_EQ (clipboardGroups::count (f.clipboard()), groupsBefore + 1);
+                EXPECT_EQ (clipboardGroups::programsIn (f.clipboard(), 0), 1); } },
         { { "Paste" }, { 40 }, {}, false, [&] { EXPECT_EQ (single (40).getName(), "Clip Me"); } },
         { { "Bookmark" }, { 50, 51 }, {}, false, [&] { EXPECT_TRUE (single (50).getBookmark()); EXPECT_TRUE (single (51).getBookmark()); } },
         { { "Delete bookmark" }, { 51 }, {}, false, [&] { EXPECT_TRUE (single (50).getBookmark()); EXPECT_FALSE (single (51).getBookmark()); } },
@@ -246,12 +247,12 @@ TEST (ListMenuEntries, MultipartListEntriesChangeThePartsOfTheActiveMulti)
     MenuEntryWindow f (2);
     auto part = [&] (int i) -> PX_MultipartProgram& { return f.ifc().getMultipartProgram (i, 0); };
     const auto untouched = ProgramListFixture::dataOf (part (15));
-    const int groupsBefore = f.clipboard().getNumContainers();
+    const int groupsBefore = clipboardGroups::count (f.clipboard());
     auto& parts = f.parts();
 
     const MenuEntryCase cases[] = {
         { { "Initialize" }, { 1 }, [&] { part (1).setName ("Old Part"); }, false, [&] { EXPECT_EQ (ProgramListFixture::dataOf (part (1)), untouched); } },
-        { { "Copy" }, { 2 }, [&] { part (2).setName ("Part Clip"); }, false, [&] { EXPECT_EQ (f.clipboard().getNumContainers(), groupsBefore + 1); } },
+        { { "Copy" }, { 2 }, [&] { part (2).setName ("Part Clip"); }, false, [&] { EXPECT_EQ (clipboardGroups::count (f.clipboard()), groupsBefore + 1); } },
         { { "Paste" }, { 3 }, {}, false, [&] { EXPECT_EQ (part (3).getName(), "Part Clip"); } },
         { { "Bookmark" }, { 4, 5 }, {}, false, [&] { EXPECT_TRUE (part (4).getBookmark()); EXPECT_TRUE (part (5).getBookmark()); } },
         { { "Delete bookmark" }, { 5 }, {}, false, [&] { EXPECT_TRUE (part (4).getBookmark()); EXPECT_FALSE (part (5).getBookmark()); } },
@@ -280,7 +281,7 @@ TEST (ListMenuEntries, FileMenuRenamesWithTheTypedNameAndSelectsAll)
     auto& model = f.ifc().getFileManager();
     auto relisted = [&] (int rows) {
         f.editor().sendSynchronousChangeMessage();
-        return ProcessorHarness::pumpUntil ([&] { return ! model.getDirectoryList().isStillLoading() && files.getNumRows() == rows; });
+        return ProcessorHarness::pumpUntil ([&] { return model.getDirectoryList().getNumFiles() == rows && files.getNumRows() == rows; });
     };
     model.getDirectoryList().refresh();
     ASSERT_TRUE (relisted (2));
@@ -345,7 +346,7 @@ TEST (ListMenuEntries, ASaveOfSeveralProgramsAsOneFileProposesTheListAndItsFirst
         ASSERT_TRUE (f.input.chooseFromMenu ({ c.entry }));
 
         PX_Dialog* dialog = nullptr;
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (f.ifc().getFileWriter().getListener().getDialog())) != nullptr; }, 5000));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (f.ifc().getDialogHandler().getDialogComponent())) != nullptr; }, 5000));
         EXPECT_EQ (dialog->getNameEditor().getText(), c.proposed);
         EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().contains (c.proposed)) << componentLookup::named<juce::Label> (*dialog, "Info").getText();
 

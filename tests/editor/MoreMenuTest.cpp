@@ -188,21 +188,32 @@ TEST (MoreMenu, TransfersQueueTheirJobsAndWaitForTheQuestion)
         auto& devices = harness.processor().getMidiDeviceManager();
         ASSERT_TRUE (harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
         EXPECT_TRUE (PX_MoreMenu::performTransfer (harness.processor(), c.id));
-        // No window: nobody can be asked, so the jobs wait.
-        EXPECT_EQ (harness.processor().getSysexDumpManager().getNumQueuedJobs(), c.jobs);
+
+        // No window: nobody can be asked, so the jobs wait, and are asked about once a
+        // window is open.
+        auto& dumps = harness.processor().getSysexDumpManager();
+        EXPECT_EQ (dumps.getNumJobsAwaitingAnswer(), 0);
+        std::unique_ptr<juce::AudioProcessorEditor> window (harness.processor().createEditorIfNeeded());
+        dumps.startProgramDownloadJobs (true);
+        EXPECT_EQ (dumps.getNumJobsAwaitingAnswer(), c.jobs);
+        harness.processor().editorBeingDeleted (window.get());
     }
 
     {
         // Without a data output no transfer can work: it is refused at once, nothing waits.
         ProcessorHarness bare;
         EXPECT_TRUE (PX_MoreMenu::performTransfer (bare.processor(), 14));
-        EXPECT_EQ (bare.processor().getSysexDumpManager().getNumQueuedJobs(), 0);
+        auto& devices = bare.processor().getMidiDeviceManager();
+        ASSERT_TRUE (bare.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
+        std::unique_ptr<juce::AudioProcessorEditor> window (bare.processor().createEditorIfNeeded());
+        bare.processor().getSysexDumpManager().startProgramDownloadJobs (true);
+        EXPECT_EQ (bare.processor().getSysexDumpManager().getNumJobsAwaitingAnswer(), 0) << "nothing waited";
+        bare.processor().editorBeingDeleted (window.get());
     }
 
     ProcessorHarness harness;
     for (int id : { 0, 1, 19, 22, 32, 99 })
         EXPECT_FALSE (PX_MoreMenu::performTransfer (harness.processor(), id)) << id;
-    EXPECT_EQ (harness.processor().getSysexDumpManager().getNumQueuedJobs(), 0);
 }
 
 TEST (MoreMenu, SingleBankCRequestsRows256To383)
@@ -217,7 +228,6 @@ TEST (MoreMenu, SingleBankCRequestsRows256To383)
     ProcessorHarness::pumpUntil ([&] { return ! dumps.getJobThread().isRunning(); }, 3000);
 
     ASSERT_TRUE (PX_MoreMenu::performTransfer (ifc, PX_MoreMenu::downloadSingleBankA + 2));
-    EXPECT_EQ (dumps.getNumQueuedJobs(), 128);
     dumps.startProgramDownloadJobs (false);
 
     // The jobs run in row order, one request each (body: request, bank, program).

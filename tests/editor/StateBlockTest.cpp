@@ -18,6 +18,7 @@
 #include "services/dialogs/PX_InfoBox.h"
 #include "services/hotkeys/HotKey.h"
 #include "services/hotkeys/HotKeyManager.h"
+#include "support/FolderListing.h"
 #include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 #include "support/TestHelpers.h"
@@ -595,7 +596,7 @@ TEST_F (EditorStateLoadTest, AFolderNamedBeyondTheRangeIsNotKeptAsAFavouriteAndT
 
     const auto showsFolder = [&] (const juce::File& folder) {
         return ProcessorHarness::pumpUntil ([&] {
-            return model.getCurrentFolder() == folder && ! model.getDirectoryList().isStillLoading()
+            return model.getCurrentFolder() == folder && model.getDirectoryList().getNumFiles() == folderListing::countListed (model, folder)
                    && componentLookup::named<juce::Label> (*panel, "lblCurrentPath").getText() == folder.getFullPathName();
         });
     };
@@ -610,7 +611,8 @@ TEST_F (EditorStateLoadTest, AFolderNamedBeyondTheRangeIsNotKeptAsAFavouriteAndT
                 if (model.getDirectoryList().getFileInfo (i, info) && info.filename == name)
                     row = i;
             }
-            return row >= 0 && ! model.getDirectoryList().isStillLoading() && list.getNumRows() == model.getDirectoryList().getNumFiles();
+            const int rows = folderListing::countListed (model, model.getCurrentFolder());
+            return row >= 0 && model.getDirectoryList().getNumFiles() == rows && list.getNumRows() == rows;
         });
         if (! listed)
             return testing::AssertionFailure() << "the folder is not listed";

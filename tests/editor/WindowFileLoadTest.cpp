@@ -16,6 +16,7 @@
 #include "librarian/files/FileFixtures.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
+#include "support/FolderListing.h"
 #include "support/ComponentLookup.h"
 
 namespace
@@ -92,8 +93,9 @@ namespace
             return ProcessorHarness::pumpUntil ([&] {
                 const int last = files().getNumRows() - 1;
                 const auto lastRow = files().getRowPosition (last, true).getCentre();
-                return model().getCurrentFolder() == folder && ! listing().isStillLoading()
-                       && files().getNumRows() == listing().getNumFiles() && last >= 0
+                const int rows = folderListing::countListed (model(), folder);
+                return model().getCurrentFolder() == folder && listing().getNumFiles() == rows
+                       && files().getNumRows() == rows && last >= 0
                        && files().getRowContainingPosition (lastRow.x, lastRow.y) == last;
             });
         }
@@ -166,7 +168,7 @@ namespace
         {
             PX_Dialog* dialog = nullptr;
             ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-                dialog = dynamic_cast<PX_Dialog*> (reader().getListener().getDialog());
+                dialog = dynamic_cast<PX_Dialog*> (ifc().getDialogHandler().getDialogComponent());
                 return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == fileName;
             })) << "no question about "
                 << fileName;
@@ -175,7 +177,7 @@ namespace
             auto& ok = *dialog->getOkButton();
             click (ok, ok.getLocalBounds().getCentre());
             ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-                return ! reader().isRunning() && ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
+                return ! reader().isRunning() && ! ifc().getDialogHandler().isDialogUpOrPending();
             }));
             ProcessorHarness::pump (20);
         }
@@ -205,14 +207,14 @@ TEST (WindowFileLoad, A128SingleBankLoadsByDoubleClickMenuAndDragAfterOneQuestio
     const auto answerOk = [&] (const juce::String& fileName) {
         PX_Dialog* dialog = nullptr;
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-            dialog = dynamic_cast<PX_Dialog*> (w.reader().getListener().getDialog());
+            dialog = dynamic_cast<PX_Dialog*> (w.ifc().getDialogHandler().getDialogComponent());
             return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == fileName;
         })) << "no question about "
             << fileName;
         EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().startsWith (singleQuestion)) << componentLookup::named<juce::Label> (*dialog, "Info").getText();
         ASSERT_TRUE (input.click (*dialog->getOkButton()));
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-            return ! w.reader().isRunning() && w.ifc().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle;
+            return ! w.reader().isRunning() && ! w.ifc().getDialogHandler().isDialogUpOrPending();
         }));
     };
 

@@ -219,8 +219,9 @@ TEST (WindowPages, TheSettingsRecordsTextsAreShownAsInfoBoxes)
     f.ifc().getSettings().addErrorMessage ("The synthesizer generation changed: open the window again.");
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getQueuedMessages().size() == 2; }));
     EXPECT_EQ (dialogs.getQueuedMessages()[1], "The synthesizer generation changed: open the window again.");
-    EXPECT_EQ (f.ifc().getSettings().getNumErrorMessages(), 0);
-    EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateInfoBox);
+    juce::StringArray left;
+    EXPECT_FALSE (f.ifc().getSettings().getErrorMessages (left)) << "the box took the text";
+    EXPECT_TRUE (dialogs.isDialogUpOrPending());
 }
 
 // The Settings page's port field as the user reaches it: "Preferences" clicked on the
@@ -434,16 +435,14 @@ TEST (WindowStart, KnobsOfHiddenPagesRescaleTheirStripsWhenFirstDrawn)
     EXPECT_GT (compared, 0);
 }
 
-TEST (WindowStart, AnInstanceWithoutAWindowLoadsNoFace)
+TEST (WindowStart, EveryLookAndFeelSharesOnePairOfFaces)
 {
     PageFixture f;
     auto& lf = f.manager().getHLLookAndFeel();
-    // The fixture's own look and feel shares the faces; nothing has drawn text yet.
-    EXPECT_FALSE (lf.areFacesLoaded());
-
     EXPECT_EQ (lf.getFont (0).getTypefaceName(), juce::String ("DejaVu Sans"));
-    EXPECT_TRUE (lf.areFacesLoaded());
-    EXPECT_TRUE (f.lookAndFeel.areFacesLoaded()) << "one pair of faces for every look and feel";
+    EXPECT_EQ (lf.getFont (0).getTypefacePtr(), f.lookAndFeel.getFont (0).getTypefacePtr());
+    EXPECT_EQ (lf.getFont (1).getTypefacePtr(), f.lookAndFeel.getFont (1).getTypefacePtr());
+    EXPECT_NE (lf.getFont (0).getTypefacePtr(), lf.getFont (1).getTypefacePtr());
 }
 
 // An envelope point dragged with the mouse on the window as it shows on the virtual screen,

@@ -44,8 +44,7 @@ namespace
             if (! ProcessorHarness::pumpUntil ([&] {
                     const int last = files().getNumRows() - 1;
                     const auto lastRow = files().getRowPosition (last, true).getCentre();
-                    return model().getCurrentFolder() == folder && ! listing().isStillLoading()
-                           && listing().getNumFiles() == expected && files().getNumRows() == expected
+                    return model().getCurrentFolder() == folder && listing().getNumFiles() == expected && files().getNumRows() == expected
                            && (last < 0 || files().getRowContainingPosition (lastRow.x, lastRow.y) == last);
                 }))
                 return testing::AssertionFailure() << "the browser does not list the folder's " << expected << " files";

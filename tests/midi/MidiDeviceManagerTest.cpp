@@ -131,15 +131,18 @@ TEST (MidiDeviceManager, FailedOpenQueuesOneErrorTextPerAttempt)
     studio.midi.backend.setOpenFails ("Synth Out", true);
     studio.midi.backend.setOpenFails ("B", true);
 
+    const juce::String outputError = "Error while opening MIDI output! Device 'Synth Out' might be in use!";
     EXPECT_EQ (studio.manager.openOutput (0), nullptr);
+    EXPECT_EQ (studio.takeErrors(), juce::StringArray (outputError));
+    EXPECT_EQ (studio.manager.openOutput (0), nullptr);
+    EXPECT_EQ (studio.takeErrors(), juce::StringArray (outputError)) << "each attempt tells again";
+
+    // Equal texts waiting together are shown once.
     EXPECT_EQ (studio.manager.openOutput (0), nullptr);
     EXPECT_EQ (studio.manager.openInput (1), nullptr);
-
-    EXPECT_EQ (studio.settings.getNumErrorMessages(), 3);
-    juce::StringArray errors;
-    studio.settings.getErrorMessages (errors);   // equal texts are shown once
-    EXPECT_EQ (errors, juce::StringArray ({ "Error while opening MIDI output! Device 'Synth Out' might be in use!",
-                                            "Error while opening MIDI input! Device 'B' might be in use!" }));
+    EXPECT_EQ (studio.manager.openOutput (0), nullptr);
+    const juce::String inputError = "Error while opening MIDI input! Device 'B' might be in use!";
+    EXPECT_EQ (studio.takeErrors(), juce::StringArray (outputError, inputError));
 
     studio.midi.backend.setOpenFails ("Synth Out", false);
     EXPECT_NE (studio.manager.openOutput (0), nullptr);

@@ -418,7 +418,7 @@ TEST (SysexDumpManager, QuestionsWaitApartUntilAnsweredAndStayQueuedWithoutAWind
     SysexTransferFixture f;
     f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 5 }), false);
     f.dumps().startProgramDownloadJobs (true); // no window: nobody can be asked
-    EXPECT_EQ (f.dumps().getNumQueuedJobs(), 1);
+    EXPECT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 0);
 
     // A setup message started meanwhile must not take the download with it.
     f.dumps().addMidiMessageSendJob (juce::MidiMessage::controllerEvent (1, 7, 100));
@@ -426,14 +426,19 @@ TEST (SysexDumpManager, QuestionsWaitApartUntilAnsweredAndStayQueuedWithoutAWind
     ASSERT_TRUE (f.runUntilAllDone());
     EXPECT_TRUE (f.synth.getRequests().empty());
     ASSERT_EQ (f.sentToSynth().size(), 1u);
-    EXPECT_EQ (f.dumps().getNumQueuedJobs(), 1);
 
     // A start without asking runs what waited.
     f.reports.clear();
     f.dumps().startProgramDownloadJobs (false);
     ASSERT_TRUE (f.runUntilAllDone());
     EXPECT_EQ (f.synth.getRequests().size(), 1u);
-    EXPECT_EQ (f.dumps().getNumQueuedJobs(), 0);
+
+    // Nothing waits any more: the next start runs nothing.
+    f.reports.clear();
+    f.dumps().addMidiMessageSendJob (juce::MidiMessage::controllerEvent (1, 7, 101));
+    f.dumps().startProgramDownloadJobs (false);
+    ASSERT_TRUE (f.runUntilAllDone());
+    EXPECT_EQ (f.synth.getRequests().size(), 1u);
 }
 
 TEST (SysexDumpManager, CancelDiscardsTheJobsAndNeverReportsTheWaitingOneDone)
@@ -596,7 +601,7 @@ TEST (SysexDumpManager, JobsOfAQuestionThatClosesWithoutAnAnswerNeverRun)
 
         close();
         ProcessorHarness::pump (30);
-        EXPECT_EQ (f.dumps().getNumQueuedJobs(), 0) << "released as by Cancel";
+        EXPECT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 0) << "released as by Cancel";
 
         // Whatever starts later, the download never runs without the user's OK.
         if (window == nullptr)

@@ -128,7 +128,6 @@ TEST (MultiPage, SixteenStripsSideBySideEachWithItsPartsControls)
         EXPECT_EQ (strip->getBounds(), juce::Rectangle<int> (86 + 32 * (part - 1), 29, 30, 540 - 29));
         EXPECT_EQ (pageControls (*strip).size(), 16u);
         EXPECT_EQ (strip->getHelpIndex(), 38);
-        EXPECT_TRUE (f.manager().getPartSoloResetter().isMessageListener (strip));
 
         // every shown control lies inside its strip
         for (auto& [index, control] : pageControls (*strip))

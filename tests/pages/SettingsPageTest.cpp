@@ -129,10 +129,10 @@ namespace
         {
             auto& dialogs = ifc().getDialogHandler();
             PX_InfoBox* box = nullptr;
-            ProcessorHarness::pump (0);   // the window hears of the record's texts
+            dialogs.checkForNewInfoMessages();   // what the window does when the record tells it
 
-            if (settings().getNumErrorMessages() == 0 && dialogs.getQueuedMessages().isEmpty()
-                && dialogs.getDialogState() == PX_DialogHandler::stateIdle)
+            if (dialogs.getQueuedMessages().isEmpty()
+                && ! dialogs.isDialogUpOrPending())
                 return {};
 
             if (! ProcessorHarness::pumpUntil ([&] { return (box = dynamic_cast<PX_InfoBox*> (dialogs.getDialogComponent())) != nullptr && box->isShowing(); }))
@@ -181,12 +181,12 @@ namespace
             return texts;
         }
 
-        /** How many texts are queued when all of them are that text (-1 otherwise); takes them. */
+        /** How many texts wait for the window when all of them are that text (-1 otherwise;
+            equal texts are shown once); takes them. */
         int countErrors (const juce::String& text)
         {
-            const int n = settings().getNumErrorMessages();
             const auto texts = takeErrors();
-            return texts.isEmpty() || (texts.size() == 1 && texts[0] == text) ? n : -1;
+            return texts.isEmpty() || (texts.size() == 1 && texts[0] == text) ? texts.size() : -1;
         }
     };
 }

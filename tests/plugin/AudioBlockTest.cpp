@@ -207,24 +207,39 @@ TEST (AudioBlock, KeepAliveGoesOnlyIntoAnEmptyBlockAfterATimerTick)
     ProcessorHarness harness (options);
     auto& processor = harness.processor();
     processor.setRateAndBufferSizeDetails (48000.0, 512);
-    ASSERT_TRUE (processor.isKeepAliveTimerRunning());
     drainHostQueue (processor);
     ProcessorHarness::pump (10);
     drainHostQueue (processor);
 
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return processor.isKeepAlivePending(); }, 2000));
+    // The timer ticks only while the message loop runs, never between two blocks run here
+    // one after the other: a keep-alive in the block without MIDI that follows a block with
+    // MIDI is a tick that came before both, which the block with MIDI left waiting.
+    const auto carriesKeepAlive = [] (const juce::MidiBuffer& midi) {
+        const auto events = eventsOf (midi);
+        return std::find (events.begin(), events.end(), Bytes { 0xf0, 0xf7 }) != events.end();
+    };
+    bool busyCarried = false;
+    std::vector<Bytes> firstEvents;
+    int firstTime = -1;
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
+        Block busy (processor);
+        busy.midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 0);
+        busy.run();
+        busyCarried = busyCarried || carriesKeepAlive (busy.midi);
 
-    Block busy (processor);
-    busy.midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 0);
-    busy.run();
-    for (auto& m : eventsOf (busy.midi))
-        EXPECT_NE (m, (Bytes { 0xf0, 0xf7 })) << "a block carrying MIDI gets no keep-alive";
-    EXPECT_TRUE (processor.isKeepAlivePending());
-
-    Block first (processor);
-    first.run();
-    EXPECT_EQ (eventsOf (first.midi), (std::vector<Bytes> { { 0xf0, 0xf7 } }));
-    EXPECT_EQ (first.midi.getFirstEventTime(), 0);
+        Block first (processor);
+        first.run();
+        if (first.midi.isEmpty())
+            return false;
+        firstEvents = eventsOf (first.midi);
+        firstTime = first.midi.getFirstEventTime();
+        return true;
+    },
+                                              20000))
+        << "no keep-alive in Ableton Live";
+    EXPECT_FALSE (busyCarried) << "a block carrying MIDI gets no keep-alive";
+    EXPECT_EQ (firstEvents, (std::vector<Bytes> { { 0xf0, 0xf7 } }));
+    EXPECT_EQ (firstTime, 0);
 
     Block second (processor);
     second.run();
@@ -236,7 +251,6 @@ TEST (AudioBlock, OtherHostsNeverGetAKeepAlive)
     ProcessorHarness harness;
     auto& processor = harness.processor();
     processor.setRateAndBufferSizeDetails (48000.0, 512);
-    EXPECT_FALSE (processor.isKeepAliveTimerRunning());
 
     drainHostQueue (processor);
     ProcessorHarness::pump (400);

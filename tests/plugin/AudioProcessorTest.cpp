@@ -90,7 +90,8 @@ TEST (AudioProcessor, ConstructionAppliesTheDefaultSettings)
     EXPECT_EQ (settings.getPanelDestination(), 1);
     EXPECT_EQ (settings.getKeybLocal(), 1);
     EXPECT_FALSE (settings.getMidiClockFollowsSong());
-    EXPECT_EQ (settings.getNumErrorMessages(), 0);
+    juce::StringArray errors;
+    EXPECT_FALSE (settings.getErrorMessages (errors));
 
     auto& manager = harness.manager();
     EXPECT_EQ (manager.getEditMode(), 0);
@@ -226,23 +227,6 @@ TEST (AudioProcessor, HostNoticesFloodingFromAnotherThreadAreCoalescedPerControl
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return host.events.size() >= 3; }));
     EXPECT_EQ (host.events, juce::StringArray ({ "begin 5", "change 5", "end 5" }));
     processor.removeListener (&host);
-}
-
-TEST (AudioProcessor, KeepAliveTimerRunsOnlyInAbletonLive)
-{
-    {
-        ProcessorHarness harness;
-        EXPECT_FALSE (harness.processor().isKeepAliveTimerRunning());
-        ProcessorHarness::pump (350);
-        EXPECT_FALSE (harness.processor().isKeepAlivePending());
-    }
-    {
-        ProcessorHarness::Options options;
-        options.abletonLive = true;
-        ProcessorHarness harness (options);
-        EXPECT_TRUE (harness.processor().isKeepAliveTimerRunning());
-        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return harness.processor().isKeepAlivePending(); }, 1000));
-    }
 }
 
 // The instance reads its settings file in the folder its token names: one that cannot be

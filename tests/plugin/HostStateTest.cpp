@@ -17,6 +17,14 @@
 
 namespace
 {
+    /** The error texts the instance's settings record holds for the window; takes them. */
+    juce::StringArray takeErrorTexts (PX_AudioProcessor& processor)
+    {
+        juce::StringArray texts;
+        processor.getSettings().getErrorMessages (texts);
+        return texts;
+    }
+
     using testHelpers::int32At;
 
     void appendInt32 (juce::MemoryBlock& block, int value)
@@ -422,7 +430,7 @@ TEST (HostState, AHostileSettingsElementIsRefusedAndTheProgramsStay)
         }
     }
 
-    EXPECT_GT (processor.getSettings().getNumErrorMessages(), 0) << "the user is told";
+    EXPECT_FALSE (takeErrorTexts (processor).isEmpty()) << "the user is told";
 
     // The real element is still taken.
     restore (processor, saved);
@@ -626,7 +634,7 @@ namespace
         auto& after = harness.processor();
         restore (after, state);
 
-        EXPECT_EQ (after.getSettings().getNumErrorMessages(), 0) << "the state was taken";
+        EXPECT_EQ (takeErrorTexts (after), juce::StringArray()) << "the state was taken";
         EXPECT_EQ (harness.manager().getActiveSessionName(), session);
         EXPECT_EQ (dataOf (after.getSingleProgram (5)), single);
         const auto& t = after.getSettings();
@@ -671,7 +679,7 @@ TEST (HostState, AStateItAcceptedMakesASaveThatAFreshInstanceRestoresWhole)
         SCOPED_TRACE (c.name);
         ProcessorHarness harness;
         restore (harness.processor(), binaryXml (around[0] + c.sessionName + around[1]));
-        ASSERT_EQ (harness.processor().getSettings().getNumErrorMessages(), 0);
+        ASSERT_EQ (takeErrorTexts (harness.processor()), juce::StringArray());
         EXPECT_EQ (harness.manager().getActiveSessionName(), c.kept);
 
         editSingle5 (harness.processor());
@@ -979,7 +987,7 @@ TEST (SettingsFile, AFileThatCannotBeReadIsSetAsideAndTheDefaultsAreUsed)
 
         // The user was told once: the next instance reads the fresh file without a word.
         harness.createProcessor();
-        EXPECT_EQ (harness.processor().getSettings().getNumErrorMessages(), 0);
+        EXPECT_EQ (takeErrorTexts (harness.processor()), juce::StringArray());
         EXPECT_GT (harness.processor().getLocalSettings().getSize(), 0u);
         EXPECT_TRUE (setAside.existsAsFile());
     }

@@ -137,12 +137,11 @@ TEST (LifetimeConcurrency, AnInstanceBuiltAndDeletedOnAHostThreadIsReachedOnlyWh
         EXPECT_EQ (checksWhenBuilt, checksBeforeBuilding) << "the link check ran on an instance being built";
 
         // Built, it works: its first link check follows.
-        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! instance->getLinker().isCheckPending(); }));
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return linkChecksSoFar() > checksWhenBuilt; }));
 
         // A rename just before the host deletes the instance asks for a link check, which must
         // not run once the destruction has begun, however long it takes.
         instance->getSingleProgram (5).setName ("Elsewhere");
-        ASSERT_TRUE (instance->getLinker().isCheckPending());
         onAHostThread ([&] { instance.reset(); });
         EXPECT_EQ (lifetimeHoldsDone.load(), holdsBefore + 2);
 
@@ -158,13 +157,14 @@ TEST (LifetimeConcurrency, AHostThreadBuildsAndDeletesWhileTheMessageThreadWaits
     options.createProcessor = false;
     ProcessorHarness harness (options);
     std::unique_ptr<PX_AudioProcessor> instance;
+    const auto checksBefore = linkChecksSoFar();
 
     EXPECT_TRUE (whileTheMessageThreadWaits ([&] { instance = std::make_unique<PX_AudioProcessor>(); }))
         << "the building waited for the message thread, which waited for it";
     ASSERT_NE (instance, nullptr);
 
     // Its work on the message thread starts once that thread comes round: the first link check.
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! instance->getLinker().isCheckPending(); }));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return linkChecksSoFar() > checksBefore; }));
 
     instance->getSingleProgram (5).setName ("Elsewhere");
     EXPECT_TRUE (whileTheMessageThreadWaits ([&] { instance.reset(); }))

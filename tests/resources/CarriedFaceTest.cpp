@@ -87,12 +87,17 @@ TEST (CarriedFace, MeasuresAndDrawsEveryTextAsTheWholeFace)
         EXPECT_EQ (carried.getDescent(), faces.whole->getDescent());
 
         for (const auto& text : carriedTexts)
+        {
             expectSameText (carried, *faces.whole, text);
-        EXPECT_FALSE (carried.isWholeFaceMade()) << "the carried glyphs cover the program's texts";
+            for (auto t = text.getCharPointer(); ! t.isEmpty();)
+            {
+                const auto c = t.getAndAdvance();
+                EXPECT_TRUE (carried.carries (c)) << "the carried glyphs cover the program's texts: " << (int) c;
+            }
+        }
 
         for (const auto& text : otherTexts)
             expectSameText (carried, *faces.whole, text);
-        EXPECT_TRUE (carried.isWholeFaceMade());
     }
 }
 

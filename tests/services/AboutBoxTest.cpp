@@ -56,7 +56,7 @@ TEST (AboutBox, ThePresenterShowsItWithItsPictureVersionAndLook)
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.about() != nullptr; }));
     auto& box = *f.about();
 
-    EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateAboutBox);
+    EXPECT_TRUE (f.dialogs().isDialogUpOrPending());
     EXPECT_EQ (box.getName(), "About Holvarin");
     EXPECT_TRUE (showsVersion (box, "Version 5.0.0"));
     EXPECT_EQ (box.getBounds().getWidth(), 274);
@@ -88,10 +88,10 @@ TEST (AboutBox, CloseReturnOnCloseAndEscapeEachCloseIt)
         else if (way == "return")
             static_cast<juce::Component&> (close).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         else
-            f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), f.dialogs().getOverlay());
+            f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), f.dialogs().getDialogComponent()->getParentComponent());
 
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.dialogs().getDialogComponent() == nullptr; }));
-        EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateIdle);
+        EXPECT_FALSE (f.dialogs().isDialogUpOrPending());
 
         // and another dialog can follow
         f.dialogs().showAboutDialog();

@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "librarian/clipboard/ClipboardGroups.h"
 #include "../librarian/lists/ProgramListFixture.h"
 #include "librarian/operations/PX_ProgramComparer.h"
 #include "services/commands/ApplicationCommandManager.h"
@@ -210,10 +211,10 @@ TEST (CommandDispatch, CopyToTheClipboardTakesSinglesOrPartsButNeverMultis)
         f.singles().setSelectedItems (f.rows ({ 1, 2 }));
         f.multis().setSelectedItems (f.rows ({ 1 }));
         f.parts().setSelectedItems (f.rows ({ 0 }));
-        const int before = clipboard.getNumContainers();
+        const int before = clipboardGroups::count (clipboard);
         f.press (ctrlC);
         ProcessorHarness::pump (20);
-        EXPECT_EQ (clipboard.getNumContainers(), before + c.groupsAdded);
+        EXPECT_EQ (clipboardGroups::count (clipboard), before + c.groupsAdded);
     }
 }
 

@@ -57,6 +57,13 @@ namespace
     };
 
     juce::KeyPress key (int code) { return juce::KeyPress (code); }
+
+    /** The panel the dialog shown sits in, with the queue's Prev and Next buttons and count. */
+    PX_DialogParent* overlayOf (PX_DialogHandler& dialogs)
+    {
+        auto* dialog = dialogs.getDialogComponent();
+        return dialog != nullptr ? dynamic_cast<PX_DialogParent*> (dialog->getParentComponent()) : nullptr;
+    }
 }
 
 TEST (DialogHandler, WithoutAWindowNothingIsShownAndInfoTextsWaitForTheNextWindow)
@@ -78,7 +85,7 @@ TEST (DialogHandler, WithoutAWindowNothingIsShownAndInfoTextsWaitForTheNextWindo
     ProcessorHarness::pump (20);
 
     EXPECT_EQ (dialogs.getQueuedMessages(), juce::StringArray ({ "first", "second" }));
-    EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (dialogs.isDialogUpOrPending());
     EXPECT_EQ (dialogs.getDialogComponent(), nullptr);
 
     dialogs.closeDialog (20);
@@ -91,10 +98,10 @@ TEST (DialogHandler, WithoutAWindowNothingIsShownAndInfoTextsWaitForTheNextWindo
     auto* box = dynamic_cast<PX_InfoBox*> (dialogs.getDialogComponent());
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), juce::String ("first"));
-    EXPECT_EQ (componentLookup::named<juce::Label> (*dialogs.getOverlay(), "lblNumMessages").getText(), juce::String ("1 more  messages available"));
+    EXPECT_EQ (componentLookup::named<juce::Label> (*overlayOf (dialogs), "lblNumMessages").getText(), juce::String ("1 more  messages available"));
     processor.editorBeingDeleted (window.get());
     window.reset();
-    EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (dialogs.isDialogUpOrPending());
 }
 
 TEST (DialogHandler, ErrorTextsOfTheSettingsRecordJoinTheQueue)
@@ -109,7 +116,8 @@ TEST (DialogHandler, ErrorTextsOfTheSettingsRecordJoinTheQueue)
     dialogs.checkForNewInfoMessages();
 
     EXPECT_EQ (dialogs.getQueuedMessages(), juce::StringArray ({ "Error while opening MIDI input!", "Device 'X' might be in use!" }));
-    EXPECT_EQ (settings.getNumErrorMessages(), 0);
+    juce::StringArray left;
+    EXPECT_FALSE (settings.getErrorMessages (left)) << "the queue took the record's texts";
 }
 
 TEST (DialogHandler, InfoBoxOffersTheQueueThroughPrevAndNextAndItsOkReadsThem)
@@ -123,11 +131,11 @@ TEST (DialogHandler, InfoBoxOffersTheQueueThroughPrevAndNextAndItsOkReadsThem)
 
     std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
     dialogs.showInfoDialog ("three");
-    EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateInfoBox);
+    EXPECT_TRUE (dialogs.isDialogUpOrPending());
     EXPECT_EQ (dialogs.showUserDialog ("Refused", "while the info box is up", 3), nullptr);
 
     ProcessorHarness::pump (30);
-    auto* overlay = dialogs.getOverlay();
+    auto* overlay = overlayOf (dialogs);
     ASSERT_NE (overlay, nullptr);
     auto* box = dynamic_cast<PX_InfoBox*> (dialogs.getDialogComponent());
     ASSERT_NE (box, nullptr);
@@ -139,11 +147,10 @@ TEST (DialogHandler, InfoBoxOffersTheQueueThroughPrevAndNextAndItsOkReadsThem)
 
     // Clicked as a user would: through the buttons themselves.
     overlay->getNextButton().clickFromKeyboard();
-    EXPECT_EQ (dialogs.getMessageIndex(), 1);
     EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), juce::String ("two"));
     overlay->getNextButton().clickFromKeyboard();
     overlay->getNextButton().clickFromKeyboard();
-    EXPECT_EQ (dialogs.getMessageIndex(), 2);
+    EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), juce::String ("three")) << "Next stops at the last";
     overlay->getPrevButton().clickFromKeyboard();
     EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), juce::String ("two"));
 
@@ -154,7 +161,7 @@ TEST (DialogHandler, InfoBoxOffersTheQueueThroughPrevAndNextAndItsOkReadsThem)
     EXPECT_EQ (componentLookup::named<juce::Label> (*overlay, "lblNumMessages").getText(), juce::String ("3 more  messages available"));
 
     box->getOkButton()->clickFromKeyboard();
-    EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (dialogs.isDialogUpOrPending());
     EXPECT_TRUE (dialogs.getQueuedMessages().isEmpty());
     EXPECT_EQ (dialogs.getDialogComponent(), nullptr);
 
@@ -182,7 +189,7 @@ TEST (DialogHandler, TextsArrivingDuringAQuestionAreKeptAndOfferedWhenItCloses)
     f.pump();
 
     // Prev and Next belong to info boxes: the question keeps its text and shows no count.
-    auto* overlay = f.dialogs().getOverlay();
+    auto* overlay = overlayOf (f.dialogs());
     EXPECT_FALSE (overlay->getNextButton().isVisible());
     f.dialogs().buttonClicked (&overlay->getNextButton());
     f.dialogs().buttonClicked (&overlay->getPrevButton());
@@ -197,7 +204,7 @@ TEST (DialogHandler, TextsArrivingDuringAQuestionAreKeptAndOfferedWhenItCloses)
     f.pump();
     ASSERT_NE (f.infoBox(), nullptr);
     EXPECT_EQ (componentLookup::named<juce::Label> (*f.infoBox(), "Info").getText(), juce::String ("waits 1"));
-    EXPECT_EQ (componentLookup::named<juce::Label> (*f.dialogs().getOverlay(), "lblNumMessages").getText(), juce::String ("1 more  messages available"));
+    EXPECT_EQ (componentLookup::named<juce::Label> (*overlayOf (f.dialogs()), "lblNumMessages").getText(), juce::String ("1 more  messages available"));
 }
 
 TEST (DialogHandler, AJobOwnerClosesOnlyTheDialogItOpened)
@@ -225,7 +232,7 @@ TEST (DialogHandler, AJobOwnerClosesOnlyTheDialogItOpened)
     auto* pending = f.dialogs().showUserDialog ("Q", "pending", 3, first, nullptr);
     ASSERT_NE (pending, nullptr);
     f.dialogs().closeDialog (20, pending);
-    EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (f.dialogs().isDialogUpOrPending());
     f.pump();
     EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr);
 }
@@ -284,7 +291,7 @@ TEST (DialogHandler, EveryStyleIsAnsweredByItsButtonsAndKeysThroughTheListener)
             Owner owner;
             ASSERT_NE (f.dialogs().showUserDialog ("Title", "Text", c.style, owner, nullptr), nullptr);
             f.pump();
-            f.dialogs().keyPressed (key (juce::KeyPress::escapeKey), f.dialogs().getOverlay());
+            f.dialogs().keyPressed (key (juce::KeyPress::escapeKey), overlayOf (f.dialogs()));
             EXPECT_EQ (owner.heard, juce::StringArray ({ c.escapeAnswer }));
             f.dialogs().closeDialog (20, owner.getDialog());
         }
@@ -300,7 +307,7 @@ TEST (DialogHandler, EveryStyleIsAnsweredByItsButtonsAndKeysThroughTheListener)
             f.dialogs().closeDialog (20, owner.getDialog());
         }
     }
-    EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (f.dialogs().isDialogUpOrPending());
 }
 
 TEST (DialogHandler, EscapeInARenameEditorUndoesTheEditAndNeverLeavesTheDialogStuck)
@@ -337,7 +344,7 @@ TEST (DialogHandler, EscapeInARenameEditorUndoesTheEditAndNeverLeavesTheDialogSt
     EXPECT_EQ (caller.clicked, cancel);
     EXPECT_EQ (caller.nameAtAnswer, juce::String ("Pad")) << "the last edit is undone first";
     EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr) << "the caller did not close it, the presenter did";
-    EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (f.dialogs().isDialogUpOrPending());
 }
 
 TEST (DialogHandler, NameEditorRestrictionsFollowTheStyle)
@@ -410,14 +417,14 @@ TEST (DialogHandler, AShowFromAJobThreadIsBuiltOnTheMessageThread)
     });
     stopped.startThread();
     // The message loop stays unserved on purpose: the request can only be withdrawn.
-    for (int i = 0; i < 400 && f.dialogs().getDialogState() != PX_DialogHandler::stateUserDialog; ++i)
+    for (int i = 0; i < 400 && ! f.dialogs().isDialogUpOrPending(); ++i)
         juce::Thread::sleep (5);
     stopped.signalThreadShouldExit();
     while (! lateReturned)
         juce::Thread::sleep (5);
     stopped.stopThread (1000);
     EXPECT_EQ (lateResult, nullptr);
-    EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (f.dialogs().isDialogUpOrPending());
     ProcessorHarness::pump (30);
     EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr);
     EXPECT_EQ (late.getDialog(), nullptr);
@@ -470,7 +477,7 @@ TEST (DialogHandler, InfoQueueUnderConcurrentProducersLosesNothing)
     };
 
     ProcessorHarness::pumpUntil ([&] { readBoxes(); return allStopped(); }, 10000);
-    ProcessorHarness::pumpUntil ([&] { readBoxes(); return f.dialogs().getQueuedMessages().isEmpty() && f.dialogs().getDialogState() == PX_DialogHandler::stateIdle; }, 5000);
+    ProcessorHarness::pumpUntil ([&] { readBoxes(); return f.dialogs().getQueuedMessages().isEmpty() && ! f.dialogs().isDialogUpOrPending(); }, 5000);
 
     EXPECT_EQ ((int) offered.size(), producers * textsEach);
     EXPECT_TRUE (f.dialogs().getQueuedMessages().isEmpty());
@@ -487,7 +494,7 @@ TEST (DialogHandler, APanelThatFindsNoWindowDoesNotBlockLaterDialogs)
     processor.editorBeingDeleted (window.get());
     window.reset();
     ProcessorHarness::pump (30);
-    EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (dialogs.isDialogUpOrPending());
 
     dialogs.showInfoDialog ("while closed");
     window.reset (processor.createEditorIfNeeded());
@@ -495,7 +502,7 @@ TEST (DialogHandler, APanelThatFindsNoWindowDoesNotBlockLaterDialogs)
     EXPECT_NE (dialogs.getDialogComponent(), nullptr) << "the waiting text is shown in the new window";
     processor.editorBeingDeleted (window.get());
     window.reset();
-    EXPECT_EQ (dialogs.getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (dialogs.isDialogUpOrPending());
     EXPECT_EQ (dialogs.getQueuedMessages(), juce::StringArray ({ "while closed" }));
 }
 
@@ -507,7 +514,7 @@ TEST (DialogHandler, EscapeOnAnInfoBoxReadsItLikeItsOkButton)
     f.pump();
     ASSERT_NE (f.infoBox(), nullptr);
 
-    f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), f.dialogs().getOverlay());
+    f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), overlayOf (f.dialogs()));
     EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr);
     EXPECT_TRUE (f.dialogs().getQueuedMessages().isEmpty());
     f.pump();
@@ -522,8 +529,6 @@ TEST (DialogHandler, AFloodOfTextsKeepsTheMostRecentAndCountsTheRest)
 
     for (int i = 0; i < 1000; ++i)
         settings.addErrorMessage ("Damaged dump " + juce::String (i));
-    EXPECT_LE (settings.getNumErrorMessages(), PX_SettingsState::maxErrorMessages);
-
     dialogs.checkForNewInfoMessages();
     for (int i = 0; i < 1000; ++i)
         dialogs.showInfoDialog ("Checksum error " + juce::String (i));

@@ -127,7 +127,6 @@ TEST (DialogTransfer, ASecondTransferStartedWhileTheFirstQuestionIsUpWaitsAndCan
     ProcessorHarness::pump (30);
     EXPECT_EQ (f.shownDialog(), first) << "one question at a time";
     EXPECT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 1);
-    EXPECT_EQ (f.dumps().getNumQueuedJobs(), 2);
 
     first->getOkButton()->clickFromKeyboard();
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone > 0 && ! f.dumps().getJobThread().isRunning(); }, 20000));
@@ -139,11 +138,11 @@ TEST (DialogTransfer, ASecondTransferStartedWhileTheFirstQuestionIsUpWaitsAndCan
     f.dumps().startProgramDownloadJobs (true);
     ProcessorHarness::pump (30);
     ASSERT_NE (f.shownDialog(), nullptr);
-    f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), f.dialogs().getOverlay());
+    f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), f.dialogs().getDialogComponent()->getParentComponent());
     ProcessorHarness::pump (30);
-    EXPECT_EQ (f.dumps().getNumQueuedJobs(), 0);
+    EXPECT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 0);
     EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr);
-    EXPECT_EQ (f.dialogs().getDialogState(), PX_DialogHandler::stateIdle);
+    EXPECT_FALSE (f.dialogs().isDialogUpOrPending());
 }
 
 TEST (DialogTransfer, AFinishedRunLeavesADialogItDidNotOpenUp)

@@ -143,7 +143,7 @@ namespace
         bool shown() { return dialogs().getDialogComponent() == panel; }
         void escape()
         {
-            dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), dialogs().getOverlay());
+            dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), dialogs().getDialogComponent()->getParentComponent());
             ProcessorHarness::pump (30);
         }
         void waitClosed()

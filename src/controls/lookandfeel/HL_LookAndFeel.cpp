@@ -8,11 +8,6 @@ juce::Typeface::Ptr HL_LookAndFeel::programTypeface (bool bold) const
     return faces->get (bold);
 }
 
-bool HL_LookAndFeel::areFacesLoaded() const
-{
-    return faces->isMade();
-}
-
 HL_LookAndFeel::HL_LookAndFeel()
     : composedImages (std::make_unique<HL_ComposedImageCache>())
 {
@@ -86,12 +81,6 @@ juce::Image HL_LookAndFeel::findImageAtSize (int index, int width, int height) c
 
     const auto& picture = findImage (index);
     return picture.isValid() ? picture.rescaled (width, height, juce::Graphics::mediumResamplingQuality) : juce::Image();
-}
-
-bool HL_LookAndFeel::isImageDecoded (int index) const
-{
-    std::lock_guard<std::mutex> guard (imageLock);
-    return juce::isPositiveAndBelow (index, numImages) && decoded[(size_t) index];
 }
 
 juce::Font HL_LookAndFeel::getFont (int fontId) const

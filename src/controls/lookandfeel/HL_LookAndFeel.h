@@ -42,17 +42,10 @@ public:
         keep what they draw. The null image outside the table. */
     juce::Image findImageAtSize (int index, int width, int height) const;
 
-    /** Whether the picture at the index has been decoded yet. */
-    bool isImageDecoded (int index) const;
-
     /** The program's face at the default height; bold for ids 1, 4 and 5. The face is
         carried inside the plug-in (a libre sans-serif of Verdana's proportions), so the
         window looks the same on every machine. */
     juce::Font getFont (int fontId) const override;
-
-    /** Whether the program's faces have been made yet: they are made on first use, so an
-        instance without a window never loads them. */
-    bool areFacesLoaded() const;
 
     /** Writes every colour of theme 0..9 and its background index; any theme then copies
         four of its colours to the popup-menu ids. Another number changes nothing. */

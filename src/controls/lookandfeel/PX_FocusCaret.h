@@ -35,8 +35,6 @@ public:
             blink.stopTimer();
     }
 
-    bool isBlinking() const noexcept { return blink.isTimerRunning(); }
-
 private:
     bool shouldBeShown() const
     {

@@ -194,12 +194,6 @@ void PX_MessageBroadcaster::removeMessageListener (PX_MessageListener* listener)
         ls.erase (it);
 }
 
-bool PX_MessageBroadcaster::isMessageListener (PX_MessageListener* listener) const
-{
-    const juce::ScopedLock sl (state->lock);
-    return state->contains (listener);
-}
-
 template <typename MakeMessage>
 void PX_MessageBroadcaster::postToEachListener (MakeMessage&& make) const
 {

@@ -29,7 +29,6 @@ public:
     /** Null is ignored; a listener already registered stays registered once. */
     void addMessageListener (PX_MessageListener* listener);
     void removeMessageListener (PX_MessageListener* listener);
-    bool isMessageListener (PX_MessageListener* listener) const;
 
     void sendActionMessage (void* pointer, int value1, int value2) const;
     void sendControllerMessage (int parameter, int part, int pageCode) const;

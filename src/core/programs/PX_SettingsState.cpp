@@ -57,12 +57,6 @@ bool PX_SettingsState::getErrorMessages (juce::StringArray& target)
     return true;
 }
 
-int PX_SettingsState::getNumErrorMessages() const
-{
-    const juce::ScopedLock sl (lock);
-    return errorMessages.size();
-}
-
 void PX_SettingsState::addErrorTriggerListener (juce::ChangeListener* listener)
 {
     const juce::ScopedLock sl (lock);

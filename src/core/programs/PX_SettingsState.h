@@ -41,7 +41,6 @@ public:
     /** Appends each queued text the target does not hold yet, empties the queue and
         returns whether the queue held anything. */
     bool getErrorMessages (juce::StringArray& target);
-    int getNumErrorMessages() const;
     void addErrorTriggerListener (juce::ChangeListener* listener);
     void removeErrorTriggerListener (juce::ChangeListener* listener);
 

@@ -304,29 +304,10 @@ bool PX_ClipboardManager::addToClipboard (PX_ClipboardObjectContainer* newContai
     return false;
 }
 
-int PX_ClipboardManager::getNumOjectsInContainer (int containerIndex) const
-{
-    const juce::ScopedLock sl (clipboardLock);
-
-    if (containers.empty())
-        return 0;
-
-    if (containerIndex < 0)
-        containerIndex = 0;
-
-    return containerIndex < (int) containers.size() ? containers[(size_t) containerIndex]->getNumObjects() : 0;
-}
-
 PX_ClipboardObjectContainer* PX_ClipboardManager::getContainer (int containerIndex) const
 {
     const juce::ScopedLock sl (clipboardLock);
     return juce::isPositiveAndBelow (containerIndex, (int) containers.size()) ? containers[(size_t) containerIndex].get() : nullptr;
-}
-
-int PX_ClipboardManager::getNumContainers() const
-{
-    const juce::ScopedLock sl (clipboardLock);
-    return (int) containers.size();
 }
 
 void PX_ClipboardManager::rebuildRows()

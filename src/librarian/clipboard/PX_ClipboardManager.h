@@ -67,11 +67,8 @@ public:
     /** Takes the group: one with programs is opened and put first, an empty one deleted.
         False, with an error text for the window, when the clipboard is full. */
     bool addToClipboard (PX_ClipboardObjectContainer* container);
-    /** 0 without groups or past the end; a negative index means the first group. */
-    int getNumOjectsInContainer (int containerIndex) const;
     /** Null past the end. */
     PX_ClipboardObjectContainer* getContainer (int containerIndex) const;
-    int getNumContainers() const;
 
 private:
     const IfcTheme* rowTheme = nullptr;

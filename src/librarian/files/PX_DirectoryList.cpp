@@ -30,7 +30,6 @@ void PX_DirectoryList::stop()
     thread.notify();
     thread.stopThread (stopTimeoutMs);
     cancelPendingUpdate();
-    loading = false;
 }
 
 //==============================================================================
@@ -73,8 +72,6 @@ bool PX_DirectoryList::request (bool keepRows)
         rows.clear();
     }
 
-    loading = true;
-
     {
         const juce::ScopedLock sl (handOverLock);
         pendingRequest = std::move (r);
@@ -111,9 +108,6 @@ void PX_DirectoryList::handleAsyncUpdate()
         const juce::ScopedLock sl (rowsLock);
         rows = std::move (landing->rows);
     }
-
-    if (landing->complete)
-        loading = false;
 
     sendChangeMessage();
 }
@@ -154,7 +148,6 @@ void PX_DirectoryList::readListing (const Request& r)
         Landing landing;
         landing.generation = r.generation;
         landing.key = r.key;
-        landing.complete = complete;
         landing.rows = complete ? std::move (found) : found;
         sortListingByName (landing.rows);
 
@@ -191,7 +184,7 @@ void PX_DirectoryList::readListing (const Request& r)
         return true;
     });
 
-    // A folder that cannot be read lands as an empty listing, which ends the loading.
+    // A folder that cannot be read lands as an empty listing.
     if (! isStale (r))
         handOver (true);
 }

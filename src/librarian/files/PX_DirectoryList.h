@@ -53,8 +53,6 @@ public:
     bool getFileInfo (int index, FileInfo& result) const;
     /** The file of the row, an empty file past the rows. */
     juce::File getFile (int index) const;
-    /** True from a request until its whole listing has landed. */
-    bool isStillLoading() const noexcept { return loading.load(); }
 
     static constexpr int batchIntervalMs = 250;
     static constexpr int stopTimeoutMs = 5000;
@@ -72,7 +70,6 @@ private:
         juce::uint64 generation = 0;
         juce::String key;
         std::vector<FileInfo> rows;
-        bool complete = false;
     };
 
     class ReadThread : public juce::Thread
@@ -107,7 +104,6 @@ private:
     juce::String shownKey;
     bool stopped = false;
 
-    std::atomic<bool> loading { false };
     std::atomic<juce::uint64> generation { 0 };
 
     // The request waiting for the read thread and the listing waiting for the message

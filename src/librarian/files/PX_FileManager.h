@@ -55,7 +55,6 @@ public:
     /** The roots, one empty entry, then the visited folders (their full paths in both lists). */
     void getCachedPaths (juce::StringArray& paths) const;
     void getCachedPathNames (juce::StringArray& names) const;
-    const juce::StringArray& getVisitedFolders() const noexcept { return visitedFolders; }
 
     /** The folder shown now: where the file writer saves, renames and creates folders. */
     juce::File getCurrentFolder() const { return directoryList.getDirectory(); }

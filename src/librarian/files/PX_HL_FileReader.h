@@ -90,9 +90,7 @@ public:
         0 when the set is empty. */
     int getFirstSelectedRow (PX_ProgramManager* target) const;
 
-    bool getLoadMultis() const noexcept { return loadMultis.load(); }
     void setLoadMultis (bool shouldLoad) noexcept { loadMultis = shouldLoad; }
-    FileReaderListener& getListener() noexcept { return listener; }
 
     /** Reads the whole file when it is a regular file, without waiting (a FIFO never holds
         the thread) and refusing files above the bound; empty on success, else the file's

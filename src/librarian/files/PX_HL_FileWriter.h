@@ -118,7 +118,6 @@ public:
     void setAction (int newAction);
     juce::String getFileName() const;
     void setFileName (const juce::String& name);
-    FileWriterListener& getListener() noexcept { return listener; }
 
     /** The bytes of the programs the list's rows name, in the file formats. */
     std::vector<PX_FileWriteFormat::Record> collectRecords (PX_ProgramManager* list, const juce::SparseSet<int>& rows) const;

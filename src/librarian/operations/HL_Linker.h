@@ -69,8 +69,6 @@ public:
     void watchPrograms();
     /** Asks for a check; any thread, never waits. */
     void linksMayHaveChanged() noexcept override;
-    /** True from a change until the check that follows it has started. */
-    bool isCheckPending() const noexcept { return checkPending.load(); }
 
     /** Queues one relink of the Multi; nothing starts yet. */
     void addRelinkMultiJob (int multiIndex);
@@ -82,7 +80,6 @@ public:
     void reLinkMultiProgram (int multiIndex);
 
     PX_CallbackThread& getWorker() noexcept { return worker; }
-    LinkerListener& getListener() noexcept { return listener; }
 
 private:
     juce::Array<int> getValidIndexes() const;

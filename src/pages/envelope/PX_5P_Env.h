@@ -34,8 +34,6 @@ public:
 
     /** The drawn positions: (X, height) and (X, Y) for every point, in point order. */
     const juce::Array<juce::Point<float>>& getDrawingPoints() const noexcept { return drawingPoints; }
-    int getDraggedPoint() const noexcept { return draggedPoint; }
-    bool isFollowing() const noexcept { return following; }
 
 private:
     void computeDrawingPoints();

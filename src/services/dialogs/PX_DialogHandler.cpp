@@ -532,12 +532,6 @@ juce::StringArray PX_DialogHandler::getQueuedMessages() const
     return queue.texts;
 }
 
-int PX_DialogHandler::getMessageIndex() const
-{
-    const juce::ScopedLock sl (lock);
-    return index;
-}
-
 //==============================================================================
 void PX_DialogHandler::buttonClicked (juce::Button* button)
 {

@@ -90,10 +90,7 @@ public:
     void showPendingDialogNow();
 
     //==============================================================================
-    int getDialogState() const noexcept { return dialogState.load(); }
     juce::StringArray getQueuedMessages() const;
-    int getMessageIndex() const;
-    PX_DialogParent* getOverlay() const noexcept { return overlay.get(); }
 
     //==============================================================================
     void buttonClicked (juce::Button* button) override;

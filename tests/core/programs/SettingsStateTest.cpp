@@ -27,7 +27,8 @@ TEST (SettingsState, StartsWithItsDefaults)
                    s.getDef2Midi(), s.getkeyboardTranspose(), s.getSynthType(), s.getGlobalMidiChannel() })
         EXPECT_EQ (v, 0);
 
-    EXPECT_EQ (s.getNumErrorMessages(), 0);
+    juce::StringArray texts;
+    EXPECT_FALSE (s.getErrorMessages (texts));
 }
 
 TEST (SettingsState, SettersStoreValuesUnchecked)
@@ -77,8 +78,6 @@ TEST (SettingsState, ErrorQueueHandsOverNewTextsOnceAndEmpties)
 
     s.addErrorMessage ("port failed");
     s.addErrorMessage ("port failed");
-    EXPECT_EQ (s.getNumErrorMessages(), 2);   // queued twice
-
     s.addErrorMessage ("other");
     juce::StringArray target { "port failed" };
     EXPECT_TRUE (s.getErrorMessages (target));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/programs/PX_SingleProgram.h"
+#include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/clipboard/PX_ClipboardObjectContainer.h"
 
 namespace clipboardGroups
@@ -25,5 +26,21 @@ namespace clipboardGroups
             container->addAndTakeOwnership (program.release());
         }
         return container.release();
+    }
+
+    /** The clipboard's groups, counted as its menus reach them (getContainer, null past the last). */
+    inline int count (const PX_ClipboardManager& clipboard)
+    {
+        int n = 0;
+        while (clipboard.getContainer (n) != nullptr)
+            ++n;
+        return n;
+    }
+
+    /** The number of programs of the group; 0 past the last. */
+    inline int programsIn (const PX_ClipboardManager& clipboard, int group)
+    {
+        const auto* container = clipboard.getContainer (group);
+        return container != nullptr ? container->getNumObjects() : 0;
     }
 }

@@ -64,7 +64,6 @@ TEST (Clipboard, EmptyClipboardHasNoRowsAndStillSelectsRowZero)
     EXPECT_TRUE (objects.isEmpty());
     EXPECT_EQ (f.clipboard().getSelectedItems()[0], 0);
     EXPECT_EQ (f.clipboard().getItemText (0), juce::String());
-    EXPECT_EQ (f.clipboard().getNumOjectsInContainer (-1), 0);
     EXPECT_EQ (f.clipboard().getContainer (0), nullptr);
 
     int c = -1, o = -1;
@@ -76,7 +75,7 @@ TEST (Clipboard, EmptyClipboardHasNoRowsAndStillSelectsRowZero)
     EXPECT_TRUE (f.clipboard().addToClipboard (ClipboardFixture::group ("none", {})));
     f.clipboard().updateSearch();
     EXPECT_EQ (f.clipboard().getNumRows(), 0) << "an empty group is dropped";
-    EXPECT_EQ (f.clipboard().getNumContainers(), 0);
+    EXPECT_EQ (clipboardGroups::count (f.clipboard()), 0);
 }
 
 TEST (Clipboard, NewestGroupFirstAndHeadersOpenAndClose)
@@ -87,9 +86,9 @@ TEST (Clipboard, NewestGroupFirstAndHeadersOpenAndClose)
     f.clipboard().updateSearch();
 
     EXPECT_EQ (f.rowTexts(), juce::StringArray ({ "# 0:-1", "  0:0", "  0:1", "  0:2", "# 1:-1", "  1:0", "  1:1" }));
-    EXPECT_EQ (f.clipboard().getNumOjectsInContainer (-1), 3);
-    EXPECT_EQ (f.clipboard().getNumOjectsInContainer (1), 2);
-    EXPECT_EQ (f.clipboard().getNumOjectsInContainer (2), 0);
+    EXPECT_EQ (clipboardGroups::programsIn (f.clipboard(), 0), 3);
+    EXPECT_EQ (clipboardGroups::programsIn (f.clipboard(), 1), 2);
+    EXPECT_EQ (f.clipboard().getContainer (2), nullptr);
     EXPECT_EQ (f.clipboard().getItemText (2), "comment three1");
     EXPECT_EQ (f.clipboard().getItemText (7), juce::String());
 
@@ -139,7 +138,7 @@ TEST (Clipboard, AFullClipboardRefusesWithATextAndKeepsWhatItHolds)
         ASSERT_TRUE (f.clipboard().addToClipboard (ClipboardFixture::group ("g", { 1 })));
 
     EXPECT_FALSE (f.clipboard().addToClipboard (ClipboardFixture::group ("late", { 1 })));
-    EXPECT_EQ (f.clipboard().getNumContainers(), PX_ClipboardManager::maxGroups);
+    EXPECT_EQ (clipboardGroups::count (f.clipboard()), PX_ClipboardManager::maxGroups);
 
     juce::StringArray errors;
     f.harness.processor().getSettings().getErrorMessages (errors);

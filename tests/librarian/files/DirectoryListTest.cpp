@@ -47,7 +47,7 @@ namespace
 
         bool lists (const juce::StringArray& names)
         {
-            return ProcessorHarness::pumpUntil ([&] { return ! list().isStillLoading() && rows() == names; });
+            return ProcessorHarness::pumpUntil ([&] { return rows() == names; });
         }
     };
 }
@@ -69,7 +69,6 @@ TEST (FileManagerListing, AListingForAFolderOrATypeNoLongerWantedNeverLands)
     ASSERT_EQ (gate.waitForNext(), f.tree.getChildFile ("b"));
     ProcessorHarness::pump();
     EXPECT_EQ (f.rows(), juce::StringArray()) << "nothing of the folder left";
-    EXPECT_TRUE (f.list().isStillLoading());
     gate.release();
     ASSERT_TRUE (f.lists ({ "b1.sng" }));
 

@@ -55,15 +55,26 @@ TEST_F (FileManagerTest, TypeAndMaskDecideWhatIsListed)
 
 TEST_F (FileManagerTest, VisitedFoldersKeepTheLastTenInFirstVisitOrder)
 {
+    // The visited folders are the entries after the last separator of the root menu's paths.
+    const auto visitedFolders = [this] {
+        juce::StringArray paths;
+        files().getCachedPaths (paths);
+        int separator = paths.size() - 1;
+        while (separator >= 0 && paths[separator].isNotEmpty())
+            --separator;
+        paths.removeRange (0, separator + 1);
+        return paths;
+    };
+
     for (int i = 0; i < 11; ++i)
     {
         const auto folder = harness.folder().getChildFile ("f" + juce::String (i));
         folder.createDirectory();
         files().setRoot (folder);
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return files().getVisitedFolders().contains (folder.getFullPathName()); }));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return visitedFolders().contains (folder.getFullPathName()); }));
     }
 
-    const auto& visited = files().getVisitedFolders();
+    const auto visited = visitedFolders();
     ASSERT_EQ (visited.size(), 10);
     EXPECT_TRUE (visited[0].endsWith ("f1"));
     EXPECT_TRUE (visited[9].endsWith ("f10"));
@@ -71,8 +82,7 @@ TEST_F (FileManagerTest, VisitedFoldersKeepTheLastTenInFirstVisitOrder)
     // Seen again, in another case: nothing moves.
     files().setRoot (harness.folder().getChildFile ("F3"));
     files().changeListenerCallback (&files().getDirectoryList());
-    EXPECT_TRUE (visited[9].endsWith ("f10"));
-    EXPECT_EQ (visited.size(), 10);
+    EXPECT_EQ (visitedFolders(), visited);
 
     juce::StringArray paths, names;
     files().getCachedPaths (paths);
@@ -111,5 +121,5 @@ TEST_F (FileManagerTest, AMissingFavouriteIsKeptAndReported)
     files().setRoot (missing);
     EXPECT_EQ (files().getCurrentFolder(), missing);
     const auto queued = harness.processor().getDialogHandler().getQueuedMessages().joinIntoString ("|");
-    EXPECT_TRUE (queued.contains (missing.getFullPathName()) || harness.processor().getDialogHandler().getDialogState() != 0) << queued;
+    EXPECT_TRUE (queued.contains (missing.getFullPathName()) || harness.processor().getDialogHandler().isDialogUpOrPending()) << queued;
 }

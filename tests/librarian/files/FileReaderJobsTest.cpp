@@ -7,6 +7,7 @@
 #include "services/dialogs/PX_Dialog.h"
 #include "core/texts/HL_StringResources.h"
 #include "support/ComponentLookup.h"
+#include "support/ButtonClick.h"
 
 using namespace fileFixtures;
 
@@ -187,19 +188,19 @@ TEST_F (FileReaderTest, SysExLoadsAskFirstAndLoadOnlyOnOk)
     {
         SCOPED_TRACE (ok ? "Ok" : "Cancel");
         reader().createAndAddFileReadJob (&singles(), { write ("ask.syx", d) }, 12);
-        auto* dialog = dynamic_cast<PX_Dialog*> (reader().getListener().getDialog());
-        ASSERT_NE (nullptr, dialog);
+        PX_Dialog* dialog = nullptr;
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr; }));
 
         // The first run only asks: the explanation and the file name show, nothing loads.
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-            dialog = dynamic_cast<PX_Dialog*> (reader().getListener().getDialog());
+            dialog = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent());
             return dialog != nullptr && dialog->getNameEditor().getText() == "ask.syx";
         }));
         EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().startsWith ("You've selected the Singleprogram manager as target!"));
         EXPECT_EQ (before, dataOf (processor().getSingleProgram (8)));
 
-        reader().getListener().buttonClicked (ok ? dialog->getOkButton() : dialog->getCancelButton());
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning() && dialogs.getDialogState() == PX_DialogHandler::stateIdle; }));
+        ASSERT_TRUE (clickAndWait (ok ? dialog->getOkButton() : dialog->getCancelButton()));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning() && ! dialogs.isDialogUpOrPending(); }));
         EXPECT_EQ (ok ? dumpData (d) : before, dataOf (processor().getSingleProgram (8)));
     }
 
@@ -215,7 +216,7 @@ TEST_F (FileReaderTest, AQuestionClosedWithoutAnAnswerNeverLoadsLater)
     twoDumps.append (dump (0x10, 5).getData(), 267);
     reader().createAndAddFileReadJob (&singles(), { write ("unanswered.syx", twoDumps) }, 12);
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-        auto* dialog = dynamic_cast<PX_Dialog*> (reader().getListener().getDialog());
+        auto* dialog = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent());
         return dialog != nullptr && dialog->getNameEditor().getText() == "unanswered.syx";
     }));
 
@@ -232,19 +233,23 @@ TEST_F (FileReaderTest, AQuestionClosedWithoutAnAnswerNeverLoadsLater)
 TEST_F (FileReaderTest, TheSessionQuestionChoosesWhetherMultisLoad)
 {
     std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
+    processor().getSingleProgram (12).setComment ("before save");
+    processor().getMultiProgram (3).setName ("Saved");
     juce::MemoryBlock binary;
     processor().getApplicationManager().getSessionDataAsBinary (binary);
     FileBytes file;
     file.i32 (500).u8 (0).raw (binary);
     const auto f = write ("s.ssn", file);
+    processor().getSingleProgram (12).setComment ("changed");
+    processor().getMultiProgram (3).setName ("Changed");
 
     reader().createAndAddFileReadJob (nullptr, { f }, 9);
     reader().startSessionReadJob();
-    auto* dialog = reader().getListener().getDialog();
-    ASSERT_NE (nullptr, dialog);
-    reader().getListener().buttonClicked (dialog->getNoButton());
-    EXPECT_FALSE (reader().getLoadMultis());
+    PX_Dialog* dialog = nullptr;
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr; }));
+    ASSERT_TRUE (clickAndWait (dialog->getNoButton()));
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return processor().getApplicationManager().getActiveSessionName() == "s"; }));
-    EXPECT_TRUE (reader().getLoadMultis());   // a session of the current layout sets it back
+    EXPECT_EQ (processor().getSingleProgram (12).getComment(), juce::String ("before save"));
+    EXPECT_EQ (processor().getMultiProgram (3).getName().trimEnd(), juce::String ("Changed")) << "No keeps the Multis";
     processor().editorBeingDeleted (window.get());
 }

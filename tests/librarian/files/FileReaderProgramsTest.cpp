@@ -146,6 +146,7 @@ TEST_F (FileReaderTest, OldSessionVersionsLoadTheirMultis)
 TEST_F (FileReaderTest, SessionOfTheNewLayoutRoundTrips)
 {
     processor().getSingleProgram (12).setComment ("before save");
+    processor().getMultiProgram (3).setName ("Saved");
     juce::MemoryBlock binary;
     processor().getApplicationManager().getSessionDataAsBinary (binary);
     FileBytes file;
@@ -153,10 +154,15 @@ TEST_F (FileReaderTest, SessionOfTheNewLayoutRoundTrips)
     const auto f = write ("new.ssn", file);
 
     processor().getSingleProgram (12).setComment ("changed");
+    processor().getMultiProgram (3).setName ("Changed");
     reader().setLoadMultis (false);
     ASSERT_EQ (juce::String(), load (nullptr, { f }, 9));
     EXPECT_EQ (juce::String ("before save"), processor().getSingleProgram (12).getComment());
-    EXPECT_TRUE (reader().getLoadMultis());
+    EXPECT_EQ (processor().getMultiProgram (3).getName().trimEnd(), juce::String ("Changed")) << "the Multis stay";
+
+    // The choice holds for that one load: the next one loads the Multis again.
+    ASSERT_EQ (juce::String(), load (nullptr, { f }, 9));
+    EXPECT_EQ (processor().getMultiProgram (3).getName().trimEnd(), juce::String ("Saved"));
 }
 
 TEST_F (FileReaderTest, BlockFilesChangeTheActiveProgramAsOneStep)

@@ -4,6 +4,7 @@
 #include "librarian/files/PX_HL_FileWriter.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "services/dialogs/PX_Dialog.h"
+#include "support/ButtonClick.h"
 
 using namespace fileFixtures;
 
@@ -55,9 +56,9 @@ protected:
     /** Runs the named file's question through a window and answers Ok. */
     void answerOk()
     {
-        auto* dialog = writer().getListener().getDialog();
-        ASSERT_NE (nullptr, dialog);
-        writer().getListener().buttonClicked (dialog->getOkButton());
+        PX_Dialog* dialog = nullptr;
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr; }));
+        ASSERT_TRUE (clickAndWait (dialog->getOkButton()));
         waitUntilIdle();
     }
 };
@@ -165,13 +166,13 @@ TEST_F (FileWriterTest, SkippingAnExistingSessionFileKeepsTheSessionsNameAndEdit
         manager.setSessionEditState (true);
 
         writer().addSessionFileToSave (folder(), false);
-        auto* dialog = dynamic_cast<PX_Dialog*> (writer().getListener().getDialog());
-        ASSERT_NE (nullptr, dialog);
+        PX_Dialog* dialog = nullptr;
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr; }));
         dialog->getNameEditor().setText ("Other", true);
         writer().setFileName ("Other");
         writer().setAction (c.action);
         answerOk();
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return processor().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! processor().getDialogHandler().isDialogUpOrPending(); }));
 
         EXPECT_EQ (existing.loadFileAsString() != "old", c.written);
         EXPECT_EQ (manager.getActiveSessionName(), c.written ? "Other" : "Live");
@@ -314,13 +315,13 @@ TEST_F (FileWriterTest, NamedFilesAskForANameAndRoundTrip)
         if (c.filter == midiFilter)        writer().addMidiFileToSave (folder(), &singles(), rows ({ 10, 11 }));
         // clang-format on
 
-        auto* dialog = dynamic_cast<PX_Dialog*> (writer().getListener().getDialog());
-        ASSERT_NE (nullptr, dialog);
+        PX_Dialog* dialog = nullptr;
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr; }));
         EXPECT_EQ (dialog->getNameEditor().getText(), "Singles A010-A011") << "two programs: the list and its rows";
         dialog->getNameEditor().setText (c.typed, true);
         writer().setFileName (c.typed);
         answerOk();
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return processor().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! processor().getDialogHandler().isDialogUpOrPending(); }));
 
         const auto file = harness.folder().getChildFile (c.expected);
         ASSERT_TRUE (file.existsAsFile());
@@ -357,9 +358,9 @@ TEST_F (FileWriterTest, CancelDropsEveryQueuedJob)
     setSingle (0, 1, "Kept Out", {}, false);
     writer().addSingleProgramsToSave (folder(), &singles(), rows ({ 0 }));
     writer().startSaveFileJob (true, "Save?");
-    auto* dialog = writer().getListener().getDialog();
-    ASSERT_NE (nullptr, dialog);
-    writer().getListener().buttonClicked (dialog->getCancelButton());
+    PX_Dialog* dialog = nullptr;
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr; }));
+    ASSERT_TRUE (clickAndWait (dialog->getCancelButton()));
     waitUntilIdle();
     writer().startSaveFileJob (false, {});
     waitUntilIdle();

@@ -108,12 +108,12 @@ TEST_F (FileReaderTest, TheWindowsCompareButtonGoesOffWhenASessionLoads)
     browser.setRoot (folder);
     auto& files = componentLookup::named<PX_FileListComponent> (*window->getFileManagerComponent(), "fileList");
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-        return browser.getCurrentFolder() == folder && ! browser.getDirectoryList().isStillLoading() && files.getNumRows() == 1
+        return browser.getCurrentFolder() == folder && browser.getDirectoryList().getNumFiles() == 1 && files.getNumRows() == 1
                && browser.getDirectoryList().getFile (0) == session;
     }));
     ASSERT_TRUE (input.doubleClick (files, rowSpot (files, 0)));
     PX_Dialog* question = nullptr;
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (question = dynamic_cast<PX_Dialog*> (reader().getListener().getDialog())) != nullptr && question->isShowing(); }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (question = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr && question->isShowing(); }));
     ASSERT_TRUE (input.click (*question->getOkButton()));
 
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return processor().getApplicationManager().getActiveSessionName() == "live"

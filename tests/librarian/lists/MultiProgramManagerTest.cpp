@@ -93,15 +93,14 @@ TEST (ProgramInitialisation, ResetsTheSelectionAndUploadsOnlyTheActiveProgram)
         bool multis;
         std::vector<int> selected;
         int active;
-        int queued;
         int uploads;
     };
     const Case cases[] = {
         // clang-format off
-        { "a Single, active",                false, { 10 },    10, 2,              1 },
-        { "a Single, another one active",    false, { 10 },    11, 1,              0 },
-        { "Multis, none of them active",     true,  { 0, 2 },  7,  2 + 32,         0 },
-        { "Multis, the active one with them", true, { 0, 7 },  7,  2 + 32 + 1 + 16, 17 },
+        { "a Single, active",                false, { 10 },    10, 1 },
+        { "a Single, another one active",    false, { 10 },    11, 0 },
+        { "Multis, none of them active",     true,  { 0, 2 },  7,  0 },
+        { "Multis, the active one with them", true, { 0, 7 },  7,  17 },
         // clang-format on
     };
 
@@ -130,7 +129,6 @@ TEST (ProgramInitialisation, ResetsTheSelectionAndUploadsOnlyTheActiveProgram)
 
         list.setSelectedItems (selection);
         list.initializeSelectedPrograms();
-        EXPECT_EQ (f.dumps().getNumQueuedJobs(), c.queued) << "waits for the user's answer";
 
         f.dumps().startProgramInitJobs (false);
         ASSERT_TRUE (f.waitForJobs());
@@ -156,7 +154,6 @@ TEST (MultiProgramManager, DownloadsTheEditMemoryArrangement)
     ProgramListFixture f;
     f.app().activateMultiProgram (6);
     f.multis().downloadEditMemoryArrangement();
-    EXPECT_EQ (f.dumps().getNumQueuedJobs(), 17);
 
     f.dumps().startProgramDownloadJobs (false);
     ASSERT_TRUE (f.waitForJobs (60000));
@@ -171,7 +168,11 @@ TEST (MultiProgramManager, DownloadsTheEditMemoryArrangement)
     f.multis().downloadSelectedPrograms();
     f.multis().uploadSelectedPrograms();
     f.multis().downloadEditMemory();
-    EXPECT_EQ (f.dumps().getNumQueuedJobs(), 6);
+    const int uploadsBefore = f.synth.getNumUploads();
+    f.dumps().startProgramDownloadJobs (false);
+    ASSERT_TRUE (f.waitForJobs (60000));
+    EXPECT_EQ (f.synth.getRequests().size() - requests.size(), 4u) << "two Multis and the edit memory's Multi and part";
+    EXPECT_EQ (f.synth.getNumUploads() - uploadsBefore, 2);
 }
 
 TEST (MultiProgramManager, SearchesNamesOnlyAndFindsTheNextBookmark)

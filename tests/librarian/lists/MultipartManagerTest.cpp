@@ -71,7 +71,7 @@ TEST (MultipartManager, WithoutAnActiveMultiEverythingAnswersEmpty)
     parts.initializeSelectedPrograms();
     parts.sendProgram (0);
     parts.returnKeyPressed (2);
-    EXPECT_EQ (f.dumps().getNumQueuedJobs(), 0);
+    EXPECT_TRUE (f.nothingWaits());
     EXPECT_EQ (f.ifc().getMultiProgram (0).getMidiChannelSplitter().getNumTargetParts(), 2) << "Multi 0 untouched";
 
     parts.preRenderItemPath (300, 20);
@@ -146,7 +146,7 @@ TEST (MultipartManager, InitialisesTheSelectedPartsAsOneUndoEntry)
         f.parts().setSelectedItems (set);
 
         f.parts().initializeSelectedPrograms();
-        EXPECT_EQ (f.dumps().getNumQueuedJobs(), 0) << "started without a question";
+        EXPECT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 0) << "started without a question";
         ASSERT_TRUE (f.synth.waitForUploads (uploadsBefore + (int) c.programs.size(), 10000));
         ASSERT_TRUE (f.waitForJobs());
 

@@ -43,7 +43,7 @@ TEST (ProgramListBounds, RowsOutsideTheListsReachNoProgramAndNoJob)
         c.list.lockSelectedPrograms (true);
         c.list.bookmarkSelection (true);
         c.list.selectionToggleBookmarks();
-        EXPECT_EQ (f.dumps().getNumQueuedJobs(), 0);
+        EXPECT_TRUE (f.nothingWaits());
         EXPECT_EQ (c.list.getNextBookmarkedItem(), 0);
 
         for (int row : { -1, c.numRows, 100000 })

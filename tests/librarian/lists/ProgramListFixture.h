@@ -87,9 +87,19 @@ struct ProgramListFixture
     /** Waits until the job thread has nothing left to do and all it sent has reached the
         synthesizer, which its port delivers on a thread of its own. Jobs that wait for the
         user's answer are never started, so they must not be queued here. */
+    /** Starts, without asking, whatever transfer waits, and tells whether nothing reached
+        the synthesizer: no request and no upload. */
+    bool nothingWaits()
+    {
+        const auto requestsBefore = synth.getRequests().size();
+        const int uploadsBefore = synth.getNumUploads();
+        dumps().startProgramDownloadJobs (false);
+        return waitForJobs() && synth.getRequests().size() == requestsBefore && synth.getNumUploads() == uploadsBefore;
+    }
+
     bool waitForJobs (int timeoutMs = 20000)
     {
-        return ProcessorHarness::pumpUntil ([&] { return dumps().getNumQueuedJobs() == 0
+        return ProcessorHarness::pumpUntil ([&] { return dumps().getNumJobsAwaitingAnswer() == 0
                                                          && dumps().getJobThread().getNumJobs() == 0
                                                          && ! dumps().getJobThread().isRunning(); }, timeoutMs)
                && VirtualMidiRecorder::drainOutput (ifc().getMidiDeviceManager(), harness.midi(), ProcessorHarness::synthPortName, timeoutMs);

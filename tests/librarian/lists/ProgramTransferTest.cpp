@@ -1,3 +1,4 @@
+#include "librarian/clipboard/ClipboardGroups.h"
 #include "librarian/undo/RecordingAppManager.h"
 #include "plugin/ApplicationManagerFixture.h"
 
@@ -224,7 +225,7 @@ TEST (ProgramTransfer, SinglesCopiedToTheClipboardMakeOneOpenGroupFirst)
     f.singles().setSelectedItems (TransferFixture::rows ({ 2, 3, 8, 9 }));
     f.transfer().copySingleProgramToClipboard (&f.singles());
 
-    ASSERT_EQ (f.clipboard().getNumContainers(), 1);
+    ASSERT_EQ (clipboardGroups::count (f.clipboard()), 1);
     auto* group = f.clipboard().getContainer (0);
     EXPECT_EQ (group->getName(), PX_ClipboardObjectContainer::singleProgram.replace ("NO", "4"));
     EXPECT_EQ (group->getNumObjects(), 4);
@@ -281,7 +282,7 @@ TEST (ProgramTransfer, WrongSourcesAndTheMultiModeDoNothing)
     f.singles().performBlockCopyOperation (9);
     f.manager().setEditMode (0);
 
-    EXPECT_EQ (f.clipboard().getNumContainers(), 0);
+    EXPECT_EQ (clipboardGroups::count (f.clipboard()), 0);
     EXPECT_EQ (TransferFixture::data (f.single (0)), single0);
     EXPECT_EQ (TransferFixture::data (f.part (0)), part0);
     EXPECT_EQ (f.entries (0, false), 1);

@@ -194,7 +194,6 @@ TEST (SingleProgramManager, DownloadsAndUploadsTheSelectionAfterTheQuestion)
     f.singles().setSelectedItems (ProgramListFixture::rows ({ 5, 300 }));
 
     f.singles().downloadSelectedPrograms();
-    EXPECT_EQ (f.dumps().getNumQueuedJobs(), 2);
     f.dumps().startProgramDownloadJobs (false);
     ASSERT_TRUE (f.waitForJobs());
     EXPECT_EQ (f.synth.getRequests(), (std::vector<ProgramListFixture::Bytes> { { 0x30, 0x01, 0x05 }, { 0x30, 0x03, 0x2C } }));
@@ -202,7 +201,6 @@ TEST (SingleProgramManager, DownloadsAndUploadsTheSelectionAfterTheQuestion)
 
     f.ifc().getSingleProgram (5).setName ("Upload Me");
     f.singles().uploadSelectedPrograms();
-    EXPECT_EQ (f.dumps().getNumQueuedJobs(), 2);
     f.dumps().startProgramUploadJobs (false);
     ASSERT_TRUE (f.synth.waitForUploads (2, 5000));
     EXPECT_EQ (f.synth.getSingle (1, 5), ProgramListFixture::dataOf (f.ifc().getSingleProgram (5)));
@@ -210,7 +208,6 @@ TEST (SingleProgramManager, DownloadsAndUploadsTheSelectionAfterTheQuestion)
     f.singles().setSelectedItems ({});
     f.app().activateSingleProgram (12);
     f.singles().downloadEditMemory();
-    EXPECT_EQ (f.dumps().getNumQueuedJobs(), 1);
     f.dumps().startProgramDownloadJobs (false);
     ASSERT_TRUE (f.waitForJobs());
     EXPECT_EQ (f.synth.getRequests().back(), (ProgramListFixture::Bytes { 0x30, 0x00, 0x40 }));

@@ -10,12 +10,14 @@
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "core/types/PX_WakeCounter.h"
 #include "librarian/operations/HL_Linker.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/ProcessorHarness.h"
+#include "support/ButtonClick.h"
 
 namespace
 {
@@ -64,6 +66,17 @@ public:
             multi().setPartLinkedProgramId (k, single);
             part (k).replaceDataBlock (dataOf (s), false);
         }
+    }
+
+    /** How many link checks have run in the process so far. */
+    static std::uint64_t linkChecks() { return PX_WakeCounter::get (PX_WakeCounter::Source::linkCheck); }
+
+    /** Waits for a check, and for no other to be due. A check runs only while the message
+        loop runs: called right after a change, the check it waits for is one that follows. */
+    bool checkFollows()
+    {
+        const auto checksBefore = linkChecks();
+        return ProcessorHarness::pumpUntil ([&] { return linkChecks() > checksBefore && ! linker().isTimerRunning(); });
     }
 
     int validIndex (bool valid)
@@ -177,11 +190,11 @@ TEST_F (LinkerTest, RelinkJobsRunOnlyAfterOk)
         multi().setPartLinkedProgramId (3, 99);
         linker().addRelinkMultiJob (0);
         linker().startRelinkMultiJobs (true);
-        auto* dialog = linker().getListener().getDialog();
-        ASSERT_NE (nullptr, dialog);
-        linker().getListener().buttonClicked (ok ? dialog->getOkButton() : dialog->getCancelButton());
+        PX_Dialog* dialog = nullptr;
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr; }));
+        ASSERT_TRUE (clickAndWait (ok ? dialog->getOkButton() : dialog->getCancelButton()));
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! linker().getWorker().isRunning()
-                                                               && processor().getDialogHandler().getDialogState() == PX_DialogHandler::stateIdle; }));
+                                                               && ! processor().getDialogHandler().isDialogUpOrPending(); }));
         EXPECT_EQ (multi().getLinkedProgramId (3), ok ? 5 : 99);
     }
 
@@ -219,12 +232,10 @@ TEST_F (LinkerTest, AChangeThatCanAlterALinkBringsACheckOfItsOwn)
         SCOPED_TRACE (c.what);
         SetUp();
         linker().timerCallback();
-        ASSERT_FALSE (linker().isCheckPending());
         ASSERT_FALSE (linker().isTimerRunning()) << "no check runs while nothing changes";
 
         c.change (*this);
-        EXPECT_TRUE (linker().isCheckPending());
-        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! linker().isCheckPending() && ! linker().isTimerRunning(); }));
+        EXPECT_TRUE (checkFollows());
         EXPECT_EQ (part (c.part).getNumLinks(), c.holds ? 1 : 0);
         EXPECT_EQ (linkListEntry (multi(), c.part), c.holds ? 1 : 0);
     }
@@ -233,12 +244,10 @@ TEST_F (LinkerTest, AChangeThatCanAlterALinkBringsACheckOfItsOwn)
     // writes it there: that change asks for a check too.
     SetUp();
     linker().timerCallback();
-    ASSERT_FALSE (linker().isCheckPending());
     auto& filtered = processor().getSingleProgram (15);
     const int selection = filtered.getParameter (PX_SingleProgram::filterSelectParameter);
     filtered.setParameter (PX_SingleProgram::filterSelectParameter, (juce::uint8) ((selection + 1) % 3));
-    EXPECT_TRUE (linker().isCheckPending()) << "a filter selection changed without a check";
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! linker().isCheckPending() && ! linker().isTimerRunning(); }));
+    EXPECT_TRUE (checkFollows()) << "a filter selection changed without a check";
 
     // A byte the current generation lacks does not count until the generation has it.
     juce::Array<int> current, later;
@@ -258,7 +267,6 @@ TEST_F (LinkerTest, AChangeThatCanAlterALinkBringsACheckOfItsOwn)
         ASSERT_EQ (part (5).getNumLinks(), 1);
 
         processor().getSettings().setSynthType (99, false);
-        EXPECT_TRUE (linker().isCheckPending());
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return part (5).getNumLinks() == 0; }));
         processor().getSettings().setSynthType (0, false);
     }
@@ -282,7 +290,6 @@ TEST_F (LinkerTest, AProgramChangedAfterItsCheckerIsGoneCallsNothing)
     other->stopTimer();
     other->watchPrograms();
     processor().getSingleProgram (3).setName ("Watched");
-    EXPECT_TRUE (other->isCheckPending()) << "the second checker watches the programs";
 
     const auto offset = reinterpret_cast<unsigned char*> (static_cast<PX_LinkWatcher*> (other)) - place;
     ASSERT_LE ((size_t) offset + sizeof (Tripwire), storage.size() * sizeof (std::max_align_t));
@@ -306,7 +313,6 @@ TEST_F (LinkerTest, AProgramChangedAfterItsCheckerIsGoneCallsNothing)
     processor().getSettings().setLinkWatcher (&linker());
     linker().watchPrograms();
     linker().timerCallback();
-    ASSERT_FALSE (linker().isCheckPending());
     processor().getSingleProgram (4).setName ("Heard");
-    EXPECT_TRUE (linker().isCheckPending());
+    EXPECT_TRUE (checkFollows());
 }
