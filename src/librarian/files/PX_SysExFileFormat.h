@@ -39,9 +39,8 @@ public:
 
         const void* getData() const noexcept { return bytes; }
         size_t getSize() const noexcept { return size; }
-        juce::MemoryBlock toMemoryBlock() const { return size > 0 ? juce::MemoryBlock (bytes, size) : juce::MemoryBlock(); }
         /** A copy, where a block of its own is wanted. */
-        operator juce::MemoryBlock() const { return toMemoryBlock(); }
+        juce::MemoryBlock toMemoryBlock() const { return size > 0 ? juce::MemoryBlock (bytes, size) : juce::MemoryBlock(); }
     };
 
     /** A dump of a file or a message; its data stays valid while the bytes it was read from do. */

@@ -143,7 +143,7 @@ TEST (SysExFileFormat, MidiFilesKeepTheDumpsOfEveryTrack)
         ASSERT_EQ (juce::String(), SysExFormat::readMidiFile (k.file.getData(), k.file.getSize(), dumps));
         std::vector<juce::MemoryBlock> data;
         for (auto& d : dumps)
-            data.push_back (d.data);
+            data.push_back (d.data.toMemoryBlock());
         EXPECT_EQ (k.expected, data);
     }
 }
