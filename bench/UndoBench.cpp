@@ -54,15 +54,16 @@ namespace
     };
 
     /** The sweep's wall time and the CPU time of the path's own thread, which a loaded
-        machine's scheduling does not blur. */
-    SweepTime sweep (PX_ApplicationManager& manager, unsigned int index)
+        machine's scheduling does not blur. The router is built over the instance's processor
+        and manager as the manager builds its own, and is handed the instance's queue, whose
+        cached values give each move its old value. */
+    SweepTime sweep (PX_ParameterRouter& router, PX_LockFreeValueQueue* queue, unsigned int index)
     {
-        auto* queue = manager.getValueQueue();
         const auto wallStart = juce::Time::getMillisecondCounterHiRes();
         const auto cpuStart = threadCpuMs();
 
         for (int i = 0; i < movesPerSweep; ++i)
-            benchmark::DoNotOptimize (manager.getParameterRouter().handleParameterValueChange (queue, index, i % 128, hostAutomation));
+            benchmark::DoNotOptimize (router.handleParameterValueChange (queue, index, i % 128, hostAutomation));
 
         return { juce::Time::getMillisecondCounterHiRes() - wallStart, threadCpuMs() - cpuStart };
     }
@@ -83,16 +84,18 @@ static void BM_KnobSweepUndoRecordingRatio (benchmark::State& state)
     processor->setPlayHead (&head);
     processor->prepareToPlay (44100.0, 64);
     const auto index = (unsigned int) manager.findVstIndex (cutoff, 0, 0);
+    PX_ParameterRouter router (*processor, *processor, manager);
+    auto* queue = manager.getValueQueue();
 
     SweepTime without { 0.0, 0.0 }, with { 0.0, 0.0 };
 
     for (auto _ : state)
     {
         setHostPlaying (*processor, head, true);   // a playing host: the path records nothing
-        const auto a = sweep (manager, index);
+        const auto a = sweep (router, queue, index);
 
         setHostPlaying (*processor, head, false);  // stopped: every move goes to the engine
-        const auto b = sweep (manager, index);
+        const auto b = sweep (router, queue, index);
 
         without.wallMs += a.wallMs;
         without.cpuMs += a.cpuMs;

@@ -95,7 +95,6 @@ public:
     int getPart() const noexcept { return part; }
     int getPageCode() const noexcept { return pageCode; }
 
-    int getWidth() const noexcept { return width; }
     int getHeight() const noexcept { return height; }
     juce::Rectangle<int> getBoundsOnParent() const noexcept { return { x, y, width, height }; }
 

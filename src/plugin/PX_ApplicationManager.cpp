@@ -477,8 +477,6 @@ void PX_ApplicationManager::prepareShutdown()
     router->shutDown();
 }
 
-PX_ParameterRouter& PX_ApplicationManager::getParameterRouter() noexcept { return *router; }
-
 //==============================================================================
 // the parameter path lives in the router
 // clang-format off

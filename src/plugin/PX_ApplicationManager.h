@@ -154,9 +154,6 @@ public:
     /** Called by the processor's destructor: writes edited values back, deletes the queue. */
     void prepareShutdown();
 
-    /** Where every parameter change goes; its queue callbacks run on the "Queue Thread". */
-    PX_ParameterRouter& getParameterRouter() noexcept;
-
     // host parameter conversions over the control's MIDI range
     int vstToMidiValue (int vstIndex, float hostValue);
     float midiToVstValue (int vstIndex, int value);

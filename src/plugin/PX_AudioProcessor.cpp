@@ -328,7 +328,7 @@ PX_Editor* PX_AudioProcessor::getActivePluginEditor()
 
 juce::AudioProcessorEditor* PX_AudioProcessor::createEditor()
 {
-    return hasEditor() ? new PX_Editor (*this, *this, appManager, dialogHandler, commandManager, hotKeyManager, appManager.getHLLookAndFeel())
+    return hasEditor() ? new PX_Editor (*this, *this, appManager, dialogHandler, getApplicationCommandManager(), getHotKeyManager(), appManager.getHLLookAndFeel())
                        : nullptr;
 }
 

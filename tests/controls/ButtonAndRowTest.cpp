@@ -8,6 +8,7 @@
 #include "controls/display/PX_Progressbar.h"
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "controls/values/PX_TextEditor.h"
+#include "support/DrawnParts.h"
 #include "support/MessagePump.h"
 #include "support/TestHelpers.h"
 
@@ -118,12 +119,33 @@ TEST (MenuRows, PictureAndTextRowsLayOutAsTheirRowsAsk)
     juce::Image picture (juce::Image::ARGB, 67, 32, true);
     PX_MenuItemComp row (picture, "Saw", { 40, 0, 120, 20 }, { 0, 0, 40, 20 }, 120, 20, 1.0f);
     row.setBounds (0, 0, 120, 20);
-    EXPECT_EQ (row.getPictureArea(), juce::Rectangle<int> (4, 2, 32, 16));
-    EXPECT_EQ (row.getTextArea().getX(), 40);
+    const auto withPicture = drawnParts::of (row);
+    ASSERT_EQ (withPicture.pictures.size(), 1u);
+    EXPECT_EQ (withPicture.pictures[0], juce::Rectangle<float> (4, 2, 32, 16)) << "scaled to the row, 2:1 as its picture area";
+    ASSERT_EQ (withPicture.glyphs.size(), 3u);
+    EXPECT_FLOAT_EQ (withPicture.glyphs.front().position.x, 41.0f) << "the text starts one pixel into its area at 40";
 
+    // A text row draws in 5, 3, 90 x 14: the text starts at 5, is centred on 3 to 17, and a
+    // text too wide for it is squeezed to 90 pixels.
     PX_MenuItemComp text ("Plain", 100, 20, 1.0f);
     text.setBounds (0, 0, 100, 20);
-    EXPECT_EQ (text.getTextArea().reduced (1), juce::Rectangle<int> (5, 3, 90, 14));
+    const auto plain = drawnParts::of (text);
+    ASSERT_EQ (plain.glyphs.size(), 5u);
+    const auto& first = plain.glyphs.front();
+    EXPECT_FLOAT_EQ (first.position.x, 5.0f);
+    EXPECT_NEAR (first.position.y, 3.0f + (14.0f - first.font.getHeight()) / 2.0f + first.font.getAscent(), 0.01f);
+    EXPECT_FLOAT_EQ (first.font.getHorizontalScale(), 1.0f);
+
+    const juce::String longer ("Plain and longer");
+    const auto naturalWidth = first.font.getStringWidthFloat (longer);
+    ASSERT_GT (naturalWidth, 90.0f);
+    ASSERT_LT (naturalWidth * juce::Font::getDefaultMinimumHorizontalScaleFactor(), 90.0f) << "squeezed, not cut";
+    PX_MenuItemComp wide (longer, 100, 20, 1.0f);
+    wide.setBounds (0, 0, 100, 20);
+    const auto squeezed = drawnParts::of (wide);
+    ASSERT_FALSE (squeezed.glyphs.empty());
+    EXPECT_FLOAT_EQ (squeezed.glyphs.front().position.x, 5.0f);
+    EXPECT_NEAR (squeezed.glyphs.front().font.getHorizontalScale() * naturalWidth, 90.0f, 0.5f);
     int w = 0, h = 0;
     text.getIdealSize (w, h);
     EXPECT_EQ (w, 100);

@@ -89,7 +89,7 @@ namespace
                     auto* b = PX_ControlCreator::createSubControl (lf, *s);
                     s->updateFromMidiValue (on);
                     addAndMakeVisible (b);
-                    b->setBounds (x, 110, e.getWidth(), e.getHeight());
+                    b->setBounds (e.getBoundsOnParent().withPosition (x, 110));
                     x += 44;
                 }
 

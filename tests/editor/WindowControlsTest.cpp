@@ -31,6 +31,7 @@
 #include "pages/PageControls.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/DrawnParts.h"
 #include "support/WindowInput.h"
 
 namespace
@@ -598,12 +599,22 @@ TEST (ValueMenuWidth, EveryRowShowsItsWholeNameInTheMenuTheWindowOpens)
                             EXPECT_EQ (rows.size(), control->getMenuItems().size());
                             EXPECT_TRUE (screen.contains (menuWindow->getScreenBounds())) << menuWindow->getScreenBounds().toString();
 
-                            for (auto* row : rows)
+                            // Each row draws its whole text, every letter unsqueezed, and
+                            // starts it right of its picture.
+                            for (size_t r = 0; r < juce::jmin (rows.size(), control->getMenuItems().size()); ++r)
                             {
-                                const auto textWidth = rowFont.getStringWidthFloat (row->getText());
-                                const auto shown = row->getTextArea().reduced (1);
-                                EXPECT_LE (textWidth, (float) shown.getWidth()) << row->getText() << " in " << row->getWidth();
-                                EXPECT_GE (shown.getX(), row->getPictureArea().getRight()) << row->getText();
+                                const auto& entry = control->getMenuItems()[r].text;
+                                const auto drawn = drawnParts::of (*rows[r]);
+                                EXPECT_EQ ((int) drawn.glyphs.size(), entry.removeCharacters (" \t").length()) << entry << " in " << rows[r]->getWidth();
+
+                                for (const auto& glyph : drawn.glyphs)
+                                    EXPECT_FLOAT_EQ (glyph.font.getHorizontalScale(), rowFont.getHorizontalScale()) << entry << " in " << rows[r]->getWidth();
+
+                                if (! drawn.glyphs.empty())
+                                {
+                                    for (const auto& picture : drawn.pictures)
+                                        EXPECT_GE (drawn.glyphs.front().position.x, picture.getRight()) << entry;
+                                }
                             }
 
                             if (list >= 0)

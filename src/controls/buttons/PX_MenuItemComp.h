@@ -32,8 +32,6 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    juce::Rectangle<int> getPictureArea() const noexcept { return pictureArea; }
-    juce::Rectangle<int> getTextArea() const noexcept { return textArea; }
     const juce::String& getText() const noexcept { return text; }
 
     /** Paints the row as if it were highlighted or not; the menu decides this itself. */

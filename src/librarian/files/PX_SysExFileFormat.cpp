@@ -281,11 +281,6 @@ bool PX_SysExFileFormat::isWholeDumpLength (size_t size) noexcept
     return size >= dumpFrameSize + dumpDataSize && (size % shortDumpLength == 0 || size % longDumpLength == 0);
 }
 
-bool PX_SysExFileFormat::DumpData::sameBytes (const void* a, size_t aSize, const void* b, size_t bSize) noexcept
-{
-    return aSize == bSize && (aSize == 0 || std::memcmp (a, b, aSize) == 0);
-}
-
 PX_SysExFileFormat::Dump PX_SysExFileFormat::makeDump (const juce::uint8* message, size_t size)
 {
     jassert (getDumpType (message, size) >= 0 && isWholeDumpLength (size));

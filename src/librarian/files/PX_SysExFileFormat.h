@@ -31,7 +31,7 @@ public:
     static constexpr juce::int64 maxFileSize = 16 * 1024 * 1024;
 
     /** A dump's dumpDataSize data bytes, viewed where they lie rather than copied: a bank is
-        split into its dumps without a block per dump. Compared by content. */
+        split into its dumps without a block per dump. */
     struct DumpData
     {
         const juce::uint8* bytes = nullptr;
@@ -39,17 +39,8 @@ public:
 
         const void* getData() const noexcept { return bytes; }
         size_t getSize() const noexcept { return size; }
-        juce::MemoryBlock toMemoryBlock() const { return size > 0 ? juce::MemoryBlock (bytes, size) : juce::MemoryBlock(); }
         /** A copy, where a block of its own is wanted. */
-        operator juce::MemoryBlock() const { return toMemoryBlock(); }
-
-        friend bool operator== (const DumpData& a, const DumpData& b) noexcept { return sameBytes (a.bytes, a.size, b.bytes, b.size); }
-        friend bool operator== (const DumpData& a, const juce::MemoryBlock& b) noexcept { return sameBytes (a.bytes, a.size, b.getData(), b.getSize()); }
-        friend bool operator== (const juce::MemoryBlock& a, const DumpData& b) noexcept { return b == a; }
-        friend bool operator!= (const DumpData& a, const DumpData& b) noexcept { return ! (a == b); }
-
-    private:
-        static bool sameBytes (const void* a, size_t aSize, const void* b, size_t bSize) noexcept;
+        juce::MemoryBlock toMemoryBlock() const { return size > 0 ? juce::MemoryBlock (bytes, size) : juce::MemoryBlock(); }
     };
 
     /** A dump of a file or a message; its data stays valid while the bytes it was read from do. */

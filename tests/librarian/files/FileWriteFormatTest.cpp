@@ -150,7 +150,7 @@ TEST (FileWriteFormat, SysExAndMidiFilesCarryTheDumpsInOrder)
     {
         EXPECT_EQ (dumps[i].type, i == 0 ? 0x11 : 0x10);
         EXPECT_EQ (midiDumps[i].type, dumps[i].type);
-        EXPECT_EQ (midiDumps[i].data, dumps[i].data);
+        EXPECT_EQ (midiDumps[i].data.toMemoryBlock(), dumps[i].data.toMemoryBlock());
     }
 
     // A valid standard MIDI file for other tools: the framework's reader takes it, every

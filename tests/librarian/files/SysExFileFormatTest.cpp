@@ -33,15 +33,15 @@ TEST (SysExFileFormat, DumpsOfBothLengthsWithOtherSysExBetween)
     ASSERT_EQ (juce::String(), SysExFormat::readSysExFile (file.getData(), file.getSize(), dumps));
     ASSERT_EQ (3u, dumps.size());
     EXPECT_EQ (0x10, dumps[0].type);
-    EXPECT_EQ (dataOf (a), dumps[0].data);
+    EXPECT_EQ (dataOf (a), dumps[0].data.toMemoryBlock());
     EXPECT_EQ (0x11, dumps[1].type);
-    EXPECT_EQ (dataOf (b), dumps[1].data);
-    EXPECT_EQ (dataOf (c), dumps[2].data);
+    EXPECT_EQ (dataOf (b), dumps[1].data.toMemoryBlock());
+    EXPECT_EQ (dataOf (c), dumps[2].data.toMemoryBlock());
 
     const auto midi = midiFile ({ a, otherSysEx(), b });
     ASSERT_EQ (juce::String(), SysExFormat::readMidiFile (midi.getData(), midi.getSize(), dumps));
     ASSERT_EQ (2u, dumps.size());
-    EXPECT_EQ (dataOf (b), dumps[1].data);
+    EXPECT_EQ (dataOf (b), dumps[1].data.toMemoryBlock());
 }
 
 TEST (SysExFileFormat, ABankOf128Dumps)
@@ -86,7 +86,7 @@ TEST (SysExFileFormat, AMessageWithoutItsOwnF0IsMeasuredFromTheOneBefore)
     even.append (rest, second.getSize() - 1);
     ASSERT_EQ (juce::String(), SysExFormat::readSysExFile (even.getData(), even.getSize(), dumps));
     ASSERT_EQ (2u, dumps.size());
-    EXPECT_EQ (dumps[0].data, dumps[1].data);
+    EXPECT_EQ (dumps[0].data.toMemoryBlock(), dumps[1].data.toMemoryBlock());
 }
 
 TEST (SysExFileFormat, AMessageStartsAtTheLastF0BeforeItsF7)
@@ -98,7 +98,7 @@ TEST (SysExFileFormat, AMessageStartsAtTheLastF0BeforeItsF7)
     std::vector<SysExFormat::Dump> dumps;
     ASSERT_EQ (juce::String(), SysExFormat::readSysExFile (file.getData(), file.getSize(), dumps));
     ASSERT_EQ (1u, dumps.size());
-    EXPECT_EQ (dataOf (d), dumps[0].data);
+    EXPECT_EQ (dataOf (d), dumps[0].data.toMemoryBlock());
 }
 
 TEST (SysExFileFormat, HostileInputsLoadNothingAndNeverReadPast)
@@ -143,7 +143,7 @@ TEST (SysExFileFormat, MidiFilesKeepTheDumpsOfEveryTrack)
         ASSERT_EQ (juce::String(), SysExFormat::readMidiFile (k.file.getData(), k.file.getSize(), dumps));
         std::vector<juce::MemoryBlock> data;
         for (auto& d : dumps)
-            data.push_back (d.data);
+            data.push_back (d.data.toMemoryBlock());
         EXPECT_EQ (k.expected, data);
     }
 }
