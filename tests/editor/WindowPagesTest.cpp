@@ -28,6 +28,7 @@
 #include "services/dialogs/PX_InfoBox.h"
 #include "support/ComponentLookup.h"
 #include "support/WindowInput.h"
+#include "support/InfoTexts.h"
 
 namespace
 {
@@ -217,8 +218,10 @@ TEST (WindowPages, TheSettingsRecordsTextsAreShownAsInfoBoxes)
 
     // One that arrives while the box is up joins it, offered through its Next button.
     f.ifc().getSettings().addErrorMessage ("The synthesizer generation changed: open the window again.");
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getQueuedMessages().size() == 2; }));
-    EXPECT_EQ (dialogs.getQueuedMessages()[1], "The synthesizer generation changed: open the window again.");
+    f.editor->addToDesktop (0);
+    f.editor->setVisible (true);
+    const juce::StringArray both { "Error while opening MIDI output!", "The synthesizer generation changed: open the window again." };
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return infoTexts::readBox (dialogs) == both; }));
     juce::StringArray left;
     EXPECT_FALSE (f.ifc().getSettings().getErrorMessages (left)) << "the box took the text";
     EXPECT_TRUE (dialogs.isDialogUpOrPending());

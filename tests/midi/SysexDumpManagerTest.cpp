@@ -18,6 +18,7 @@
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/InfoTexts.h"
 #include "support/ProcessorHarness.h"
 #include "support/SimulatedSynth.h"
 #include "support/TestHelpers.h"
@@ -244,9 +245,8 @@ TEST (SysexDumpManager, UnansweredRequestIsDroppedWithItsTextAndTheRestStillRuns
     EXPECT_EQ (dataBytesOf (f.ifc().getSingleProgram (2)), SimulatedSynth::makeInitialSingle (1, 2));
     EXPECT_TRUE (f.reports.done.back().getText().startsWith ("Singleprogram A002"));
 
-    // Without a window the failure text waits in the presenter's queue.
-    EXPECT_TRUE (f.ifc().getDialogHandler().getQueuedMessages().contains (
-        "Program download failed! Please check Midi input and synthesizer settings!"));
+    // Without a window the failure text waits for the next one.
+    EXPECT_TRUE (infoTexts::waiting (f.ifc()).contains ("Program download failed! Please check Midi input and synthesizer settings!"));
 }
 
 TEST (SysexDumpManager, ADumpThatWasNotAskedForNeverEndsAnotherJobsWait)
@@ -569,7 +569,9 @@ TEST (SysexDumpManager, ARunOfSetupMessagesNeverClosesAQuestionOrAnInfoBox)
 
         runSetupMessages();
         EXPECT_EQ (dialogs.getDialogComponent(), box);
-        EXPECT_EQ (dialogs.getQueuedMessages(), juce::StringArray ({ "first error", "second error" }));
+        window->addToDesktop (0);
+        window->setVisible (true);
+        EXPECT_EQ (infoTexts::readBox (dialogs), juce::StringArray ({ "first error", "second error" }));
     }
 
     dialogs.killDialog();
@@ -647,8 +649,6 @@ TEST (SysexDumpManager, ACopyOfLinkedSinglesThatFailedToDownloadOverwritesNothin
 
     ASSERT_EQ (f.reports.failed.size(), 2u) << "the request and the copy that needed it";
     EXPECT_EQ (f.reports.failed[1].getSecondText(), "Program download failed! Please check Midi input and synthesizer settings!");
-    EXPECT_TRUE (f.ifc().getDialogHandler().getQueuedMessages().contains (
-        "Program download failed! Please check Midi input and synthesizer settings!"));
 
     // With the synthesizer answering, the same copy goes through.
     f.synth.setAlwaysSilent (false);
@@ -659,4 +659,7 @@ TEST (SysexDumpManager, ACopyOfLinkedSinglesThatFailedToDownloadOverwritesNothin
     ASSERT_TRUE (f.runUntilAllDone (30000));
     EXPECT_TRUE (f.reports.failed.empty());
     EXPECT_EQ (dataBytesOf (f.ifc().getMultipartProgram (7, 4)), dataBytesOf (f.ifc().getSingleProgram (9)));
+
+    // The first run's failure text still waits for a window.
+    EXPECT_TRUE (infoTexts::waiting (f.ifc()).contains ("Program download failed! Please check Midi input and synthesizer settings!"));
 }

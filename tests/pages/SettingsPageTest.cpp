@@ -19,6 +19,7 @@
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_InfoBox.h"
 #include "support/ComponentLookup.h"
+#include "support/InfoTexts.h"
 #include "support/SyncProbe.h"
 #include "support/WindowInput.h"
 
@@ -131,14 +132,14 @@ namespace
             PX_InfoBox* box = nullptr;
             dialogs.checkForNewInfoMessages();   // what the window does when the record tells it
 
-            if (dialogs.getQueuedMessages().isEmpty()
-                && ! dialogs.isDialogUpOrPending())
+            // With the window open a waiting text is always offered at once.
+            if (! dialogs.isDialogUpOrPending())
                 return {};
 
             if (! ProcessorHarness::pumpUntil ([&] { return (box = dynamic_cast<PX_InfoBox*> (dialogs.getDialogComponent())) != nullptr && box->isShowing(); }))
                 return { "(no info box came up)" };
 
-            const auto texts = dialogs.getQueuedMessages();
+            const auto texts = infoTexts::readBox (dialogs);
 
             if (! input.click (*box->getOkButton())
                 || ! ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() == nullptr; }))
@@ -339,11 +340,11 @@ TEST (SettingsPage, ClockAndTimecodeWarningsComeOncePerChoice)
     {
         SCOPED_TRACE ((int) role);
         ASSERT_TRUE (f.chooseDevice (role, "Clock Box"));
-        EXPECT_EQ (f.acknowledgeInfo(), juce::StringArray (warning));
+        EXPECT_EQ (f.acknowledgeInfo(), juce::StringArray (infoTexts::asShown (warning)));
         ASSERT_TRUE (f.chooseDevice (role, "Clock Box"));   // chosen again: told again, once
-        EXPECT_EQ (f.acknowledgeInfo(), juce::StringArray (warning));
+        EXPECT_EQ (f.acknowledgeInfo(), juce::StringArray (infoTexts::asShown (warning)));
         ASSERT_TRUE (f.chooseDevice (role, "Virtual Synth"));
-        EXPECT_EQ (f.acknowledgeInfo(), juce::StringArray (warning));
+        EXPECT_EQ (f.acknowledgeInfo(), juce::StringArray (infoTexts::asShown (warning)));
         ASSERT_TRUE (f.chooseDevice (role, "Disabled"));   // no warning
         EXPECT_TRUE (f.acknowledgeInfo().isEmpty());
     }

@@ -6,6 +6,7 @@
 #include "core/programs/PX_SingleProgram.h"
 #include "midi/PX_MidiInput.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/InfoTexts.h"
 #include "support/TestControls.h"
 
 #include <thread>
@@ -363,10 +364,9 @@ TEST (ParameterPath, APartOnASharedChannelIsRefusedWithANoticeWhileTheWindowIsOp
 
     EXPECT_TRUE (f.settledSynth().empty());
     EXPECT_EQ (f.manager().getParameterValue (partCutoff), before) << "the value is not stored";
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-        const auto& shown = f.ifc().getDialogHandler().getQueuedMessages();
-        return shown.joinIntoString ("|").contains ("shares");
-    }));
+    window->addToDesktop (0);
+    window->setVisible (true);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return infoTexts::readBox (f.ifc().getDialogHandler()).joinIntoString ("|").contains ("shares"); }));
 
     f.processor().editorBeingDeleted (window.get());   // as a host does before deleting it
     window.reset();

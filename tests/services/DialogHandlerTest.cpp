@@ -10,6 +10,7 @@
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_DialogParent.h"
 #include "support/ComponentLookup.h"
+#include "support/InfoTexts.h"
 #include "support/ProcessorHarness.h"
 
 namespace
@@ -84,13 +85,13 @@ TEST (DialogHandler, WithoutAWindowNothingIsShownAndInfoTextsWaitForTheNextWindo
     dialogs.showInfoDialog ({});
     ProcessorHarness::pump (20);
 
-    EXPECT_EQ (dialogs.getQueuedMessages(), juce::StringArray ({ "first", "second" }));
     EXPECT_FALSE (dialogs.isDialogUpOrPending());
     EXPECT_EQ (dialogs.getDialogComponent(), nullptr);
+    EXPECT_EQ (infoTexts::waiting (processor), juce::StringArray ({ "first", "second" }));
 
     dialogs.closeDialog (20);
     dialogs.killDialog();
-    EXPECT_EQ (dialogs.getQueuedMessages().size(), 2) << "closing drops no waiting text";
+    EXPECT_EQ (infoTexts::waiting (processor).size(), 2) << "closing drops no waiting text";
 
     // The next window offers what waited, without anybody sending a new text.
     std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
@@ -115,9 +116,9 @@ TEST (DialogHandler, ErrorTextsOfTheSettingsRecordJoinTheQueue)
     settings.addErrorMessage ("Device 'X' might be in use!");
     dialogs.checkForNewInfoMessages();
 
-    EXPECT_EQ (dialogs.getQueuedMessages(), juce::StringArray ({ "Error while opening MIDI input!", "Device 'X' might be in use!" }));
     juce::StringArray left;
     EXPECT_FALSE (settings.getErrorMessages (left)) << "the queue took the record's texts";
+    EXPECT_EQ (infoTexts::waiting (harness.processor()), juce::StringArray ({ "Error while opening MIDI input!", "Device 'X' might be in use!" }));
 }
 
 TEST (DialogHandler, InfoBoxOffersTheQueueThroughPrevAndNextAndItsOkReadsThem)
@@ -162,10 +163,11 @@ TEST (DialogHandler, InfoBoxOffersTheQueueThroughPrevAndNextAndItsOkReadsThem)
 
     box->getOkButton()->clickFromKeyboard();
     EXPECT_FALSE (dialogs.isDialogUpOrPending());
-    EXPECT_TRUE (dialogs.getQueuedMessages().isEmpty());
     EXPECT_EQ (dialogs.getDialogComponent(), nullptr);
 
     processor.editorBeingDeleted (window.get());
+    window.reset();
+    EXPECT_TRUE (infoTexts::waiting (processor).isEmpty()) << "OK read every text the box offered";
 }
 
 TEST (DialogHandler, TextsArrivingDuringAQuestionAreKeptAndOfferedWhenItCloses)
@@ -199,12 +201,14 @@ TEST (DialogHandler, TextsArrivingDuringAQuestionAreKeptAndOfferedWhenItCloses)
     EXPECT_EQ (owner.heard, juce::StringArray ({ "ok" }));
     f.dialogs().closeDialog (20, dialog);
     EXPECT_EQ (owner.getDialog(), nullptr);
-    EXPECT_EQ (f.dialogs().getQueuedMessages(), juce::StringArray ({ "waits 1", "waits 2" }));
 
     f.pump();
     ASSERT_NE (f.infoBox(), nullptr);
     EXPECT_EQ (componentLookup::named<juce::Label> (*f.infoBox(), "Info").getText(), juce::String ("waits 1"));
     EXPECT_EQ (componentLookup::named<juce::Label> (*overlayOf (f.dialogs()), "lblNumMessages").getText(), juce::String ("1 more  messages available"));
+    f.window->addToDesktop (0);
+    f.window->setVisible (true);
+    EXPECT_EQ (infoTexts::readBox (f.dialogs()), juce::StringArray ({ "waits 1", "waits 2" }));
 }
 
 TEST (DialogHandler, AJobOwnerClosesOnlyTheDialogItOpened)
@@ -456,15 +460,20 @@ TEST (DialogHandler, InfoQueueUnderConcurrentProducersLosesNothing)
         threads.add (new Producer (f.dialogs(), n))->startThread();
 
     // The user reads every box: each offers the queue (its text and all behind Next).
+    f.window->addToDesktop (0);
+    f.window->setVisible (true);
     std::set<juce::String> offered;
     const auto readBoxes = [&] {
         if (auto* box = f.infoBox())
         {
-            const auto queued = f.dialogs().getQueuedMessages();
-            for (auto& t : queued)
+            const auto texts = infoTexts::readBox (f.dialogs());
+            for (auto& t : texts)
                 offered.insert (t);
-            offered.insert (componentLookup::named<juce::Label> (*box, "Info").getText());
-            box->getOkButton()->clickFromKeyboard();
+
+            // OK takes what the box offers now: only once all of that was read.
+            const auto& count = componentLookup::named<juce::Label> (*overlayOf (f.dialogs()), "lblNumMessages");
+            if (texts.size() == 1 + (count.isVisible() ? count.getText().getIntValue() : 0))
+                box->getOkButton()->clickFromKeyboard();
         }
         return false;
     };
@@ -477,10 +486,12 @@ TEST (DialogHandler, InfoQueueUnderConcurrentProducersLosesNothing)
     };
 
     ProcessorHarness::pumpUntil ([&] { readBoxes(); return allStopped(); }, 10000);
-    ProcessorHarness::pumpUntil ([&] { readBoxes(); return f.dialogs().getQueuedMessages().isEmpty() && ! f.dialogs().isDialogUpOrPending(); }, 5000);
+    // With the window open a text left waiting is always offered: idle means all were read.
+    ProcessorHarness::pumpUntil ([&] { readBoxes(); return ! f.dialogs().isDialogUpOrPending(); }, 5000);
 
     EXPECT_EQ ((int) offered.size(), producers * textsEach);
-    EXPECT_TRUE (f.dialogs().getQueuedMessages().isEmpty());
+    f.closeWindow();
+    EXPECT_TRUE (infoTexts::waiting (f.harness.processor()).isEmpty());
 }
 
 TEST (DialogHandler, APanelThatFindsNoWindowDoesNotBlockLaterDialogs)
@@ -503,7 +514,7 @@ TEST (DialogHandler, APanelThatFindsNoWindowDoesNotBlockLaterDialogs)
     processor.editorBeingDeleted (window.get());
     window.reset();
     EXPECT_FALSE (dialogs.isDialogUpOrPending());
-    EXPECT_EQ (dialogs.getQueuedMessages(), juce::StringArray ({ "while closed" }));
+    EXPECT_EQ (infoTexts::waiting (processor), juce::StringArray ({ "while closed" }));
 }
 
 TEST (DialogHandler, EscapeOnAnInfoBoxReadsItLikeItsOkButton)
@@ -516,9 +527,10 @@ TEST (DialogHandler, EscapeOnAnInfoBoxReadsItLikeItsOkButton)
 
     f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), overlayOf (f.dialogs()));
     EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr);
-    EXPECT_TRUE (f.dialogs().getQueuedMessages().isEmpty());
     f.pump();
     EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr) << "nothing left to offer";
+    f.closeWindow();
+    EXPECT_TRUE (infoTexts::waiting (f.harness.processor()).isEmpty());
 }
 
 TEST (DialogHandler, AFloodOfTextsKeepsTheMostRecentAndCountsTheRest)
@@ -533,7 +545,7 @@ TEST (DialogHandler, AFloodOfTextsKeepsTheMostRecentAndCountsTheRest)
     for (int i = 0; i < 1000; ++i)
         dialogs.showInfoDialog ("Checksum error " + juce::String (i));
 
-    const auto queued = dialogs.getQueuedMessages();
+    const auto queued = infoTexts::waiting (harness.processor());
     ASSERT_EQ (queued.size(), PX_DialogHandler::maxQueuedTexts + 1);
     EXPECT_EQ (queued[0], "1000 earlier messages were not kept.");
     EXPECT_EQ (queued[1], "Checksum error 900");

@@ -526,12 +526,6 @@ juce::Component* PX_DialogHandler::getDialogComponent() const
     return overlay != nullptr ? overlay->getDialogComponent() : nullptr;
 }
 
-juce::StringArray PX_DialogHandler::getQueuedMessages() const
-{
-    const juce::ScopedLock sl (lock);
-    return queue.texts;
-}
-
 //==============================================================================
 void PX_DialogHandler::buttonClicked (juce::Button* button)
 {

@@ -90,9 +90,6 @@ public:
     void showPendingDialogNow();
 
     //==============================================================================
-    juce::StringArray getQueuedMessages() const;
-
-    //==============================================================================
     void buttonClicked (juce::Button* button) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void actionMessageCallback (void* pointer, int value1, int value2) override;

@@ -4,6 +4,7 @@
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/InfoTexts.h"
 #include "support/ProcessorHarness.h"
 
 namespace
@@ -120,6 +121,6 @@ TEST_F (FileManagerTest, AMissingFavouriteIsKeptAndReported)
     const auto missing = harness.folder().getChildFile ("gone");
     files().setRoot (missing);
     EXPECT_EQ (files().getCurrentFolder(), missing);
-    const auto queued = harness.processor().getDialogHandler().getQueuedMessages().joinIntoString ("|");
-    EXPECT_TRUE (queued.contains (missing.getFullPathName()) || harness.processor().getDialogHandler().isDialogUpOrPending()) << queued;
+    const auto waiting = infoTexts::waiting (harness.processor()).joinIntoString ("|");
+    EXPECT_TRUE (waiting.contains (missing.getFullPathName())) << waiting;
 }

@@ -7,6 +7,7 @@
 #include "services/dialogs/PX_Dialog.h"
 #include "core/texts/HL_StringResources.h"
 #include "support/ComponentLookup.h"
+#include "support/InfoTexts.h"
 #include "support/ButtonClick.h"
 
 using namespace fileFixtures;
@@ -40,7 +41,7 @@ TEST_F (FileReaderTest, FilesAreCheckedAgainstTheTargetAndTheEditMode)
         processor().getDialogHandler().killDialog();
         m.setEditMode (c.editMode);
         reader().createAndAddFileReadJob (c.target, { f }, c.id);
-        EXPECT_TRUE (processor().getDialogHandler().getQueuedMessages().contains (processor().getStringResources().getIndexedText (c.text)));
+        EXPECT_TRUE (infoTexts::waiting (processor()).contains (infoTexts::asShown (processor().getStringResources().getIndexedText (c.text))));
     }
 
     // Nothing of the refused ones was queued: starting runs no job.
@@ -66,7 +67,7 @@ TEST_F (FileReaderTest, ALoadThatNeedsTheUsersOkNeverRunsWithoutIt)
     reader().startFileReadJobs (false);
     ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning(); });
     EXPECT_EQ (before, dataOf (processor().getSingleProgram (3)));
-    EXPECT_EQ (1, processor().getDialogHandler().getQueuedMessages().size());
+    EXPECT_EQ (1, infoTexts::waiting (processor()).size());
 
     // Without a target nothing is asked and nothing is applied.
     reader().createAndAddFileReadJob (nullptr, { write ("none.syx", d) }, 12);
@@ -83,10 +84,10 @@ TEST_F (FileReaderTest, AFailedLoadWithoutAWindowNeverBlocksTheNextOnes)
     reader().startFileReadJobs (false);
 
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return dataOf (processor().getSingleProgram (20)) == program (77); }));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
-        const auto texts = processor().getDialogHandler().getQueuedMessages();
-        return texts.size() == 1 && texts[0].startsWith ("gone.sng - ");
-    }));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning(); }));
+    const auto texts = infoTexts::waiting (processor());
+    ASSERT_EQ (texts.size(), 1);
+    EXPECT_TRUE (texts[0].startsWith ("gone.sng - ")) << texts[0];
 }
 
 TEST_F (FileReaderTest, SettingsFilesSetTheRecordAndRenameIt)

@@ -7,6 +7,7 @@
 #include "core/programs/PX_SingleProgram.h"
 #include "librarian/operations/PX_ProgramComparer.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/InfoTexts.h"
 #include "support/ProcessorHarness.h"
 
 namespace
@@ -36,7 +37,7 @@ namespace
 
         bool toldItself()
         {
-            return harness.processor().getDialogHandler().getQueuedMessages().contains (PX_ProgramComparer::selfCompareText);
+            return infoTexts::waiting (harness.processor()).contains (infoTexts::asShown (PX_ProgramComparer::selfCompareText));
         }
 
         ProcessorHarness harness;
