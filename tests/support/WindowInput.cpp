@@ -3,7 +3,6 @@
 #include <functional>
 #include <vector>
 
-#include "controls/buttons/PX_MenuItemComp.h"
 #include "support/ProcessorHarness.h"
 #include "support/WindowSystemSync.h"
 
@@ -54,17 +53,12 @@ namespace
         return nullptr;
     }
 
-    /** What the user reads in a row of a popup menu. */
+    /** What the user reads in a row of a popup menu: the row's title, which a row the
+        program draws itself carries as well. */
     juce::String entryText (juce::Component& row)
     {
         if (auto* handler = row.getAccessibilityHandler())
-            if (auto title = handler->getTitle(); title.isNotEmpty())
-                return title;
-
-        // A row the program draws itself carries its text in its own component.
-        for (auto* child : row.getChildren())
-            if (auto* drawn = dynamic_cast<PX_MenuItemComp*> (child))
-                return drawn->getText();
+            return handler->getTitle();
 
         return {};
     }

@@ -32,7 +32,6 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    const juce::String& getText() const noexcept { return text; }
 
     /** Paints the row as if it were highlighted or not; the menu decides this itself. */
     void paintRow (juce::Graphics& g, bool highlighted);

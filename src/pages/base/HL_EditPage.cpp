@@ -462,6 +462,7 @@ void HL_EditPage::mouseDown (const juce::MouseEvent& e)
         row->setMarker (i == current);
         juce::PopupMenu::Item item;
         item.itemID = i + slider->getMenuReturnValueOffset() + 1;
+        item.text = rows[(size_t) i].text;   // the row's title for a screen reader
         item.customComponent = row.release();
         menu.addItem (std::move (item));
     }

@@ -609,6 +609,7 @@ void PX_Settings::mouseDown (const juce::MouseEvent& e)
 
         juce::PopupMenu::Item item;
         item.itemID = i + 1;
+        item.text = names[i];   // the row's title for a screen reader
         item.customComponent = row.release();
         menu.addItem (std::move (item));
     }

@@ -308,6 +308,7 @@ juce::PopupMenu PX_ChannelStrip::createValueMenu (PX_Slider& control, juce::Rect
         row->setMarker (i == current);
         juce::PopupMenu::Item item;
         item.itemID = i + control.getMenuReturnValueOffset() + 1;
+        item.text = rows[(size_t) i].text;   // the row's title for a screen reader
         item.customComponent = row.release();
         menu.addItem (std::move (item));
     }
