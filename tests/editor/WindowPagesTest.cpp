@@ -16,6 +16,7 @@
 #include "editor/WindowPictures.h"
 #include "librarian/undo/PX_UndoCore.h"
 #include "pages/PageControls.h"
+#include "pages/ShownEnvelope.h"
 #include "pages/base/PX_Settings.h"
 #include "pages/edit/HL_EditPage_Assign.h"
 #include "pages/edit/HL_EditPage_DelRev.h"
@@ -550,7 +551,8 @@ TEST (WindowEnvelopeDrag, ADragOfAPointIsOneUndoStepHoweverLongItLasts)
         w.click (c.pageButton);
         auto* env = w.shownEnvelope();
         ASSERT_NE (env, nullptr);
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return env->getDrawingPoints()[5].y > 30.0f; })) << "the page shows the values";
+        const ShownEnvelope drawn (*env);
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return drawn.point (2).y > 30.0f; })) << "the page shows the values";
         w.window().getPageArea().setViewPosition (0, env->getBottom() - w.window().getPageArea().getViewHeight() / 2);
         ProcessorHarness::pump (5);
         ASSERT_TRUE (env->isShowing());
@@ -558,7 +560,7 @@ TEST (WindowEnvelopeDrag, ADragOfAPointIsOneUndoStepHoweverLongItLasts)
 
         // Point 2 (decay time and sustain level) picked up and pulled up and right, with a
         // rest of two seconds halfway, as a musician hesitates.
-        const auto start = env->getDrawingPoints()[5].roundToInt();
+        const auto start = drawn.point (2).roundToInt();
         const auto end = start + juce::Point<int> (20, -30);
         WindowInput input;
         ASSERT_TRUE (input.drag (*env, start, *env, end, {}, 10, [&] (int step) {

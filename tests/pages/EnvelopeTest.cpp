@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "pages/ShownEnvelope.h"
 #include "pages/envelope/PX_5P_Env.h"
 
 namespace
@@ -30,7 +31,7 @@ namespace
                 points.add ({});
             env = std::make_unique<PX_5P_Env> (points, juce::Range<int> (0, 127), juce::Range<int> (0, 127), first, 12.0f);
             env->setBounds (0, 0, 298, 97);
-            env->setImage (juce::Image (juce::Image::RGB, 298, 97, true));
+            shown = std::make_unique<ShownEnvelope> (*env, juce::Image (juce::Image::RGB, 298, 97, true));
             env->addListener (&recorder);
         }
 
@@ -42,7 +43,7 @@ namespace
             env->update();
         }
 
-        juce::Point<float> at (int k) const { return env->getDrawingPoints()[2 * k + 1]; }
+        juce::Point<float> at (int k) const { return shown->point (k); }
 
         void drag (int k, juce::Point<float> to)
         {
@@ -53,6 +54,7 @@ namespace
 
         juce::Array<juce::Point<int>> points;
         std::unique_ptr<PX_5P_Env> env;
+        std::unique_ptr<ShownEnvelope> shown;
         EnvelopeRecorder recorder;
     };
 }
@@ -184,7 +186,7 @@ TEST (Envelope, EveryThemeDrawsASolidShapeInTheEnvelopeColourWithRingsCutOut)
         picture.clear (picture.getBounds(), display);
         f.env->setEnvelopeColour (lookAndFeel.findColour (ThemeColourId::envelopeLine));
         f.env->setBackgroundColour (lookAndFeel.findColour (ThemeColourId::envelopeBackground));
-        f.env->setImage (picture);
+        f.shown = std::make_unique<ShownEnvelope> (*f.env, picture);   // the picture as the canvas, as setImage gives it
         f.set ({ { 0, 0 }, { 20, 127 }, { 60, 64 }, { 100, 64 }, { 50, 0 } });
 
         // Under the sustain segment the shape is solid, above it the display shows.

@@ -1,4 +1,5 @@
 #include "pages/PageFixture.h"
+#include "pages/ShownEnvelope.h"
 
 #include "catalogue/PX_HLControls.h"
 #include "controls/values/PX_SliderCoupler.h"
@@ -60,9 +61,9 @@ TEST (OscPage, TheEnvelopeShowsAndSendsTheAmplifierEnvelope)
         store (f, c, 10 * (c - 58));
     page->update();
 
-    const auto& drawn = envelope (*page, 0).getDrawingPoints();
-    EXPECT_FLOAT_EQ (drawn[3].y, 0.0f);                       // point 1 at the top
-    EXPECT_NEAR (drawn[5].y, 97.0f - 30.0f * 97.0f / 127.0f, 1.0e-3f); // point 2 at the sustain level
+    const ShownEnvelope drawn (envelope (*page, 0));
+    EXPECT_FLOAT_EQ (drawn.point (1).y, 0.0f);                                  // point 1 at the top
+    EXPECT_NEAR (drawn.point (2).y, 97.0f - 30.0f * 97.0f / 127.0f, 1.0e-3f); // point 2 at the sustain level
     EXPECT_EQ (page->findControl (59)->getMidiValue(), 10);
 
     page->envelopePointChanged (60, 77);

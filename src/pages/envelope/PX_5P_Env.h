@@ -32,9 +32,6 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
-    /** The drawn positions: (X, height) and (X, Y) for every point, in point order. */
-    const juce::Array<juce::Point<float>>& getDrawingPoints() const noexcept { return drawingPoints; }
-
 private:
     void computeDrawingPoints();
     /** Calls fn on every listener, the last added first; stops when the envelope is deleted
