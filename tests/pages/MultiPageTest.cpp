@@ -269,6 +269,10 @@ TEST (MultiPage, AValueMenuMarksTheCurrentRowAndSetsMinimumPlusRow)
         {
             auto& item = it.getItem();
             EXPECT_EQ (item.itemID, rows + 1);
+            if (rows < (int) control->getMenuItems().size())
+            {
+                EXPECT_EQ (item.text, control->getMenuItems()[(size_t) rows].text) << "the row's title, read out by a screen reader";
+            }
             if (auto* row = dynamic_cast<PX_MenuItemComp*> (item.customComponent.get()); row != nullptr && marked (*row))
                 markedRow = rows;
             ++rows;
