@@ -487,7 +487,7 @@ TEST (DialogHandler, InfoQueueUnderConcurrentProducersLosesNothing)
 
     ProcessorHarness::pumpUntil ([&] { readBoxes(); return allStopped(); }, 10000);
     // With the window open a text left waiting is always offered: idle means all were read.
-    ProcessorHarness::pumpUntil ([&] { readBoxes(); return ! f.dialogs().isDialogUpOrPending(); }, 5000);
+    ProcessorHarness::pumpUntil ([&] { readBoxes(); return ! f.dialogs().isDialogUpOrPending(); });
 
     EXPECT_EQ ((int) offered.size(), producers * textsEach);
     f.closeWindow();
