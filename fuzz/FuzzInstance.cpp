@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "../tests/support/MessagePump.h"
+#include "../tests/support/QueueBarrier.h"
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_MultiProgram.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
@@ -154,36 +155,64 @@ namespace fuzzInstance
         return result;
     }
 
+    namespace
+    {
+        /** Delivers every message posted so far, bounded: a message that posts itself again
+            must not hold up the run. The number delivered. */
+        int deliverPosted()
+        {
+            int i = 0;
+
+            while (i < 10000 && juce::dispatchNextMessageOnSystemQueue (true))
+                ++i;
+
+            return i;
+        }
+
+        /** Counts the value queue's change notices as they are delivered. */
+        struct NoticeCount : juce::ChangeListener
+        {
+            void changeListenerCallback (juce::ChangeBroadcaster*) override { ++heard; }
+            int heard = 0;
+        };
+    }
+
     bool Instance::drainMessages()
     {
-        // Bounded: a message that posts itself again must not hold up the run.
-        int i = 0;
-
-        while (i < 10000 && juce::dispatchNextMessageOnSystemQueue (true))
-            ++i;
-
-        return i > 0;
+        return deliverPosted() > 0;
     }
 
     void Instance::settle (PX_AudioProcessor& processor)
     {
         auto* queue = processor.getApplicationManager().getValueQueue();
+
+        if (queue == nullptr)
+        {
+            deliverPosted();
+            return;
+        }
+
+        NoticeCount notices;
+        queue->addChangeListener (&notices);
         const auto start = juce::Time::getMillisecondCounter();
 
         for (;;)
         {
-            const bool idle = queue == nullptr || queue->isIdle();
+            // Handled first, then nothing left to deliver: a delivered message may offer values.
+            // The queue's own notice of coming to rest follows every wait, and offers nothing.
+            if (! queueBarrier::waitUntilHandled (*queue, 60000))
+                fail ("settle()", "the value queue did not handle its events within a minute");
 
-            // Idle first, then nothing left to deliver: a delivered message may offer values.
-            if (! drainMessages() && idle)
-                return;
+            notices.heard = 0;
+
+            if (deliverPosted() <= notices.heard)
+                break;
 
             if (juce::Time::getMillisecondCounter() - start > 60000)
                 fail ("settle()", "the instance did not come to rest within a minute");
-
-            if (! idle)
-                juce::Thread::yield();
         }
+
+        queue->removeChangeListener (&notices);
     }
 
     Instance& get()

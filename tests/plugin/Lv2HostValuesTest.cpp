@@ -7,6 +7,7 @@
 #include "core/queue/PX_Parameter.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "support/ProcessorHarness.h"
+#include "support/QueueBarrier.h"
 
 // The framework's LV2 wrapper passes on to an LV2 host only the values the plug-in reports,
 // and answers none of the host's questions for a value: the host shows every parameter at
@@ -48,7 +49,7 @@ namespace
     {
         auto* queue = harness.manager().getValueQueue();
 
-        if (queue == nullptr || ! ProcessorHarness::pumpUntil ([queue] { return queue->isIdle(); }))
+        if (queue == nullptr || ! queueBarrier::waitUntilHandled (*queue))
             return false;
 
         ProcessorHarness::pump (5);

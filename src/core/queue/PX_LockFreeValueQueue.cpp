@@ -364,7 +364,6 @@ bool PX_LockFreeValueQueue::stopQueue()
     if (stopped)
     {
         mergeBuffer.clear(); // the thread has ended, so its buffer is free to touch
-        inPass.store (0);
     }
 
     return stopped;
@@ -409,7 +408,6 @@ void PX_LockFreeValueQueue::run()
 
         // Taken back by an upload after a stop: what the buffer held is older than both.
         mergeBuffer.clear();
-        inPass.store (0);
     }
 }
 
@@ -429,9 +427,7 @@ void PX_LockFreeValueQueue::dispatchUntilStopped()
         }
 
         // Every event accepted before this exchange is already readable in its lane, and
-        // every later one raises the counter again, so no event is left behind. The pass is
-        // marked first, so isIdle never sees the counter cleared before the events are handled.
-        inPass.store (1);
+        // every later one raises the counter again, so no event is left behind.
         pendingCounter.exchange (0);
 
         // Time-stamp order across lanes: an event stamped at or before the cut-off was stamped
@@ -525,12 +521,6 @@ void PX_LockFreeValueQueue::dispatchUntilStopped()
         }
 
         // Events stamped after the cut-off wait in the buffer for the next pass.
-        inPass.store (mergeBuffer.size() > 0 ? 1 : 0);
         juce::Thread::yield();
     }
-}
-
-bool PX_LockFreeValueQueue::isIdle() const noexcept
-{
-    return pendingCounter.load() <= 0 && inPass.load() == 0;
 }

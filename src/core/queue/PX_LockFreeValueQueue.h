@@ -104,12 +104,6 @@ public:
     /** True while setValue can accept events. */
     bool isAcceptingEvents() const noexcept { return accepting.load() != 0; }
 
-    /** True when every event offered so far has been handled or discarded: none waits in a
-        lane or in the thread's buffer, and the thread is between passes. Whoever offered
-        events on this thread and then sees this sees their effects on the programs (what the
-        callback posts to the message thread may still be on its way). */
-    bool isIdle() const noexcept;
-
     /** Stops for good (until the next upload): closes the producer gate, asks the thread to end,
         wakes it and waits for it at most 5000 ms. The dispatch ends after the event in hand, and
         the events still queued are discarded. False (and a line in the log) when the thread is
@@ -156,7 +150,6 @@ private:
     const int numLanes;
     std::atomic<unsigned int> lapTime { 50 };
     std::atomic<int> pendingCounter { 0 };
-    std::atomic<int> inPass { 0 }; // set by the thread before it takes the pending events
 
     std::atomic<Cache*> valueCache { nullptr };
     std::atomic<Cache*> inputCache { nullptr };

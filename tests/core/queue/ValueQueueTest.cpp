@@ -80,6 +80,22 @@ namespace
         std::atomic<int> preCount { 0 };
     };
 
+    /** Waits for the condition, which the queue's thread brings about; false after 10 s. */
+    bool eventually (const std::function<bool()>& condition)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+
+            std::this_thread::yield();
+        }
+
+        return true;
+    }
+
     juce::MemoryBlock makeValues (int size = numValues, int fill = 0)
     {
         juce::MemoryBlock block ((size_t) size, false);
@@ -413,9 +429,8 @@ TEST (ValueQueue, UploadDiscardsQueuedEventsWithoutWaitingForTheHandler)
     EXPECT_EQ (queue.getValue (7), 42);
 }
 
-// Whoever offered events can wait for them to be handled: the queue is idle only once the
-// callback has returned for every one of them, however long it takes.
-TEST (ValueQueue, IsIdleOnlyOnceEveryOfferedEventIsHandled)
+// A slow callback holds back the events behind the one in hand, and loses none of them.
+TEST (ValueQueue, EventsOfferedWhileTheCallbackIsHeldAreAllHandledOnceItReturns)
 {
     RecordingCallback cb;
     Gate gate;
@@ -425,7 +440,6 @@ TEST (ValueQueue, IsIdleOnlyOnceEveryOfferedEventIsHandled)
     };
 
     PX_LockFreeValueQueue queue (6, &cb);
-    EXPECT_TRUE (queue.isIdle()) << "nothing offered yet";
     queue.uploadData (makeValues(), false);
 
     gate.block();
@@ -433,18 +447,13 @@ TEST (ValueQueue, IsIdleOnlyOnceEveryOfferedEventIsHandled)
     ASSERT_TRUE (gate.waitEntered());
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE (queue.setValue (6, i, 1, true));
-    EXPECT_FALSE (queue.isIdle()) << "the callback holds the first event";
+    EXPECT_TRUE (cb.snapshot (cb.handled).empty()) << "the callback holds the first event";
+    EXPECT_EQ (queue.getValue (6), 0);
 
     gate.release();
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
-    while (! queue.isIdle() && juce::Time::getMillisecondCounter() < end)
-        std::this_thread::yield();
-
-    ASSERT_TRUE (queue.isIdle());
-    EXPECT_EQ (cb.snapshot (cb.handled).size(), 21u) << "idle means every event was handled";
-    EXPECT_EQ (queue.getValue (6), 19);
+    EXPECT_TRUE (eventually ([&] { return cb.snapshot (cb.handled).size() == 21u && queue.getValue (6) == 19; }))
+        << cb.snapshot (cb.handled).size() << " events handled";
     queue.stopQueue();
-    EXPECT_TRUE (queue.isIdle());
 }
 
 TEST (ValueQueue, StopJoinsWithoutKillingAndRestartLeavesNothingBehind)
@@ -683,11 +692,8 @@ TEST (ValueQueue, StopGivesUpOnAStuckCallbackAfterItsTimeOut)
     ASSERT_TRUE (callback.waitForPreCount (1));
     ASSERT_TRUE (queue.setValue (11, 42, 1, true));
     ASSERT_TRUE (callback.waitForPreCount (2)) << "the thread that was stuck goes on after the upload";
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
-    while (! queue.isIdle() && juce::Time::getMillisecondCounter() < end)
-        std::this_thread::yield();
+    EXPECT_TRUE (eventually ([&] { return queue.getValue (11) == 42; })) << "the event is handled to its end";
     EXPECT_EQ (callback.snapshot (callback.pre).back(), (Seen { 11, 42, 1 }));
-    EXPECT_EQ (queue.getValue (11), 42);
     EXPECT_EQ (queue.getValue (10), 3) << "the upload discarded what was queued before it";
 
     EXPECT_TRUE (queue.stopQueue()) << "once the callback has returned the thread ends";

@@ -9,6 +9,7 @@
 #include "support/ComponentLookup.h"
 #include "support/InfoTexts.h"
 #include "support/ButtonClick.h"
+#include "support/QueueBarrier.h"
 
 using namespace fileFixtures;
 
@@ -153,7 +154,7 @@ TEST_F (FileReaderTest, ADefineablesFileAndTheWritersFileOfItSetTheSameValues)
     // events still queued behind it.
     const auto settled = [&] {
         ProcessorHarness::pump (0);
-        return ProcessorHarness::pumpUntil ([&] { return queue->isIdle(); });
+        return queueBarrier::waitUntilHandled (*queue);
     };
 
     auto single = dataOf (processor().getSingleProgram (0));
