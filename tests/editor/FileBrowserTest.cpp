@@ -27,6 +27,7 @@
 #include "support/FolderListing.h"
 #include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
+#include "support/ShownDialog.h"
 #include "support/TestHelpers.h"
 #include "support/WindowInput.h"
 
@@ -228,15 +229,7 @@ protected:
     }
 
     /** The writer's question, once it shows. */
-    PX_Dialog* writerQuestion()
-    {
-        PX_Dialog* dialog = nullptr;
-        ProcessorHarness::pumpUntil ([&] {
-            dialog = dynamic_cast<PX_Dialog*> (ifc().getDialogHandler().getDialogComponent());
-            return dialog != nullptr && dialog->isShowing();
-        });
-        return dialog;
-    }
+    PX_Dialog* writerQuestion() { return ::shownDialog (ifc().getDialogHandler()); }
 
     /** The writer's question answered with a click on its OK; waits until the work is done. */
     void answerWriterOk()

@@ -9,6 +9,7 @@
 #include "editor/window/PX_Editor.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "support/ShownDialog.h"
 #include "support/WindowInput.h"
 
 /** The instance's own window on the virtual screen, over the real models and the simulated
@@ -85,15 +86,7 @@ struct ListWindowFixture : ListViewFixture
     }
 
     /** The dialog on the window, once it shows; null when none comes. */
-    PX_Dialog* shownDialog()
-    {
-        PX_Dialog* dialog = nullptr;
-        ProcessorHarness::pumpUntil ([&] {
-            dialog = dynamic_cast<PX_Dialog*> (ifc().getDialogHandler().getDialogComponent());
-            return dialog != nullptr && dialog->isShowing();
-        });
-        return dialog;
-    }
+    PX_Dialog* shownDialog() { return ::shownDialog (ifc().getDialogHandler()); }
 
     /** Waits until no dialog is up. */
     bool dialogClosed()
