@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/WindowFixture.h"
+#include "support/ShownDialog.h"
 #include "support/WindowInput.h"
 
 #include "controls/display/PX_InfoControl.h"
@@ -33,15 +34,7 @@ namespace
         PX_DialogHandler& dialogs() { return ifc().getDialogHandler(); }
 
         /** The dialog as soon as it is on the screen, null when none comes. */
-        PX_Dialog* shownDialog()
-        {
-            PX_Dialog* dialog = nullptr;
-            ProcessorHarness::pumpUntil ([&] {
-                dialog = dynamic_cast<PX_Dialog*> (dialogs().getDialogComponent());
-                return dialog != nullptr && dialog->isShowing();
-            });
-            return dialog;
-        }
+        PX_Dialog* shownDialog() { return ::shownDialog (dialogs()); }
 
         bool dialogClosed()
         {
@@ -79,6 +72,27 @@ TEST (WindowDialogKeys, TheRenameDialogFromTheListsMenuTakesTheFirstKey)
         ASSERT_TRUE (f.dialogClosed());
         EXPECT_EQ (program.getName().trimEnd(), typed);
     }
+}
+
+TEST (WindowDialogKeys, EscapeWhereTheFocusIsClosesTheRenameDialogAndKeepsTheName)
+{
+    DialogKeysWindow f;
+    auto& list = *f.window().getProgramManagerListBox();
+    auto& program = f.ifc().getSingleProgram (5);
+    program.setName ("Banjo     ");
+    list.scrollToEnsureRowIsOnscreen (5);
+    const auto row = list.getRowPosition (5, true).getCentre();
+
+    ASSERT_TRUE (f.input.click (list, row));
+    ASSERT_TRUE (f.input.rightClick (list, row));
+    ASSERT_TRUE (f.input.chooseFromMenu ({ "Edit name or comment" }));
+    ASSERT_NE (f.shownDialog(), nullptr);
+    ASSERT_TRUE (f.input.typeAsFocusReturns ("Gone"));
+
+    // Escape goes where the focus is, the dialog's field: the dialog closes as Cancel would.
+    ASSERT_TRUE (f.input.press (juce::KeyPress (juce::KeyPress::escapeKey)));
+    ASSERT_TRUE (f.dialogClosed());
+    EXPECT_EQ (program.getName(), "Banjo     ");
 }
 
 TEST (WindowDialogKeys, TheSaveSessionDialogRightAfterAFileJobsDialogTakesTheFirstKey)
