@@ -44,12 +44,7 @@ namespace
     bool keyboardShowsAllZones (WindowFixture& f)
     {
         auto& keyboard = componentLookup::first<PX_MidiKeyboardComp> (f.window());
-        const auto picture = [&keyboard] { return keyboard.createComponentSnapshot (keyboard.getLocalBounds()); };
-        const auto shown = picture();
-        keyboard.setShowAllKeyZones (false);
-        const bool more = testHelpers::differingPixels (shown, picture()) > 0;
-        keyboard.setShowAllKeyZones (more);
-        return more;
+        return testHelpers::paintsFlagOn (keyboard, [&keyboard] (bool all) { keyboard.setShowAllKeyZones (all); });
     }
 }
 

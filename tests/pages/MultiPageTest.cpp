@@ -67,12 +67,7 @@ namespace
         bool looksSelected (int part)
         {
             auto& s = strip (part);
-            const auto picture = [&s] { return s.createComponentSnapshot (s.getLocalBounds()); };
-            const auto shown = picture();
-            s.selectStrip (false);
-            const bool selected = testHelpers::differingPixels (shown, picture()) > 0;
-            s.selectStrip (selected);
-            return selected;
+            return testHelpers::paintsFlagOn (s, [&s] (bool selected) { s.selectStrip (selected); });
         }
 
         /** Whether the strip's Solo switch shows on. */

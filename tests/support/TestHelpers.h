@@ -69,6 +69,19 @@ namespace testHelpers
         return count;
     }
 
+    /** Whether a part paints a flag of its own as on: its picture changes when the flag is
+        turned off. The flag is left as it was found. */
+    template <typename SetFlag>
+    bool paintsFlagOn (juce::Component& part, SetFlag&& setFlag)
+    {
+        const auto picture = [&part] { return part.createComponentSnapshot (part.getLocalBounds()); };
+        const auto shown = picture();
+        setFlag (false);
+        const bool on = differingPixels (shown, picture()) > 0;
+        setFlag (on);
+        return on;
+    }
+
     /** The pixels of a picture within the tolerance of a colour in each of red, green and blue. */
     inline int pixelsNear (const juce::Image& image, juce::Colour colour, int tolerance = 24)
     {
