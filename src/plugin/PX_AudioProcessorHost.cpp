@@ -240,8 +240,9 @@ namespace
         static std::atomic<bool> toldOnce { false };
 
         if (! toldOnce.exchange (true))
-            settings.addErrorMessage ("The settings file \"" + path + "\" could not be read and could not be renamed. "
-                                                                      "The default settings are used and nothing is saved to it.");
+            settings.addErrorMessage ("The settings file \"" + path
+                                      + "\" could not be read and could not be renamed. The default settings are used and nothing is "
+                                        "saved to it.");
 
         return false;
     }
@@ -274,8 +275,9 @@ namespace
         if (writability == Writability::readOnlyFile)
         {
             if (isFirstNoticeOf ("not saved", file))
-                settings.addErrorMessage ("The settings file \"" + path + "\" is read-only. Its settings are used, but changes to the "
-                                                                          "window's settings and hot keys are not saved.");
+                settings.addErrorMessage ("The settings file \"" + path
+                                          + "\" is read-only. Its settings are used, but changes to the window's settings and hot keys "
+                                            "are not saved.");
         }
         else if (writability == Writability::folderNotWritable)
         {
@@ -288,8 +290,9 @@ namespace
             // Written without the lock, the file could undo what another instance writes.
             if (isFirstNoticeOf ("not saved", file))
                 settings.addErrorMessage ("The lock file \"" + file.getLockFile().getFullPathName() + "\" of the settings file \""
-                                          + path + "\" cannot be opened. The settings are used, but changes to the window's "
-                                                   "settings and hot keys are not saved.");
+                                          + path
+                                          + "\" cannot be opened. The settings are used, but changes to the window's settings and hot "
+                                            "keys are not saved.");
         }
     }
 

@@ -14,8 +14,8 @@ namespace
     constexpr size_t standaloneMaxStateBytes = PX_SettingsFile::valueElementBytes (sizeof ("filterState") - 1,
                                                                                    PX_SettingsFile::memoryBlockTextBytes (PX_HostStateSize::maxBytes));
     // Each character of a path at least one byte, each written as at most the longest reference.
-    constexpr size_t standaloneMaxPathElementBytes = PX_SettingsFile::valueElementBytes (
-        sizeof ("lastStateFile") - 1, standaloneMaxPathBytes*(size_t) PX_NameText::maxWrittenBytesPerCharacter);
+    constexpr size_t standaloneMaxPathTextBytes = standaloneMaxPathBytes * static_cast<size_t> (PX_NameText::maxWrittenBytesPerCharacter);
+    constexpr size_t standaloneMaxPathElementBytes = PX_SettingsFile::valueElementBytes (sizeof ("lastStateFile") - 1, standaloneMaxPathTextBytes);
     constexpr size_t standaloneMaxPathValueBytes = 64 * 1024;
     static_assert (standaloneMaxPathElementBytes <= standaloneMaxPathValueBytes, "every last-state path the window stores is read back");
 
@@ -77,12 +77,13 @@ std::unique_ptr<PX_SettingsFile> PX_StandaloneApp::openWindowSettings (juce::Str
         // the instance's last state with its programs.
         if (target != juce::File())
             notices.add ("The Standalone's settings file \"" + path + "\" could not be read. It was renamed to \""
-                         + target.getFileName() + "\"; the audio settings, the window's place and the last state (programs "
-                                                  "and session) start from their defaults.");
+                         + target.getFileName()
+                         + "\"; the audio settings, the window's place and the last state (programs and session) start "
+                           "from their defaults.");
         else
-            notices.add ("The Standalone's settings file \"" + path + "\" could not be read and could not be renamed. "
-                                                                      "The audio settings, the window's place and the last state (programs and session) start from their "
-                                                                      "defaults, and nothing is saved to it.");
+            notices.add ("The Standalone's settings file \"" + path + "\" could not be read and could not be renamed."
+                         + juce::String (" The audio settings, the window's place and the last state (programs and session) "
+                                         "start from their defaults, and nothing is saved to it."));
 
         return settings;
     }
@@ -92,8 +93,8 @@ std::unique_ptr<PX_SettingsFile> PX_StandaloneApp::openWindowSettings (juce::Str
     {
         const auto kept = settings->getKeptCopy();
         notices.add ("The Standalone's settings file \"" + path + "\" holds entries that could not be read (\""
-                     + settings->getDroppedNames().joinIntoString ("\", \"") + "\"): they start from their defaults, and the rest "
-                                                                               "of the file was used"
+                     + settings->getDroppedNames().joinIntoString ("\", \"")
+                     + "\"): they start from their defaults, and the rest of the file was used"
                      + (kept != juce::File() ? ". The file as it was is kept as \"" + kept.getFileName() + "\"."
                                              : ", and the file is left as it is."));
     }
@@ -102,8 +103,8 @@ std::unique_ptr<PX_SettingsFile> PX_StandaloneApp::openWindowSettings (juce::Str
     const auto writability = settings->getWritability();
 
     if (writability == Writability::readOnlyFile)
-        notices.add ("The Standalone's settings file \"" + path + "\" is read-only. Its settings are used, but changes to "
-                                                                  "the audio settings and the window are not saved.");
+        notices.add ("The Standalone's settings file \"" + path
+                     + "\" is read-only. Its settings are used, but changes to the audio settings and the window are not saved.");
     else if (writability == Writability::folderNotWritable)
         notices.add ("The folder \"" + settings->getFile().getParentDirectory().getFullPathName()
                      + "\" cannot be written. Changes to the Standalone's audio settings and window are not saved.");
