@@ -7,6 +7,7 @@
 #include "controls/buttons/PX_Button.h"
 #include "controls/values/PX_ControlSubButton.h"
 #include "editor/window/PX_Editor.h"
+#include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_FileWriteFormat.h"
 #include "librarian/files/PX_SmallFileFormat.h"
 #include "midi/PX_MidiDeviceManager.h"
@@ -16,10 +17,12 @@
 #include "editor/window/HL_EditPageArray.h"
 #include "pages/edit/HL_EditPage_OSC.h"
 #include "core/texts/lumoHLStringDefs.h"
+#include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_InfoBox.h"
 #include "support/ComponentLookup.h"
 #include "support/InfoTexts.h"
+#include "support/ShownDialog.h"
 #include "support/SyncProbe.h"
 #include "support/WindowInput.h"
 
@@ -510,6 +513,34 @@ TEST (SettingsPage, EditorOptionsReachTheRecordAndTheProcessor)
     EXPECT_EQ (sync.clockSongPosition, syncProbe::expectedSongPosition (-250));
     EXPECT_EQ (sync.clockStopsAtLoopEnd, 1);
     EXPECT_EQ (sync.quarterFramesAtLoopEnd, 0);
+}
+
+TEST (SettingsPage, TheExportButtonWritesTheSettingsFileUnderTheTypedNameAndEditsNothing)
+{
+    SettingsPageFixture f;
+    const auto folder = f.harness.folder().getChildFile ("exports");
+    ASSERT_TRUE (folder.createDirectory());
+    // The file is written to the folder the window's browser shows.
+    f.openWindowOnScreen();
+    f.ifc().getFileManager().setRoot (folder);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getFileManager().getCurrentFolder() == folder; }));
+    f.manager().setSessionEditState (false);
+
+    ASSERT_TRUE (f.input.click (componentLookup::named<PX_Button> (*f.page, "btnExport")));
+    auto* dialog = shownDialog (f.ifc().getDialogHandler());
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_TRUE (f.input.click (dialog->getNameEditor()));
+    ASSERT_TRUE (f.input.press (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0)));
+    ASSERT_TRUE (f.input.type ("Live Rig"));
+    ASSERT_TRUE (f.input.click (*dialog->getOkButton()));
+
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return folder.findChildFiles (juce::File::findFiles, false).size() == 1; }));
+    const auto written = folder.findChildFiles (juce::File::findFiles, false)[0];
+    EXPECT_EQ (written.getFileNameWithoutExtension(), "Live Rig");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (written.loadFileAsData (bytes));
+    EXPECT_EQ (bytes, PX_FileWriteFormat::writeSettingsFile (f.page->collectSettingsFile()));
+    EXPECT_FALSE (f.manager().isSessionEdited());
 }
 
 TEST (SettingsPage, ExportedSettingsAreLittleEndianAndReadBackEqual)
