@@ -534,9 +534,10 @@ TEST (SettingsPage, TheExportButtonWritesTheSettingsFileUnderTheTypedNameAndEdit
     ASSERT_TRUE (f.input.type ("Live Rig"));
     ASSERT_TRUE (f.input.click (*dialog->getOkButton()));
 
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return folder.findChildFiles (juce::File::findFiles, false).size() == 1; }));
-    const auto written = folder.findChildFiles (juce::File::findFiles, false)[0];
-    EXPECT_EQ (written.getFileNameWithoutExtension(), "Live Rig");
+    // The file is written under a temporary name and renamed: wait for the name itself.
+    const auto written = folder.getChildFile ("Live Rig.set");
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return written.existsAsFile(); }));
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no).size(), 1);
     juce::MemoryBlock bytes;
     ASSERT_TRUE (written.loadFileAsData (bytes));
     EXPECT_EQ (bytes, PX_FileWriteFormat::writeSettingsFile (f.page->collectSettingsFile()));
