@@ -104,7 +104,6 @@ PX_AudioProcessor::~PX_AudioProcessor()
     // members follow in the reverse order of their declaration.
     while (! multipartPrograms.empty())
         multipartPrograms.pop_back();
-    callLifeStageHook (LifeStage::destroying);
     while (! multiPrograms.empty())
         multiPrograms.pop_back();
     while (! singlePrograms.empty())
@@ -172,8 +171,6 @@ void PX_AudioProcessor::fillProgramStores()
     for (int i = 0; i < numMultis; ++i)
         multiPrograms.emplace_back (controls.initMultiData, getNumMultiparts());
 
-    callLifeStageHook (LifeStage::building);
-
     for (int i = 0; i < numParts; ++i)
         multipartPrograms.emplace_back (controls.initSingleData);
 
@@ -231,22 +228,6 @@ void PX_AudioProcessor::postThroughGate (juce::Message* message) const
         if (const PX_CallbackGate::Entry entry { token })
             self->handleMessage (*owned);
     });
-}
-
-namespace
-{
-    std::atomic<PX_AudioProcessor::LifeStageHook> lifeStageHook { nullptr };
-}
-
-void PX_AudioProcessor::setLifeStageHookForTests (LifeStageHook hook) noexcept
-{
-    lifeStageHook.store (hook);
-}
-
-void PX_AudioProcessor::callLifeStageHook (LifeStage stage)
-{
-    if (auto* hook = lifeStageHook.load())
-        hook (stage);
 }
 
 //==============================================================================

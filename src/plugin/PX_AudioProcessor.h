@@ -190,18 +190,6 @@ public:
         composition root's message-thread callbacks and posted messages enter it first. */
     const PX_CallbackGate& getMessageThreadGate() const noexcept { return messageThreadGate; }
 
-    /** Where a test may hold the building or the destruction of an instance, to show that
-        nothing reaches it meanwhile: called while it is built, once every Multi exists and
-        no part yet, and while it is destroyed, once the parts are gone and the Multis not
-        yet. Null (the default) calls nothing. */
-    enum class LifeStage
-    {
-        building,
-        destroying
-    };
-    using LifeStageHook = void (*) (LifeStage);
-    static void setLifeStageHookForTests (LifeStageHook hook) noexcept;
-
     //==============================================================================
     // Host-facing operations: audio block, host parameters, host state, settings file.
     // Defined in PX_AudioProcessorHost.cpp.
@@ -292,7 +280,6 @@ private:
     void stopMessageThreadWork();
     /** Hands the message to handleMessage on the message thread while the instance is whole. */
     void postThroughGate (juce::Message* message) const;
-    static void callLifeStageHook (LifeStage stage);
 
     static juce::MidiMessage makeKeepAliveMessage();
 

@@ -8,7 +8,9 @@
 
 #include "core/bus/PX_Message.h"
 #include "core/types/PX_WakeCounter.h"
+#include "core/utils/PX_MillisecondClock.h"
 #include "librarian/operations/HL_Linker.h"
+#include "platform/PX_MidiBackend.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorHarness.h"
@@ -23,27 +25,98 @@
 
 namespace
 {
-    // The building and the destruction wait this long at a late point, where the program
-    // stores are half there: longer than the link check's interval, so that anything
-    // started too early has the time to fire meanwhile. Correct code does not depend on it.
+    // The building and the destruction wait this long at a late point: longer than the link
+    // check's interval, so that anything started too early has the time to fire meanwhile.
+    // Correct code does not depend on it.
     constexpr int lifetimeHoldMs = 2 * HL_Linker::checkIntervalMs + 100;
-
-    std::atomic<int> lifetimeHoldsDone { 0 };
-    std::atomic<std::uint64_t> linkChecksWhenDestructionHeld { 0 };
 
     std::uint64_t linkChecksSoFar() { return PX_WakeCounter::get (PX_WakeCounter::Source::linkCheck); }
 
-    void holdAtTheLateStage (PX_AudioProcessor::LifeStage stage)
+    /** Holds the thread that armed it, once, where the instance reaches it next, and keeps
+        the link checks counted so far at that moment. */
+    class LifetimeHold
     {
-        // The destruction stops the link check as its first step (one under way is let end),
-        // so what the count says here holds for the whole destruction. A check the message
-        // thread ran before the host's thread got there ran on a whole instance.
-        if (stage == PX_AudioProcessor::LifeStage::destroying)
-            linkChecksWhenDestructionHeld.store (linkChecksSoFar());
+    public:
+        void armForThisThread()
+        {
+            holder.store (std::this_thread::get_id());
+            armed.store (true);
+        }
 
-        juce::Thread::sleep (lifetimeHoldMs);
-        ++lifetimeHoldsDone;
-    }
+        void holdIfArmed() noexcept
+        {
+            if (holder.load() != std::this_thread::get_id() || ! armed.exchange (false))
+                return;
+
+            linkChecksWhenHeld.store (linkChecksSoFar());
+            juce::Thread::sleep (lifetimeHoldMs);
+            ++holdsDone;
+        }
+
+        int getHoldsDone() const noexcept { return holdsDone.load(); }
+        std::uint64_t getLinkChecksWhenHeld() const noexcept { return linkChecksWhenHeld.load(); }
+
+    private:
+        std::atomic<std::thread::id> holder {};
+        std::atomic<bool> armed { false };
+        std::atomic<int> holdsDone { 0 };
+        std::atomic<std::uint64_t> linkChecksWhenHeld { 0 };
+    };
+
+    /** The clock the instance's undo history runs on. The history reads it as it is built,
+        once the link checker and the program lists exist and before the program stores do:
+        there it holds the building. */
+    class BuildHoldingClock final : public PX_MillisecondClock
+    {
+    public:
+        juce::uint32 getMillisecondCounter() const noexcept override
+        {
+            hold.holdIfArmed();
+            return juce::Time::getMillisecondCounter();
+        }
+
+        mutable LifetimeHold hold;
+    };
+
+    /** A MIDI system of one input device. The instance closes its open inputs as it is
+        destroyed, once its work on the message thread has stopped and its value queue is
+        gone, and before its SysEx thread stops and its program stores go: there the input's
+        stop holds the destruction. */
+    class DestructionHoldingMidi final : public PX_MidiBackend
+    {
+    public:
+        static constexpr int inputIndex = 0;
+
+        juce::Array<PX_MidiDeviceInfo> getInputDevices() override
+        {
+            juce::Array<PX_MidiDeviceInfo> devices;
+            devices.add ({ "Held Input", "held-input" });
+            return devices;
+        }
+
+        juce::Array<PX_MidiDeviceInfo> getOutputDevices() override { return {}; }
+
+        std::unique_ptr<Input> openInput (const juce::String&, juce::MidiInputCallback&) override
+        {
+            return std::make_unique<HeldInput> (hold);
+        }
+
+        std::unique_ptr<Output> openOutput (const juce::String&) override { return nullptr; }
+
+        LifetimeHold hold;
+
+    private:
+        class HeldInput final : public Input
+        {
+        public:
+            explicit HeldInput (LifetimeHold& h) : hold (h) {}
+            void start() override {}
+            void stop() override { hold.holdIfArmed(); }
+
+        private:
+            LifetimeHold& hold;
+        };
+    };
 
     /** Runs the work on a thread of its own, as a host's loading thread, while this thread
         (the message thread) keeps running its message loop. */
@@ -104,50 +177,58 @@ namespace
         host.join();
         return inTime;
     }
-
-    struct LifeStageHookScope
-    {
-        LifeStageHookScope() { PX_AudioProcessor::setLifeStageHookForTests (holdAtTheLateStage); }
-        ~LifeStageHookScope() { PX_AudioProcessor::setLifeStageHookForTests (nullptr); }
-    };
 }
 
 TEST (LifetimeConcurrency, AnInstanceBuiltAndDeletedOnAHostThreadIsReachedOnlyWhileWhole)
 {
     ProcessorHarness::Options options;
     options.createProcessor = false;
-    ProcessorHarness harness (options);   // the folders and the MIDI system the instances use
-    const LifeStageHookScope hook;
+    ProcessorHarness harness (options);   // the folders the instances use
+    BuildHoldingClock clock;
+    DestructionHoldingMidi midi;
+    const PX_MidiBackend::ScopedCurrent heldMidi (midi);   // the MIDI system of the instances built below
 
     for (int round = 0; round < 4; ++round)
     {
         SCOPED_TRACE ("round " + std::to_string (round));
         std::unique_ptr<PX_AudioProcessor> instance;
-        const auto holdsBefore = lifetimeHoldsDone.load();
+        const auto buildHoldsBefore = clock.hold.getHoldsDone();
+        const auto destructionHoldsBefore = midi.hold.getHoldsDone();
 
-        // Built on the host's thread, held once the Multis exist and before their parts do.
+        // Built on the host's thread, held once the link checker exists and before the
+        // program stores do.
         const auto checksBeforeBuilding = linkChecksSoFar();
         std::uint64_t checksWhenBuilt = 0;
         onAHostThread ([&] {
-            instance = std::make_unique<PX_AudioProcessor>();
+            clock.hold.armForThisThread();
+            instance = std::make_unique<PX_AudioProcessor> (juce::String(), clock);
             checksWhenBuilt = linkChecksSoFar();
         });
         ASSERT_NE (instance, nullptr);
-        EXPECT_EQ (lifetimeHoldsDone.load(), holdsBefore + 1);
+        EXPECT_EQ (clock.hold.getHoldsDone(), buildHoldsBefore + 1);
         EXPECT_EQ (checksWhenBuilt, checksBeforeBuilding) << "the link check ran on an instance being built";
 
         // Built, it works: its first link check follows.
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return linkChecksSoFar() > checksWhenBuilt; }));
 
+        // The user chose the data input, which the destruction closes.
+        ASSERT_TRUE (instance->getApplicationManager().openDataMidiInput (DestructionHoldingMidi::inputIndex, 0));
+
         // A rename just before the host deletes the instance asks for a link check, which must
         // not run once the destruction has begun, however long it takes.
         instance->getSingleProgram (5).setName ("Elsewhere");
-        onAHostThread ([&] { instance.reset(); });
-        EXPECT_EQ (lifetimeHoldsDone.load(), holdsBefore + 2);
+        onAHostThread ([&] {
+            midi.hold.armForThisThread();
+            instance.reset();
+        });
+        EXPECT_EQ (midi.hold.getHoldsDone(), destructionHoldsBefore + 1);
 
-        // Nothing of it is left to run either.
+        // Nothing of it is left to run either. The destruction stops the link check before it
+        // closes the input (one under way is let end), so what the count said at the hold
+        // holds for the whole destruction; a check the message thread ran before the host's
+        // thread got there ran on a whole instance.
         ProcessorHarness::pump (2 * HL_Linker::checkIntervalMs);
-        EXPECT_EQ (linkChecksSoFar(), linkChecksWhenDestructionHeld.load()) << "the link check ran on an instance being deleted";
+        EXPECT_EQ (linkChecksSoFar(), midi.hold.getLinkChecksWhenHeld()) << "the link check ran on an instance being deleted";
     }
 }
 
