@@ -68,7 +68,7 @@ TEST (EditorStateBlock, LayoutIsMagicLengthTextZeroThenRecords)
     const auto block = makeBlock (*e, records);
 
     ASSERT_GE (block.getSize(), 9u);
-    EXPECT_EQ ((juce::uint32) int32At (block, 0), StateBlock::magic);
+    EXPECT_EQ ((juce::uint32) int32At (block, 0), PX_XmlTextGuard::binaryXmlMarker);
     const auto n = int32At (block, 4);
     EXPECT_EQ (block.getSize(), (size_t) (9 + n) + records.getSize());
     EXPECT_EQ (block[(size_t) (8 + n)], 0);
@@ -392,7 +392,7 @@ TEST_F (EditorStateLoadTest, AHostileBlockOpensTheWindowOnItsDefaultsAndKeepsThe
     // that the element claims as hot keys.
     const auto withText = [] (const juce::MemoryBlock& text) {
         juce::MemoryBlock block;
-        const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian (StateBlock::magic),
+        const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian (PX_XmlTextGuard::binaryXmlMarker),
                                         juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getSize()) };
         block.append (header, sizeof (header));
         block.append (text.getData(), text.getSize());

@@ -17,7 +17,7 @@ namespace lumoHotKeys
     six list row heights and the hot-key records). The block is the framework's binary XML
     form of the element "HL_PLUGIN_EDITORSETTINGS" followed by the hot keys' raw records:
 
-        0      4  magic 0x21324356, little-endian
+        0      4  the framework's binary-XML marker 0x21324356, little-endian
         4      4  n, the byte count of the XML text, little-endian
         8      n  the XML text, UTF-8
         8 + n  1  a zero byte
@@ -38,7 +38,6 @@ public:
     static constexpr int maxPathLength = 4096;
     static constexpr int minRowHeight = PX_SettingsState::minRowHeight;
     static constexpr int maxRowHeight = PX_SettingsState::maxRowHeight;
-    static constexpr juce::uint32 magic = 0x21324356;
     static constexpr const char* tagName = "HL_PLUGIN_EDITORSETTINGS";
 
     /** Row heights in the order of the element's attributes. */

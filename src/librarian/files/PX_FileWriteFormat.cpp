@@ -139,19 +139,29 @@ juce::MemoryBlock PX_FileWriteFormat::writeDefineablesFile (const PX_SmallFileFo
 
 juce::MemoryBlock PX_FileWriteFormat::writeSettingsFile (const PX_SmallFileFormat::SettingsFile& s)
 {
+    const int numbers[] = { s.keyboardInput, s.dataInput, s.dataOutput, s.clockOutput, s.timecodeOutput,
+                            s.singleRowHeight, s.multiRowHeight, s.multipartRowHeight, s.clipboardRowHeight,
+                            s.undoRowHeight, s.fileRowHeight, s.synthType, s.frameRate,
+                            s.hostInputFilter, s.hostOutputFilter, s.keyboardInputFilter, s.dataInputFilter,
+                            s.dataOutputFilter, s.globalMidiChannel, s.deviceId, s.midiClockOffset,
+                            s.midiTimecodeOffset };
+    const bool flags[] = { s.clockFollowsSong, s.timecodeFollowsSong, s.fileBrowserLinked,
+                           s.reverseScrolling, s.editPagesLinked };
+
+    // The reader takes a file by these sizes: a field added here without them would be
+    // read as the panel fields, or refused.
+    constexpr size_t intBytes = 4;
+    static_assert (intBytes * (1 + std::size (numbers)) + std::size (flags) == PX_SmallFileFormat::settingsBaseSize);
+    static_assert (PX_SmallFileFormat::settingsBaseSize + 2 * intBytes == PX_SmallFileFormat::settingsWithPanelSize);
+    static_assert (PX_SmallFileFormat::settingsWithPanelSize + 1 == PX_SmallFileFormat::settingsFullSize);
+
     Out out;
     out.i32 (Format::currentVersion);
 
-    for (int v : { s.keyboardInput, s.dataInput, s.dataOutput, s.clockOutput, s.timecodeOutput,
-                   s.singleRowHeight, s.multiRowHeight, s.multipartRowHeight, s.clipboardRowHeight,
-                   s.undoRowHeight, s.fileRowHeight, s.synthType, s.frameRate,
-                   s.hostInputFilter, s.hostOutputFilter, s.keyboardInputFilter, s.dataInputFilter,
-                   s.dataOutputFilter, s.globalMidiChannel, s.deviceId, s.midiClockOffset,
-                   s.midiTimecodeOffset })
+    for (int v : numbers)
         out.i32 (v);
 
-    for (bool flag : { s.clockFollowsSong, s.timecodeFollowsSong, s.fileBrowserLinked,
-                       s.reverseScrolling, s.editPagesLinked })
+    for (bool flag : flags)
         out.u8 (flag ? 1 : 0);
 
     out.i32 (s.panelDestination.value_or (1));
