@@ -205,7 +205,7 @@ TEST (LifetimeConcurrency, AnInstanceBuiltAndDeletedOnAHostThreadIsReachedOnlyWh
             checksWhenBuilt = linkChecksSoFar();
         });
         ASSERT_NE (instance, nullptr);
-        EXPECT_EQ (clock.hold.getHoldsDone(), buildHoldsBefore + 1);
+        EXPECT_EQ (clock.hold.getHoldsDone(), buildHoldsBefore + 1) << "the building read no clock on its own thread";
         EXPECT_EQ (checksWhenBuilt, checksBeforeBuilding) << "the link check ran on an instance being built";
 
         // Built, it works: its first link check follows.
@@ -221,7 +221,7 @@ TEST (LifetimeConcurrency, AnInstanceBuiltAndDeletedOnAHostThreadIsReachedOnlyWh
             midi.hold.armForThisThread();
             instance.reset();
         });
-        EXPECT_EQ (midi.hold.getHoldsDone(), destructionHoldsBefore + 1);
+        EXPECT_EQ (midi.hold.getHoldsDone(), destructionHoldsBefore + 1) << "the destruction closed no input on its own thread";
 
         // Nothing of it is left to run either. The destruction stops the link check before it
         // closes the input (one under way is let end), so what the count said at the hold
