@@ -1,5 +1,4 @@
 #include "platform/PX_InterProcessLock.h"
-#include "platform/PX_PlatformFolders.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -82,11 +81,6 @@ namespace
         ::close (fd);
         return -1;
     }
-}
-
-PX_InterProcessLock::PX_InterProcessLock (const juce::String& lockName)
-    : PX_InterProcessLock (lockName, PX_PlatformFolders::getLockFolder())
-{
 }
 
 PX_InterProcessLock::PX_InterProcessLock (const juce::String& lockName, const juce::File& folder)

@@ -129,7 +129,7 @@ TEST (LifetimeConcurrency, AnInstanceBuiltAndDeletedOnAHostThreadIsReachedOnlyWh
         const auto checksBeforeBuilding = linkChecksSoFar();
         std::uint64_t checksWhenBuilt = 0;
         onAHostThread ([&] {
-            instance = std::make_unique<PX_AudioProcessor>();
+            instance = harness.createInstance();
             checksWhenBuilt = linkChecksSoFar();
         });
         ASSERT_NE (instance, nullptr);
@@ -159,7 +159,7 @@ TEST (LifetimeConcurrency, AHostThreadBuildsAndDeletesWhileTheMessageThreadWaits
     std::unique_ptr<PX_AudioProcessor> instance;
     const auto checksBefore = linkChecksSoFar();
 
-    EXPECT_TRUE (whileTheMessageThreadWaits ([&] { instance = std::make_unique<PX_AudioProcessor>(); }))
+    EXPECT_TRUE (whileTheMessageThreadWaits ([&] { instance = harness.createInstance(); }))
         << "the building waited for the message thread, which waited for it";
     ASSERT_NE (instance, nullptr);
 
@@ -182,7 +182,7 @@ TEST (LifetimeConcurrency, WhatWasPostedToAnInstanceDeletedBeforeTheMessageThrea
     // the start of its message-thread work, a host notice and a port request are still
     // queued for it when it is gone.
     EXPECT_TRUE (whileTheMessageThreadWaits ([&] {
-        auto instance = std::make_unique<PX_AudioProcessor>();
+        auto instance = harness.createInstance();
         instance->postMessageToProcessor (new PX_Message (PX_Message::hostParameterChange, 0, 0.25f));
         instance->getApplicationManager().postMessageToAppManager (new PX_Message (PX_Message::openDataOutput, 0, 0.0f));
         instance->prepareToPlay (48000.0, 512);
