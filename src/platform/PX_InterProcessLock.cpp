@@ -84,8 +84,7 @@ namespace
 }
 
 PX_InterProcessLock::PX_InterProcessLock (const juce::String& lockName, const juce::File& folder)
-    : name (lockName),
-      lockFile (folder.getChildFile (juce::File::createLegalFileName (lockName) + ".lock")),
+    : lockFile (folder.getChildFile (juce::File::createLegalFileName (lockName) + ".lock")),
       state (getSharedState (lockFile))
 {
 }

@@ -30,7 +30,6 @@ public:
     /** Leaves one level of a successful enter; on the last level the lock is free. */
     void exit();
 
-    const juce::String& getName() const noexcept { return name; }
     /** The file held locked while the lock is held. */
     const juce::File& getLockFile() const noexcept { return lockFile; }
 
@@ -56,7 +55,6 @@ public:
     struct SharedState;
 
 private:
-    const juce::String name;
     const juce::File lockFile;
     std::shared_ptr<SharedState> state;
     int enteredHere = 0;   // levels entered through this object, so that its end can leave them
