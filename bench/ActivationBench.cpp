@@ -24,7 +24,7 @@ namespace
 static void BM_ActivateSingleProgram (benchmark::State& state)
 {
     ActivationEnvironment environment;
-    auto processor = std::make_unique<PX_AudioProcessor>();
+    auto processor = environment.createInstance();
     auto& manager = processor->getApplicationManager();
     manager.activateSingleProgram (0);
 

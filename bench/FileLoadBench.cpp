@@ -103,7 +103,8 @@ BENCHMARK (BM_ReadAndSplitSysExBank)->Unit (benchmark::kMicrosecond);
 static void BM_LoadSysExBankIntoSingles (benchmark::State& state)
 {
     LoadEnvironment environment;
-    PX_AudioProcessor processor;
+    const auto instance = environment.createInstance();
+    auto& processor = *instance;
     const auto bank = writeBank (environment.folder);
     fileLoadSteps::selectFirstSingleRow (processor);
 
@@ -128,7 +129,8 @@ static void BM_ReadSessionIntoMemory (benchmark::State& state)
     LoadEnvironment environment;
     juce::File session;
     {
-        PX_AudioProcessor processor;
+        const auto instance = environment.createInstance();
+        auto& processor = *instance;
         session = writeSession (environment.folder, processor);
     }
     pump();
@@ -140,7 +142,8 @@ BENCHMARK (BM_ReadSessionIntoMemory)->Unit (benchmark::kMicrosecond);
 static void BM_LoadSessionFile (benchmark::State& state)
 {
     LoadEnvironment environment;
-    PX_AudioProcessor processor;
+    const auto instance = environment.createInstance();
+    auto& processor = *instance;
     const auto session = writeSession (environment.folder, processor);
 
     for (auto _ : state)
@@ -158,7 +161,8 @@ BENCHMARK (BM_LoadSessionFile)->Unit (benchmark::kMicrosecond);
 static void BM_SysExBankLoadRatio (benchmark::State& state)
 {
     LoadEnvironment environment;
-    PX_AudioProcessor processor;
+    const auto instance = environment.createInstance();
+    auto& processor = *instance;
     const auto bank = writeBank (environment.folder);
     fileLoadSteps::selectFirstSingleRow (processor);
     LoadRatio ratio (bankLoadTarget, LoadRatio::Goal::processorTime);
@@ -189,7 +193,8 @@ BENCHMARK (BM_SysExBankLoadRatio)->UseManualTime()->Unit (benchmark::kMicrosecon
 static void BM_SessionFileLoadRatio (benchmark::State& state)
 {
     LoadEnvironment environment;
-    PX_AudioProcessor processor;
+    const auto instance = environment.createInstance();
+    auto& processor = *instance;
     const auto session = writeSession (environment.folder, processor);
     LoadRatio ratio (loadTarget);
 

@@ -43,7 +43,7 @@ namespace
 
     struct Instance
     {
-        Instance()
+        explicit Instance (BenchIsolation& environment) : processor (environment.createInstance())
         {
             processor->setPlayHead (&head);
             processor->prepareToPlay (48000.0, blockSamples);
@@ -104,7 +104,7 @@ namespace
         };
 
         Head head;
-        std::unique_ptr<PX_AudioProcessor> processor = std::make_unique<PX_AudioProcessor>();
+        std::unique_ptr<PX_AudioProcessor> processor;
         juce::AudioBuffer<float> audio { 2, blockSamples };
     };
 
@@ -118,7 +118,7 @@ namespace
 
         for (auto _ : state)
         {
-            Instance instance;
+            Instance instance (environment);
             runMessageLoopFor (1);
             const auto before = heapInUse();
             const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -172,7 +172,7 @@ BENCHMARK (BM_HostSingleDumpFloodHeap)->Iterations (1)->UseManualTime()->Unit (b
 static void BM_HostBlockOfSmallSysEx (benchmark::State& state)
 {
     FloodBenchEnvironment environment;
-    Instance instance;
+    Instance instance (environment);
     runMessageLoopFor (1);
     int marks = 0;
     double slowestCpuMs = 0.0, slowestWallMs = 0.0;

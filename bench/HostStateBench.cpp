@@ -86,7 +86,8 @@ namespace
 static void BM_GetStateInformation (benchmark::State& state)
 {
     Environment environment;
-    PX_AudioProcessor processor;
+    const auto instance = environment.createInstance();
+    auto& processor = *instance;
     juce::MemoryBlock chunk;
 
     for (auto _ : state)
@@ -105,7 +106,8 @@ BENCHMARK (BM_GetStateInformation)->Unit (benchmark::kMillisecond);
 static void BM_SetStateInformation (benchmark::State& state)
 {
     Environment environment;
-    PX_AudioProcessor processor;
+    const auto instance = environment.createInstance();
+    auto& processor = *instance;
     juce::MemoryBlock chunk;
     processor.getStateInformation (chunk);
 
@@ -123,7 +125,8 @@ BENCHMARK (BM_SetStateInformation)->Unit (benchmark::kMillisecond);
 static void BM_HostStateRestoreRatio (benchmark::State& state)
 {
     Environment environment;
-    PX_AudioProcessor processor;
+    const auto instance = environment.createInstance();
+    auto& processor = *instance;
     juce::MemoryBlock chunk;
     LoadRatio ratio (5.0);
 
@@ -193,7 +196,8 @@ BENCHMARK (BM_MidiTimecodeBlock)->Arg (64)->Arg (512)->Arg (4096);
 static void BM_ProcessBlockWithClockAndTimecode (benchmark::State& state)
 {
     Environment environment;
-    PX_AudioProcessor processor;
+    const auto instance = environment.createInstance();
+    auto& processor = *instance;
     Head head;
     head.position.setBpm (120.0);
     head.position.setIsPlaying (true);

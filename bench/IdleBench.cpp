@@ -52,7 +52,7 @@ namespace
         IdleEnvironment()
             : BenchIsolation ("holvarin-idle-bench")
         {
-            processor = std::make_unique<PX_AudioProcessor>();
+            processor = createInstance();
             processor->getApplicationManager().activateSingleProgram (0);
         }
 

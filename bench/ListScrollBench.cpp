@@ -21,7 +21,7 @@ namespace
         ListEnvironment()
             : BenchIsolation ("holvarin-list-bench")
         {
-            processor = std::make_unique<PX_AudioProcessor>();
+            processor = createInstance();
             auto& manager = processor->getApplicationManager();
             manager.activateSingleProgram (0);
 

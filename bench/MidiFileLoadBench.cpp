@@ -84,7 +84,8 @@ namespace
         }
 
         MidiLoadEnvironment environment;
-        PX_AudioProcessor processor;
+        const std::unique_ptr<PX_AudioProcessor> instance = environment.createInstance();
+        PX_AudioProcessor& processor = *instance;
         const juce::File song = writePlainNotesMidiFile (environment.folder);
     };
 

@@ -20,7 +20,7 @@ namespace
         PagesEnvironment()
             : BenchIsolation ("holvarin-pages-bench")
         {
-            processor = std::make_unique<PX_AudioProcessor>();
+            processor = createInstance();
             processor->getApplicationManager().activateSingleProgram (0);
             background = lookAndFeel.findImage (lookAndFeel.windowBackgroundIndex).getClippedImage ({ 0, 0, 616, 540 }).createCopy();
         }

@@ -33,7 +33,7 @@ static void BM_ProcessorCreateAndDestroy (benchmark::State& state)
     for (auto _ : state)
     {
         const auto before = heapInUse();
-        auto processor = std::make_unique<PX_AudioProcessor>();
+        auto processor = environment.createInstance();
         heapBytes = heapInUse() - before;
         benchmark::DoNotOptimize (processor.get());
         processor.reset();

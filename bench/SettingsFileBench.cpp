@@ -155,7 +155,7 @@ static void BM_ConstructionWithSettingsFile (benchmark::State& state)
 
     SettingsFileBenchFolders folders;
     const auto text = settingsFileBenchText (which);
-    const auto file = PX_PlatformFolders::getSettingsFile ({});
+    const auto file = folders.libraryFolders.getSettingsFile ({});
 
     for (auto _ : state)
     {
@@ -163,7 +163,7 @@ static void BM_ConstructionWithSettingsFile (benchmark::State& state)
         writeAfresh (file, text);
         state.ResumeTiming();
 
-        auto processor = std::make_unique<PX_AudioProcessor>();
+        auto processor = folders.createInstance();
         benchmark::DoNotOptimize (processor.get());
 
         state.PauseTiming();

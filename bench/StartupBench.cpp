@@ -83,7 +83,7 @@ namespace
     {
         juce::ScopedJuceInitialiser_GUI framework;
         StartupProbeIsolation isolation;
-        auto processor = std::make_unique<PX_AudioProcessor>();
+        auto processor = isolation.createInstance();
         processor->getApplicationManager().activateSingleProgram (0);
         juce::Image target (juce::Image::RGB, PX_Editor::windowWidth, PX_Editor::fullHeight, true);
 
@@ -117,7 +117,7 @@ namespace
     {
         juce::ScopedJuceInitialiser_GUI framework;
         StartupProbeIsolation isolation;
-        auto processor = std::make_unique<PX_AudioProcessor>();
+        auto processor = isolation.createInstance();
         processor->getApplicationManager().activateSingleProgram (0);
         juce::Image target (juce::Image::RGB, PX_Editor::windowWidth, PX_Editor::fullHeight, true);
         auto window = startupProbeOpen (*processor, target);
@@ -142,7 +142,7 @@ namespace
             const auto start = startupProbeNow();
             const auto startCpu = startupProbeThreadCpu();
             juce::ScopedJuceInitialiser_GUI framework;
-            auto processor = std::make_unique<PX_AudioProcessor>();
+            auto processor = isolation.createInstance();
             const auto took = startupProbeNow() - start;
             const auto tookCpu = startupProbeThreadCpu() - startCpu;
             if (i > 0)   // the first also pays for loading this program's code and data
@@ -156,14 +156,14 @@ namespace
 
         {
             juce::ScopedJuceInitialiser_GUI framework;
-            auto other = std::make_unique<PX_AudioProcessor>();
+            auto other = isolation.createInstance();
 
             for (int i = 0; i < 5; ++i)
             {
                 const auto start = startupProbeNow();
                 const auto startCpu = startupProbeThreadCpu();
                 juce::ScopedJuceInitialiser_GUI instanceFramework;
-                auto processor = std::make_unique<PX_AudioProcessor>();
+                auto processor = isolation.createInstance();
                 beside.push_back (startupProbeNow() - start);
                 besideCpu.push_back (startupProbeThreadCpu() - startCpu);
                 processor.reset();

@@ -6,7 +6,6 @@
 #include "midi/PX_MidiDeviceManager.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "platform/PX_HostIdentity.h"
-#include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "support/VirtualMidiBackend.h"
 #include "plugin/PX_ApplicationManager.h"
@@ -70,12 +69,11 @@ static void BM_SysexBankDownloadAtWireSpeed (benchmark::State& state)
     VirtualMidiBackend backend;
     backend.addInputDevice (portName);
     backend.addOutputDevice (portName);
-    PX_MidiBackend::ScopedCurrent backendScope (backend);
-    PX_PlatformFolders::ScopedOverride folders (folder);
-    PX_HostIdentity::ScopedOverride host (false);
+    const PX_PlatformFolders folders (folder.getChildFile ("common"), folder.getChildFile ("user"));
 
     {
-        auto processor = std::make_unique<PX_AudioProcessor> (juce::String());
+        auto processor = std::make_unique<PX_AudioProcessor> (juce::String(), PX_MillisecondClock::system(), PX_FolderSource::system(),
+                                                              backend, folders, PX_HostIdentity (false));
         auto& manager = processor->getApplicationManager();
         auto& devices = processor->getMidiDeviceManager();
         manager.openDataMidiOutput (devices.getOutputId (portName), false, 0);

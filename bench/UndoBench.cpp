@@ -75,7 +75,7 @@ namespace
 static void BM_KnobSweepUndoRecordingRatio (benchmark::State& state)
 {
     UndoBenchEnvironment environment;
-    auto processor = std::make_unique<PX_AudioProcessor>();
+    auto processor = environment.createInstance();
     auto& manager = processor->getApplicationManager();
     manager.activateSingleProgram (0);
     manager.openDataMidiOutput (processor->getMidiDeviceManager().getOutputId ("Virtual Synth"), false, 0);

@@ -20,7 +20,7 @@ namespace
         WindowEnvironment()
             : BenchIsolation ("holvarin-window-bench")
         {
-            processor = std::make_unique<PX_AudioProcessor>();
+            processor = createInstance();
             processor->getApplicationManager().activateSingleProgram (0);
         }
 

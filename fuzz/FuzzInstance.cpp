@@ -62,13 +62,12 @@ namespace fuzzInstance
 
     Instance::Instance()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("holvarin-fuzz-" + juce::String ((int) ::getpid()), "", false))
+                      .getNonexistentChildFile ("holvarin-fuzz-" + juce::String ((int) ::getpid()), "", false)),
+          libraryFolders (folder.getChildFile ("common"), folder.getChildFile ("user"))
     {
         folder.createDirectory();
         backend.addInputDevice ("Virtual Synth");
         backend.addOutputDevice ("Virtual Synth");
-        backendScope = std::make_unique<PX_MidiBackend::ScopedCurrent> (backend);
-        foldersScope = std::make_unique<PX_PlatformFolders::ScopedOverride> (folder);
         instance = createFreshInstance();
         manager().getSessionDataAsBinary (freshBinary);
         freshPrograms = snapshot();
@@ -77,7 +76,8 @@ namespace fuzzInstance
 
     std::unique_ptr<PX_AudioProcessor> Instance::createFreshInstance()
     {
-        auto fresh = std::make_unique<PX_AudioProcessor> (juce::String());
+        auto fresh = std::make_unique<PX_AudioProcessor> (juce::String(), PX_MillisecondClock::system(), PX_FolderSource::system(), backend,
+                                                          libraryFolders, PX_HostIdentity (false));
         settle (*fresh);
         return fresh;
     }

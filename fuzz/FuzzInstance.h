@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "support/VirtualMidiBackend.h"
 #include "plugin/PX_AudioProcessor.h"
@@ -87,9 +86,8 @@ namespace fuzzInstance
     private:
         juce::ScopedJuceInitialiser_GUI gui;
         juce::File folder;
+        PX_PlatformFolders libraryFolders;
         VirtualMidiBackend backend;
-        std::unique_ptr<PX_MidiBackend::ScopedCurrent> backendScope;
-        std::unique_ptr<PX_PlatformFolders::ScopedOverride> foldersScope;
         std::unique_ptr<PX_AudioProcessor> instance;
         juce::MemoryBlock freshBinary;
         Snapshot freshPrograms;

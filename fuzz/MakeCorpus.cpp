@@ -139,12 +139,12 @@ int main (int argc, char** argv)
         VirtualMidiBackend backend;
         backend.addInputDevice ("Virtual Synth");
         backend.addOutputDevice ("Virtual Synth");
-        PX_MidiBackend::ScopedCurrent backendScope (backend);
-        PX_PlatformFolders::ScopedOverride foldersScope (folder);
+        const PX_PlatformFolders libraryFolders (folder.getChildFile ("common"), folder.getChildFile ("user"));
 
         juce::MemoryBlock state, binary, editorState, hotKeys, singleData;
         {
-            PX_AudioProcessor processor ({});
+            PX_AudioProcessor processor ({}, PX_MillisecondClock::system(), PX_FolderSource::system(), backend, libraryFolders,
+                                         PX_HostIdentity (false));
             processor.getStateInformation (state);
             processor.getApplicationManager().getSessionDataAsBinary (binary);
             juce::StringArray favourites;

@@ -13,14 +13,14 @@ namespace
     }
 }
 
-PX_MidiDeviceManager::PX_MidiDeviceManager (PX_MidiInputCallback* callback, PX_SettingsState& settingsState)
+PX_MidiDeviceManager::PX_MidiDeviceManager (PX_MidiInputCallback* callback, PX_SettingsState& settingsState, PX_MidiBackend& backend)
     : settings (settingsState),
-      inputDevices (PX_MidiBackend::getCurrent().getInputDevices()),
-      outputDevices (PX_MidiBackend::getCurrent().getOutputDevices()),
+      inputDevices (backend.getInputDevices()),
+      outputDevices (backend.getOutputDevices()),
       inputNames (PX_MidiInput::namesWithDisabled (inputDevices)),
       outputNames (PX_MidiInput::namesWithDisabled (outputDevices)),
-      hostInput (callback, inputDevices),
-      keyboardInput (callback, inputDevices)
+      hostInput (callback, backend, inputDevices),
+      keyboardInput (callback, backend, inputDevices)
 {
     // The host's MIDI is handled on a thread of its own: a flood of dumps in one block would
     // otherwise replace programs and record undo on the audio thread.
@@ -31,13 +31,13 @@ PX_MidiDeviceManager::PX_MidiDeviceManager (PX_MidiInputCallback* callback, PX_S
 
     for (int i = 0; i < inputNames.size() - 1; ++i)
     {
-        inputs.emplace (i, std::make_unique<PX_MidiInput> (callback, inputDevices));
+        inputs.emplace (i, std::make_unique<PX_MidiInput> (callback, backend, inputDevices));
         inputOpenCounts.push_back (0);
     }
 
     for (int i = 0; i < outputNames.size() - 1; ++i)
     {
-        outputs.emplace (i, std::make_unique<PX_MidiOutput> (outputDevices));
+        outputs.emplace (i, std::make_unique<PX_MidiOutput> (backend, outputDevices));
         outputOpenCounts.push_back (0);
     }
 }

@@ -34,7 +34,8 @@ class PX_MidiDeviceManager : public PX_MessageBroadcaster,
                              public juce::ChangeListener
 {
 public:
-    PX_MidiDeviceManager (PX_MidiInputCallback* callback, PX_SettingsState& settings);
+    /** The ports are opened on the backend, which must outlive the manager. */
+    PX_MidiDeviceManager (PX_MidiInputCallback* callback, PX_SettingsState& settings, PX_MidiBackend& backend);
     ~PX_MidiDeviceManager() override;
 
     /** From now on the ports' status changes become activity messages. Message thread: the

@@ -10,13 +10,8 @@ namespace
     constexpr size_t hostBlockBytes = 64 * 1024;
 }
 
-PX_MidiInput::PX_MidiInput (PX_MidiInputCallback* cb)
-    : PX_MidiInput (cb, PX_MidiBackend::getCurrent().getInputDevices())
-{
-}
-
-PX_MidiInput::PX_MidiInput (PX_MidiInputCallback* cb, const juce::Array<PX_MidiDeviceInfo>& deviceList)
-    : callback (cb), devices (deviceList), deviceNames (namesWithDisabled (deviceList))
+PX_MidiInput::PX_MidiInput (PX_MidiInputCallback* cb, PX_MidiBackend& midiBackend, const juce::Array<PX_MidiDeviceInfo>& deviceList)
+    : callback (cb), backend (midiBackend), devices (deviceList), deviceNames (namesWithDisabled (deviceList))
 {
     keptEvents.ensureSize (hostBlockBytes);
 }
@@ -63,7 +58,7 @@ bool PX_MidiInput::openInput (int index)
     if (index < 0 || index >= deviceNames.size() - 1)
         return false;
 
-    auto opened = PX_MidiBackend::getCurrent().openInput (devices.getReference (index).identifier, *this);
+    auto opened = backend.openInput (devices.getReference (index).identifier, *this);
 
     if (opened == nullptr)
         return false;

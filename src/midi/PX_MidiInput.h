@@ -23,11 +23,9 @@ class PX_MidiInput : public juce::MidiInputCallback,
                      public PX_StatusBroadcaster
 {
 public:
-    /** Reads the system's input list from the current backend. */
-    explicit PX_MidiInput (PX_MidiInputCallback* callback);
-
-    /** Uses the device list the caller read, so that its indexes and this port's agree. */
-    PX_MidiInput (PX_MidiInputCallback* callback, const juce::Array<PX_MidiDeviceInfo>& devices);
+    /** Opens its devices on the backend, which must outlive the port, from the device list
+        the caller read there, so that its indexes and this port's agree. */
+    PX_MidiInput (PX_MidiInputCallback* callback, PX_MidiBackend& backend, const juce::Array<PX_MidiDeviceInfo>& devices);
 
     ~PX_MidiInput() override;
 
@@ -71,6 +69,7 @@ private:
     void handleFromKeyboard (const juce::MidiMessage& message);
 
     PX_MidiInputCallback* callback;
+    PX_MidiBackend& backend;
     juce::Array<PX_MidiDeviceInfo> devices;
     juce::StringArray deviceNames;
     std::unique_ptr<PX_MidiBackend::Input> device;

@@ -1,13 +1,9 @@
 #include "midi/PX_MidiOutput.h"
 #include "midi/PX_MidiInput.h"
 
-PX_MidiOutput::PX_MidiOutput()
-    : PX_MidiOutput (PX_MidiBackend::getCurrent().getOutputDevices())
-{
-}
-
-PX_MidiOutput::PX_MidiOutput (const juce::Array<PX_MidiDeviceInfo>& deviceList)
+PX_MidiOutput::PX_MidiOutput (PX_MidiBackend& midiBackend, const juce::Array<PX_MidiDeviceInfo>& deviceList)
     : juce::Thread ("Midi Output Thread"),
+      backend (midiBackend),
       devices (deviceList)
 {
     // The names as every device list of the plug-in gives them.
@@ -33,7 +29,7 @@ bool PX_MidiOutput::openOutput (int index)
     device.reset();
 
     if (index >= 0 && index < deviceNames.size() - 1)
-        device = PX_MidiBackend::getCurrent().openOutput (devices.getReference (index).identifier);
+        device = backend.openOutput (devices.getReference (index).identifier);
 
     return device != nullptr;
 }

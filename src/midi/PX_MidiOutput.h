@@ -24,11 +24,9 @@ class PX_MidiOutput : public PX_MidiMessageFilter,
                       public juce::Thread
 {
 public:
-    /** Reads the system's output list from the current backend. */
-    PX_MidiOutput();
-
-    /** Uses the device list the caller read, so that its indexes and this port's agree. */
-    explicit PX_MidiOutput (const juce::Array<PX_MidiDeviceInfo>& devices);
+    /** Opens its devices on the backend, which must outlive the port, from the device list
+        the caller read there, so that its indexes and this port's agree. */
+    PX_MidiOutput (PX_MidiBackend& backend, const juce::Array<PX_MidiDeviceInfo>& devices);
 
     ~PX_MidiOutput() override;
 
@@ -53,6 +51,7 @@ public:
 private:
     void sendMessageNowInternal (const juce::MidiMessage& message);
 
+    PX_MidiBackend& backend;
     juce::Array<PX_MidiDeviceInfo> devices;
     juce::StringArray deviceNames;
     juce::CriticalSection portLock;

@@ -2,24 +2,20 @@
 
 #include <JuceHeader.h>
 
-/** Who hosts the plug-in, as far as the plug-in's behaviour depends on it. */
+/** Who hosts the plug-in, as far as the plug-in's behaviour depends on it: a value the
+    instance is built with. The plug-in's factory passes detect(); tests pass the host they
+    play. */
 class PX_HostIdentity
 {
 public:
-    /** True in any version of Ableton Live (the framework's host detection), or what a
-        ScopedOverride says. */
-    static bool isAbletonLive();
+    explicit constexpr PX_HostIdentity (bool hostIsAbletonLive) noexcept : abletonLive (hostIsAbletonLive) {}
 
-    /** Makes isAbletonLive report the given answer for its lifetime. */
-    class ScopedOverride
-    {
-    public:
-        explicit ScopedOverride (bool isAbletonLive);
-        ~ScopedOverride();
+    /** The host this program runs in, as the framework's host detection tells it. */
+    static PX_HostIdentity detect();
 
-    private:
-        int previous;
+    /** True in any version of Ableton Live. */
+    constexpr bool isAbletonLive() const noexcept { return abletonLive; }
 
-        JUCE_DECLARE_NON_COPYABLE (ScopedOverride)
-    };
+private:
+    bool abletonLive;
 };

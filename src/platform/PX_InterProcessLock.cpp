@@ -1,5 +1,4 @@
 #include "platform/PX_InterProcessLock.h"
-#include "platform/PX_PlatformFolders.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -84,14 +83,8 @@ namespace
     }
 }
 
-PX_InterProcessLock::PX_InterProcessLock (const juce::String& lockName)
-    : PX_InterProcessLock (lockName, PX_PlatformFolders::getLockFolder())
-{
-}
-
 PX_InterProcessLock::PX_InterProcessLock (const juce::String& lockName, const juce::File& folder)
-    : name (lockName),
-      lockFile (folder.getChildFile (juce::File::createLegalFileName (lockName) + ".lock")),
+    : lockFile (folder.getChildFile (juce::File::createLegalFileName (lockName) + ".lock")),
       state (getSharedState (lockFile))
 {
 }

@@ -8,18 +8,16 @@
     It is re-entrant: the thread that holds it may enter again and must exit as often.
     Every lock object of one lock file in this process shares one state, so two plug-in
     instances in one host exclude each other too. Across processes a file lock on
-    "<name>.lock" is held while the lock is held: in the folder given, which for a lock that
-    guards a file is that file's own folder (so every process that reaches the file, from
-    whatever home, meets the same lock), else in the lock folder. When that file cannot be
-    opened, entering fails instead of pretending success.
+    "<name>.lock" is held while the lock is held, in the folder given: for a lock that guards
+    a file, that file's own folder, so every process that reaches the file, from whatever
+    home, meets the same lock. When that file cannot be opened, entering fails instead of
+    pretending success.
 
     Shaped like juce::InterProcessLock (enter, exit, ScopedLockType).
 */
 class PX_InterProcessLock
 {
 public:
-    /** A lock whose file lies in the lock folder. */
-    explicit PX_InterProcessLock (const juce::String& name);
     /** A lock whose file lies in that folder. */
     PX_InterProcessLock (const juce::String& name, const juce::File& folder);
     /** Leaves whatever this object still holds, so that other processes are not locked out. */
@@ -32,7 +30,6 @@ public:
     /** Leaves one level of a successful enter; on the last level the lock is free. */
     void exit();
 
-    const juce::String& getName() const noexcept { return name; }
     /** The file held locked while the lock is held. */
     const juce::File& getLockFile() const noexcept { return lockFile; }
 
@@ -58,7 +55,6 @@ public:
     struct SharedState;
 
 private:
-    const juce::String name;
     const juce::File lockFile;
     std::shared_ptr<SharedState> state;
     int enteredHere = 0;   // levels entered through this object, so that its end can leave them

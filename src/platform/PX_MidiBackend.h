@@ -13,10 +13,10 @@ struct PX_MidiDeviceInfo
 
 /** The system's MIDI devices, as the ports see them.
 
-    The ports never talk to a MIDI API directly; they ask the current backend. In the
-    plug-in that is the framework's system MIDI; tests install an in-process backend with
-    named devices before the device manager is built, because the device lists are read
-    only once, at construction.
+    The ports never talk to a MIDI API directly; they are built with a backend, which must
+    outlive them. The plug-in passes system(), the framework's system MIDI; tests pass an
+    in-process backend with named devices. The device lists are read only once, when the
+    device manager is built.
 */
 class PX_MidiBackend
 {
@@ -52,22 +52,6 @@ public:
                                               juce::MidiInputCallback& callback) = 0;
     virtual std::unique_ptr<Output> openOutput (const juce::String& identifier) = 0;
 
-    /** The backend the ports use: the framework's system MIDI unless a ScopedCurrent
-        has installed another. */
-    static PX_MidiBackend& getCurrent();
-
-    /** Installs a backend for its lifetime and restores the previous one afterwards.
-        Install it before anything that lists devices is built, and keep the backend
-        alive until every port opened on it is gone. */
-    class ScopedCurrent
-    {
-    public:
-        explicit ScopedCurrent (PX_MidiBackend& backend);
-        ~ScopedCurrent();
-
-    private:
-        PX_MidiBackend* previous;
-
-        JUCE_DECLARE_NON_COPYABLE (ScopedCurrent)
-    };
+    /** The framework's system MIDI (PX_JuceMidiBackend); it lasts as long as the program. */
+    static PX_MidiBackend& system();
 };

@@ -1,7 +1,5 @@
 #include "platform/PX_PlatformFolders.h"
 
-#include <mutex>
-
 // clang-format off
 const char* const PX_PlatformFolders::settingsSubFolder  = "Application Support/Holvarin";
 const char* const PX_PlatformFolders::settingsFileName   = "HolvarinVST";
@@ -10,15 +8,6 @@ const char* const PX_PlatformFolders::settingsFileSuffix = "settings";
 
 namespace
 {
-    std::mutex overrideLock;
-    juce::File overrideRoot;   // none while it is the default File()
-
-    juce::File getOverrideRoot()
-    {
-        std::lock_guard<std::mutex> guard (overrideLock);
-        return overrideRoot;
-    }
-
     bool canWriteFile (const juce::File& file)
     {
         if (file.existsAsFile())
@@ -32,30 +21,20 @@ namespace
     }
 }
 
-juce::File PX_PlatformFolders::getCommonLibraryFolder()
+PX_PlatformFolders::PX_PlatformFolders (const juce::File& commonLibraryFolder, const juce::File& userLibraryFolder)
+    : commonLibrary (commonLibraryFolder), userLibrary (userLibraryFolder)
 {
-    const auto root = getOverrideRoot();
-    return root != juce::File() ? root.getChildFile ("common")
-                                : juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
 }
 
-juce::File PX_PlatformFolders::getUserLibraryFolder()
+PX_PlatformFolders PX_PlatformFolders::forThisMachine()
 {
-    const auto root = getOverrideRoot();
-    return root != juce::File() ? root.getChildFile ("user")
-                                : juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    return { juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory),
+             juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory) };
 }
 
-juce::File PX_PlatformFolders::getLockFolder()
+juce::File PX_PlatformFolders::getSettingsFolder (bool commonToAllUsers, const juce::String& extraFolderName) const
 {
-    const auto root = getOverrideRoot();
-    return root != juce::File() ? root.getChildFile ("locks")
-                                : getUserLibraryFolder().getChildFile (settingsSubFolder);
-}
-
-juce::File PX_PlatformFolders::getSettingsFolder (bool commonToAllUsers, const juce::String& extraFolderName)
-{
-    auto folder = (commonToAllUsers ? getCommonLibraryFolder() : getUserLibraryFolder()).getChildFile (settingsSubFolder);
+    auto folder = (commonToAllUsers ? commonLibrary : userLibrary).getChildFile (settingsSubFolder);
 
     // The extra level comes from the host's command line; it names a folder, never a path.
     auto extra = juce::File::createLegalFileName (extraFolderName.removeCharacters ("\"/\\")).trim();
@@ -66,7 +45,7 @@ juce::File PX_PlatformFolders::getSettingsFolder (bool commonToAllUsers, const j
     return folder;
 }
 
-juce::File PX_PlatformFolders::getSettingsFile (const juce::String& extraFolderName)
+juce::File PX_PlatformFolders::getSettingsFile (const juce::String& extraFolderName) const
 {
     const auto fileName = juce::String (settingsFileName) + "." + settingsFileSuffix;
     const auto common = getSettingsFolder (true, extraFolderName).getChildFile (fileName);
@@ -75,17 +54,4 @@ juce::File PX_PlatformFolders::getSettingsFile (const juce::String& extraFolderN
         return common;
 
     return getSettingsFolder (false, extraFolderName).getChildFile (fileName);
-}
-
-PX_PlatformFolders::ScopedOverride::ScopedOverride (const juce::File& root)
-{
-    std::lock_guard<std::mutex> guard (overrideLock);
-    previous = overrideRoot;
-    overrideRoot = root;
-}
-
-PX_PlatformFolders::ScopedOverride::~ScopedOverride()
-{
-    std::lock_guard<std::mutex> guard (overrideLock);
-    overrideRoot = previous;
 }

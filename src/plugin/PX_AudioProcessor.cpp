@@ -4,14 +4,17 @@
 #include "core/bus/PX_Message.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "editor/window/PX_Editor.h"
-#include "platform/PX_HostIdentity.h"
 #include "plugin/PX_XmlTextGuard.h"
 
-PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName, const PX_MillisecondClock& clock, const PX_FolderSource& folders)
+PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName, const PX_MillisecondClock& clock, const PX_FolderSource& folders,
+                                      PX_MidiBackend& backend, const PX_PlatformFolders& libraryFolders, PX_HostIdentity host)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       settingsFolderName (folderName.removeCharacters ("\"")),
       millisecondClock (clock),
-      folderSource (folders)
+      folderSource (folders),
+      midiBackend (backend),
+      platformFolders (libraryFolders),
+      hostIdentity (host)
 {
     // The reports of the instance's job threads and the manager's bus messages reach the
     // instance's own members on the message thread: only while it is whole.
@@ -192,7 +195,7 @@ void PX_AudioProcessor::startMessageThreadWork()
     if (auto* queue = appManager.getValueQueue())
         queue->addChangeListener (this);
 
-    if (PX_HostIdentity::isAbletonLive())
+    if (hostIdentity.isAbletonLive())
         startTimer (keepAliveIntervalMs);
 
     messageThreadWorkStarted.store (true);
@@ -489,7 +492,8 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     auto tokens = juce::StringArray::fromTokens (juce::JUCEApplicationBase::getCommandLineParameters(), true);
     tokens.removeEmptyStrings();
-    return new PX_AudioProcessor (tokens.isEmpty() ? juce::String() : tokens[0], PX_MillisecondClock::system(), PX_FolderSource::system());
+    return new PX_AudioProcessor (tokens.isEmpty() ? juce::String() : tokens[0], PX_MillisecondClock::system(), PX_FolderSource::system(),
+                                  PX_MidiBackend::system(), PX_PlatformFolders::forThisMachine(), PX_HostIdentity::detect());
 }
 
 void PX_AudioProcessor::applySyncSettings()

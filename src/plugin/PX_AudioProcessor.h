@@ -29,7 +29,9 @@
 #include "midi/PX_MidiTimecode.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "platform/PX_FolderSource.h"
+#include "platform/PX_HostIdentity.h"
 #include "platform/PX_InterProcessLock.h"
+#include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_SettingsFile.h"
@@ -73,11 +75,13 @@ public:
     /** settingsFolderName: the first token of the factory's command-line parameter
         string; double quotes are removed. It names an extra folder level of the
         settings file; empty gives none. The clock is the one the instance's undo history
-        measures the stillness of a control on, and folders the source the file browser
-        reads the folders it shows from; both must outlive the instance. */
-    explicit PX_AudioProcessor (const juce::String& settingsFolderName = {},
-                                const PX_MillisecondClock& clock = PX_MillisecondClock::system(),
-                                const PX_FolderSource& folders = PX_FolderSource::system());
+        measures the stillness of a control on, folders the source the file browser reads
+        the folders it shows from, and midiBackend the MIDI system its ports open their
+        devices on; these three must outlive the instance. platformFolders holds the
+        library folders the settings file is found in, and host tells whether the host
+        wants the keep-alive message. The factory passes the program's real ones. */
+    PX_AudioProcessor (const juce::String& settingsFolderName, const PX_MillisecondClock& clock, const PX_FolderSource& folders,
+                       PX_MidiBackend& midiBackend, const PX_PlatformFolders& platformFolders, PX_HostIdentity host);
     ~PX_AudioProcessor() override;
 
     const juce::String getName() const override { return JucePlugin_Name; }
@@ -296,11 +300,14 @@ private:
     PX_CallbackGate messageThreadGate;
     std::atomic<bool> messageThreadWorkStarted { false };
 
-    // The folder name, the clock and the folder source are kept before every member, so the
-    // settings file, the undo history and the file browser's model can use them.
+    // What the instance is built with is kept before every member, so the settings file, the
+    // undo history, the file browser's model and the MIDI ports can use it.
     juce::String settingsFolderName;
     const PX_MillisecondClock& millisecondClock;
     const PX_FolderSource& folderSource;
+    PX_MidiBackend& midiBackend;
+    const PX_PlatformFolders platformFolders;
+    const PX_HostIdentity hostIdentity;
 
     // The members, in the order in which they are built.
     PX_HLControls controls;                                     // 1
@@ -323,7 +330,7 @@ private:
     PX_DialogHandler dialogHandler { *this, appManager, appManager.getHLLookAndFeel() };   // 4
     PX_HL_FileReader fileReader { *this, appManager, dialogHandler };   // 5
     PX_HL_FileWriter fileWriter { *this, appManager, dialogHandler };   // 6
-    PX_MidiDeviceManager midiDeviceManager { &appManager, settings };   // 7: only stores the record, built next
+    PX_MidiDeviceManager midiDeviceManager { &appManager, settings, midiBackend };   // 7: only stores the record, built next
     // The undo history is built later (24); the dump manager reaches it only when a job runs.
     PX_SysexDumpManager sysexDumpManager { *this, appManager, dialogHandler,
                                            [this] (int index, bool isMulti) { undoCore.clearUndo (index, isMulti); } };  // 8
@@ -334,7 +341,7 @@ private:
     juce::MidiBuffer timecodeBuffer;                            // 13
     juce::MemoryBlock localSettings;                            // 14: the editor-state block
     // The settings file, and the lock that guards it beside it, wherever it was chosen.
-    PX_SettingsFile settingsFile { PX_PlatformFolders::getSettingsFile (settingsFolderName), settingsFileProperties(), settingsLockName };  // 15
+    PX_SettingsFile settingsFile { platformFolders.getSettingsFile (settingsFolderName), settingsFileProperties(), settingsLockName };  // 15
     PX_InterProcessLock processLock { settingsLockName, settingsFile.getFile().getParentDirectory() };  // 16
     HL_Linker linker { *this, appManager };                     // 17
     HL_StringResources stringResources;                         // 18

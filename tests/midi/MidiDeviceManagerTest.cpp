@@ -51,7 +51,7 @@ namespace
         VirtualMidi midi { { "A", "B" }, { "Synth Out", "Clock Box" } };
         PX_SettingsState settings;
         CountingCallback callback;
-        PX_MidiDeviceManager manager { &callback, settings };
+        PX_MidiDeviceManager manager { &callback, settings, midi.backend };
 
         // As the instance's start does once it is whole.
         Studio() { manager.startListening(); }
@@ -193,7 +193,7 @@ TEST (MidiDeviceManager, InputIsNotEchoedToTheOutputOfTheSameDevice)
     VirtualMidi midi ({ "Synth" }, { "Synth" });
     PX_SettingsState settings;
     CountingCallback callback;
-    PX_MidiDeviceManager manager (&callback, settings);
+    PX_MidiDeviceManager manager (&callback, settings, midi.backend);
 
     auto* input = manager.openInput (0);
     ASSERT_NE (input, nullptr);

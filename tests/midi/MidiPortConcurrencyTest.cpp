@@ -11,7 +11,7 @@
 TEST (MidiOutputConcurrency, EveryProducerIsSentOnceAndInItsOwnOrder)
 {
     VirtualMidi midi ({}, { "Synth In" });
-    PX_MidiOutput port;
+    PX_MidiOutput port (midi.backend, midi.backend.getOutputDevices());
     ASSERT_TRUE (port.openOutput (0));
 
     constexpr int producers = 3, perProducer = 200, blocks = 50;

@@ -50,7 +50,7 @@ TEST (MidiInputPort, SystemInputHandsOnWhatPassesItsFilter)
 {
     VirtualMidi midi ({ "Synth Out", "Keys" }, {});
     RecordingInputCallback callback;
-    PX_MidiInput port (&callback);
+    PX_MidiInput port (&callback, midi.backend, midi.backend.getInputDevices());
 
     ASSERT_TRUE (port.openInput (0));
     port.setCtrlFilter (true);
@@ -72,7 +72,7 @@ TEST (MidiInputPort, OpeningDisabledOrOutsideTheListKeepsTheDevice)
 {
     VirtualMidi midi ({ "A", "B" }, {});
     RecordingInputCallback callback;
-    PX_MidiInput port (&callback);
+    PX_MidiInput port (&callback, midi.backend, midi.backend.getInputDevices());
 
     ASSERT_TRUE (port.openInput (1));
 
@@ -96,7 +96,7 @@ TEST (MidiInputPort, HostBlockLosesDroppedEventsAndStampsTheRestWithTheirSample)
 {
     VirtualMidi midi ({}, {});
     RecordingInputCallback callback;
-    PX_MidiInput hostInput (&callback);
+    PX_MidiInput hostInput (&callback, midi.backend, midi.backend.getInputDevices());
     hostInput.setCtrlFilter (true);
 
     juce::MidiBuffer block;
@@ -125,7 +125,7 @@ TEST (MidiInputPort, KeyboardNotesOnlyFromTheMessageThreadAndWithoutStatus)
 {
     VirtualMidi midi ({}, {});
     RecordingInputCallback callback;
-    PX_MidiInput keyboard (&callback);
+    PX_MidiInput keyboard (&callback, midi.backend, midi.backend.getInputDevices());
 
     std::thread other ([&] { keyboard.injectNoteOnFromOSKeyboard (1, 64, 1.0f); });
     other.join();
@@ -147,7 +147,7 @@ TEST (MidiInputPort, KeyboardNotesOnlyFromTheMessageThreadAndWithoutStatus)
 TEST (MidiOutputPort, SendsQueuedMessagesInOrderOnItsOwnThread)
 {
     VirtualMidi midi ({}, { "Synth In" });
-    PX_MidiOutput port;
+    PX_MidiOutput port (midi.backend, midi.backend.getOutputDevices());
     ASSERT_TRUE (port.openOutput (0));
 
     for (int i = 0; i < 200; ++i)
@@ -168,7 +168,7 @@ TEST (MidiOutputPort, SendsQueuedMessagesInOrderOnItsOwnThread)
 TEST (MidiOutputPort, BlocksBypassTheFilterAndMessagesDoNot)
 {
     VirtualMidi midi ({}, { "Clock Out" });
-    PX_MidiOutput port;
+    PX_MidiOutput port (midi.backend, midi.backend.getOutputDevices());
     ASSERT_TRUE (port.openOutput (0));
     port.setRealTimeFilter (true);
 
@@ -192,7 +192,7 @@ TEST (MidiOutputPort, BlocksBypassTheFilterAndMessagesDoNot)
 TEST (MidiOutputPort, DisabledIndexClosesTheDeviceAndClosedPortsDropButShowStatus)
 {
     VirtualMidi midi ({}, { "A" });
-    PX_MidiOutput port;
+    PX_MidiOutput port (midi.backend, midi.backend.getOutputDevices());
     ASSERT_TRUE (port.openOutput (0));
     EXPECT_FALSE (port.openOutput (1));
     EXPECT_FALSE (midi.backend.isOutputOpen ("A"));

@@ -47,8 +47,8 @@ namespace
         VirtualMidi midi { { "Synth Out" }, { "Synth In" } };
         SimulatedSynth synth { midi.backend, "Synth In", "Synth Out" };
         Answers answers;
-        PX_MidiInput input { &answers };
-        PX_MidiOutput output;
+        PX_MidiInput input { &answers, midi.backend, midi.backend.getInputDevices() };
+        PX_MidiOutput output { midi.backend, midi.backend.getOutputDevices() };
 
         Rig()
         {

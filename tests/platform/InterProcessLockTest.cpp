@@ -7,25 +7,25 @@
 #include <unistd.h>
 
 #include "platform/PX_InterProcessLock.h"
-#include "platform/PX_PlatformFolders.h"
 
 namespace
 {
-    struct TemporaryFolders
+    /** The folder the test's locks keep their files in. */
+    struct LockFolder
     {
         juce::TemporaryFile root;
-        PX_PlatformFolders::ScopedOverride redirected { root.getFile() };
 
-        TemporaryFolders() { root.getFile().createDirectory(); }
-        ~TemporaryFolders() { root.getFile().deleteRecursively(); }
+        LockFolder() { root.getFile().createDirectory(); }
+        ~LockFolder() { root.getFile().deleteRecursively(); }
+        juce::File get() const { return root.getFile(); }
     };
 }
 
 TEST (InterProcessLockConcurrency, IsReentrantForItsThreadAndExcludesOthers)
 {
-    TemporaryFolders folders;
-    PX_InterProcessLock lock ("SettingsFileProcessLock");
-    PX_InterProcessLock sameNameElsewhere ("SettingsFileProcessLock");
+    LockFolder folder;
+    PX_InterProcessLock lock ("SettingsFileProcessLock", folder.get());
+    PX_InterProcessLock sameNameElsewhere ("SettingsFileProcessLock", folder.get());
 
     ASSERT_TRUE (lock.enter());
     ASSERT_TRUE (lock.enter (0));   // again on the same thread
@@ -53,13 +53,13 @@ TEST (InterProcessLockConcurrency, IsReentrantForItsThreadAndExcludesOthers)
 
 TEST (InterProcessLockConcurrency, ThreadsNeverOverlapInsideTheLock)
 {
-    TemporaryFolders folders;
+    LockFolder folder;
     std::atomic<int> inside { 0 };
     std::atomic<int> overlaps { 0 };
     std::atomic<int> entries { 0 };
 
     auto worker = [&] {
-        PX_InterProcessLock lock ("SettingsFileProcessLock");
+        PX_InterProcessLock lock ("SettingsFileProcessLock", folder.get());
 
         for (int i = 0; i < 50; ++i)
         {
@@ -86,8 +86,8 @@ TEST (InterProcessLockConcurrency, ThreadsNeverOverlapInsideTheLock)
 
 TEST (InterProcessLock, ExcludesAnotherProcessUntilItLeaves)
 {
-    TemporaryFolders folders;
-    PX_InterProcessLock lock ("SettingsFileProcessLock");
+    LockFolder folder;
+    PX_InterProcessLock lock ("SettingsFileProcessLock", folder.get());
 
     // Two pipes: the child reports that it holds the lock; the parent tells it to leave.
     // Each side closes the ends it does not use, so a side that dies ends the other's read
@@ -103,7 +103,7 @@ TEST (InterProcessLock, ExcludesAnotherProcessUntilItLeaves)
     {
         ::close (ready[0]);
         ::close (release[1]);
-        PX_InterProcessLock childLock ("SettingsFileProcessLock");
+        PX_InterProcessLock childLock ("SettingsFileProcessLock", folder.get());
         const char ok = childLock.enter (2000) ? '1' : '0';
         [[maybe_unused]] auto written = ::write (ready[1], &ok, 1);
 
@@ -148,11 +148,10 @@ TEST (InterProcessLock, ExcludesAnotherProcessUntilItLeaves)
 TEST (InterProcessLock, FailsWhenItsFileCannotBeOpened)
 {
     juce::TemporaryFile root;
-    // A file where the lock folder should be: nothing can be created below it.
+    // A file where the lock's folder should be: nothing can be created below it.
     ASSERT_TRUE (root.getFile().replaceWithText ("not a folder"));
-    PX_PlatformFolders::ScopedOverride redirected (root.getFile());
 
-    PX_InterProcessLock lock ("SettingsFileProcessLock");
+    PX_InterProcessLock lock ("SettingsFileProcessLock", root.getFile());
     EXPECT_FALSE (lock.enter (100));
 
     PX_InterProcessLock::ScopedLockType scoped (lock);
@@ -161,17 +160,17 @@ TEST (InterProcessLock, FailsWhenItsFileCannotBeOpened)
 
 TEST (InterProcessLockConcurrency, DestroyedHolderFreesTheLock)
 {
-    TemporaryFolders folders;
+    LockFolder folder;
 
     {
-        PX_InterProcessLock forgetful ("SettingsFileProcessLock");
+        PX_InterProcessLock forgetful ("SettingsFileProcessLock", folder.get());
         ASSERT_TRUE (forgetful.enter());
         ASSERT_TRUE (forgetful.enter());
     }
 
     std::atomic<int> result { -1 };
     std::thread other ([&] {
-        PX_InterProcessLock lock ("SettingsFileProcessLock");
+        PX_InterProcessLock lock ("SettingsFileProcessLock", folder.get());
         result = lock.enter (500) ? 1 : 0;
 
         if (result == 1)

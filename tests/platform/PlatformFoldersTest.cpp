@@ -12,15 +12,15 @@ namespace
         TemporaryRoot() { root.getFile().createDirectory(); }
         ~TemporaryRoot() { root.getFile().deleteRecursively(); }
         juce::File get() const { return root.getFile(); }
+        /** Library folders as the harness gives its instances: "common" and "user" here. */
+        PX_PlatformFolders folders() const { return { get().getChildFile ("common"), get().getChildFile ("user") }; }
     };
 }
 
 TEST (PlatformFolders, SettingsFileGoesToTheCommonFolderWhenItCanBeWritten)
 {
     TemporaryRoot root;
-    PX_PlatformFolders::ScopedOverride redirected (root.get());
-
-    const auto file = PX_PlatformFolders::getSettingsFile ({});
+    const auto file = root.folders().getSettingsFile ({});
 
     EXPECT_EQ (file, root.get().getChildFile ("common/Application Support/Holvarin/HolvarinVST.settings"));
     EXPECT_TRUE (file.getFullPathName().startsWith (root.get().getFullPathName()));
@@ -29,19 +29,16 @@ TEST (PlatformFolders, SettingsFileGoesToTheCommonFolderWhenItCanBeWritten)
 TEST (PlatformFolders, SettingsFileFallsBackToTheUsersFolder)
 {
     TemporaryRoot root;
-    PX_PlatformFolders::ScopedOverride redirected (root.get());
-
     // Nothing can be created in the common library folder: a file stands in its place.
     ASSERT_TRUE (root.get().getChildFile ("common").replaceWithText ("not a folder"));
 
-    EXPECT_EQ (PX_PlatformFolders::getSettingsFile ({}),
+    EXPECT_EQ (root.folders().getSettingsFile ({}),
                root.get().getChildFile ("user/Application Support/Holvarin/HolvarinVST.settings"));
 }
 
 TEST (PlatformFolders, ExtraFolderNameIsOnePlainFolderLevel)
 {
     TemporaryRoot root;
-    PX_PlatformFolders::ScopedOverride redirected (root.get());
     const auto base = root.get().getChildFile ("user/Application Support/Holvarin");
 
     struct Case
@@ -63,24 +60,23 @@ TEST (PlatformFolders, ExtraFolderNameIsOnePlainFolderLevel)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.extra);
-        const auto folder = PX_PlatformFolders::getSettingsFolder (false, c.extra);
+        const auto folder = root.folders().getSettingsFolder (false, c.extra);
         EXPECT_EQ (folder, c.expected);
         EXPECT_TRUE (folder.isAChildOf (root.get()));
     }
 }
 
-TEST (HostIdentity, OverrideDecidesWhetherTheHostIsAbletonLive)
+TEST (PlatformFolders, ThisMachinesAreTheFrameworksApplicationDataFolders)
 {
-    const bool detected = PX_HostIdentity::isAbletonLive();
-    EXPECT_FALSE (detected) << "the test runner is not a music host";
+    const auto user = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    const auto common = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
+    const auto machine = PX_PlatformFolders::forThisMachine();
 
-    {
-        PX_HostIdentity::ScopedOverride live (true);
-        EXPECT_TRUE (PX_HostIdentity::isAbletonLive());
+    EXPECT_EQ (machine.getSettingsFolder (false, "Studio B"), user.getChildFile ("Application Support/Holvarin/Studio B"));
+    EXPECT_EQ (machine.getSettingsFolder (true, {}), common.getChildFile ("Application Support/Holvarin"));
+}
 
-        PX_HostIdentity::ScopedOverride notLive (false);
-        EXPECT_FALSE (PX_HostIdentity::isAbletonLive());
-    }
-
-    EXPECT_EQ (PX_HostIdentity::isAbletonLive(), detected);
+TEST (HostIdentity, TheTestRunnerIsNoAbletonLive)
+{
+    EXPECT_FALSE (PX_HostIdentity::detect().isAbletonLive()) << "the test runner is not a music host";
 }

@@ -244,7 +244,7 @@ TEST (AudioProcessor, SettingsFolderNameLosesItsQuotes)
         auto options = ProcessorHarness::withoutProcessor();
         options.settingsFolderName = c.token;
         ProcessorHarness harness (options);
-        const auto file = PX_PlatformFolders::getSettingsFile (c.expected);
+        const auto file = harness.platformFolders().getSettingsFile (c.expected);
         ASSERT_TRUE (file.getParentDirectory().createDirectory());
         ASSERT_TRUE (file.replaceWithText ("not a settings file"));
 

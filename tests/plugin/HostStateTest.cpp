@@ -305,7 +305,7 @@ TEST (HostState, StateIsWrittenWhenTheProcessLockCannotBeHad)
     const auto complete = stateOf (harness.processor());
 
     // The lock file (beside the settings file) cannot be opened once a folder stands there.
-    const auto lockFile = PX_PlatformFolders::getSettingsFile ({}).getSiblingFile ("SettingsFileProcessLock.lock");
+    const auto lockFile = harness.platformFolders().getSettingsFile ({}).getSiblingFile ("SettingsFileProcessLock.lock");
     lockFile.deleteFile();
     ASSERT_TRUE (lockFile.createDirectory());
 
@@ -329,7 +329,7 @@ TEST (HostState, EditorStateTravelsThroughTheSettingsFile)
     harness.processor().getLocalSettings() = editorState;
     harness.destroyProcessor();
 
-    const auto file = PX_PlatformFolders::getSettingsFile ("My Host");
+    const auto file = harness.platformFolders().getSettingsFile ("My Host");
     EXPECT_EQ (file.getFileName(), juce::String ("HolvarinVST.settings"));
     EXPECT_EQ (file.getParentDirectory().getFileName(), juce::String ("My Host"));
     ASSERT_TRUE (file.existsAsFile());
@@ -499,7 +499,7 @@ TEST (HostState, TwoInstancesKeepTheirOwnStatePortsAndShareTheSettingsFile)
     harness.midi().addOutputDevice (secondPort);
     harness.createProcessor();
 
-    auto second = std::make_unique<PX_AudioProcessor> (juce::String());
+    auto second = harness.createInstance();
     second->setPlayHead (&harness.playHead());
     auto& first = harness.processor();
 
@@ -574,7 +574,7 @@ TEST (HostState, TwoInstancesKeepTheirOwnStatePortsAndShareTheSettingsFile)
     ProcessorHarness::pump (5);
     second.reset();
     harness.destroyProcessor();
-    const auto file = PX_PlatformFolders::getSettingsFile ({});
+    const auto file = harness.platformFolders().getSettingsFile ({});
     ASSERT_TRUE (file.existsAsFile());
     {
         juce::PropertiesFile properties (file, {});

@@ -10,6 +10,8 @@
 #include "core/types/PX_WakeCounter.h"
 #include "core/utils/PX_MillisecondClock.h"
 #include "librarian/operations/HL_Linker.h"
+#include "platform/PX_FolderSource.h"
+#include "platform/PX_HostIdentity.h"
 #include "platform/PX_MidiBackend.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "support/MessagePump.h"
@@ -186,7 +188,6 @@ TEST (LifetimeConcurrency, AnInstanceBuiltAndDeletedOnAHostThreadIsReachedOnlyWh
     ProcessorHarness harness (options);   // the folders the instances use
     BuildHoldingClock clock;
     DestructionHoldingMidi midi;
-    const PX_MidiBackend::ScopedCurrent heldMidi (midi);   // the MIDI system of the instances built below
 
     for (int round = 0; round < 4; ++round)
     {
@@ -201,7 +202,8 @@ TEST (LifetimeConcurrency, AnInstanceBuiltAndDeletedOnAHostThreadIsReachedOnlyWh
         std::uint64_t checksWhenBuilt = 0;
         onAHostThread ([&] {
             clock.hold.armForThisThread();
-            instance = std::make_unique<PX_AudioProcessor> (juce::String(), clock);
+            instance = std::make_unique<PX_AudioProcessor> (juce::String(), clock, PX_FolderSource::system(), midi,
+                                                            harness.platformFolders(), PX_HostIdentity (false));
             checksWhenBuilt = linkChecksSoFar();
         });
         ASSERT_NE (instance, nullptr);
@@ -240,7 +242,7 @@ TEST (LifetimeConcurrency, AHostThreadBuildsAndDeletesWhileTheMessageThreadWaits
     std::unique_ptr<PX_AudioProcessor> instance;
     const auto checksBefore = linkChecksSoFar();
 
-    EXPECT_TRUE (whileTheMessageThreadWaits ([&] { instance = std::make_unique<PX_AudioProcessor>(); }))
+    EXPECT_TRUE (whileTheMessageThreadWaits ([&] { instance = harness.createInstance(); }))
         << "the building waited for the message thread, which waited for it";
     ASSERT_NE (instance, nullptr);
 
@@ -263,7 +265,7 @@ TEST (LifetimeConcurrency, WhatWasPostedToAnInstanceDeletedBeforeTheMessageThrea
     // the start of its message-thread work, a host notice and a port request are still
     // queued for it when it is gone.
     EXPECT_TRUE (whileTheMessageThreadWaits ([&] {
-        auto instance = std::make_unique<PX_AudioProcessor>();
+        auto instance = harness.createInstance();
         instance->postMessageToProcessor (new PX_Message (PX_Message::hostParameterChange, 0, 0.25f));
         instance->getApplicationManager().postMessageToAppManager (new PX_Message (PX_Message::openDataOutput, 0, 0.0f));
         instance->prepareToPlay (48000.0, 512);

@@ -469,7 +469,7 @@ TEST (SettingsFile, ACharacterAcrossByte8192IsReadWithTheWholeFile)
                               + "\">\n  <VALUE name=\"editorState\" val=\"" + editorStateText + "\"/>\n</PROPERTIES>\n";
             ASSERT_EQ (text.toRawUTF8()[firstByte], character[0]);
 
-            const auto file = PX_PlatformFolders::getSettingsFile ({});
+            const auto file = harness.platformFolders().getSettingsFile ({});
             ASSERT_TRUE (settingsTestWrite (file, text));
 
             harness.createProcessor();
@@ -514,7 +514,7 @@ TEST (SettingsFile, AFileThatCannotBeWrittenIsKeptAndTheUserIsToldOnce)
 
         // The common library folder cannot be had: the user's own settings file is the one.
         ASSERT_TRUE (harness.folder().getChildFile ("common").replaceWithText ("not a folder"));
-        const auto file = PX_PlatformFolders::getSettingsFile (options.settingsFolderName);
+        const auto file = harness.platformFolders().getSettingsFile (options.settingsFolderName);
         const auto folder = file.getParentDirectory();
         ASSERT_TRUE (file.isAChildOf (harness.folder().getChildFile ("user")));
 
@@ -571,19 +571,15 @@ TEST (SettingsFile, TheLockLivesBesideTheFileItGuards)
     ProcessorHarness harness;
 
     // Another process, run with another home (as root, say), reaches the same settings file
-    // in the common library folder through a path of its own; its user and lock folders are
-    // its own.
+    // in the common library folder through a path of its own; its user folder is its own.
     const auto otherHome = harness.folder().getChildFile ("other home");
     ASSERT_TRUE (otherHome.createDirectory());
     ASSERT_EQ (::symlink (harness.folder().getChildFile ("common").getFullPathName().toRawUTF8(),
                           otherHome.getChildFile ("common").getFullPathName().toRawUTF8()),
                0);
-    juce::File fileSeenFromThere;
-    {
-        PX_PlatformFolders::ScopedOverride there (otherHome);
-        fileSeenFromThere = PX_PlatformFolders::getSettingsFile ({});
-    }
-    const auto file = PX_PlatformFolders::getSettingsFile ({});
+    const PX_PlatformFolders seenFromThere (otherHome.getChildFile ("common"), otherHome.getChildFile ("user"));
+    const auto fileSeenFromThere = seenFromThere.getSettingsFile ({});
+    const auto file = harness.platformFolders().getSettingsFile ({});
     ASSERT_NE (fileSeenFromThere, file);
     ASSERT_TRUE (fileSeenFromThere.getParentDirectory().isDirectory());
 
@@ -634,7 +630,7 @@ TEST (SettingsFile, TwoInstancesKeepEachOthersWindowSettings)
         }
 
         harness.createProcessor();
-        auto other = std::make_unique<PX_AudioProcessor>();
+        auto other = harness.createInstance();
 
         openAndClose (harness.processor(), [] (PX_AudioProcessor& p) {
             p.getSettings().reverseControlScrolling (false);

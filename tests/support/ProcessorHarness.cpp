@@ -12,14 +12,12 @@ ProcessorHarness::ProcessorHarness (Options o)
       // folders: a free name alone is free for every one of them at the same moment.
       tempFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
                       .getNonexistentChildFile ("holvarin-harness-" + juce::String ((int) ::getpid()), "", false)),
+      libraryFolders (tempFolder.getChildFile ("common"), tempFolder.getChildFile ("user")),
       listingGate (std::make_unique<ListingGate>())
 {
     tempFolder.createDirectory();
     backend.addInputDevice (synthPortName);
     backend.addOutputDevice (synthPortName);
-    backendScope = std::make_unique<PX_MidiBackend::ScopedCurrent> (backend);
-    foldersScope = std::make_unique<PX_PlatformFolders::ScopedOverride> (tempFolder);
-    hostScope = std::make_unique<PX_HostIdentity::ScopedOverride> (options.abletonLive);
 
     fakePlayHead.position.setBpm (120.0);
 
@@ -30,9 +28,6 @@ ProcessorHarness::ProcessorHarness (Options o)
 ProcessorHarness::~ProcessorHarness()
 {
     destroyProcessor();
-    hostScope.reset();
-    foldersScope.reset();
-    backendScope.reset();
     tempFolder.deleteRecursively();
 }
 
@@ -50,7 +45,7 @@ ProcessorHarness::Options ProcessorHarness::withoutProcessor()
 
 juce::File ProcessorHarness::settingsFile() const
 {
-    const auto file = PX_PlatformFolders::getSettingsFile (options.settingsFolderName);
+    const auto file = libraryFolders.getSettingsFile (options.settingsFolderName);
     file.getParentDirectory().createDirectory();
     return file;
 }
@@ -58,10 +53,16 @@ juce::File ProcessorHarness::settingsFile() const
 void ProcessorHarness::createProcessor()
 {
     destroyProcessor();
-    instance = std::make_unique<PX_AudioProcessor> (options.settingsFolderName, undoClock, *listingGate);
+    instance = createInstance();
     instance->setPlayHead (&fakePlayHead);
     // A test that measures the real pause sets it back.
     instance->getSysexDumpManager().setTransferPause (transferPauseMs);
+}
+
+std::unique_ptr<PX_AudioProcessor> ProcessorHarness::createInstance()
+{
+    return std::make_unique<PX_AudioProcessor> (options.settingsFolderName, undoClock, *listingGate, backend, libraryFolders,
+                                                PX_HostIdentity (options.abletonLive));
 }
 
 void ProcessorHarness::destroyProcessor()

@@ -21,11 +21,11 @@ public:
     PositionInfo position;
 };
 
-/** A headless plug-in instance for tests: the processor built directly with the
-    in-process virtual MIDI system installed (one "Virtual Synth" input and output), the
-    settings file and lock folders inside a temporary folder, the host identity chosen by
-    the test, a fake play head, and the undo clock and the file browser's folders, which
-    the test may hold. Posted messages are delivered by pump(). */
+/** A headless plug-in instance for tests: the processor built directly on the in-process
+    virtual MIDI system (one "Virtual Synth" input and output), with the library folders of
+    its settings file inside a temporary folder ("common" and "user"), the host identity
+    chosen by the test, a fake play head, and the undo clock and the file browser's folders,
+    which the test may hold. Posted messages are delivered by pump(). */
 class ProcessorHarness
 {
 public:
@@ -51,6 +51,9 @@ public:
         the listings (support/ListingGate.h). */
     ListingGate& listings();
     const juce::File& folder() const { return tempFolder; }
+    /** The library folders the instances find their settings file in: "common" and "user"
+        in folder(). */
+    const PX_PlatformFolders& platformFolders() const { return libraryFolders; }
 
     /** Options for a test that prepares what an instance finds at its start (the settings
         file) before it builds the processor with createProcessor(). */
@@ -60,6 +63,9 @@ public:
 
     /** Builds the processor (again), e.g. after the test prepared the settings file. */
     void createProcessor();
+    /** Another instance beside the harness's own, built as processor() is: on the same
+        MIDI system, folders, clock and host. */
+    std::unique_ptr<PX_AudioProcessor> createInstance();
     void destroyProcessor();
 
     /** Delivers everything posted so far, then runs the message loop for that long
@@ -79,10 +85,8 @@ public:
 private:
     Options options;
     juce::File tempFolder;
+    PX_PlatformFolders libraryFolders;
     VirtualMidiBackend backend;
-    std::unique_ptr<PX_MidiBackend::ScopedCurrent> backendScope;
-    std::unique_ptr<PX_PlatformFolders::ScopedOverride> foldersScope;
-    std::unique_ptr<PX_HostIdentity::ScopedOverride> hostScope;
     FakePlayHead fakePlayHead;
     TestClock undoClock;
     std::unique_ptr<ListingGate> listingGate;

@@ -8,9 +8,8 @@
 
 class PX_MidiDeviceManager;
 
-/** A virtual MIDI system installed as the current backend for the fixture's lifetime.
-    Build it before anything that reads the device lists (the device manager, the
-    processor) and let it outlive them. */
+/** A virtual MIDI system with named devices, for the ports and the device manager a test
+    builds on its backend. Build it before them and let it outlive them. */
 struct VirtualMidi
 {
     VirtualMidi (const juce::StringArray& inputNames, const juce::StringArray& outputNames)
@@ -23,7 +22,6 @@ struct VirtualMidi
     }
 
     VirtualMidiBackend backend;
-    PX_MidiBackend::ScopedCurrent installed { backend };
 };
 
 namespace VirtualMidiRecorder

@@ -9,7 +9,7 @@
 #include <vector>
 
 /** An in-process MIDI system of named devices, on which the tests, the benchmarks and the fuzz
-    targets run the plug-in without hardware (installed with PX_MidiBackend::ScopedCurrent).
+    targets run the plug-in without hardware (the ports and the instance are built with it).
 
     Outputs record what is sent to them (bytes, time, sending thread) and may hand each
     message to a listener, which is how a simulated synthesizer hears the plug-in. Input

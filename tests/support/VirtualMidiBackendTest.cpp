@@ -74,18 +74,11 @@ TEST (VirtualMidiBackend, StoppedOrVanishedDevicesDeliverAndRecordNothing)
     EXPECT_EQ (midi.backend.openInput (midi.backend.getInputDevices()[0].identifier, callback), nullptr);
 }
 
-TEST (MidiBackend, SystemBackendIsCurrentUntilAnotherIsInstalled)
+TEST (MidiBackend, SystemBackendIsTheFrameworksMidi)
 {
-    auto& system = PX_MidiBackend::getCurrent();
+    auto& system = PX_MidiBackend::system();
     EXPECT_NE (dynamic_cast<PX_JuceMidiBackend*> (&system), nullptr);
-
-    {
-        VirtualMidiBackend virtualMidi;
-        PX_MidiBackend::ScopedCurrent installed (virtualMidi);
-        EXPECT_EQ (&PX_MidiBackend::getCurrent(), &virtualMidi);
-    }
-
-    EXPECT_EQ (&PX_MidiBackend::getCurrent(), &system);
+    EXPECT_EQ (&PX_MidiBackend::system(), &system) << "one system backend for every instance";
 
     // The system's devices, whatever this machine has; an identifier it never listed opens nothing.
     for (const auto& device : system.getOutputDevices())
