@@ -16,6 +16,7 @@
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/FolderListing.h"
 #include "support/ComponentLookup.h"
+#include "support/JobReports.h"
 #include "support/ProcessorHarness.h"
 #include "support/WindowInput.h"
 
@@ -112,7 +113,8 @@ struct BrowserWindowFixture
     }
 
     /** A double click on the file's row, then OK on the reader's question; waits until the
-        load is done. */
+        load is done: the reader reports the end of its jobs, and the question closes (it
+        stays up with the failure's text when the load fails). */
     testing::AssertionResult openRow (int row)
     {
         if (auto clicked = input.doubleClick (files(), rowSpot (files(), row)); ! clicked)
@@ -126,12 +128,13 @@ struct BrowserWindowFixture
             }))
             return testing::AssertionFailure() << "no question about the file of row " << row;
 
+        // Heard from before the OK: no run of the reader ends with all jobs done before it.
+        JobReports reports (reader());
+
         if (auto clicked = input.click (*question->getOkButton()); ! clicked)
             return clicked;
 
-        if (! ProcessorHarness::pumpUntil ([&] {
-                return ! reader().isRunning() && ! ifc().getDialogHandler().isDialogUpOrPending();
-            }))
+        if (! ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0 && ! ifc().getDialogHandler().isDialogUpOrPending(); }))
             return testing::AssertionFailure() << "the file of row " << row << " is not loaded";
 
         return testing::AssertionSuccess();
