@@ -121,10 +121,14 @@ struct BrowserWindowFixture
             return clicked;
 
         PX_Dialog* question = nullptr;
+        const auto shownName = PX_FileNameBytes::toShownText (listing().getFile (row).getFileName());
 
+        // A question with a name field is whole, as the user reads it, once it names the file:
+        // a SysEx or MIDI file's explanation and name come with the reader's report.
         if (! ProcessorHarness::pumpUntil ([&] {
                 question = dynamic_cast<PX_Dialog*> (ifc().getDialogHandler().getDialogComponent());
-                return question != nullptr && question->isShowing() && question->getOkButton()->isShowing();
+                return question != nullptr && question->isShowing() && question->getOkButton()->isShowing()
+                       && (! question->getNameEditor().isVisible() || question->getNameEditor().getText() == shownName);
             }))
             return testing::AssertionFailure() << "no question about the file of row " << row;
 
