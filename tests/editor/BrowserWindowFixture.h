@@ -16,6 +16,7 @@
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/FolderListing.h"
 #include "support/ComponentLookup.h"
+#include "support/JobReports.h"
 #include "support/ProcessorHarness.h"
 #include "support/WindowInput.h"
 
@@ -112,26 +113,32 @@ struct BrowserWindowFixture
     }
 
     /** A double click on the file's row, then OK on the reader's question; waits until the
-        load is done. */
+        load is done: the reader reports the end of its jobs, and the question closes (it
+        stays up with the failure's text when the load fails). */
     testing::AssertionResult openRow (int row)
     {
         if (auto clicked = input.doubleClick (files(), rowSpot (files(), row)); ! clicked)
             return clicked;
 
         PX_Dialog* question = nullptr;
+        const auto shownName = PX_FileNameBytes::toShownText (listing().getFile (row).getFileName());
 
+        // A question with a name field is whole, as the user reads it, once it names the file:
+        // a SysEx or MIDI file's explanation and name come with the reader's report.
         if (! ProcessorHarness::pumpUntil ([&] {
                 question = dynamic_cast<PX_Dialog*> (ifc().getDialogHandler().getDialogComponent());
-                return question != nullptr && question->isShowing() && question->getOkButton()->isShowing();
+                return question != nullptr && question->isShowing() && question->getOkButton()->isShowing()
+                       && (! question->getNameEditor().isVisible() || question->getNameEditor().getText() == shownName);
             }))
             return testing::AssertionFailure() << "no question about the file of row " << row;
+
+        // Heard from before the OK: no run of the reader ends with all jobs done before it.
+        JobReports reports (reader());
 
         if (auto clicked = input.click (*question->getOkButton()); ! clicked)
             return clicked;
 
-        if (! ProcessorHarness::pumpUntil ([&] {
-                return ! reader().isRunning() && ! ifc().getDialogHandler().isDialogUpOrPending();
-            }))
+        if (! ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0 && ! ifc().getDialogHandler().isDialogUpOrPending(); }))
             return testing::AssertionFailure() << "the file of row " << row << " is not loaded";
 
         return testing::AssertionSuccess();

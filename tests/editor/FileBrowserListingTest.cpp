@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "services/dialogs/PX_InfoBox.h"
 #include "support/FolderListing.h"
 #include "support/ComponentLookup.h"
+#include "support/JobReports.h"
 #include "support/ListingGate.h"
 #include "support/WindowSystemSync.h"
 
@@ -160,7 +162,8 @@ namespace
             return dialog;
         }
 
-        /** The first Single row chosen, then a double click on the file and OK. */
+        /** The first Single row chosen, then a double click on the file and OK; the reader's
+            reports heard from the OK on. */
         void loadIntoSingles (const juce::String& name, const juce::String& shownName)
         {
             auto& singles = *window->getProgramManagerListBox();
@@ -168,17 +171,22 @@ namespace
             ASSERT_TRUE (input.doubleClick (files(), rowCentre (name)));
             auto* dialog = waitForQuestion (shownName);
             ASSERT_NE (dialog, nullptr);
+            reports = std::make_unique<JobReports> (reader());
             ASSERT_TRUE (input.click (*dialog->getOkButton()));
         }
 
+        /** The load's jobs all done and its question closed, with the bank's names in the
+            first and the last row. */
         bool loaded (const juce::String& prefix)
         {
-            return ProcessorHarness::pumpUntil ([&] {
-                       return ! reader().isRunning() && ! ifc().getDialogHandler().isDialogUpOrPending();
+            return reports != nullptr && ProcessorHarness::pumpUntil ([&] {
+                       return reports->allDone > 0 && ! ifc().getDialogHandler().isDialogUpOrPending();
                    })
                    && ifc().getSingleProgram (0).getName() == PX_Program::decodeNameBytes (listingProgramName (prefix, 0).toRawUTF8(), listingNameLength)
                    && ifc().getSingleProgram (127).getName() == PX_Program::decodeNameBytes (listingProgramName (prefix, 127).toRawUTF8(), listingNameLength);
         }
+
+        std::unique_ptr<JobReports> reports;
     };
 }
 
@@ -364,7 +372,7 @@ TEST (FileBrowserListing, AFifoIsRefusedAtOnceAndTheNextLoadWorks)
     PX_Dialog* dialog = nullptr;
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
         dialog = dynamic_cast<PX_Dialog*> (w.ifc().getDialogHandler().getDialogComponent());
-        return ! w.reader().isRunning() && dialog != nullptr && componentLookup::named<juce::Label> (*dialog, "Info").getText().contains ("FIFO");
+        return dialog != nullptr && componentLookup::named<juce::Label> (*dialog, "Info").getText().contains ("FIFO");
     })) << "the refusal is shown";
     EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().startsWith ("x.syx - ")) << componentLookup::named<juce::Label> (*dialog, "Info").getText();
     ASSERT_TRUE (w.input.click (*dialog->getCancelButton()));

@@ -26,6 +26,7 @@
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/FolderListing.h"
 #include "support/ComponentLookup.h"
+#include "support/JobReports.h"
 #include "support/ProcessorHarness.h"
 #include "support/ShownDialog.h"
 #include "support/TestHelpers.h"
@@ -231,20 +232,23 @@ protected:
     /** The writer's question, once it shows. */
     PX_Dialog* writerQuestion() { return ::shownDialog (ifc().getDialogHandler()); }
 
-    /** The writer's question answered with a click on its OK; waits until the work is done. */
+    /** The writer's question answered with a click on its OK; waits until the work is done:
+        the writer reports all its jobs done, none failed, and the question closes. */
     void answerWriterOk()
     {
         auto* dialog = writerQuestion();
         ASSERT_NE (nullptr, dialog) << "the writer asks";
+        JobReports writes (ifc().getFileWriter());
         ASSERT_TRUE (input.click (*dialog->getOkButton()));
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-            return ! ifc().getFileWriter().isRunning() && ! ifc().getDialogHandler().isDialogUpOrPending();
-        }));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return writes.allDone > 0 && ! ifc().getDialogHandler().isDialogUpOrPending(); }));
+        EXPECT_TRUE (writes.failed.empty());
     }
 
-    void waitForReader()
+    /** Waits until the reader's jobs heard by the reports are all done; none failed. */
+    static void waitForReader (const JobReports& reads)
     {
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! ifc().getFileReader().isRunning(); }));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reads.allDone > 0; }));
+        EXPECT_TRUE (reads.failed.empty());
     }
 
     ProcessorHarness harness;
@@ -450,11 +454,19 @@ TEST_F (FileBrowserTest, DeleteAndTrashAskFirstAndRenameAsksForTheName)
     ASSERT_TRUE (input.click (list(), zulu));
     ASSERT_TRUE (input.click (list(), zulu, WindowInput::Keys (juce::ModifierKeys::ctrlModifier)));
     ASSERT_EQ (list().getNumSelectedFiles(), 0);
+    JobReports writes (ifc().getFileWriter());
     ASSERT_TRUE (input.chooseFromMenu ({ "Rename" }));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! ifc().getFileWriter().isRunning(); }));
+    ProcessorHarness::pump (0);
     EXPECT_EQ (ifc().getDialogHandler().getDialogComponent(), nullptr);
     ASSERT_TRUE (chooseFromFileMenu ("ZULU.SNG", "Rename"));
     EXPECT_NE (writerQuestion(), nullptr);
+
+    // OK on the name it proposes: the writer's jobs run in order, so its run shows that the
+    // rename with nothing selected had queued no job before it.
+    answerWriterOk();
+    EXPECT_EQ (writes.done.size(), 1u);
+    EXPECT_TRUE (writes.failed.empty());
+    EXPECT_TRUE (tree.getChildFile ("ZULU.SNG").existsAsFile());
 }
 
 // Programs dragged from the window's Single list onto the file list, a file double-clicked
@@ -485,20 +497,26 @@ TEST_F (FileBrowserTest, SavesDroppedSinglesAndLoadsFilesByDoubleClickAndDrop)
     ifc().getSingleProgram (9).setName ("Before");
     ASSERT_TRUE (input.click (singles, rowSpot (singles, 9)));
     ASSERT_TRUE (input.click (singles, rowSpot (singles, 10), WindowInput::Keys (juce::ModifierKeys::shiftModifier)));
-    ASSERT_TRUE (input.doubleClick (list(), rowSpot (list(), rowOf ("Dropped.sng"))));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ifc().getSingleProgram (9).getName().trim() == "Dropped"; }))
-        << ifc().getSingleProgram (9).getName();
-    waitForReader();
+    {
+        JobReports reads (ifc().getFileReader());
+        ASSERT_TRUE (input.doubleClick (list(), rowSpot (list(), rowOf ("Dropped.sng"))));
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ifc().getSingleProgram (9).getName().trim() == "Dropped"; }))
+            << ifc().getSingleProgram (9).getName();
+        waitForReader (reads);
+    }
 
     // Dragged onto the Single list, the selected file loads into the row under the mouse
     // (here the first).
     ifc().getSingleProgram (0).setName ("Before");
     const auto file = rowSpot (list(), rowOf ("Dropped.sng"));
     ASSERT_TRUE (input.click (list(), file));
-    ASSERT_TRUE (input.drag (list(), file, singles, rowSpot (singles, 0)));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ifc().getSingleProgram (0).getName().trim() == "Dropped"; }))
-        << ifc().getSingleProgram (0).getName();
-    waitForReader();
+    {
+        JobReports reads (ifc().getFileReader());
+        ASSERT_TRUE (input.drag (list(), file, singles, rowSpot (singles, 0)));
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ifc().getSingleProgram (0).getName().trim() == "Dropped"; }))
+            << ifc().getSingleProgram (0).getName();
+        waitForReader (reads);
+    }
 
     // A double-clicked folder is shown.
     ASSERT_TRUE (input.doubleClick (list(), rowSpot (list(), rowOf ("beta"))));

@@ -5,6 +5,7 @@
 #include "librarian/files/FileFixtures.h"
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_HL_FileReader.h"
+#include "support/JobReports.h"
 
 namespace
 {
@@ -172,8 +173,11 @@ TEST (ListDragAndDrop, ASingleFileDroppedFromTheFileListIsReadIntoTheList)
     f.view.itemDragMove (drag);
     EXPECT_EQ (ListViewFixture::selectionOf (f.view), std::vector<int> ({ 30 }));
     f.singles().setSelectedItems (f.view.getSelectedRows());
+    JobReports reads (f.ifc().getFileReader());
     f.view.itemDropped (drag);
 
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (30).getRawComment() == "from disk"; }, 5000));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! f.ifc().getFileReader().isRunning(); }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reads.allDone > 0; }));
+    EXPECT_EQ (reads.done.size(), 1u);
+    EXPECT_TRUE (reads.failed.empty());
+    EXPECT_EQ (f.ifc().getSingleProgram (30).getRawComment(), "from disk");
 }

@@ -95,14 +95,14 @@ namespace
             return dynamic_cast<lumoDialog::DialogComponent*> (ifc().getDialogHandler().getDialogComponent());
         }
 
-        /** The user's OK on the question that is up, then the work it started runs out. */
+        /** The user's OK on the question that is up, then the work it started runs out: the
+            question closes once its owner's jobs are all done. */
         void answerOk()
         {
             ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog() != nullptr && dialog()->getOkButton()->isShowing(); }, 5000))
                 << "a question is asked";
             ASSERT_TRUE (input.click (*dialog()->getOkButton()));
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog() == nullptr
-                                                                   && ! ifc().getFileWriter().isRunning(); }, 60000));
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog() == nullptr; }, 60000));
             ASSERT_TRUE (waitForJobs (60000));
         }
 

@@ -18,6 +18,7 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "support/FolderListing.h"
 #include "support/ComponentLookup.h"
+#include "support/JobReports.h"
 
 namespace
 {
@@ -174,11 +175,12 @@ namespace
                 << fileName;
             EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().startsWith (explanationStart)) << componentLookup::named<juce::Label> (*dialog, "Info").getText();
 
+            // The asking run has ended with the question: the next end of all jobs is the load's.
+            JobReports reports (reader());
             auto& ok = *dialog->getOkButton();
             click (ok, ok.getLocalBounds().getCentre());
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-                return ! reader().isRunning() && ! ifc().getDialogHandler().isDialogUpOrPending();
-            }));
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0 && ! ifc().getDialogHandler().isDialogUpOrPending(); }));
+            EXPECT_TRUE (reports.failed.empty());
             ProcessorHarness::pump (20);
         }
 
@@ -212,10 +214,10 @@ TEST (WindowFileLoad, A128SingleBankLoadsByDoubleClickMenuAndDragAfterOneQuestio
         })) << "no question about "
             << fileName;
         EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().startsWith (singleQuestion)) << componentLookup::named<juce::Label> (*dialog, "Info").getText();
+        JobReports reports (w.reader());
         ASSERT_TRUE (input.click (*dialog->getOkButton()));
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-            return ! w.reader().isRunning() && ! w.ifc().getDialogHandler().isDialogUpOrPending();
-        }));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0 && ! w.ifc().getDialogHandler().isDialogUpOrPending(); }));
+        EXPECT_TRUE (reports.failed.empty());
     };
 
     // Row 0 of the Single list chosen with the mouse, then a double click on the bank.

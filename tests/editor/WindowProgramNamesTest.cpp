@@ -18,6 +18,7 @@
 #include "librarian/files/PX_ProgramFileFormat.h"
 #include "librarian/files/PX_HL_FileWriter.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
+#include "support/JobReports.h"
 
 namespace
 {
@@ -146,9 +147,10 @@ TEST (WindowProgramNames, NamesFromOtherToolsShowOneStandInEverywhereAndSaveUnde
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
         return (question = dynamic_cast<PX_Dialog*> (w.ifc().getDialogHandler().getDialogComponent())) != nullptr && question->getOkButton()->isShowing();
     }));
+    // The question closes once the writer has saved every file.
     ASSERT_TRUE (w.input.click (*question->getOkButton()));
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-        return w.ifc().getDialogHandler().getDialogComponent() == nullptr && ! w.ifc().getFileWriter().isRunning() && w.filesIn ("*.sng").size() == count;
+        return w.ifc().getDialogHandler().getDialogComponent() == nullptr && w.filesIn ("*.sng").size() == count;
     })) << w.filesIn ("*.sng").size()
         << " files";
 
@@ -223,8 +225,12 @@ TEST (WindowProgramNames, TheSaveKeyWritesTheSessionBackToTheFileItCameFrom)
         w.ifc().getSingleProgram (7).setName (mark);
         w.harness.manager().setSessionEditState (true);
         ASSERT_TRUE (w.input.click (w.singles(), NamesWindow::rowSpot (w.singles(), 2)));
+        JobReports writes (w.ifc().getFileWriter());
         ASSERT_TRUE (w.input.press (saveKey));
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! w.harness.manager().isSessionEdited() && ! w.ifc().getFileWriter().isRunning(); }));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return writes.allDone > 0 || ! writes.failed.empty(); }));
+        ProcessorHarness::pump (0);
+        EXPECT_TRUE (writes.failed.empty());
+        EXPECT_FALSE (w.harness.manager().isSessionEdited());
 
         EXPECT_EQ (w.filesIn ("*"), before) << "no new file";
         juce::MemoryBlock written;

@@ -7,6 +7,7 @@
 #include "librarian/files/PX_FileWriteFormat.h"
 #include "librarian/files/PX_HL_FileReader.h"
 #include "pages/edit/HL_EditPage_Globals.h"
+#include "support/JobReports.h"
 #include "support/SimulatedSynth.h"
 
 namespace
@@ -182,11 +183,14 @@ TEST (DefineablesPage, ExportedFileIsLittleEndianAndLoadsBackEqual)
     const auto file = f.harness.folder().getChildFile ("mine.def");
     ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
     auto& reader = f.ifc().getFileReader();
+    JobReports reads (reader);
     reader.createAndAddFileReadJob (nullptr, { file }, 10);
     reader.startDefineablesReadJob();
     // The job sets the settings one after the other on its own thread: its end, not the
     // first of them, says that all are there.
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return settings.getDef1Mode() == 2 && ! reader.isRunning(); }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reads.allDone > 0; }));
+    ASSERT_TRUE (reads.failed.empty());
+    EXPECT_EQ (settings.getDef1Mode(), 2);
     ASSERT_TRUE (f.waitForValue (f.vstIndex (191, 0, 0), 6));
     ProcessorHarness::pump (5);
     page->update();

@@ -9,6 +9,7 @@
 #include "support/ComponentLookup.h"
 #include "support/InfoTexts.h"
 #include "support/ButtonClick.h"
+#include "support/JobReports.h"
 #include "support/QueueBarrier.h"
 
 using namespace fileFixtures;
@@ -46,8 +47,11 @@ TEST_F (FileReaderTest, FilesAreCheckedAgainstTheTargetAndTheEditMode)
     }
 
     // Nothing of the refused ones was queued: starting runs no job.
+    JobReports reports (reader());
     reader().startFileReadJobs (false);
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning(); }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0; }));
+    EXPECT_TRUE (reports.done.empty());
+    EXPECT_TRUE (reports.failed.empty());
 }
 
 TEST_F (FileReaderTest, ExplanationsNameTheTargetAndTheFileType)
@@ -64,28 +68,35 @@ TEST_F (FileReaderTest, ALoadThatNeedsTheUsersOkNeverRunsWithoutIt)
     select (singles(), 3);
     const auto d = dump (0x10, 9);
     const auto before = dataOf (processor().getSingleProgram (3));
+    JobReports reports (reader());
     reader().createAndAddFileReadJob (&singles(), { write ("ask.syx", d) }, 12);
     reader().startFileReadJobs (false);
-    ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning(); });
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0; }));
+    EXPECT_TRUE (reports.done.empty() && reports.failed.empty()) << "the start ran no job";
     EXPECT_EQ (before, dataOf (processor().getSingleProgram (3)));
     EXPECT_EQ (1, infoTexts::waiting (processor()).size());
 
     // Without a target nothing is asked and nothing is applied.
+    reports.clear();
     reader().createAndAddFileReadJob (nullptr, { write ("none.syx", d) }, 12);
     reader().startFileReadJobs (false);
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning(); }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0; }));
+    EXPECT_EQ (reports.done.size() + reports.failed.size(), 1u) << "the load ran";
     EXPECT_EQ (before, dataOf (processor().getSingleProgram (3)));
 }
 
 TEST_F (FileReaderTest, AFailedLoadWithoutAWindowNeverBlocksTheNextOnes)
 {
     select (singles(), 20);
+    JobReports reports (reader());
     reader().createAndAddFileReadJob (&singles(), { harness.folder().getChildFile ("gone.sng") }, 7);
     reader().createAndAddFileReadJob (&singles(), { write ("here.sng", singleFile (500, program (77), "")) }, 7);
     reader().startFileReadJobs (false);
 
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return dataOf (processor().getSingleProgram (20)) == program (77); }));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning(); }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0; }));
+    EXPECT_EQ (dataOf (processor().getSingleProgram (20)), program (77));
+    EXPECT_EQ (reports.failed.size(), 1u);
+    EXPECT_EQ (reports.done.size(), 1u);
     const auto texts = infoTexts::waiting (processor());
     ASSERT_EQ (texts.size(), 1);
     EXPECT_TRUE (texts[0].startsWith ("gone.sng - ")) << texts[0];
@@ -201,8 +212,12 @@ TEST_F (FileReaderTest, SysExLoadsAskFirstAndLoadOnlyOnOk)
         EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().startsWith ("You've selected the Singleprogram manager as target!"));
         EXPECT_EQ (before, dataOf (processor().getSingleProgram (8)));
 
+        // The asking run has ended with its question: what ends the answer's run is heard.
+        JobReports reports (reader());
         ASSERT_TRUE (clickAndWait (ok ? dialog->getOkButton() : dialog->getCancelButton()));
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning() && ! dialogs.isDialogUpOrPending(); }));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0 && ! dialogs.isDialogUpOrPending(); }));
+        EXPECT_EQ (reports.done.size(), ok ? 1u : 0u);
+        EXPECT_TRUE (reports.failed.empty());
         EXPECT_EQ (ok ? dumpData (d) : before, dataOf (processor().getSingleProgram (8)));
     }
 
@@ -225,9 +240,13 @@ TEST_F (FileReaderTest, AQuestionClosedWithoutAnAnswerNeverLoadsLater)
     // The dialog goes as it does when the window closes; the next load runs alone.
     processor().getDialogHandler().killDialog();
     reader().createAndAddFileReadJob (&singles(), { write ("next.sng", singleFile (500, program (77), "")) }, 7);
+    // Heard from here on: the drop of the unanswered question has reported already.
+    JobReports reports (reader());
     reader().startFileReadJobs (false);
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dataOf (processor().getSingleProgram (30)) == program (77); }));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! reader().isRunning(); }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0; }));
+    EXPECT_EQ (dataOf (processor().getSingleProgram (30)), program (77));
+    EXPECT_EQ (reports.done.size(), 1u) << "only the next load ran";
+    EXPECT_TRUE (reports.failed.empty());
     EXPECT_EQ (before, dataOf (processor().getSingleProgram (31)));
     processor().editorBeingDeleted (window.get());
 }

@@ -5,6 +5,7 @@
 #include "plugin/PX_ApplicationManager.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "support/ButtonClick.h"
+#include "support/JobReports.h"
 
 using namespace fileFixtures;
 
@@ -30,9 +31,14 @@ protected:
         return target.processor().getFileReader().executeJob (&job) == JobResult::done ? juce::String() : job.secondText;
     }
 
-    void waitUntilIdle()
+    /** Does what starts (or drops) the writer's jobs, then waits for the report that ends
+        it: all jobs done, or the failure that stopped the run. */
+    template <typename Start>
+    void runJobs (Start&& start)
     {
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! writer().isRunning(); }));
+        JobReports reports (writer());
+        start();
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0 || ! reports.failed.empty(); }));
         ProcessorHarness::pump();
     }
 
@@ -58,8 +64,7 @@ protected:
     {
         PX_Dialog* dialog = nullptr;
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr; }));
-        ASSERT_TRUE (clickAndWait (dialog->getOkButton()));
-        waitUntilIdle();
+        runJobs ([&] { EXPECT_TRUE (clickAndWait (dialog->getOkButton())); });
     }
 };
 
@@ -70,8 +75,7 @@ TEST_F (FileWriterTest, SinglesRoundTripAndEqualNamesNeverOverwriteEachOther)
     setSingle (5, 30, "../up", "third", true);
 
     ASSERT_TRUE (writer().addSingleProgramsToSave (folder(), &singles(), rows ({ 3, 4, 5 })));
-    writer().startSaveFileJob (false, {});
-    waitUntilIdle();
+    runJobs ([&] { writer().startSaveFileJob (false, {}); });
 
     const auto first = harness.folder().getChildFile ("Bass.sng");
     const auto second = harness.folder().getChildFile ("Bass (2).sng");
@@ -123,8 +127,7 @@ TEST_F (FileWriterTest, AnExistingFileStopsTheRunUntilTheUserChooses)
 
         writer().addSingleProgramsToSave (folder(), &singles(), rows ({ 0, 1, 2 }));
         writer().setAction (c.action);
-        writer().startSaveFileJob (false, {});
-        waitUntilIdle();
+        runJobs ([&] { writer().startSaveFileJob (false, {}); });
 
         // The first file exists: without an answer the run stops there, the jobs wait.
         EXPECT_EQ (harness.folder().getChildFile ("A.sng").loadFileAsString() != "old", c.firstWritten);
@@ -216,8 +219,7 @@ TEST_F (FileWriterTest, TheSaveKeyWritesOnlyTheFileTheSessionNameCameFrom)
 
         manager.setActiveSessionName (c.sessionName);
         ASSERT_EQ (manager.getActiveSessionName(), c.sessionName);
-        writer().addSessionFileToSave (dir.getFullPathName(), true);
-        waitUntilIdle();
+        runJobs ([&] { writer().addSessionFileToSave (dir.getFullPathName(), true); });
 
         EXPECT_TRUE (dir.getChildFile (c.written).existsAsFile());
         EXPECT_NE (dir.getChildFile (c.written).loadFileAsString(), "old");
@@ -246,8 +248,7 @@ TEST_F (FileWriterTest, MultiFileRoundTripKeepsPartsAndSplitter)
     }
 
     ASSERT_TRUE (writer().addMultiProgramToSave (folder(), rows ({ 2 })));
-    writer().startSaveFileJob (false, {});
-    waitUntilIdle();
+    runJobs ([&] { writer().startSaveFileJob (false, {}); });
 
     const auto file = harness.folder().getChildFile ("Split Me.mul");
     ASSERT_TRUE (file.existsAsFile());
@@ -273,8 +274,7 @@ TEST_F (FileWriterTest, SessionRoundTripRestoresEveryProgram)
     setSingle (1023, 9, "Last", "c1023", false);
     processor().getMultiProgram (127).setComment ("last multi");
 
-    writer().addSessionFileToSave (folder(), true);
-    waitUntilIdle();
+    runJobs ([&] { writer().addSessionFileToSave (folder(), true); });
     const auto file = harness.folder().getChildFile ("newSession.ssn");
     ASSERT_TRUE (file.existsAsFile());
 
@@ -360,10 +360,8 @@ TEST_F (FileWriterTest, CancelDropsEveryQueuedJob)
     writer().startSaveFileJob (true, "Save?");
     PX_Dialog* dialog = nullptr;
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr; }));
-    ASSERT_TRUE (clickAndWait (dialog->getCancelButton()));
-    waitUntilIdle();
-    writer().startSaveFileJob (false, {});
-    waitUntilIdle();
+    runJobs ([&] { EXPECT_TRUE (clickAndWait (dialog->getCancelButton())); });
+    runJobs ([&] { writer().startSaveFileJob (false, {}); });
     EXPECT_FALSE (harness.folder().getChildFile ("Kept Out.sng").exists());
     EXPECT_EQ (writer().getAction(), PX_HL_FileWriter::actionNone);
     processor().editorBeingDeleted (window.get());
@@ -376,21 +374,18 @@ TEST_F (FileWriterTest, RenameFolderAndDeleteJobs)
     file.replaceWithText ("x");
 
     writer().setFileName ("new/name");
-    writer().addAndStartFileRenameJob (file, false);
-    waitUntilIdle();
+    runJobs ([&] { writer().addAndStartFileRenameJob (file, false); });
     EXPECT_FALSE (file.exists());
     const auto renamed = harness.folder().getChildFile ("new_name.sng");
     EXPECT_TRUE (renamed.existsAsFile());
 
     writer().setFileName ("Presets");
-    writer().addAndStartCreateFolderJob (false);
-    waitUntilIdle();
+    runJobs ([&] { writer().addAndStartCreateFolderJob (false); });
     EXPECT_TRUE (harness.folder().getChildFile ("Presets").isDirectory());
 
     // Deleting for good always asks: without a window nothing is deleted.
     writer().addFileToDelete (renamed, false);
-    writer().startFileDeleteJobs (false);
-    waitUntilIdle();
+    runJobs ([&] { writer().startFileDeleteJobs (false); });
     EXPECT_TRUE (renamed.existsAsFile());
 
     // Through the question, Ok deletes.
@@ -409,8 +404,7 @@ TEST_F (FileWriterTest, BlockFileCarriesThePageIntoAnotherSingle)
     setSingle (20, 33, "Osc Src", {}, false);
 
     ASSERT_TRUE (writer().addBlockFileToSave (folder(), &singles(), rows ({ 20 })));
-    writer().startSaveFileJob (false, {});
-    waitUntilIdle();
+    runJobs ([&] { writer().startSaveFileJob (false, {}); });
 
     juce::Array<juce::File> written;
     harness.folder().findChildFiles (written, juce::File::findFiles, false, "Osc Src*");

@@ -11,6 +11,7 @@
 #include "librarian/files/PX_FileManager.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "support/ComponentLookup.h"
+#include "support/JobReports.h"
 #include "support/WindowInput.h"
 
 using namespace fileFixtures;
@@ -114,10 +115,13 @@ TEST_F (FileReaderTest, TheWindowsCompareButtonGoesOffWhenASessionLoads)
     ASSERT_TRUE (input.doubleClick (files, rowSpot (files, 0)));
     PX_Dialog* question = nullptr;
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (question = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr && question->isShowing(); }));
+    JobReports reads (reader());
     ASSERT_TRUE (input.click (*question->getOkButton()));
 
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return processor().getApplicationManager().getActiveSessionName() == "live"
-                                                           && ! reader().isRunning(); }));
+    // The question closes once the session has loaded whole.
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reads.allDone > 0 && ! processor().getDialogHandler().isDialogUpOrPending(); }));
+    EXPECT_TRUE (reads.failed.empty());
+    EXPECT_EQ (processor().getApplicationManager().getActiveSessionName(), "live");
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! compareButton->getToggleState(); }));
     EXPECT_FALSE (comparer.isComparing());
 }

@@ -18,6 +18,7 @@
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/ProcessorHarness.h"
 #include "support/ButtonClick.h"
+#include "support/JobReports.h"
 
 namespace
 {
@@ -192,9 +193,11 @@ TEST_F (LinkerTest, RelinkJobsRunOnlyAfterOk)
         linker().startRelinkMultiJobs (true);
         PX_Dialog* dialog = nullptr;
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr; }));
+        JobReports relinks (linker().getWorker());
         ASSERT_TRUE (clickAndWait (ok ? dialog->getOkButton() : dialog->getCancelButton()));
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! linker().getWorker().isRunning()
-                                                               && ! processor().getDialogHandler().isDialogUpOrPending(); }));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return relinks.allDone > 0 && ! processor().getDialogHandler().isDialogUpOrPending(); }));
+        // Cancel drops the job: OK then runs only its own.
+        EXPECT_EQ (relinks.done.size(), ok ? 1u : 0u);
         EXPECT_EQ (multi().getLinkedProgramId (3), ok ? 5 : 99);
     }
 
