@@ -78,11 +78,6 @@ namespace fileFilters
     constexpr FileFilterId fromInt (int id) noexcept   { return static_cast<FileFilterId> (id); }
     constexpr int toInt (FileFilterId id) noexcept     { return static_cast<int> (id); }
     // clang-format on
-
-    constexpr bool isValid (FileFilterId id) noexcept
-    {
-        return id >= FileFilterId::osc && id <= FileFilterId::last;
-    }
 }
 
 /** An edit page of the window; a catalogue record shows on the page of its id. */

@@ -16,7 +16,6 @@ public:
         : PX_ByteCursor (block.getData(), block.getSize()) {}
 
     // clang-format off
-    size_t getPosition() const noexcept  { return position; }
     size_t getRemaining() const noexcept { return total - position; }
     bool isAtEnd() const noexcept        { return position >= total; }
     // clang-format on

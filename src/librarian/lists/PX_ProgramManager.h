@@ -204,7 +204,6 @@ public:
     bool isRowHidden (int row) const;
     std::vector<bool> getHiddenRows() const;
 
-    const juce::String& getName() const noexcept { return name; }
     const juce::Path& getLockIcon() const noexcept { return lockIcon; }
 
 protected:
