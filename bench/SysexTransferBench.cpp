@@ -7,6 +7,8 @@
 #include "midi/PX_SysexDumpManager.h"
 #include "platform/PX_HostIdentity.h"
 #include "platform/PX_PlatformFolders.h"
+#include "support/JobReports.h"
+#include "support/SysexJobBarrier.h"
 #include "support/VirtualMidiBackend.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
@@ -83,10 +85,11 @@ static void BM_SysexBankDownloadAtWireSpeed (benchmark::State& state)
         dumps.setConfimationTimeout (2000);
         const auto pump = [] (int ms) { runMessageLoopFor (ms); };
 
-        // The setup messages that opening the output queued go first.
-        while (dumps.getJobThread().isRunning())
-            pump (5);
+        // The setup messages that opening the output queued go first, with their reports.
+        if (! sysexJobBarrier::waitForQueuedJobs (dumps, juce::MidiMessage::createSysExMessage (nullptr, 0), 60000))
+            state.SkipWithError ("the setup messages were not sent"); // the loop below then does not run
 
+        JobReports reports (dumps.getJobThread());
         PacedResponder responder (backend);
         juce::SparseSet<int> bank;
         bank.addRange ({ 0, singles });
@@ -94,12 +97,12 @@ static void BM_SysexBankDownloadAtWireSpeed (benchmark::State& state)
 
         for (auto _ : state)
         {
+            reports.clear();
             const auto start = juce::Time::getMillisecondCounterHiRes();
             dumps.addProgramDownloadJobs (&processor->getSingleProgramManager(), bank, false);
             dumps.startProgramDownloadJobs (false);
 
-            pump (20);
-            while (dumps.getJobThread().isRunning() || dumps.getJobThread().getNumJobs() > 0)
+            while (reports.allDone == 0)
                 pump (5);
 
             elapsedMs = juce::Time::getMillisecondCounterHiRes() - start;

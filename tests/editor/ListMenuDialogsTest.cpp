@@ -19,7 +19,10 @@
 #include "services/dialogs/PX_InfoBox.h"
 #include "core/texts/lumoHLStringDefs.h"
 #include "support/ComponentLookup.h"
+#include "support/JobReports.h"
 #include "support/ProcessorHarness.h"
+#include "support/SysexJobBarrier.h"
+#include "support/VirtualMidi.h"
 #include "support/WindowInput.h"
 
 namespace
@@ -140,6 +143,7 @@ TEST (ListMenuDialogs, DownloadWithoutADataPortSaysWhereToChooseOne)
     ListMenuWindow w;
     auto& dumps = w.processor().getSysexDumpManager();
     ASSERT_LT (w.processor().getSettings().getDataMidiOutputId(), 0) << "no port is chosen";
+    JobReports reports (dumps.getJobThread());
 
     w.rightClickRow (3);
     ASSERT_TRUE (w.input.chooseFromMenu ({ "Download patch from hardware" }));
@@ -150,7 +154,14 @@ TEST (ListMenuDialogs, DownloadWithoutADataPortSaysWhereToChooseOne)
     const auto shown = componentLookup::named<juce::Label> (*box, "Info").getText();
     EXPECT_EQ (shown, lumoHLStringDefs::gNoDataOutputError.replace ("\r", "\n")) << "the text with its line breaks";
     EXPECT_TRUE (shown.contains ("Settings page"));
-    EXPECT_FALSE (dumps.getJobThread().isRunning());
+
+    // Nothing ran: once the job thread has worked off all it was given, the only report is
+    // that of the job that marks the end of it.
+    ASSERT_TRUE (sysexJobBarrier::waitForQueuedJobs (dumps, VirtualMidiRecorder::drainMarkerMessage()));
+    ASSERT_EQ (reports.done.size(), 1u);
+    EXPECT_EQ (reports.done[0].getText(), sysexJobBarrier::markerText);
+    EXPECT_TRUE (reports.failed.empty());
+    EXPECT_EQ (reports.allDone, 1);
 
     // No job stays behind: once a port is chosen, a start finds nothing to ask about.
     w.dialogs().killDialog();

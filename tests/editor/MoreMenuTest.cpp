@@ -30,8 +30,11 @@
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/ComponentLookup.h"
+#include "support/JobReports.h"
 #include "support/SimulatedSynth.h"
+#include "support/SysexJobBarrier.h"
 #include "support/TestHelpers.h"
+#include "support/VirtualMidi.h"
 #include "support/WindowInput.h"
 
 namespace
@@ -225,7 +228,7 @@ TEST (MoreMenu, SingleBankCRequestsRows256To383)
     auto& devices = ifc.getMidiDeviceManager();
     ASSERT_TRUE (harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
     ASSERT_TRUE (harness.manager().openDataMidiInput (devices.getInputId (ProcessorHarness::synthPortName), 0));
-    ProcessorHarness::pumpUntil ([&] { return ! dumps.getJobThread().isRunning(); }, 3000);
+    ASSERT_TRUE (sysexJobBarrier::waitForQueuedJobs (dumps, VirtualMidiRecorder::drainMarkerMessage())) << "the setup that opening the ports sends";
 
     ASSERT_TRUE (PX_MoreMenu::performTransfer (ifc, PX_MoreMenu::downloadSingleBankA + 2));
     dumps.startProgramDownloadJobs (false);
@@ -236,8 +239,9 @@ TEST (MoreMenu, SingleBankCRequestsRows256To383)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ (requests[(size_t) i], (SimulatedSynth::Bytes { 0x30, 0x03, (juce::uint8) i })) << i;
 
+    JobReports reports (dumps.getJobThread());
     dumps.handleDialogAnswer (false);
-    ProcessorHarness::pumpUntil ([&] { return ! dumps.getJobThread().isRunning(); }, 10000);
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0; })) << "the cancel ends the run";
 }
 
 // Each size and theme chosen from the More menu on the screen.

@@ -19,34 +19,16 @@
 #include "plugin/PX_AudioProcessor.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/InfoTexts.h"
+#include "support/JobReports.h"
 #include "support/ProcessorHarness.h"
 #include "support/SimulatedSynth.h"
+#include "support/SysexJobBarrier.h"
 #include "support/TestHelpers.h"
 #include "support/VirtualMidi.h"
 
 namespace
 {
     using Bytes = std::vector<juce::uint8>;
-
-    /** Collects the job thread's reports (message thread). */
-    struct Reports : public PX_CallbackThreadListener
-    {
-        // clang-format off
-        void jobDoneMessageCallback (void*, PX_JobInfo info) override   { done.push_back (info); }
-        void jobFailedMessageCallback (void*, PX_JobInfo info) override { failed.push_back (info); }
-        void allJobsDoneMessageCallback (void*) override                { ++allDone; }
-        // clang-format on
-
-        void clear()
-        {
-            done.clear();
-            failed.clear();
-            allDone = 0;
-        }
-
-        std::vector<PX_JobInfo> done, failed;
-        int allDone = 0;
-    };
 
     using testHelpers::rows;
 
@@ -70,27 +52,9 @@ namespace
     {
         explicit SysexTransferFixture (int timeoutMs = answeredTimeoutMs)
         {
-            // Listening first: the setup that opening the output starts may be sent and
-            // reported before the next line runs.
-            dumps().getJobThread().addCallbackThreadListener (&reports);
-            auto& devices = ifc().getMidiDeviceManager();
-            EXPECT_TRUE (harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
-            EXPECT_TRUE (harness.manager().openDataMidiInput (devices.getInputId (ProcessorHarness::synthPortName), 0));
+            EXPECT_TRUE (portsOpened);
             if (timeoutMs != processorsOwnTimeout)
                 dumps().setConfimationTimeout (timeoutMs);
-
-            // Let the setup messages that opening the output queues go out first: the job
-            // thread sends them and the port delivers them on a thread of its own, which a
-            // busy machine may hold up after the job thread has ended.
-            EXPECT_TRUE (runUntilAllDone());
-            ProcessorHarness::pump (5); // the reports the thread posted before it ended
-            reports.clear();
-            harness.midi().clearSentMessages (ProcessorHarness::synthPortName);
-        }
-
-        ~SysexTransferFixture()
-        {
-            dumps().getJobThread().removeCallbackThreadListener (&reports);
         }
 
         PX_AudioProcessor& ifc() { return harness.processor(); }
@@ -98,12 +62,37 @@ namespace
         PX_ProgramManager* singles() { return &ifc().getSingleProgramManager(); }
         PX_ProgramManager* multis() { return &ifc().getMultiProgramManager(); }
 
-        /** Waits for the job thread's report that all its jobs are done, for its end, and
-            until all it sent has reached the synthesizer. */
+        /** Opens the data ports and lets the setup messages that opening the output queues
+            go out and be reported first, before the test's listener is attached; what the
+            synthesizer received of them is forgotten. */
+        bool openSynthPorts()
+        {
+            auto& devices = ifc().getMidiDeviceManager();
+            const bool opened = harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0)
+                                && harness.manager().openDataMidiInput (devices.getInputId (ProcessorHarness::synthPortName), 0)
+                                && workOffEverything();
+            harness.midi().clearSentMessages (ProcessorHarness::synthPortName);
+            return opened;
+        }
+
+        /** Waits for the job thread's report that all its jobs are done, and until all it
+            sent has reached the synthesizer. The test starts one run at a time, and clears
+            the reports of the one before. */
         bool runUntilAllDone (int timeoutMs = 20000)
         {
-            return ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0 && ! dumps().getJobThread().isRunning(); }, timeoutMs)
-                   && VirtualMidiRecorder::drainOutput (ifc().getMidiDeviceManager(), harness.midi(), ProcessorHarness::synthPortName, timeoutMs);
+            return ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0; }, timeoutMs) && drainSynth (timeoutMs);
+        }
+
+        /** Waits until the job thread has worked off every job started so far, in however
+            many runs, and all it sent has reached the synthesizer. */
+        bool workOffEverything()
+        {
+            return sysexJobBarrier::waitForQueuedJobs (dumps(), VirtualMidiRecorder::drainMarkerMessage()) && drainSynth();
+        }
+
+        bool drainSynth (int timeoutMs = 20000)
+        {
+            return VirtualMidiRecorder::drainOutput (ifc().getMidiDeviceManager(), harness.midi(), ProcessorHarness::synthPortName, timeoutMs);
         }
 
         std::vector<Bytes> sentToSynth()
@@ -113,7 +102,8 @@ namespace
 
         ProcessorHarness harness;
         SimulatedSynth synth { harness.midi(), ProcessorHarness::synthPortName, ProcessorHarness::synthPortName, 0 };
-        Reports reports;
+        const bool portsOpened = openSynthPorts();
+        JobReports reports { dumps().getJobThread() };
     };
 }
 
@@ -269,8 +259,9 @@ TEST (SysexDumpManager, ADumpThatWasNotAskedForNeverEndsAnotherJobsWait)
     // The unsolicited dumps still replaced their own targets.
     EXPECT_EQ (dataBytesOf (f.ifc().getSingleProgram (128 + 7)), SimulatedSynth::makeInitialSingle (2, 7));
 
+    const int allDoneBefore = f.reports.allDone;
     f.dumps().getJobThread().reset();
-    ProcessorHarness::pumpUntil ([&] { return ! f.dumps().getJobThread().isRunning(); });
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone > allDoneBefore; })) << "the reset ends the run";
 }
 
 TEST (SysexDumpManager, LateAnswersConfirmOnlyTheirOwnRequest)
@@ -322,16 +313,15 @@ TEST (SysexDumpManager, WithoutADataOutputTransfersAbortEverything)
 {
     ProcessorHarness harness;
     auto& dumps = harness.processor().getSysexDumpManager();
-    Reports reports;
-    dumps.getJobThread().addCallbackThreadListener (&reports);
+    JobReports reports (dumps.getJobThread());
 
     dumps.addProgramDownloadJobs (&harness.processor().getSingleProgramManager(), rows ({ 1, 2 }), false);
     dumps.startProgramDownloadJobs (false);
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0 && ! dumps.getJobThread().isRunning(); }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0; }));
 
     EXPECT_TRUE (reports.done.empty());
+    EXPECT_TRUE (reports.failed.empty());
     EXPECT_EQ (dumps.getJobThread().getNumJobs(), 0);
-    dumps.getJobThread().removeCallbackThreadListener (&reports);
 }
 
 TEST (SysexDumpManager, InitialisationResetsProgramsWithoutSendingAnything)
@@ -378,12 +368,11 @@ TEST (SysexDumpManager, InitialisingASingleForgetsItsUndoHistory)
     ASSERT_GT (undo.getNumUndoActions (3), fresh);
 
     auto& dumps = p.getSysexDumpManager();
-    Reports reports;
-    dumps.getJobThread().addCallbackThreadListener (&reports);
+    JobReports reports (dumps.getJobThread());
     dumps.addProgramInitJobs (&p.getSingleProgramManager(), rows ({ 3 }), false);
     dumps.startProgramInitJobs (false);
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0 && ! dumps.getJobThread().isRunning(); }));
-    dumps.getJobThread().removeCallbackThreadListener (&reports);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0; }));
+    EXPECT_EQ (reports.done.size(), 1u);
 
     EXPECT_EQ (undo.getNumUndoActions (3), fresh);
 }
@@ -450,13 +439,20 @@ TEST (SysexDumpManager, CancelDiscardsTheJobsAndNeverReportsTheWaitingOneDone)
     ASSERT_TRUE (f.synth.waitForRequests (1, 2000));
 
     f.dumps().handleDialogAnswer (false); // the Cancel button's path
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! f.dumps().getJobThread().isRunning(); }, 2000));
-    ProcessorHarness::pump (30);
-
-    EXPECT_TRUE (f.reports.done.empty());
-    EXPECT_EQ (f.reports.allDone, 1);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone == 1; })) << "the cancel ends the run at once";
     EXPECT_EQ (f.dumps().getJobThread().getNumJobs(), 0);
-    EXPECT_EQ (f.synth.getRequests().size(), 1u);
+
+    // A setup message started now runs once the thread has let the cancelled request go: its
+    // run's reports come after anything the cancelled one could still report.
+    f.dumps().addMidiMessageSendJob (juce::MidiMessage::controllerEvent (1, 7, 100));
+    f.dumps().startMidiMessageSendJobs();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone == 2; }));
+    ASSERT_TRUE (f.drainSynth());
+
+    EXPECT_EQ (f.reports.done.size(), 1u) << "only the setup message's job: the cancelled request is never reported done";
+    EXPECT_TRUE (f.reports.failed.empty());
+    EXPECT_EQ (f.synth.getRequests().size(), 1u) << "neither the cancelled request nor the one behind it goes out again";
+    EXPECT_EQ (f.sentToSynth().size(), 2u);
 }
 
 TEST (SysexDumpManager, EndToEndDownloadWithTheRealTimeOut)
@@ -552,11 +548,11 @@ TEST (SysexDumpManager, ARunOfSetupMessagesNeverClosesAQuestionOrAnInfoBox)
         EXPECT_EQ (dialogs.getDialogComponent(), question);
         EXPECT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 1);
 
+        f.reports.clear();
         f.dumps().handleDialogAnswer (true);
         ASSERT_TRUE (f.runUntilAllDone());
-        ProcessorHarness::pump (40);
         EXPECT_EQ (f.synth.getRequests().size(), 1u);
-        EXPECT_EQ (dialogs.getDialogComponent(), nullptr) << "its own dialog closes when its jobs are done";
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() == nullptr; })) << "its own dialog closes when its jobs are done";
     }
 
     {
@@ -608,11 +604,10 @@ TEST (SysexDumpManager, JobsOfAQuestionThatClosesWithoutAnAnswerNeverRun)
         // Whatever starts later, the download never runs without the user's OK.
         if (window == nullptr)
             window.reset (f.harness.processor().createEditorIfNeeded());
-        f.reports.clear();
         f.dumps().addMidiMessageSendJob (juce::MidiMessage::controllerEvent (1, 7, 100));
         f.dumps().startMidiMessageSendJobs();
         f.dumps().startProgramDownloadJobs (false);
-        ASSERT_TRUE (f.runUntilAllDone());
+        ASSERT_TRUE (f.workOffEverything());
         EXPECT_TRUE (f.synth.getRequests().empty());
     }
 

@@ -14,6 +14,7 @@
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "support/ProcessorHarness.h"
+#include "support/SysexJobBarrier.h"
 #include "support/VirtualMidi.h"
 
 /** A headless instance with helpers to address controls, open the synthesizer's port and
@@ -65,14 +66,12 @@ struct AppManagerFixture
         return VirtualMidiRecorder::drainOutput (ifc().getMidiDeviceManager(), harness.midi(), ProcessorHarness::synthPortName, timeoutMs);
     }
 
-    /** Waits until the SysEx job thread has sent all it was given (the global setup that
-        opening the synthesizer's output queues, a program's transfer) and it has arrived.
-        The jobs are queued and started before this is called, so a thread that is not
-        running has ended its run. */
+    /** Waits until the SysEx job thread has sent all it was given before the call (the
+        global setup that opening the synthesizer's output queues, a program's transfer),
+        its reports have been delivered, and what it sent has arrived. */
     bool waitForSetupSent (int timeoutMs = 20000)
     {
-        auto& jobs = ifc().getSysexDumpManager().getJobThread();
-        return ProcessorHarness::pumpUntil ([&] { return jobs.getNumJobs() == 0 && ! jobs.isRunning(); }, timeoutMs)
+        return sysexJobBarrier::waitForQueuedJobs (ifc().getSysexDumpManager(), VirtualMidiRecorder::drainMarkerMessage(), timeoutMs)
                && drainSynth (timeoutMs);
     }
 

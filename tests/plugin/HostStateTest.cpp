@@ -10,6 +10,7 @@
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_XmlTextGuard.h"
 #include "support/ProcessorHarness.h"
+#include "support/SysexJobBarrier.h"
 #include "support/SyncProbe.h"
 #include "support/VirtualMidi.h"
 #include <gtest/gtest.h>
@@ -471,9 +472,8 @@ TEST (HostState, ValuesOutsideTheirRangesAreClampedAndNoSysExByteExceeds7F)
         EXPECT_TRUE (juce::isPositiveAndNotGreaterThan (processor.getApplicationManager().getMasterVolume(), 127));
 
         // What the restore sent (the setup messages leave through the job thread).
-        auto& jobs = processor.getSysexDumpManager().getJobThread();
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! jobs.isRunning() && jobs.getNumJobs() == 0; }, 10000));
-        ProcessorHarness::pump (50);
+        ASSERT_TRUE (sysexJobBarrier::waitForQueuedJobs (processor.getSysexDumpManager(), VirtualMidiRecorder::drainMarkerMessage()));
+        ASSERT_TRUE (VirtualMidiRecorder::drainOutput (processor.getMidiDeviceManager(), harness.midi(), ProcessorHarness::synthPortName));
 
         const auto sent = VirtualMidiRecorder::sentBytes (harness.midi(), ProcessorHarness::synthPortName);
         EXPECT_FALSE (sent.empty());

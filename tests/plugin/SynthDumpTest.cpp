@@ -9,6 +9,7 @@
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "midi/PX_MidiInput.h"
+#include "support/JobReports.h"
 #include "support/SimulatedSynth.h"
 #include "support/TestControls.h"
 
@@ -28,7 +29,7 @@ namespace
             manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0);
             manager().openDataMidiInput (devices.getInputId (ProcessorHarness::synthPortName), 0);
             dataInput = devices.getInput (devices.getInputId (ProcessorHarness::synthPortName));
-            ProcessorHarness::pumpUntil ([&] { return ! ifc().getSysexDumpManager().getJobThread().isRunning(); }, 3000);
+            EXPECT_TRUE (waitForSetupSent());
         }
 
         /** A program block named at the kind's name position, filled with fill, followed by
@@ -197,14 +198,21 @@ TEST (SynthDump, ADownloadedEditBufferIsConfirmedAndStoredInTheSelectedSingle)
     selection.addRange ({ 77, 78 });
     auto& singles = f.ifc().getSingleProgramManager();
     singles.setSelectedItems (selection);
+    JobReports reports (f.ifc().getSysexDumpManager().getJobThread());
     f.ifc().getSysexDumpManager().addProgramDownloadJobs (&singles, singles.getSelectedItems(), true);
     f.ifc().getSysexDumpManager().startProgramDownloadJobs (false);
 
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (77).getName() == "Edit Buf!!"; }, 5000));
     EXPECT_EQ (f.ifc().getSingleProgram (77).getParameter (cutoff), 0x33);
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! f.ifc().getSysexDumpManager().getJobThread().isRunning(); }, 3000))
-        << "the confirmation ends the job without retries";
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0; }));
+    ASSERT_TRUE (f.drainSynth());
+
+    // The confirmation ends the job without retries: one request, one report, and that the
+    // confirmation's.
     EXPECT_EQ (f.synth.getRequests().size(), 1u);
+    ASSERT_EQ (reports.done.size(), 1u);
+    EXPECT_EQ (reports.done[0].getText(), "Singleprogram A077: 'Edit Buf!!' downloaded...");
+    EXPECT_TRUE (reports.failed.empty());
 }
 
 TEST (SynthDump, ReceivedDumpsAreUndoneAsOneStep)

@@ -10,9 +10,11 @@
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_DialogParent.h"
 #include "support/ComponentLookup.h"
+#include "support/JobReports.h"
 #include "support/ProcessorHarness.h"
 #include "support/ShownState.h"
 #include "support/SimulatedSynth.h"
+#include "support/SysexJobBarrier.h"
 #include "support/TestHelpers.h"
 #include "support/VirtualMidi.h"
 
@@ -20,36 +22,31 @@ namespace
 {
     using testHelpers::rows;
 
-    /** Watches the job thread's reports beside the dump manager's own listener. */
-    struct TransferProgress : public PX_CallbackThreadListener
-    {
-        void jobDoneMessageCallback (void*, PX_JobInfo info) override { progress.add (info.getProgress()); }
-        void allJobsDoneMessageCallback (void*) override { ++allDone; }
-        juce::Array<double> progress;
-        int allDone = 0;
-    };
-
     /** A window open over an instance whose data ports reach a simulated synthesizer. */
     struct TransferWindow
     {
         TransferWindow()
         {
-            auto& devices = ifc().getMidiDeviceManager();
-            EXPECT_TRUE (harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
-            EXPECT_TRUE (harness.manager().openDataMidiInput (devices.getInputId (ProcessorHarness::synthPortName), 0));
+            EXPECT_TRUE (portsOpened);
             dumps().setConfimationTimeout (500);
-            ProcessorHarness::pumpUntil ([&] { return ! dumps().getJobThread().isRunning(); }, 3000);
-            ProcessorHarness::pump (20);
-            dumps().getJobThread().addCallbackThreadListener (&reports);
             window.reset (harness.processor().createEditorIfNeeded());
             ProcessorHarness::pump (20);
         }
 
         ~TransferWindow()
         {
-            dumps().getJobThread().removeCallbackThreadListener (&reports);
             harness.processor().editorBeingDeleted (window.get());
             window.reset();
+        }
+
+        /** Opens the data ports and waits until the setup messages that opening them sends
+            have gone out and been reported, before the test's listener is attached. */
+        bool openSynthPorts()
+        {
+            auto& devices = ifc().getMidiDeviceManager();
+            return harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0)
+                   && harness.manager().openDataMidiInput (devices.getInputId (ProcessorHarness::synthPortName), 0)
+                   && sysexJobBarrier::waitForQueuedJobs (dumps(), VirtualMidiRecorder::drainMarkerMessage());
         }
 
         PX_AudioProcessor& ifc() { return harness.processor(); }
@@ -59,7 +56,8 @@ namespace
 
         ProcessorHarness harness;
         SimulatedSynth synth { harness.midi(), ProcessorHarness::synthPortName, ProcessorHarness::synthPortName, 0 };
-        TransferProgress reports;
+        const bool portsOpened = openSynthPorts();
+        JobReports reports { dumps().getJobThread() };
         std::unique_ptr<juce::AudioProcessorEditor> window;
     };
 }
@@ -95,19 +93,18 @@ TEST (DialogTransfer, DownloadAskedWithTheWindowOpenRunsOnOkWithItsProgressUntil
             barChanges += testHelpers::differingPixels (picture, barShown) > 0 ? 1 : 0;
             barShown = picture;
         }
-        return f.reports.allDone > 0 && ! f.dumps().getJobThread().isRunning();
+        return f.reports.allDone > 0;
     },
                                               20000));
-    ProcessorHarness::pump (30);
 
     EXPECT_EQ (f.synth.getRequests().size(), 3u);
-    EXPECT_EQ (f.reports.progress.size(), 3);
+    EXPECT_EQ (f.reports.done.size(), 3u);
     EXPECT_GT (barChanges, 0) << "the dialog's bar follows the jobs";
-    EXPECT_EQ (watched.getComponent(), nullptr) << "the job dialog closes when all jobs are done";
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return watched == nullptr; })) << "the job dialog closes when all jobs are done";
 
     // The info text that waited during the run is offered now, not dropped.
-    auto* box = dynamic_cast<PX_InfoBox*> (f.dialogs().getDialogComponent());
-    ASSERT_NE (box, nullptr);
+    PX_InfoBox* box = nullptr;
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (box = dynamic_cast<PX_InfoBox*> (f.dialogs().getDialogComponent())) != nullptr; }));
     EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), juce::String ("arrives while the question is up"));
 }
 
@@ -129,10 +126,9 @@ TEST (DialogTransfer, ASecondTransferStartedWhileTheFirstQuestionIsUpWaitsAndCan
     EXPECT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 1);
 
     first->getOkButton()->clickFromKeyboard();
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone > 0 && ! f.dumps().getJobThread().isRunning(); }, 20000));
-    ProcessorHarness::pump (30);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone > 0; }, 20000));
     EXPECT_EQ (f.synth.getRequests().size(), 1u);
-    EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr);
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.dialogs().getDialogComponent() == nullptr; }));
 
     // The job that waited is asked about again and answered by Escape, as Cancel.
     f.dumps().startProgramDownloadJobs (true);
@@ -153,7 +149,7 @@ TEST (DialogTransfer, AFinishedRunLeavesADialogItDidNotOpenUp)
 
     auto* rename = f.dialogs().showUserDialog ("Edit name or comment...", "", 5);
     ASSERT_NE (rename, nullptr);
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone > 0 && ! f.dumps().getJobThread().isRunning(); }, 20000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone > 0; }, 20000));
     ProcessorHarness::pump (30);
     EXPECT_EQ (f.dialogs().getDialogComponent(), rename);
 }

@@ -63,10 +63,15 @@ namespace VirtualMidiRecorder
         return all;
     }
 
+    juce::MidiMessage drainMarkerMessage()
+    {
+        return juce::MidiMessage (drainMarker, (int) sizeof (drainMarker));
+    }
+
     bool drainOutput (PX_MidiDeviceManager& devices, const VirtualMidiBackend& backend, const juce::String& outputName, int timeoutMs)
     {
         const auto before = countDrainMarkers (backend, outputName);
-        devices.sendMessageToOutDevice (juce::MidiMessage (drainMarker, (int) sizeof (drainMarker)), devices.getOutputId (outputName));
+        devices.sendMessageToOutDevice (drainMarkerMessage(), devices.getOutputId (outputName));
         return pumpMessagesUntil ([&] { return countDrainMarkers (backend, outputName) > before; }, timeoutMs);
     }
 

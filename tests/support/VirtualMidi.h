@@ -37,6 +37,10 @@ namespace VirtualMidiRecorder
     /** The same with the time and the sending thread of each message. */
     std::vector<VirtualMidiBackend::SentMessage> sentMessages (const VirtualMidiBackend& backend, const juce::String& outputName);
 
+    /** The marker drainOutput hands to a port, which sentBytes and sentMessages leave out:
+        a test may send it along another path to the same port. */
+    juce::MidiMessage drainMarkerMessage();
+
     /** Hands a marker to the plug-in's output port of that name, behind everything the
         plug-in queued there, and runs the message loop until the virtual device received it:
         all the port held before the call has then arrived, and the device's listener (a

@@ -6,6 +6,8 @@
 #include "support/ProcessorHarness.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -99,13 +101,17 @@ namespace
         void* sender = nullptr;
     };
 
-    /** Holds its worker at the end of its first run until released, so that a start can be
-        asked for exactly while that run is ending, every time. */
-    struct RunEndHoldingThread : public PX_CallbackThread
+    /** Counts the runs its worker has ended, at the moment after each run when the worker has
+        posted all of that run's reports. Told to, it holds the worker there at the end of its
+        first run until released, so that a start can be asked for exactly while that run is
+        ending, every time. */
+    struct WatchedThread : public PX_CallbackThread
     {
-        using PX_CallbackThread::PX_CallbackThread;
+        WatchedThread (const juce::String& name, PX_ThreadCallback* cb, bool holdFirstRunEnd = false)
+            : PX_CallbackThread (name, cb),
+              holdsFirstRunEnd (holdFirstRunEnd) {}
 
-        ~RunEndHoldingThread() override
+        ~WatchedThread() override
         {
             // The worker calls into this object: it ends before this part of it goes.
             release.signal();
@@ -116,14 +122,37 @@ namespace
 
         void runEnded() override
         {
-            if (runsEnded++ == 0)
+            int ended;
+            {
+                const std::lock_guard<std::mutex> l (lock);
+                ended = ++runsEnded;
+            }
+            changed.notify_all();
+
+            if (ended == 1 && holdsFirstRunEnd)
             {
                 firstRunEnded.signal();
                 release.wait (-1);
             }
         }
 
-        std::atomic<int> runsEnded { 0 };
+        /** Waits, without running the message loop, until the worker has ended that many runs. */
+        bool waitForRunsEnded (int count, int timeoutMs = 20000)
+        {
+            std::unique_lock<std::mutex> l (lock);
+            return changed.wait_for (l, std::chrono::milliseconds (timeoutMs), [&] { return runsEnded >= count; });
+        }
+
+        int getRunsEnded()
+        {
+            const std::lock_guard<std::mutex> l (lock);
+            return runsEnded;
+        }
+
+        const bool holdsFirstRunEnd;
+        std::mutex lock;
+        std::condition_variable changed;
+        int runsEnded = 0;
         juce::WaitableEvent firstRunEnded, release;
     };
 
@@ -141,19 +170,29 @@ namespace
     }
 
     void pumpFor (int ms) { ProcessorHarness::pump (ms); }
+
+    /** Delivers every report posted so far. */
+    void deliverPosted() { ProcessorHarness::pump (0); }
 }
 
 TEST (CallbackThreadConcurrency, StartWithoutJobsReportsAllDoneAndEnds)
 {
     ScriptedCallback cb;
-    PX_CallbackThread thread ("Test Job Thread", &cb);
+    WatchedThread thread ("Test Job Thread", &cb);
     JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
 
     thread.startJobs (3);
     ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 1; }));
-    EXPECT_TRUE (pumpUntil ([&] { return ! thread.isRunning(); }));
     EXPECT_EQ (listener.sender, static_cast<void*> (static_cast<PX_CallbackThreadBroadcaster*> (&thread)));
+    ASSERT_TRUE (thread.waitForRunsEnded (1)) << "the run ends";
+
+    // The next start begins a run of its own, which runs the job added meanwhile.
+    thread.addJob (new NamedJob (0, 0, false));
+    thread.startJobs (3);
+    ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 2; }));
+    EXPECT_EQ (cb.executions(), (std::vector<int> { 0 }));
+    EXPECT_TRUE (thread.waitForRunsEnded (2));
 }
 
 TEST (CallbackThreadConcurrency, ReportsProgressForEachDoneJobThenAllDone)
@@ -212,7 +251,7 @@ TEST (CallbackThreadConcurrency, ResultsDecideWhatHappensToTheQueue)
         ScriptedCallback cb;
         cb.script = [&] (NamedJob& job, int) { return job.jobId == 0 ? c.firstResult : 0; };
 
-        PX_CallbackThread thread ("Test Job Thread", &cb);
+        WatchedThread thread ("Test Job Thread", &cb);
         JobReportRecorder listener;
         thread.addCallbackThreadListener (&listener);
 
@@ -220,8 +259,8 @@ TEST (CallbackThreadConcurrency, ResultsDecideWhatHappensToTheQueue)
             thread.addJob (new NamedJob (i, 0, false, &deleted));
 
         thread.startJobs (3);
-        ASSERT_TRUE (pumpUntil ([&] { return ! thread.isRunning(); }));
-        pumpFor (20);
+        ASSERT_TRUE (thread.waitForRunsEnded (1));
+        deliverPosted();
 
         EXPECT_EQ (thread.getNumJobs(), c.jobsLeft);
         EXPECT_EQ (listener.count (Report::done), c.done);
@@ -243,7 +282,7 @@ TEST (CallbackThreadConcurrency, AFailedJobRunsAgainAtTheNextStart)
     ScriptedCallback cb;
     cb.script = [] (NamedJob& job, int call) { return (job.jobId == 1 && call == 1) ? 1 : 0; };
 
-    PX_CallbackThread thread ("Test Job Thread", &cb);
+    WatchedThread thread ("Test Job Thread", &cb);
     JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
     for (int i = 0; i < 3; ++i)
@@ -251,7 +290,7 @@ TEST (CallbackThreadConcurrency, AFailedJobRunsAgainAtTheNextStart)
 
     thread.startJobs (3);
     ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::failed) == 1; }));
-    ASSERT_TRUE (pumpUntil ([&] { return ! thread.isRunning(); }));
+    ASSERT_TRUE (thread.waitForRunsEnded (1)) << "the failure ends the run";
     EXPECT_EQ (thread.getNumJobs(), 2) << "the failed job and the one behind it stay";
 
     thread.startJobs (3);
@@ -337,7 +376,7 @@ TEST (CallbackThreadConcurrency, AConfirmationWithNoJobWaitingIsNotKeptForTheNex
 TEST (CallbackThreadConcurrency, TimedOutJobThatReturnedDoneEndsTheRunKeepingItsJobs)
 {
     ScriptedCallback cb;
-    PX_CallbackThread thread ("Test Job Thread", &cb);
+    WatchedThread thread ("Test Job Thread", &cb);
     thread.setConfimationTimeout (50);
     JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
@@ -345,8 +384,8 @@ TEST (CallbackThreadConcurrency, TimedOutJobThatReturnedDoneEndsTheRunKeepingIts
     thread.addJob (new NamedJob (1, 0, false));
 
     thread.startJobs (3);
-    ASSERT_TRUE (pumpUntil ([&] { return ! thread.isRunning(); }));
-    pumpFor (20);
+    ASSERT_TRUE (thread.waitForRunsEnded (1));
+    deliverPosted();
     EXPECT_EQ (listener.count (Report::done), 1);
     EXPECT_EQ (listener.count (Report::allDone), 0);
     EXPECT_EQ (thread.getNumJobs(), 2);
@@ -357,13 +396,13 @@ TEST (CallbackThreadConcurrency, ResetOfAStoppedThreadEmptiesBothListsAndReports
     std::atomic<int> deleted { 0 };
     ScriptedCallback cb;
     cb.script = [] (NamedJob&, int) { return 1; };
-    PX_CallbackThread thread ("Test Job Thread", &cb);
+    WatchedThread thread ("Test Job Thread", &cb);
     JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
 
     thread.addJob (new NamedJob (0, 0, false, &deleted));
     thread.startJobs (3);
-    ASSERT_TRUE (pumpUntil ([&] { return ! thread.isRunning(); }));
+    ASSERT_TRUE (thread.waitForRunsEnded (1));
     thread.addJob (new NamedJob (1, 0, false, &deleted)); // pending
 
     thread.reset();
@@ -392,7 +431,7 @@ TEST (CallbackThreadConcurrency, ResetNeverDeletesTheJobWhoseCallbackRuns)
         return 2;
     };
 
-    PX_CallbackThread thread ("Test Job Thread", &cb);
+    WatchedThread thread ("Test Job Thread", &cb);
     thread.setConfimationTimeout (5000);
     JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
@@ -414,8 +453,9 @@ TEST (CallbackThreadConcurrency, ResetNeverDeletesTheJobWhoseCallbackRuns)
     EXPECT_FALSE (releasedByWatchdog) << "reset waited for the callback (" << resetTook << " ms)";
     EXPECT_EQ (thread.getNumJobs(), 0);
 
-    ASSERT_TRUE (pumpUntil ([&] { return ! thread.isRunning(); }));
-    pumpFor (30);
+    // The worker lets the cancelled job go once its callback returns, and the run ends.
+    ASSERT_TRUE (thread.waitForRunsEnded (1));
+    deliverPosted();
 
     EXPECT_TRUE (jobIntactAfterReset.load());
     EXPECT_EQ (deleted.load(), 2);
@@ -436,7 +476,11 @@ TEST (CallbackThreadConcurrency, JobsAddedAfterTheRunEndedRunAtTheNextStart)
         thread.startJobs (3);
     }
 
-    ASSERT_TRUE (pumpUntil ([&] { return cb.executions().size() == 50u && ! thread.isRunning(); }));
+    // Every job ran and was reported, and the last run ended with its report.
+    ASSERT_TRUE (pumpUntil ([&] {
+        return cb.executions().size() == 50u && listener.count (Report::done) == 50
+               && listener.reports.back().kind == Report::allDone;
+    }));
     auto executed = cb.executions();
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ (executed[(size_t) i], i);
@@ -445,7 +489,7 @@ TEST (CallbackThreadConcurrency, JobsAddedAfterTheRunEndedRunAtTheNextStart)
 TEST (CallbackThreadConcurrency, WaitsAfterEachJobAndIdlesWithoutACallback)
 {
     ScriptedCallback cb;
-    PX_CallbackThread thread ("Test Job Thread", nullptr);
+    WatchedThread thread ("Test Job Thread", nullptr);
     JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
     thread.addJob (new NamedJob (0, 100, false));
@@ -453,19 +497,22 @@ TEST (CallbackThreadConcurrency, WaitsAfterEachJobAndIdlesWithoutACallback)
 
     thread.startJobs (3);
     pumpFor (50);
-    EXPECT_TRUE (thread.isRunning()) << "waits for a callback instead of spinning or ending";
+    EXPECT_EQ (thread.getRunsEnded(), 0) << "waits for a callback instead of ending";
     EXPECT_EQ (listener.reports.size(), 0u);
 
+    // The run that waited goes on with the callback: no new start is needed.
     const auto start = juce::Time::getMillisecondCounter();
     thread.setCallback (&cb);
     ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 1; }));
     EXPECT_GE (juce::Time::getMillisecondCounter() - start, 190u) << "the wait after each job";
+    EXPECT_EQ (cb.executions(), (std::vector<int> { 0, 1 }));
+    EXPECT_EQ (listener.count (Report::done), 2);
 }
 
 TEST (CallbackThreadConcurrency, RemovedListenerGetsNoLateMessage)
 {
     ScriptedCallback cb;
-    PX_CallbackThread thread ("Test Job Thread", &cb);
+    WatchedThread thread ("Test Job Thread", &cb);
     JobReportRecorder stays, leaves;
     thread.addCallbackThreadListener (&stays);
     thread.addCallbackThreadListener (&leaves);
@@ -474,8 +521,7 @@ TEST (CallbackThreadConcurrency, RemovedListenerGetsNoLateMessage)
     thread.addJob (new NamedJob (0, 0, false));
     thread.startJobs (3);
     // Wait without running the message loop: the messages are posted but not yet delivered.
-    for (int i = 0; i < 500 && thread.isRunning(); ++i)
-        juce::Thread::sleep (2);
+    ASSERT_TRUE (thread.waitForRunsEnded (1));
     thread.removeCallbackThreadListener (&leaves);
 
     ASSERT_TRUE (pumpUntil ([&] { return stays.count (Report::allDone) == 1; }));
@@ -553,7 +599,7 @@ TEST (CallbackThreadConcurrency, ResetRacingTheWorkerDeletesEveryJobExactlyOnce)
 TEST (CallbackThreadConcurrency, AStartAskedForWhileTheRunEndsBeginsTheNextRun)
 {
     ScriptedCallback cb;
-    RunEndHoldingThread thread ("Test Job Thread", &cb);
+    WatchedThread thread ("Test Job Thread", &cb, true);
     JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
 
@@ -567,9 +613,8 @@ TEST (CallbackThreadConcurrency, AStartAskedForWhileTheRunEndsBeginsTheNextRun)
     thread.startJobs (3);
     thread.release.signal();
 
-    ASSERT_TRUE (pumpUntil ([&] { return ! thread.isRunning(); }, 60000));
+    ASSERT_TRUE (thread.waitForRunsEnded (2)) << "no run began for the start asked for while the run ended";
     ASSERT_EQ (cb.executions(), (std::vector<int> { 0, 1 })) << "the job of the start asked for while the run ended never ran";
-    EXPECT_EQ (thread.runsEnded.load(), 2);
     ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 2; }));
     EXPECT_EQ (listener.count (Report::done), 2);
 }
@@ -585,7 +630,7 @@ TEST (CallbackThreadConcurrency, RunsOneAfterAnotherShareOneWorkerThatWaitsBetwe
         return 0;
     };
 
-    PX_CallbackThread thread ("Test Job Thread", &cb);
+    WatchedThread thread ("Test Job Thread", &cb);
     JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
 
@@ -593,16 +638,17 @@ TEST (CallbackThreadConcurrency, RunsOneAfterAnotherShareOneWorkerThatWaitsBetwe
     {
         thread.addJob (new NamedJob (round, 0, false));
         thread.startJobs (3);
-        ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == round && ! thread.isRunning(); })) << round;
+        ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == round; })) << round;
+        ASSERT_TRUE (thread.waitForRunsEnded (round)) << round;
     }
 
     // Each run was reported whole, and all of them ran on the one worker, which is still
-    // there, waiting for the next run, yet reports no run going on.
+    // there, waiting for the next run.
     EXPECT_EQ (listener.count (Report::done), 20);
+    EXPECT_EQ (thread.getRunsEnded(), 20);
     const std::lock_guard<std::mutex> l (idLock);
     ASSERT_EQ (workers.size(), 20u);
     for (auto id : workers)
         EXPECT_EQ (id, workers.front());
     EXPECT_TRUE (thread.isThreadRunning());
-    EXPECT_FALSE (thread.isRunning());
 }
