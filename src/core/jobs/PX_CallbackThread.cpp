@@ -94,12 +94,6 @@ int PX_CallbackThread::getNumJobs() const
     return activeJobs.size();
 }
 
-bool PX_CallbackThread::isRunning() const
-{
-    const juce::ScopedLock pl (pendingLock);
-    return isThreadRunning() && (runActive || startRequested);
-}
-
 void PX_CallbackThread::setContinueAfterFailure (bool shouldContinue) noexcept
 {
     continueAfterFailure.store (shouldContinue);

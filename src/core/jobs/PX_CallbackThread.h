@@ -61,9 +61,6 @@ public:
         callback runs now is dropped unreported as soon as it returns. Never waits for the callback. */
     void reset();
 
-    /** True while a run is going on (jobs being worked off or waited for). */
-    bool isRunning() const;
-
     /** The destructor's longest wait for the worker to end. */
     static constexpr int stopTimeoutMs = 5000;
 
