@@ -16,9 +16,9 @@
 #include "midi/PX_SysexDumpManager.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
-#include "support/JobReports.h"
 #include "support/ProcessorHarness.h"
 #include "support/SimulatedSynth.h"
+#include "support/SysexJobBarrier.h"
 #include "support/VirtualMidi.h"
 
 /** A headless instance whose data ports talk to a simulated synthesizer, with the three
@@ -100,19 +100,8 @@ struct ProgramListFixture
         user's answer are never started, so they must not be queued here. */
     bool waitForJobs (int timeoutMs = 20000)
     {
-        // The thread tells the end of its work only by its reports: the wait starts what the
-        // thread holds (as each setup message does) and waits for a run to end after that.
-        // Twice: the first end heard may be that of a run that had taken its last job just
-        // before jobs were given to the next one; any end heard after it comes from a run
-        // that has taken every job given before the wait.
-        for (int round = 0; round < 2; ++round)
-        {
-            JobReports reports (dumps().getJobThread());
-            dumps().startMidiMessageSendJobs();
-
-            if (! ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0; }, timeoutMs))
-                return false;
-        }
+        if (! sysexJobBarrier::waitForQueuedJobs (dumps(), VirtualMidiRecorder::drainMarkerMessage(), timeoutMs))
+            return false;
 
         return ProcessorHarness::pumpUntil ([&] { return dumps().getNumJobsAwaitingAnswer() == 0 && dumps().getJobThread().getNumJobs() == 0; }, timeoutMs)
                && VirtualMidiRecorder::drainOutput (ifc().getMidiDeviceManager(), harness.midi(), ProcessorHarness::synthPortName, timeoutMs);
