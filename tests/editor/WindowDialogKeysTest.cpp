@@ -41,6 +41,22 @@ namespace
             return ProcessorHarness::pumpUntil ([&] { return dialogs().getDialogComponent() == nullptr; });
         }
 
+        /** Single 5, named "Banjo", shown in the list: its row selected with a click and its
+            rename dialog opened from the list's popup menu, as the user does. */
+        PX_SingleProgram& openRenameDialogOfRow5()
+        {
+            auto& list = *window().getProgramManagerListBox();
+            auto& program = ifc().getSingleProgram (5);
+            program.setName ("Banjo     ");
+            list.scrollToEnsureRowIsOnscreen (5);
+            const auto row = list.getRowPosition (5, true).getCentre();
+
+            EXPECT_TRUE (input.click (list, row));
+            EXPECT_TRUE (input.rightClick (list, row));
+            EXPECT_TRUE (input.chooseFromMenu ({ "Edit name or comment" }));
+            return program;
+        }
+
         WindowInput input;
     };
 }
@@ -48,18 +64,11 @@ namespace
 TEST (WindowDialogKeys, TheRenameDialogFromTheListsMenuTakesTheFirstKey)
 {
     DialogKeysWindow f;
-    auto& list = *f.window().getProgramManagerListBox();
-    auto& program = f.ifc().getSingleProgram (5);
-    program.setName ("Banjo     ");
-    list.scrollToEnsureRowIsOnscreen (5);
-    const auto row = list.getRowPosition (5, true).getCentre();
 
     for (auto typed : { "RT1", "RT9" })
     {
         SCOPED_TRACE (typed);
-        ASSERT_TRUE (f.input.click (list, row));
-        ASSERT_TRUE (f.input.rightClick (list, row));
-        ASSERT_TRUE (f.input.chooseFromMenu ({ "Edit name or comment" }));
+        auto& program = f.openRenameDialogOfRow5();
         auto* dialog = f.shownDialog();
         ASSERT_NE (dialog, nullptr);
 
@@ -77,15 +86,7 @@ TEST (WindowDialogKeys, TheRenameDialogFromTheListsMenuTakesTheFirstKey)
 TEST (WindowDialogKeys, EscapeWhereTheFocusIsClosesTheRenameDialogAndKeepsTheName)
 {
     DialogKeysWindow f;
-    auto& list = *f.window().getProgramManagerListBox();
-    auto& program = f.ifc().getSingleProgram (5);
-    program.setName ("Banjo     ");
-    list.scrollToEnsureRowIsOnscreen (5);
-    const auto row = list.getRowPosition (5, true).getCentre();
-
-    ASSERT_TRUE (f.input.click (list, row));
-    ASSERT_TRUE (f.input.rightClick (list, row));
-    ASSERT_TRUE (f.input.chooseFromMenu ({ "Edit name or comment" }));
+    auto& program = f.openRenameDialogOfRow5();
     ASSERT_NE (f.shownDialog(), nullptr);
     ASSERT_TRUE (f.input.typeAsFocusReturns ("Gone"));
 
