@@ -36,7 +36,8 @@ struct EditorFixture
         window.reset (dynamic_cast<PX_Editor*> (harness.processor().createEditorIfNeeded()));
         // The lists show the programs' links once the instance's first link check has run:
         // waiting for it keeps what a test sees apart from how fast the window opened.
-        ProcessorHarness::pumpUntil ([this] { return PX_WakeCounter::get (PX_WakeCounter::Source::linkCheck) > linkChecksBefore; });
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return PX_WakeCounter::get (PX_WakeCounter::Source::linkCheck) > linkChecksBefore; }))
+            << "the first link check ran";
         ProcessorHarness::pump (10);
     }
 
