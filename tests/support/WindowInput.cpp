@@ -330,6 +330,11 @@ testing::AssertionResult WindowInput::drag (juce::Component& from, juce::Point<i
     return AssertionSuccess();
 }
 
+testing::AssertionResult WindowInput::moveTo (juce::Component& target, juce::Point<int> at)
+{
+    return mouseAction (target, at, {}, 0);
+}
+
 testing::AssertionResult WindowInput::wheel (juce::Component& target, juce::Point<int> at, float deltaY)
 {
     if (! target.isShowing())

@@ -46,6 +46,10 @@ public:
     testing::AssertionResult drag (juce::Component& from, juce::Point<int> fromAt, juce::Component& to, juce::Point<int> toAt,
                                    Keys keys = {}, int steps = 8, const std::function<void (int step)>& afterStep = {});
 
+    /** The mouse moved onto the place without a button: the component there hears that the
+        mouse entered it, the one it leaves that the mouse left. */
+    testing::AssertionResult moveTo (juce::Component& target, juce::Point<int> at);
+
     /** One notch of the wheel over the place; negative turns down. */
     testing::AssertionResult wheel (juce::Component& target, juce::Point<int> at, float deltaY);
 
