@@ -9,8 +9,10 @@
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_DialogParent.h"
 #include "support/ComponentLookup.h"
+#include "support/DialogOnScreen.h"
 #include "support/ProcessorHarness.h"
 #include "support/TestHelpers.h"
+#include "support/WindowInput.h"
 
 namespace
 {
@@ -71,6 +73,9 @@ TEST (AboutBox, ThePresenterShowsItWithItsPictureVersionAndLook)
     EXPECT_EQ (f.about(), &box);
 }
 
+// As the user reaches it: the window on the screen, the box opened with the About button, and
+// closed with a click on Close, or with Return or Escape where the focus is: on Close, which
+// takes it as the box shows.
 TEST (AboutBox, CloseReturnOnCloseAndEscapeEachCloseIt)
 {
     const juce::StringArray ways { "click", "return", "escape" };
@@ -79,22 +84,32 @@ TEST (AboutBox, CloseReturnOnCloseAndEscapeEachCloseIt)
     {
         SCOPED_TRACE (way);
         AboutFixture f;
-        f.dialogs().showAboutDialog();
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.about() != nullptr; }));
+        ASSERT_TRUE (dialogOnScreen::showWindow (*f.window));
+        WindowInput input;
+        auto& about = componentLookup::named<PX_ShapeButton> (*f.window, "btnAbout");
+        ASSERT_TRUE (input.click (about));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.about() != nullptr && f.about()->isShowing(); }));
         auto& close = closeButton (*f.about());
 
         if (way == "click")
-            close.triggerClick();
+        {
+            ASSERT_TRUE (input.click (close));
+        }
         else if (way == "return")
-            static_cast<juce::Component&> (close).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        {
+            ASSERT_TRUE (close.hasKeyboardFocus (false)) << "Close takes the focus as the box shows";
+            ASSERT_TRUE (input.press (juce::KeyPress (juce::KeyPress::returnKey)));
+        }
         else
-            f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), f.dialogs().getDialogComponent()->getParentComponent());
+        {
+            ASSERT_TRUE (input.press (juce::KeyPress (juce::KeyPress::escapeKey)));
+        }
 
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.dialogs().getDialogComponent() == nullptr; }));
         EXPECT_FALSE (f.dialogs().isDialogUpOrPending());
 
         // and another dialog can follow
-        f.dialogs().showAboutDialog();
+        ASSERT_TRUE (input.click (about));
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.about() != nullptr; }));
     }
 }

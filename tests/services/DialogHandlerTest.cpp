@@ -10,8 +10,10 @@
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_DialogParent.h"
 #include "support/ComponentLookup.h"
+#include "support/DialogOnScreen.h"
 #include "support/InfoTexts.h"
 #include "support/ProcessorHarness.h"
+#include "support/WindowInput.h"
 
 namespace
 {
@@ -131,6 +133,8 @@ TEST (DialogHandler, InfoBoxOffersTheQueueThroughPrevAndNextAndItsOkReadsThem)
     dialogs.showInfoDialog ("two");
 
     std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
+    ASSERT_TRUE (dialogOnScreen::showWindow (*window));
+    WindowInput input;
     dialogs.showInfoDialog ("three");
     EXPECT_TRUE (dialogs.isDialogUpOrPending());
     EXPECT_EQ (dialogs.showUserDialog ("Refused", "while the info box is up", 3), nullptr);
@@ -146,13 +150,13 @@ TEST (DialogHandler, InfoBoxOffersTheQueueThroughPrevAndNextAndItsOkReadsThem)
     EXPECT_TRUE (overlay->getNextButton().isVisible());
     EXPECT_TRUE (overlay->getPrevButton().isVisible());
 
-    // Clicked as a user would: through the buttons themselves.
-    overlay->getNextButton().clickFromKeyboard();
+    // Clicked as a user would: at the buttons' place on the screen.
+    ASSERT_TRUE (input.click (overlay->getNextButton()));
     EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), juce::String ("two"));
-    overlay->getNextButton().clickFromKeyboard();
-    overlay->getNextButton().clickFromKeyboard();
+    ASSERT_TRUE (input.click (overlay->getNextButton()));
+    ASSERT_TRUE (input.click (overlay->getNextButton()));
     EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), juce::String ("three")) << "Next stops at the last";
-    overlay->getPrevButton().clickFromKeyboard();
+    ASSERT_TRUE (input.click (overlay->getPrevButton()));
     EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), juce::String ("two"));
 
     // A text that arrives while the box is up is counted and reachable, not lost.
@@ -161,7 +165,7 @@ TEST (DialogHandler, InfoBoxOffersTheQueueThroughPrevAndNextAndItsOkReadsThem)
     ProcessorHarness::pump (30);
     EXPECT_EQ (componentLookup::named<juce::Label> (*overlay, "lblNumMessages").getText(), juce::String ("3 more  messages available"));
 
-    box->getOkButton()->clickFromKeyboard();
+    ASSERT_TRUE (input.click (*box->getOkButton()));
     EXPECT_FALSE (dialogs.isDialogUpOrPending());
     EXPECT_EQ (dialogs.getDialogComponent(), nullptr);
 
@@ -173,12 +177,15 @@ TEST (DialogHandler, InfoBoxOffersTheQueueThroughPrevAndNextAndItsOkReadsThem)
 TEST (DialogHandler, TextsArrivingDuringAQuestionAreKeptAndOfferedWhenItCloses)
 {
     DialogWindowFixture f;
+    ASSERT_TRUE (dialogOnScreen::showWindow (*f.window));
+    WindowInput input;
     Owner owner;
     PX_MessageBroadcaster jobBus;
 
     f.dialogs().showInfoDialog ("early");
     f.pump();
-    f.infoBox()->getOkButton()->clickFromKeyboard();
+    ASSERT_NE (f.infoBox(), nullptr);
+    ASSERT_TRUE (input.click (*f.infoBox()->getOkButton()));
 
     auto* dialog = f.dialogs().showUserDialog ("Upload", "Send programs?", 3, owner, &jobBus);
     ASSERT_NE (dialog, nullptr);
@@ -197,7 +204,7 @@ TEST (DialogHandler, TextsArrivingDuringAQuestionAreKeptAndOfferedWhenItCloses)
     f.dialogs().buttonClicked (&overlay->getPrevButton());
     EXPECT_EQ (componentLookup::named<juce::Label> (*dialog, "Info").getText(), juce::String ("Send programs?"));
 
-    dialog->getOkButton()->clickFromKeyboard();
+    ASSERT_TRUE (input.click (*dialog->getOkButton()));
     EXPECT_EQ (owner.heard, juce::StringArray ({ "ok" }));
     f.dialogs().closeDialog (20, dialog);
     EXPECT_EQ (owner.getDialog(), nullptr);
@@ -206,8 +213,6 @@ TEST (DialogHandler, TextsArrivingDuringAQuestionAreKeptAndOfferedWhenItCloses)
     ASSERT_NE (f.infoBox(), nullptr);
     EXPECT_EQ (componentLookup::named<juce::Label> (*f.infoBox(), "Info").getText(), juce::String ("waits 1"));
     EXPECT_EQ (componentLookup::named<juce::Label> (*overlayOf (f.dialogs()), "lblNumMessages").getText(), juce::String ("1 more  messages available"));
-    f.window->addToDesktop (0);
-    f.window->setVisible (true);
     EXPECT_EQ (infoTexts::readBox (f.dialogs()), juce::StringArray ({ "waits 1", "waits 2" }));
 }
 
@@ -264,12 +269,14 @@ TEST (DialogHandler, EveryStyleIsAnsweredByItsButtonsAndKeysThroughTheListener)
     };
 
     DialogWindowFixture f;
+    ASSERT_TRUE (dialogOnScreen::showWindow (*f.window));
+    WindowInput input;
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.style);
 
-        // Buttons: every visible one reaches the listener.
+        // Buttons: every visible one, clicked at its place, reaches the listener.
         {
             Owner owner;
             auto* dialog = f.dialogs().showUserDialog ("Title", "Text", c.style, owner, nullptr);
@@ -280,7 +287,9 @@ TEST (DialogHandler, EveryStyleIsAnsweredByItsButtonsAndKeysThroughTheListener)
             juce::StringArray expected;
             for (auto* b : { dialog->getNoButton(), dialog->getCancelButton(), dialog->getOkButton() })
                 if (b->isVisible())
-                    b->clickFromKeyboard();
+                {
+                    EXPECT_TRUE (input.click (*b));
+                }
             // clang-format off
             if (dialog->getNoButton()->isVisible())     expected.add ("no");
             if (dialog->getCancelButton()->isVisible()) expected.add ("cancel");
@@ -290,12 +299,14 @@ TEST (DialogHandler, EveryStyleIsAnsweredByItsButtonsAndKeysThroughTheListener)
             f.dialogs().closeDialog (20, owner.getDialog());
         }
 
-        // Escape on the overlay tells the listener, as Cancel does.
+        // Escape on the overlay (the user clicked beside the dialog) tells the listener, as
+        // Cancel does.
         {
             Owner owner;
             ASSERT_NE (f.dialogs().showUserDialog ("Title", "Text", c.style, owner, nullptr), nullptr);
             f.pump();
-            f.dialogs().keyPressed (key (juce::KeyPress::escapeKey), overlayOf (f.dialogs()));
+            ASSERT_TRUE (dialogOnScreen::clickBeside (f.dialogs(), input));
+            ASSERT_TRUE (input.press (key (juce::KeyPress::escapeKey)));
             EXPECT_EQ (owner.heard, juce::StringArray ({ c.escapeAnswer }));
             f.dialogs().closeDialog (20, owner.getDialog());
         }
@@ -317,6 +328,8 @@ TEST (DialogHandler, EveryStyleIsAnsweredByItsButtonsAndKeysThroughTheListener)
 TEST (DialogHandler, EscapeInARenameEditorUndoesTheEditAndNeverLeavesTheDialogStuck)
 {
     DialogWindowFixture f;
+    ASSERT_TRUE (dialogOnScreen::showWindow (*f.window));
+    WindowInput input;
 
     auto* dialog = f.dialogs().showUserDialog ("Edit name or comment...", "", 5);
     ASSERT_NE (dialog, nullptr);
@@ -338,13 +351,15 @@ TEST (DialogHandler, EscapeInARenameEditorUndoesTheEditAndNeverLeavesTheDialogSt
     dialog->setButtonListener (&caller);
     auto* cancel = dialog->getCancelButton();
 
+    // The user clicks into the name, goes to its end and types.
     auto& editor = dialog->getNameEditor();
     editor.setText ("Pad", false);
-    editor.moveCaretToEnd();
-    editor.insertTextAtCaret ("X");
+    ASSERT_TRUE (input.click (editor));
+    ASSERT_TRUE (input.press (key (juce::KeyPress::endKey)));
+    ASSERT_TRUE (input.type ("X"));
     ASSERT_EQ (editor.getText(), juce::String ("PadX"));
 
-    f.dialogs().keyPressed (key (juce::KeyPress::escapeKey), &editor);
+    ASSERT_TRUE (input.press (key (juce::KeyPress::escapeKey)));
     EXPECT_EQ (caller.clicked, cancel);
     EXPECT_EQ (caller.nameAtAnswer, juce::String ("Pad")) << "the last edit is undone first";
     EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr) << "the caller did not close it, the presenter did";
@@ -379,6 +394,7 @@ TEST (DialogHandler, NameEditorRestrictionsFollowTheStyle)
 TEST (DialogHandler, AShowFromAJobThreadIsBuiltOnTheMessageThread)
 {
     DialogWindowFixture f;
+    ASSERT_TRUE (dialogOnScreen::showWindow (*f.window));
     Owner owner;
     PX_MessageBroadcaster jobBus;
 
@@ -407,7 +423,8 @@ TEST (DialogHandler, AShowFromAJobThreadIsBuiltOnTheMessageThread)
     EXPECT_EQ (f.dialogs().getDialogComponent(), result.load());
     asker.stopThread (1000);
 
-    result.load()->getCancelButton()->clickFromKeyboard();
+    WindowInput input;
+    ASSERT_TRUE (input.click (*result.load()->getCancelButton()));
     EXPECT_EQ (owner.heard, juce::StringArray ({ "cancel" }));
     f.dialogs().closeDialog (20, owner.getDialog());
 
@@ -460,8 +477,8 @@ TEST (DialogHandler, InfoQueueUnderConcurrentProducersLosesNothing)
         threads.add (new Producer (f.dialogs(), n))->startThread();
 
     // The user reads every box: each offers the queue (its text and all behind Next).
-    f.window->addToDesktop (0);
-    f.window->setVisible (true);
+    ASSERT_TRUE (dialogOnScreen::showWindow (*f.window));
+    WindowInput input;
     std::set<juce::String> offered;
     const auto readBoxes = [&] {
         if (auto* box = f.infoBox())
@@ -473,7 +490,9 @@ TEST (DialogHandler, InfoQueueUnderConcurrentProducersLosesNothing)
             // OK takes what the box offers now: only once all of that was read.
             const auto& count = componentLookup::named<juce::Label> (*overlayOf (f.dialogs()), "lblNumMessages");
             if (texts.size() == 1 + (count.isVisible() ? count.getText().getIntValue() : 0))
-                box->getOkButton()->clickFromKeyboard();
+            {
+                EXPECT_TRUE (input.click (*box->getOkButton()));
+            }
         }
         return false;
     };
@@ -520,12 +539,15 @@ TEST (DialogHandler, APanelThatFindsNoWindowDoesNotBlockLaterDialogs)
 TEST (DialogHandler, EscapeOnAnInfoBoxReadsItLikeItsOkButton)
 {
     DialogWindowFixture f;
+    ASSERT_TRUE (dialogOnScreen::showWindow (*f.window));
+    WindowInput input;
     f.dialogs().showInfoDialog ("one");
     f.dialogs().showInfoDialog ("two");
     f.pump();
     ASSERT_NE (f.infoBox(), nullptr);
 
-    f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), overlayOf (f.dialogs()));
+    ASSERT_TRUE (dialogOnScreen::clickBeside (f.dialogs(), input));
+    ASSERT_TRUE (input.press (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr);
     f.pump();
     EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr) << "nothing left to offer";

@@ -10,6 +10,7 @@
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_DialogParent.h"
 #include "support/ComponentLookup.h"
+#include "support/DialogOnScreen.h"
 #include "support/JobReports.h"
 #include "support/ProcessorHarness.h"
 #include "support/ShownState.h"
@@ -17,6 +18,7 @@
 #include "support/SysexJobBarrier.h"
 #include "support/TestHelpers.h"
 #include "support/VirtualMidi.h"
+#include "support/WindowInput.h"
 
 namespace
 {
@@ -65,6 +67,8 @@ namespace
 TEST (DialogTransfer, DownloadAskedWithTheWindowOpenRunsOnOkWithItsProgressUntilAllJobsDone)
 {
     TransferWindow f;
+    ASSERT_TRUE (dialogOnScreen::showWindow (*f.window));
+    WindowInput input;
     // The real pause between the jobs, so the bar's steps stay on screen long enough to be seen.
     f.dumps().setTransferPause (PX_AudioProcessor::sysExTransferPauseMs);
     f.dumps().addProgramDownloadJobs (&f.ifc().getSingleProgramManager(), rows ({ 5, 6, 7 }), false);
@@ -84,7 +88,7 @@ TEST (DialogTransfer, DownloadAskedWithTheWindowOpenRunsOnOkWithItsProgressUntil
     int barChanges = 0;
     juce::Image barShown = bar.createComponentSnapshot (bar.getLocalBounds());
     juce::Component::SafePointer<lumoDialog::DialogProgressBar> watched (&bar);
-    question->getOkButton()->clickFromKeyboard();
+    ASSERT_TRUE (input.click (*question->getOkButton()));
 
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
         if (watched != nullptr)
@@ -111,6 +115,8 @@ TEST (DialogTransfer, DownloadAskedWithTheWindowOpenRunsOnOkWithItsProgressUntil
 TEST (DialogTransfer, ASecondTransferStartedWhileTheFirstQuestionIsUpWaitsAndCannotCloseIt)
 {
     TransferWindow f;
+    ASSERT_TRUE (dialogOnScreen::showWindow (*f.window));
+    WindowInput input;
     auto* singles = &f.ifc().getSingleProgramManager();
 
     f.dumps().addProgramDownloadJobs (singles, rows ({ 1 }), false);
@@ -125,17 +131,16 @@ TEST (DialogTransfer, ASecondTransferStartedWhileTheFirstQuestionIsUpWaitsAndCan
     EXPECT_EQ (f.shownDialog(), first) << "one question at a time";
     EXPECT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 1);
 
-    first->getOkButton()->clickFromKeyboard();
+    ASSERT_TRUE (input.click (*first->getOkButton()));
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone > 0; }, 20000));
     EXPECT_EQ (f.synth.getRequests().size(), 1u);
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.dialogs().getDialogComponent() == nullptr; }));
 
     // The job that waited is asked about again and answered by Escape, as Cancel.
     f.dumps().startProgramDownloadJobs (true);
-    ProcessorHarness::pump (30);
-    ASSERT_NE (f.shownDialog(), nullptr);
-    f.dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), f.dialogs().getDialogComponent()->getParentComponent());
-    ProcessorHarness::pump (30);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.shownDialog() != nullptr && f.shownDialog()->isShowing(); }));
+    ASSERT_TRUE (input.press (juce::KeyPress (juce::KeyPress::escapeKey)));
+    ProcessorHarness::pumpUntil ([&] { return f.dumps().getNumJobsAwaitingAnswer() == 0 && ! f.dialogs().isDialogUpOrPending(); });
     EXPECT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 0);
     EXPECT_EQ (f.dialogs().getDialogComponent(), nullptr);
     EXPECT_FALSE (f.dialogs().isDialogUpOrPending());

@@ -12,6 +12,7 @@
 #include "services/hotkeys/HotKeyManager.h"
 #include "services/hotkeys/HotKeysManagerComponent.h"
 #include "support/ComponentLookup.h"
+#include "support/DialogOnScreen.h"
 #include "support/ProcessorHarness.h"
 #include "support/WindowInput.h"
 
@@ -121,15 +122,15 @@ TEST (HotKeyEditor, RestoreFromBackupBringsBackEveryKey)
 
 namespace
 {
-    /** The editor shown by the dialog presenter in an open window. */
+    /** The editor shown by the dialog presenter in an open window on the screen. */
     struct ShownEditor
     {
         ShownEditor() : window (harness.processor().createEditorIfNeeded())
         {
-            ProcessorHarness::pump (10);
+            EXPECT_TRUE (dialogOnScreen::showWindow (*window));
             panel = new HotKeysManagerComponent ("Hotkeys", harness.manager(), harness.manager().getHLLookAndFeel(), harness.processor().getHotKeyManager().getHotKeys());
             EXPECT_NE (dialogs().showUserDialog (panel, nullptr), nullptr);
-            ProcessorHarness::pump (30);
+            ProcessorHarness::pumpUntil ([this] { return shown() && panel->isShowing(); });
         }
 
         ~ShownEditor()
@@ -141,14 +142,15 @@ namespace
 
         PX_DialogHandler& dialogs() { return harness.processor().getDialogHandler(); }
         bool shown() { return dialogs().getDialogComponent() == panel; }
+        /** Escape where the focus is, after a click beside the panel: outside the key cells. */
         void escape()
         {
-            dialogs().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), dialogs().getDialogComponent()->getParentComponent());
-            ProcessorHarness::pump (30);
+            ASSERT_TRUE (dialogOnScreen::clickBeside (dialogs(), input));
+            ASSERT_TRUE (input.press (juce::KeyPress (juce::KeyPress::escapeKey)));
         }
-        void waitClosed()
+        bool waitClosed()
         {
-            ProcessorHarness::pumpUntil ([&] { return dialogs().getDialogComponent() == nullptr; });
+            return ProcessorHarness::pumpUntil ([&] { return dialogs().getDialogComponent() == nullptr; });
         }
         void pressIn (int row, const juce::KeyPress& key)
         {
@@ -159,6 +161,7 @@ namespace
         ProcessorHarness harness;
         std::unique_ptr<juce::AudioProcessorEditor> window;
         HotKeysManagerComponent* panel = nullptr;
+        WindowInput input;
     };
 }
 
@@ -171,8 +174,8 @@ TEST (HotKeyEditor, CancelRestoresTheKeysTheCommandsFollow)
     f.pressIn (25, juce::KeyPress (juce::KeyPress::F12Key));
     EXPECT_EQ (keys.getHotKeys()[25].getKeyPress(), "F12");
 
-    f.panel->getCancelButton()->triggerClick();
-    f.waitClosed();
+    ASSERT_TRUE (f.input.click (*f.panel->getCancelButton()));
+    EXPECT_TRUE (f.waitClosed());
     EXPECT_EQ (keys.getHotKeys()[25].getKeyPress(), "alt + B");
 }
 
@@ -191,7 +194,7 @@ TEST (HotKeyEditor, EscapeKeepsTheKeysButNeverLeavesAKeyOnTwoCommands)
     // Resolved, Escape closes and keeps the new key.
     f.pressIn (11, juce::KeyPress ('u', juce::ModifierKeys::ctrlModifier, 0));
     f.escape();
-    f.waitClosed();
+    EXPECT_TRUE (f.waitClosed());
     EXPECT_EQ (keys.getHotKeys()[11].getKeyPress(), "ctrl + U");
 }
 

@@ -437,6 +437,8 @@ void PX_DialogHandler::takeOwnershipAndFadeInComponent (std::unique_ptr<juce::Co
 
     if (dialog != nullptr && dialog->getNameEditor().isVisible() && ! dialog->getNameEditor().isReadOnly())
         dialog->focusNameWhenShown();
+    else if (shown->isShowing() && dynamic_cast<HL_About*> (shown) != nullptr)
+        shown->grabKeyboardFocus(); // its Close button takes it: Return closes the box, Escape goes on up to the overlay
     else if (shown->isShowing())
         overlay->grabKeyboardFocus();
 }

@@ -7,10 +7,11 @@
 #include "services/dialogs/PX_Dialog.h"
 #include "core/texts/HL_StringResources.h"
 #include "support/ComponentLookup.h"
+#include "support/DialogOnScreen.h"
 #include "support/InfoTexts.h"
-#include "support/ButtonClick.h"
 #include "support/JobReports.h"
 #include "support/QueueBarrier.h"
+#include "support/WindowInput.h"
 
 using namespace fileFixtures;
 
@@ -192,6 +193,7 @@ TEST_F (FileReaderTest, ADefineablesFileAndTheWritersFileOfItSetTheSameValues)
 TEST_F (FileReaderTest, SysExLoadsAskFirstAndLoadOnlyOnOk)
 {
     std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
+    ASSERT_TRUE (dialogOnScreen::showWindow (*window));
     auto& dialogs = processor().getDialogHandler();
     select (singles(), 8);
     const auto d = dump (0x10, 4);
@@ -214,7 +216,8 @@ TEST_F (FileReaderTest, SysExLoadsAskFirstAndLoadOnlyOnOk)
 
         // The asking run has ended with its question: what ends the answer's run is heard.
         JobReports reports (reader());
-        ASSERT_TRUE (clickAndWait (ok ? dialog->getOkButton() : dialog->getCancelButton()));
+        WindowInput input;
+        ASSERT_TRUE (input.click (*(ok ? dialog->getOkButton() : dialog->getCancelButton())));
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0 && ! dialogs.isDialogUpOrPending(); }));
         EXPECT_EQ (reports.done.size(), ok ? 1u : 0u);
         EXPECT_TRUE (reports.failed.empty());
@@ -227,6 +230,7 @@ TEST_F (FileReaderTest, SysExLoadsAskFirstAndLoadOnlyOnOk)
 TEST_F (FileReaderTest, AQuestionClosedWithoutAnAnswerNeverLoadsLater)
 {
     std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
+    ASSERT_TRUE (dialogOnScreen::showWindow (*window));
     const auto before = dataOf (processor().getSingleProgram (31));
     select (singles(), 30);
     juce::MemoryBlock twoDumps (dump (0x10, 4));
@@ -254,6 +258,7 @@ TEST_F (FileReaderTest, AQuestionClosedWithoutAnAnswerNeverLoadsLater)
 TEST_F (FileReaderTest, TheSessionQuestionChoosesWhetherMultisLoad)
 {
     std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
+    ASSERT_TRUE (dialogOnScreen::showWindow (*window));
     processor().getSingleProgram (12).setComment ("before save");
     processor().getMultiProgram (3).setName ("Saved");
     juce::MemoryBlock binary;
@@ -268,7 +273,8 @@ TEST_F (FileReaderTest, TheSessionQuestionChoosesWhetherMultisLoad)
     reader().startSessionReadJob();
     PX_Dialog* dialog = nullptr;
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr; }));
-    ASSERT_TRUE (clickAndWait (dialog->getNoButton()));
+    WindowInput input;
+    ASSERT_TRUE (input.click (*dialog->getNoButton()));
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return processor().getApplicationManager().getActiveSessionName() == "s"; }));
     EXPECT_EQ (processor().getSingleProgram (12).getComment(), juce::String ("before save"));
     EXPECT_EQ (processor().getMultiProgram (3).getName().trimEnd(), juce::String ("Changed")) << "No keeps the Multis";

@@ -4,8 +4,9 @@
 #include "librarian/files/PX_HL_FileWriter.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "services/dialogs/PX_Dialog.h"
-#include "support/ButtonClick.h"
+#include "support/DialogOnScreen.h"
 #include "support/JobReports.h"
+#include "support/WindowInput.h"
 
 using namespace fileFixtures;
 
@@ -59,12 +60,14 @@ protected:
         p.setBookmark (bookmark);
     }
 
-    /** Runs the named file's question through a window and answers Ok. */
+    /** Answers the named file's question with a click on its OK button, over the window on
+        the screen. */
     void answerOk()
     {
         PX_Dialog* dialog = nullptr;
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr; }));
-        runJobs ([&] { EXPECT_TRUE (clickAndWait (dialog->getOkButton())); });
+        WindowInput input;
+        runJobs ([&] { EXPECT_TRUE (input.click (*dialog->getOkButton())); });
     }
 };
 
@@ -153,6 +156,7 @@ TEST_F (FileWriterTest, AnExistingFileStopsTheRunUntilTheUserChooses)
 TEST_F (FileWriterTest, SkippingAnExistingSessionFileKeepsTheSessionsNameAndEditedMark)
 {
     std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
+    ASSERT_TRUE (dialogOnScreen::showWindow (*window));
     auto& manager = processor().getApplicationManager();
     const auto existing = harness.folder().getChildFile ("Other.ssn");
 
@@ -291,6 +295,7 @@ TEST_F (FileWriterTest, SessionRoundTripRestoresEveryProgram)
 TEST_F (FileWriterTest, NamedFilesAskForANameAndRoundTrip)
 {
     std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
+    ASSERT_TRUE (dialogOnScreen::showWindow (*window));
     setSingle (10, 11, "One", "x", false);
     setSingle (11, 22, "Two", "y", false);
 
@@ -355,12 +360,14 @@ TEST_F (FileWriterTest, NamedFilesAskForANameAndRoundTrip)
 TEST_F (FileWriterTest, CancelDropsEveryQueuedJob)
 {
     std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
+    ASSERT_TRUE (dialogOnScreen::showWindow (*window));
     setSingle (0, 1, "Kept Out", {}, false);
     writer().addSingleProgramsToSave (folder(), &singles(), rows ({ 0 }));
     writer().startSaveFileJob (true, "Save?");
     PX_Dialog* dialog = nullptr;
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr; }));
-    runJobs ([&] { EXPECT_TRUE (clickAndWait (dialog->getCancelButton())); });
+    WindowInput input;
+    runJobs ([&] { EXPECT_TRUE (input.click (*dialog->getCancelButton())); });
     runJobs ([&] { writer().startSaveFileJob (false, {}); });
     EXPECT_FALSE (harness.folder().getChildFile ("Kept Out.sng").exists());
     EXPECT_EQ (writer().getAction(), PX_HL_FileWriter::actionNone);
@@ -390,6 +397,7 @@ TEST_F (FileWriterTest, RenameFolderAndDeleteJobs)
 
     // Through the question, Ok deletes.
     std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
+    ASSERT_TRUE (dialogOnScreen::showWindow (*window));
     writer().addFileToDelete (renamed, false);
     writer().startFileDeleteJobs (false);
     answerOk();

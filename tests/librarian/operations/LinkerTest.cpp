@@ -17,8 +17,9 @@
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/ProcessorHarness.h"
-#include "support/ButtonClick.h"
+#include "support/DialogOnScreen.h"
 #include "support/JobReports.h"
+#include "support/WindowInput.h"
 
 namespace
 {
@@ -183,6 +184,7 @@ TEST_F (LinkerTest, RelinkTakesTheFirstSingleWithEqualDataNameAndComment)
 TEST_F (LinkerTest, RelinkJobsRunOnlyAfterOk)
 {
     std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
+    ASSERT_TRUE (dialogOnScreen::showWindow (*window));
     processor().getSingleProgram (5).replaceDataBlock (dataOf (part (3)), false);
 
     for (const bool ok : { false, true })
@@ -194,7 +196,8 @@ TEST_F (LinkerTest, RelinkJobsRunOnlyAfterOk)
         PX_Dialog* dialog = nullptr;
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent())) != nullptr; }));
         JobReports relinks (linker().getWorker());
-        ASSERT_TRUE (clickAndWait (ok ? dialog->getOkButton() : dialog->getCancelButton()));
+        WindowInput input;
+        ASSERT_TRUE (input.click (*(ok ? dialog->getOkButton() : dialog->getCancelButton())));
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return relinks.allDone > 0 && ! processor().getDialogHandler().isDialogUpOrPending(); }));
         // Cancel drops the job: OK then runs only its own.
         EXPECT_EQ (relinks.done.size(), ok ? 1u : 0u);
