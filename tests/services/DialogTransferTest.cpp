@@ -1,5 +1,6 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "midi/PX_MidiDeviceManager.h"
@@ -85,25 +86,33 @@ TEST (DialogTransfer, DownloadAskedWithTheWindowOpenRunsOnOkWithItsProgressUntil
     EXPECT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 3);
     EXPECT_TRUE (f.synth.getRequests().empty()) << "nothing is sent before the answer";
 
-    int barChanges = 0;
-    juce::Image barShown = bar.createComponentSnapshot (bar.getLocalBounds());
+    // The bar as it shows whenever a job's report reaches the test: each report goes to the
+    // dialog too, in the order the jobs ended, so by the last report the bar shows the jobs
+    // before it, however late the message thread came round.
+    struct BarAtEachReport : PX_CallbackThreadListener
+    {
+        void jobDoneMessageCallback (void*, PX_JobInfo) override
+        {
+            if (bar != nullptr)
+                pictures.push_back (bar->createComponentSnapshot (bar->getLocalBounds()));
+        }
+
+        juce::Component::SafePointer<lumoDialog::DialogProgressBar> bar;
+        std::vector<juce::Image> pictures;
+    } barAtEachReport;
+    barAtEachReport.bar = &bar;
+    f.dumps().getJobThread().addCallbackThreadListener (&barAtEachReport);
     juce::Component::SafePointer<lumoDialog::DialogProgressBar> watched (&bar);
     ASSERT_TRUE (input.click (*question->getOkButton()));
-
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-        if (watched != nullptr)
-        {
-            auto picture = watched->createComponentSnapshot (watched->getLocalBounds());
-            barChanges += testHelpers::differingPixels (picture, barShown) > 0 ? 1 : 0;
-            barShown = picture;
-        }
-        return f.reports.allDone > 0;
-    },
-                                              20000));
+    const bool allDone = ProcessorHarness::pumpUntil ([&] { return f.reports.allDone > 0; }, 20000);
+    f.dumps().getJobThread().removeCallbackThreadListener (&barAtEachReport);
+    ASSERT_TRUE (allDone);
 
     EXPECT_EQ (f.synth.getRequests().size(), 3u);
     EXPECT_EQ (f.reports.done.size(), 3u);
-    EXPECT_GT (barChanges, 0) << "the dialog's bar follows the jobs";
+    ASSERT_EQ (barAtEachReport.pictures.size(), 3u) << "the dialog is up while the jobs run";
+    EXPECT_GT (testHelpers::differingPixels (barAtEachReport.pictures.front(), barAtEachReport.pictures.back()), 0)
+        << "the dialog's bar follows the jobs";
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return watched == nullptr; })) << "the job dialog closes when all jobs are done";
 
     // The info text that waited during the run is offered now, not dropped.
