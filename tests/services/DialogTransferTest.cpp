@@ -89,24 +89,25 @@ TEST (DialogTransfer, DownloadAskedWithTheWindowOpenRunsOnOkWithItsProgressUntil
     // The bar as it shows whenever a job's report reaches the test: each report goes to the
     // dialog too, in the order the jobs ended, so by the last report the bar shows the jobs
     // before it, however late the message thread came round.
-    struct BarAtEachReport : PX_CallbackThreadListener
+    struct BarAtEachReport : JobReports
     {
-        void jobDoneMessageCallback (void*, PX_JobInfo) override
+        using JobReports::JobReports;
+
+        void jobDoneMessageCallback (void* sender, PX_JobInfo info) override
         {
+            JobReports::jobDoneMessageCallback (sender, info);
+
             if (bar != nullptr)
                 pictures.push_back (bar->createComponentSnapshot (bar->getLocalBounds()));
         }
 
         juce::Component::SafePointer<lumoDialog::DialogProgressBar> bar;
         std::vector<juce::Image> pictures;
-    } barAtEachReport;
+    } barAtEachReport (f.dumps().getJobThread());
     barAtEachReport.bar = &bar;
-    f.dumps().getJobThread().addCallbackThreadListener (&barAtEachReport);
     juce::Component::SafePointer<lumoDialog::DialogProgressBar> watched (&bar);
     ASSERT_TRUE (input.click (*question->getOkButton()));
-    const bool allDone = ProcessorHarness::pumpUntil ([&] { return f.reports.allDone > 0; }, 20000);
-    f.dumps().getJobThread().removeCallbackThreadListener (&barAtEachReport);
-    ASSERT_TRUE (allDone);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone > 0; }, 20000));
 
     EXPECT_EQ (f.synth.getRequests().size(), 3u);
     EXPECT_EQ (f.reports.done.size(), 3u);
