@@ -293,8 +293,8 @@ testing::AssertionResult WindowInput::drag (juce::Component& from, juce::Point<i
     // The framework asks the window system for the buttons once a drag's picture covers the
     // window (it looks for a drag out to another program), and hears that none is down: the
     // test never presses the screen's own pointer. The hand's buttons stay as they are after
-    // each event, or a window-system event read in before the next one (the picture's window
-    // appearing) would end the drag early, over the list it started from.
+    // each event, or a window-system event read in before the next one would end the drag
+    // early, over the list it started from.
     const auto send = [&] (juce::Point<int> screen, ModifierKeys mods, juce::int64 stamp) {
         ModifierKeys::currentModifiers = mods;
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (screen.toFloat()), mods,
