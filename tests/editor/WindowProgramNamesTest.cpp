@@ -241,3 +241,90 @@ TEST (WindowProgramNames, TheSaveKeyWritesTheSessionBackToTheFileItCameFrom)
         EXPECT_EQ (w.ifc().getDialogHandler().getDialogComponent(), nullptr) << "nothing asked, nothing failed";
     }
 }
+
+// The save key writes over no file the session may not have come from: not over either of
+// two files whose names the browser shows alike (which one the session came from cannot be
+// told), nor over a file of another type that bears the session's name. It writes a new
+// session file instead, named after the session.
+TEST (WindowProgramNames, TheSaveKeyWritesOverNoFileTheSessionMayNotHaveComeFrom)
+{
+    NamesWindow w;
+    const juce::KeyPress saveKey ('s', juce::ModifierKeys::ctrlModifier, (juce::juce_wchar) 0x13);
+    const auto standIns = juce::String::repeatedString (juce::String::charToString (PX_FileNameBytes::standIn), 4);
+
+    juce::MemoryBlock binary;
+    w.harness.manager().getSessionDataAsBinary (binary);
+    const auto sessionBytes = PX_FileWriteFormat::writeSessionFile (binary);
+
+    // Two names one byte apart, each four bytes that are no valid text where the browser
+    // shows four stand-ins; and a bank folder elsewhere with a SysEx file named "Live".
+    const auto gig = w.folder.getChildFile (juce::String::fromUTF8 ("Gig \xf4\x90\x80\x80 set.ssn"));
+    const auto gigToo = w.folder.getChildFile (juce::String::fromUTF8 ("Gig \xf4\x90\x80\x81 set.ssn"));
+    const auto live = w.folder.getChildFile ("Live.ssn");
+    const auto bank = w.harness.folder().getChildFile ("bank");
+    ASSERT_TRUE (bank.createDirectory());
+    const auto liveBank = bank.getChildFile ("Live.syx");
+    const auto bankBytes = fileFixtures::dump (0x10, 0, 267, 1, 0);
+
+    for (const auto& f : { gig, gigToo, live })
+        ASSERT_TRUE (f.replaceWithData (sessionBytes.getData(), sessionBytes.getSize())) << f.getFileName();
+    ASSERT_TRUE (liveBank.replaceWithData (bankBytes.getData(), bankBytes.getSize()));
+
+    const auto bytesOf = [] (const juce::File& f) {
+        juce::MemoryBlock m;
+        f.loadFileAsData (m);
+        return m;
+    };
+    const juce::Array<juce::File> others { gig, gigToo, live, liveBank };
+    std::vector<juce::MemoryBlock> before;
+    for (const auto& f : others)
+        before.push_back (bytesOf (f));
+
+    struct Case
+    {
+        const char* what;
+        juce::File opened;
+        juce::File savedFrom; // the folder the browser shows when the key is pressed
+        juce::String sessionName;
+    };
+    const Case cases[] = {
+        { "two files the browser shows alike", gig, w.folder, "Gig " + standIns + " set" },
+        { "a SysEx file with the session's name", live, bank, "Live" },
+    };
+
+    ASSERT_TRUE (w.showFiles ("btnShowSession", "*.ssn"));
+
+    for (int i = 0; i < (int) std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE (c.what);
+
+        w.model().setRoot (w.folder);
+        ASSERT_TRUE (w.open (c.opened));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return infoRowText (w.window->getSessionField(), 0) == "Session: " + c.sessionName; }))
+            << infoRowText (w.window->getSessionField(), 0);
+
+        // An edit, the browser taken to the folder, and the save key where a click on the
+        // program list put the focus.
+        const auto mark = "Kept " + juce::String (i);
+        w.ifc().getSingleProgram (7).setName (mark);
+        w.harness.manager().setSessionEditState (true);
+        w.model().setRoot (c.savedFrom);
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.model().getCurrentFolder() == c.savedFrom; }));
+        ASSERT_TRUE (w.input.click (w.singles(), NamesWindow::rowSpot (w.singles(), 2)));
+        JobReports writes (w.ifc().getFileWriter());
+        ASSERT_TRUE (w.input.press (saveKey));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return writes.allDone > 0 || ! writes.failed.empty(); }));
+        ProcessorHarness::pump (0);
+        EXPECT_TRUE (writes.failed.empty());
+
+        for (int f = 0; f < others.size(); ++f)
+            EXPECT_TRUE (bytesOf (others[f]) == before[(size_t) f]) << PX_FileNameBytes::toShownText (others[f].getFileName()) << " is left as it was";
+
+        const auto written = c.savedFrom.getChildFile (c.sessionName + ".ssn");
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (written.loadFileAsData (bytes)) << "a new file named after the session";
+        EXPECT_NE (std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()).find (mark.toStdString()), std::string::npos);
+        EXPECT_EQ (w.harness.manager().getActiveSessionName(), c.sessionName);
+    }
+}
