@@ -34,14 +34,14 @@ namespace
 
     // Byte 4 of a Single or part also holds "Filter Select" in its bits 0 and 1; the
     // synthesizer's own programs often have bits 2 and 3 clear, or bits 0 and 1.
-    constexpr int filterSelect = 250, filterSelectByte = 4;
+    constexpr int ownFilterSelect = 250, ownFilterSelectByte = 4;
     constexpr juce::uint8 ownFilterSelectBytes[] = { 0, 2, 3, 1, 0x10, 0x08, 0x04, 0x0e };
 
     /** A program of the synthesizer's own, as fileFixtures makes them, with byte 4 from above. */
     juce::MemoryBlock ownProgram (int offset)
     {
         auto block = fileFixtures::program (offset);
-        block[filterSelectByte] = (char) ownFilterSelectBytes[offset % 8];
+        block[ownFilterSelectByte] = (char) ownFilterSelectBytes[offset % 8];
         return block;
     }
 
@@ -402,7 +402,7 @@ TEST (ProgramActivation, AuditioningProgramsInEveryEditModeChangesNoByteOfThem)
         ASSERT_TRUE (loadOwnFile (f.ifc(), singles, bankB, bankFile, singleFilter));
         ASSERT_TRUE (loadOwnFile (f.ifc(), multis, 3, multiFileOnDisk, multiFilter));
         ASSERT_TRUE (loadOwnFile (f.ifc(), multis, 4, multiFileOnDisk, multiFilter));
-        ASSERT_EQ (f.ifc().getSingleProgram (bankB).getParameter (filterSelect), 255) << "bits 0 and 1 clear";
+        ASSERT_EQ (f.ifc().getSingleProgram (bankB).getParameter (ownFilterSelect), 255) << "bits 0 and 1 clear";
         ASSERT_NE (f.ifc().getMultiProgram (3).getEditState(), 0) << "a loaded Multi's values go back when it is left";
         f.manager().setEditMode (editMode);
         ProcessorHarness::pump (20);
@@ -420,22 +420,22 @@ TEST (ProgramActivation, AuditioningProgramsInEveryEditModeChangesNoByteOfThem)
 
         EXPECT_TRUE (everyProgram (f.ifc()) == loaded) << "a program auditioned changed";
         for (int i = 0; i < bankSize; ++i)
-            EXPECT_EQ ((int) f.ifc().getSingleProgram (bankB + i).getParameter (filterSelectByte), (int) ownFilterSelectBytes[i % 8]) << i;
+            EXPECT_EQ ((int) f.ifc().getSingleProgram (bankB + i).getParameter (ownFilterSelectByte), (int) ownFilterSelectBytes[i % 8]) << i;
         for (int p = 0; p < 16; ++p)
-            EXPECT_EQ ((int) f.ifc().getMultipartProgram (p, 3).getParameter (filterSelectByte), (int) ownFilterSelectBytes[p % 8]) << "part " << p;
+            EXPECT_EQ ((int) f.ifc().getMultipartProgram (p, 3).getParameter (ownFilterSelectByte), (int) ownFilterSelectBytes[p % 8]) << "part " << p;
 
         // "Filter 2" chosen on B002 (byte 4 was 3) and on part 2 of Multi 4: written as before.
         singles.activateRow (bankB + 2);
         multis.activateRow (4);
-        f.set (f.vstIndex (filterSelect, 0, 0), 1, 1);
-        f.set (f.vstIndex (filterSelect, 2, 0), 1, 1);
+        f.set (f.vstIndex (ownFilterSelect, 0, 0), 1, 1);
+        f.set (f.vstIndex (ownFilterSelect, 2, 0), 1, 1);
         ASSERT_TRUE (f.settle());
         singles.activateRow (bankB + 3);
         multis.activateRow (3);
-        EXPECT_EQ ((int) f.ifc().getSingleProgram (bankB + 2).getParameter (filterSelectByte), 0x0e);
+        EXPECT_EQ ((int) f.ifc().getSingleProgram (bankB + 2).getParameter (ownFilterSelectByte), 0x0e);
         if (editMode != 0)
         {
-            EXPECT_EQ ((int) f.ifc().getMultipartProgram (1, 4).getParameter (filterSelectByte), 0x0e);
+            EXPECT_EQ ((int) f.ifc().getMultipartProgram (1, 4).getParameter (ownFilterSelectByte), 0x0e);
         }
     }
 }
