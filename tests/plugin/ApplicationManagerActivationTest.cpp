@@ -9,6 +9,12 @@
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "librarian/files/FileFixtures.h"
+#include "librarian/files/PX_FileReadJob.h"
+#include "librarian/files/PX_HL_FileReader.h"
+#include "librarian/lists/PX_MultipartManager.h"
+#include "librarian/lists/PX_MultiProgramManager.h"
+#include "librarian/lists/PX_SingleProgramManager.h"
 #include "support/TestControls.h"
 
 namespace
@@ -25,6 +31,48 @@ namespace
     };
 
     using testControls::cutoff;
+
+    // Byte 4 of a Single or part also holds "Filter Select" in its bits 0 and 1; the
+    // synthesizer's own programs often have bits 2 and 3 clear, or bits 0 and 1.
+    constexpr int ownFilterSelect = 250, ownFilterSelectByte = 4;
+    constexpr juce::uint8 ownFilterSelectBytes[] = { 0, 2, 3, 1, 0x10, 0x08, 0x04, 0x0e };
+
+    /** A program of the synthesizer's own, as fileFixtures makes them, with byte 4 from above. */
+    juce::MemoryBlock ownProgram (int offset)
+    {
+        auto block = fileFixtures::program (offset);
+        block[ownFilterSelectByte] = (char) ownFilterSelectBytes[offset % 8];
+        return block;
+    }
+
+    /** Loads the file into the list from its selected row on, as a confirmed load does. */
+    bool loadOwnFile (PX_AudioProcessor& processor, PX_ProgramManager& list, int row, const juce::File& file, int fileFilterId)
+    {
+        juce::SparseSet<int> selection;
+        selection.addRange ({ row, row + 1 });
+        list.setSelectedItems (selection);
+        PX_FileReadJob job (&list, fileFilterId, false, 0);
+        job.addFile (file);
+        return processor.getFileReader().executeJob (&job) == JobResult::done;
+    }
+
+    /** Every byte and edit mark of every Single, Multi and part. */
+    juce::MemoryBlock everyProgram (PX_AudioProcessor& processor)
+    {
+        juce::MemoryOutputStream out;
+        const auto add = [&] (const PX_Program& p) {
+            juce::MemoryBlock data;
+            p.getDataBlock (data);
+            out << data << p.getEditState();
+        };
+        for (auto& p : processor.getSingleProgs())
+            add (p);
+        for (auto& p : processor.getMultiProgs())
+            add (p);
+        for (auto& p : processor.getMultiparts())
+            add (p);
+        return out.getMemoryBlock();
+    }
 
     int cutoffVst (AppManagerFixture& f) { return f.vstIndex (cutoff, 0, 0); }
 }
@@ -315,4 +363,79 @@ TEST (ProgramActivation, AnEventOfferedWhileTheQueueIsRebuiltReachesTheNewProgra
     f.settle();
     EXPECT_EQ (m.getParameterValue (cutoffVst (f)), 99);
     EXPECT_EQ (f.ifc().getSingleProgram (7).getParameter (cutoff), 99);
+}
+
+// Programs loaded from files (a bank of Singles into bank B, a Multi with its parts into
+// Multis 3 and 4), auditioned in every edit mode as the lists activate them: no byte and no
+// mark changes, though leaving a loaded program writes the queue's values back. A value the
+// user did change is kept as it was written.
+TEST (ProgramActivation, AuditioningProgramsInEveryEditModeChangesNoByteOfThem)
+{
+    constexpr int bankB = 128, bankSize = 16, singleFilter = 12, multiFilter = 8;
+
+    for (int editMode : { 0, 1, 2 })
+    {
+        SCOPED_TRACE (editMode);
+        AppManagerFixture f;
+        auto& singles = f.ifc().getSingleProgramManager();
+        auto& multis = f.ifc().getMultiProgramManager();
+
+        juce::MemoryBlock bank;
+        for (int i = 0; i < bankSize; ++i)
+        {
+            auto dump = fileFixtures::dump (0x10, 0, 267, 1, i);
+            const auto data = ownProgram (i);
+            std::memcpy (static_cast<char*> (dump.getData()) + 9, data.getData(), 256);
+            bank.append (dump.getData(), dump.getSize());
+        }
+        const auto bankFile = f.harness.folder().getChildFile ("own bank.syx");
+        ASSERT_TRUE (bankFile.replaceWithData (bank.getData(), bank.getSize()));
+
+        fileFixtures::FileBytes multiFile;
+        multiFile.i32 (500).u8 (0).i32 (256).raw (fileFixtures::program (90));
+        for (int p = 0; p < 16; ++p)
+            fileFixtures::record (multiFile, ownProgram (p), "part " + juce::String (p + 1), true);
+        multiFile.i32 (0);
+        const auto multiFileOnDisk = f.harness.folder().getChildFile ("own multi.mul");
+        ASSERT_TRUE (multiFileOnDisk.replaceWithData (multiFile.data(), multiFile.size()));
+
+        ASSERT_TRUE (loadOwnFile (f.ifc(), singles, bankB, bankFile, singleFilter));
+        ASSERT_TRUE (loadOwnFile (f.ifc(), multis, 3, multiFileOnDisk, multiFilter));
+        ASSERT_TRUE (loadOwnFile (f.ifc(), multis, 4, multiFileOnDisk, multiFilter));
+        ASSERT_EQ (f.ifc().getSingleProgram (bankB).getParameter (ownFilterSelect), 255) << "bits 0 and 1 clear";
+        ASSERT_NE (f.ifc().getMultiProgram (3).getEditState(), 0) << "a loaded Multi's values go back when it is left";
+        f.manager().setEditMode (editMode);
+        ProcessorHarness::pump (20);
+        const auto loaded = everyProgram (f.ifc());
+
+        for (int round = 0; round < 2; ++round)
+        {
+            for (int i = 0; i < bankSize; ++i)
+                singles.activateRow (bankB + i);
+            for (int m : { 3, 4, 3, 4 })
+                multis.activateRow (m);
+            singles.activateRow (0);
+            multis.activateRow (0);
+        }
+
+        EXPECT_TRUE (everyProgram (f.ifc()) == loaded) << "a program auditioned changed";
+        for (int i = 0; i < bankSize; ++i)
+            EXPECT_EQ ((int) f.ifc().getSingleProgram (bankB + i).getParameter (ownFilterSelectByte), (int) ownFilterSelectBytes[i % 8]) << i;
+        for (int p = 0; p < 16; ++p)
+            EXPECT_EQ ((int) f.ifc().getMultipartProgram (p, 3).getParameter (ownFilterSelectByte), (int) ownFilterSelectBytes[p % 8]) << "part " << p;
+
+        // "Filter 2" chosen on B002 (byte 4 was 3) and on part 2 of Multi 4: written as before.
+        singles.activateRow (bankB + 2);
+        multis.activateRow (4);
+        f.set (f.vstIndex (ownFilterSelect, 0, 0), 1, 1);
+        f.set (f.vstIndex (ownFilterSelect, 2, 0), 1, 1);
+        ASSERT_TRUE (f.settle());
+        singles.activateRow (bankB + 3);
+        multis.activateRow (3);
+        EXPECT_EQ ((int) f.ifc().getSingleProgram (bankB + 2).getParameter (ownFilterSelectByte), 0x0e);
+        if (editMode != 0)
+        {
+            EXPECT_EQ ((int) f.ifc().getMultipartProgram (1, 4).getParameter (ownFilterSelectByte), 0x0e);
+        }
+    }
 }

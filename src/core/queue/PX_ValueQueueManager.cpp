@@ -22,6 +22,17 @@ namespace
     }
 
     bool inRange (juce::Range<int> parts, int part) { return parts.getStart() <= part && part < parts.getEnd(); }
+
+    // A value the program still reads as the queue holds it is left alone: the user did not
+    // change it, or the parameter path wrote it already. Writing it again is not always a
+    // no-op: "Filter Select" is read from bits 0 and 1 of its byte and written with bits 2
+    // and 3 set, which the synthesizer's own programs often have clear, so a program merely
+    // auditioned would come back changed.
+    void writeIfChanged (PX_SingleProgram& program, int parameter, juce::uint8 value)
+    {
+        if (program.getParameter (parameter) != value)
+            program.setParameter (parameter, value);
+    }
 }
 
 PX_ValueQueueManager::PX_ValueQueueManager (IfcProcessor& p, IfcAppManager&, PX_QueuedPositions queued)
@@ -104,7 +115,7 @@ void PX_ValueQueueManager::readFromQueueToSingleProgram (const juce::MemoryBlock
 
     forEachPosition (positions, block.getSize(), [&] (int i, const Position& p) {
         if (p.pageCode == pageCodes::singleParameter && p.part == 0)
-            single.setParameter (p.parameter, bytes[i]);
+            writeIfChanged (single, p.parameter, bytes[i]);
     });
 }
 
@@ -124,9 +135,9 @@ void PX_ValueQueueManager::readFromQueueToMultiProgram (const juce::MemoryBlock&
         if (p.pageCode == pageCodes::singleParameter)
         {
             if (getPartShareSource (p.part) == multiIndex)
-                processor.getMultipartProgram (p.part - 1, multiIndex).setParameter (p.parameter, bytes[i]);
+                writeIfChanged (processor.getMultipartProgram (p.part - 1, multiIndex), p.parameter, bytes[i]);
         }
-        else if (multiWideHeld)
+        else if (multiWideHeld && multi.getParameter (p.parameter, p.part - 1) != bytes[i])
         {
             multi.setParameter (p.parameter, bytes[i], p.part - 1);
         }

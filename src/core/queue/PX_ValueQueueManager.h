@@ -17,7 +17,9 @@ class IfcAppManager;
 
     A write-back only touches the programs whose share of the block was last filled from them:
     a block that never held a program's values (a Multi that was never activated, say, whose
-    share is still zero) must not overwrite that program. Callers run these operations under
+    share is still zero) must not overwrite that program, and only the values that differ
+    from what the program reads now are written, so a program left as it was activated keeps
+    every byte (see writeIfChanged in the source). Callers run these operations under
     the application manager's lock, between the queue's download and upload; the record of
     what was filled is atomic all the same. */
 class PX_ValueQueueManager
