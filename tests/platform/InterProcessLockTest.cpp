@@ -160,9 +160,9 @@ TEST (InterProcessLock, AHolderThatKeepsItPastABoundedWaitIsNotWaitedForAgain)
     EXPECT_EQ (lock.enterWithin (50), Entry::busy);
 
     // Every later caller of the process, on any thread and through any lock object, only
-    // tries: each returns while the holder still holds, though it would wait twice as long
-    // as the holder ever holds.
-    const int longerThanTheHolderHolds = 2 * LockHolder::safetySeconds * 1000;
+    // tries: each returns while the holder still holds, though it would wait longer than
+    // the holder ever holds.
+    const int longerThanTheHolderHolds = (LockHolder::safetySeconds + 5) * 1000;
     EXPECT_EQ (lock.enterWithin (longerThanTheHolderHolds), Entry::busy);
     std::atomic<int> otherEntry { -1 };
     std::thread other ([&] { otherEntry = (int) sameNameElsewhere.enterWithin (longerThanTheHolderHolds); });

@@ -242,7 +242,7 @@ TEST (HostState, AStateThatCannotBeUsedWholeChangesNothingAndNamesTheDamagedPart
         EXPECT_NE (fresh.getSingleProgram (5).getName(), juce::String ("Saved 05"));
         EXPECT_TRUE (harness.manager().isSessionEdited());
         const auto texts = takeErrorTexts (fresh);
-        ASSERT_EQ (texts.size(), 1) << texts.joinIntoString ("\n");
+        EXPECT_EQ (texts.size(), 1) << texts.joinIntoString ("\n");
         EXPECT_TRUE (texts[0].contains ("damaged and was not loaded") && texts[0].contains (c.named)) << texts[0];
     }
 
