@@ -3,6 +3,9 @@
 PX_MidiHandOff::PX_MidiHandOff (const juce::String& name, Deliver d, ReportLost r)
     : juce::Thread (name), deliver (std::move (d)), reportLost (std::move (r))
 {
+    // A host's first flood would otherwise meet each page of the FIFO for the first time on
+    // the audio thread, which the kernel then stops for each.
+    fifo.touchStorage();
     startThread (juce::Thread::Priority::normal);
 }
 
