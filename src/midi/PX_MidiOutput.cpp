@@ -9,6 +9,10 @@ PX_MidiOutput::PX_MidiOutput (PX_MidiBackend& midiBackend, const juce::Array<PX_
     // The names as every device list of the plug-in gives them.
     deviceNames = PX_MidiInput::namesWithDisabled (devices);
 
+    // The audio thread queues MIDI clock and time code here: their pages are in memory
+    // before its first block.
+    blockQueue.touchStorage();
+
     // Priority 6 of the old 0 to 10 scale: one step above normal.
     startThread (juce::Thread::Priority::high);
 }
