@@ -30,7 +30,7 @@
 namespace
 {
     /** Bytes the heap has handed out and not had back, as the allocator in use counts them. */
-    size_t heapInUse()
+    size_t instanceHeapInUse()
     {
 #if defined(HOLVARIN_HEAP_OF_SANITIZER)
         return __sanitizer_get_current_allocated_bytes();
@@ -80,10 +80,10 @@ TEST (InstanceWithoutWindow, SixteenDecodeNoPictureAndMakeNoFace)
     // window's fonts now makes them, which takes at least the memory of their carried
     // glyphs. Made earlier, they would cost nothing now.
     auto& lookAndFeel = instances.front()->getApplicationManager().getHLLookAndFeel();
-    const auto before = heapInUse();
+    const auto before = instanceHeapInUse();
     const auto plain = lookAndFeel.getTypefaceForFont (lookAndFeel.getFont (0));
     const auto bold = lookAndFeel.getTypefaceForFont (lookAndFeel.getFont (1));
-    const auto made = (long long) heapInUse() - (long long) before;
+    const auto made = (long long) instanceHeapInUse() - (long long) before;
     ASSERT_NE (plain, nullptr);
     ASSERT_NE (bold, nullptr);
     const auto carried = (long long) Resource::carriedFacePlainSize() + Resource::carriedFaceBoldSize();
