@@ -12,6 +12,7 @@
 #include <sys/syscall.h>
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -210,6 +211,11 @@ TEST (StandaloneClose, ACloseRequestThatArrivesWhileTheWindowPaintsEndsTheProgra
     ASSERT_TRUE (program.existsAsFile()) << program.getFullPathName();
 
     juce::ChildProcess standalone;
+    // However the test ends, no program of its own outlives it.
+    const auto stop = std::unique_ptr<juce::ChildProcess, void (*) (juce::ChildProcess*)> (&standalone, [] (juce::ChildProcess* p) {
+        if (p->isRunning())
+            p->kill();
+    });
     ASSERT_TRUE (standalone.start (juce::StringArray { "/usr/bin/env", "DISPLAY=" + screen.name, "HOME=" + home.getFullPathName(),
                                                        program.getFullPathName() },
                                    0));
@@ -271,8 +277,6 @@ TEST (StandaloneClose, ACloseRequestThatArrivesWhileTheWindowPaintsEndsTheProgra
     // Nothing else reaches the program now: it ends from that request or not at all. The
     // limit only ends a hung run.
     const bool ended = standalone.waitForProcessToFinish (60000);
-    if (! ended)
-        standalone.kill();
     ASSERT_TRUE (ended) << "the program went on running after the close request";
     EXPECT_EQ (standalone.getExitCode(), 0u);
 
