@@ -153,6 +153,10 @@ void PX_StandaloneApp::initialise (const juce::String&)
 {
     mainWindow = openWindow (*windowSettings, notices);
     mainWindow->setVisible (true);
+
+    // The program's own loop: a desktop's close request read in while the window paints is
+    // handled, not left waiting for the next mouse move.
+    queuedWindowEvents = std::make_unique<PX_QueuedWindowEvents>();
 }
 
 void PX_StandaloneApp::shutdown()

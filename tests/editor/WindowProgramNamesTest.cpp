@@ -177,6 +177,64 @@ TEST (WindowProgramNames, NamesFromOtherToolsShowOneStandInEverywhereAndSaveUnde
     EXPECT_EQ (std::memcmp (static_cast<const char*> (saved.single.data.getData()) + nameFieldStart, cases[5].bytes.data(), nameFieldLength), 0);
 }
 
+TEST (WindowProgramNames, AFourByteCharacterShowsAsOneStandIn)
+{
+    NamesWindow w;
+    const auto q = juce::String::charToString (PX_Program::nameStandIn);
+
+    // Four-byte UTF-8 characters (a keyboard emoji; the first and the last there are, the
+    // last one ending the name field) in Single files another tool wrote: a SysEx dump cannot
+    // carry their bytes, a file can.
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::uint8> bytes;
+        juce::String shown;
+    };
+    const Case cases[] = {
+        { "a keyboard emoji", { 'S', 'y', 'n', 0xf0, 0x9f, 0x8e, 0xb9, ' ', 'A' }, "Syn" + q + " A" },
+        { "the first and the last, at the field's end", { 'X', 0xf0, 0x90, 0x80, 0x80, ' ', 0xf4, 0x8f, 0xbf, 0xbf }, "X" + q + " " + q },
+    };
+    const int count = (int) std::size (cases);
+
+    for (int i = 0; i < count; ++i)
+    {
+        PX_FileWriteFormat::Record single;
+        single.data.setSize ((size_t) PX_ProgramFileFormat::programSize, true);
+        std::memcpy (static_cast<juce::uint8*> (single.data.getData()) + nameFieldStart, cases[i].bytes.data(), cases[i].bytes.size());
+        const auto bytes = PX_FileWriteFormat::writeSingleFile (single);
+        ASSERT_TRUE (w.folder.getChildFile ("emoji " + juce::String (i) + ".sng").replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
+    // Each file loaded by a double click into its own row of the Single list.
+    ASSERT_TRUE (w.showFiles ("btnShowSingle", "*.sng"));
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE (cases[i].what);
+        ASSERT_TRUE (w.input.click (w.singles(), NamesWindow::rowSpot (w.singles(), i)));
+        int row = -1;
+        ASSERT_TRUE (w.waitUntilListed (w.folder.getChildFile ("emoji " + juce::String (i) + ".sng"), row));
+        ASSERT_TRUE (w.input.doubleClick (w.files(), NamesWindow::rowSpot (w.files(), row)));
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.ifc().getSingleProgram (i).getName() == cases[i].shown; }))
+            << "the row's name: " << w.ifc().getSingleProgram (i).getName();
+    }
+
+    // The rename dialog, opened from the list's menu, shows the name as the row does.
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE (cases[i].what);
+        ASSERT_TRUE (w.input.rightClick (w.singles(), NamesWindow::rowSpot (w.singles(), i)));
+        ASSERT_TRUE (w.input.chooseFromMenu ({ "Edit name or comment" }));
+        PX_Dialog* rename = nullptr;
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            return (rename = dynamic_cast<PX_Dialog*> (w.ifc().getDialogHandler().getDialogComponent())) != nullptr && rename->isShowing();
+        }));
+        EXPECT_EQ (rename->getNameEditor().getText(), cases[i].shown);
+        ASSERT_TRUE (w.input.click (*rename->getCancelButton()));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.ifc().getDialogHandler().getDialogComponent() == nullptr; }));
+    }
+}
+
 TEST (WindowProgramNames, TheSaveKeyWritesTheSessionBackToTheFileItCameFrom)
 {
     NamesWindow w;
