@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/buttons/PX_ShapeButton.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "editor/BrowserWindowFixture.h"
