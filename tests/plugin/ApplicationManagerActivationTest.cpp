@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -15,6 +16,8 @@
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
+#include "librarian/clipboard/PX_ClipboardManager.h"
+#include "support/SimulatedSynth.h"
 #include "support/TestControls.h"
 
 namespace
@@ -437,5 +440,301 @@ TEST (ProgramActivation, AuditioningProgramsInEveryEditModeChangesNoByteOfThem)
         {
             EXPECT_EQ ((int) f.ifc().getMultipartProgram (1, 4).getParameter (ownFilterSelectByte), 0x0e);
         }
+    }
+}
+
+//==============================================================================
+namespace
+{
+    using Bytes = std::vector<juce::uint8>;
+
+    Bytes heldBytesOf (const PX_Program& program)
+    {
+        juce::MemoryBlock block;
+        program.getDataBlock (block);
+        auto* b = static_cast<const juce::uint8*> (block.getData());
+        return Bytes (b, b + block.getSize());
+    }
+
+    Bytes heldBytesOf (const juce::MemoryBlock& block)
+    {
+        auto* b = static_cast<const juce::uint8*> (block.getData());
+        return Bytes (b, b + block.getSize());
+    }
+
+    /** "" when equal, else where they differ, kept short. */
+    juce::String byteDifferences (const Bytes& actual, const Bytes& expected)
+    {
+        if (actual.size() != expected.size())
+            return juce::String ((int) actual.size()) + " bytes, not " + juce::String ((int) expected.size());
+
+        juce::StringArray found;
+        for (size_t i = 0; i < actual.size(); ++i)
+            if (actual[i] != expected[i])
+                found.add ("byte " + juce::String ((int) i) + " is " + juce::String (actual[i]) + ", not " + juce::String (expected[i]));
+
+        if (found.size() > 4)
+        {
+            found.removeRange (4, found.size() - 4);
+            found.add ("...");
+        }
+
+        return found.joinIntoString ("; ");
+    }
+
+    juce::SparseSet<int> listRows (std::initializer_list<int> rows)
+    {
+        juce::SparseSet<int> set;
+        for (int row : rows)
+            set.addRange ({ row, row + 1 });
+        return set;
+    }
+
+    /** An instance whose data ports talk to the simulated synthesizer. Programs are left the
+        way the user leaves them: by the lists' activation, which a double-click, a hot key
+        and a host's program change all make. */
+    struct LeavingFixture : AppManagerFixture
+    {
+        LeavingFixture()
+        {
+            auto& devices = ifc().getMidiDeviceManager();
+            EXPECT_TRUE (manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
+            EXPECT_TRUE (manager().openDataMidiInput (devices.getInputId (ProcessorHarness::synthPortName), 0));
+            EXPECT_TRUE (waitForSetupSent());
+        }
+
+        PX_SingleProgramManager& singles() { return ifc().getSingleProgramManager(); }
+        PX_MultiProgramManager& multis() { return ifc().getMultiProgramManager(); }
+
+        /** Waits for a change made on another thread without running the message loop, so
+            the change notice it posted is still on its way afterwards. */
+        static bool waitWithoutMessages (const std::function<bool()>& done, int timeoutMs = 20000)
+        {
+            const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+            while (! done())
+            {
+                if (juce::Time::getMillisecondCounter() > giveUpAt)
+                    return false;
+
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+
+            return true;
+        }
+
+        /** The user turns a knob of the active program, and the undo engine marks it edited. */
+        bool edit (int vst, int value, const PX_Program& program)
+        {
+            set (vst, value, 1);
+            return waitForValue (vst, value)
+                   && ProcessorHarness::pumpUntil ([&] { return program.getEditState() != 0; }, 20000);
+        }
+
+        SimulatedSynth synth { harness.midi(), ProcessorHarness::synthPortName, ProcessorHarness::synthPortName, 0 };
+    };
+}
+
+// The active Single is changed by another road than its controls, on the thread that road
+// runs on, and the user moves to the next Single before the change notice reached the message
+// thread (a double-click already waiting, a host's program change, a hot key). The Single
+// left keeps exactly what the road gave it: the values the queue held before are stale.
+TEST (ProgramActivation, ASingleChangedByAnotherRoadKeepsItsBytesWhenLeftBeforeItsNoticeArrives)
+{
+    constexpr int active = 5, next = 6;
+
+    struct Case
+    {
+        const char* road;
+        // Changes Single 5 (whose cutoff the user set to 33) and waits without running the
+        // message loop until the change is made; the bytes it should hold then.
+        std::function<Bytes (LeavingFixture&)> change;
+    };
+
+    const auto dumpFromSynth = [] (LeavingFixture& f, int bank, int program, int offset) {
+        auto data = SimulatedSynth::makeInitialSingle (1, 77);
+        for (size_t i = 0; i < 240; ++i)
+            data[i] = (juce::uint8) ((i + (size_t) offset) & 0x7f);
+        f.synth.setSingle (bank, program, data);
+        f.synth.sendUnsolicitedSingleDump (bank, program);
+        return data;
+    };
+
+    const Case cases[] = {
+        { "the synthesizer sends its edit buffer (MIDI input thread)",
+          [&] (LeavingFixture& f) {
+              auto data = dumpFromSynth (f, 0, 0x40, 9);
+              EXPECT_TRUE (f.waitWithoutMessages ([&] { return heldBytesOf (f.ifc().getSingleProgram (active)) == data; }));
+              return data;
+          } },
+        { "the synthesizer sends the program of its row (MIDI input thread)",
+          [&] (LeavingFixture& f) {
+              auto data = dumpFromSynth (f, 1, active, 21);
+              EXPECT_TRUE (f.waitWithoutMessages ([&] { return heldBytesOf (f.ifc().getSingleProgram (active)) == data; }));
+              return data;
+          } },
+        { "a Single file loaded into its row (file reader thread)",
+          [&] (LeavingFixture& f) {
+              const auto file = f.harness.folder().getChildFile ("loaded.sng");
+              const auto fileBytes = fileFixtures::singleFile (500, fileFixtures::program (77), "");
+              EXPECT_TRUE (file.replaceWithData (fileBytes.data(), fileBytes.size()));
+              f.singles().setSelectedItems (listRows ({ active }));
+              f.ifc().getFileReader().createAndAddFileReadJob (&f.singles(), { file }, (int) FileFilterId::single);
+              f.ifc().getFileReader().startFileReadJobs (false);
+              const auto data = heldBytesOf (fileFixtures::program (77));
+              EXPECT_TRUE (f.waitWithoutMessages ([&] { return heldBytesOf (f.ifc().getSingleProgram (active)) == data; }));
+              return data;
+          } },
+        { "an undo takes back a dump (message thread)",
+          [&] (LeavingFixture& f) {
+              const auto before = heldBytesOf (f.ifc().getSingleProgram (active));
+              const auto data = dumpFromSynth (f, 1, active, 21);
+              EXPECT_TRUE (f.waitForValue (cutoffVst (f), data[(size_t) cutoff])) << "the dump's notice refills the queue";
+              f.manager().performUndo();
+              EXPECT_EQ (byteDifferences (heldBytesOf (f.ifc().getSingleProgram (active)), before), "");
+              return before;
+          } },
+        { "a redo brings a dump back (message thread)",
+          [&] (LeavingFixture& f) {
+              const auto data = dumpFromSynth (f, 1, active, 21);
+              EXPECT_TRUE (f.waitForValue (cutoffVst (f), data[(size_t) cutoff]));
+              f.manager().performUndo();
+              EXPECT_TRUE (f.waitForValue (cutoffVst (f), 33)) << "the undo's notice refills the queue";
+              f.manager().performRedo();
+              EXPECT_EQ (byteDifferences (heldBytesOf (f.ifc().getSingleProgram (active)), data), "");
+              return data;
+          } },
+        { "a Single pasted from the clipboard onto its row (message thread)",
+          [&] (LeavingFixture& f) {
+              auto& clipboard = f.ifc().getClipboardManager();
+              const auto data = heldBytesOf (f.ifc().getSingleProgram (900));
+              f.singles().setSelectedItems (listRows ({ 900 }));
+              f.singles().copySelectedProgramsToClipboard();
+              clipboard.setSelectedItems (listRows ({ 0 }));
+              f.singles().setSelectedItems (listRows ({ active }));
+              f.singles().setDropTargetRow (active);
+              f.singles().pasteFromClipboard();
+              EXPECT_EQ (byteDifferences (heldBytesOf (f.ifc().getSingleProgram (active)), data), "");
+              return data;
+          } },
+        { "its row initialised (SysEx job thread)",
+          [&] (LeavingFixture& f) {
+              f.singles().setSelectedItems (listRows ({ active }));
+              f.singles().initializeSelectedPrograms();
+              f.ifc().getSysexDumpManager().startProgramInitJobs (false); // the user's OK
+              const auto data = heldBytesOf (f.ifc().getControls().initSingleData);
+              EXPECT_TRUE (f.waitWithoutMessages ([&] { return heldBytesOf (f.ifc().getSingleProgram (active)) == data; }));
+              return data;
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.road);
+        LeavingFixture f;
+        f.ifc().getSingleProgram (900).fillProgramDataBlock (0x15);
+        f.singles().activateRow (active);
+        ASSERT_TRUE (f.edit (cutoffVst (f), 33, f.ifc().getSingleProgram (active)));
+
+        const auto expected = c.change (f);
+        ASSERT_NE ((int) f.manager().getParameterValue (cutoffVst (f)), (int) expected[(size_t) cutoff]) << "the notice is still on its way";
+        ASSERT_NE (f.ifc().getSingleProgram (active).getEditState(), 0) << "so leaving it writes the queue's values back";
+
+        f.singles().activateRow (next);
+        EXPECT_EQ (byteDifferences (heldBytesOf (f.ifc().getSingleProgram (active)), expected), "");
+
+        ProcessorHarness::pump (20);
+        EXPECT_EQ (byteDifferences (heldBytesOf (f.ifc().getSingleProgram (active)), expected), "") << "after the notice arrived";
+    }
+}
+
+// The same for the active Multi and its parts, which dumps from the synthesizer replace on
+// the MIDI input thread: a whole Multi (its parts then take their linked Singles), or one
+// part.
+TEST (ProgramActivation, AMultiChangedByAnotherRoadKeepsItsBytesWhenLeftBeforeItsNoticeArrives)
+{
+    constexpr int active = 2, next = 7, numParts = 16;
+
+    struct Programs
+    {
+        Bytes multi;
+        std::vector<Bytes> parts;
+
+        static Programs of (PX_AudioProcessor& processor, int multi)
+        {
+            Programs p { heldBytesOf (processor.getMultiProgram (multi)), {} };
+            for (int part = 0; part < numParts; ++part)
+                p.parts.push_back (heldBytesOf (processor.getMultipartProgram (part, multi)));
+            return p;
+        }
+
+        bool operator== (const Programs& other) const { return multi == other.multi && parts == other.parts; }
+
+        juce::String differencesFrom (const Programs& expected) const
+        {
+            juce::StringArray found;
+            if (auto d = byteDifferences (multi, expected.multi); d.isNotEmpty())
+                found.add ("Multi: " + d);
+            for (size_t p = 0; p < parts.size() && p < expected.parts.size(); ++p)
+                if (auto d = byteDifferences (parts[p], expected.parts[p]); d.isNotEmpty())
+                    found.add ("part " + juce::String ((int) p + 1) + ": " + d);
+            return found.joinIntoString ("\n");
+        }
+    };
+
+    struct Case
+    {
+        const char* road;
+        std::function<Programs (LeavingFixture&)> change;
+    };
+
+    const Case cases[] = {
+        { "the synthesizer sends the Multi",
+          [&] (LeavingFixture& f) {
+              auto data = SimulatedSynth::makeInitialMulti (1, active);
+              f.synth.setMulti (1, active, data);
+              f.synth.sendUnsolicitedMultiDump (1, active);
+
+              Programs expected;
+              EXPECT_TRUE (f.waitWithoutMessages ([&] {
+                  auto& multi = f.ifc().getMultiProgram (active);
+                  expected = { data, {} };
+                  for (int p = 0; p < numParts; ++p)
+                      expected.parts.push_back (heldBytesOf (f.ifc().getSingleProgram (multi.getLinkedProgramBank (p), multi.getLinkedProgramId (p))));
+                  return Programs::of (f.ifc(), active) == expected;
+              }));
+              return expected;
+          } },
+        { "the synthesizer sends a Single into part 4",
+          [&] (LeavingFixture& f) {
+              auto expected = Programs::of (f.ifc(), active);
+              auto data = SimulatedSynth::makeInitialSingle (3, 33);
+              f.synth.setSingle (0, 3, data);
+              f.synth.sendUnsolicitedSingleDump (0, 3);
+              expected.parts[3] = data;
+              EXPECT_TRUE (f.waitWithoutMessages ([&] { return Programs::of (f.ifc(), active) == expected; }));
+              return expected;
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.road);
+        LeavingFixture f;
+        f.manager().setEditMode (1);
+        f.multis().activateRow (active);
+        const auto& multi = f.ifc().getMultiProgram (active);
+        const int partCutoff = f.vstIndex (cutoff, 4, 0);
+        ASSERT_TRUE (f.edit (f.vstIndex (39, 3, 114), 22, multi));
+        ASSERT_TRUE (f.edit (partCutoff, 33, multi));
+
+        const auto expected = c.change (f);
+        ASSERT_NE ((int) f.manager().getParameterValue (partCutoff), (int) expected.parts[3][(size_t) cutoff]) << "the notice is still on its way";
+
+        f.multis().activateRow (next);
+        EXPECT_EQ (Programs::of (f.ifc(), active).differencesFrom (expected), "");
+
+        ProcessorHarness::pump (20);
+        EXPECT_EQ (Programs::of (f.ifc(), active).differencesFrom (expected), "") << "after the notice arrived";
     }
 }
