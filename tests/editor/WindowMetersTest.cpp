@@ -31,10 +31,10 @@ namespace
 
     /** A listener on the instance's bus beside the window's, as a second window's list is:
         it counts the first part's meter messages and may act inside one. */
-    struct MeterListener : PX_MessageListener
+    struct CountingMeterListener : PX_MessageListener
     {
-        explicit MeterListener (IfcAppManager& m) : manager (m) { manager.addMessageListenerToAppManager (this); }
-        ~MeterListener() override { manager.removeMessageListenerFromAppManager (this); }
+        explicit CountingMeterListener (IfcAppManager& m) : manager (m) { manager.addMessageListenerToAppManager (this); }
+        ~CountingMeterListener() override { manager.removeMessageListenerFromAppManager (this); }
 
         void meterMessageCallback (int part, float) override
         {
@@ -94,7 +94,7 @@ TEST (WindowMeters, ANoteWhileThePartsMeterMessagesAreOnTheirWayPostsNoMore)
     f.processor().setRateAndBufferSizeDetails (48000.0, 512);
     ASSERT_NE (firstPartMeter (f.window()), nullptr) << "the window shows the part meters";
 
-    MeterListener first (f.manager()), second (f.manager());
+    CountingMeterListener first (f.manager()), second (f.manager());
     bool secondNotePlayed = false, secondNoteHandled = false;
 
     // Whichever listener gets its message second plays the next note: by then one message
