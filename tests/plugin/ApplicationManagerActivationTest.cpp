@@ -374,7 +374,7 @@ TEST (ProgramActivation, AnEventOfferedWhileTheQueueIsRebuiltReachesTheNewProgra
 // user did change is kept as it was written.
 TEST (ProgramActivation, AuditioningProgramsInEveryEditModeChangesNoByteOfThem)
 {
-    constexpr int bankB = 128, bankSize = 16, singleFilter = 12, multiFilter = 8;
+    constexpr int bankB = 128, bankSize = 16, sysExBankFilter = 12, multiFileFilter = 8;
 
     for (int editMode : { 0, 1, 2 })
     {
@@ -402,9 +402,9 @@ TEST (ProgramActivation, AuditioningProgramsInEveryEditModeChangesNoByteOfThem)
         const auto multiFileOnDisk = f.harness.folder().getChildFile ("own multi.mul");
         ASSERT_TRUE (multiFileOnDisk.replaceWithData (multiFile.data(), multiFile.size()));
 
-        ASSERT_TRUE (loadOwnFile (f.ifc(), singles, bankB, bankFile, singleFilter));
-        ASSERT_TRUE (loadOwnFile (f.ifc(), multis, 3, multiFileOnDisk, multiFilter));
-        ASSERT_TRUE (loadOwnFile (f.ifc(), multis, 4, multiFileOnDisk, multiFilter));
+        ASSERT_TRUE (loadOwnFile (f.ifc(), singles, bankB, bankFile, sysExBankFilter));
+        ASSERT_TRUE (loadOwnFile (f.ifc(), multis, 3, multiFileOnDisk, multiFileFilter));
+        ASSERT_TRUE (loadOwnFile (f.ifc(), multis, 4, multiFileOnDisk, multiFileFilter));
         ASSERT_EQ (f.ifc().getSingleProgram (bankB).getParameter (ownFilterSelect), 255) << "bits 0 and 1 clear";
         ASSERT_NE (f.ifc().getMultiProgram (3).getEditState(), 0) << "a loaded Multi's values go back when it is left";
         f.manager().setEditMode (editMode);
