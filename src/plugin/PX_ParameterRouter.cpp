@@ -24,6 +24,8 @@
 #include "services/dialogs/PX_DialogHandler.h"
 #include "core/texts/HL_StringResources.h"
 
+#include <utility>
+
 namespace
 {
     // Commands (send or refresh a program) carry no control. They travel with an index no
@@ -222,6 +224,8 @@ juce::uint8 PX_ParameterRouter::getShownParameterValue (int vstIndex)
 //==============================================================================
 int PX_ParameterRouter::preProcessParemeterValueChange (PX_LockFreeValueQueue*, unsigned int index, int value, int type)
 {
+    lastPartWrite = {};
+
     if (type > (int) EventType::last)
         return 2;
 
@@ -288,6 +292,9 @@ int PX_ParameterRouter::preProcessParemeterValueChange (PX_LockFreeValueQueue*, 
 
     if (d.pageCode != pageCodes::singleParameter)
     {
+        if (const int active = manager.getActiveMultiProgramId(); active >= 0 && d.part >= 1)
+            lastPartWrite = { active, d.part, d.parameter, true, processor.getMultiProgram (active).getParameter (d.parameter, d.part - 1) };
+
         int multiId = -1;
         return updateMultiprogramMemory (d.parameter, value, d.part, multiId) ? 2 : 0;
     }
@@ -308,8 +315,28 @@ int PX_ParameterRouter::preProcessParemeterValueChange (PX_LockFreeValueQueue*, 
     if (multi < 0)
         return 0;
 
-    processor.getMultipartProgram (d.part - 1, multi).setParameter (d.parameter, (juce::uint8) (value & 0xFF));
+    auto& partProgram = processor.getMultipartProgram (d.part - 1, multi);
+    lastPartWrite = { multi, d.part, d.parameter, false, partProgram.getParameter (d.parameter) };
+    partProgram.setParameter (d.parameter, (juce::uint8) (value & 0xFF));
     return 2;
+}
+
+void PX_ParameterRouter::undoRefusedPartWrite (const DecodedIndex& d)
+{
+    const auto write = std::exchange (lastPartWrite, {});
+
+    if (write.multiId < 0 || write.part != d.part || write.parameter != d.parameter || write.multiId != manager.getActiveMultiProgramId())
+        return;
+
+    auto& partProgram = processor.getMultipartProgram (write.part - 1, write.multiId);
+
+    if (write.multiPage)
+        processor.getMultiProgram (write.multiId).setParameter (write.parameter, write.before, write.part - 1);
+    else
+        partProgram.setParameter (write.parameter, write.before);
+
+    // the page shows the kept value again, not the one the user was told was cancelled
+    partProgram.sendUiUpdateMessage();
 }
 
 void PX_ParameterRouter::forwardShortMessage (const juce::MidiMessage& original, bool fromHost)
@@ -406,7 +433,10 @@ int PX_ParameterRouter::handleParameterValueChange (PX_LockFreeValueQueue* queue
     const auto message = prepareMidiMessage (d.parameter, value, d.part, d.pageCode);
 
     if (! isMultipartValidForMidiMessage (message, d.part))
+    {
+        undoRefusedPartWrite (d);
         return 4;
+    }
 
     const int vstIndex = (int) index;
     const int oldValue = queue != nullptr ? (queue->getValue (index) & 0xFF) : 0;

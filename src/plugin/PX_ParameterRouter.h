@@ -120,5 +120,20 @@ private:
     std::unique_ptr<PX_LockFreeValueQueue> valueQueue;
     std::atomic<PX_LockFreeValueQueue*> queuePointer { nullptr };
 
+    // A part's byte as it was before the event being handled wrote it. A change the later
+    // checks refuse (a part on a channel a lower part answers, which the user is told is
+    // cancelled) puts it back, so a refused value never reaches the program or a saved
+    // file. Only the queue's thread touches it.
+    struct PartWrite
+    {
+        int multiId = -1;
+        int part = 0;
+        juce::uint16 parameter = 0;
+        bool multiPage = false;
+        juce::uint8 before = 0;
+    };
+    PartWrite lastPartWrite;
+    void undoRefusedPartWrite (const DecodedIndex& d);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_ParameterRouter)
 };

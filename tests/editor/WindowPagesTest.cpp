@@ -30,6 +30,9 @@
 #include "support/ComponentLookup.h"
 #include "support/WindowInput.h"
 #include "support/InfoTexts.h"
+#include "support/TestControls.h"
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_MultipartProgram.h"
 
 namespace
 {
@@ -610,4 +613,53 @@ TEST (WindowEnvelopeDrag, ADragOfAPointIsOneUndoStepHoweverLongItLasts)
             return (int) w.manager().getParameterValue (vst (1)) == decay && (int) w.manager().getParameterValue (vst (2)) == sustain;
         }));
     }
+}
+
+// Part 4 listens on the channel part 2 answers: a knob of part 4 turned in the window is
+// refused with a notice that the action is cancelled. The fault: the part kept the refused
+// value, shown nowhere until the page was drawn again and then saved with the session.
+TEST (WindowSharedChannel, AKnobTurnTheNoticeCancelsLeavesThePartAsItWas)
+{
+    WindowFixture f (1);
+    const int multiId = f.manager().getActiveMultiProgramId();
+    ASSERT_GE (multiId, 0);
+    auto& multi = f.ifc().getMultiProgram (multiId);
+    multi.setParameter (34, 6, 1);   // part 2 on channel 6
+    multi.setParameter (34, 6, 3);   // part 4 as well
+    f.manager().activateMultiProgram (multiId);
+    f.showOnScreen();
+    WindowInput input;
+
+    auto* parts = f.window().getPartManagerListBox();
+    ASSERT_NE (parts, nullptr);
+    parts->scrollToEnsureRowIsOnscreen (3);
+    ASSERT_TRUE (input.doubleClick (*parts, parts->getRowPosition (3, true).getCentre()));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.manager().getOneBasedMultipart() == 4; }));
+
+    ASSERT_TRUE (input.click (f.button ("btnFilter")));
+    auto* page = dynamic_cast<HL_EditPage*> (f.window().getPageArea().getViewedComponent());
+    ASSERT_NE (page, nullptr);
+    auto* knob = page->findControl ((unsigned short) testControls::cutoff);
+    ASSERT_NE (knob, nullptr);
+    f.window().getPageArea().setViewPosition (0, juce::jmax (0, knob->getY() - 40));
+    ProcessorHarness::pump (5);
+    ASSERT_TRUE (knob->isShowing());
+
+    auto& part = f.ifc().getMultipartProgram (3, multiId);
+    const int before = part.getParameter (testControls::cutoff);
+    ASSERT_EQ (knob->getMidiValue(), before);
+    ASSERT_TRUE (input.wheel (*knob, knob->getLocalBounds().getCentre(), before < knob->getMidiMaximum() ? 0.1f : -0.1f));
+
+    PX_InfoBox* box = nullptr;
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+        box = dynamic_cast<PX_InfoBox*> (f.ifc().getDialogHandler().getDialogComponent());
+        return box != nullptr && box->isShowing();
+    }));
+    EXPECT_TRUE (componentLookup::named<juce::Label> (*box, "Info").getText().contains ("Your action will be cancelled"));
+    ASSERT_TRUE (input.click (*box->getOkButton()));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! f.ifc().getDialogHandler().isDialogUpOrPending(); }));
+
+    f.settle();
+    EXPECT_EQ (part.getParameter (testControls::cutoff), before) << "the part keeps its value";
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() == before; })) << "the knob shows it again";
 }

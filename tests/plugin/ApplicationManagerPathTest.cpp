@@ -364,6 +364,7 @@ TEST (ParameterPath, APartOnASharedChannelIsRefusedWithANoticeWhileTheWindowIsOp
 
     EXPECT_TRUE (f.settledSynth().empty());
     EXPECT_EQ (f.manager().getParameterValue (partCutoff), before) << "the value is not stored";
+    EXPECT_EQ (f.ifc().getMultipartProgram (3, 0).getParameter (cutoff), before) << "nor kept in the part";
     window->addToDesktop (0);
     window->setVisible (true);
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return infoTexts::readBox (f.ifc().getDialogHandler()).joinIntoString ("|").contains ("shares"); }));
