@@ -216,10 +216,12 @@ TEST (WindowLoadNotices, AFolderNamedAsAProgramFileIsRefusedAsOnlyRegularFilesLo
 
         if (c.asks)
         {
-            auto* dialog = w.question (c.name);
-            ASSERT_NE (dialog, nullptr);
+            // The dialog goes when the load ends: a load that ends without the refusal leaves none.
+            juce::Component::SafePointer<PX_Dialog> dialog (w.question (c.name));
+            ASSERT_TRUE (dialog != nullptr);
             ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
             EXPECT_EQ (w.dialogTextHolding ("Only regular files"), refusal);
+            ASSERT_TRUE (dialog != nullptr) << "the load ended without a word";
             ASSERT_TRUE (w.input.click (*dialog->getCancelButton()));
         }
         else
@@ -276,8 +278,9 @@ TEST (WindowLoadNotices, AFileOfExactlyTheSizeBoundLoadsAndOneByteMoreIsRefused)
 
         if (sysEx)
         {
-            auto* dialog = w.question (c.name);
-            ASSERT_NE (dialog, nullptr);
+            // The dialog goes when the load ends: a load that ends without the refusal leaves none.
+            juce::Component::SafePointer<PX_Dialog> dialog (w.question (c.name));
+            ASSERT_TRUE (dialog != nullptr);
             JobReports reports (w.reader());
             ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
 
@@ -289,6 +292,7 @@ TEST (WindowLoadNotices, AFileOfExactlyTheSizeBoundLoadsAndOneByteMoreIsRefused)
             else
             {
                 EXPECT_EQ (w.dialogTextHolding ("too large"), tooLarge);
+                ASSERT_TRUE (dialog != nullptr) << "the load ended without a word";
                 ASSERT_TRUE (w.input.click (*dialog->getCancelButton()));
             }
         }
@@ -511,7 +515,7 @@ TEST (WindowLoadNotices, ALoadThatTakesPartOfTheFileSaysHowManyWereTakenAndWhyTh
         if (c.asks)
         {
             auto* dialog = w.question (c.chosen[0]);
-            ASSERT_NE (dialog, nullptr);
+            ASSERT_TRUE (dialog != nullptr);
             reports = std::make_unique<JobReports> (w.reader());
             ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
         }
