@@ -106,6 +106,21 @@ public:
     /** The explanation of a SysEx ("SysEx") or MIDI ("Midi") load into the list. */
     static juce::String getExplanation (TargetKind kind, const juce::String& fileType);
 
+private:
+    /** Starts the queued jobs; without a dialog a failure is shown as an info text and the
+        run goes on, so one bad file never holds up the loads behind it. A start without the
+        dialog does nothing while the reader's dialog is up: its answer starts the jobs. */
+    void startQueuedJobs (bool withDialog);
+    /** Drops the queued jobs when a SysEx or MIDI question was closed without an answer. */
+    void dropUnansweredQuestion();
+    /** Drops every queued job and the dialog. */
+    void cancelJobs();
+    /** Drops every queued job. The thread's "all jobs done" report of the drop is passed
+        over when it arrives, so it can never close a dialog opened after it. */
+    void dropQueuedJobs();
+    int getFirstSelectedPart() const;
+    juce::String fileNameOf (PX_FileReadJob* job) const;
+
     /** What a load took of the programs of a file, or of the files of a job, and why the rest
         stayed out. */
     struct PartLoad
@@ -123,21 +138,6 @@ public:
     /** The user's note of a load that took less than it was given, empty when it took all.
         source is the file's name as shown, or empty when the job's files are counted. */
     static juce::String describePartLoad (const PartLoad& load, TargetKind kind, const juce::String& source);
-
-private:
-    /** Starts the queued jobs; without a dialog a failure is shown as an info text and the
-        run goes on, so one bad file never holds up the loads behind it. A start without the
-        dialog does nothing while the reader's dialog is up: its answer starts the jobs. */
-    void startQueuedJobs (bool withDialog);
-    /** Drops the queued jobs when a SysEx or MIDI question was closed without an answer. */
-    void dropUnansweredQuestion();
-    /** Drops every queued job and the dialog. */
-    void cancelJobs();
-    /** Drops every queued job. The thread's "all jobs done" report of the drop is passed
-        over when it arrives, so it can never close a dialog opened after it. */
-    void dropQueuedJobs();
-    int getFirstSelectedPart() const;
-    juce::String fileNameOf (PX_FileReadJob* job) const;
     /** Shows the note of a load that took less than it was given (any thread: the text waits
         while the reader's dialog is up and shows when it closes). */
     void tellPartLoad (const PartLoad& load, TargetKind kind, const juce::String& source);
