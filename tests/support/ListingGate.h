@@ -4,6 +4,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <pthread.h>
+#include <utility>
+#include <vector>
 
 #include "platform/PX_FolderSource.h"
 #include "support/ProcessorHarness.h"
@@ -74,6 +77,14 @@ public:
         changed.notify_all();
     }
 
+    /** The name the system (and so a debugger) gives the thread that brought the listing
+        waitForNext returned last, and the name the thread was started with. */
+    std::pair<juce::String, juce::String> threadNamesOfTaken() const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return taken > 0 ? threadNames[(size_t) taken - 1] : std::pair<juce::String, juce::String>();
+    }
+
     /** Lets every listing through from now on, past the stops after entries too. */
     void openForGood()
     {
@@ -129,6 +140,10 @@ private:
 
         folders.add (folder);
         arrivedAt = juce::Time::getMillisecondCounter();
+        char systemName[64] = {};
+        pthread_getname_np (pthread_self(), systemName, sizeof (systemName));
+        auto* thread = juce::Thread::getCurrentThread();
+        threadNames.push_back ({ systemName, thread != nullptr ? thread->getThreadName() : juce::String() });
         const int number = ++arrived;
         changed.notify_all();
         changed.wait (lock, [&] { return open || released >= number; });
@@ -149,6 +164,7 @@ private:
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     mutable juce::Array<juce::File> folders;
+    mutable std::vector<std::pair<juce::String, juce::String>> threadNames;
     mutable int arrived = 0, entryStops = 0;
     mutable juce::uint32 arrivedAt = 0;
     int taken = 0, released = 0, entryReleases = 0;
