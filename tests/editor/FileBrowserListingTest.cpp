@@ -232,6 +232,61 @@ TEST (FileBrowserListing, AFolderLeftWhileItIsReadNeverShowsItsRows)
     EXPECT_EQ (w.ifc().getDialogHandler().getDialogComponent(), nullptr) << "no load question";
 }
 
+// The fault: a listing that its thread handed over just before the user left the folder, and
+// that the message thread took only after the new folder was asked for, landed in it: the
+// path showed one folder and the rows another's, and a double click on such a row reached a
+// file of that name in the folder shown. The thread checks before it hands over; only the
+// landing's own check sees the folder left in between.
+TEST (FileBrowserListing, AListingHandedOverJustBeforeTheFolderIsLeftNeverLands)
+{
+    ListingWindow w;
+    const auto first = w.tree.getChildFile ("first");
+    first.createDirectory();
+    for (auto* n : { "f1.syx", "f2.syx", "f3.syx" })
+        first.getChildFile (n).replaceWithText ("x");
+    w.tree.getChildFile ("song.syx").replaceWithText ("x");
+    ASSERT_TRUE (w.show (w.tree, listingSysExType));
+
+    auto& gate = w.harness.listings();
+    gate.holdEach();
+    gate.stopEachAfterFirstEntry();
+    ASSERT_TRUE (w.input.doubleClick (w.files(), w.rowCentre ("first")));
+    ASSERT_EQ (gate.waitForNext(), first);
+
+    // The listing hands over what it has after each batch interval: held that long before
+    // its first entry, it hands that entry over as it takes it, and stops there.
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+        return juce::Time::getMillisecondCounter() - gate.lastArrivalTime() > (juce::uint32) PX_DirectoryList::batchIntervalMs;
+    }));
+    auto& up = componentLookup::named<PX_ShapeButton> (w.browser(), "btnFolderUp");
+    ASSERT_TRUE (w.input.moveTo (up, up.getLocalBounds().getCentre()));
+    gate.release();
+    ASSERT_TRUE (gate.waitForStopAfterEntry());
+
+    // "Folder Up" clicked before the message thread took the landing: the button's press and
+    // release go to the window's peer at once, delivering nothing posted in between.
+    auto* peer = w.window->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto at = peer->globalToLocal (up.localPointToGlobal (up.getLocalBounds().getCentre()).toFloat());
+    auto stamp = juce::Time::currentTimeMillis();
+    for (const auto mods : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, stamp += 20);
+    }
+    ASSERT_EQ (w.model().getCurrentFolder(), w.tree);
+
+    ProcessorHarness::pump();   // the landing of "first" arrives now
+    EXPECT_EQ (componentLookup::named<juce::Label> (w.browser(), "lblCurrentPath").getText(), w.tree.getFullPathName());
+    EXPECT_EQ (w.rowNames(), juce::StringArray()) << "no row of the folder left";
+
+    gate.openForGood();
+    gate.releaseEntry();
+    ASSERT_TRUE (w.listsExactly ({ "first", "song.syx" }));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.screenShowsTheRows(); }));
+}
+
 TEST (FileBrowserListing, AFileTypeChosenWhileAFolderIsReadListsOnlyThatType)
 {
     ListingWindow w;
@@ -341,6 +396,54 @@ TEST (FileBrowserListing, ANameThatIsNotValidTextIsListedWithAStandInAndLoads)
 
     w.loadIntoSingles ("inside.syx", "inside.syx");
     EXPECT_TRUE (w.loaded ("Inside"));
+}
+
+// The fault: the refusal named the file, whose name is good text, and not the folder whose
+// name is not; the user renamed nothing that would help.
+TEST (FileBrowserListing, ARefusalForAFolderWhoseNameIsNotTextNamesThatFolder)
+{
+    ListingWindow w;
+    ASSERT_EQ (::mkdir ((w.tree.getFullPathName().toStdString() + "/D\xe9mos").c_str(), 0755), 0);
+    ASSERT_EQ (::mkdir ((w.tree.getFullPathName().toStdString() + "/D\xe9mos/Pads").c_str(), 0755), 0);
+    writeRawNamed (w.tree, "D\xe9mos/organ.syx", listingBank ("Organ"));
+    const auto demos = PX_FolderReader::childOf (w.tree, PX_FileNameBytes::toText ("D\xe9mos", 6));
+    const juce::String shownFolder (juce::CharPointer_UTF8 ("D\xef\xbf\xbdmos"));
+
+    const auto expectInfo = [&] (const juce::String& text) {
+        PX_InfoBox* box = nullptr;
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            box = dynamic_cast<PX_InfoBox*> (w.ifc().getDialogHandler().getDialogComponent());
+            return box != nullptr && box->isShowing();
+        }));
+        EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), text);
+        ASSERT_TRUE (w.input.click (*box->getOkButton()));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! w.ifc().getDialogHandler().isDialogUpOrPending(); }));
+    };
+
+    ASSERT_TRUE (w.show (demos, listingSysExType));
+    ASSERT_EQ (w.rowNames(), juce::StringArray ({ "organ.syx", "Pads" }));
+
+    for (auto* entry : { "Rename", "Delete from Disc" })
+    {
+        SCOPED_TRACE (entry);
+        ASSERT_TRUE (w.input.click (w.files(), w.rowCentre ("organ.syx")));
+        ASSERT_TRUE (w.input.rightClick (w.files(), w.rowCentre ("organ.syx")));
+        ASSERT_TRUE (w.input.chooseFromMenu ({ entry }));
+        expectInfo ("'organ.syx' can't be renamed, deleted or moved to the trash here: the name of the folder '" + shownFolder
+                    + "' it lies in holds bytes that are not valid text, which the plug-in can list and load from but not hand "
+                      "to these operations.\n\nUse the desktop's file manager for it.");
+        EXPECT_EQ (w.rowNames(), juce::StringArray ({ "organ.syx", "Pads" }));
+    }
+
+    // A folder inside it cannot be kept as a favourite either; the folder above is named.
+    ASSERT_TRUE (w.input.click (componentLookup::named<PX_ShapeButton> (w.browser(), "btnF1")));
+    ASSERT_TRUE (w.show (demos.getChildFile ("Pads"), listingSysExType));
+    auto& setPath = componentLookup::named<PX_ShapeButton> (w.browser(), "btnSetPath");
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return setPath.isEnabled(); }));
+    ASSERT_TRUE (w.input.click (setPath));
+    expectInfo ("This folder can't be saved as a favourite path: the name of the folder '" + shownFolder
+                + "' it lies in holds bytes that are not valid text, which the plug-in cannot keep for its next opening.\n\n"
+                  "Rename that folder to keep this one as a favourite.");
 }
 
 // The fault: the reader opened a FIFO with the framework's stream, which waits in open() for

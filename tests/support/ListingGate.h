@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <pthread.h>
@@ -14,7 +15,9 @@
     them, each listing waits on its thread before it reads its folder until the test lets it
     go: the test changes the folder or the file type while a listing is still under way,
     with no clock involved. The read thread takes one listing at a time, so the next one
-    comes to the gate only after the held one went on (landed or dropped).
+    comes to the gate only after the held one went on (landed or dropped). A test may also
+    stop each listing right after it took its first entry, where what it handed over by then
+    waits for the message thread.
 
     The harness builds its instances with one, open until the test calls holdEach, and opens
     it for good before an instance goes. */
@@ -24,7 +27,19 @@ public:
     bool read (const juce::File& folder, const std::function<bool (PX_FolderReader::Entry&&)>& take) const override
     {
         hold (folder);
-        return PX_FolderSource::system().read (folder, take);
+        bool first = true;
+
+        return PX_FolderSource::system().read (folder, [&] (PX_FolderReader::Entry&& entry) {
+            const bool goOn = take (std::move (entry));
+
+            if (first)
+            {
+                first = false;
+                holdAfterEntry();
+            }
+
+            return goOn;
+        });
     }
 
     /** Holds each listing from now on, until release or openForGood. */
@@ -70,12 +85,46 @@ public:
         return taken > 0 ? threadNames[(size_t) taken - 1] : std::pair<juce::String, juce::String>();
     }
 
-    /** Lets every listing through from now on. */
+    /** Lets every listing through from now on, past the stops after entries too. */
     void openForGood()
     {
         {
             const std::lock_guard<std::mutex> lock (mutex);
             open = true;
+            stopAfterEntry = false;
+        }
+
+        changed.notify_all();
+    }
+
+    /** When the last listing came to the gate (the framework's millisecond counter). */
+    juce::uint32 lastArrivalTime() const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return arrivedAt;
+    }
+
+    /** Stops each listing from now on right after its first entry, until releaseEntry. */
+    void stopEachAfterFirstEntry()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        stopAfterEntry = true;
+    }
+
+    /** Waits, delivering no message (what the listing posted stays posted), until a listing
+        stops after its first entry, past the ones let go; false when none does in time. */
+    bool waitForStopAfterEntry (int timeoutMs = 20000)
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        return changed.wait_for (lock, std::chrono::milliseconds (timeoutMs), [this] { return entryStops > entryReleases; });
+    }
+
+    /** Lets the listing stopped after its entry go on. */
+    void releaseEntry()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            ++entryReleases;
         }
 
         changed.notify_all();
@@ -90,19 +139,34 @@ private:
             return;
 
         folders.add (folder);
+        arrivedAt = juce::Time::getMillisecondCounter();
         char systemName[64] = {};
         pthread_getname_np (pthread_self(), systemName, sizeof (systemName));
         auto* thread = juce::Thread::getCurrentThread();
         threadNames.push_back ({ systemName, thread != nullptr ? thread->getThreadName() : juce::String() });
         const int number = ++arrived;
+        changed.notify_all();
         changed.wait (lock, [&] { return open || released >= number; });
+    }
+
+    void holdAfterEntry() const
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+
+        if (! stopAfterEntry)
+            return;
+
+        const int number = ++entryStops;
+        changed.notify_all();
+        changed.wait (lock, [&] { return ! stopAfterEntry || entryReleases >= number; });
     }
 
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     mutable juce::Array<juce::File> folders;
     mutable std::vector<std::pair<juce::String, juce::String>> threadNames;
-    mutable int arrived = 0;
-    int taken = 0, released = 0;
-    bool open = true;
+    mutable int arrived = 0, entryStops = 0;
+    mutable juce::uint32 arrivedAt = 0;
+    int taken = 0, released = 0, entryReleases = 0;
+    bool open = true, stopAfterEntry = false;
 };

@@ -35,6 +35,26 @@ namespace
         "'NAME' can't be renamed, deleted or moved to the trash here: its name holds bytes that are not valid text, "
         "which the plug-in can list and load but not hand to these operations.\r\rUse the desktop's file manager for it.";
 
+    const char* const untouchableInFolderText =
+        "'NAME' can't be renamed, deleted or moved to the trash here: the name of the folder 'FOLDER' it lies in holds bytes "
+        "that are not valid text, which the plug-in can list and load from but not hand to these operations.\r\rUse the "
+        "desktop's file manager for it.";
+
+    const char* const unstorableInFolderText =
+        "This folder can't be saved as a favourite path: the name of the folder 'FOLDER' it lies in holds bytes that are not "
+        "valid text, which the plug-in cannot keep for its next opening.\r\rRename that folder to keep this one as a favourite.";
+
+    /** The name, as shown, of the nearest folder above the file whose own name holds bytes
+        that are not valid text; empty when there is none. */
+    juce::String invalidFolderAbove (const juce::File& file)
+    {
+        for (auto f = file.getParentDirectory(); f != f.getParentDirectory(); f = f.getParentDirectory())
+            if (PX_FileNameBytes::holdsInvalidBytes (f.getFileName()))
+                return PX_FileNameBytes::toShownText (f.getFileName());
+
+        return {};
+    }
+
     const char* const untouchableFolderText =
         "No folder can be created here: the path of the folder shown holds bytes that are not valid text, which the "
         "plug-in can list and load from but not write to.\r\rUse the desktop's file manager for it.";
@@ -488,7 +508,10 @@ void PX_FileManagerComponent::buttonClicked (juce::Button* button)
         // The favourite keeps its folder, and the button stays ready for another folder.
         if (! PX_EditorStateBlock::isStorablePath (path))
         {
-            processor.getDialogHandler().showInfoDialog (unstorableFavouriteText);
+            const auto folder = model.getCurrentFolder();
+            const auto above = PX_FileNameBytes::holdsInvalidBytes (folder.getFileName()) ? juce::String() : invalidFolderAbove (folder);
+            processor.getDialogHandler().showInfoDialog (above.isEmpty() ? juce::String (unstorableFavouriteText)
+                                                                         : juce::String (unstorableInFolderText).replace ("FOLDER", above));
             return;
         }
 
@@ -766,8 +789,11 @@ void PX_FileManagerComponent::fileMenuItemChosen (int itemId)
         for (const auto& file : files)
             if (PX_FileNameBytes::holdsInvalidBytes (file.getFullPathName()))
             {
-                processor.getDialogHandler().showInfoDialog (juce::String (untouchableNameText)
-                                                                 .replace ("NAME", PX_FileNameBytes::toShownText (file.getFileName())));
+                // The name that holds such bytes is the one named: the file's own, or a folder's above it.
+                const auto name = PX_FileNameBytes::toShownText (file.getFileName());
+                const auto above = PX_FileNameBytes::holdsInvalidBytes (file.getFileName()) ? juce::String() : invalidFolderAbove (file);
+                processor.getDialogHandler().showInfoDialog (above.isEmpty() ? juce::String (untouchableNameText).replace ("NAME", name)
+                                                                             : juce::String (untouchableInFolderText).replace ("FOLDER", above).replaceFirstOccurrenceOf ("NAME", name));
                 return;
             }
 

@@ -40,9 +40,14 @@ PX_HL_FileReader::~PX_HL_FileReader()
 //==============================================================================
 bool PX_HL_FileReader::isFileValid (const juce::File& file, int fileFilterId) const
 {
+    return hasTypeName (file, fileFilterId) && ! PX_FolderReader::isFolder (file);
+}
+
+bool PX_HL_FileReader::hasTypeName (const juce::File& file, int fileFilterId) const
+{
     const auto& patterns = processor.getControls().fileFilters;
 
-    if (fileFilterId < 0 || fileFilterId >= patterns.size() || PX_FolderReader::isFolder (file))
+    if (fileFilterId < 0 || fileFilterId >= patterns.size())
         return false;
 
     // Compared as bytes, ignoring the case of ASCII letters (the extensions are ASCII): the
@@ -339,6 +344,53 @@ juce::String PX_HL_FileReader::readWholeFile (const juce::File& file, juce::int6
     }
 
     return name + (contents.error != 0 ? juce::String (std::strerror (contents.error)) : juce::String ("The file could not be read."));
+}
+
+juce::String PX_HL_FileReader::describePartLoad (const PartLoad& load, TargetKind kind, const juce::String& source)
+{
+    if (load.taken >= load.given)
+        return {};
+
+    juce::String list;
+
+    switch (kind)
+    {
+        // clang-format off
+        case TargetKind::singleList:    list = "the Single Manager"; break;
+        case TargetKind::multiList:     list = "the Multi Manager"; break;
+        case TargetKind::multipartList: list = "the Multipart Manager"; break;
+        case TargetKind::clipboard:     list = "the Clipboard"; break;
+        case TargetKind::none:          break;
+        // clang-format on
+    }
+
+    const auto counted = [] (int n, const char* what) { return juce::String (n) + " " + what + (n == 1 ? "" : "s"); };
+    const auto given = source.isEmpty() ? "the " + counted (load.given, "file") : "the " + counted (load.given, "program") + " in '" + source + "'";
+
+    juce::String text = load.taken == 0 ? "None of " + given + " was loaded"
+                                        : "Only " + juce::String (load.taken) + " of " + given + (load.taken == 1 ? " was loaded" : " were loaded");
+    text << (list.isEmpty() ? juce::String() : " into " + list) << ". Left out:";
+
+    const auto line = [&text] (int n, const juce::String& what) {
+        if (n > 0)
+            text << "\r" << what;
+    };
+    line (load.singlesWithoutRow, counted (load.singlesWithoutRow, "Singleprogram") + ", for which no row was left");
+    line (load.multisWithoutRow, counted (load.multisWithoutRow, "Multiprogram") + ", for which no row was left");
+    line (load.filesWithoutRow, counted (load.filesWithoutRow, "file") + ", for which no row was left");
+    line (load.multisNotTaken, counted (load.multisNotTaken, "Multiprogram") + ", which " + list + " does not take");
+    line (load.singlesOutsideMultis, counted (load.singlesOutsideMultis, "Singleprogram") + ", part of no Multiprogram loaded");
+
+    for (const auto& refusal : load.refusedFiles)
+        text << "\r" << refusal;
+
+    return text;
+}
+
+void PX_HL_FileReader::tellPartLoad (const PartLoad& load, TargetKind kind, const juce::String& source)
+{
+    if (const auto text = describePartLoad (load, kind, source); text.isNotEmpty())
+        dialogHandler.showInfoDialog (text);
 }
 
 //==============================================================================

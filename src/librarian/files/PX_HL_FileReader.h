@@ -59,6 +59,10 @@ public:
     /** True when the file's extension is the pattern of the file filter id, and it is no
         folder; also for a name whose bytes are not valid text. */
     bool isFileValid (const juce::File& file, int fileFilterId) const;
+    /** True when the name's extension is the pattern of the file filter id, whatever stands
+        there: a folder so named is no file of another type, and its load is refused with a
+        word rather than passed over. */
+    bool hasTypeName (const juce::File& file, int fileFilterId) const;
 
     /** Checks the target against the type and the editing state; queues one read job for
         the files, or shows the refusal's info text and queues nothing. SysEx and MIDI files
@@ -116,6 +120,27 @@ private:
     void dropQueuedJobs();
     int getFirstSelectedPart() const;
     juce::String fileNameOf (PX_FileReadJob* job) const;
+
+    /** What a load took of the programs of a file, or of the files of a job, and why the rest
+        stayed out. */
+    struct PartLoad
+    {
+        int given = 0, taken = 0;
+        int singlesWithoutRow = 0, multisWithoutRow = 0, filesWithoutRow = 0;
+        /** Multi dumps offered to a list of Singles or parts, or to the clipboard. */
+        int multisNotTaken = 0;
+        /** Single dumps offered to the Multi list that became part of no Multi loaded. */
+        int singlesOutsideMultis = 0;
+        /** The refusal of each file of the job that was not read (a folder named as the type). */
+        juce::StringArray refusedFiles;
+    };
+
+    /** The user's note of a load that took less than it was given, empty when it took all.
+        source is the file's name as shown, or empty when the job's files are counted. */
+    static juce::String describePartLoad (const PartLoad& load, TargetKind kind, const juce::String& source);
+    /** Shows the note of a load that took less than it was given (any thread: the text waits
+        while the reader's dialog is up and shows when it closes). */
+    void tellPartLoad (const PartLoad& load, TargetKind kind, const juce::String& source);
 
     /** One Single program bound for a row of the Single or the Multipart list. Its bytes
         are viewed where the file's reader left them, which outlive the load. */

@@ -24,7 +24,7 @@ juce::String PX_HL_FileReader::loadBlockFile (PX_FileReadJob* job)
     const auto kind = getTargetKind (job->target);
     auto* file = job->getFileToRead (0);
 
-    if (kind == TargetKind::none || kind == TargetKind::clipboard || file == nullptr || ! isFileValid (*file, job->fileFilterId))
+    if (kind == TargetKind::none || kind == TargetKind::clipboard || file == nullptr || ! hasTypeName (*file, job->fileFilterId))
         return {};
 
     juce::MemoryBlock bytes;

@@ -22,6 +22,7 @@
 #include "librarian/undo/PX_UndoCore.h"
 #include "core/texts/HL_StringResources.h"
 #include "core/texts/lumoHLStringDefs.h"
+#include "platform/PX_FolderReader.h"
 
 namespace
 {
@@ -138,23 +139,34 @@ juce::String PX_HL_FileReader::loadSingleProgramFile (PX_FileReadJob* job)
     if (start < 0 || job->getNumFiles() == 0)
         return {};
 
+    const int singleType = fileFilters::toInt (FileFilterId::single);
     const int count = toClipboard ? job->getNumFiles() : juce::jmin (job->getNumFiles(), job->target->getNumRows() - start);
     std::vector<SingleLoad> loads;
     // The loads view the files' programs, so they are kept until the loads are applied.
     std::vector<Format::SingleFile> files;
     files.reserve ((size_t) juce::jmax (0, count));
+    PartLoad told;
 
     for (int i = 0; i < count; ++i)
     {
         auto* file = job->getFileToRead (i);
 
-        if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::single)))
+        if (file == nullptr || ! hasTypeName (*file, singleType))
             continue;
 
+        ++told.given;
         juce::MemoryBlock bytes;
 
         if (auto error = readWholeFile (*file, maxProgramFileSize, bytes); error.isNotEmpty())
-            return error;
+        {
+            // A folder among the files is passed over with a word, its row left as it was;
+            // any other file that cannot be read fails the load.
+            if (! PX_FolderReader::isFolder (*file))
+                return error;
+
+            told.refusedFiles.add (error);
+            continue;
+        }
 
         Format::SingleFile single;
 
@@ -166,13 +178,23 @@ juce::String PX_HL_FileReader::loadSingleProgramFile (PX_FileReadJob* job)
         loads.push_back ({ start + i, program.data.getData(), program.data.getSize(), program.comment, file->getFileName() });
     }
 
-    if (toClipboard)
-    {
-        addSinglesToClipboard (job->getNumFiles(), loads);
-        return {};
-    }
+    for (int i = juce::jmax (0, count); i < job->getNumFiles(); ++i)
+        if (auto* file = job->getFileToRead (i); file != nullptr && hasTypeName (*file, singleType))
+            ++told.filesWithoutRow;
 
-    applySingleLoads (kind, job->target, loads, HL_StringResources::gMultiplePartsReplaced, fileNameOf (job));
+    told.given += told.filesWithoutRow;
+    told.taken = (int) loads.size();
+
+    // Nothing but refused files: the load fails with their refusal, as a single one does.
+    if (loads.empty() && ! told.refusedFiles.isEmpty())
+        return told.refusedFiles.joinIntoString ("\r");
+
+    if (toClipboard)
+        addSinglesToClipboard (job->getNumFiles(), loads);
+    else
+        applySingleLoads (kind, job->target, loads, HL_StringResources::gMultiplePartsReplaced, fileNameOf (job));
+
+    tellPartLoad (told, kind, {});
     return {};
 }
 
@@ -188,7 +210,8 @@ juce::String PX_HL_FileReader::loadSingleCollectionFile (PX_FileReadJob* job)
     auto* file = job->getFileToRead (0);
     const int start = toClipboard ? 0 : getFirstSelectedRow (job->target);
 
-    if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::collection)) || start < 0)
+    // A folder so named is refused by the reader, as every file that is not a regular one.
+    if (file == nullptr || ! hasTypeName (*file, fileFilters::toInt (FileFilterId::collection)) || start < 0)
         return {};
 
     juce::MemoryBlock bytes;
@@ -209,12 +232,16 @@ juce::String PX_HL_FileReader::loadSingleCollectionFile (PX_FileReadJob* job)
                            collection.records[i].comment, file->getFileName() });
 
     if (toClipboard)
-    {
         addSinglesToClipboard (collection.storedCount, loads);
-        return {};
-    }
+    else
+        applySingleLoads (kind, job->target, loads, HL_StringResources::gMultiplePartsReplaceFromFile, file->getFileName());
 
-    applySingleLoads (kind, job->target, loads, HL_StringResources::gMultiplePartsReplaceFromFile, file->getFileName());
+    // The records past the list's last row were not read.
+    PartLoad told;
+    told.given = collection.storedCount;
+    told.taken = (int) loads.size();
+    told.singlesWithoutRow = told.given - told.taken;
+    tellPartLoad (told, kind, fileNameOf (job));
     return {};
 }
 
@@ -230,21 +257,31 @@ juce::String PX_HL_FileReader::loadMultiProgramFile (PX_FileReadJob* job)
     if (start < 0)
         return {};
 
+    const int multiType = fileFilters::toInt (FileFilterId::multi);
     const int count = juce::jmin (job->getNumFiles(), numMultis - start);
     std::vector<std::pair<int, Format::MultiFile>> multis;
     juce::StringArray names;
+    PartLoad told;
 
     for (int i = 0; i < count; ++i)
     {
         auto* file = job->getFileToRead (i);
 
-        if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::multi)))
+        if (file == nullptr || ! hasTypeName (*file, multiType))
             continue;
 
+        ++told.given;
         juce::MemoryBlock bytes;
 
         if (auto error = readWholeFile (*file, maxProgramFileSize, bytes); error.isNotEmpty())
-            return error;
+        {
+            // As for Single files: a folder among the files is passed over with a word.
+            if (! PX_FolderReader::isFolder (*file))
+                return error;
+
+            told.refusedFiles.add (error);
+            continue;
+        }
 
         Format::MultiFile multi;
 
@@ -254,6 +291,16 @@ juce::String PX_HL_FileReader::loadMultiProgramFile (PX_FileReadJob* job)
         multis.emplace_back (start + i, std::move (multi));
         names.add (file->getFileName());
     }
+
+    for (int i = juce::jmax (0, count); i < job->getNumFiles(); ++i)
+        if (auto* file = job->getFileToRead (i); file != nullptr && hasTypeName (*file, multiType))
+            ++told.filesWithoutRow;
+
+    told.given += told.filesWithoutRow;
+    told.taken = (int) multis.size();
+
+    if (multis.empty() && ! told.refusedFiles.isEmpty())
+        return told.refusedFiles.joinIntoString ("\r");
 
     const int numParts = juce::jmin (processor.getNumMultiparts(), Format::numParts);
     juce::SparseSet<int> allParts;
@@ -302,6 +349,7 @@ juce::String PX_HL_FileReader::loadMultiProgramFile (PX_FileReadJob* job)
             list->sendProgram (row, true);
     }
 
+    tellPartLoad (told, TargetKind::multiList, {});
     return {};
 }
 
@@ -310,7 +358,8 @@ juce::String PX_HL_FileReader::loadSessionFile (PX_FileReadJob* job)
 {
     auto* file = job->getFileToRead (0);
 
-    if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::session)))
+    // A folder so named is refused by the reader, as every file that is not a regular one.
+    if (file == nullptr || ! hasTypeName (*file, fileFilters::toInt (FileFilterId::session)))
         return {};
 
     juce::MemoryBlock bytes;

@@ -20,7 +20,7 @@ juce::String PX_HL_FileReader::loadSettingsFile (PX_FileReadJob* job)
 {
     auto* file = job->getFileToRead (0);
 
-    if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::settings)))
+    if (file == nullptr || ! hasTypeName (*file, fileFilters::toInt (FileFilterId::settings)))
         return {};
 
     juce::MemoryBlock bytes;
@@ -91,7 +91,7 @@ juce::String PX_HL_FileReader::loadDefineablesFile (PX_FileReadJob* job)
 {
     auto* file = job->getFileToRead (0);
 
-    if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::defineables)))
+    if (file == nullptr || ! hasTypeName (*file, fileFilters::toInt (FileFilterId::defineables)))
         return {};
 
     juce::MemoryBlock bytes;

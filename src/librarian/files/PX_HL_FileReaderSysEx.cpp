@@ -59,7 +59,8 @@ juce::String PX_HL_FileReader::loadSysExFile (PX_FileReadJob* job)
 {
     auto* file = job->getFileToRead (0);
 
-    if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::sysEx)))
+    // A folder so named is refused by the reader, as every file that is not a regular one.
+    if (file == nullptr || ! hasTypeName (*file, fileFilters::toInt (FileFilterId::sysEx)))
         return {};
 
     DumpFileBytes bytes;
@@ -79,7 +80,7 @@ juce::String PX_HL_FileReader::loadMidiFile (PX_FileReadJob* job)
 {
     auto* file = job->getFileToRead (0);
 
-    if (file == nullptr || ! isFileValid (*file, fileFilters::toInt (FileFilterId::midi)))
+    if (file == nullptr || ! hasTypeName (*file, fileFilters::toInt (FileFilterId::midi)))
         return {};
 
     DumpFileBytes bytes;
@@ -122,9 +123,12 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::D
         {
             std::unique_ptr<PX_MultiUndoDataCollector> collector;
             juce::MemoryBlock multiData;
+            /** The parts a Single dump of the file fills (a later dump may fill one again). */
+            std::vector<bool> partsFromFile;
         };
 
         std::vector<Collected> collected;
+        PartLoad told;
         const int numRows = job->target->getNumRows();
         const int parts = processor.getNumMultiparts();
         juce::SparseSet<int> allParts;
@@ -180,7 +184,11 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::D
                         collector->setPartRedoEditState (p, 0);
                     }
 
-                    collected.push_back ({ std::move (collector), dump.data.toMemoryBlock() });
+                    collected.push_back ({ std::move (collector), dump.data.toMemoryBlock(), std::vector<bool> ((size_t) parts, false) });
+                }
+                else
+                {
+                    ++told.multisWithoutRow;
                 }
 
                 // Bank 0 is the edit buffer: only a stored Multi has a number.
@@ -197,6 +205,7 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::D
             else if (dump.type == SysExFormat::singleDumpType && lastMultiUsed && ! collected.empty() && k < parts)
             {
                 collected.back().collector->setPartRedoDataBlock (k, dump.data.toMemoryBlock());
+                collected.back().partsFromFile[(size_t) k] = true;
                 ++k;
             }
         }
@@ -226,8 +235,21 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::D
             }
 
             if (owner != nullptr && owner->collected != notCollected)
+            {
                 collected[owner->collected].collector->setPartRedoDataBlock (dump.program, dump.data.toMemoryBlock());
+                collected[owner->collected].partsFromFile[(size_t) dump.program] = true;
+            }
         }
+
+        // Every dump is a Multi loaded, a Multi without a row, a part loaded, or a Single
+        // that became no part (also one whose part a later dump filled again).
+        told.given = (int) dumps.size();
+        told.taken = (int) collected.size();
+
+        for (const auto& c : collected)
+            told.taken += (int) std::count (c.partsFromFile.begin(), c.partsFromFile.end(), true);
+
+        told.singlesOutsideMultis = told.given - told.taken - told.multisWithoutRow;
 
         auto* list = dynamic_cast<PX_MultiProgramManager*> (job->target);
 
@@ -253,6 +275,7 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::D
                 list->sendProgram (id, true);
         }
 
+        tellPartLoad (told, kind, fileName);
         return {};
     }
 
@@ -270,24 +293,26 @@ juce::String PX_HL_FileReader::applySysExDumps (const std::vector<SysExFormat::D
     std::vector<SingleLoad> loads;
     loads.reserve (dumps.size());
     int row = start;
+    PartLoad told;
+    told.given = (int) dumps.size();
 
     for (const auto& dump : dumps)
     {
         if (dump.type != SysExFormat::singleDumpType)
-            continue;
-
-        if (! toClipboard && row >= job->target->getNumRows())
-            break;
-
-        loads.push_back ({ row++, dump.data.getData(), dump.data.getSize(), noComment, fileName });
+            ++told.multisNotTaken;
+        else if (! toClipboard && row >= job->target->getNumRows())
+            ++told.singlesWithoutRow;
+        else
+            loads.push_back ({ row++, dump.data.getData(), dump.data.getSize(), noComment, fileName });
     }
+
+    told.taken = (int) loads.size();
 
     if (toClipboard)
-    {
         addSinglesToClipboard ((int) loads.size(), loads);
-        return {};
-    }
+    else
+        applySingleLoads (kind, job->target, loads, HL_StringResources::gMultiplePartsReplaceFromFile, fileName);
 
-    applySingleLoads (kind, job->target, loads, HL_StringResources::gMultiplePartsReplaceFromFile, fileName);
+    tellPartLoad (told, kind, fileName);
     return {};
 }
