@@ -5,6 +5,7 @@
 #include <ctime>
 #include <malloc.h>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 #include "../tests/support/MessagePump.h"
 
@@ -39,6 +40,14 @@ namespace
         timespec t {};
         clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
         return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+    }
+
+    /** Page faults the calling thread has taken so far. */
+    long threadPageFaults()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return usage.ru_minflt + usage.ru_majflt;
     }
 
     struct Instance
@@ -82,11 +91,20 @@ namespace
         /** One block of the host; returns the audio thread's processor time in ms. */
         double runBlock (juce::MidiBuffer& midi, double& wallMs)
         {
+            long faults = 0;
+            return runBlock (midi, wallMs, faults);
+        }
+
+        /** The same, and the page faults the audio thread took in it. */
+        double runBlock (juce::MidiBuffer& midi, double& wallMs, long& pageFaults)
+        {
+            const auto faultsBefore = threadPageFaults();
             const auto wallStart = juce::Time::getMillisecondCounterHiRes();
             const auto cpuStart = threadCpuMs();
             processor->processBlock (audio, midi);
             const auto cpu = threadCpuMs() - cpuStart;
             wallMs = juce::Time::getMillisecondCounterHiRes() - wallStart;
+            pageFaults = threadPageFaults() - faultsBefore;
             return cpu;
         }
 
@@ -206,3 +224,74 @@ static void BM_HostBlockOfSmallSysEx (benchmark::State& state)
     benchVerdict::set (state, "slowest_block_processor_ms", slowestCpuMs, 1.0);
 }
 BENCHMARK (BM_HostBlockOfSmallSysEx)->Iterations (50)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+/** A fresh instance's first blocks of a host's SysEx flood against its later ones: 60 blocks
+    of 100 Single dumps each, each handled before the next; the first 38 write the host
+    input's hand-off through once (1 MiB), the rest write it again. The audio thread's
+    processor time and page faults per block, for the first block, the slowest of the first
+    pass and the slowest later one; five instances, the worst of each. Memory the audio thread
+    meets for the first time costs it a page fault a page, which the kernel may make wait
+    behind other threads of the process. */
+static void BM_HostFloodFirstBlocks (benchmark::State& state)
+{
+    FloodBenchEnvironment environment;
+    constexpr int blocks = 60, firstPass = 38, dumpsPerBlock = 100;
+    double firstMs = 0.0, firstPassMs = 0.0, laterMs = 0.0;
+    long firstFaults = 0, firstPassFaults = 0, laterFaults = 0;
+
+    for (auto _ : state)
+    {
+        Instance instance (environment);
+        runMessageLoopFor (1);
+        long passFaults = 0, afterFaults = 0;
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            juce::String name;
+
+            for (int i = 0; i < dumpsPerBlock; ++i)
+            {
+                const int sent = b * dumpsPerBlock + i;
+                name = "First" + juce::String (sent).paddedLeft ('0', 5);
+                midi.addEvent (instance.dump (singleKind, 1 + (sent / 128) % 8, sent % 128, (juce::uint8) (sent % 100), name), i);
+            }
+
+            double wall = 0.0;
+            long faults = 0;
+            const auto cpu = instance.runBlock (midi, wall, faults);
+
+            if (b == 0)
+            {
+                firstMs = juce::jmax (firstMs, cpu);
+                firstFaults = juce::jmax (firstFaults, faults);
+            }
+
+            if (b < firstPass)
+            {
+                firstPassMs = juce::jmax (firstPassMs, cpu);
+                passFaults += faults;
+            }
+            else
+            {
+                laterMs = juce::jmax (laterMs, cpu);
+                afterFaults += faults;
+            }
+
+            const int last = b * dumpsPerBlock + dumpsPerBlock - 1;
+            instance.waitUntilNamed (singleKind, 1 + (last / 128) % 8, last % 128, name);
+        }
+
+        firstPassFaults = juce::jmax (firstPassFaults, passFaults);
+        laterFaults = juce::jmax (laterFaults, afterFaults);
+        state.SetIterationTime (firstPassMs / 1000.0);
+    }
+
+    state.counters["firstBlockMs"] = firstMs;
+    state.counters["firstBlockFaults"] = (double) firstFaults;
+    state.counters["firstPassFaults"] = (double) firstPassFaults;
+    state.counters["laterBlockMs"] = laterMs;
+    state.counters["laterFaults"] = (double) laterFaults;
+    benchVerdict::set (state, "first_pass_slowest_block_processor_ms", firstPassMs, 1.0);
+}
+BENCHMARK (BM_HostFloodFirstBlocks)->Iterations (5)->UseManualTime()->Unit (benchmark::kMillisecond);

@@ -10,13 +10,17 @@
 // into the next one and a finding reproduces from its input alone.
 
 #include <JuceHeader.h>
+#include <algorithm>
+#include <functional>
 #include <limits>
+#include <optional>
 
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_MultiProgram.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "editor/window/PX_EditorStateBlock.h"
+#include "FuzzDumpCount.h"
 #include "FuzzInstance.h"
 #include "FuzzReaders.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
@@ -166,11 +170,15 @@ namespace fuzzReaders
             return &p.getClipboardManager();
         }
 
+        /** What an accepted load into a target must also have done; nothing more by default. */
+        using AcceptedCheck = std::function<void (Instance&, const SingleTarget&, const Snapshot& before, int groupsBefore, const juce::String& what)>;
+
         /** Loads the file into each list; a refusal changes nothing, an acceptance survives
-            the writer's file of the rows it replaced (written by write). */
+            the writer's file of the rows it replaced (written by write) and passes accepted. */
         template <typename CountLoaded, typename Write>
         void loadIntoSingleTargets (const uint8_t* data, size_t size, const char* fileName, int filter,
-                                    CountLoaded countLoaded, Write write, const char* writtenName, bool dataAsSevenBit = false)
+                                    CountLoaded countLoaded, Write write, const char* writtenName, bool dataAsSevenBit = false,
+                                    const AcceptedCheck& accepted = {})
         {
             auto& i = fuzzInstance::get();
 
@@ -188,6 +196,9 @@ namespace fuzzReaders
                     FUZZ_EXPECT (clipboardGroups (i) == groups, what + " was refused but the clipboard grew");
                     continue;
                 }
+
+                if (accepted)
+                    accepted (i, t, before, groups, what);
 
                 if (t.list == clipboard)
                 {
@@ -218,14 +229,73 @@ namespace fuzzReaders
             return (int) dumps.size() - countSingleDumps (dumps);
         }
 
+        int clipboardPrograms (Instance& i)
+        {
+            auto& board = i.processor().getClipboardManager();
+            int programs = 0;
+            for (int g = 0; board.getContainer (g) != nullptr; ++g)
+                programs += board.getContainer (g)->getNumObjects();
+            return programs;
+        }
+
+        juce::String describeCount (const fuzzDumpCount::Count& c)
+        {
+            return juce::String (c.singles) + " Single and " + juce::String (c.multis) + " Multi dumps";
+        }
+
+        /** A load that was accepted took every dump the file holds (held, counted apart from the
+            reader) and no other: the reader's dumps are as many, the clipboard gains a group of
+            exactly the file's Singles, and a list changes no row past the ones they fill. */
+        void expectEveryDumpTaken (Instance& i, const SingleTarget& t, const Snapshot& before, int groupsBefore,
+                                   const juce::String& what, const std::optional<fuzzDumpCount::Count>& held,
+                                   bool readable, const std::vector<PX_SysExFileFormat::Dump>& dumps)
+        {
+            FUZZ_EXPECT (held.has_value(), what + " was taken, but a track of it cannot be read to its end");
+            FUZZ_EXPECT (readable, what + " was taken, but its reader refuses it");
+
+            if (! held.has_value())
+                return;
+
+            const fuzzDumpCount::Count read { countSingleDumps (dumps), countMultiDumps (dumps) };
+            FUZZ_EXPECT (read == *held, what + " holds " + describeCount (*held) + " but its reader took " + describeCount (read));
+
+            if (t.list == clipboard)
+            {
+                const int groups = clipboardGroups (i);
+
+                if (groups == groupsBefore + 1)
+                    FUZZ_EXPECT (i.processor().getClipboardManager().getContainer (0)->getNumObjects() == held->singles,
+                                 what + " holds " + juce::String (held->singles) + " Single dumps, but the clipboard took "
+                                     + juce::String (i.processor().getClipboardManager().getContainer (0)->getNumObjects()));
+                else
+                    FUZZ_EXPECT (held->singles == 0 || groupsBefore >= PX_ClipboardManager::maxGroups
+                                     || clipboardPrograms (i) + held->singles > PX_ClipboardManager::maxPrograms,
+                                 what + " holds " + juce::String (held->singles) + " Single dumps, but the clipboard took none");
+                return;
+            }
+
+            // A list's rows from the selected one on, as many as the file's Singles.
+            auto& m = i.manager();
+            std::vector<int> allowed;
+
+            for (int r = t.row; r < t.row + held->singles; ++r)
+                allowed.push_back (t.list == singleList ? fuzzInstance::singleEntry (r)
+                                                        : fuzzInstance::partEntry (m.getActiveMultiProgramId(), r));
+
+            for (int entry : fuzzInstance::changedEntries (before, i.snapshot()))
+                FUZZ_EXPECT (std::find (allowed.begin(), allowed.end(), entry) != allowed.end(),
+                             what + " holds " + juce::String (held->singles) + " Single dumps, but changed another program: " + describe ({ entry }));
+        }
+
         /** SysEx and MIDI files: into every list, and Multi dumps into the Multi list. */
         template <typename Read, typename Write>
-        void dumpFile (const uint8_t* data, size_t size, const char* fileName, int filter, Read read, Write write)
+        void dumpFile (const uint8_t* data, size_t size, const char* fileName, int filter, Read read, Write write,
+                       const std::optional<fuzzDumpCount::Count>& held)
         {
             std::vector<PX_SysExFileFormat::Dump> dumps;
             const bool readable = read (data, size, dumps).isEmpty();
 
-            loadIntoSingleTargets (data, size, fileName, filter, [&] { return readable ? countSingleDumps (dumps) : 0; }, [&] (Instance& i, PX_ProgramManager* list, int start, int count) { return write (i.processor().getFileWriter().collectDumps (list, rowsFrom (start, count))); }, fileName, true);
+            loadIntoSingleTargets (data, size, fileName, filter, [&] { return readable ? countSingleDumps (dumps) : 0; }, [&] (Instance& i, PX_ProgramManager* list, int start, int count) { return write (i.processor().getFileWriter().collectDumps (list, rowsFrom (start, count))); }, fileName, true, [&] (Instance& i, const SingleTarget& t, const Snapshot& before, int groups, const juce::String& what) { expectEveryDumpTaken (i, t, before, groups, what, held, readable, dumps); });
 
             auto& i = fuzzInstance::get();
             auto* multis = &i.processor().getMultiProgramManager();
@@ -243,6 +313,16 @@ namespace fuzzReaders
                     expectUnchanged (before, i, what + " was refused (" + error + ") but");
                     continue;
                 }
+
+                // Every Multi dump the file holds fills a row from the selected one on, and
+                // no Multi besides changes.
+                FUZZ_EXPECT (held.has_value(), what + " was taken, but a track of it cannot be read to its end");
+
+                if (held.has_value())
+                    for (int entry : fuzzInstance::changedEntries (before, i.snapshot()))
+                        for (int r = 0; r < i.numMultis(); ++r)
+                            FUZZ_EXPECT (entry != fuzzInstance::multiEntry (r) || (r >= row && r < row + held->multis),
+                                         what + " holds " + juce::String (held->multis) + " Multi dumps, but changed Multi " + juce::String (r));
 
                 const int count = juce::jmin (readable ? countMultiDumps (dumps) : 0, i.numMultis() - row);
 
@@ -576,13 +656,13 @@ namespace fuzzReaders
 
     int sysex (const uint8_t* data, size_t size)
     {
-        dumpFile (data, size, "in.syx", Filter::sysEx, [] (const void* d, size_t n, std::vector<PX_SysExFileFormat::Dump>& out) { return PX_SysExFileFormat::readSysExFile (d, n, out); }, [] (const juce::Array<juce::MidiMessage>& m) { return PX_FileWriteFormat::writeSysExFile (m); });
+        dumpFile (data, size, "in.syx", Filter::sysEx, [] (const void* d, size_t n, std::vector<PX_SysExFileFormat::Dump>& out) { return PX_SysExFileFormat::readSysExFile (d, n, out); }, [] (const juce::Array<juce::MidiMessage>& m) { return PX_FileWriteFormat::writeSysExFile (m); }, fuzzDumpCount::inSysExFile (data, size));
         return 0;
     }
 
     int midi (const uint8_t* data, size_t size)
     {
-        dumpFile (data, size, "in.mid", Filter::midi, [] (const void* d, size_t n, std::vector<PX_SysExFileFormat::Dump>& out) { return PX_SysExFileFormat::readMidiFile (d, n, out); }, [] (const juce::Array<juce::MidiMessage>& m) { return PX_FileWriteFormat::writeMidiFile (m); });
+        dumpFile (data, size, "in.mid", Filter::midi, [] (const void* d, size_t n, std::vector<PX_SysExFileFormat::Dump>& out) { return PX_SysExFileFormat::readMidiFile (d, n, out); }, [] (const juce::Array<juce::MidiMessage>& m) { return PX_FileWriteFormat::writeMidiFile (m); }, fuzzDumpCount::inMidiFile (data, size));
         return 0;
     }
 

@@ -122,12 +122,50 @@ int main (int argc, char** argv)
         FileBytes events;
         for (int v : { 0, 0x90, 60, 100, 0x10, 60, 0, 0, 0xff, 0x03, 2, 0x41, 0x42, 0, 0xf7, 1, 0xf8 })
             events.u8 (v);
-        events.raw (sysExEvent (dump (0x10, 4))).u8 (0x20).u8 (62).u8 (90).raw (sysExEvent (dump (0x11, 5, 524)));
+        events.raw (sysExEvent (dump (0x10, 4))).u8 (0x20).u8 (0x90).u8 (62).u8 (90).raw (sysExEvent (dump (0x11, 5, 524)));
         const auto song = midiFileOfTracks ({ events.block, sysExEvent (dump (0x10, 6)) });
         FileBytes withChunk;
         withChunk.raw (juce::MemoryBlock (song.getData(), 14)).text ("XFIH").u8 (0).u8 (0).u8 (0).u8 (1).u8 (0);
         withChunk.raw (juce::MemoryBlock (static_cast<const char*> (song.getData()) + 14, song.getSize() - 14));
         put (root, "midi", "song.mid", withChunk.block);
+    }
+
+    {
+        // Banks that lost a dump, grew one or packed two in an event: six dumps each, behind
+        // a Program Change with a stray data byte after the second; with 266 junk bytes and
+        // an F7 after the first; two dumps to a SysEx event.
+        std::vector<juce::MemoryBlock> six;
+        for (int i = 0; i < 6; ++i)
+            six.push_back (dump (0x10, 10 * i, 267, 1, i));
+
+        FileBytes stray, phantom;
+        stray.u8 (0).u8 (0xc0).u8 (5);
+        phantom.raw (six[0]).fill (266, 0x11).u8 (0xf7);
+        juce::Array<juce::MemoryBlock> packed;
+        for (size_t i = 0; i < six.size(); ++i)
+        {
+            stray.raw (sysExEvent (six[i]));
+            if (i == 1)
+                stray.u8 (0x05);
+            if (i > 0)
+                phantom.raw (six[i]);
+            if (i % 2 == 1)
+            {
+                juce::MemoryBlock pair (six[i - 1]);
+                pair.append (six[i].getData(), six[i].getSize());
+                packed.add (pair);
+            }
+        }
+        stray.u8 (0).u8 (0xff).u8 (0x2f).u8 (0);
+        put (root, "midi", "stray.mid", midiFileOfTracks ({ stray.block }));
+        put (root, "midi", "packed.mid", midiFile (packed));
+        put (root, "sysex", "phantom.syx", phantom.block);
+    }
+    {
+        // A comment in UTF-16, which a Single file holds at offset 269, an odd one.
+        FileBytes utf16;
+        utf16.i32 (500).u8 (0).i32 (256).raw (program (3)).i32 (8).raw (juce::MemoryBlock ("\xff\xfeP\0a\0d\0", 8));
+        put (root, "single", "utf16.sng", utf16.block);
     }
 
     put (root, "session", "old2011.ssn", oldSession (2011, true).block);

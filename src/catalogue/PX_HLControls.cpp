@@ -45,6 +45,13 @@ namespace
 
     constexpr int builderHelpIndex = 37;
 
+    // What decides which meaning of a control the edit pages show.
+    constexpr juce::uint16 vocoderModeParameter = 167;
+    constexpr juce::uint16 delRevModeParameter = 112;
+    constexpr juce::uint16 preDelayParameter = 114;
+    constexpr juce::uint16 reverbTypeParameter = 117;
+    constexpr int firstReverbMode = 2, lastReverbMode = 4;
+
     juce::MemoryBlock memoryFromHex (const char* hex)
     {
         juce::MemoryBlock block;
@@ -126,6 +133,39 @@ PX_QueuedPositions PX_HLControls::getQueuedPositions() const
 int PX_HLControls::getNumPropertySubSets (int vstIndex) const noexcept
 {
     return ctrlProperties.getNumSubSets (vstIndex);
+}
+
+int PX_HLControls::getShownSubSet (int vstIndex, const std::function<int (int parameter)>& valueOf) const
+{
+    const int numSets = getNumPropertySubSets (vstIndex);
+
+    if (numSets < 2 || valueOf == nullptr)
+        return 0;
+
+    juce::uint16 parameter = 0;
+    int pageCode = 0, part = 0;
+    decodeVstIndex (vstIndex, parameter, pageCode, part);
+
+    const auto page = editPages::fromInt (get (vstIndex).editPageId);
+
+    if (page == EditPageId::filter)
+    {
+        const int vocoderMode = getVstIndexOfEncodedIndex (PX_CtrlPropertySet::encodeCtrlIndex (vocoderModeParameter, part, pageCode));
+        return vocoderMode >= 0 && valueOf (vocoderModeParameter) != get (vocoderMode).midiOffset ? 1 : 0;
+    }
+
+    if (page != EditPageId::singleDelRev && page != EditPageId::multiDelRev)
+        return 0;
+
+    const int mode = valueOf (delRevModeParameter);
+
+    if (mode < firstReverbMode || mode > lastReverbMode)
+        return 0;
+
+    if (parameter != preDelayParameter)
+        return 1;
+
+    return juce::jlimit (1, numSets - 1, valueOf (reverbTypeParameter) + 1);
 }
 
 void PX_HLControls::getValidSingleControlIndexes (int synthType, juce::Array<int>& indexes) const

@@ -62,6 +62,15 @@ public:
     /** The entry's number of property sets (1 to 5); 0 for an index outside the catalogue. */
     int getNumPropertySubSets (int vstIndex) const noexcept;
 
+    /** Which of the entry's property sets the edit pages show while its program holds the
+        values that valueOf gives (by parameter number, of the entry's own part and page code):
+        a Filter page control its vocoder meaning (set 1) while "Vocoder Mode" is off its
+        MIDI offset; a delay/reverb control its reverb meaning in the reverb modes (2 to 4):
+        set 1 of parameters 116 to 118, and set 1 + reverb type of parameter 114, the last set
+        for a type beyond them. Set 0 otherwise, and for an index outside the catalogue. So
+        what names a change (the undo list) names the control the user saw. */
+    int getShownSubSet (int vstIndex, const std::function<int (int parameter)>& valueOf) const;
+
     /** Appends the control index of every Single-program entry valid for the generation.
         The list is not emptied first. */
     void getValidSingleControlIndexes (int synthType, juce::Array<int>& indexes) const;

@@ -2,7 +2,8 @@
 
 PX_HostMidiOutput::PX_HostMidiOutput()
 {
-    keptEvents.ensureSize (64 * 1024);
+    // Written once here: the audio thread's first filtered block then meets no fresh page.
+    PX_CycleMidiBuffer::reserveTouched (keptEvents, 64 * 1024);
 }
 
 void PX_HostMidiOutput::addMessageToHostQueue (const juce::MidiMessage& message)

@@ -13,7 +13,7 @@ namespace
 PX_MidiInput::PX_MidiInput (PX_MidiInputCallback* cb, PX_MidiBackend& midiBackend, const juce::Array<PX_MidiDeviceInfo>& deviceList)
     : callback (cb), backend (midiBackend), devices (deviceList), deviceNames (namesWithDisabled (deviceList))
 {
-    keptEvents.ensureSize (hostBlockBytes);
+    PX_CycleMidiBuffer::reserveTouched (keptEvents, (int) hostBlockBytes);
 }
 
 PX_MidiInput::~PX_MidiInput()

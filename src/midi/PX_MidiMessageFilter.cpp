@@ -46,5 +46,10 @@ void PX_MidiMessageFilter::removeDroppedEvents (int filterFlags, juce::MidiBuffe
         if (! isDroppedBy (filterFlags, metadata.data, metadata.numBytes))
             keptEvents.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
 
-    buffer.swapWith (keptEvents);
+    // Copied back, not swapped: the scratch buffer stays the one its owner sized and wrote
+    // before the first block (a swap would hand it to the host and leave the next block the
+    // host's storage), and the host's buffer, which held every event, holds the kept ones
+    // without growing.
+    buffer.data.clearQuick();
+    buffer.data.addArray (keptEvents.data);
 }

@@ -38,7 +38,8 @@ public:
     static bool isDroppedBy (int filterFlags, const juce::uint8* data, int numBytes) noexcept;
 
     /** Leaves in buffer only the events the flags keep, building the result in keptEvents
-        (which should have room reserved, so the audio thread does not allocate). */
+        (which should have room reserved, so the audio thread does not allocate) and copying
+        it back; keptEvents keeps its own storage. */
     static void removeDroppedEvents (int filterFlags, juce::MidiBuffer& buffer, juce::MidiBuffer& keptEvents);
 
     enum FlagBits

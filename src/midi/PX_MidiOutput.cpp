@@ -1,5 +1,6 @@
 #include "midi/PX_MidiOutput.h"
 #include "midi/PX_MidiInput.h"
+#include "platform/PX_ThreadName.h"
 
 PX_MidiOutput::PX_MidiOutput (PX_MidiBackend& midiBackend, const juce::Array<PX_MidiDeviceInfo>& deviceList)
     : juce::Thread ("Midi Output Thread"),
@@ -8,6 +9,10 @@ PX_MidiOutput::PX_MidiOutput (PX_MidiBackend& midiBackend, const juce::Array<PX_
 {
     // The names as every device list of the plug-in gives them.
     deviceNames = PX_MidiInput::namesWithDisabled (devices);
+
+    // The audio thread queues MIDI clock and time code here: their pages are in memory
+    // before its first block.
+    blockQueue.touchStorage();
 
     // Priority 6 of the old 0 to 10 scale: one step above normal.
     startThread (juce::Thread::Priority::high);
@@ -75,6 +80,8 @@ void PX_MidiOutput::sendBlockOfMidiMessages (const juce::MidiBuffer& block, int 
 
 void PX_MidiOutput::run()
 {
+    PX_ThreadName::nameThisThread (getThreadName());
+
     // A fresh message for every record: the framework's move assignment of a message does
     // not free the SysEx bytes its target held before.
     auto sendNextOf = [this] (PX_CycleMidiBuffer& queue) {

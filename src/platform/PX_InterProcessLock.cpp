@@ -18,6 +18,7 @@ struct PX_InterProcessLock::SharedState
     std::thread::id owner;     // the holding thread, or the one acquiring the file lock
     int depth = 0;             // enters of the owner not yet matched by an exit
     int fileDescriptor = -1;   // open while the lock is held
+    bool holderStuck = false;  // a bounded wait ran out, and the lock was not had since
 };
 
 namespace
@@ -38,7 +39,11 @@ namespace
         return created;
     }
 
-    /** Opens and locks the lock file; -1 when it cannot be opened or the time ran out. */
+    constexpr int lockFileCannotBeOpened = -1;
+    constexpr int lockFileHeldElsewhere = -2;
+
+    /** Opens and locks the lock file: its descriptor, lockFileCannotBeOpened, or
+        lockFileHeldElsewhere when the time ran out. */
     int openAndLock (const juce::File& file, int timeOutMillisecs)
     {
         file.getParentDirectory().createDirectory();
@@ -46,7 +51,7 @@ namespace
         const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
 
         if (fd < 0)
-            return -1;
+            return lockFileCannotBeOpened;
 
         if (timeOutMillisecs < 0)
         {
@@ -72,14 +77,17 @@ namespace
                     break;
 
                 if (juce::Time::getMillisecondCounterHiRes() >= deadline)
-                    break;
+                {
+                    ::close (fd);
+                    return lockFileHeldElsewhere;
+                }
 
                 std::this_thread::sleep_for (std::chrono::milliseconds (2));
             }
         }
 
         ::close (fd);
-        return -1;
+        return lockFileCannotBeOpened;
     }
 }
 
@@ -104,6 +112,32 @@ PX_InterProcessLock::~PX_InterProcessLock()
 
 bool PX_InterProcessLock::enter (int timeOutMillisecs)
 {
+    return acquire (timeOutMillisecs) == Entry::entered;
+}
+
+PX_InterProcessLock::Entry PX_InterProcessLock::enterWithin (int maxWaitMillisecs)
+{
+    bool stuck = false;
+
+    {
+        std::lock_guard<std::mutex> guard (state->mutex);
+        stuck = state->holderStuck;
+    }
+
+    const auto entry = acquire (stuck ? 0 : juce::jmax (0, maxWaitMillisecs));
+
+    std::lock_guard<std::mutex> guard (state->mutex);
+
+    if (entry == Entry::busy)
+        state->holderStuck = true;
+    else if (entry == Entry::entered)
+        state->holderStuck = false;
+
+    return entry;
+}
+
+PX_InterProcessLock::Entry PX_InterProcessLock::acquire (int timeOutMillisecs)
+{
     const auto me = std::this_thread::get_id();
     const auto start = std::chrono::steady_clock::now();
 
@@ -114,7 +148,7 @@ bool PX_InterProcessLock::enter (int timeOutMillisecs)
         {
             ++state->depth;
             ++enteredHere;
-            return true;
+            return Entry::entered;
         }
 
         auto isFree = [this] { return state->depth == 0; };
@@ -122,7 +156,7 @@ bool PX_InterProcessLock::enter (int timeOutMillisecs)
         if (timeOutMillisecs < 0)
             state->released.wait (guard, isFree);
         else if (! state->released.wait_until (guard, start + std::chrono::milliseconds (timeOutMillisecs), isFree))
-            return false;
+            return Entry::busy;
 
         // Claim it for this thread while the file lock is taken without the mutex held.
         state->owner = me;
@@ -146,12 +180,12 @@ bool PX_InterProcessLock::enter (int timeOutMillisecs)
         state->owner = {};
         state->depth = 0;
         state->released.notify_all();
-        return false;
+        return fd == lockFileHeldElsewhere ? Entry::busy : Entry::unavailable;
     }
 
     state->fileDescriptor = fd;
     ++enteredHere;
-    return true;
+    return Entry::entered;
 }
 
 void PX_InterProcessLock::exit()

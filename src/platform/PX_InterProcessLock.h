@@ -27,27 +27,44 @@ public:
         milliseconds. True when this thread now holds it. */
     bool enter (int timeOutMillisecs = -1);
 
+    /** How a bounded entry ended. */
+    enum class Entry
+    {
+        entered,      // this thread now holds the lock
+        busy,         // another holder kept it for the whole wait
+        unavailable   // its file cannot be opened
+    };
+
+    /** Waits at most that many milliseconds for the lock, for a caller that a user or a host
+        waits on. Once such a wait for this lock file ran out in this process, later ones
+        only try, without waiting, until the lock is had again: a holder that hangs or was
+        stopped costs one wait, not one for every caller after it. */
+    Entry enterWithin (int maxWaitMillisecs);
+
     /** Leaves one level of a successful enter; on the last level the lock is free. */
     void exit();
 
     /** The file held locked while the lock is held. */
     const juce::File& getLockFile() const noexcept { return lockFile; }
 
-    /** Enters the lock (waiting for ever) for its lifetime. */
+    /** Enters the lock for its lifetime: waiting for ever, or as enterWithin when a longest
+        wait is given. */
     class ScopedLockType
     {
     public:
-        explicit ScopedLockType (PX_InterProcessLock& l) : lock (l), locked (l.enter()) {}
+        explicit ScopedLockType (PX_InterProcessLock& l) : lock (l), entry (l.enter() ? Entry::entered : Entry::unavailable) {}
+        ScopedLockType (PX_InterProcessLock& l, int maxWaitMillisecs) : lock (l), entry (l.enterWithin (maxWaitMillisecs)) {}
         ~ScopedLockType()
         {
-            if (locked) lock.exit();
+            if (isLocked()) lock.exit();
         }
 
-        bool isLocked() const noexcept { return locked; }
+        bool isLocked() const noexcept { return entry == Entry::entered; }
+        Entry getEntry() const noexcept { return entry; }
 
     private:
         PX_InterProcessLock& lock;
-        const bool locked;
+        const Entry entry;
 
         JUCE_DECLARE_NON_COPYABLE (ScopedLockType)
     };
@@ -55,6 +72,8 @@ public:
     struct SharedState;
 
 private:
+    Entry acquire (int timeOutMillisecs);
+
     const juce::File lockFile;
     std::shared_ptr<SharedState> state;
     int enteredHere = 0;   // levels entered through this object, so that its end can leave them

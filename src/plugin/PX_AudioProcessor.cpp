@@ -2,6 +2,7 @@
 
 #include "controls/lookandfeel/HL_LookAndFeel.h"
 #include "core/bus/PX_Message.h"
+#include "core/queue/PX_CycleMidiBuffer.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "editor/window/PX_Editor.h"
 #include "plugin/PX_XmlTextGuard.h"
@@ -55,10 +56,9 @@ PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName, const PX_M
     sysexDumpManager.setTransferPause (sysExTransferPauseMs);
     setSettingsFileOptions();
 
-    clockBuffer.ensureSize (2048);
-    timecodeBuffer.ensureSize (2048);
-    clockBuffer.clear();
-    timecodeBuffer.clear();
+    // The audio thread writes these each block: sized and written once here, before it runs.
+    PX_CycleMidiBuffer::reserveTouched (clockBuffer, 2048);
+    PX_CycleMidiBuffer::reserveTouched (timecodeBuffer, 2048);
 
     loadLocalSettings();
     setDefaultSettings();

@@ -185,6 +185,82 @@ namespace
         return (int) ((juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24));
     }
 
+    /** Where the parts of a host state lie, and which of them cannot be used. */
+    struct HostStateParts
+    {
+        bool currentLayout = false;              // the session binary, then the settings element
+        const juce::uint8* session = nullptr;
+        int sessionSize = 0;
+        const juce::uint8* element = nullptr;    // the settings element's binary XML form
+        int elementSize = 0;
+        bool programsDamaged = false;
+        bool settingsDamaged = false;
+    };
+
+    /** Finds the parts: in the current layout when the integer average of the first five
+        words (their sum wrapping at 32 bits) is the first; else the whole chunk is the
+        element (the older layout). A chunk whose length words disagree or point past its
+        end, or that is in neither layout, cannot say where its parts lie: neither is used. */
+    HostStateParts findHostStateParts (const juce::uint8* bytes, int size) noexcept
+    {
+        HostStateParts parts;
+
+        // Nothing given: a state without a settings element.
+        if (size <= 0)
+            return parts;
+
+        if (size >= 20)
+        {
+            juce::uint32 sum = 0;
+            bool wordsAgree = true;
+            const auto n = readInt32 (bytes);
+
+            for (int i = 0; i < 5; ++i)
+            {
+                sum += (juce::uint32) readInt32 (bytes + 4 * i);
+                wordsAgree = wordsAgree && readInt32 (bytes + 4 * i) == n;
+            }
+
+            if ((int) sum / 5 == n)
+            {
+                parts.currentLayout = true;
+
+                if (! wordsAgree || n < 0 || n > size - 20)
+                {
+                    parts.programsDamaged = parts.settingsDamaged = true;
+                    return parts;
+                }
+
+                parts.session = bytes + 20;
+                parts.sessionSize = n;
+                parts.element = bytes + 20 + n;
+                parts.elementSize = size - 20 - n;
+                return parts;
+            }
+        }
+
+        if (size <= 8 || juce::ByteOrder::littleEndianInt (bytes) != PX_XmlTextGuard::binaryXmlMarker)
+        {
+            parts.programsDamaged = parts.settingsDamaged = true;
+            return parts;
+        }
+
+        parts.element = bytes;
+        parts.elementSize = size;
+        return parts;
+    }
+
+    /** The notice for a host state that is not loaded, naming each part that cannot be used. */
+    juce::String damagedHostStateNotice (const HostStateParts& parts)
+    {
+        const juce::String which = parts.programsDamaged && parts.settingsDamaged ? "neither its programs nor its settings can be read"
+                                   : parts.programsDamaged                        ? "its programs cannot be read"
+                                                                                  : "its settings cannot be read";
+
+        return "The plug-in state given by the host is damaged and was not loaded: " + which
+               + ". The programs and settings stay as they were.";
+    }
+
     /** The framework's binary XML form (marker, text length, the element on one line, a
         zero byte), without an XML header line. */
     void appendBinaryXml (juce::MemoryBlock& block, const juce::XmlElement& element)
@@ -264,6 +340,17 @@ namespace
         return true;
     }
 
+    /** Tells, once a process for each file (with every other reason it is not saved), that
+        another program kept the settings file's lock past the longest wait. */
+    void tellSettingsFileIsHeldElsewhere (const PX_SettingsFile& file, PX_SettingsState& settings)
+    {
+        if (isFirstNoticeOf ("not saved", file))
+            settings.addErrorMessage ("The settings file \"" + file.getFile().getFullPathName() + "\" is kept locked by another program (its lock file \""
+                                      + file.getLockFile().getFullPathName()
+                                      + "\"). The settings are used, but changes to the window's settings and hot keys are not saved while it "
+                                        "stays locked.");
+    }
+
     /** Tells, once a process for each file, that the settings file will not be written: the
         window's settings and hot keys then last only as long as the instance. */
     void tellSettingsFileIsNotSaved (const PX_SettingsFile& file, PX_SettingsState& settings)
@@ -284,6 +371,10 @@ namespace
             if (isFirstNoticeOf ("not saved", file))
                 settings.addErrorMessage ("The settings folder \"" + file.getFile().getParentDirectory().getFullPathName()
                                           + "\" cannot be written. Changes to the window's settings and hot keys are not saved.");
+        }
+        else if (file.isLockHeldElsewhere())
+        {
+            tellSettingsFileIsHeldElsewhere (file, settings);
         }
         else if (! file.isLockAvailable())
         {
@@ -519,8 +610,12 @@ void PX_AudioProcessor::exchangeHostMidi (juce::MidiBuffer& midi, int numSamples
 void PX_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // The lock guards the settings file shared with other instances; the host's state is
-    // written whether or not it could be had, never left empty.
-    PX_InterProcessLock::ScopedLockType lock (processLock);
+    // written whether or not it could be had, never left empty, and the host's save never
+    // waits longer than a load or save of that file would.
+    PX_InterProcessLock::ScopedLockType lock (processLock, PX_SettingsFile::lockWaitLimitMs);
+
+    if (lock.getEntry() == PX_InterProcessLock::Entry::busy)
+        tellSettingsFileIsHeldElsewhere (settingsFile, settings);
 
     juce::MemoryBlock session;
     appManager.getSessionDataAsBinary (session);
@@ -586,54 +681,44 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // As when saving: the lock guards the settings file, so the host's state is applied
     // even when the lock cannot be had.
-    PX_InterProcessLock::ScopedLockType lock (processLock);
+    PX_InterProcessLock::ScopedLockType lock (processLock, PX_SettingsFile::lockWaitLimitMs);
+
+    if (lock.getEntry() == PX_InterProcessLock::Entry::busy)
+        tellSettingsFileIsHeldElsewhere (settingsFile, settings);
 
     const auto* bytes = static_cast<const juce::uint8*> (data);
     const auto size = bytes != nullptr ? juce::jmax (0, sizeInBytes) : 0;
+    auto parts = findHostStateParts (bytes, size);
 
-    const juce::uint8* elementData = bytes;
-    int elementSize = size;
-    const juce::uint8* sessionData = nullptr;
-    int sessionSize = 0;
-
-    if (size >= 20)
-    {
-        juce::uint32 sum = 0;
-
-        for (int i = 0; i < 5; ++i)
-            sum += (juce::uint32) readInt32 (bytes + 4 * i);
-
-        const auto n = readInt32 (bytes);
-
-        if ((int) sum / 5 == n)
-        {
-            if (n >= 0 && n <= size - 20)
-            {
-                sessionData = bytes + 20;
-                sessionSize = n;
-                elementData = bytes + 20 + n;
-                elementSize = size - 20 - n;
-            }
-            else
-            {
-                elementData = nullptr;
-                elementSize = 0;
-            }
-        }
-    }
-
+    // Every part is checked before anything is applied: a state that cannot be used whole
+    // changes nothing, as a damaged file changes no program.
     std::unique_ptr<juce::XmlElement> element;
 
-    if (elementData != nullptr && elementSize > 8)
+    if (parts.element != nullptr)
     {
-        if (isRefusedSettingsElement (elementData, elementSize))
-        {
-            // A damaged or hostile state: nothing of it is applied, every program stays.
-            settings.addErrorMessage ("The plug-in state given by the host is damaged and was not loaded.");
-            return;
-        }
+        if (parts.elementSize <= 8 || isRefusedSettingsElement (parts.element, parts.elementSize))
+            parts.settingsDamaged = true;
+        else
+            element = PX_XmlTextGuard::parseBinaryXml (parts.element, (size_t) parts.elementSize);
 
-        element = PX_XmlTextGuard::parseBinaryXml (elementData, (size_t) elementSize);
+        // The older layout may hold another element, which restores nothing; the current
+        // layout always carries the plug-in's own.
+        if (element == nullptr || (parts.currentLayout && ! element->hasTagName (settingsTag)))
+            parts.settingsDamaged = true;
+    }
+
+    // The program memories travel with the project: a whole session binary whose counts
+    // match this instance replaces them before the last programs are activated. A state
+    // without one (the older layout) leaves the memories as they are.
+    if (parts.currentLayout && ! parts.programsDamaged
+        && ! PX_SessionBinary::isComplete (parts.session, parts.sessionSize, (int) singlePrograms.size(), (int) multiPrograms.size(),
+                                           getNumMultiparts()))
+        parts.programsDamaged = true;
+
+    if (parts.programsDamaged || parts.settingsDamaged)
+    {
+        settings.addErrorMessage (damagedHostStateNotice (parts));
+        return;
     }
 
     int activeSingle = 0, activeMulti = 0, activePart = 1;
@@ -643,13 +728,8 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     element.reset();
 
-    // The program memories travel with the project: a whole session binary whose counts
-    // match this instance replaces them before the last programs are activated. A state
-    // without one (the older layout) leaves the memories as they are.
-    if (sessionData != nullptr
-        && PX_SessionBinary::isComplete (sessionData, sessionSize, (int) singlePrograms.size(),
-                                         (int) multiPrograms.size(), getNumMultiparts()))
-        appManager.restoreSessionFromBinary (sessionData, sessionSize, true, true);
+    if (parts.currentLayout)
+        appManager.restoreSessionFromBinary (parts.session, parts.sessionSize, true, true);
 
     appManager.outputMidiDefineableValues();
 
@@ -771,9 +851,12 @@ void PX_AudioProcessor::loadLocalSettings()
 
 void PX_AudioProcessor::saveLocalSettings()
 {
-    PX_InterProcessLock::ScopedLockType lock (processLock);
+    // Runs while the instance is deleted, which a host waits for: bounded as every wait for
+    // the lock is.
+    PX_InterProcessLock::ScopedLockType lock (processLock, PX_SettingsFile::lockWaitLimitMs);
 
-    // Without the lock nothing is written (the user was told when the file was read).
+    // Without the lock nothing is written (the user was told when the file was read, or
+    // when another program was first found keeping it).
     if (! lock.isLocked())
         return;
 

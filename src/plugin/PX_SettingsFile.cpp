@@ -540,7 +540,7 @@ PX_SettingsFile::Outcome PX_SettingsFile::load()
 
     // Writers replace the file in one step, so it can be read without the lock; but then
     // nothing may be written back.
-    lockAvailable = processLock.enter();
+    enterLockForUse();
     const auto leave = [this] { if (lockAvailable) processLock.exit(); };
 
     auto reading = read();
@@ -589,7 +589,7 @@ PX_SettingsFile::Outcome PX_SettingsFile::load()
 juce::String PX_SettingsFile::readCurrentValue (const juce::String& name)
 {
     const juce::ScopedLock sl (getLock());
-    const bool locked = processLock.enter();
+    const bool locked = processLock.enterWithin (lockWaitLimitMs) == PX_InterProcessLock::Entry::entered;
     const auto reading = read();
 
     if (locked)
@@ -721,6 +721,14 @@ bool PX_SettingsFile::write (const juce::StringPairArray& values)
     return true;
 }
 
+bool PX_SettingsFile::enterLockForUse()
+{
+    const auto entry = processLock.enterWithin (lockWaitLimitMs);
+    lockAvailable = entry == PX_InterProcessLock::Entry::entered;
+    lockHeldElsewhere = entry == PX_InterProcessLock::Entry::busy;
+    return lockAvailable;
+}
+
 bool PX_SettingsFile::save()
 {
     const juce::ScopedLock sl (getLock());
@@ -732,9 +740,7 @@ bool PX_SettingsFile::save()
     if (! file.getParentDirectory().createDirectory())
         return false;
 
-    lockAvailable = processLock.enter();
-
-    if (! lockAvailable)
+    if (! enterLockForUse())
         return false;
 
     struct Leave

@@ -43,6 +43,13 @@ public:
     /** How many files set aside beside the settings file are kept: the newest. */
     static constexpr int numSetAsideFilesKept = 3;
 
+    /** The longest a load or a save waits for another holder of the lock. They run on
+        threads a user or a host waits on (a program's start, a host's save, an instance
+        built or deleted), and a holder that hangs or was stopped must not stall them: past
+        this, the file is read but not written, as when the lock cannot be opened. A real
+        holder reads or writes one file meanwhile, which takes far less. */
+    static constexpr int lockWaitLimitMs = 2000;
+
     /** What a known property's value must be for it to be taken. An empty value passes every
         kind: it is what the framework writes for a missing XML element. */
     enum class Kind
@@ -116,10 +123,13 @@ public:
         was made. */
     const juce::File& getKeptCopy() const noexcept { return keptCopy; }
 
-    /** False when the inter-process lock could not be opened at the last load or save (a
-        folder that cannot be written, a lock file of another user): then nothing is saved,
-        since a write could undo another instance's. */
+    /** False when the inter-process lock could not be had at the last load or save (a
+        folder that cannot be written, a lock file of another user, another holder that kept
+        it past lockWaitLimitMs): then nothing is saved, since a write could undo another
+        instance's. */
     bool isLockAvailable() const noexcept { return lockAvailable; }
+    /** True when the last load or save gave up waiting for another holder of the lock. */
+    bool isLockHeldElsewhere() const noexcept { return lockHeldElsewhere; }
     /** The file held locked while the file is read or written. */
     const juce::File& getLockFile() const noexcept { return processLock.getLockFile(); }
 
@@ -179,6 +189,9 @@ private:
     juce::File nextSetAsideFile() const;
     void removeOldSetAsideFiles (int numToKeep) const;
     bool write (const juce::StringPairArray& values);
+    /** Enters the lock for a load or a save, waiting at most lockWaitLimitMs, and notes how
+        it went (isLockAvailable, isLockHeldElsewhere). */
+    bool enterLockForUse();
 
     const juce::File file;
     const std::vector<Property> known;
@@ -191,6 +204,7 @@ private:
     bool needsWriting = false;
     bool unreadableFileInPlace = false;   // load() refused it and it was not set aside
     bool lockAvailable = true;
+    bool lockHeldElsewhere = false;
     int saveDelayMs = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_SettingsFile)

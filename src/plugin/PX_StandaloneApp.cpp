@@ -108,6 +108,10 @@ std::unique_ptr<PX_SettingsFile> PX_StandaloneApp::openWindowSettings (juce::Str
     else if (writability == Writability::folderNotWritable)
         notices.add ("The folder \"" + settings->getFile().getParentDirectory().getFullPathName()
                      + "\" cannot be written. Changes to the Standalone's audio settings and window are not saved.");
+    else if (settings->isLockHeldElsewhere())
+        notices.add ("The Standalone's settings file \"" + path + "\" is kept locked by another program (its lock file \""
+                     + settings->getLockFile().getFullPathName()
+                     + "\"). Its settings are used, but changes to the audio settings and the window are not saved while it stays locked.");
     else if (! settings->isLockAvailable())
         notices.add ("The lock file \"" + settings->getLockFile().getFullPathName() + "\" of the Standalone's settings file \"" + path
                      + "\" cannot be opened. Its settings are used, but changes to the audio settings and the window are not saved.");
@@ -149,6 +153,10 @@ void PX_StandaloneApp::initialise (const juce::String&)
 {
     mainWindow = openWindow (*windowSettings, notices);
     mainWindow->setVisible (true);
+
+    // The program's own loop: a desktop's close request read in while the window paints is
+    // handled, not left waiting for the next mouse move.
+    queuedWindowEvents = std::make_unique<PX_QueuedWindowEvents>();
 }
 
 void PX_StandaloneApp::shutdown()

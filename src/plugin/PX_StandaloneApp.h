@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include <memory>
 
+#include "platform/PX_QueuedWindowEvents.h"
 #include "plugin/PX_SettingsFile.h"
 
 namespace juce
@@ -56,6 +57,7 @@ private:
     juce::StringArray notices;
     std::unique_ptr<PX_SettingsFile> windowSettings;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<PX_QueuedWindowEvents> queuedWindowEvents;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_StandaloneApp)
 };

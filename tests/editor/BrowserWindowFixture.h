@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "controls/buttons/PX_ShapeButton.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
 #include "editor/panels/PX_FileListComponent.h"
 #include "editor/panels/PX_FileManagerComponent.h"

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "controls/buttons/PX_ShapeButton.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
 #include "editor/window/PX_Editor.h"
+#include "librarian/files/PX_FileManager.h"
 #include "librarian/undo/PX_UndoCore.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "plugin/PX_ApplicationManager.h"
@@ -80,6 +82,80 @@ namespace
             }
 
             ASSERT_TRUE (field.hasKeyboardFocus (true));
+        }
+
+        /** The browser taken to the folder, and the file type's button clicked: the list's
+            menu then offers to save that type there. */
+        void showFilesOfType (const juce::File& folder, const char* typeButton)
+        {
+            processor().getFileManager().setRoot (folder);
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return processor().getFileManager().getCurrentFolder() == folder; }));
+            ASSERT_TRUE (input.click (componentLookup::named<PX_ShapeButton> (*window, typeButton)));
+        }
+
+        /** The rows from first to last picked (a click, then a click with shift on the last),
+            then the first right-clicked for the list's menu. */
+        void rightClickRun (int first, int last)
+        {
+            list().scrollToEnsureRowIsOnscreen (first);
+            const auto spot = list().getRowPosition (first, true).getCentre();
+            ASSERT_TRUE (input.click (list(), spot));
+            list().scrollToEnsureRowIsOnscreen (last);
+            ASSERT_TRUE (input.click (list(), list().getRowPosition (last, true).getCentre(), juce::ModifierKeys::shiftModifier));
+            ASSERT_EQ (list().getNumSelectedRows(), last - first + 1);
+            list().scrollToEnsureRowIsOnscreen (first);
+            ASSERT_TRUE (input.rightClick (list(), list().getRowPosition (first, true).getCentre()));
+        }
+
+        /** The writer's question once a file it was to write exists: the file's name in the
+            name field, the text saying so, and the action label to choose from. Null when it
+            does not come. */
+        PX_Dialog* existsQuestion (const juce::String& fileName)
+        {
+            PX_Dialog* dialog = nullptr;
+            const bool shown = ProcessorHarness::pumpUntil ([&] {
+                dialog = dynamic_cast<PX_Dialog*> (dialogs().getDialogComponent());
+                return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == fileName
+                       && dialog->getActionLabel().isShowing() && dialog->getNameEditor().isShowing();
+            },
+                                                            5000);
+            if (! shown)
+            {
+                ADD_FAILURE() << "no question with the action choice about " << fileName
+                              << (dialog != nullptr ? " (the dialog shows \"" + dialog->getNameEditor().getText() + "\")" : juce::String());
+                return nullptr;
+            }
+
+            EXPECT_EQ (componentLookup::named<juce::Label> (*dialog, "Info").getText(), lumoHLStringDefs::gFileExistsError.replace ("NAME", fileName));
+            return dialog;
+        }
+
+        /** The action label clicked, its menu offering the entries expected, and the answer
+            chosen from it; the label then names the answer. */
+        void chooseAction (PX_Dialog& dialog, const juce::StringArray& offered, const juce::String& answer)
+        {
+            EXPECT_EQ (dialog.getActionLabel().getText(), "Action to apply to file: Click here");
+            ASSERT_TRUE (input.click (dialog.getActionLabel()));
+            ASSERT_TRUE (WindowInput::waitForMenu());
+            EXPECT_EQ (WindowInput::menuEntries(), offered);
+            ASSERT_TRUE (input.chooseFromMenu ({ answer }));
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog.getActionLabel().getText() == "Action to apply to file: " + answer; }, 5000))
+                << dialog.getActionLabel().getText();
+        }
+
+        /** Clicks into the field until it has the keyboard focus, marks its text with ctrl + A
+            and types the text over it. */
+        void typeOver (juce::TextEditor& field, const juce::String& text)
+        {
+            clickIntoField (field, field.getLocalBounds().getCentre());
+            ASSERT_TRUE (input.press (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0)));
+            ASSERT_TRUE (input.type (text));
+            EXPECT_EQ (field.getText(), text);
+        }
+
+        bool dialogClosed()
+        {
+            return ProcessorHarness::pumpUntil ([&] { return ! dialogs().isDialogUpOrPending(); }, 60000);
         }
 
         PX_Dialog* openDialog()
@@ -170,4 +246,112 @@ TEST (ListMenuDialogs, DownloadWithoutADataPortSaysWhereToChooseOne)
     dumps.startProgramDownloadJobs (true);
     EXPECT_EQ (dumps.getNumJobsAwaitingAnswer(), 0);
     EXPECT_FALSE (w.dialogs().isDialogUpOrPending());
+}
+
+namespace
+{
+    /** Whether the file's bytes hold the text (a program's name in its data, say). */
+    bool fileHolds (const juce::File& file, const juce::String& text)
+    {
+        juce::MemoryBlock bytes;
+        return file.loadFileAsData (bytes) && std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()).find (text.toStdString()) != std::string::npos;
+    }
+}
+
+// Singles saved into a folder that holds some of their files already: the run stops at each
+// such file and asks what to do with it, with the file's name and the choice of actions; each
+// answer does what it says, and the next file that exists asks again. Two names that make the
+// same file name never share one file.
+TEST (ListMenuDialogs, SavingSinglesOverExistingFilesAsksAtEachAndDoesWhatTheUserChose)
+{
+    ListMenuWindow w;
+    const auto folder = w.harness.folder().getChildFile ("singles");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto keep = folder.getChildFile ("Keep.sng"), pad = folder.getChildFile ("Pad_1.sng"), padToo = folder.getChildFile ("Pad_1 (2).sng");
+    ASSERT_TRUE (keep.replaceWithText ("old") && pad.replaceWithText ("old"));
+    w.processor().getSingleProgram (20).setName ("Keep");
+    w.processor().getSingleProgram (21).setName ("Pad/1");
+    w.processor().getSingleProgram (22).setName ("Pad:1");
+    ProcessorHarness::pump (0);
+
+    w.showFilesOfType (folder, "btnShowSingle");
+    w.rightClickRun (20, 22);
+    ASSERT_TRUE (w.input.chooseFromMenu ({ "Save Single file" }));
+    auto* question = w.openDialog();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (componentLookup::named<juce::Label> (*question, "Info").getText(), "Save selection as 'Single' files to disk?");
+    ASSERT_TRUE (w.input.click (*question->getOkButton()));
+
+    const juce::StringArray everyAction { "Overwrite", "Overwrite all", "Skip", "Skip all" };
+    auto* dialog = w.existsQuestion ("Keep.sng");
+    ASSERT_NE (dialog, nullptr);
+    w.chooseAction (*dialog, everyAction, "Skip");
+    ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
+
+    // "Skip" answered for that file only: the next one that exists asks again.
+    dialog = w.existsQuestion ("Pad_1.sng");
+    ASSERT_NE (dialog, nullptr);
+    w.chooseAction (*dialog, everyAction, "Overwrite");
+    ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
+    ASSERT_TRUE (w.dialogClosed());
+
+    EXPECT_EQ (keep.loadFileAsString(), "old");
+    EXPECT_TRUE (fileHolds (pad, "Pad/1"));
+    EXPECT_TRUE (fileHolds (padToo, "Pad:1"));
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 3);
+}
+
+// A file the user names (here the session) that exists already: the question comes back with
+// the choice of actions, which for one file is "Overwrite" alone. Choosing it writes over the
+// file; a new name typed instead writes that file and leaves the other as it was.
+TEST (ListMenuDialogs, SavingTheSessionUnderAnExistingNameOffersOverwriteOrAnotherName)
+{
+    ListMenuWindow w;
+
+    struct Case
+    {
+        const char* what;
+        const char* typedAfterwards; // empty: "Overwrite" chosen
+        const char* sessionName;
+    };
+    const Case cases[] = {
+        { "Overwrite chosen", "", "Other" },
+        { "another name typed", "Fresh", "Fresh" },
+    };
+
+    for (int i = 0; i < (int) std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE (c.what);
+        const auto folder = w.harness.folder().getChildFile ("sessions " + juce::String (i));
+        ASSERT_TRUE (folder.createDirectory());
+        const auto other = folder.getChildFile ("Other.ssn");
+        ASSERT_TRUE (other.replaceWithText ("old"));
+        const auto mark = "Mark " + juce::String (i);
+        w.processor().getSingleProgram (3).setName (mark);
+
+        w.showFilesOfType (folder, "btnShowSession");
+        w.rightClickRow (3);
+        ASSERT_TRUE (w.input.chooseFromMenu ({ "Save Session file" }));
+        auto* dialog = w.openDialog();
+        ASSERT_NE (dialog, nullptr);
+        w.typeOver (dialog->getNameEditor(), "Other");
+        ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
+
+        dialog = w.existsQuestion ("Other.ssn");
+        ASSERT_NE (dialog, nullptr);
+
+        if (juce::String (c.typedAfterwards).isEmpty())
+            w.chooseAction (*dialog, { "Overwrite" }, "Overwrite");
+        else
+            w.typeOver (dialog->getNameEditor(), c.typedAfterwards);
+
+        ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
+        ASSERT_TRUE (w.dialogClosed());
+
+        const auto written = folder.getChildFile (juce::String (c.sessionName) + ".ssn");
+        EXPECT_TRUE (fileHolds (written, mark)) << written.getFileName() << " holds the session";
+        EXPECT_EQ (other.loadFileAsString() == "old", written != other);
+        EXPECT_EQ (w.harness.manager().getActiveSessionName(), c.sessionName);
+    }
 }

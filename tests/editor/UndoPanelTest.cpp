@@ -12,8 +12,12 @@
 #include "editor/lists/PX_ProgramManagerListBox.h"
 #include "editor/panels/PX_UndoManagerComponent.h"
 #include "editor/window/PX_BackgroundComposer.h"
+#include "editor/window/HL_EditPageArray.h"
 #include "editor/window/PX_ComponentArray.h"
+#include "controls/values/PX_Slider.h"
+#include "core/queue/PX_Parameter.h"
 #include "librarian/undo/PX_UndoCore.h"
+#include "pages/base/HL_EditPage.h"
 #include "librarian/undo/PX_UndoManager.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "support/ProcessorHarness.h"
@@ -193,4 +197,83 @@ TEST (UndoPanel, FollowsTheSingleDoubleClickedInTheList)
 
     for (int row = 0; row < history->getNumRows(); ++row)
         EXPECT_EQ (history->getRowDescription (row), undo.getDescription (3, row)) << row;
+}
+
+// A knob that stands in for another control while the vocoder or the reverb is on: its turn,
+// a wheel notch through the window's peer, shows in the undo list under the name the page
+// shows, not under the name of the control it stands in for.
+TEST (UndoPanel, AVariantKnobsTurnShowsUnderTheNameThePageShows)
+{
+    struct Setting
+    {
+        int control, value;
+    };
+
+    struct Case
+    {
+        const char* modeButton;
+        const char* pageButton;
+        int part;
+        std::vector<Setting> settings;
+        int knob;
+        const char* shown;
+    };
+
+    // clang-format off
+    const Case cases[] = {
+        { "btnSingleMode", "btnFilter", 0, { { 167, 1 } },                      58,  "P-Change: Vocoder Band Quantity" },
+        { "btnMultiMode",  "btnFilter", 1, { { 167, 1 } },                      58,  "P-Change Part 1: Vocoder Band Quantity" },
+        { "btnSingleMode", "btnDelRev", 0, { { 112, 2 }, { 148, 0 } },          118, "P-Change: Reverb Damping" },
+        { "btnSingleMode", "btnDelRev", 0, { { 112, 3 }, { 148, 0 }, { 117, 1 } }, 114, "P-Change: Reverb Pre-Delay" },
+        { "btnSingleMode", "btnDelRev", 0, { { 112, 1 }, { 148, 0 } },          116, "P-Change: Delay Rate" },
+    };
+    // clang-format on
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.shown);
+        EditorFixture f;
+        auto& window = f.editor();
+        window.addToDesktop (0);
+        window.setVisible (true);
+        WindowInput input;
+        auto& manager = f.harness.manager();
+        auto& undo = f.ifc().getUndoCore();
+
+        ASSERT_TRUE (input.click (f.button (c.modeButton)));
+        ASSERT_TRUE (input.click (f.button ("btnUndoList")));
+        ASSERT_TRUE (input.click (f.button (c.pageButton)));
+        auto* page = dynamic_cast<HL_EditPage*> (window.getPageArea().getViewedComponent());
+        ASSERT_NE (page, nullptr);
+
+        // Each setting that changes a value is a step of the history ("End of List" first).
+        int before = 1;
+        for (const auto& s : c.settings)
+        {
+            const auto vst = manager.findVstIndex (s.control, c.part, 0);
+            before += (int) manager.getParameterValue (vst) != s.value ? 1 : 0;
+            manager.setParameterValue (PX_Parameter ((juce::uint32) vst, s.value, EventType::viewEdit));
+        }
+
+        const int program = c.part == 0 ? manager.getActiveSingleProgramId() : manager.getActiveMultiProgramId();
+        auto* knob = page->findControl ((unsigned short) c.knob);
+        ASSERT_NE (knob, nullptr);
+        const auto pageShows = [&] {
+            return f.ifc().getControls().ctrlProperties.getSubSet (manager.findVstIndex (c.knob, c.part, 0), page->getActiveSubSet ((unsigned short) c.knob)).getDisplayName();
+        };
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            return undo.getNumUndoActions (program) == before && knob->isShowing() && juce::String (c.shown).endsWith (": " + pageShows());
+        },
+                                                  5000))
+            << "the page shows " << pageShows();
+
+        const auto value = knob->getMidiValue();
+        ASSERT_TRUE (input.wheel (*knob, knob->getLocalBounds().getCentre(), value < knob->getMidiMaximum() ? 0.1f : -0.1f));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return undo.getNumUndoActions (program) == before + 1; }, 5000)) << "the turn is a step";
+
+        auto* history = window.undoList();
+        ASSERT_NE (history, nullptr);
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return history->getNumRows() == before + 1; }, 5000));
+        EXPECT_EQ (history->getRowDescription (0), juce::String (c.shown));
+    }
 }

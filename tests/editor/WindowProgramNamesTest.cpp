@@ -177,6 +177,64 @@ TEST (WindowProgramNames, NamesFromOtherToolsShowOneStandInEverywhereAndSaveUnde
     EXPECT_EQ (std::memcmp (static_cast<const char*> (saved.single.data.getData()) + nameFieldStart, cases[5].bytes.data(), nameFieldLength), 0);
 }
 
+TEST (WindowProgramNames, AFourByteCharacterShowsAsOneStandIn)
+{
+    NamesWindow w;
+    const auto q = juce::String::charToString (PX_Program::nameStandIn);
+
+    // Four-byte UTF-8 characters (a keyboard emoji; the first and the last there are, the
+    // last one ending the name field) in Single files another tool wrote: a SysEx dump cannot
+    // carry their bytes, a file can.
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::uint8> bytes;
+        juce::String shown;
+    };
+    const Case cases[] = {
+        { "a keyboard emoji", { 'S', 'y', 'n', 0xf0, 0x9f, 0x8e, 0xb9, ' ', 'A' }, "Syn" + q + " A" },
+        { "the first and the last, at the field's end", { 'X', 0xf0, 0x90, 0x80, 0x80, ' ', 0xf4, 0x8f, 0xbf, 0xbf }, "X" + q + " " + q },
+    };
+    const int count = (int) std::size (cases);
+
+    for (int i = 0; i < count; ++i)
+    {
+        PX_FileWriteFormat::Record single;
+        single.data.setSize ((size_t) PX_ProgramFileFormat::programSize, true);
+        std::memcpy (static_cast<juce::uint8*> (single.data.getData()) + nameFieldStart, cases[i].bytes.data(), cases[i].bytes.size());
+        const auto bytes = PX_FileWriteFormat::writeSingleFile (single);
+        ASSERT_TRUE (w.folder.getChildFile ("emoji " + juce::String (i) + ".sng").replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
+    // Each file loaded by a double click into its own row of the Single list.
+    ASSERT_TRUE (w.showFiles ("btnShowSingle", "*.sng"));
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE (cases[i].what);
+        ASSERT_TRUE (w.input.click (w.singles(), NamesWindow::rowSpot (w.singles(), i)));
+        int row = -1;
+        ASSERT_TRUE (w.waitUntilListed (w.folder.getChildFile ("emoji " + juce::String (i) + ".sng"), row));
+        ASSERT_TRUE (w.input.doubleClick (w.files(), NamesWindow::rowSpot (w.files(), row)));
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.ifc().getSingleProgram (i).getName() == cases[i].shown; }))
+            << "the row's name: " << w.ifc().getSingleProgram (i).getName();
+    }
+
+    // The rename dialog, opened from the list's menu, shows the name as the row does.
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE (cases[i].what);
+        ASSERT_TRUE (w.input.rightClick (w.singles(), NamesWindow::rowSpot (w.singles(), i)));
+        ASSERT_TRUE (w.input.chooseFromMenu ({ "Edit name or comment" }));
+        PX_Dialog* rename = nullptr;
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            return (rename = dynamic_cast<PX_Dialog*> (w.ifc().getDialogHandler().getDialogComponent())) != nullptr && rename->isShowing();
+        }));
+        EXPECT_EQ (rename->getNameEditor().getText(), cases[i].shown);
+        ASSERT_TRUE (w.input.click (*rename->getCancelButton()));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.ifc().getDialogHandler().getDialogComponent() == nullptr; }));
+    }
+}
+
 TEST (WindowProgramNames, TheSaveKeyWritesTheSessionBackToTheFileItCameFrom)
 {
     NamesWindow w;
@@ -239,5 +297,92 @@ TEST (WindowProgramNames, TheSaveKeyWritesTheSessionBackToTheFileItCameFrom)
             << "the session's own file holds the edit";
         EXPECT_EQ (w.harness.manager().getActiveSessionName(), c.sessionName);
         EXPECT_EQ (w.ifc().getDialogHandler().getDialogComponent(), nullptr) << "nothing asked, nothing failed";
+    }
+}
+
+// The save key writes over no file the session may not have come from: not over either of
+// two files whose names the browser shows alike (which one the session came from cannot be
+// told), nor over a file of another type that bears the session's name. It writes a new
+// session file instead, named after the session.
+TEST (WindowProgramNames, TheSaveKeyWritesOverNoFileTheSessionMayNotHaveComeFrom)
+{
+    NamesWindow w;
+    const juce::KeyPress saveKey ('s', juce::ModifierKeys::ctrlModifier, (juce::juce_wchar) 0x13);
+    const auto standIns = juce::String::repeatedString (juce::String::charToString (PX_FileNameBytes::standIn), 4);
+
+    juce::MemoryBlock binary;
+    w.harness.manager().getSessionDataAsBinary (binary);
+    const auto sessionBytes = PX_FileWriteFormat::writeSessionFile (binary);
+
+    // Two names one byte apart, each four bytes that are no valid text where the browser
+    // shows four stand-ins; and a bank folder elsewhere with a SysEx file named "Live".
+    const auto gig = w.folder.getChildFile (juce::String::fromUTF8 ("Gig \xf4\x90\x80\x80 set.ssn"));
+    const auto gigToo = w.folder.getChildFile (juce::String::fromUTF8 ("Gig \xf4\x90\x80\x81 set.ssn"));
+    const auto live = w.folder.getChildFile ("Live.ssn");
+    const auto bank = w.harness.folder().getChildFile ("bank");
+    ASSERT_TRUE (bank.createDirectory());
+    const auto liveBank = bank.getChildFile ("Live.syx");
+    const auto bankBytes = fileFixtures::dump (0x10, 0, 267, 1, 0);
+
+    for (const auto& f : { gig, gigToo, live })
+        ASSERT_TRUE (f.replaceWithData (sessionBytes.getData(), sessionBytes.getSize())) << f.getFileName();
+    ASSERT_TRUE (liveBank.replaceWithData (bankBytes.getData(), bankBytes.getSize()));
+
+    const auto bytesOf = [] (const juce::File& f) {
+        juce::MemoryBlock m;
+        f.loadFileAsData (m);
+        return m;
+    };
+    const juce::Array<juce::File> others { gig, gigToo, live, liveBank };
+    std::vector<juce::MemoryBlock> before;
+    for (const auto& f : others)
+        before.push_back (bytesOf (f));
+
+    struct Case
+    {
+        const char* what;
+        juce::File opened;
+        juce::File savedFrom; // the folder the browser shows when the key is pressed
+        juce::String sessionName;
+    };
+    const Case cases[] = {
+        { "two files the browser shows alike", gig, w.folder, "Gig " + standIns + " set" },
+        { "a SysEx file with the session's name", live, bank, "Live" },
+    };
+
+    ASSERT_TRUE (w.showFiles ("btnShowSession", "*.ssn"));
+
+    for (int i = 0; i < (int) std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE (c.what);
+
+        w.model().setRoot (w.folder);
+        ASSERT_TRUE (w.open (c.opened));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return infoRowText (w.window->getSessionField(), 0) == "Session: " + c.sessionName; }))
+            << infoRowText (w.window->getSessionField(), 0);
+
+        // An edit, the browser taken to the folder, and the save key where a click on the
+        // program list put the focus.
+        const auto mark = "Kept " + juce::String (i);
+        w.ifc().getSingleProgram (7).setName (mark);
+        w.harness.manager().setSessionEditState (true);
+        w.model().setRoot (c.savedFrom);
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.model().getCurrentFolder() == c.savedFrom; }));
+        ASSERT_TRUE (w.input.click (w.singles(), NamesWindow::rowSpot (w.singles(), 2)));
+        JobReports writes (w.ifc().getFileWriter());
+        ASSERT_TRUE (w.input.press (saveKey));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return writes.allDone > 0 || ! writes.failed.empty(); }));
+        ProcessorHarness::pump (0);
+        EXPECT_TRUE (writes.failed.empty());
+
+        for (int f = 0; f < others.size(); ++f)
+            EXPECT_TRUE (bytesOf (others[f]) == before[(size_t) f]) << PX_FileNameBytes::toShownText (others[f].getFileName()) << " is left as it was";
+
+        const auto written = c.savedFrom.getChildFile (c.sessionName + ".ssn");
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (written.loadFileAsData (bytes)) << "a new file named after the session";
+        EXPECT_NE (std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()).find (mark.toStdString()), std::string::npos);
+        EXPECT_EQ (w.harness.manager().getActiveSessionName(), c.sessionName);
     }
 }

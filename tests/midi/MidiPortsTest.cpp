@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
+#include "core/queue/PX_MidiHandOff.h"
 #include "midi/PX_HostMidiOutput.h"
 #include "midi/PX_MidiInput.h"
 #include "midi/PX_MidiOutput.h"
@@ -36,6 +41,32 @@ namespace
 
         std::mutex lock;
         std::vector<Received> received;
+    };
+
+    /** A door one thread waits at until another opens it; opened once, it stays open. */
+    class HandOffDoor
+    {
+    public:
+        void open()
+        {
+            {
+                const std::lock_guard<std::mutex> g (lock);
+                isOpen = true;
+            }
+            changed.notify_all();
+        }
+
+        /** False when it was not opened within the bound, which only ends a failing test. */
+        bool waitOpen()
+        {
+            std::unique_lock<std::mutex> g (lock);
+            return changed.wait_for (g, std::chrono::seconds (20), [this] { return isOpen; });
+        }
+
+    private:
+        std::mutex lock;
+        std::condition_variable changed;
+        bool isOpen = false;
     };
 
     juce::String statusOf (const PX_StatusBroadcaster& port)
@@ -119,6 +150,84 @@ TEST (MidiInputPort, HostBlockLosesDroppedEventsAndStampsTheRestWithTheirSample)
     ++it;
     EXPECT_EQ ((*it).samplePosition, 200);
     EXPECT_EQ (statusOf (hostInput), "Note C3 Off | Channel: 1 | Velocity: 0");
+}
+
+// The host input's thread takes what waits, reports what the block lost, then waits for the
+// next block. A block that comes once the thread found nothing more to take, while it still
+// reports the loss, is handed on at once: it does not wait for a block after it.
+TEST (MidiInputPort, AHostBlockThatComesWhileTheHandOffReportsALossIsHandedOnAtOnce)
+{
+    // The first message waits until the whole flood is in, however early the thread woke.
+    struct FirstWaitsForTheFlood : RecordingInputCallback
+    {
+        void handleMidiInputMessages (PX_MidiInput* source, const juce::MidiMessage& message) override
+        {
+            if (! waited.exchange (true))
+                floodIn.waitOpen();
+
+            RecordingInputCallback::handleMidiInputMessages (source, message);
+        }
+
+        HandOffDoor floodIn;
+        std::atomic<bool> waited { false };
+    };
+
+    VirtualMidi midi ({}, {});
+    FirstWaitsForTheFlood callback;
+    HandOffDoor reporting, nextBlockSent;
+    std::atomic<int> reports { 0 };
+    PX_MidiInput hostInput (&callback, midi.backend, midi.backend.getInputDevices());
+
+    hostInput.handOffHostBlocks ([&] (int) {
+        if (reports++ > 0)
+            return;
+
+        reporting.open();
+        nextBlockSent.waitOpen();
+    });
+
+    // Opened before the port stops its thread, whatever failed: the thread must not wait at a
+    // door then.
+    struct OpenAtEnd
+    {
+        HandOffDoor& first;
+        HandOffDoor& second;
+        ~OpenAtEnd()
+        {
+            first.open();
+            second.open();
+        }
+    } const openAtEnd { callback.floodIn, nextBlockSent };
+
+    // More than the hand-off holds, so some of it is lost.
+    juce::MidiBuffer flood;
+    constexpr int floodEvents = PX_MidiHandOff::numRecords + 10;
+
+    for (int i = 0; i < floodEvents; ++i)
+        flood.addEvent (juce::MidiMessage::controllerEvent (1, 7, i % 128), i % 512);
+
+    hostInput.handleBlockOfMessagesFromHost (flood);
+    callback.floodIn.open();
+    ASSERT_TRUE (reporting.waitOpen()) << "the flood lost nothing";
+    const auto handedOn = callback.get().size();
+
+    juce::MidiBuffer next;
+    next.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 0);
+    hostInput.handleBlockOfMessagesFromHost (next);
+    nextBlockSent.open();
+
+    const auto noteHandedOn = [&] {
+        const auto received = callback.get();
+        return ! received.empty() && received.back().bytes == bytes ({ 0x90, 60, 90 });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+
+    while (! noteHandedOn() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+
+    EXPECT_TRUE (noteHandedOn()) << "the note waits for another block";
+    EXPECT_LT (handedOn, (size_t) floodEvents);
+    EXPECT_EQ (callback.get().size(), handedOn + 1);
 }
 
 TEST (MidiInputPort, KeyboardNotesOnlyFromTheMessageThreadAndWithoutStatus)

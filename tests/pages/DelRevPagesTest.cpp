@@ -118,6 +118,35 @@ TEST (DelRevPages, AVariantNarrowerThanTheStoredByteIsClampedAndTheCatalogueIsNo
     ASSERT_TRUE (f.waitForValue (f.vstIndex (114, 0, 0), 27));
 }
 
+// The undo list names a change by the catalogue's rule of which meaning the page shows: in
+// every mode, for reverb types in and beyond the list, each control the page shows has the
+// meaning the rule gives for the values.
+TEST (DelRevPages, EveryControlShownHasTheMeaningTheCatalogueGivesForTheValues)
+{
+    PageFixture f;
+    auto page = f.makePage<HL_EditPage_DelRev>();
+    DelRev d { f, *page };
+    const auto& catalogue = f.ifc().getControls();
+    const auto valueOf = [&] (int parameter) { return (int) f.manager().getParameterValue (f.vstIndex (parameter, 0, 0)); };
+
+    for (int mode = 0; mode <= 25; ++mode)
+    {
+        for (int type : { 0, 3, 7 })
+        {
+            d.mode (mode, 0, type);
+
+            for (int c : { 114, 116, 117, 118 })
+            {
+                if (d.shown (c))
+                {
+                    EXPECT_EQ (page->getActiveSubSet ((unsigned short) c), catalogue.getShownSubSet (f.vstIndex (c, 0, 0), valueOf))
+                        << "mode " << mode << ", reverb type " << type << ", control " << c;
+                }
+            }
+        }
+    }
+}
+
 TEST (DelRevPages, GenerationADisablesTheEffectControlsOutsideDelayModes)
 {
     PageFixture f (0);

@@ -106,6 +106,41 @@ TEST (FilterPage, TheVocoderFaceReplacesTheFilterFaceOnThisPageOnly)
     EXPECT_TRUE (envelope (*page, 0).isVisible());
 }
 
+// The undo list names a change by the catalogue's rule of which meaning the page shows: each
+// control with a vocoder meaning shows the one the rule gives for "Vocoder Mode".
+TEST (FilterPage, EveryControlHasTheMeaningTheCatalogueGivesForTheVocoderMode)
+{
+    PageFixture f;
+    auto page = f.makePage<HL_EditPage_Filter>();
+    const auto& catalogue = f.ifc().getControls();
+    const auto valueOf = [&] (int parameter) { return (int) f.manager().getParameterValue (f.vstIndex (parameter, 0, 0)); };
+    int checked = 0;
+
+    for (int vocoderMode : { 1, 0, 12, 0 })
+    {
+        store (f, 167, vocoderMode);
+        page->update();
+
+        for (int position = 0; position < catalogue.numSingleControls; ++position)
+        {
+            const auto& entry = catalogue.get (position);
+
+            if (entry.editPageId != (int) EditPageId::filter || catalogue.getNumPropertySubSets (position) < 2)
+                continue;
+
+            juce::uint16 control = 0;
+            int pageCode = 0, part = 0;
+            catalogue.decodeVstIndex (position, control, pageCode, part);
+            EXPECT_EQ (page->getActiveSubSet (control), catalogue.getShownSubSet (position, valueOf))
+                << "vocoder mode " << vocoderMode << ", control " << control;
+            EXPECT_EQ (catalogue.getShownSubSet (position, valueOf), vocoderMode != 0 ? 1 : 0);
+            ++checked;
+        }
+    }
+
+    EXPECT_EQ (checked, 4 * 11);
+}
+
 TEST (FilterPage, FilterSelectAtItsMaximumCouplesTheTwoFilters)
 {
     PageFixture f;

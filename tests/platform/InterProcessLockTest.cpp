@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/PX_InterProcessLock.h"
+#include "support/LockHolder.h"
 
 namespace
 {
@@ -143,6 +144,42 @@ TEST (InterProcessLock, ExcludesAnotherProcessUntilItLeaves)
     int status = 0;
     ::waitpid (child, &status, 0);
     ::close (ready[0]);
+}
+
+TEST (InterProcessLock, AHolderThatKeepsItPastABoundedWaitIsNotWaitedForAgain)
+{
+    using Entry = PX_InterProcessLock::Entry;
+    LockFolder folder;
+    PX_InterProcessLock lock ("SettingsFileProcessLock", folder.get());
+    PX_InterProcessLock sameNameElsewhere ("SettingsFileProcessLock", folder.get());
+
+    // Another program takes the lock and hangs.
+    LockHolder holder (lock.getLockFile());
+    ASSERT_TRUE (holder.tookIt());
+
+    EXPECT_EQ (lock.enterWithin (50), Entry::busy);
+
+    // Every later caller of the process, on any thread and through any lock object, only
+    // tries: each returns while the holder still holds, though it would wait longer than
+    // the holder ever holds.
+    const int longerThanTheHolderHolds = (LockHolder::safetySeconds + 5) * 1000;
+    EXPECT_EQ (lock.enterWithin (longerThanTheHolderHolds), Entry::busy);
+    std::atomic<int> otherEntry { -1 };
+    std::thread other ([&] { otherEntry = (int) sameNameElsewhere.enterWithin (longerThanTheHolderHolds); });
+    other.join();
+    EXPECT_EQ (otherEntry.load(), (int) Entry::busy);
+    EXPECT_TRUE (holder.holds()) << "a caller waited for the holder that hangs";
+
+    // Once it is gone, the lock is had at the next try.
+    holder.release();
+    EXPECT_EQ (lock.enterWithin (longerThanTheHolderHolds), Entry::entered);
+    lock.exit();
+
+    // A lock file that cannot be opened is told apart from one that is held.
+    juce::TemporaryFile notAFolder;
+    ASSERT_TRUE (notAFolder.getFile().replaceWithText ("not a folder"));
+    PX_InterProcessLock unopenable ("SettingsFileProcessLock", notAFolder.getFile());
+    EXPECT_EQ (unopenable.enterWithin (50), Entry::unavailable);
 }
 
 TEST (InterProcessLock, FailsWhenItsFileCannotBeOpened)

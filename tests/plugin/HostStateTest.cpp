@@ -183,6 +183,79 @@ TEST (HostState, ProgramsAreRestoredBeforeTheLastProgramIsActivated)
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return harness.manager().getParameterValue (0) == 77; }));
 }
 
+TEST (HostState, AStateThatCannotBeUsedWholeChangesNothingAndNamesTheDamagedPart)
+{
+    // A project saved with programs and settings that differ from a fresh instance's.
+    ProcessorHarness harness;
+    harness.processor().getSingleProgram (5).setName ("Saved 05");
+    harness.manager().setMasterVolume (64, false);
+    harness.manager().setActiveSessionName ("Gig night");
+    const auto saved = stateOf (harness.processor());
+    const auto n = int32At (saved, 0);
+    const auto* bytes = static_cast<const char*> (saved.getData());
+    const juce::MemoryBlock session (bytes + 20, (size_t) n), element (bytes + 20 + n, saved.getSize() - 20 - (size_t) n);
+    const juce::MemoryBlock sessionOneByteShort (bytes + 20, (size_t) n - 1);
+
+    auto chunkOf = [] (std::vector<int> words, const juce::MemoryBlock& sessionPart, const juce::MemoryBlock& elementPart) {
+        juce::MemoryBlock chunk;
+        for (auto word : words)
+            appendInt32 (chunk, word);
+        chunk.append (sessionPart.getData(), sessionPart.getSize());
+        chunk.append (elementPart.getData(), elementPart.getSize());
+        return chunk;
+    };
+    const auto five = [] (int word) { return std::vector<int> (5, word); };
+
+    const char* const programs = ": its programs cannot be read";
+    const char* const settings = ": its settings cannot be read";
+    const char* const both = ": neither its programs nor its settings can be read";
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock chunk;
+        const char* named;
+    };
+    const Case cases[] = {
+        { "session part one byte short, its header consistent", chunkOf (five (n - 1), sessionOneByteShort, element), programs },
+        { "a length word one more than the others (average still the first)", chunkOf ({ n, n, n + 1, n, n }, session, element), both },
+        { "the first length word one more (in neither layout)", chunkOf ({ n + 1, n, n, n, n }, session, element), both },
+        { "huge length words", chunkOf (five (0x7fffffff), session, element), both },
+        { "length words past the end", chunkOf (five (1 << 24), session, element), both },
+        { "a whole session, a damaged settings part",
+          chunkOf (five (n), session, binaryXml ("<HL_PLUGIN_SETTINGS masterVolume=\"64\" sessionName=\"Gig night\"")), settings },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // The host reopens the project in a fresh instance.
+        harness.createProcessor();
+        auto& fresh = harness.processor();
+        takeErrorTexts (fresh);
+        harness.manager().setSessionEditState (true);
+        const auto before = stateOf (fresh);
+
+        restore (fresh, c.chunk);
+
+        EXPECT_TRUE (stateOf (fresh) == before) << "a program or a setting changed";
+        EXPECT_NE (fresh.getSingleProgram (5).getName(), juce::String ("Saved 05"));
+        EXPECT_TRUE (harness.manager().isSessionEdited());
+        const auto texts = takeErrorTexts (fresh);
+        EXPECT_EQ (texts.size(), 1) << texts.joinIntoString ("\n");
+        EXPECT_TRUE (texts[0].contains ("damaged and was not loaded") && texts[0].contains (c.named)) << texts[0];
+    }
+
+    // The state whole is taken, without a word.
+    harness.createProcessor();
+    takeErrorTexts (harness.processor());
+    restore (harness.processor(), saved);
+    EXPECT_EQ (takeErrorTexts (harness.processor()), juce::StringArray());
+    EXPECT_EQ (harness.processor().getSingleProgram (5).getName(), juce::String ("Saved 05"));
+    EXPECT_EQ (harness.manager().getMasterVolume(), 64);
+    EXPECT_EQ (harness.manager().getActiveSessionName(), juce::String ("Gig night"));
+}
+
 TEST (HostState, OlderLayoutRestoresTheSettingsAndLeavesTheProgramsAlone)
 {
     ProcessorHarness harness;
@@ -204,22 +277,25 @@ TEST (HostState, OlderLayoutRestoresTheSettingsAndLeavesTheProgramsAlone)
     EXPECT_EQ (dataOf (processor->getSingleProgram (0)), defaults);
 }
 
-TEST (HostState, MalformedChunksRestoreDefaultsWithoutHarm)
+TEST (HostState, MalformedChunksChangeNothingOrRestoreDefaultsWithoutHarm)
 {
+    // A chunk that holds no settings element (nothing given, or another program's element)
+    // restores the defaults; one that is damaged changes nothing and is named.
     struct Case
     {
         const char* name;
         juce::MemoryBlock chunk;
+        bool refused = true;
         int masterVolume = 127;
     };
     std::vector<Case> cases;
-    cases.push_back ({ "empty", {} });
+    cases.push_back ({ "empty", {}, false });
     cases.push_back ({ "short", juce::MemoryBlock ("\x01\x02\x03", 3) });
     cases.push_back ({ "zeros", juce::MemoryBlock (20, true) });
     cases.push_back ({ "garbage XML", binaryXml ("<<HL_PLUGIN_SETTINGS masterVolume=5 &&") });
-    cases.push_back ({ "other tag", binaryXml ("<SOMETHING masterVolume=\"5\"/>") });
+    cases.push_back ({ "other tag", binaryXml ("<SOMETHING masterVolume=\"5\"/>"), false });
     cases.push_back ({ "XML length past the end", [] { auto b = binaryXml ("<HL_PLUGIN_SETTINGS masterVolume=\"5\"/>");
-                                                        static_cast<juce::uint8*> (b.getData())[7] = 0x7f; return b; }(), 5 });
+                                                        static_cast<juce::uint8*> (b.getData())[7] = 0x7f; return b; }(), false, 5 });
     {
         juce::MemoryBlock negative;
         for (int i = 0; i < 5; ++i) appendInt32 (negative, -4);
@@ -249,32 +325,54 @@ TEST (HostState, MalformedChunksRestoreDefaultsWithoutHarm)
     {
         SCOPED_TRACE (c.name);
         harness.manager().setMasterVolume (127, false);
+        harness.manager().activateSingleProgram (3);
         harness.manager().setSessionEditState (true);
+        takeErrorTexts (processor);
         restore (processor, c.chunk);
 
         EXPECT_EQ (harness.manager().getMasterVolume(), c.masterVolume);
-        EXPECT_FALSE (harness.manager().isSessionEdited());
-        EXPECT_EQ (harness.manager().getActiveSingleProgramId(), 0);
+        EXPECT_EQ (harness.manager().isSessionEdited(), c.refused);
+        EXPECT_EQ (harness.manager().getActiveSingleProgramId(), c.refused ? 3 : 0);
         EXPECT_EQ (dataOf (processor.getSingleProgram (0)), defaults);
+        const auto texts = takeErrorTexts (processor);
+        EXPECT_EQ (texts.size(), c.refused ? 1 : 0) << texts.joinIntoString ("\n");
+        EXPECT_EQ (texts.joinIntoString ("").contains ("damaged and was not loaded"), c.refused);
     }
 
     processor.setStateInformation (nullptr, 100);
 }
 
-TEST (HostState, FiveEqualAveragesMarkTheCurrentLayout)
+TEST (HostState, FiveLengthWordsWhoseAverageIsTheFirstMarkTheCurrentLayout)
 {
-    // 10, 10, 10, 10, 14 average 10: the current layout with a 10-byte session binary
-    // (incomplete, so no program changes) followed by the element.
-    ProcessorHarness harness;
-    juce::MemoryBlock chunk;
-    for (int v : { 10, 10, 10, 10, 14 })
-        appendInt32 (chunk, v);
-    chunk.append ("0123456789", 10);
-    const auto element = binaryXml ("<HL_PLUGIN_SETTINGS masterVolume=\"33\"/>");
-    chunk.append (element.getData(), element.getSize());
+    // 10 five times: the current layout with a 10-byte session binary, which holds no whole
+    // session. Only the programs are named: the element was found where that layout puts it.
+    // 10, 10, 10, 10, 14 (average 10) is the current layout too, but length words that
+    // disagree say nowhere where a part lies: neither part is used.
+    struct Case
+    {
+        std::vector<int> words;
+        const char* named;
+    };
+    const Case cases[] = { { { 10, 10, 10, 10, 10 }, ": its programs cannot be read" },
+                           { { 10, 10, 10, 10, 14 }, "neither its programs nor its settings" } };
 
-    restore (harness.processor(), chunk);
-    EXPECT_EQ (harness.manager().getMasterVolume(), 33);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.named);
+        ProcessorHarness harness;
+        juce::MemoryBlock chunk;
+        for (int v : c.words)
+            appendInt32 (chunk, v);
+        chunk.append ("0123456789", 10);
+        const auto element = binaryXml ("<HL_PLUGIN_SETTINGS masterVolume=\"33\"/>");
+        chunk.append (element.getData(), element.getSize());
+
+        restore (harness.processor(), chunk);
+        EXPECT_EQ (harness.manager().getMasterVolume(), 127);
+        const auto texts = takeErrorTexts (harness.processor());
+        ASSERT_EQ (texts.size(), 1);
+        EXPECT_TRUE (texts[0].contains (c.named)) << texts[0];
+    }
 }
 
 TEST (HostState, PortsReopenByNameAndAVanishedDeviceOpensNothing)

@@ -28,6 +28,7 @@
 #include "plugin/PX_StandaloneApp.h"
 #include "plugin/PX_XmlTextGuard.h"
 #include "services/hotkeys/HotKeyManager.h"
+#include "support/LockHolder.h"
 #include "support/ProcessorHarness.h"
 
 namespace
@@ -363,30 +364,39 @@ TEST (SettingsFile, AByteOrderMarkBeforeTheDocumentIsRead)
 
 TEST (SettingsFile, OnlyTheNewestFilesSetAsideAreKept)
 {
-    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
-    const auto file = harness.settingsFile();
-    const auto editorState = settingsTestEditorState.toBase64Encoding();
+    // Whole files that cannot be read (renamed aside) and files that lost a value (copied
+    // aside), one after the other; each way of setting a file aside comes last once, since
+    // each one is where the oldest are let go.
+    const juce::String lostValue[] = { settingsTestDocument ({ { "editorState", "second&#65;" } }),
+                                       settingsTestDocument ({ { "editorState", "fifth&#65;" } }) };
+    const std::vector<juce::String> sequences[] = {
+        { "<first", lostValue[0], "<third", "<fourth", lostValue[1] },
+        { lostValue[0], "<second", lostValue[1], "<fourth", "<fifth" },
+    };
 
-    // Whole files that cannot be read and files that lost a value, one after the other.
-    const juce::String texts[] = { "<first", settingsTestDocument ({ { "editorState", "second&#65;" } }), "<third", "<fourth",
-                                   settingsTestDocument ({ { "editorState", "fifth&#65;" } }) };
-
-    for (const auto& text : texts)
+    for (const auto& texts : sequences)
     {
-        ASSERT_TRUE (settingsTestWrite (file, text));
-        harness.createProcessor();
-        harness.destroyProcessor();
+        SCOPED_TRACE (texts.back().substring (0, 24));
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+        const auto file = harness.settingsFile();
+
+        for (const auto& text : texts)
+        {
+            ASSERT_TRUE (settingsTestWrite (file, text));
+            harness.createProcessor();
+            harness.destroyProcessor();
+        }
+
+        juce::StringArray kept;
+        for (const auto& f : settingsTestSetAside (file))
+            kept.add (f.loadFileAsString());
+        kept.sort (false);
+
+        juce::StringArray newest (texts[2], texts[3], texts[4]);
+        newest.sort (false);
+        EXPECT_EQ (kept, newest);
+        EXPECT_EQ (settingsTestSetAside (file).size(), 3);
     }
-
-    juce::StringArray kept;
-    for (const auto& f : settingsTestSetAside (file))
-        kept.add (f.loadFileAsString());
-    kept.sort (false);
-
-    juce::StringArray newest (texts[2], texts[3], texts[4]);
-    newest.sort (false);
-    EXPECT_EQ (kept, newest);
-    EXPECT_EQ (settingsTestSetAside (file).size(), PX_SettingsFile::numSetAsideFilesKept);
 }
 
 TEST (SettingsFile, WhatIsNoRegularFileWithinTheLimitIsRefusedWithoutWaitingOrReadingOn)
@@ -568,7 +578,10 @@ TEST (SettingsFile, AFileThatCannotBeWrittenIsKeptAndTheUserIsToldOnce)
 
 TEST (SettingsFile, TheLockLivesBesideTheFileItGuards)
 {
-    ProcessorHarness harness;
+    // A folder of its own: the user is told once a process for each file.
+    ProcessorHarness::Options options;
+    options.settingsFolderName = "beside " + juce::Uuid().toString();
+    ProcessorHarness harness (options);
 
     // Another process, run with another home (as root, say), reaches the same settings file
     // in the common library folder through a path of its own; its user folder is its own.
@@ -578,29 +591,24 @@ TEST (SettingsFile, TheLockLivesBesideTheFileItGuards)
                           otherHome.getChildFile ("common").getFullPathName().toRawUTF8()),
                0);
     const PX_PlatformFolders seenFromThere (otherHome.getChildFile ("common"), otherHome.getChildFile ("user"));
-    const auto fileSeenFromThere = seenFromThere.getSettingsFile ({});
-    const auto file = harness.platformFolders().getSettingsFile ({});
+    const auto fileSeenFromThere = seenFromThere.getSettingsFile (options.settingsFolderName);
+    const auto file = harness.settingsFile();
     ASSERT_NE (fileSeenFromThere, file);
     ASSERT_TRUE (fileSeenFromThere.getParentDirectory().isDirectory());
 
-    // That process holds the settings file's lock, beside the file.
+    // That process holds the settings file's lock, beside the file, and does not let go.
     PX_InterProcessLock there ("SettingsFileProcessLock", fileSeenFromThere.getParentDirectory());
     ASSERT_TRUE (there.enter (0));
     EXPECT_TRUE (file.getSiblingFile ("SettingsFileProcessLock.lock").existsAsFile());
 
-    // The instance waits for it before it touches the file.
-    std::atomic<bool> saved { false };
-    std::thread host ([&] {
-        juce::MemoryBlock state;
-        harness.processor().getStateInformation (state);
-        saved = true;
-    });
-
-    EXPECT_FALSE (ProcessorHarness::pumpUntil ([&] { return saved.load(); }, 500))
-        << "the instance saved its state while another process held the settings file's lock";
+    // The instance meets it before it touches the file: the host's save ends without it, and
+    // the user hears that the settings file is kept locked.
+    juce::MemoryBlock state;
+    harness.processor().getStateInformation (state);
+    const auto errors = settingsTestErrors (harness.processor());
+    ASSERT_EQ (errors.size(), 1) << errors.joinIntoString ("\n");
+    EXPECT_TRUE (errors[0].contains ("kept locked by another program")) << errors[0];
     there.exit();
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return saved.load(); }));
-    host.join();
 }
 
 TEST (SettingsFile, TwoInstancesKeepEachOthersWindowSettings)
@@ -686,6 +694,50 @@ TEST (SettingsFile, WithoutItsLockTheSettingsAreUsedAndTheUserIsToldOnceTheyAreN
     harness.createProcessor();
     EXPECT_EQ (harness.processor().getLocalSettings(), settingsTestEditorState);
     EXPECT_EQ (settingsTestErrors (harness.processor()), juce::StringArray());
+}
+
+TEST (SettingsFile, ALockAnotherProgramKeepsStallsNoHostCallAndTheUserIsToldOnce)
+{
+    ProcessorHarness::Options options;
+    options.createProcessor = false;
+    options.settingsFolderName = "held " + juce::Uuid().toString();
+    ProcessorHarness harness (options);
+    const auto file = harness.settingsFile();
+    const auto text = settingsTestDocument ({ { "editorState", settingsTestEditorState.toBase64Encoding() } });
+    ASSERT_TRUE (settingsTestWrite (file, text));
+
+    // Another program takes the settings file's lock and hangs, or was stopped.
+    LockHolder holder (file.getSiblingFile ("SettingsFileProcessLock.lock"));
+    ASSERT_TRUE (holder.tookIt());
+
+    // The host builds an instance, saves its state, builds a second instance from that state
+    // and deletes both: every call returns while the other program still holds the lock,
+    // with what the file stores and the state whole.
+    harness.createProcessor();
+    EXPECT_TRUE (holder.holds()) << "building the instance waited for the other program";
+    EXPECT_EQ (harness.processor().getLocalSettings(), settingsTestEditorState);
+
+    harness.manager().setMasterVolume (64, false);
+    juce::MemoryBlock state;
+    harness.processor().getStateInformation (state);
+    EXPECT_TRUE (holder.holds()) << "the host's save waited for the other program";
+
+    auto other = harness.createInstance();
+    other->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_TRUE (holder.holds()) << "the host's restore waited for the other program";
+    EXPECT_EQ (other->getApplicationManager().getMasterVolume(), 64);
+
+    auto errors = settingsTestErrors (harness.processor());
+    errors.addArray (settingsTestErrors (*other));
+    ASSERT_EQ (errors.size(), 1) << errors.joinIntoString ("\n");
+    EXPECT_TRUE (errors[0].contains ("kept locked by another program") && errors[0].contains ("not saved")) << errors[0];
+
+    // The window's state changed; deleting the instances writes nothing and waits for nothing.
+    harness.processor().getLocalSettings() = juce::MemoryBlock ("changed", 7);
+    harness.destroyProcessor();
+    other.reset();
+    EXPECT_TRUE (holder.holds()) << "deleting the instances waited for the other program";
+    EXPECT_EQ (file.loadFileAsString(), text);
 }
 
 //==============================================================================
@@ -1072,5 +1124,32 @@ TEST (StandaloneSettings, WithoutItsLockTheSettingsAreUsedAndTheUserIsToldTheyAr
     EXPECT_EQ (run.settings->getValue ("windowX"), "10");
 
     run.close();
+    EXPECT_EQ (file.loadFileAsString(), text);
+}
+
+TEST (StandaloneSettings, ALockAnotherProgramKeepsDelaysNoStartAndTheUserIsTold)
+{
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    SettingsTestHome home (harness.folder().getChildFile ("home"));
+    const auto file = PX_StandaloneApp::getWindowSettingsFile();
+    const auto text = settingsTestDocument ({ { "windowX", "10" } });
+    ASSERT_TRUE (settingsTestWrite (file, text));
+
+    // Another Standalone program holds the lock and hangs, or was stopped.
+    LockHolder holder (file.getSiblingFile ("HolvarinVST.settings.lock"));
+    ASSERT_TRUE (holder.tookIt());
+
+    // The program starts: its window opens while the other still holds the lock.
+    SettingsTestStandalone run;
+    EXPECT_TRUE (holder.holds()) << "the window waited for the other program";
+    ASSERT_EQ (run.notices.size(), 1) << run.notices.joinIntoString ("\n");
+    EXPECT_TRUE (run.notices[0].contains ("kept locked by another program") && run.notices[0].contains ("not saved")) << run.notices[0];
+    EXPECT_TRUE (settingsTestErrors (run.processor()).contains (run.notices[0]));
+    EXPECT_EQ (run.settings->getValue ("windowX"), "10");
+
+    // The window moved; the program ends without waiting and writes nothing.
+    run.settings->setValue ("windowX", 300);
+    run.close();
+    EXPECT_TRUE (holder.holds()) << "the program's end waited for the other program";
     EXPECT_EQ (file.loadFileAsString(), text);
 }

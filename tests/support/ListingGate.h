@@ -3,6 +3,9 @@
 #include <JuceHeader.h>
 #include <condition_variable>
 #include <mutex>
+#include <pthread.h>
+#include <utility>
+#include <vector>
 
 #include "platform/PX_FolderSource.h"
 #include "support/ProcessorHarness.h"
@@ -59,6 +62,14 @@ public:
         changed.notify_all();
     }
 
+    /** The name the system (and so a debugger) gives the thread that brought the listing
+        waitForNext returned last, and the name the thread was started with. */
+    std::pair<juce::String, juce::String> threadNamesOfTaken() const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return taken > 0 ? threadNames[(size_t) taken - 1] : std::pair<juce::String, juce::String>();
+    }
+
     /** Lets every listing through from now on. */
     void openForGood()
     {
@@ -79,6 +90,10 @@ private:
             return;
 
         folders.add (folder);
+        char systemName[64] = {};
+        pthread_getname_np (pthread_self(), systemName, sizeof (systemName));
+        auto* thread = juce::Thread::getCurrentThread();
+        threadNames.push_back ({ systemName, thread != nullptr ? thread->getThreadName() : juce::String() });
         const int number = ++arrived;
         changed.wait (lock, [&] { return open || released >= number; });
     }
@@ -86,6 +101,7 @@ private:
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     mutable juce::Array<juce::File> folders;
+    mutable std::vector<std::pair<juce::String, juce::String>> threadNames;
     mutable int arrived = 0;
     int taken = 0, released = 0;
     bool open = true;

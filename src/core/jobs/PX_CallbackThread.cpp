@@ -1,4 +1,5 @@
 #include "core/jobs/PX_CallbackThread.h"
+#include "platform/PX_ThreadName.h"
 
 #include <cmath>
 
@@ -159,6 +160,8 @@ bool PX_CallbackThread::releaseJobInHand (PX_CallbackThreadJob* job)
 
 void PX_CallbackThread::run()
 {
+    PX_ThreadName::nameThisThread (getThreadName());
+
     // The worker stays between runs, parked without a time-out until startJobs asks for the
     // next: a thread started for each run cost a bank load a quarter of its time.
     while (! threadShouldExit())

@@ -66,3 +66,15 @@ int PX_CycleMidiBuffer::getNumMidiMessages() const noexcept
 {
     return ringBuffer.getNumEvents();
 }
+
+void PX_CycleMidiBuffer::touchStorage() noexcept
+{
+    ringBuffer.touchStorage();
+}
+
+void PX_CycleMidiBuffer::reserveTouched (juce::MidiBuffer& buffer, int numBytes)
+{
+    buffer.ensureSize ((size_t) juce::jmax (0, numBytes));
+    buffer.data.insertMultiple (0, 0, numBytes);
+    buffer.clear();   // keeps the storage
+}

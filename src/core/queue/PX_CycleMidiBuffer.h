@@ -35,6 +35,15 @@ public:
 
     int getNumMidiMessages() const noexcept;
 
+    /** Brings the whole storage into memory (see lumoMemory::RingBuffer::touchStorage), for a
+        queue whose producer is the audio thread. Before producer and consumer start. */
+    void touchStorage() noexcept;
+
+    /** Sizes a MIDI buffer for that many bytes of events and writes them once, so that the
+        audio thread's first events in it neither allocate nor meet a page that is not yet in
+        memory. */
+    static void reserveTouched (juce::MidiBuffer& buffer, int numBytes);
+
 private:
     bool pushRecord (double timeStamp, const juce::uint8* data, int numBytes) noexcept;
 

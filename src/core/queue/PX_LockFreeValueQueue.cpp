@@ -141,8 +141,13 @@ void PX_LockFreeValueQueue::uploadData (const juce::MemoryBlock& values, bool se
             || lanes.front()->getRecordSize() != recordSize)
         {
             lanes.clear();
+            // The audio thread offers the host's automation here: the lanes are in memory
+            // before its first block.
             for (int i = 0; i < numLanes; ++i)
+            {
                 lanes.push_back (std::make_unique<lumoMemory::RingBuffer> (recordsPerLane, recordSize));
+                lanes.back()->touchStorage();
+            }
         }
         else
         {

@@ -3,6 +3,9 @@
 PX_MidiHandOff::PX_MidiHandOff (const juce::String& name, Deliver d, ReportLost r)
     : juce::Thread (name), deliver (std::move (d)), reportLost (std::move (r))
 {
+    // A host's first flood would otherwise meet each page of the FIFO for the first time on
+    // the audio thread, which the kernel then stops for each.
+    fifo.touchStorage();
     startThread (juce::Thread::Priority::normal);
 }
 
@@ -16,7 +19,7 @@ bool PX_MidiHandOff::add (const juce::uint8* data, int numBytes, int samplePosit
     if (data == nullptr || numBytes <= 0)
         return false;
 
-    if (! stopped.load (std::memory_order_acquire) && fifo.addMidiEvent (data, numBytes, samplePosition))
+    if (fifo.addMidiEvent (data, numBytes, samplePosition))
         return true;
 
     numLost.fetch_add (1, std::memory_order_relaxed);
@@ -31,7 +34,6 @@ void PX_MidiHandOff::wake() noexcept
 
 void PX_MidiHandOff::stop()
 {
-    stopped.store (true, std::memory_order_release);
     stopThread (stopTimeoutMs);
 }
 
@@ -39,6 +41,9 @@ void PX_MidiHandOff::run()
 {
     while (! threadShouldExit())
     {
+        // Cleared before taking what waits, never after: a block added once the FIFO looked
+        // empty (while the loss is reported, say) must wake the thread again, or it would
+        // wait for the next block.
         wakeRequested.store (false, std::memory_order_release);
 
         while (! threadShouldExit())

@@ -30,14 +30,15 @@ public:
     ~PX_MidiHandOff() override;
 
     /** Producer: queues the bytes of one message; false (the message counted as lost) when it
-        does not fit, and after stop. */
+        does not fit. */
     bool add (const juce::uint8* data, int numBytes, int samplePosition) noexcept;
 
     /** Producer: wakes the thread for what was added. */
     void wake() noexcept;
 
-    /** Ends the thread, waiting at most stopTimeoutMs for the message in hand; what still
-        waits is discarded, and nothing is delivered any more. */
+    /** Ends the thread, waiting at most stopTimeoutMs for the message in hand: nothing is
+        delivered any more, neither what still waits nor what the producer adds afterwards
+        (the FIFO lives as long as the hand-off, so adding stays safe). */
     void stop();
 
     /** Room for a whole memory's dumps (1152 programs of 267 bytes) in one block. */
@@ -56,7 +57,6 @@ private:
     // what waits, so a block wakes it once, and a wake-up given after the clearing is kept by
     // the thread's event.
     std::atomic<bool> wakeRequested { false };
-    std::atomic<bool> stopped { false };
     std::atomic<int> numLost { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_MidiHandOff)

@@ -192,4 +192,10 @@ namespace lumoMemory
         lengthFifo.reset();
     }
 
+    void RingBuffer::touchStorage() noexcept
+    {
+        dataBytes.fillWith (0);
+        lengthBytes.fillWith (0);
+    }
+
 } // namespace lumoMemory

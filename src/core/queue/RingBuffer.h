@@ -56,6 +56,11 @@ namespace lumoMemory
     /** Discards every record. Only safe while neither producer nor consumer runs. */
         void clear() noexcept;
 
+    /** Writes every byte of the storage once, so that its pages are in memory before a
+        real-time producer's first push: a first write to a page stops the writer in the
+        kernel. Only safe while neither producer nor consumer runs. */
+        void touchStorage() noexcept;
+
         int getRecordCount() const noexcept { return recordCount; }
         int getRecordSize() const noexcept { return recordSize; }
 

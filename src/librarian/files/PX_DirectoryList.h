@@ -10,7 +10,7 @@
 
 /** The file browser's listing of the shown folder: its sub-folders and files that the
     filter keeps, sorted by name as people count ("take 2" before "take 10"), read on
-    "DirectoryList Read Thread" and handed to the message thread as a whole (a large folder
+    "DirList Reader" and handed to the message thread as a whole (a large folder
     in parts, the listing so far every batchIntervalMs, then the whole).
 
     Every new folder and every refresh starts a new listing, and a listing lands only while
@@ -75,7 +75,9 @@ private:
     class ReadThread : public juce::Thread
     {
     public:
-        explicit ReadThread (PX_DirectoryList& list) : juce::Thread ("DirectoryList Read Thread"), owner (list) {}
+        // At most 15 characters: Linux refuses a longer thread name whole, and the thread
+        // would go by the name of the one that started it.
+        explicit ReadThread (PX_DirectoryList& list) : juce::Thread ("DirList Reader"), owner (list) {}
         void run() override;
 
     private:

@@ -15,7 +15,7 @@ class IfcAppManager;
     folders and the last ten folders visited. It lives as long as the instance, so the
     shown folder and the visited folders outlast the window; they are saved nowhere.
 
-    Threads: isFileSuitable and isDirectorySuitable on "DirectoryList Read Thread" (the
+    Threads: isFileSuitable and isDirectorySuitable on "DirList Reader" (the
     directory list's), with the file type and mask of the newest listing; everything else,
     the visited list included, on the message thread. The listing's change notices pass
     the model's gate, open from start() to stop(). */

@@ -796,6 +796,11 @@ void PX_HL_FileWriter::FileWriterListener::jobFailedMessageCallback (void*, PX_J
         dialog->updateProgressbar (info.getProgress(), {});
         dialog->setNameText (info.getText());
         dialog->setInfoText (info.getSecondText());
+
+        // With no answer chosen (or after "Overwrite" or "Skip", which answer for one file
+        // only) the label says where to choose one; it shows once the file exists.
+        if (writer.getAction() == actionNone)
+            dialog->getActionLabel().setText (actionLabelPrefix + "Click here", juce::dontSendNotification);
         return;
     }
 

@@ -96,7 +96,7 @@ juce::String PX_ProgramFileFormat::decodeComment (const void* data, size_t size)
     {
         // The mark, then one character for each 16-bit unit.
         const auto needed = juce::jmin (size, 2 + 2 * maxCharacters);
-        return juce::String::createStringFromData (data, (int) needed).substring (0, (int) maxCharacters);
+        return textFromData (data, needed).substring (0, (int) maxCharacters);
     }
 
     if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
@@ -134,6 +134,23 @@ juce::String PX_ProgramFileFormat::decodeComment (const void* data, size_t size)
         characters[i] = (juce::juce_wchar) bytes[i];
 
     return juce::String (juce::CharPointer_UTF32 (characters.data()));
+}
+
+juce::String PX_ProgramFileFormat::textFromData (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+
+    if (bytes == nullptr || size == 0 || size > (size_t) std::numeric_limits<int>::max())
+        return {};
+
+    const bool utf16 = size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
+
+    if (! utf16)
+        return juce::String::createStringFromData (data, (int) size);
+
+    // A block of its own starts where 16-bit numbers may be read.
+    const juce::MemoryBlock aligned (data, size);
+    return juce::String::createStringFromData (aligned.getData(), (int) size);
 }
 
 juce::MemoryBlock PX_ProgramFileFormat::fitProgramBlock (const void* data, size_t size)

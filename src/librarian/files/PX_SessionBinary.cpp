@@ -128,7 +128,7 @@ namespace
             if (bytes == nullptr)
                 return false;
 
-            program.setComment (juce::String::createStringFromData (bytes, commentLength));
+            program.setComment (PX_ProgramFileFormat::textFromData (bytes, (size_t) commentLength));
         }
 
         program.setBookmark (reader.byte() != 0);
@@ -372,7 +372,7 @@ void PX_SessionBinary::restore (Store& store, const juce::uint8* data, int size,
             if (bytes == nullptr)
                 return;
 
-            multi.setComment (juce::String::createStringFromData (bytes, commentLength));
+            multi.setComment (PX_ProgramFileFormat::textFromData (bytes, (size_t) commentLength));
         }
 
         multi.setBookmark (reader.byte() != 0);

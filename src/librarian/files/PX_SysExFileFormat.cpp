@@ -15,10 +15,12 @@ namespace
     // message as its F0 and what follows it.
     constexpr size_t typeAfterF0 = 5, bankAfterF0 = 6, programAfterF0 = 7, dataAfterF0 = SysExFormat::dumpDataOffset - 1;
 
-    // The dump type of a message of restSize bytes after its F0, -1 for no dump.
+    // The dump type of a message of restSize bytes after its F0, -1 for no dump. The header
+    // and the type byte make a dump, whatever its length: a dump too short or too long to be
+    // whole is a damaged dump, not some other message to pass over.
     int dumpTypeAfterF0 (const juce::uint8* rest, size_t restSize) noexcept
     {
-        if (restSize + 1 < SysExFormat::dumpFrameSize || std::memcmp (rest, manufacturerAndProduct, sizeof (manufacturerAndProduct)) != 0)
+        if (restSize <= typeAfterF0 || std::memcmp (rest, manufacturerAndProduct, sizeof (manufacturerAndProduct)) != 0)
             return -1;
 
         const int type = rest[typeAfterF0];
@@ -48,6 +50,75 @@ namespace
 
         return restSize <= typeAfterF0 || rest[typeAfterF0] == SysExFormat::singleDumpType
                || rest[typeAfterF0] == SysExFormat::multiDumpType;
+    }
+
+    /** Splits bytes into SysEx messages and keeps their dumps, in order, as views into the
+        bytes. A message runs from the last F0 seen to the next F7; other messages are passed
+        over. insideMessage: the bytes begin after an F0 that lies before them (a MIDI file's
+        SysEx event, whose F0 and data its length parts), so an event that holds several
+        messages back to back gives each of them, as a SysEx file would. False when a dump is
+        damaged: a length other than a dump's, broken off by another F0 or by the end, or
+        followed by bytes that end in an F7 of their own without an F0 between (measured
+        from its F0, such a message holds the dump and the stray bytes, and is no dump). */
+    bool splitMessages (const juce::uint8* bytes, size_t size, bool insideMessage, std::vector<SysExFormat::Dump>& dumps)
+    {
+        size_t start = 0;   // the first byte after the F0 of the message read now
+        bool open = insideMessage;
+        bool lastWasDump = false;
+        size_t pos = 0;
+
+        // The markers are found with memchr rather than byte by byte: a bank is tens of
+        // kilobytes of data bytes.
+        while (pos < size)
+        {
+            const auto* f7 = static_cast<const juce::uint8*> (std::memchr (bytes + pos, 0xf7, size - pos));
+            const auto end = f7 != nullptr ? (size_t) (f7 - bytes) : size;
+
+            while (pos < end)
+            {
+                const auto* f0 = static_cast<const juce::uint8*> (std::memchr (bytes + pos, 0xf0, end - pos));
+
+                if (f0 == nullptr)
+                    break;
+
+                const auto next = (size_t) (f0 - bytes);
+
+                if (open && isCutOffDump (bytes + start, next - start))
+                    return false;
+
+                start = next + 1;
+                open = true;
+                lastWasDump = false;
+                pos = start;
+            }
+
+            if (f7 == nullptr)
+                return ! (open && isCutOffDump (bytes + start, size - start));
+
+            pos = end + 1;
+
+            if (! open)
+            {
+                if (lastWasDump)
+                    return false;
+
+                continue;
+            }
+
+            open = false;
+            const size_t restSize = end + 1 - start;   // with the F7
+            lastWasDump = dumpTypeAfterF0 (bytes + start, restSize) >= 0;
+
+            if (! lastWasDump)
+                continue;
+
+            if (! SysExFormat::isWholeDumpLength (restSize + 1))
+                return false;
+
+            dumps.push_back (dumpAfterF0 (bytes + start));
+        }
+
+        return ! (open && isCutOffDump (bytes + start, size - start));
     }
 
     juce::uint32 readBigEndian (const juce::uint8* bytes, int count) noexcept
@@ -221,6 +292,10 @@ namespace
                     if (status == 0xf0 && ! takeSysEx (track + at, eventLength, dumps))
                         return false;
 
+                    // SysEx and meta events cancel the running status, as the file format
+                    // has it: a data byte after one is a stray byte, which read on would take
+                    // the next event's bytes for times and data and lose the dumps there.
+                    runningStatus = 0;
                     at += eventLength;
                     continue;
                 }
@@ -236,31 +311,24 @@ namespace
 
                 at += dataBytes;
 
-                // Only a channel message sets the running status; it lasts across meta and
-                // SysEx events, as files written by many sequencers rely on.
+                // A channel message sets the running status; a system common message ends
+                // it, as on a MIDI cable, and a real-time one leaves it.
                 if (status < 0xf0)
                     runningStatus = status;
+                else if (status < 0xf8)
+                    runningStatus = 0;
             }
 
             return true;
         }
 
-        // The bytes of a SysEx event after its F0. A dump ends with its F7 and has a whole
-        // dump length, as in SysEx files; a dump event that does not reach its F7 was cut off
-        // or sent in packets, which is refused rather than joined.
+        // The bytes of a SysEx event after its F0, read as the messages of a SysEx file: an
+        // event may hold several dumps back to back, each with its F0 and F7, and each is
+        // taken; a dump that does not reach its F7 was cut off or sent in packets, which is
+        // refused rather than joined.
         static bool takeSysEx (const juce::uint8* rest, size_t restSize, std::vector<SysExFormat::Dump>& dumps)
         {
-            if (restSize == 0 || rest[restSize - 1] != 0xf7)
-                return ! isCutOffDump (rest, restSize);
-
-            if (dumpTypeAfterF0 (rest, restSize) < 0)
-                return true;
-
-            if (! SysExFormat::isWholeDumpLength (restSize + 1))
-                return false;
-
-            dumps.push_back (dumpAfterF0 (rest));
-            return true;
+            return splitMessages (rest, restSize, true, dumps);
         }
     };
 }
@@ -278,7 +346,7 @@ int PX_SysExFileFormat::getDumpType (const juce::uint8* message, size_t size) no
 
 bool PX_SysExFileFormat::isWholeDumpLength (size_t size) noexcept
 {
-    return size >= dumpFrameSize + dumpDataSize && (size % shortDumpLength == 0 || size % longDumpLength == 0);
+    return size == shortDumpLength || size == longDumpLength;
 }
 
 PX_SysExFileFormat::Dump PX_SysExFileFormat::makeDump (const juce::uint8* message, size_t size)
@@ -295,60 +363,11 @@ juce::String PX_SysExFileFormat::readSysExFile (const void* data, size_t size, s
     if (data == nullptr)
         return {};
 
-    const auto* bytes = static_cast<const juce::uint8*> (data);
-    size_t start = 0;
-    size_t pos = 0;
+    if (splitMessages (static_cast<const juce::uint8*> (data), size, false, dumps))
+        return {};
 
-    // A message runs from the last F0 seen to each F7; the start stays at an F7, so a
-    // message without its own F0 is measured from the one before. The markers are found
-    // with memchr rather than byte by byte: a bank is tens of kilobytes of data bytes.
-    // A start that another F0, or the end of the file, follows before any F7 never ended:
-    // when it began as a dump, the dump was cut off, and that is a length failure too.
-    while (pos < size)
-    {
-        const auto* f7 = static_cast<const juce::uint8*> (std::memchr (bytes + pos, 0xf7, size - pos));
-        const auto end = f7 != nullptr ? (size_t) (f7 - bytes) : size;
-        bool startedHere = false;
-
-        while (pos < end)
-        {
-            const auto* f0 = static_cast<const juce::uint8*> (std::memchr (bytes + pos, 0xf0, end - pos));
-
-            if (f0 == nullptr)
-                break;
-
-            const auto next = (size_t) (f0 - bytes);
-
-            if (startedHere && isCutOffDump (bytes + start + 1, next - start - 1))
-                return invalidDataText;
-
-            start = next;
-            startedHere = true;
-            pos = start + 1;
-        }
-
-        if (f7 == nullptr)
-        {
-            if (startedHere && isCutOffDump (bytes + start + 1, size - start - 1))
-                return invalidDataText;
-
-            break;
-        }
-
-        pos = end + 1;
-        const auto* message = bytes + start;
-        const size_t length = end + 1 - start;
-
-        if (getDumpType (message, length) < 0)
-            continue;
-
-        if (! isWholeDumpLength (length))
-            return invalidDataText;
-
-        dumps.push_back (makeDump (message, length));
-    }
-
-    return {};
+    dumps.clear();
+    return invalidDataText;
 }
 
 juce::String PX_SysExFileFormat::readMidiFile (const void* data, size_t size, std::vector<Dump>& dumps)

@@ -12,10 +12,11 @@
     checked: files from other tools often carry wrong ones, and the data is still good.
     Longer dumps keep their first 256 data bytes, as the synthesizer input does; other
     SysEx messages in the file (device inquiries, parameter messages) are passed over.
-    A dump cut off (a length that is no multiple of a dump length, a dump that another
-    message or the end of the file breaks off before its F7, a MIDI track chunk cut short or
-    a MIDI track that cannot be read to its end) fails the whole file: a bank that silently
-    lost programs would look whole. */
+    A dump is one message of one of the two dump lengths. A damaged one (another length, a
+    dump that another message or the end of the file breaks off before its F7, stray bytes
+    after a dump that end in an F7 of their own, a MIDI track chunk cut short or a MIDI
+    track that cannot be read to its end) fails the whole file: a bank that silently lost
+    programs, or grew one, would look whole. */
 class PX_SysExFileFormat
 {
 public:
@@ -25,7 +26,7 @@ public:
     static constexpr size_t dumpFrameSize = 11;
     static constexpr size_t dumpDataOffset = 9;
     static constexpr size_t dumpDataSize = 256;
-    /** The dump lengths of the generations; a dump in a SysEx file is a whole multiple of one. */
+    /** The dump lengths of the generations. */
     static constexpr size_t shortDumpLength = 267, longDumpLength = 524;
     /** Files above this are not program banks; refused before they are read whole. */
     static constexpr juce::int64 maxFileSize = 16 * 1024 * 1024;
@@ -57,20 +58,23 @@ public:
     static bool isDump (const juce::uint8* message, size_t size) noexcept;
     /** The type byte of a dump; -1 for anything else. */
     static int getDumpType (const juce::uint8* message, size_t size) noexcept;
-    /** True when a dump message of this length is whole: a multiple of one of the dump
-        lengths. A dump cut off anywhere fails this, also one that still holds 256 data bytes. */
+    /** True when a dump message of this length is whole: one of the dump lengths. A dump
+        cut off anywhere fails this, also one that still holds 256 data bytes, and so does a
+        message as long as two dumps. */
     static bool isWholeDumpLength (size_t size) noexcept;
     /** The dump of a whole dump message (its type, first 256 data bytes, bank and program),
         viewing the message's bytes, which must outlive it. */
     static Dump makeDump (const juce::uint8* message, size_t size);
 
     /** Splits a SysEx file into its messages and keeps the dumps, in file order, as views
-        into the file's bytes. */
+        into the file's bytes; every dump of the file is kept, or the file fails. */
     static juce::String readSysExFile (const void* data, size_t size, std::vector<Dump>& dumps);
     /** Reads a standard MIDI file and keeps the dumps of its SysEx events, track by track, as
-        views into the file's bytes; bytes after the last track are passed over. Every track
-        is read to the end of its chunk: one that cannot be (a stray byte, an event longer
-        than its track, a dump sent in packets) fails the whole file. */
+        views into the file's bytes; an event holding several messages back to back gives each
+        dump among them. Bytes after the last track are passed over. Every track is read to
+        the end of its chunk: one that cannot be (a stray byte, a data byte after a SysEx or
+        meta event, an event longer than its track, a dump sent in packets) fails the whole
+        file. */
     static juce::String readMidiFile (const void* data, size_t size, std::vector<Dump>& dumps);
 
     /** The failure of a file whose dumps are damaged. */

@@ -395,7 +395,7 @@ void PX_UndoCore::createOrUpdateVstControllerSession (unsigned int programIndex,
         }
     }
 
-    PX_UndoInfo entry (type == singleParameter ? undoSlotsOfASingle : numParts, now(), type, oldValue, describeParameterChange (type, vstIndex, slot));
+    PX_UndoInfo entry (type == singleParameter ? undoSlotsOfASingle : numParts, now(), type, oldValue, describeParameterChange (type, index, vstIndex, slot));
     entry.newValue = (juce::uint8) newValue;
     entry.pending = true;
     entry.programIndex = index;
@@ -442,7 +442,7 @@ bool PX_UndoCore::hasPendingEntries()
     return ! pendingSingleEntries.empty() || ! pendingMultiEntries.empty();
 }
 
-juce::String PX_UndoCore::describeParameterChange (int type, int vstIndex, int slot)
+juce::String PX_UndoCore::describeParameterChange (int type, int programIndex, int vstIndex, int slot)
 {
     const auto& controls = processor.getControls();
 
@@ -457,7 +457,19 @@ juce::String PX_UndoCore::describeParameterChange (int type, int vstIndex, int s
         return "Multi P-Change Part" + juce::String (slot + 1) + ": " + what;
     }
 
-    const auto& name = controls.get (vstIndex).getDisplayName();
+    // The meaning the page showed: a knob of the vocoder or of the reverb stands in for
+    // another control, and the entry names the one the program's values select.
+    const PX_Program* program = nullptr;
+
+    if (type == singleParameter)
+        program = programOf (programIndex, false);
+    else if (programOf (programIndex, true) != nullptr && juce::isPositiveAndBelow (slot, numParts))
+        program = &processor.getMultipartProgram (slot, programIndex);
+
+    const int subSet = program == nullptr ? 0 : controls.getShownSubSet (vstIndex, [program] (int parameter) {
+        return (int) program->getParameter (parameter);
+    });
+    const auto& name = controls.ctrlProperties.getSubSet (vstIndex, subSet).getDisplayName();
 
     if (isMultiMode())
         return HL_StringResources::gParamChangePart.replace ("#", juce::String (slot + 1)) + name;
@@ -516,7 +528,7 @@ bool PX_UndoCore::settleGestureEntry (PX_UndoInfo& entry)
     entry.vstIndex = first.vstIndex;
     entry.oldValue = first.oldValue;
     entry.newValue = first.newValue;
-    entry.description = describeParameterChange (entry.type, entry.vstIndex, entry.part);
+    entry.description = describeParameterChange (entry.type, entry.programIndex, entry.vstIndex, entry.part);
     return true;
 }
 

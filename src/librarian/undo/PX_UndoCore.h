@@ -297,8 +297,8 @@ private:
     /** Hands the gathered events, then the sends and refreshes, to the value queue at once. */
     void sendReplay (int programIndex, bool multiMode, Replay& replay);
     int parameterNumberOf (int vstIndex) const;
-    /** The history text of a parameter entry of that type, control and part slot. */
-    juce::String describeParameterChange (int type, int vstIndex, int slot);
+    /** The history text of a parameter entry of that type, program, control and part slot. */
+    juce::String describeParameterChange (int type, int programIndex, int vstIndex, int slot);
     /** Merges a move into the pending entry of the current gesture; false when none. */
     bool mergeIntoGestureEntry (std::vector<PX_UndoInfo>& pending, int programIndex, int vstIndex, int slot,
                                 int newValue, int oldValue);

@@ -416,6 +416,14 @@ void PX_DialogHandler::takeOwnershipAndFadeInComponent (std::unique_ptr<juce::Co
 
     auto* shown = panel.get();
     overlay = std::make_unique<PX_DialogParent> (processor, look, std::move (panel));
+
+    // While it is up the dialog hears its owner's bus, where the owner asks it to change
+    // its style (the file writer, for the action choice once a file exists); endDialog
+    // takes it off again.
+    if (auto* busListener = dynamic_cast<PX_MessageListener*> (shown))
+        if (jobBus != nullptr && PX_MessageBroadcaster::isAlive (jobBusState))
+            jobBus->addMessageListener (busListener);
+
     parent->addChildComponent (*overlay);
     overlay->setSize (parent->getWidth(), parent->getHeight());
     overlay->getPrevButton().addListener (this);

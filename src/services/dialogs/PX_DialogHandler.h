@@ -62,7 +62,8 @@ public:
         that thread is; only a calling thread asked to stop gets null instead. */
     PX_Dialog* showUserDialog (const juce::String& title, const juce::String& text, int dialogStyle);
     /** As above, and binds the listener to the dialog's buttons, name editor and action
-        label; while the dialog is up it is taken off jobBus again when it closes. */
+        label; while the dialog is up it listens to jobBus (its owner may switch its style
+        there), and it is taken off jobBus again when it closes. */
     PX_Dialog* showUserDialog (const juce::String& title, const juce::String& text, int dialogStyle,
                                DialogListener& listener, PX_MessageBroadcaster* jobBus) override;
     /** Shows a ready panel; on success the presenter owns it, when refused it stays the caller's. */

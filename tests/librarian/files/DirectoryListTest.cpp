@@ -85,6 +85,26 @@ TEST (FileManagerListing, AListingForAFolderOrATypeNoLongerWantedNeverLands)
     EXPECT_TRUE (f.lists ({ "b2.syx" }));
 }
 
+// Linux keeps at most 15 characters of a thread's name and refuses a longer one whole, so a
+// debugger or a profiler would show the read thread under the name of the host thread that
+// started it.
+TEST (FileManagerListing, TheReadThreadGoesByItsOwnNameOnTheSystem)
+{
+    DirListFixture f;
+    f.model().setRoot (f.tree);
+    ASSERT_TRUE (f.lists ({ "a", "b" }));
+
+    auto& gate = f.harness.listings();
+    gate.holdEach();
+    f.model().setRoot (f.tree.getChildFile ("a"));
+    ASSERT_EQ (gate.waitForNext(), f.tree.getChildFile ("a"));
+
+    const auto [systemName, ownName] = gate.threadNamesOfTaken();
+    gate.openForGood();
+    EXPECT_FALSE (ownName.isEmpty());
+    EXPECT_EQ (systemName, ownName);
+}
+
 TEST (FileReaderOpening, OnlyRegularFilesAreReadWithoutWaitingWhateverTheirNames)
 {
     ProcessorHarness harness;

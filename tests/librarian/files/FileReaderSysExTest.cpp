@@ -417,7 +417,8 @@ TEST_F (FileReaderTest, ASongOfPlainNotesAtTheSizeLimitIsRefusedAsNoBank)
 }
 
 // The events a track may hold around its dumps are stepped over by their own lengths (running
-// status included); what breaks the event structure refuses the file.
+// status included, up to the next SysEx or meta event, which ends it); what breaks the event
+// structure refuses the file.
 TEST_F (FileReaderTest, MidiTrackEventsAroundTheDumpsAreSteppedOverOrRefuseTheFile)
 {
     const auto a = dump (0x10, 1), b = dump (0x10, 2, 524);
@@ -455,7 +456,7 @@ TEST_F (FileReaderTest, MidiTrackEventsAroundTheDumpsAreSteppedOverOrRefuseTheFi
     };
     const Case cases[] = {
         { "notes in running status around the dumps",
-          midiFileOfTracks ({ join ({ bytes ({ 0, 0x90, 60, 100 }), ea, bytes ({ 0x10, 60, 0, 0, 0xc0, 5, 0x20, 0xd0, 0x7f }), eb, bytes ({ 0, 0xb0, 7, 100, 0, 8, 64, 0, 0xff, 0x2f, 0 }) }) }),
+          midiFileOfTracks ({ join ({ bytes ({ 0, 0x90, 60, 100, 0x10, 62, 100 }), ea, bytes ({ 0x10, 0x90, 60, 0, 0, 62, 0, 0, 0xc0, 5, 0x20, 0xd0, 0x7f }), eb, bytes ({ 0, 0xb0, 7, 100, 0, 8, 64, 0, 0xff, 0x2f, 0 }) }) }),
           { a, b } },
         { "meta, escape and system events",
           midiFileOfTracks ({ join ({ bytes ({ 0, 0xff, 0x03, 4, 'S', 'y', 'n', 'A', 0, 0xf7, 2, 0xf8, 0xfa }), ea,
@@ -466,6 +467,7 @@ TEST_F (FileReaderTest, MidiTrackEventsAroundTheDumpsAreSteppedOverOrRefuseTheFi
         { "a dump sent in two packets", midiFileOfTracks ({ join ({ ea, split.block, eb }) }), {} },
         { "a status byte inside a note", midiFileOfTracks ({ join ({ ea, bytes ({ 0, 0x90, 60, 0xf0 }), eb }) }), {} },
         { "running status before any status", midiFileOfTracks ({ join ({ ea, bytes ({ 0, 60, 100 }), eb }) }), {} },
+        { "running status across a dump", midiFileOfTracks ({ join ({ bytes ({ 0, 0x90, 60, 100 }), ea, bytes ({ 0x10, 60, 0 }), eb }) }), {} },
         { "a delta time of five bytes", midiFileOfTracks ({ join ({ ea, bytes ({ 0x80, 0x80, 0x80, 0x80, 0 }), eb }) }), {} },
         { "a note cut off by the end of its track", midiFileOfTracks ({ join ({ ea, eb, bytes ({ 0, 0x90, 60 }) }) }), {} },
     };

@@ -2,6 +2,7 @@
 
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_HL_FileWriter.h"
+#include "platform/PX_FileNameBytes.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "support/DialogOnScreen.h"
@@ -196,6 +197,7 @@ TEST_F (FileWriterTest, TheSaveKeyWritesOnlyTheFileTheSessionNameCameFrom)
 {
     auto& manager = processor().getApplicationManager();
     const auto beyond = juce::String::fromUTF8 ("Gig \xf4\x90\x80\x80 set"), beyondToo = juce::String::fromUTF8 ("Gig \xf4\x90\x80\x81 set");
+    const auto standIns = juce::String::repeatedString (juce::String::charToString (PX_FileNameBytes::standIn), 4);
 
     struct Case
     {
@@ -207,8 +209,10 @@ TEST_F (FileWriterTest, TheSaveKeyWritesOnlyTheFileTheSessionNameCameFrom)
     const Case cases[] = {
         { "the look-alike file is another session", { "a:b.ssn", "a_b.ssn" }, "a:b", "a:b.ssn" },
         { "a clean name finds its own file", { "Song #1.ssn", "Song 1.ssn" }, "Song #1", "Song #1.ssn" },
-        { "two files give the same cleaned name", { beyond + ".ssn", beyondToo + ".ssn" }, juce::String::fromUTF8 ("Gig \xef\xbf\xbd set"), juce::String::fromUTF8 ("Gig \xef\xbf\xbd set.ssn") },
+        // The browser shows one stand-in for each of the four bytes that are no text.
+        { "two files give the same cleaned name", { beyond + ".ssn", beyondToo + ".ssn" }, "Gig " + standIns + " set", "Gig " + standIns + " set.ssn" },
         { "no file gives the name", { "Other.ssn" }, "Fresh", "Fresh.ssn" },
+        { "a file of another type gives the name", { "Live.syx" }, "Live", "Live.ssn" },
     };
 
     for (int i = 0; i < (int) std::size (cases); ++i)

@@ -283,6 +283,41 @@ TEST (ProgramFileFormat, CommentsDecodeSafely)
     }
 }
 
+// A UTF-16 comment is read as 16-bit units, and in a Single file it begins at offset 269: the
+// units lie at odd addresses, where they cannot be read as 16-bit numbers in place.
+TEST (ProgramFileFormat, UTF16CommentsReadWhereverTheyLie)
+{
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock comment;
+    };
+    const Case cases[] = {
+        { "little-endian", juce::MemoryBlock ("\xff\xfeP\0a\0d\0\xe9\0", 10) },
+        { "big-endian", juce::MemoryBlock ("\xfe\xff\0P\0a\0d\0\xe9", 10) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FileBytes file;
+        file.i32 (500).u8 (0).i32 (256).raw (program (1)).i32 ((int) c.comment.getSize()).raw (c.comment);
+        ASSERT_EQ (file.size(), 269 + c.comment.getSize()) << "the comment at offset 269";
+
+        Format::SingleFile result;
+        ASSERT_EQ (juce::String(), Format::readSingleFile (file.data(), file.size(), result));
+        EXPECT_EQ (juce::String (L"Pad\u00e9"), result.single.comment);
+
+        // And at every offset from an aligned start.
+        for (size_t offset = 0; offset < 4; ++offset)
+        {
+            juce::MemoryBlock shifted (offset, true);
+            shifted.append (c.comment.getData(), c.comment.getSize());
+            EXPECT_EQ (juce::String (L"Pad\u00e9"), Format::decodeComment (static_cast<const char*> (shifted.getData()) + offset, c.comment.getSize())) << offset;
+        }
+    }
+}
+
 TEST (ProgramFileFormat, LongCommentsKeepTheirFirst512CharactersInEveryEncoding)
 {
     const size_t size = 256 * 1024;

@@ -131,6 +131,24 @@ TEST (SessionBinary, RestoresEveryProgramSplitterAndLock)
     EXPECT_EQ (target.cleared.size(), 5u) << "every Single and Multi whose block was replaced";
 }
 
+// A comment in UTF-16 is read as 16-bit units; in a session or a host's state it may begin at
+// any address, an odd one too, where they cannot be read as 16-bit numbers in place.
+TEST (SessionBinary, AUtf16CommentReadsAtAnOddAddress)
+{
+    FakeStore source (1, 1, 1);
+    source.singles[0].setComment ("abcdefgh");
+    juce::MemoryBlock binary ("x", 1);   // one byte before the binary: its comment's address is odd
+    PX_SessionBinary::write (source, binary);
+
+    const size_t commentAt = 1 + 4 + 4 + 256 + 4;
+    ASSERT_EQ (int32At (binary, commentAt - 4), 8);
+    binary.copyFrom ("\xff\xfeP\0a\0d\0", (int) commentAt, 8);
+
+    FakeStore target (1, 1, 1);
+    PX_SessionBinary::restore (target, static_cast<const juce::uint8*> (binary.getData()) + 1, (int) binary.getSize() - 1, false, true);
+    EXPECT_EQ (target.singles[0].getComment(), "Pad");
+}
+
 TEST (SessionBinary, WritesTheDocumentedLayout)
 {
     FakeStore store (1, 1, 1);

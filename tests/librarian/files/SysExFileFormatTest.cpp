@@ -26,7 +26,7 @@ TEST (SysExFileFormat, DumpsOfBothLengthsWithOtherSysExBetween)
 {
     const auto a = dump (0x10, 1);
     const auto b = dump (0x11, 2, 524);
-    const auto c = dump (0x10, 3, 534);   // two short lengths, one message: still its first 256 bytes
+    const auto c = dump (0x10, 3, 524);   // the longer dump keeps its first 256 bytes
     const auto file = join ({ otherSysEx(), a, otherSysEx(), b, c });
 
     std::vector<SysExFormat::Dump> dumps;
@@ -68,25 +68,200 @@ TEST (SysExFileFormat, WrongDumpLengthsFailTheWholeFile)
     EXPECT_EQ (SysExFormat::invalidDataText, SysExFormat::readMidiFile (shortMidi.getData(), shortMidi.getSize(), dumps));
 }
 
-TEST (SysExFileFormat, AMessageWithoutItsOwnF0IsMeasuredFromTheOneBefore)
+// Bytes between two dumps that end in an F7 of their own, without an F0, would be measured
+// from the dump's F0: a message that holds the dump and the stray bytes. At the length of two
+// dumps that looked whole and loaded the first dump twice, a program the file never held.
+TEST (SysExFileFormat, StrayBytesEndingInAnF7AfterADumpFailTheWholeFile)
 {
-    const auto first = dump (0x10, 1);
-    const auto second = dump (0x10, 2);
-    const auto* rest = static_cast<const char*> (second.getData()) + 1;
+    const auto first = dump (0x10, 1, 267, 1, 0), second = dump (0x10, 2, 267, 1, 1);
+    const auto long1 = dump (0x10, 3, 524, 1, 0);
+    auto junk = [] (size_t n) {
+        FileBytes b;
+        b.fill (n, 0x11).u8 (0xf7);
+        return b.block;
+    };
+    const auto rest = juce::MemoryBlock (static_cast<const char*> (second.getData()) + 1, second.getSize() - 1);
 
-    // Without its F0 the second message runs from the first F0: 267 + 266 bytes, no dump length.
-    juce::MemoryBlock odd (first);
-    odd.append (rest, second.getSize() - 1);
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock file;
+    };
+    const Case cases[] = {
+        { "266 bytes and an F7: two short dumps long", join ({ first, junk (266), second }) },
+        { "265 bytes and an F7", join ({ first, junk (265), second }) },
+        { "a dump without its F0", join ({ first, rest }) },
+        { "a dump without its F0, one byte before it", join ({ first, juce::MemoryBlock ("\x00", 1), rest }) },
+        { "a second F7 right after the dump", join ({ first, juce::MemoryBlock ("\xf7", 1), second }) },
+        { "523 bytes and an F7 after a long dump", join ({ long1, junk (523), second }) },
+        { "at the end of the file", join ({ first, second, junk (266) }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<SysExFormat::Dump> dumps;
+        EXPECT_EQ (SysExFormat::invalidDataText, SysExFormat::readSysExFile (c.file.getData(), c.file.getSize(), dumps));
+        EXPECT_TRUE (dumps.empty());
+
+        // In a MIDI file's SysEx event the same bytes fail it too.
+        const auto midi = midiFile ({ c.file });
+        EXPECT_EQ (SysExFormat::invalidDataText, SysExFormat::readMidiFile (midi.getData(), midi.getSize(), dumps));
+    }
+
+    // After a message that is no dump, stray bytes to an F7 are passed over with it.
+    const auto file = join ({ first, otherSysEx(), junk (266), second });
     std::vector<SysExFormat::Dump> dumps;
-    EXPECT_EQ (SysExFormat::invalidDataText, SysExFormat::readSysExFile (odd.getData(), odd.getSize(), dumps));
-
-    // One byte more makes it 2 x 267: it loads, as the first dump's data again.
-    juce::MemoryBlock even (first);
-    even.append ("\x00", 1);
-    even.append (rest, second.getSize() - 1);
-    ASSERT_EQ (juce::String(), SysExFormat::readSysExFile (even.getData(), even.getSize(), dumps));
+    ASSERT_EQ (juce::String(), SysExFormat::readSysExFile (file.getData(), file.getSize(), dumps));
     ASSERT_EQ (2u, dumps.size());
-    EXPECT_EQ (dumps[0].data.toMemoryBlock(), dumps[1].data.toMemoryBlock());
+    EXPECT_EQ (dataOf (first), dumps[0].data.toMemoryBlock());
+    EXPECT_EQ (dataOf (second), dumps[1].data.toMemoryBlock());
+}
+
+// A dump is one message of one of the two dump lengths: a message as long as two dumps (or
+// any other multiple) holds no two dumps and is no whole one, and a message with a dump's
+// header and type that is too short for a dump is a dump cut off.
+TEST (SysExFileFormat, AMessageOfAnyOtherLengthThanADumpsFailsTheWholeFile)
+{
+    const auto a = dump (0x10, 1);
+    std::vector<juce::MemoryBlock> damaged { juce::MemoryBlock ("\xf0\x00\x20\x33\x01\x10\x11\xf7", 8) };
+    for (const int length : { 11, 266, 268, 523, 525, 534, 801, 1048, 1068 })
+        damaged.push_back (dump (0x11, 2, (size_t) length));
+
+    for (const auto& d : damaged)
+    {
+        SCOPED_TRACE (d.getSize());
+        std::vector<SysExFormat::Dump> dumps;
+        const auto file = join ({ a, d });
+        EXPECT_EQ (SysExFormat::invalidDataText, SysExFormat::readSysExFile (file.getData(), file.getSize(), dumps));
+        const auto midi = midiFile ({ a, d });
+        EXPECT_EQ (SysExFormat::invalidDataText, SysExFormat::readMidiFile (midi.getData(), midi.getSize(), dumps));
+    }
+}
+
+// Some tools write a bank into a MIDI file with several dumps in one SysEx event, each with its
+// own F0 and F7. Each dump of the event is taken, in order, as a SysEx file gives them; an
+// event whose dumps do not split whole fails the file.
+TEST (SysExFileFormat, DumpsPackedInOneMidiEventAreEachTaken)
+{
+    std::vector<juce::MemoryBlock> six;
+    for (int i = 0; i < 6; ++i)
+        six.push_back (dump (i == 3 ? 0x11 : 0x10, 10 * i, i == 4 ? 524 : 267, 1, i));
+
+    const auto cut = juce::MemoryBlock (six[1].getData(), 100);
+
+    struct Case
+    {
+        const char* name;
+        juce::Array<juce::MemoryBlock> events;
+        std::vector<size_t> loaded;   // indices into six; none: refused
+    };
+    const Case cases[] = {
+        { "two to an event", { join ({ six[0], six[1] }), join ({ six[2], six[3] }), join ({ six[4], six[5] }) }, { 0, 1, 2, 3, 4, 5 } },
+        { "all six in one event", { join ({ six[0], six[1], six[2], six[3], six[4], six[5] }) }, { 0, 1, 2, 3, 4, 5 } },
+        { "with another message between", { join ({ six[0], otherSysEx(), six[1] }), six[2] }, { 0, 1, 2 } },
+        { "the second one cut off", { join ({ six[0], cut, six[2] }) }, {} },
+        { "the second one without its F0", { join ({ six[0], juce::MemoryBlock (static_cast<const char*> (six[1].getData()) + 1, 266) }) }, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto midi = midiFile (c.events);
+        std::vector<SysExFormat::Dump> dumps;
+        const auto result = SysExFormat::readMidiFile (midi.getData(), midi.getSize(), dumps);
+
+        if (c.loaded.empty())
+        {
+            EXPECT_EQ (SysExFormat::invalidDataText, result);
+            continue;
+        }
+
+        ASSERT_EQ (juce::String(), result);
+        ASSERT_EQ (c.loaded.size(), dumps.size());
+        for (size_t k = 0; k < dumps.size(); ++k)
+        {
+            const auto& d = six[c.loaded[k]];
+            EXPECT_EQ (dataOf (d), dumps[k].data.toMemoryBlock()) << k;
+            EXPECT_EQ (static_cast<const juce::uint8*> (d.getData())[6], dumps[k].type) << k;
+            EXPECT_EQ ((int) c.loaded[k], dumps[k].program) << k;
+        }
+    }
+}
+
+// A SysEx or meta event ends the running status, as the file format has it. A data byte right
+// after one is a damaged track; read on under the status of an earlier channel message, it
+// took the next dump's delta time, F0 and length for events and lost that dump.
+TEST (SysExFileFormat, ADataByteAfterASysExOrMetaEventFailsTheWholeFile)
+{
+    std::vector<juce::MemoryBlock> events;
+    for (int i = 0; i < 6; ++i)
+        events.push_back (sysExEvent (dump (0x10, 10 * i, 267, 1, i)));
+
+    auto bytes = [] (std::initializer_list<int> list) {
+        FileBytes f;
+        for (int v : list)
+            f.u8 (v);
+        return f.block;
+    };
+
+    struct Source
+    {
+        const char* name;
+        juce::MemoryBlock channelMessage;
+    };
+    const Source sources[] = {
+        { "Program Change", bytes ({ 0, 0xc0, 5 }) },
+        { "Channel Pressure", bytes ({ 0, 0xd3, 0x40 }) },
+        { "Note On", bytes ({ 0, 0x90, 60, 100 }) },
+    };
+    const auto text = bytes ({ 0, 0xff, 0x01, 3, 'a', 'b', 'c' });
+
+    for (const auto& source : sources)
+    {
+        SCOPED_TRACE (source.name);
+
+        // After each dump, and after a text event between the dumps.
+        for (size_t after = 0; after < events.size(); ++after)
+        {
+            for (const bool afterText : { false, true })
+            {
+                for (int stray = 0; stray < 0x80; ++stray)
+                {
+                    FileBytes track;
+                    track.raw (source.channelMessage);
+                    for (size_t i = 0; i < events.size(); ++i)
+                    {
+                        track.raw (events[i]);
+                        if (i == after)
+                            track.raw (afterText ? text : juce::MemoryBlock()).u8 (stray);
+                    }
+                    track.raw (bytes ({ 0, 0xff, 0x2f, 0 }));
+
+                    const auto file = midiFileOfTracks ({ track.block });
+                    std::vector<SysExFormat::Dump> dumps;
+                    const auto result = SysExFormat::readMidiFile (file.getData(), file.getSize(), dumps);
+
+                    if (result != SysExFormat::invalidDataText)
+                    {
+                        ADD_FAILURE() << "byte " << stray << " after dump " << after << (afterText ? " and a text event" : "")
+                                      << " read as a track of " << dumps.size() << " dumps";
+                        return;
+                    }
+                }
+            }
+        }
+
+        // Without the stray byte all six load.
+        FileBytes track;
+        track.raw (source.channelMessage);
+        for (auto& e : events)
+            track.raw (e).raw (text);
+        const auto file = midiFileOfTracks ({ track.block });
+        std::vector<SysExFormat::Dump> dumps;
+        ASSERT_EQ (juce::String(), SysExFormat::readMidiFile (file.getData(), file.getSize(), dumps));
+        EXPECT_EQ (6u, dumps.size());
+    }
 }
 
 TEST (SysExFileFormat, AMessageStartsAtTheLastF0BeforeItsF7)

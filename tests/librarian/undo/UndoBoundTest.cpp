@@ -167,3 +167,111 @@ TEST (UndoBound, PastTheBytesOfAllHistoriesTheStepFiledFirstGoesFirst)
     EXPECT_EQ (multi (m).getUndoLevel(), 1);
     EXPECT_EQ (multi (m).getName(), oldestKept >= multis ? name (oldestKept - multis) : namesBefore[m]);
 }
+
+// A history whose steps are all undone lets its newest undone step go when the bytes of all
+// histories pass their bound: redo then stops one step earlier, and the steps it still
+// redoes come back in their order, from the first.
+TEST (UndoBound, AWhollyUndoneHistoryLosesItsNewestStepsAndRedoesTheRestInOrder)
+{
+    HostDumpFixture f;
+    constexpr int multis = 128;
+    constexpr int steps = PX_UndoCore::maxStepsPerHistory;
+    const int index = 1 * 128 + 1; // B001
+    auto& single = f.ifc().getSingleProgram (index);
+    const auto original = single.getName();
+    const auto stepName = [] (int i) { return HostDumpFixture::nameOf ("Steps ", i); };
+    auto& undo = f.undo();
+
+    std::vector<juce::MidiMessage> dumps;
+    for (int i = 0; i < steps; ++i)
+        dumps.push_back (f.singleDump (2, 1, stepName (i)));
+    f.sendFromHost (dumps);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return single.getName() == stepName (steps - 1); }));
+    ASSERT_EQ (undo.getNumUndoActions (index), steps + 1);
+
+    undo.performUndo (index, steps, false);
+    ASSERT_EQ (single.getName(), original);
+    ASSERT_EQ (single.getUndoLevel(), 1);
+
+    // The Single's steps were filed first of all, so they go first once the Multis' dumps
+    // pass the bound. A few dumps at a time, so the Single keeps most of its steps.
+    int sent = 0;
+    while (undo.getNumUndoActions (index) == steps + 1 && sent < 20000)
+    {
+        std::vector<juce::MidiMessage> multiDumps;
+        for (int i = 0; i < 25; ++i, ++sent)
+            multiDumps.push_back (f.multiDump (sent % multis, HostDumpFixture::nameOf ("Multi ", sent)));
+
+        f.sendFromHost (multiDumps);
+        const int last = sent - 1;
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getMultiProgram (last % multis).getName() == HostDumpFixture::nameOf ("Multi ", last); }));
+    }
+
+    const int kept = undo.getNumUndoActions (index) - 1;
+    ASSERT_LT (kept, steps) << "the bound was never reached";
+    ASSERT_GE (kept, 2) << "too few steps left to show their order";
+    EXPECT_EQ (single.getUndoLevel(), 1);
+    EXPECT_EQ (single.getName(), original) << "a step that goes leaves the program as it is";
+
+    for (int i = 0; i < kept; ++i)
+    {
+        undo.performRedo (index, 1, false);
+        ASSERT_EQ (single.getName(), stepName (i)) << "redo " << i + 1 << " of " << kept;
+    }
+
+    undo.performRedo (index, 1, false);
+    EXPECT_EQ (single.getName(), stepName (kept - 1)) << "redo stops where the kept steps end";
+}
+
+// A history cleared (here: every history, by a host restoring its project) gives its bytes
+// back to the bound: after it, the histories fill up to the whole bound again.
+TEST (UndoBound, HistoriesClearedByARestoredProjectGiveTheirBytesBackToTheBound)
+{
+    HostDumpFixture f;
+    constexpr int multis = 128;
+    const auto name = [] (int d) { return HostDumpFixture::nameOf ("Multi ", d); };
+    const auto multi = [&] (int m) -> PX_MultiProgram& { return f.ifc().getMultiProgram (m); };
+    auto& sentinel = f.ifc().getSingleProgram (1 * 128 + 1);
+
+    juce::MemoryBlock project;
+    f.processor().getStateInformation (project);
+
+    int sent = 0;
+    const auto sendMultiDumps = [&] (int count) {
+        std::vector<juce::MidiMessage> dumps;
+        for (int i = 0; i < count; ++i, ++sent)
+            dumps.push_back (f.multiDump (sent % multis, name (sent)));
+
+        f.sendFromHost (dumps);
+        const int last = sent - 1;
+        return ProcessorHarness::pumpUntil ([&] { return multi (last % multis).getName() == name (last); });
+    };
+    const auto fileSentinel = [&] (const juce::String& text) {
+        f.sendFromHost ({ f.singleDump (2, 1, text) });
+        return ProcessorHarness::pumpUntil ([&] { return sentinel.getName() == text; }) && sentinel.getUndoLevel() == 2;
+    };
+
+    // The histories filled to the bound: the first step filed goes once they pass it.
+    ASSERT_TRUE (fileSentinel ("Oldest One"));
+    while (sentinel.getUndoLevel() == 2 && sent < 20000)
+        ASSERT_TRUE (sendMultiDumps (100));
+    ASSERT_EQ (sentinel.getUndoLevel(), 1);
+    const int dumpsToTheBound = sent;
+
+    f.processor().setStateInformation (project.getData(), (int) project.getSize());
+    for (int m = 0; m < multis; ++m)
+        ASSERT_EQ (multi (m).getUndoLevel(), 1) << "Multi " << m << ": the restore cleared its history";
+
+    // Half as many steps as the bound held before fit whole.
+    ASSERT_TRUE (fileSentinel ("Oldest Two"));
+    const int afterRestore = dumpsToTheBound / 2;
+    sent = 0;
+    while (sent < afterRestore)
+        ASSERT_TRUE (sendMultiDumps (juce::jmin (100, afterRestore - sent)));
+
+    EXPECT_EQ (sentinel.getUndoLevel(), 2) << "no step went: the cleared histories' bytes are free again";
+    int kept = 0;
+    for (int m = 0; m < multis; ++m)
+        kept += multi (m).getUndoLevel() - 1;
+    EXPECT_EQ (kept, afterRestore);
+}
