@@ -14,7 +14,8 @@ namespace
 }
 
 PX_MidiDeviceManager::PX_MidiDeviceManager (PX_MidiInputCallback* callback, PX_SettingsState& settingsState, PX_MidiBackend& backend)
-    : settings (settingsState),
+    : PX_GatedChangeListener (statusGate),
+      settings (settingsState),
       inputDevices (backend.getInputDevices()),
       outputDevices (backend.getOutputDevices()),
       inputNames (PX_MidiInput::namesWithDisabled (inputDevices)),
@@ -237,13 +238,8 @@ int PX_MidiDeviceManager::getOutputDeviceFilter (int index) const
 }
 
 //==============================================================================
-void PX_MidiDeviceManager::changeListenerCallback (juce::ChangeBroadcaster* source)
+void PX_MidiDeviceManager::gatedChangeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    const PX_CallbackGate::Entry entry (statusGate);
-
-    if (! entry)
-        return;
-
     const PX_StatusBroadcaster* port = nullptr;
     juce::String prefix;
     bool isInput = false;

@@ -7,6 +7,7 @@
 
 #include "core/bus/PX_MessageBroadcaster.h"
 #include "core/utils/PX_CallbackGate.h"
+#include "core/utils/PX_GatedChangeListener.h"
 #include "midi/PX_HostMidiOutput.h"
 #include "midi/PX_MidiInput.h"
 #include "midi/PX_MidiInputCallback.h"
@@ -31,7 +32,7 @@ class PX_SettingsState;
     port without a lock; the ports order their producers themselves. The host input hands
     the host's blocks to its own thread, "Host MIDI Input", which calls the input callback. */
 class PX_MidiDeviceManager : public PX_MessageBroadcaster,
-                             public juce::ChangeListener
+                             public PX_GatedChangeListener
 {
 public:
     /** The ports are opened on the backend, which must outlive the manager. */
@@ -99,9 +100,10 @@ public:
     int getHostOutputFilter() const noexcept  { return hostOutput.getFilterFlags(); }
     // clang-format on
 
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-
 private:
+    /** A port's status change, through the status gate: open only while listening. */
+    void gatedChangeListenerCallback (juce::ChangeBroadcaster* source) override;
+
     static juce::String nameAt (const juce::StringArray& names, int index);
     void reportOpenFailure (const juce::String& errorText, const juce::String& deviceName);
     /** Every port whose changes the manager hears: the host's, the open ones and the keyboard's. */
@@ -118,7 +120,7 @@ private:
     PX_MidiInput keyboardInput;
     std::vector<int> inputOpenCounts, outputOpenCounts;   // message thread only
     bool listening = false;                                // message thread only
-    PX_CallbackGate statusGate;                            // open while listening
+    PX_CallbackGate statusGate;                            // open while listening; the notices pass it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_MidiDeviceManager)
 };

@@ -48,7 +48,10 @@ namespace
 
 //==============================================================================
 PX_ApplicationManager::PX_ApplicationManager (PX_AudioProcessor& p)
-    : processor (p), root (p)
+    : PX_GatedChangeListener (p.getMessageThreadGate()),
+      PX_GatedMessageListener (p.getMessageThreadGate()),
+      processor (p),
+      root (p)
 {
     oneBasedMultipart.exchange (1);
 
@@ -429,16 +432,7 @@ PX_MessageBroadcaster& PX_ApplicationManager::getPartSoloResetter()      { retur
 
 void PX_ApplicationManager::postMessageToAppManager (juce::Message* message) const
 {
-    // Through the instance's gate rather than the framework's posting to a message listener,
-    // whose check that the listener still exists races with a host deleting the instance on
-    // its own thread.
-    const juce::Message::Ptr owned (message);
-    auto* self = const_cast<PX_ApplicationManager*> (this);
-
-    juce::MessageManager::callAsync ([self, owned, token = root.getMessageThreadGate().getToken()] {
-        if (const PX_CallbackGate::Entry entry { token })
-            self->handleMessage (*owned);
-    });
+    postThroughGate (message);
 }
 
 // clang-format off

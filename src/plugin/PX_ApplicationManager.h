@@ -8,6 +8,8 @@
 #include "core/bus/PX_MessageBroadcaster.h"
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
+#include "core/utils/PX_GatedChangeListener.h"
+#include "core/utils/PX_GatedMessageListener.h"
 #include "midi/PX_MidiInputCallback.h"
 
 class PX_AudioProcessor;
@@ -29,14 +31,16 @@ class PX_Program;
     thread among them, never the audio thread) and the message thread; the message builders
     on any thread. The producer entry (setParameterValue) and the value reads go to the
     router and never take the manager lock, so neither the audio thread nor the "Queue
-    Thread" can ever wait for an activation that holds it. */
+    Thread" can ever wait for an activation that holds it. Its change notices and posted
+    messages pass the instance's gate (PX_AudioProcessor::getMessageThreadGate), so none
+    reaches it while the instance is built or deleted on a host's thread. */
 class PX_ApplicationManager : public IfcAppManager,
                               public PX_MidiInputCallback,
                               public PX_MessageBroadcaster,
                               public juce::ChangeBroadcaster,
                               public juce::Button::Listener,
-                              public juce::ChangeListener,
-                              public juce::MessageListener
+                              public PX_GatedChangeListener,
+                              public PX_GatedMessageListener
 {
 public:
     /** The processor that owns the manager: its interface for everything, its concrete
@@ -134,11 +138,7 @@ public:
     // PX_MidiInputCallback
     void handleMidiInputMessages (PX_MidiInput* input, const juce::MidiMessage& message) override;
 
-    // program changes made outside the queue (undo, dumps, pastes) refill the queue
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void buttonClicked (juce::Button* button) override;
-    // posted port-role requests
-    void handleMessage (const juce::Message& message) override;
 
     //==============================================================================
     /** From now on the manager hears the change notices of the programs it activates (the
@@ -187,6 +187,11 @@ public:
 
 private:
     //==============================================================================
+    // program changes made outside the queue (undo, dumps, pastes) refill the queue
+    void gatedChangeListenerCallback (juce::ChangeBroadcaster* source) override;
+    // posted port-role requests
+    void handleGatedMessage (const juce::Message& message) override;
+
     int numQueuedControls() const;
     bool getControlRange (int vstIndex, int& midiOffset, int& midiMaximum, double& minimum, double& maximum) const;
     int tempoVstIndex();

@@ -291,14 +291,8 @@ void PX_ApplicationManager::stopListeningToPrograms()
     listensToPrograms = false;
 }
 
-void PX_ApplicationManager::changeListenerCallback (juce::ChangeBroadcaster* source)
+void PX_ApplicationManager::gatedChangeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    // Not while the instance is built or deleted on a host's thread.
-    const PX_CallbackGate::Entry entry (root.getMessageThreadGate());
-
-    if (! entry)
-        return;
-
     // The manager hears only the programs it subscribed to on activation: the active Single,
     // the active Multi and that Multi's parts. The broadcaster therefore tells by itself which
     // of them changed, and a part its number, with no test of the program's type.

@@ -138,12 +138,11 @@ void PX_ApplicationManager::setHostOutputFilter (int flags)
 }
 
 //==============================================================================
-void PX_ApplicationManager::handleMessage (const juce::Message& message)
+void PX_ApplicationManager::handleGatedMessage (const juce::Message& message)
 {
-    const PX_CallbackGate::Entry entry (root.getMessageThreadGate());
     auto* m = dynamic_cast<const PX_Message*> (&message);
 
-    if (! entry || m == nullptr)
+    if (m == nullptr)
         return;
 
     const int index = m->getIndex();

@@ -7,9 +7,29 @@
 #include "editor/window/PX_Editor.h"
 #include "plugin/PX_XmlTextGuard.h"
 
+namespace
+{
+    /** Starts the instance's message-thread work, posted by a constructor that runs on
+        another thread. */
+    class MessageThreadWorkStart final : public juce::Message
+    {
+    };
+
+    /** Asks the message thread to tell the host every parameter whose value it does not know. */
+    class HostValuesReport final : public juce::Message
+    {
+    };
+
+    /** Held for a parameter whose value the host does not know: no MIDI value is negative. */
+    constexpr int valueUnknownToHost = -1;
+}
+
 PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName, const PX_MillisecondClock& clock, const PX_FolderSource& folders,
                                       PX_MidiBackend& backend, const PX_PlatformFolders& libraryFolders, PX_HostIdentity host)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      PX_GatedMessageListener (messageThreadGate),
+      PX_GatedChangeListener (messageThreadGate),
+      PX_GatedTimer (messageThreadGate),
       settingsFolderName (folderName.removeCharacters ("\"")),
       millisecondClock (clock),
       folderSource (folders),
@@ -68,16 +88,9 @@ PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName, const PX_M
     // message thread waiting for it meanwhile. A destructor that comes first closes the
     // gate, and the posted start does nothing.
     if (juce::MessageManager::existsAndIsCurrentThread())
-    {
         startMessageThreadWork();
-    }
     else
-    {
-        juce::MessageManager::callAsync ([this, token = messageThreadGate.getToken()] {
-            if (const PX_CallbackGate::Entry entry { token })
-                startMessageThreadWork();
-        });
-    }
+        postThroughGate (new MessageThreadWorkStart());
 }
 
 PX_AudioProcessor::~PX_AudioProcessor()
@@ -202,7 +215,7 @@ void PX_AudioProcessor::startMessageThreadWork()
 
     // A value that moved before this start came round (a state the host restored at once,
     // on its own thread) reached no change notice: the host hears of it now.
-    changeListenerCallback (nullptr);
+    gatedChangeListenerCallback (nullptr);
 }
 
 void PX_AudioProcessor::stopMessageThreadWork()
@@ -217,20 +230,6 @@ void PX_AudioProcessor::stopMessageThreadWork()
     midiDeviceManager.stopListening();
     fileManager.stop();
     linker.stop();
-}
-
-void PX_AudioProcessor::postThroughGate (juce::Message* message) const
-{
-    // Not the framework's own posting to a message listener: its check that the listener
-    // still exists is made on the message thread while the host's thread may be deleting
-    // it, and this instance's members go long before its listener base does.
-    const juce::Message::Ptr owned (message);
-    auto* self = const_cast<PX_AudioProcessor*> (this);
-
-    juce::MessageManager::callAsync ([self, owned, token = messageThreadGate.getToken()] {
-        if (const PX_CallbackGate::Entry entry { token })
-            self->handleMessage (*owned);
-    });
 }
 
 //==============================================================================
@@ -380,22 +379,17 @@ bool PX_AudioProcessor::isControlValidForCurrentSynthType (juce::uint16 paramete
 }
 
 //==============================================================================
-namespace
+void PX_AudioProcessor::handleGatedMessage (const juce::Message& message)
 {
-    /** Asks the message thread to tell the host every parameter whose value it does not know. */
-    class HostValuesReport final : public juce::Message
+    if (dynamic_cast<const MessageThreadWorkStart*> (&message) != nullptr)
     {
-    };
+        startMessageThreadWork();
+        return;
+    }
 
-    /** Held for a parameter whose value the host does not know: no MIDI value is negative. */
-    constexpr int valueUnknownToHost = -1;
-}
-
-void PX_AudioProcessor::handleMessage (const juce::Message& message)
-{
     if (dynamic_cast<const HostValuesReport*> (&message) != nullptr)
     {
-        changeListenerCallback (nullptr);
+        gatedChangeListenerCallback (nullptr);
         return;
     }
 
@@ -457,13 +451,8 @@ void PX_AudioProcessor::tellLv2HostEveryValue()
     postThroughGate (new HostValuesReport());
 }
 
-void PX_AudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
+void PX_AudioProcessor::gatedChangeListenerCallback (juce::ChangeBroadcaster*)
 {
-    const PX_CallbackGate::Entry entry (messageThreadGate);
-
-    if (! entry)
-        return;
-
     auto* queue = appManager.getValueQueue();
 
     if (queue == nullptr)
@@ -480,10 +469,9 @@ void PX_AudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
     }
 }
 
-void PX_AudioProcessor::timerCallback()
+void PX_AudioProcessor::gatedTimerCallback()
 {
-    if (const PX_CallbackGate::Entry entry { messageThreadGate })
-        keepAliveFlag.exchange (1);
+    keepAliveFlag.exchange (1);
 }
 
 // The host's factory. The first token of the framework's command-line parameter string

@@ -12,6 +12,9 @@
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/utils/PX_CallbackGate.h"
+#include "core/utils/PX_GatedChangeListener.h"
+#include "core/utils/PX_GatedMessageListener.h"
+#include "core/utils/PX_GatedTimer.h"
 #include "core/utils/PX_MillisecondClock.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/files/PX_FileManager.h"
@@ -57,13 +60,14 @@ class PX_Editor;
     there when the constructor runs elsewhere), and stops as the destructor's first; every
     message-thread callback of the instance, and every message posted to it, passes the
     instance's gate (getMessageThreadGate), which the constructor opens last and the
-    destructor closes first. handleMessage, timerCallback and createEditor run on the
-    message thread. */
+    destructor closes first: the instance's message listener, change listener and timer
+    are the gated ones, whose framework callbacks enter the gate before they reach it.
+    handleMessage, timerCallback and createEditor run on the message thread. */
 class PX_AudioProcessor : public juce::AudioProcessor,
                           public IfcProcessor,
-                          public juce::MessageListener,
-                          private juce::ChangeListener,
-                          private juce::Timer
+                          public PX_GatedMessageListener,
+                          private PX_GatedChangeListener,
+                          private PX_GatedTimer
 {
 public:
     static constexpr int keepAliveIntervalMs = 300;
@@ -181,12 +185,6 @@ public:
     bool isControlValidForCurrentSynthType (juce::uint16 parameterNumber, int part, int pageCode) const override;
 
     //==============================================================================
-    /** A PX_Message of kind 0 with an index below the Single and Multi controls reaches
-        the host as one gesture: begin, change, end, with the newest value posted for that
-        control (notices are coalesced, see postMessageToProcessor). Everything else is
-        ignored. */
-    void handleMessage (const juce::Message& message) override;
-
     /** The application manager, as the parts built by the processor receive it. */
     PX_ApplicationManager& getApplicationManager() noexcept { return appManager; }
 
@@ -257,10 +255,16 @@ private:
         and after every restored state, in full. Other hosts read the values themselves and
         keep being told only what differs. Any thread. */
     void tellLv2HostEveryValue();
-    /** The value queue's change notice (message thread): every host parameter whose value
-        moved away from what the host knows, by an activation, a restored state, an undo
-        or a received dump, is reported to the host. */
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    /** A posted message (handleMessage, message thread, inside the instance's gate). A
+        PX_Message of kind 0 with an index below the Single and Multi controls reaches the
+        host as one gesture: begin, change, end, with the newest value posted for that
+        control (notices are coalesced, see postMessageToProcessor). Everything else the
+        instance did not post itself is ignored. */
+    void handleGatedMessage (const juce::Message& message) override;
+    /** The value queue's change notice (message thread, inside the instance's gate): every
+        host parameter whose value moved away from what the host knows, by an activation, a
+        restored state, an undo or a received dump, is reported to the host. */
+    void gatedChangeListenerCallback (juce::ChangeBroadcaster*) override;
     int getInputDeviceIdFromXMLState (const juce::String& attribute, const juce::XmlElement& element);
     int getOutputDeviceIdFromXMLState (const juce::String& attribute, const juce::XmlElement& element);
 
@@ -270,7 +274,8 @@ private:
     int cachedTimecodeOutputId = -1;
 
     //==============================================================================
-    void timerCallback() override;
+    /** The keep-alive tick (message thread, inside the instance's gate). */
+    void gatedTimerCallback() override;
     void setDefaultSettings();
     void fillProgramStores();
     /** The constructor's last step, on the message thread (posted there when the
@@ -282,8 +287,6 @@ private:
         on the message thread; elsewhere the gates keep their callbacks out and the
         broadcasters go with the instance. */
     void stopMessageThreadWork();
-    /** Hands the message to handleMessage on the message thread while the instance is whole. */
-    void postThroughGate (juce::Message* message) const;
 
     static juce::MidiMessage makeKeepAliveMessage();
 
@@ -294,9 +297,10 @@ private:
     }
 
     //==============================================================================
-    // Built first and destroyed last: every message-thread callback of the instance and
-    // every message posted to it passes here. The start of the message-thread work is the
-    // only thing that writes the flag after construction (message thread, inside the gate).
+    // Built first among the members and destroyed last: every message-thread callback of
+    // the instance and every message posted to it passes here (the gated bases above hold
+    // it). The start of the message-thread work is the only thing that writes the flag after
+    // construction (message thread, inside the gate).
     PX_CallbackGate messageThreadGate;
     std::atomic<bool> messageThreadWorkStarted { false };
 

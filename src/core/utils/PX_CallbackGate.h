@@ -14,7 +14,10 @@
     object reached from the message thread (a timer, a change notice, a posted message) does
     not hold the message thread out while it is built or deleted: it opens its gate as the
     last step of its start and closes it as the first step of its stop, and every such
-    callback enters the gate first and does nothing when it is closed.
+    callback enters the gate first and does nothing when it is closed. The object does not
+    enter by hand: it derives from the gated timer, async updater, change listener or
+    message listener (PX_GatedTimer and its siblings), whose framework callbacks enter the
+    gate before they call the object, and posts to itself through the gated listener.
 
     Closing waits for a callback that is inside on another thread to leave. That takes no
     longer than the callback itself, which never waits for the thread that stops the object;

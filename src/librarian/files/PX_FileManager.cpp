@@ -9,7 +9,8 @@
 #include "core/interfaces/IfcDialogHandler.h"
 
 PX_FileManager::PX_FileManager (IfcProcessor& p, IfcAppManager& m, const PX_FolderSource& folders)
-    : juce::FileFilter ("Holvarin Files"),
+    : PX_GatedChangeListener (noticeGate),
+      juce::FileFilter ("Holvarin Files"),
       processor (p),
       manager (m),
       directoryList (*this, [this] { return currentFilterKey(); }, folders),
@@ -160,13 +161,8 @@ void PX_FileManager::recordVisited (const juce::String& path)
     visitedFolders.add (path);
 }
 
-void PX_FileManager::changeListenerCallback (juce::ChangeBroadcaster* source)
+void PX_FileManager::gatedChangeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    const PX_CallbackGate::Entry entry (noticeGate);
-
-    if (! entry)
-        return;
-
     if (source == &directoryList)
         recordVisited (directoryList.getDirectory().getFullPathName());
     else
@@ -175,8 +171,7 @@ void PX_FileManager::changeListenerCallback (juce::ChangeBroadcaster* source)
 
 void PX_FileManager::allJobsDoneMessageCallback (void*)
 {
-    if (const PX_CallbackGate::Entry entry { noticeGate })
-        refresh();
+    refresh();
 }
 
 void PX_FileManager::refresh()

@@ -4,6 +4,7 @@
 
 #include "core/jobs/PX_CallbackThreadListener.h"
 #include "core/utils/PX_CallbackGate.h"
+#include "core/utils/PX_GatedChangeListener.h"
 #include "librarian/files/PX_DirectoryList.h"
 
 class IfcProcessor;
@@ -16,9 +17,10 @@ class IfcAppManager;
 
     Threads: isFileSuitable and isDirectorySuitable on "DirList Reader" (the
     directory list's), with the file type and mask of the newest listing; everything else,
-    the visited list included, on the message thread. */
+    the visited list included, on the message thread. The listing's change notices pass
+    the model's gate, open from start() to stop(). */
 class PX_FileManager : public PX_CallbackThreadListener,
-                       public juce::ChangeListener,
+                       public PX_GatedChangeListener,
                        public juce::FileFilter
 {
 public:
@@ -60,13 +62,17 @@ public:
     juce::File getCurrentFolder() const { return directoryList.getDirectory(); }
     PX_DirectoryList& getDirectoryList() noexcept { return directoryList; }
 
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    /** A file job ended: the folder is listed anew. The report reaches the model through
+        the job thread's delivery gate, which the instance closes before it stops the model;
+        once stopped, the listing takes no request. */
     void allJobsDoneMessageCallback (void* sender) override;
 
     /** The folders directly inside the given media roots whose names do not start with ".". */
     static void findVolumes (const juce::Array<juce::File>& mediaRoots, juce::StringArray& names, juce::StringArray& paths);
 
 private:
+    /** The listing changed its folder or its rows (inside the gate). */
+    void gatedChangeListenerCallback (juce::ChangeBroadcaster* source) override;
     void refresh();
 
     struct Filter
@@ -87,7 +93,7 @@ private:
     PX_DirectoryList directoryList;
     juce::StringArray visitedFolders;
     juce::StringArray fileFilters;
-    // Open from start() to stop(): the listing's and the jobs' notices pass here.
+    // Open from start() to stop(): the listing's notices pass here (the gated base holds it).
     PX_CallbackGate noticeGate;
 
     JUCE_DECLARE_NON_COPYABLE (PX_FileManager)

@@ -20,7 +20,7 @@ namespace
 }
 
 HL_Linker::HL_Linker (IfcProcessor& p, IfcAppManager& m)
-    : processor (p), manager (m)
+    : PX_GatedTimer (checkGate), PX_GatedAsyncUpdater (checkGate), processor (p), manager (m)
 {
     worker.addCallbackThreadListener (&listener);
     processor.getSettings().setLinkWatcher (this);
@@ -95,28 +95,19 @@ void HL_Linker::linksMayHaveChanged() noexcept
         triggerAsyncUpdate();
 }
 
-void HL_Linker::handleAsyncUpdate()
+void HL_Linker::handleGatedAsyncUpdate()
 {
-    const PX_CallbackGate::Entry entry (checkGate);
-
     // Started once per burst, not restarted by later changes: a check follows the first
     // change within the interval even while changes keep coming.
-    if (entry && ! isTimerRunning())
+    if (! isTimerRunning())
         startTimer (checkIntervalMs);
 }
 
-void HL_Linker::timerCallback()
+void HL_Linker::gatedTimerCallback()
 {
     // The check reads every program store, which a host may be deleting meanwhile on its own
-    // thread: once stop() began, it runs no more, and stop() lets one under way end first.
-    const PX_CallbackGate::Entry entry (checkGate);
-
-    if (! entry)
-    {
-        stopTimer();
-        return;
-    }
-
+    // thread: once stop() began, it runs no more (the gate turns the tick away and stops the
+    // timer), and stop() lets one under way end first.
     PX_WakeCounter::note (PX_WakeCounter::Source::linkCheck);
 
     // Cleared before the programs are read: a change made during the check asks for another.

@@ -6,6 +6,8 @@
 #include "core/jobs/PX_ThreadCallback.h"
 #include "core/programs/PX_LinkWatcher.h"
 #include "core/utils/PX_CallbackGate.h"
+#include "core/utils/PX_GatedAsyncUpdater.h"
+#include "core/utils/PX_GatedTimer.h"
 #include "core/interfaces/DialogListener.h"
 
 class IfcProcessor;
@@ -24,11 +26,13 @@ class IfcAppManager;
     start() (the processor calls it once the program stores are filled) or after stop().
 
     Threads: the check, the start and the listener on the message thread; relinks on the
-    worker. Programs are read and written through their own locked accessors only. */
-class HL_Linker : public juce::Timer,
+    worker. Programs are read and written through their own locked accessors only. The
+    timer and the update that starts it pass the checker's gate, open from start() to
+    stop(). */
+class HL_Linker : public PX_GatedTimer,
                   public PX_ThreadCallback,
                   public PX_LinkWatcher,
-                  private juce::AsyncUpdater
+                  private PX_GatedAsyncUpdater
 {
 public:
     /** Answers the relink question and shows the jobs' progress. */
@@ -50,9 +54,6 @@ public:
 
     HL_Linker (IfcProcessor& p, IfcAppManager& m);
     ~HL_Linker() override;
-
-    /** The link check. */
-    void timerCallback() override;
 
     /** Starts the first check, which shows the links of whatever the programs hold by then.
         Until this is called, changes ask for nothing. */
@@ -84,7 +85,10 @@ public:
 private:
     juce::Array<int> getValidIndexes() const;
     void setProgramsWatcher (PX_LinkWatcher* watcher);
-    void handleAsyncUpdate() override;
+    /** The link check: the timer's tick (timerCallback), inside the gate. */
+    void gatedTimerCallback() override;
+    /** Starts the timer for a check: a change asked for one (inside the gate). */
+    void handleGatedAsyncUpdate() override;
 
     IfcProcessor& processor;
     IfcAppManager& manager;
@@ -95,7 +99,8 @@ private:
     // further changes post nothing. Set from construction on: start() gives the first check.
     std::atomic<bool> checkPending { true };
     std::atomic<bool> stopped { false };
-    // Open from start() to stop(): the check and its timer's start pass here.
+    // Open from start() to stop(): the check and its timer's start pass here (the gated
+    // bases above hold it).
     PX_CallbackGate checkGate;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HL_Linker)
