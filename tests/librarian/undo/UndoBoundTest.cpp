@@ -63,6 +63,24 @@ namespace
         }
 
         static juce::String nameOf (const char* prefix, int i) { return prefix + juce::String (i).paddedLeft ('0', 4); }
+
+        static constexpr int numMultis = 128;
+        static juce::String multiDumpName (int d) { return nameOf ("Multi ", d); }
+        /** Multi dumps sent so far by sendMultiDumpsInTurn. */
+        int multiDumpsSent = 0;
+
+        /** Multi dumps in turn over the Multis (some kilobytes of undo each), each named by
+            its count; true once the last has landed. */
+        bool sendMultiDumpsInTurn (int count)
+        {
+            std::vector<juce::MidiMessage> dumps;
+            for (int i = 0; i < count; ++i, ++multiDumpsSent)
+                dumps.push_back (multiDump (multiDumpsSent % numMultis, multiDumpName (multiDumpsSent)));
+
+            sendFromHost (dumps);
+            const int last = multiDumpsSent - 1;
+            return ProcessorHarness::pumpUntil ([&] { return ifc().getMultiProgram (last % numMultis).getName() == multiDumpName (last); });
+        }
     };
 }
 
@@ -104,8 +122,8 @@ TEST (UndoBound, ADumpFloodFromTheHostKeepsTheNewestStepsOfTheProgram)
 TEST (UndoBound, PastTheBytesOfAllHistoriesTheStepFiledFirstGoesFirst)
 {
     HostDumpFixture f;
-    constexpr int multis = 128;
-    const auto name = [] (int d) { return HostDumpFixture::nameOf ("Multi ", d); };
+    constexpr int multis = HostDumpFixture::numMultis;
+    const auto name = [] (int d) { return HostDumpFixture::multiDumpName (d); };
     const auto multi = [&] (int m) -> PX_MultiProgram& { return f.ifc().getMultiProgram (m); };
     juce::StringArray namesBefore;
     for (int m = 0; m < multis; ++m)
@@ -116,16 +134,7 @@ TEST (UndoBound, PastTheBytesOfAllHistoriesTheStepFiledFirstGoesFirst)
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return oldest.getName() == "Oldest One"; }));
     ASSERT_EQ (oldest.getUndoLevel(), 2);
 
-    int sent = 0;
-    const auto sendMultiDumps = [&] (int count) {
-        std::vector<juce::MidiMessage> dumps;
-        for (int i = 0; i < count; ++i, ++sent)
-            dumps.push_back (f.multiDump (sent % multis, name (sent)));
-
-        f.sendFromHost (dumps);
-        const int last = sent - 1;
-        return ProcessorHarness::pumpUntil ([&] { return multi (last % multis).getName() == name (last); });
-    };
+    int& sent = f.multiDumpsSent;
 
     // The steps kept must be the newest dumps, every Multi's own: dump d went to Multi d % 128.
     const auto expectTheNewestKept = [&] {
@@ -145,7 +154,7 @@ TEST (UndoBound, PastTheBytesOfAllHistoriesTheStepFiledFirstGoesFirst)
     };
 
     while (oldest.getUndoLevel() == 2 && sent < 20000)
-        ASSERT_TRUE (sendMultiDumps (100));
+        ASSERT_TRUE (f.sendMultiDumpsInTurn (100));
 
     ASSERT_EQ (oldest.getUndoLevel(), 1) << "the Single's step was filed first of all";
     const int keptAtTheBound = expectTheNewestKept();
@@ -154,7 +163,7 @@ TEST (UndoBound, PastTheBytesOfAllHistoriesTheStepFiledFirstGoesFirst)
 
     // Past the bound each new step lets an older one of the same size go: the histories hold
     // as many steps as before, the newest.
-    ASSERT_TRUE (sendMultiDumps (3 * multis));
+    ASSERT_TRUE (f.sendMultiDumpsInTurn (3 * multis));
     const int keptLater = expectTheNewestKept();
     EXPECT_NEAR (keptLater, keptAtTheBound, 1);
 
@@ -174,7 +183,6 @@ TEST (UndoBound, PastTheBytesOfAllHistoriesTheStepFiledFirstGoesFirst)
 TEST (UndoBound, AWhollyUndoneHistoryLosesItsNewestStepsAndRedoesTheRestInOrder)
 {
     HostDumpFixture f;
-    constexpr int multis = 128;
     constexpr int steps = PX_UndoCore::maxStepsPerHistory;
     const int index = 1 * 128 + 1; // B001
     auto& single = f.ifc().getSingleProgram (index);
@@ -195,17 +203,8 @@ TEST (UndoBound, AWhollyUndoneHistoryLosesItsNewestStepsAndRedoesTheRestInOrder)
 
     // The Single's steps were filed first of all, so they go first once the Multis' dumps
     // pass the bound. A few dumps at a time, so the Single keeps most of its steps.
-    int sent = 0;
-    while (undo.getNumUndoActions (index) == steps + 1 && sent < 20000)
-    {
-        std::vector<juce::MidiMessage> multiDumps;
-        for (int i = 0; i < 25; ++i, ++sent)
-            multiDumps.push_back (f.multiDump (sent % multis, HostDumpFixture::nameOf ("Multi ", sent)));
-
-        f.sendFromHost (multiDumps);
-        const int last = sent - 1;
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getMultiProgram (last % multis).getName() == HostDumpFixture::nameOf ("Multi ", last); }));
-    }
+    while (undo.getNumUndoActions (index) == steps + 1 && f.multiDumpsSent < 20000)
+        ASSERT_TRUE (f.sendMultiDumpsInTurn (25));
 
     const int kept = undo.getNumUndoActions (index) - 1;
     ASSERT_LT (kept, steps) << "the bound was never reached";
@@ -228,24 +227,14 @@ TEST (UndoBound, AWhollyUndoneHistoryLosesItsNewestStepsAndRedoesTheRestInOrder)
 TEST (UndoBound, HistoriesClearedByARestoredProjectGiveTheirBytesBackToTheBound)
 {
     HostDumpFixture f;
-    constexpr int multis = 128;
-    const auto name = [] (int d) { return HostDumpFixture::nameOf ("Multi ", d); };
+    constexpr int multis = HostDumpFixture::numMultis;
     const auto multi = [&] (int m) -> PX_MultiProgram& { return f.ifc().getMultiProgram (m); };
     auto& sentinel = f.ifc().getSingleProgram (1 * 128 + 1);
 
     juce::MemoryBlock project;
     f.processor().getStateInformation (project);
 
-    int sent = 0;
-    const auto sendMultiDumps = [&] (int count) {
-        std::vector<juce::MidiMessage> dumps;
-        for (int i = 0; i < count; ++i, ++sent)
-            dumps.push_back (f.multiDump (sent % multis, name (sent)));
-
-        f.sendFromHost (dumps);
-        const int last = sent - 1;
-        return ProcessorHarness::pumpUntil ([&] { return multi (last % multis).getName() == name (last); });
-    };
+    int& sent = f.multiDumpsSent;
     const auto fileSentinel = [&] (const juce::String& text) {
         f.sendFromHost ({ f.singleDump (2, 1, text) });
         return ProcessorHarness::pumpUntil ([&] { return sentinel.getName() == text; }) && sentinel.getUndoLevel() == 2;
@@ -254,7 +243,7 @@ TEST (UndoBound, HistoriesClearedByARestoredProjectGiveTheirBytesBackToTheBound)
     // The histories filled to the bound: the first step filed goes once they pass it.
     ASSERT_TRUE (fileSentinel ("Oldest One"));
     while (sentinel.getUndoLevel() == 2 && sent < 20000)
-        ASSERT_TRUE (sendMultiDumps (100));
+        ASSERT_TRUE (f.sendMultiDumpsInTurn (100));
     ASSERT_EQ (sentinel.getUndoLevel(), 1);
     const int dumpsToTheBound = sent;
 
@@ -267,7 +256,7 @@ TEST (UndoBound, HistoriesClearedByARestoredProjectGiveTheirBytesBackToTheBound)
     const int afterRestore = dumpsToTheBound / 2;
     sent = 0;
     while (sent < afterRestore)
-        ASSERT_TRUE (sendMultiDumps (juce::jmin (100, afterRestore - sent)));
+        ASSERT_TRUE (f.sendMultiDumpsInTurn (juce::jmin (100, afterRestore - sent)));
 
     EXPECT_EQ (sentinel.getUndoLevel(), 2) << "no step went: the cleared histories' bytes are free again";
     int kept = 0;
