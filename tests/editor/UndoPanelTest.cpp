@@ -256,13 +256,15 @@ TEST (UndoPanel, AVariantKnobsTurnShowsUnderTheNameThePageShows)
         }
 
         const int program = c.part == 0 ? manager.getActiveSingleProgramId() : manager.getActiveMultiProgramId();
-        auto* knob = page->findControl ((unsigned short) c.knob);
-        ASSERT_NE (knob, nullptr);
         const auto pageShows = [&] {
             return f.ifc().getControls().ctrlProperties.getSubSet (manager.findVstIndex (c.knob, c.part, 0), page->getActiveSubSet ((unsigned short) c.knob)).getDisplayName();
         };
+        // The page may build the knob anew as it switches to the variant: looked up each time.
+        PX_Slider* knob = nullptr;
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-            return undo.getNumUndoActions (program) == before && knob->isShowing() && juce::String (c.shown).endsWith (": " + pageShows());
+            knob = page->findControl ((unsigned short) c.knob);
+            return undo.getNumUndoActions (program) == before && knob != nullptr && knob->isShowing()
+                   && juce::String (c.shown).endsWith (": " + pageShows());
         },
                                                   5000))
             << "the page shows " << pageShows();
