@@ -141,6 +141,9 @@ private:
     /** Shows the note of a load that took less than it was given (any thread: the text waits
         while the reader's dialog is up and shows when it closes). */
     void tellPartLoad (const PartLoad& load, TargetKind kind, const juce::String& source);
+    /** Counts the job's files of the type from firstWithoutRow on, for which the list had no
+        row left, as given and left out. */
+    void countFilesWithoutRow (PX_FileReadJob& job, int firstWithoutRow, int fileFilterId, PartLoad& told) const;
 
     /** One Single program bound for a row of the Single or the Multipart list. Its bytes
         are viewed where the file's reader left them, which outlive the load. */

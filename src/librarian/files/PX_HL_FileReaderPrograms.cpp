@@ -178,11 +178,7 @@ juce::String PX_HL_FileReader::loadSingleProgramFile (PX_FileReadJob* job)
         loads.push_back ({ start + i, program.data.getData(), program.data.getSize(), program.comment, file->getFileName() });
     }
 
-    for (int i = juce::jmax (0, count); i < job->getNumFiles(); ++i)
-        if (auto* file = job->getFileToRead (i); file != nullptr && hasTypeName (*file, singleType))
-            ++told.filesWithoutRow;
-
-    told.given += told.filesWithoutRow;
+    countFilesWithoutRow (*job, count, singleType, told);
     told.taken = (int) loads.size();
 
     // Nothing but refused files: the load fails with their refusal, as a single one does.
@@ -292,11 +288,7 @@ juce::String PX_HL_FileReader::loadMultiProgramFile (PX_FileReadJob* job)
         names.add (file->getFileName());
     }
 
-    for (int i = juce::jmax (0, count); i < job->getNumFiles(); ++i)
-        if (auto* file = job->getFileToRead (i); file != nullptr && hasTypeName (*file, multiType))
-            ++told.filesWithoutRow;
-
-    told.given += told.filesWithoutRow;
+    countFilesWithoutRow (*job, count, multiType, told);
     told.taken = (int) multis.size();
 
     if (multis.empty() && ! told.refusedFiles.isEmpty())
@@ -451,4 +443,13 @@ juce::String PX_HL_FileReader::loadSessionFile (PX_FileReadJob* job)
     // would show another program's values as the reference.
     processor.getProgramComparer().setSingleCompareReference (nullptr);
     return {};
+}
+
+void PX_HL_FileReader::countFilesWithoutRow (PX_FileReadJob& job, int firstWithoutRow, int fileFilterId, PartLoad& told) const
+{
+    for (int i = juce::jmax (0, firstWithoutRow); i < job.getNumFiles(); ++i)
+        if (auto* file = job.getFileToRead (i); file != nullptr && hasTypeName (*file, fileFilterId))
+            ++told.filesWithoutRow;
+
+    told.given += told.filesWithoutRow;
 }
