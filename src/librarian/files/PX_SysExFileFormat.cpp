@@ -333,27 +333,9 @@ namespace
     };
 }
 
-bool PX_SysExFileFormat::isDump (const juce::uint8* message, size_t size) noexcept
-{
-    return message != nullptr && size >= dumpFrameSize && message[0] == 0xf0
-           && std::memcmp (message + 1, manufacturerAndProduct, sizeof (manufacturerAndProduct)) == 0;
-}
-
-int PX_SysExFileFormat::getDumpType (const juce::uint8* message, size_t size) noexcept
-{
-    return isDump (message, size) ? dumpTypeAfterF0 (message + 1, size - 1) : -1;
-}
-
 bool PX_SysExFileFormat::isWholeDumpLength (size_t size) noexcept
 {
     return size == shortDumpLength || size == longDumpLength;
-}
-
-PX_SysExFileFormat::Dump PX_SysExFileFormat::makeDump (const juce::uint8* message, size_t size)
-{
-    jassert (getDumpType (message, size) >= 0 && isWholeDumpLength (size));
-    juce::ignoreUnused (size);
-    return dumpAfterF0 (message + 1);
 }
 
 juce::String PX_SysExFileFormat::readSysExFile (const void* data, size_t size, std::vector<Dump>& dumps)

@@ -54,17 +54,10 @@ public:
         int bank = 0, program = 0;
     };
 
-    /** True when the message starts F0 00 20 33 01 and is long enough to be a dump. */
-    static bool isDump (const juce::uint8* message, size_t size) noexcept;
-    /** The type byte of a dump; -1 for anything else. */
-    static int getDumpType (const juce::uint8* message, size_t size) noexcept;
     /** True when a dump message of this length is whole: one of the dump lengths. A dump
         cut off anywhere fails this, also one that still holds 256 data bytes, and so does a
         message as long as two dumps. */
     static bool isWholeDumpLength (size_t size) noexcept;
-    /** The dump of a whole dump message (its type, first 256 data bytes, bank and program),
-        viewing the message's bytes, which must outlive it. */
-    static Dump makeDump (const juce::uint8* message, size_t size);
 
     /** Splits a SysEx file into its messages and keeps the dumps, in file order, as views
         into the file's bytes; every dump of the file is kept, or the file fails. */
