@@ -328,15 +328,19 @@ void PX_ParameterRouter::undoRefusedPartWrite (const DecodedIndex& d)
     if (write.multiId < 0 || write.part != d.part || write.parameter != d.parameter || write.multiId != manager.getActiveMultiProgramId())
         return;
 
-    auto& partProgram = processor.getMultipartProgram (write.part - 1, write.multiId);
-
+    // The page shows the kept value again, not the one the user was told was cancelled.
     if (write.multiPage)
-        processor.getMultiProgram (write.multiId).setParameter (write.parameter, write.before, write.part - 1);
+    {
+        auto& multi = processor.getMultiProgram (write.multiId);
+        multi.setParameter (write.parameter, write.before, write.part - 1);
+        multi.sendUiUpdateMessage();
+    }
     else
+    {
+        auto& partProgram = processor.getMultipartProgram (write.part - 1, write.multiId);
         partProgram.setParameter (write.parameter, write.before);
-
-    // the page shows the kept value again, not the one the user was told was cancelled
-    partProgram.sendUiUpdateMessage();
+        partProgram.sendUiUpdateMessage();
+    }
 }
 
 void PX_ParameterRouter::forwardShortMessage (const juce::MidiMessage& original, bool fromHost)

@@ -43,6 +43,12 @@ namespace
         if (program.getParameter (parameter) != value)
             program.setParameter (parameter, value);
     }
+
+    void writeIfChanged (PX_MultiProgram& multi, int parameter, int partIndex, juce::uint8 value)
+    {
+        if (multi.getParameter (parameter, partIndex) != value)
+            multi.setParameter (parameter, value, partIndex);
+    }
 }
 
 PX_ValueQueueManager::PX_ValueQueueManager (IfcProcessor& p, IfcAppManager&, PX_QueuedPositions queued)
@@ -170,9 +176,8 @@ void PX_ValueQueueManager::readFromQueueToMultiProgram (const juce::MemoryBlock&
         if (multiShare.holds (multiIndex, multi))
         {
             forEachPosition (positions, block.getSize(), [&] (int i, const Position& p) {
-                if (p.pageCode != pageCodes::singleParameter && p.part >= 1 && inRange (parts, p.part)
-                    && multi.getParameter (p.parameter, p.part - 1) != bytes[i])
-                    multi.setParameter (p.parameter, bytes[i], p.part - 1);
+                if (p.pageCode != pageCodes::singleParameter && p.part >= 1 && inRange (parts, p.part))
+                    writeIfChanged (multi, p.parameter, p.part - 1, bytes[i]);
             });
         }
     }
