@@ -69,13 +69,14 @@ TEST (WindowAudition, ABankBrowsedProgramByProgramSavesAsTheFileHoldsIt)
     }
     ASSERT_NE (marks.front(), 0) << "a loaded program is marked, and its values go back when it is left";
 
-    // B040, B041 and B042 double-clicked, each leaving the one before.
-    for (int row : { 40, 41, 42 })
+    // B040 to B048 double-clicked, each leaving the one before: every kind of byte 4 above
+    // is auditioned and left through the window.
+    for (int row = 40; row <= 48; ++row)
     {
         ASSERT_TRUE (w.input.doubleClick (w.singles(), w.rowSpot (w.singles(), auditionBankB + row)));
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.harness.manager().getActiveSingleProgramId() == auditionBankB + row; }));
     }
-    for (int row : { 40, 41 })
+    for (int row = 40; row < 48; ++row)
         EXPECT_EQ (auditionDataOf (w.ifc().getSingleProgram (auditionBankB + row)), auditionDataBlock (bank, row)) << "B0" << row << " left unchanged";
 
     // Then every program of the bank, as the list activates a row, and the last one left too.

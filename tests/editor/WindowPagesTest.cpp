@@ -661,5 +661,9 @@ TEST (WindowSharedChannel, AKnobTurnTheNoticeCancelsLeavesThePartAsItWas)
 
     f.settle();
     EXPECT_EQ (part.getParameter (testControls::cutoff), before) << "the part keeps its value";
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() == before; })) << "the knob shows it again";
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
+        // looked up anew: the page may build a knob again when it redraws its values
+        auto* shown = page->findControl ((unsigned short) testControls::cutoff);
+        return shown != nullptr && shown->getMidiValue() == before;
+    })) << "the knob shows it again";
 }

@@ -333,8 +333,19 @@ TEST (InstanceGateConcurrency, TheDeletionGoesOnOnlyOnceACallbackInsideTheInstan
         host.onFirstNotice = [&] {
             deletion.begin();
 
+            // Bounded, so a deletion that never closes the gate fails the test instead of
+            // hanging it.
+            const auto giveUpAt = juce::Time::getMillisecondCounterHiRes() + hangBoundMs;
             while (PX_CallbackGate::Entry (processor->getMessageThreadGate()))
+            {
+                if (juce::Time::getMillisecondCounterHiRes() > giveUpAt)
+                {
+                    ADD_FAILURE() << "the deletion never closed the gate";
+                    break;
+                }
+
                 std::this_thread::yield();
+            }
 
             wentOnWhileInside = folders.endAskedWithin (deletionGoesOnTooSoonWithin);
             left = true;

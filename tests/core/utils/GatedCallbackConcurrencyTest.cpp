@@ -171,7 +171,14 @@ TEST (GatedCallbackConcurrency, EachKindReachesItsOwnerOnlyWhileTheGateIsOpen)
 
         gate.close();
         owner->arm();
-        ProcessorHarness::pump (5);
+
+        // The timer's tick comes when it comes: waited for (it stops the timer, turned away),
+        // so the check below does not pass for a tick that has not come yet.
+        if (auto* timed = dynamic_cast<TimedOwner*> (owner.get()))
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([timed] { return ! timed->isTicking(); })) << "a tick turned away stops the timer";
+        else
+            ProcessorHarness::pump (0);
+
         EXPECT_EQ (reached.calls.load(), 1) << "reached after the gate closed";
     }
 }
