@@ -244,6 +244,7 @@ static void BM_HostFloodFirstBlocks (benchmark::State& state)
         Instance instance (environment);
         runMessageLoopFor (1);
         long passFaults = 0, afterFaults = 0;
+        double passMs = 0.0;   // this iteration's slowest block of the first pass
 
         for (int b = 0; b < blocks; ++b)
         {
@@ -269,7 +270,7 @@ static void BM_HostFloodFirstBlocks (benchmark::State& state)
 
             if (b < firstPass)
             {
-                firstPassMs = juce::jmax (firstPassMs, cpu);
+                passMs = juce::jmax (passMs, cpu);
                 passFaults += faults;
             }
             else
@@ -282,9 +283,10 @@ static void BM_HostFloodFirstBlocks (benchmark::State& state)
             instance.waitUntilNamed (singleKind, 1 + (last / 128) % 8, last % 128, name);
         }
 
+        firstPassMs = juce::jmax (firstPassMs, passMs);
         firstPassFaults = juce::jmax (firstPassFaults, passFaults);
         laterFaults = juce::jmax (laterFaults, afterFaults);
-        state.SetIterationTime (firstPassMs / 1000.0);
+        state.SetIterationTime (passMs / 1000.0);
     }
 
     state.counters["firstBlockMs"] = firstMs;

@@ -255,13 +255,14 @@ TEST (StandaloneClose, ACloseRequestThatArrivesWhileTheWindowPaintsEndsTheProgra
     // Then the window system asks it to repaint the whole window again, and the server serves
     // the test alone for now: the program stops in its first request while it paints, and the
     // desktop's close request is already on its way when the answer comes.
+    bool caughtPainting = false;
     {
         ServerGrab grab (display);
         XClearArea (display, window, 0, 0, 0, 0, True);
         XSync (display, False);
-        // Without it the event is simply handled at once: the test then shows less, but
-        // never fails a sound program.
-        waitsSteadily (pid, MainThreadWait::serverAnswer, 300, 1, 20000);
+        // Without it the event is simply handled at once: the run then shows nothing of the
+        // fault, and is reported as skipped rather than passed.
+        caughtPainting = waitsSteadily (pid, MainThreadWait::serverAnswer, 300, 1, 20000);
 
         XEvent close {};
         close.xclient.type = ClientMessage;
@@ -282,4 +283,7 @@ TEST (StandaloneClose, ACloseRequestThatArrivesWhileTheWindowPaintsEndsTheProgra
 
     const auto settings = home.getChildFile (".config/HolvarinVST.settings");
     EXPECT_TRUE (settings.loadFileAsString().contains ("filterState")) << "the state was not saved to " << settings.getFullPathName();
+
+    if (! caughtPainting)
+        GTEST_SKIP() << "the program was never seen waiting for the server while it painted";
 }

@@ -174,12 +174,6 @@ TEST (InterProcessLock, AHolderThatKeepsItPastABoundedWaitIsNotWaitedForAgain)
     holder.release();
     EXPECT_EQ (lock.enterWithin (longerThanTheHolderHolds), Entry::entered);
     lock.exit();
-
-    // A lock file that cannot be opened is told apart from one that is held.
-    juce::TemporaryFile notAFolder;
-    ASSERT_TRUE (notAFolder.getFile().replaceWithText ("not a folder"));
-    PX_InterProcessLock unopenable ("SettingsFileProcessLock", notAFolder.getFile());
-    EXPECT_EQ (unopenable.enterWithin (50), Entry::unavailable);
 }
 
 TEST (InterProcessLock, FailsWhenItsFileCannotBeOpened)
@@ -190,6 +184,8 @@ TEST (InterProcessLock, FailsWhenItsFileCannotBeOpened)
 
     PX_InterProcessLock lock ("SettingsFileProcessLock", root.getFile());
     EXPECT_FALSE (lock.enter (100));
+    // told apart from a lock another holder keeps
+    EXPECT_EQ (lock.enterWithin (50), PX_InterProcessLock::Entry::unavailable);
 
     PX_InterProcessLock::ScopedLockType scoped (lock);
     EXPECT_FALSE (scoped.isLocked());

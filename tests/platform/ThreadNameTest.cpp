@@ -6,33 +6,21 @@
 #include "core/jobs/PX_ThreadCallback.h"
 #include "midi/PX_MidiOutput.h"
 #include "platform/PX_ThreadName.h"
+#include "support/TestHelpers.h"
 #include "support/VirtualMidi.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <pthread.h>
 
 namespace
 {
-    /** The names the system gives the threads of this process, as a debugger lists them. */
-    juce::StringArray systemNamesOfThisProcessThreads()
-    {
-        juce::StringArray names;
-
-        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-            names.add (task.getChildFile ("comm").loadFileAsString().trimEnd());
-
-        return names;
-    }
-
     /** Notes the system's name of the thread that runs its job. */
     struct SystemNameOfRunner : public PX_ThreadCallback
     {
         JobResult executeJob (PX_CallbackThreadJob*) override
         {
-            char name[64] = {};
-            pthread_getname_np (pthread_self(), name, sizeof (name));
+            const auto name = testHelpers::systemNameOfThisThread();
             {
                 const std::lock_guard<std::mutex> l (lock);
                 seen = name;
@@ -94,14 +82,14 @@ TEST (ThreadName, AJobThreadAndAnOutputThreadGoByTheirShortFormOnTheSystem)
     EXPECT_EQ (runner.waitForName(), "SysEx Job");
 
     VirtualMidi midi ({}, { "Synth In" });
-    const auto before = systemNamesOfThisProcessThreads();
+    const auto before = testHelpers::systemNamesOfThisProcessThreads();
     PX_MidiOutput port (midi.backend, midi.backend.getOutputDevices());
     ASSERT_TRUE (port.openOutput (0));
     port.sendMidiMessageNow (juce::MidiMessage::controllerEvent (1, 7, 100));
     ASSERT_TRUE (midi.backend.waitForSentMessages ("Synth In", 1, 20000));
 
     // The port's thread runs while it is open, and has named itself before it sent.
-    const auto after = systemNamesOfThisProcessThreads();
+    const auto after = testHelpers::systemNamesOfThisProcessThreads();
     const auto outputs = [] (const juce::StringArray& names) { return std::count (names.begin(), names.end(), "Midi Output"); };
     EXPECT_EQ (outputs (after), outputs (before) + 1);
 }

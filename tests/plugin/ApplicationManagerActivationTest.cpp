@@ -19,6 +19,7 @@
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "support/SimulatedSynth.h"
 #include "support/TestControls.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
@@ -51,9 +52,7 @@ namespace
     /** Loads the file into the list from its selected row on, as a confirmed load does. */
     bool loadOwnFile (PX_AudioProcessor& processor, PX_ProgramManager& list, int row, const juce::File& file, int fileFilterId)
     {
-        juce::SparseSet<int> selection;
-        selection.addRange ({ row, row + 1 });
-        list.setSelectedItems (selection);
+        list.setSelectedItems (testHelpers::rows ({ row }));
         PX_FileReadJob job (&list, fileFilterId, false, 0);
         job.addFile (file);
         return processor.getFileReader().executeJob (&job) == JobResult::done;
@@ -448,19 +447,13 @@ namespace
 {
     using Bytes = std::vector<juce::uint8>;
 
-    Bytes heldBytesOf (const PX_Program& program)
-    {
-        juce::MemoryBlock block;
-        program.getDataBlock (block);
-        auto* b = static_cast<const juce::uint8*> (block.getData());
-        return Bytes (b, b + block.getSize());
-    }
-
     Bytes heldBytesOf (const juce::MemoryBlock& block)
     {
         auto* b = static_cast<const juce::uint8*> (block.getData());
         return Bytes (b, b + block.getSize());
     }
+
+    Bytes heldBytesOf (const PX_Program& program) { return heldBytesOf (testHelpers::dataOf (program)); }
 
     /** "" when equal, else where they differ, kept short. */
     juce::String byteDifferences (const Bytes& actual, const Bytes& expected)
@@ -480,14 +473,6 @@ namespace
         }
 
         return found.joinIntoString ("; ");
-    }
-
-    juce::SparseSet<int> listRows (std::initializer_list<int> rows)
-    {
-        juce::SparseSet<int> set;
-        for (int row : rows)
-            set.addRange ({ row, row + 1 });
-        return set;
     }
 
     /** An instance whose data ports talk to the simulated synthesizer. Programs are left the
@@ -578,7 +563,7 @@ TEST (ProgramActivation, ASingleChangedByAnotherRoadKeepsItsBytesWhenLeftBeforeI
               const auto file = f.harness.folder().getChildFile ("loaded.sng");
               const auto fileBytes = fileFixtures::singleFile (500, fileFixtures::program (77), "");
               EXPECT_TRUE (file.replaceWithData (fileBytes.data(), fileBytes.size()));
-              f.singles().setSelectedItems (listRows ({ active }));
+              f.singles().setSelectedItems (testHelpers::rows ({ active }));
               f.ifc().getFileReader().createAndAddFileReadJob (&f.singles(), { file }, (int) FileFilterId::single);
               f.ifc().getFileReader().startFileReadJobs (false);
               const auto data = heldBytesOf (fileFixtures::program (77));
@@ -608,10 +593,10 @@ TEST (ProgramActivation, ASingleChangedByAnotherRoadKeepsItsBytesWhenLeftBeforeI
           [&] (LeavingFixture& f) {
               auto& clipboard = f.ifc().getClipboardManager();
               const auto data = heldBytesOf (f.ifc().getSingleProgram (900));
-              f.singles().setSelectedItems (listRows ({ 900 }));
+              f.singles().setSelectedItems (testHelpers::rows ({ 900 }));
               f.singles().copySelectedProgramsToClipboard();
-              clipboard.setSelectedItems (listRows ({ 0 }));
-              f.singles().setSelectedItems (listRows ({ active }));
+              clipboard.setSelectedItems (testHelpers::rows ({ 0 }));
+              f.singles().setSelectedItems (testHelpers::rows ({ active }));
               f.singles().setDropTargetRow (active);
               f.singles().pasteFromClipboard();
               EXPECT_EQ (byteDifferences (heldBytesOf (f.ifc().getSingleProgram (active)), data), "");
@@ -619,7 +604,7 @@ TEST (ProgramActivation, ASingleChangedByAnotherRoadKeepsItsBytesWhenLeftBeforeI
           } },
         { "its row initialised (SysEx job thread)",
           [&] (LeavingFixture& f) {
-              f.singles().setSelectedItems (listRows ({ active }));
+              f.singles().setSelectedItems (testHelpers::rows ({ active }));
               f.singles().initializeSelectedPrograms();
               f.ifc().getSysexDumpManager().startProgramInitJobs (false); // the user's OK
               const auto data = heldBytesOf (f.ifc().getControls().initSingleData);

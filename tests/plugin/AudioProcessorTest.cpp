@@ -370,13 +370,9 @@ TEST (AudioProcessor, DestructionStopsTheThreadsThatActivationStarted)
     const auto runningThreads = [&] {
         juce::StringArray running;
 
-        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-        {
-            const auto name = task.getChildFile ("comm").loadFileAsString().trim();
-
+        for (const auto& name : testHelpers::systemNamesOfThisProcessThreads())
             if (instanceThreads.contains (name))
                 running.addIfNotAlreadyThere (name);
-        }
 
         return running;
     };

@@ -4,12 +4,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <pthread.h>
 #include <utility>
 #include <vector>
 
 #include "platform/PX_FolderSource.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestHelpers.h"
 
 /** The folders of the file browser's listings, read from the system; once a test holds
     them, each listing waits on its thread before it reads its folder until the test lets it
@@ -140,8 +140,7 @@ private:
 
         folders.add (folder);
         arrivedAt = juce::Time::getMillisecondCounter();
-        char systemName[64] = {};
-        pthread_getname_np (pthread_self(), systemName, sizeof (systemName));
+        const auto systemName = testHelpers::systemNameOfThisThread();
         auto* thread = juce::Thread::getCurrentThread();
         threadNames.push_back ({ systemName, thread != nullptr ? thread->getThreadName() : juce::String() });
         const int number = ++arrived;

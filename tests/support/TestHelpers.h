@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include <cstdlib>
+#include <pthread.h>
 
 #include "core/programs/PX_Program.h"
 
@@ -29,6 +30,25 @@ namespace testHelpers
         juce::MemoryBlock m;
         p.getDataBlock (m);
         return m;
+    }
+
+    /** The names the system gives the threads of this process, as a debugger lists them. */
+    inline juce::StringArray systemNamesOfThisProcessThreads()
+    {
+        juce::StringArray names;
+
+        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+            names.add (task.getChildFile ("comm").loadFileAsString().trimEnd());
+
+        return names;
+    }
+
+    /** The name the system gives the calling thread. */
+    inline juce::String systemNameOfThisThread()
+    {
+        char name[64] = {};
+        pthread_getname_np (pthread_self(), name, sizeof (name));
+        return name;
     }
 
     /** The rows of a list selection, one range a row. */
