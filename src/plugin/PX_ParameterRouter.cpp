@@ -37,6 +37,26 @@ namespace
     {
         return type >= (int) EventType::sendSingle && type <= (int) EventType::refreshPart;
     }
+
+    /** Takes back one write, given the program's block as it was before and after it: each
+        byte the write changed gets its old byte again as it stands (the plain byte of the
+        block, never a value passed through a parameter's encoding, which would turn bits the
+        parameter does not own into its own), unless the byte was written again since. */
+    void putBackWrittenBytes (PX_Program& program, const juce::MemoryBlock& before, const juce::MemoryBlock& after)
+    {
+        const std::lock_guard<std::recursive_mutex> held (program.getMutex());
+        juce::MemoryBlock now;
+        program.getDataBlock (now);
+
+        const auto count = juce::jmin (before.getSize(), after.getSize(), now.getSize());
+        const auto* was = static_cast<const juce::uint8*> (before.getData());
+        const auto* written = static_cast<const juce::uint8*> (after.getData());
+        const auto* current = static_cast<const juce::uint8*> (now.getData());
+
+        for (size_t i = 0; i < count; ++i)
+            if (was[i] != written[i] && current[i] == written[i])
+                program.PX_Program::setParameter ((int) i, was[i]);
+    }
 }
 
 //==============================================================================
@@ -222,9 +242,24 @@ juce::uint8 PX_ParameterRouter::getShownParameterValue (int vstIndex)
 }
 
 //==============================================================================
+template <typename Write>
+void PX_ParameterRouter::writeAndRemember (PX_Program& program, const DecodedIndex& d, int multiId, bool multiPage, Write&& write)
+{
+    // One hold over the three steps: what differs between the two copies is this write alone.
+    const std::lock_guard<std::recursive_mutex> held (program.getMutex());
+    program.getDataBlock (lastPartWrite.before);
+    write();
+    program.getDataBlock (lastPartWrite.after);
+
+    lastPartWrite.multiId = multiId;
+    lastPartWrite.part = d.part;
+    lastPartWrite.parameter = d.parameter;
+    lastPartWrite.multiPage = multiPage;
+}
+
 int PX_ParameterRouter::preProcessParemeterValueChange (PX_LockFreeValueQueue*, unsigned int index, int value, int type)
 {
-    lastPartWrite = {};
+    lastPartWrite.multiId = -1;
 
     if (type > (int) EventType::last)
         return 2;
@@ -292,11 +327,16 @@ int PX_ParameterRouter::preProcessParemeterValueChange (PX_LockFreeValueQueue*, 
 
     if (d.pageCode != pageCodes::singleParameter)
     {
-        if (const int active = manager.getActiveMultiProgramId(); active >= 0 && d.part >= 1)
-            lastPartWrite = { active, d.part, d.parameter, true, processor.getMultiProgram (active).getParameter (d.parameter, d.part - 1) };
-
         int multiId = -1;
-        return updateMultiprogramMemory (d.parameter, value, d.part, multiId) ? 2 : 0;
+        bool written = false;
+        auto write = [&] { written = updateMultiprogramMemory (d.parameter, value, d.part, multiId); };
+
+        if (const int active = manager.getActiveMultiProgramId(); active >= 0 && d.part >= 1)
+            writeAndRemember (processor.getMultiProgram (active), d, active, true, write);
+        else
+            write();
+
+        return written ? 2 : 0;
     }
 
     if (d.part == 0)
@@ -316,31 +356,24 @@ int PX_ParameterRouter::preProcessParemeterValueChange (PX_LockFreeValueQueue*, 
         return 0;
 
     auto& partProgram = processor.getMultipartProgram (d.part - 1, multi);
-    lastPartWrite = { multi, d.part, d.parameter, false, partProgram.getParameter (d.parameter) };
-    partProgram.setParameter (d.parameter, (juce::uint8) (value & 0xFF));
+    writeAndRemember (partProgram, d, multi, false, [&] { partProgram.setParameter (d.parameter, (juce::uint8) (value & 0xFF)); });
     return 2;
 }
 
 void PX_ParameterRouter::undoRefusedPartWrite (const DecodedIndex& d)
 {
-    const auto write = std::exchange (lastPartWrite, {});
+    auto& write = lastPartWrite;
+    const int multiId = std::exchange (write.multiId, -1);
 
-    if (write.multiId < 0 || write.part != d.part || write.parameter != d.parameter || write.multiId != manager.getActiveMultiProgramId())
+    if (multiId < 0 || write.part != d.part || write.parameter != d.parameter || multiId != manager.getActiveMultiProgramId())
         return;
 
-    // The page shows the kept value again, not the one the user was told was cancelled.
-    if (write.multiPage)
-    {
-        auto& multi = processor.getMultiProgram (write.multiId);
-        multi.setParameter (write.parameter, write.before, write.part - 1);
-        multi.sendUiUpdateMessage();
-    }
-    else
-    {
-        auto& partProgram = processor.getMultipartProgram (write.part - 1, write.multiId);
-        partProgram.setParameter (write.parameter, write.before);
-        partProgram.sendUiUpdateMessage();
-    }
+    // The bytes go back as they were, not the old value through the parameter's encoding,
+    // and the page shows the kept value again, not the one the user was told was cancelled.
+    PX_Program& program = write.multiPage ? static_cast<PX_Program&> (processor.getMultiProgram (multiId))
+                                          : processor.getMultipartProgram (write.part - 1, multiId);
+    putBackWrittenBytes (program, write.before, write.after);
+    program.sendUiUpdateMessage();
 }
 
 void PX_ParameterRouter::forwardShortMessage (const juce::MidiMessage& original, bool fromHost)

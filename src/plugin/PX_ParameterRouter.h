@@ -12,6 +12,7 @@ class PX_ApplicationManager;
 class PX_AudioProcessor;
 class PX_LockFreeValueQueue;
 class PX_Parameter;
+class PX_Program;
 
 /** Carries every parameter change of one plug-in instance from its producer to the
     synthesizer, the host, the undo history and the meters.
@@ -120,19 +121,23 @@ private:
     std::unique_ptr<PX_LockFreeValueQueue> valueQueue;
     std::atomic<PX_LockFreeValueQueue*> queuePointer { nullptr };
 
-    // A part's byte as it was before the event being handled wrote it. A change the later
-    // checks refuse (a part on a channel a lower part answers, which the user is told is
-    // cancelled) puts it back, so a refused value never reaches the program or a saved
-    // file. Only the queue's thread touches it.
+    // The part's (or, for a Multi page's control, the Multi's) bytes just before and after
+    // the event being handled wrote them. A change the later checks refuse (a part on a
+    // channel a lower part answers, which the user is told is cancelled) puts back the bytes
+    // it changed exactly as they were, so a refused value never reaches the program or a
+    // saved file, and bits that share a byte with the parameter come back as well. Only the
+    // queue's thread touches it; the blocks keep their storage from one event to the next.
     struct PartWrite
     {
         int multiId = -1;
         int part = 0;
         juce::uint16 parameter = 0;
         bool multiPage = false;
-        juce::uint8 before = 0;
+        juce::MemoryBlock before, after;
     };
     PartWrite lastPartWrite;
+    template <typename Write>
+    void writeAndRemember (PX_Program& program, const DecodedIndex& d, int multiId, bool multiPage, Write&& write);
     void undoRefusedPartWrite (const DecodedIndex& d);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_ParameterRouter)

@@ -3,6 +3,7 @@
 // there, and the settings record's texts shown as info boxes.
 
 #include <atomic>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -615,55 +616,177 @@ TEST (WindowEnvelopeDrag, ADragOfAPointIsOneUndoStepHoweverLongItLasts)
     }
 }
 
+namespace
+{
+    /** The Multi mode on the screen, with the parts named listening on channel 6 besides
+        part 2, which answers it: a change of one of theirs is refused with a notice. */
+    struct SharedChannelWindow : WindowFixture
+    {
+        /** prepare, when given, sets the programs before the Multi is activated again. */
+        explicit SharedChannelWindow (std::initializer_list<int> oneBasedParts, const std::function<void (SharedChannelWindow&)>& prepare = {})
+            : WindowFixture (1)
+        {
+            multiId = manager().getActiveMultiProgramId();
+            EXPECT_GE (multiId, 0);
+            auto& multi = ifc().getMultiProgram (multiId);
+            multi.setParameter (34, 6, 1); // part 2 on channel 6
+
+            for (int part : oneBasedParts)
+                multi.setParameter (34, 6, part - 1);
+
+            if (prepare)
+                prepare (*this);
+
+            manager().activateMultiProgram (multiId);
+            showOnScreen();
+        }
+
+        /** The part's row double-clicked in the part list. */
+        testing::AssertionResult choosePart (int oneBasedPart)
+        {
+            auto* parts = window().getPartManagerListBox();
+            if (parts == nullptr)
+                return testing::AssertionFailure() << "no part list";
+
+            parts->scrollToEnsureRowIsOnscreen (oneBasedPart - 1);
+            if (auto r = input.doubleClick (*parts, parts->getRowPosition (oneBasedPart - 1, true).getCentre()); ! r)
+                return r;
+
+            if (! ProcessorHarness::pumpUntil ([&] { return manager().getOneBasedMultipart() == oneBasedPart; }))
+                return testing::AssertionFailure() << "part " << oneBasedPart << " never became active";
+
+            return testing::AssertionSuccess();
+        }
+
+        /** The page the button shows, with the control scrolled onto the screen. */
+        PX_Slider* showControl (const char* pageButton, int controlIndex)
+        {
+            if (! input.click (button (pageButton)))
+                return nullptr;
+
+            auto* control = shownControl (controlIndex);
+            if (control == nullptr)
+                return nullptr;
+
+            window().getPageArea().setViewPosition (0, juce::jmax (0, control->getY() - 40));
+            ProcessorHarness::pump (5);
+            return PageFixture::faceOf (*control)->isShowing() ? control : nullptr;
+        }
+
+        /** Looked up anew each time: the page may build a control again when it redraws its values. */
+        PX_Slider* shownControl (int controlIndex)
+        {
+            auto* page = dynamic_cast<HL_EditPage*> (window().getPageArea().getViewedComponent());
+            return page != nullptr ? page->findControl ((unsigned short) controlIndex) : nullptr;
+        }
+
+        /** The notice waited for, its OK clicked, and the queue's work done. */
+        void answerNotice()
+        {
+            PX_InfoBox* box = nullptr;
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+                box = dynamic_cast<PX_InfoBox*> (ifc().getDialogHandler().getDialogComponent());
+                return box != nullptr && box->isShowing();
+            }));
+            EXPECT_TRUE (componentLookup::named<juce::Label> (*box, "Info").getText().contains ("Your action will be cancelled"));
+            ASSERT_TRUE (input.click (*box->getOkButton()));
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! ifc().getDialogHandler().isDialogUpOrPending(); }));
+            settle();
+        }
+
+        static juce::MemoryBlock bytesOf (const PX_Program& program)
+        {
+            juce::MemoryBlock block;
+            program.getDataBlock (block);
+            return block;
+        }
+
+        int multiId = -1;
+        WindowInput input;
+    };
+}
+
 // Part 4 listens on the channel part 2 answers: a knob of part 4 turned in the window is
 // refused with a notice that the action is cancelled. The fault: the part kept the refused
 // value, shown nowhere until the page was drawn again and then saved with the session.
 TEST (WindowSharedChannel, AKnobTurnTheNoticeCancelsLeavesThePartAsItWas)
 {
-    WindowFixture f (1);
-    const int multiId = f.manager().getActiveMultiProgramId();
-    ASSERT_GE (multiId, 0);
-    auto& multi = f.ifc().getMultiProgram (multiId);
-    multi.setParameter (34, 6, 1);   // part 2 on channel 6
-    multi.setParameter (34, 6, 3);   // part 4 as well
-    f.manager().activateMultiProgram (multiId);
-    f.showOnScreen();
-    WindowInput input;
-
-    auto* parts = f.window().getPartManagerListBox();
-    ASSERT_NE (parts, nullptr);
-    parts->scrollToEnsureRowIsOnscreen (3);
-    ASSERT_TRUE (input.doubleClick (*parts, parts->getRowPosition (3, true).getCentre()));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.manager().getOneBasedMultipart() == 4; }));
-
-    ASSERT_TRUE (input.click (f.button ("btnFilter")));
-    auto* page = dynamic_cast<HL_EditPage*> (f.window().getPageArea().getViewedComponent());
-    ASSERT_NE (page, nullptr);
-    auto* knob = page->findControl ((unsigned short) testControls::cutoff);
+    SharedChannelWindow f ({ 4 });
+    ASSERT_TRUE (f.choosePart (4));
+    auto* knob = f.showControl ("btnFilter", testControls::cutoff);
     ASSERT_NE (knob, nullptr);
-    f.window().getPageArea().setViewPosition (0, juce::jmax (0, knob->getY() - 40));
-    ProcessorHarness::pump (5);
-    ASSERT_TRUE (knob->isShowing());
 
-    auto& part = f.ifc().getMultipartProgram (3, multiId);
+    auto& part = f.ifc().getMultipartProgram (3, f.multiId);
     const int before = part.getParameter (testControls::cutoff);
     ASSERT_EQ (knob->getMidiValue(), before);
-    ASSERT_TRUE (input.wheel (*knob, knob->getLocalBounds().getCentre(), before < knob->getMidiMaximum() ? 0.1f : -0.1f));
+    ASSERT_TRUE (f.input.wheel (*knob, knob->getLocalBounds().getCentre(), before < knob->getMidiMaximum() ? 0.1f : -0.1f));
+    f.answerNotice();
 
-    PX_InfoBox* box = nullptr;
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-        box = dynamic_cast<PX_InfoBox*> (f.ifc().getDialogHandler().getDialogComponent());
-        return box != nullptr && box->isShowing();
-    }));
-    EXPECT_TRUE (componentLookup::named<juce::Label> (*box, "Info").getText().contains ("Your action will be cancelled"));
-    ASSERT_TRUE (input.click (*box->getOkButton()));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! f.ifc().getDialogHandler().isDialogUpOrPending(); }));
-
-    f.settle();
     EXPECT_EQ (part.getParameter (testControls::cutoff), before) << "the part keeps its value";
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
-        // looked up anew: the page may build a knob again when it redraws its values
-        auto* shown = page->findControl ((unsigned short) testControls::cutoff);
+        auto* shown = f.shownControl (testControls::cutoff);
         return shown != nullptr && shown->getMidiValue() == before;
     })) << "the knob shows it again";
+}
+
+// Byte 4 as the synthesizer's own programs have it: Filter Select in bits 0 and 1 with
+// bits 2 and 3 clear, which the window never writes. Filter Select chosen from its menu for
+// parts 3, 4 and 5, each refused: every byte of each part stays as it was, byte 4 above all.
+// The fault: the old value was written again through Filter Select, 00 becoming 0C, 02 0E
+// and 03 0F, so the part and a bank saved afterwards no longer held what was loaded.
+TEST (WindowSharedChannel, AFilterSelectTheNoticeCancelsLeavesEveryByteOfThePart)
+{
+    constexpr juce::uint8 ownBytes[] = { 0x00, 0x02, 0x03 }; // of parts 3, 4 and 5
+    SharedChannelWindow f ({ 3, 4, 5 }, [&] (SharedChannelWindow& w) {
+        for (int i = 0; i < 3; ++i)
+            w.ifc().getMultipartProgram (2 + i, w.multiId).setParameter (PX_SingleProgram::filterSelectByte, ownBytes[i]);
+    });
+    const juce::StringArray entries { "Filter 1", "Filter 2", "Filter 1+2" };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const int oneBasedPart = 3 + i;
+        SCOPED_TRACE ("part " + juce::String (oneBasedPart));
+        auto& part = f.ifc().getMultipartProgram (oneBasedPart - 1, f.multiId);
+        const auto before = SharedChannelWindow::bytesOf (part);
+        ASSERT_EQ ((juce::uint8) before[PX_SingleProgram::filterSelectByte], ownBytes[i]);
+
+        ASSERT_TRUE (f.choosePart (oneBasedPart));
+        auto* menu = f.showControl ("btnFilter", PX_SingleProgram::filterSelectParameter);
+        ASSERT_NE (menu, nullptr);
+        const int shown = menu->getMidiValue();
+        ASSERT_TRUE (f.input.click (*PageFixture::faceOf (*menu)));
+        ASSERT_TRUE (WindowInput::waitForMenu());
+        ASSERT_TRUE (f.input.chooseFromMenu ({ entries[shown == 0 ? 1 : 0] }));
+        f.answerNotice();
+
+        EXPECT_EQ (SharedChannelWindow::bytesOf (part), before);
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            auto* again = f.shownControl (PX_SingleProgram::filterSelectParameter);
+            return again != nullptr && again->getMidiValue() == shown;
+        })) << "the menu shows the kept selection again";
+    }
+}
+
+// The effect send of part 4 on the Multi's Delay/Reverb page is a byte of the Multi: turned
+// there and refused, the Multi keeps every byte and the knob shows the kept value again.
+TEST (WindowSharedChannel, AnEffectSendTheNoticeCancelsLeavesTheMultiAsItWas)
+{
+    SharedChannelWindow f ({ 4 });
+    ASSERT_TRUE (f.choosePart (4));
+    auto* knob = f.showControl ("btnDelRev", 113);
+    ASSERT_NE (knob, nullptr);
+
+    auto& multi = f.ifc().getMultiProgram (f.multiId);
+    const auto before = SharedChannelWindow::bytesOf (multi);
+    const int shown = knob->getMidiValue();
+    ASSERT_EQ (shown, (int) multi.getParameter (113, 3));
+    ASSERT_TRUE (f.input.wheel (*knob, knob->getLocalBounds().getCentre(), shown < knob->getMidiMaximum() ? 0.1f : -0.1f));
+    f.answerNotice();
+
+    EXPECT_EQ (SharedChannelWindow::bytesOf (multi), before);
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
+        auto* again = f.shownControl (113);
+        return again != nullptr && again->getMidiValue() == shown;
+    })) << "the knob shows the kept value again";
 }

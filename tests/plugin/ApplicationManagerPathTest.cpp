@@ -372,3 +372,61 @@ TEST (ParameterPath, APartOnASharedChannelIsRefusedWithANoticeWhileTheWindowIsOp
     f.processor().editorBeingDeleted (window.get());   // as a host does before deleting it
     window.reset();
 }
+
+// A refused change takes back what it wrote byte for byte, never its old value passed
+// through the parameter's encoding again: Filter Select owns only bits 0 and 1 of byte 4,
+// whose other bits the synthesizer's own programs set as they like, and a value outside
+// its range reads back as a value that writes another byte. The effect send of a part is
+// a byte of the Multi, put back there.
+TEST (ParameterPath, ARefusedPartChangeLeavesThePartsAndTheMultisBytesAsTheyWere)
+{
+    PathFixture f;
+    auto& multi = f.ifc().getMultiProgram (0);
+    multi.setParameter (34, 6, 1); // part 2 on channel 6
+    multi.setParameter (34, 6, 3); // part 4 as well
+    f.manager().activateMultiProgram (0);
+    f.manager().setEditMode (1);
+    std::unique_ptr<juce::AudioProcessorEditor> window (f.processor().createEditorIfNeeded());
+    ASSERT_NE (f.processor().getActivePluginEditor(), nullptr);
+    auto& part = f.ifc().getMultipartProgram (3, 0);
+
+    struct Case
+    {
+        const char* what;
+        int parameter, pageCode;
+        bool ofTheMulti;
+        int position;
+        juce::uint8 held;
+        int value;
+    };
+    const Case cases[] = {
+        { "Filter Select, bits 2 and 3 clear", PX_SingleProgram::filterSelectParameter, 0, false, 4, 0x00, 1 },
+        { "Filter Select 2, bits 2 and 3 clear", PX_SingleProgram::filterSelectParameter, 0, false, 4, 0x02, 0 },
+        { "Filter Select 3, bits 2 and 3 clear", PX_SingleProgram::filterSelectParameter, 0, false, 4, 0x03, 1 },
+        { "Filter Select with bit 4", PX_SingleProgram::filterSelectParameter, 0, false, 4, 0x11, 2 },
+        { "cutoff", cutoff, 0, false, cutoff, 0x90, 3 },
+        { "the part's effect send", 113, 115, true, 192 + 3, 0x85, 9 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto& held = c.ofTheMulti ? static_cast<PX_Program&> (multi) : part;
+        held.setParameter (c.position, c.held); // the plain byte
+        juce::MemoryBlock partBefore, multiBefore, partAfter, multiAfter;
+        part.getDataBlock (partBefore);
+        multi.getDataBlock (multiBefore);
+
+        f.set (f.vstIndex (c.parameter, 4, c.pageCode), c.value, 1);
+        ASSERT_TRUE (f.settle());
+
+        part.getDataBlock (partAfter);
+        multi.getDataBlock (multiAfter);
+        EXPECT_EQ (held.getParameter (c.position), c.held);
+        EXPECT_TRUE (partAfter == partBefore) << "the part's bytes";
+        EXPECT_TRUE (multiAfter == multiBefore) << "the Multi's bytes";
+    }
+
+    f.processor().editorBeingDeleted (window.get());
+    window.reset();
+}
