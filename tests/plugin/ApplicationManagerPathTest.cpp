@@ -341,22 +341,44 @@ TEST (ParameterPath, AnEventForNoControlChangesNoParameter)
     EXPECT_EQ (f.ifc().getSingleProgram (0).getParameter (0), before);
 }
 
+namespace
+{
+    /** Parts 2 and 4 of Multi 0 on channel 6, which part 2 answers, in the Multi mode, with
+        a window open (not shown), so a change of part 4 is refused with a notice. */
+    struct SharedChannelPathFixture : PathFixture
+    {
+        SharedChannelPathFixture()
+        {
+            auto& multi = ifc().getMultiProgram (0);
+            multi.setParameter (34, 6, 1); // part 2 on channel 6
+            multi.setParameter (34, 6, 3); // part 4 as well
+            manager().activateMultiProgram (0);
+            manager().setEditMode (1);
+            EXPECT_TRUE (waitForSynth (1));
+            clearSentToSynth();
+
+            window.reset (processor().createEditorIfNeeded());
+            EXPECT_NE (processor().getActivePluginEditor(), nullptr);
+            // Opening the window enters the stored edit mode, which tells the synthesizer its play mode.
+            settledSynth();
+            clearSentToSynth();
+        }
+
+        ~SharedChannelPathFixture()
+        {
+            processor().editorBeingDeleted (window.get()); // as a host does before deleting it
+            window.reset();
+        }
+
+        std::unique_ptr<juce::AudioProcessorEditor> window;
+    };
+}
+
 TEST (ParameterPath, APartOnASharedChannelIsRefusedWithANoticeWhileTheWindowIsOpen)
 {
-    PathFixture f;
-    auto& multi = f.ifc().getMultiProgram (0);
-    multi.setParameter (34, 6, 1); // part 2 on channel 6
-    multi.setParameter (34, 6, 3); // part 4 as well
-    f.manager().activateMultiProgram (0);
-    f.manager().setEditMode (1);
-    ASSERT_TRUE (f.waitForSynth (1));
-    f.clearSentToSynth();
-
-    std::unique_ptr<juce::AudioProcessorEditor> window (f.processor().createEditorIfNeeded());
-    ASSERT_NE (f.processor().getActivePluginEditor(), nullptr);
-    // Opening the window enters the stored edit mode, which tells the synthesizer its play mode.
-    f.settledSynth();
-    f.clearSentToSynth();
+    SharedChannelPathFixture f;
+    auto& window = f.window;
+    ASSERT_NE (window, nullptr);
 
     const auto before = f.ifc().getMultipartProgram (3, 0).getParameter (cutoff);
     const int partCutoff = f.vstIndex (cutoff, 4, 0);
@@ -368,9 +390,6 @@ TEST (ParameterPath, APartOnASharedChannelIsRefusedWithANoticeWhileTheWindowIsOp
     window->addToDesktop (0);
     window->setVisible (true);
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return infoTexts::readBox (f.ifc().getDialogHandler()).joinIntoString ("|").contains ("shares"); }));
-
-    f.processor().editorBeingDeleted (window.get());   // as a host does before deleting it
-    window.reset();
 }
 
 // A refused change takes back what it wrote byte for byte, never its old value passed
@@ -380,14 +399,9 @@ TEST (ParameterPath, APartOnASharedChannelIsRefusedWithANoticeWhileTheWindowIsOp
 // a byte of the Multi, put back there.
 TEST (ParameterPath, ARefusedPartChangeLeavesThePartsAndTheMultisBytesAsTheyWere)
 {
-    PathFixture f;
+    SharedChannelPathFixture f;
+    ASSERT_NE (f.window, nullptr);
     auto& multi = f.ifc().getMultiProgram (0);
-    multi.setParameter (34, 6, 1); // part 2 on channel 6
-    multi.setParameter (34, 6, 3); // part 4 as well
-    f.manager().activateMultiProgram (0);
-    f.manager().setEditMode (1);
-    std::unique_ptr<juce::AudioProcessorEditor> window (f.processor().createEditorIfNeeded());
-    ASSERT_NE (f.processor().getActivePluginEditor(), nullptr);
     auto& part = f.ifc().getMultipartProgram (3, 0);
 
     struct Case
@@ -426,7 +440,4 @@ TEST (ParameterPath, ARefusedPartChangeLeavesThePartsAndTheMultisBytesAsTheyWere
         EXPECT_TRUE (partAfter == partBefore) << "the part's bytes";
         EXPECT_TRUE (multiAfter == multiBefore) << "the Multi's bytes";
     }
-
-    f.processor().editorBeingDeleted (window.get());
-    window.reset();
 }
