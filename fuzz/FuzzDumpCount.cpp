@@ -128,6 +128,11 @@ namespace fuzzDumpCount
                         countHeads (message.data(), message.size(), count);
                     }
 
+                    // An escape event sends its bytes as they stand: the heads among them
+                    // carry their own F0.
+                    if (first == 0xf7)
+                        countHeads (data + track.at, length, count);
+
                     track.at += length;
                     running = 0;
                     continue;
