@@ -20,10 +20,10 @@ namespace fuzzDumpCount
     /** The dump heads anywhere in a SysEx file. */
     Count inSysExFile (const uint8_t* data, size_t size);
 
-    /** The dump heads in the SysEx events of a standard MIDI file's tracks (an event may hold
-        several messages back to back), its tracks walked by the file format's own rules: a
-        SysEx or meta event ends the running status, as a system common message does. None
-        when a track the header counts cannot be read to the end of its chunk; no dumps for
-        bytes that do not begin as a MIDI file. */
+    /** The dump heads in the SysEx and escape events of a standard MIDI file's tracks (an
+        event may hold several messages back to back), its tracks walked by the file format's
+        own rules: a SysEx, escape or meta event ends the running status, as a system common
+        message does. None when a track the header counts cannot be read to the end of its
+        chunk; no dumps for bytes that do not begin as a MIDI file. */
     std::optional<Count> inMidiFile (const uint8_t* data, size_t size);
 }

@@ -162,6 +162,18 @@ int main (int argc, char** argv)
         put (root, "sysex", "phantom.syx", phantom.block);
     }
     {
+        // Dumps in escape events: two SysEx events, then an escape event of two dumps with a
+        // device inquiry between, an escaped real-time byte, and an escape event of one dump.
+        FileBytes escaped;
+        escaped.raw (sysExEvent (dump (0x11, 1))).raw (sysExEvent (dump (0x10, 2)));
+        juce::MemoryBlock two (dump (0x10, 3));
+        two.append (otherSysEx().getData(), otherSysEx().getSize());
+        two.append (dump (0x10, 4, 524).getData(), 524);
+        escaped.raw (escapeEvent (two)).raw (escapeEvent (juce::MemoryBlock ("\xf8", 1))).raw (escapeEvent (dump (0x10, 5)));
+        escaped.u8 (0).u8 (0xff).u8 (0x2f).u8 (0);
+        put (root, "midi", "escaped.mid", midiFileOfTracks ({ escaped.block }));
+    }
+    {
         // A comment in UTF-16, which a Single file holds at offset 269, an odd one.
         FileBytes utf16;
         utf16.i32 (500).u8 (0).i32 (256).raw (program (3)).i32 (8).raw (juce::MemoryBlock ("\xff\xfeP\0a\0d\0", 8));

@@ -1,8 +1,8 @@
 // Banks of dumps from other tools, loaded as a musician loads them: the Single list's first row
 // clicked, the file double-clicked in the file browser and the reader's question answered with
 // OK, every event through the window's peer. A damaged bank is refused whole, with the reason
-// in the question's place, and changes no row; a bank whose dumps stand two to a MIDI event
-// loads every dump.
+// in the question's place, and changes no row; a bank whose dumps stand two to a MIDI event,
+// or in escape events, loads every dump.
 
 #include <gtest/gtest.h>
 
@@ -18,13 +18,14 @@ namespace
 {
     using fileFixtures::FileBytes;
 
-    /** Six Single dumps named "Bank 0" to "Bank 5", programs 0 to 5 of bank 1. */
-    std::vector<juce::MemoryBlock> sixNamedDumps()
+    /** Six Single dumps named "Bank 0" to "Bank 5" (or another word than "Bank"), programs 0
+        to 5 of bank 1. */
+    std::vector<juce::MemoryBlock> sixNamedDumps (const juce::String& word = "Bank")
     {
         std::vector<juce::MemoryBlock> dumps;
         for (int i = 0; i < 6; ++i)
         {
-            const auto name = "Bank " + juce::String (i);
+            const auto name = word + " " + juce::String (i);
             dumps.push_back (fileFixtures::singleDumpNamed (std::vector<juce::uint8> (name.toRawUTF8(), name.toRawUTF8() + name.length()), i));
         }
         return dumps;
@@ -193,4 +194,43 @@ TEST (WindowDumpFileLoad, ABankWithTwoDumpsToAMidiEventLoadsEveryDump)
     EXPECT_EQ (DumpFileWindow::changedRows (before, w.singlesData()), std::vector<int> ({ 0, 1, 2, 3, 4, 5 }));
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ (w.ifc().getSingleProgram (i).getName().trimEnd(), "Bank " + juce::String (i)) << "row " << i;
+}
+
+TEST (WindowDumpFileLoad, ABankWithDumpsInEscapeEventsLoadsEveryDump)
+{
+    DumpFileWindow w;
+
+    // Three dumps as SysEx events and three as escape events; then six as escape events.
+    auto bank = [] (const juce::String& word, size_t firstEscaped) {
+        const auto six = sixNamedDumps (word);
+        FileBytes track;
+        for (size_t i = 0; i < six.size(); ++i)
+            track.raw (i < firstEscaped ? fileFixtures::sysExEvent (six[i]) : fileFixtures::escapeEvent (six[i]));
+        track.u8 (0).u8 (0xff).u8 (0x2f).u8 (0);
+        return fileFixtures::midiFileOfTracks ({ track.block });
+    };
+
+    struct Case
+    {
+        const char* word;
+        juce::File file;
+    };
+    const Case cases[] = {
+        { "Half", w.write ("half escaped.mid", bank ("Half", 3)) },
+        { "Escaped", w.write ("all escaped.mid", bank ("Escaped", 0)) },
+    };
+
+    ASSERT_TRUE (w.showType ("btnShowMidi"));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        ASSERT_TRUE (w.input.click (w.singles(), DumpFileWindow::rowSpot (w.singles(), 0)));
+        const auto before = w.singlesData();
+        ASSERT_TRUE (w.open (c.file));
+
+        EXPECT_EQ (DumpFileWindow::changedRows (before, w.singlesData()), std::vector<int> ({ 0, 1, 2, 3, 4, 5 }));
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ (w.ifc().getSingleProgram (i).getName().trimEnd(), c.word + juce::String (" ") + juce::String (i)) << "row " << i;
+    }
 }

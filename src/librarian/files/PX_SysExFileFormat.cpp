@@ -274,8 +274,9 @@ namespace
 
                 if (status == 0xf0 || status == 0xf7 || status == 0xff)
                 {
-                    // Meta events (FF, type, length) and escaped bytes (F7, length) are passed
-                    // over; a SysEx event (F0, length) may be a dump.
+                    // Meta events (FF, type, length) are passed over; a SysEx event (F0,
+                    // length) and an escape event (F7, length, bytes sent as they stand) may
+                    // hold dumps.
                     if (status == 0xff)
                     {
                         if (at == length)
@@ -290,6 +291,9 @@ namespace
                         return false;
 
                     if (status == 0xf0 && ! takeSysEx (track + at, eventLength, dumps))
+                        return false;
+
+                    if (status == 0xf7 && ! takeEscaped (track + at, eventLength, dumps))
                         return false;
 
                     // SysEx and meta events cancel the running status, as the file format
@@ -329,6 +333,16 @@ namespace
         static bool takeSysEx (const juce::uint8* rest, size_t restSize, std::vector<SysExFormat::Dump>& dumps)
         {
             return splitMessages (rest, restSize, true, dumps);
+        }
+
+        // The bytes of an escape event, which some tools write whole messages in (F0 to F7,
+        // one or several): read as the bytes of a SysEx file are, so each dump is taken and
+        // stray bytes after one are refused. Bytes with no F0 (a real-time byte, or the
+        // continuation of a message an earlier SysEx event began) give no message: a dump
+        // that such a continuation would finish was refused at its own event, cut off.
+        static bool takeEscaped (const juce::uint8* escaped, size_t escapedSize, std::vector<SysExFormat::Dump>& dumps)
+        {
+            return splitMessages (escaped, escapedSize, false, dumps);
         }
     };
 }

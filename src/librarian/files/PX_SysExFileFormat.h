@@ -64,10 +64,11 @@ public:
     static juce::String readSysExFile (const void* data, size_t size, std::vector<Dump>& dumps);
     /** Reads a standard MIDI file and keeps the dumps of its SysEx events, track by track, as
         views into the file's bytes; an event holding several messages back to back gives each
-        dump among them. Bytes after the last track are passed over. Every track is read to
-        the end of its chunk: one that cannot be (a stray byte, a data byte after a SysEx or
-        meta event, an event longer than its track, a dump sent in packets) fails the whole
-        file. */
+        dump among them. An escape event (F7) whose bytes hold whole messages gives their
+        dumps as a SysEx file's bytes would; one without an F0 is passed over. Bytes after the
+        last track are passed over. Every track is read to the end of its chunk: one that
+        cannot be (a stray byte, a data byte after a SysEx, escape or meta event, an event
+        longer than its track, a dump sent in packets) fails the whole file. */
     static juce::String readMidiFile (const void* data, size_t size, std::vector<Dump>& dumps);
 
     /** The failure of a file whose dumps are damaged. */

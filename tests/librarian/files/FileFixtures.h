@@ -181,6 +181,15 @@ namespace fileFixtures
         return b.block;
     }
 
+    /** An escape event of a MIDI track: delta time 0, F7, the length of the bytes, the bytes
+        as they stand (whole messages keep their own F0 and F7). */
+    inline juce::MemoryBlock escapeEvent (const juce::MemoryBlock& bytes)
+    {
+        FileBytes b;
+        b.u8 (0).u8 (0xf7).raw (varLength ((juce::uint32) bytes.getSize())).raw (bytes);
+        return b.block;
+    }
+
     /** The header chunk of a standard MIDI file of that format and number of tracks, at 96
         ticks a quarter. */
     inline FileBytes midiFileHeader (int format, size_t numTracks)

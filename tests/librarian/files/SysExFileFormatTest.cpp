@@ -20,6 +20,31 @@ namespace
     {
         return juce::MemoryBlock (static_cast<const char*> (dumpMessage.getData()) + 9, 256);
     }
+
+    /** The MIDI file gives the dumps of all at these indices, in order, with their data, type
+        and program number; with no indices it is refused and gives none. */
+    void expectMidiFileDumps (const juce::MemoryBlock& midi, const std::vector<juce::MemoryBlock>& all, const std::vector<size_t>& loaded)
+    {
+        std::vector<SysExFormat::Dump> dumps;
+        const auto result = SysExFormat::readMidiFile (midi.getData(), midi.getSize(), dumps);
+
+        if (loaded.empty())
+        {
+            EXPECT_EQ (SysExFormat::invalidDataText, result);
+            EXPECT_TRUE (dumps.empty());
+            return;
+        }
+
+        ASSERT_EQ (juce::String(), result);
+        ASSERT_EQ (loaded.size(), dumps.size());
+        for (size_t k = 0; k < dumps.size(); ++k)
+        {
+            const auto& d = all[loaded[k]];
+            EXPECT_EQ (dataOf (d), dumps[k].data.toMemoryBlock()) << k;
+            EXPECT_EQ (static_cast<const juce::uint8*> (d.getData())[6], dumps[k].type) << k;
+            EXPECT_EQ ((int) loaded[k], dumps[k].program) << k;
+        }
+    }
 }
 
 TEST (SysExFileFormat, DumpsOfBothLengthsWithOtherSysExBetween)
@@ -167,31 +192,61 @@ TEST (SysExFileFormat, DumpsPackedInOneMidiEventAreEachTaken)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto midi = midiFile (c.events);
-        std::vector<SysExFormat::Dump> dumps;
-        const auto result = SysExFormat::readMidiFile (midi.getData(), midi.getSize(), dumps);
-
-        if (c.loaded.empty())
-        {
-            EXPECT_EQ (SysExFormat::invalidDataText, result);
-            continue;
-        }
-
-        ASSERT_EQ (juce::String(), result);
-        ASSERT_EQ (c.loaded.size(), dumps.size());
-        for (size_t k = 0; k < dumps.size(); ++k)
-        {
-            const auto& d = six[c.loaded[k]];
-            EXPECT_EQ (dataOf (d), dumps[k].data.toMemoryBlock()) << k;
-            EXPECT_EQ (static_cast<const juce::uint8*> (d.getData())[6], dumps[k].type) << k;
-            EXPECT_EQ ((int) c.loaded[k], dumps[k].program) << k;
-        }
+        expectMidiFileDumps (midiFile (c.events), six, c.loaded);
     }
 }
 
-// A SysEx or meta event ends the running status, as the file format has it. A data byte right
-// after one is a damaged track; read on under the status of an earlier channel message, it
-// took the next dump's delta time, F0 and length for events and lost that dump.
+// Some tools write each dump of a bank into a MIDI file as an escape event (F7, length, the
+// message's bytes from its F0 to its F7), alone or among SysEx events. Such an event is read as
+// the bytes of a SysEx file are: each dump is taken in order, and a damaged one fails the file.
+// A dump begun in one event and finished in another is sent in packets, which is refused.
+TEST (SysExFileFormat, DumpsInEscapeEventsAreTakenAsInASysExFile)
+{
+    std::vector<juce::MemoryBlock> six;
+    for (int i = 0; i < 6; ++i)
+        six.push_back (dump (i == 3 ? 0x11 : 0x10, 10 * i, i == 4 ? 524 : 267, 1, i));
+
+    auto sysEx = [&] (size_t i) { return sysExEvent (six[i]); };
+    auto escaped = [&] (size_t i) { return escapeEvent (six[i]); };
+    auto part = [] (const juce::MemoryBlock& m, size_t from, size_t to) {
+        return juce::MemoryBlock (static_cast<const char*> (m.getData()) + from, to - from);
+    };
+    FileBytes junk;
+    junk.fill (266, 0x11).u8 (0xf7);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::MemoryBlock> events;
+        std::vector<size_t> loaded;   // indices into six; none: refused
+    };
+    const Case cases[] = {
+        { "three SysEx events, then three escape events", { sysEx (0), sysEx (1), sysEx (2), escaped (3), escaped (4), escaped (5) }, { 0, 1, 2, 3, 4, 5 } },
+        { "all six in escape events", { escaped (0), escaped (1), escaped (2), escaped (3), escaped (4), escaped (5) }, { 0, 1, 2, 3, 4, 5 } },
+        { "several messages to an escape event", { escapeEvent (join ({ six[0], six[1] })), sysEx (2), escapeEvent (join ({ six[3], otherSysEx(), six[4], six[5] })) }, { 0, 1, 2, 3, 4, 5 } },
+        { "an escaped real-time byte between", { sysEx (0), escapeEvent (juce::MemoryBlock ("\xf8", 1)), escaped (1) }, { 0, 1 } },
+        { "a dump begun in a SysEx event, ended in an escape event", { sysEx (0), sysExEvent (part (six[1], 0, 100)), escapeEvent (part (six[1], 100, 267)), sysEx (2) }, {} },
+        { "a dump split between two escape events", { escaped (0), escapeEvent (part (six[1], 0, 100)), escapeEvent (part (six[1], 100, 267)) }, {} },
+        { "a dump cut off in an escape event", { escaped (0), escapeEvent (part (six[1], 0, 100)), sysEx (2) }, {} },
+        { "stray bytes ending in an F7 after a dump in an escape event", { escapeEvent (join ({ six[0], junk.block })), sysEx (1) }, {} },
+        { "a dump of 268 bytes in an escape event", { escaped (0), escapeEvent (dump (0x10, 1, 268)) }, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FileBytes track;
+        for (auto& e : c.events)
+            track.raw (e);
+        track.u8 (0).u8 (0xff).u8 (0x2f).u8 (0);
+        expectMidiFileDumps (midiFileOfTracks ({ track.block }), six, c.loaded);
+    }
+}
+
+// A SysEx, escape or meta event ends the running status, as the file format has it, and so
+// does a system common message. A data byte right after one is a damaged track; read on
+// under the status of an earlier channel message, it took the next dump's delta time, F0 and
+// length for events and lost that dump.
 TEST (SysExFileFormat, ADataByteAfterASysExOrMetaEventFailsTheWholeFile)
 {
     std::vector<juce::MemoryBlock> events;
@@ -216,6 +271,19 @@ TEST (SysExFileFormat, ADataByteAfterASysExOrMetaEventFailsTheWholeFile)
         { "Note On", bytes ({ 0, 0x90, 60, 100 }) },
     };
     const auto text = bytes ({ 0, 0xff, 0x01, 3, 'a', 'b', 'c' });
+    const auto escapedByte = escapeEvent (bytes ({ 0xf8 }));
+
+    struct Between
+    {
+        const char* name;
+        juce::MemoryBlock event;
+    };
+    const Between betweens[] = {
+        { "a text event", text },
+        { "an escaped real-time byte", escapedByte },
+        { "an escape event holding a dump", escapeEvent (dump (0x10, 70, 267, 1, 7)) },
+        { "a Tune Request", bytes ({ 0, 0xf6 }) },
+    };
 
     for (const auto& source : sources)
     {
@@ -252,9 +320,32 @@ TEST (SysExFileFormat, ADataByteAfterASysExOrMetaEventFailsTheWholeFile)
             }
         }
 
+        // Right after the channel message, before the first dump: no SysEx event between.
+        for (const auto& between : betweens)
+        {
+            for (int stray = 0; stray < 0x80; ++stray)
+            {
+                FileBytes track;
+                track.raw (source.channelMessage).raw (between.event).u8 (stray);
+                for (auto& e : events)
+                    track.raw (e);
+                track.raw (bytes ({ 0, 0xff, 0x2f, 0 }));
+
+                const auto file = midiFileOfTracks ({ track.block });
+                std::vector<SysExFormat::Dump> dumps;
+                const auto result = SysExFormat::readMidiFile (file.getData(), file.getSize(), dumps);
+
+                if (result != SysExFormat::invalidDataText)
+                {
+                    ADD_FAILURE() << "byte " << stray << " after " << between.name << " read as a track of " << dumps.size() << " dumps";
+                    return;
+                }
+            }
+        }
+
         // Without the stray byte all six load.
         FileBytes track;
-        track.raw (source.channelMessage);
+        track.raw (source.channelMessage).raw (text).raw (escapedByte);
         for (auto& e : events)
             track.raw (e).raw (text);
         const auto file = midiFileOfTracks ({ track.block });
