@@ -446,6 +446,67 @@ TEST (FileBrowserListing, ARefusalForAFolderWhoseNameIsNotTextNamesThatFolder)
                   "Rename that folder to keep this one as a favourite.");
 }
 
+// The fault: a session saved into a folder whose path is not valid text was refused with
+// "Could not save file" alone, and the question kept its OK, which only failed again. Saved
+// from the session button (asked first) and with the save key (at once).
+TEST (FileBrowserListing, ASessionSaveRefusedInAFolderWhosePathIsNotTextSaysWhy)
+{
+    ListingWindow w;
+    ASSERT_EQ (::mkdir ((w.tree.getFullPathName().toStdString() + "/D\xe9mos").c_str(), 0755), 0);
+    const auto demos = PX_FolderReader::childOf (w.tree, PX_FileNameBytes::toText ("D\xe9mos", 6));
+    const juce::String told ("Could not save file 'newSession.ssn': the path of the folder shown holds bytes that are not valid text, "
+                             "which the plug-in can list and load from but not write to.\n\nChoose another folder to save it in.");
+    // ctrl + S as the window system reports it: the letter with its control character.
+    const juce::KeyPress saveKey ('s', juce::ModifierKeys::ctrlModifier, (juce::juce_wchar) 0x13);
+    ASSERT_TRUE (w.show (demos, listingSysExType));
+
+    for (const bool fromButton : { true, false })
+    {
+        SCOPED_TRACE (fromButton ? "the session button" : "the save key");
+
+        if (fromButton)
+        {
+            ASSERT_TRUE (w.input.click (*w.window->getSessionField().getRowButton (0)));
+            auto* question = w.waitForQuestion ("newSession");
+            ASSERT_NE (question, nullptr);
+            ASSERT_TRUE (w.input.click (*question->getOkButton()));
+        }
+        else
+        {
+            ASSERT_TRUE (w.input.click (w.singles(), BrowserWindowFixture::rowSpot (w.singles(), 0)));
+            ASSERT_TRUE (w.input.press (saveKey));
+        }
+
+        // The refusal in the question, or in an info box of its own.
+        PX_InfoBox* box = nullptr;
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            box = dynamic_cast<PX_InfoBox*> (w.ifc().getDialogHandler().getDialogComponent());
+            return box != nullptr && box->isShowing() && componentLookup::named<juce::Label> (*box, "Info").getText().startsWith ("Could not save");
+        }));
+        EXPECT_EQ (componentLookup::named<juce::Label> (*box, "Info").getText(), told);
+
+        if (fromButton)
+        {
+            // No name typed there could mend it: OK goes, and Cancel ends the save.
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! box->getOkButton()->isShowing(); })) << "OK would only fail again";
+            ASSERT_TRUE (box->getCancelButton()->isShowing());
+            ASSERT_TRUE (w.input.click (*box->getCancelButton()));
+        }
+        else
+        {
+            ASSERT_TRUE (w.input.click (*box->getOkButton()));
+        }
+
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! w.ifc().getDialogHandler().isDialogUpOrPending(); }));
+    }
+
+    // Nothing was written, neither in the folder nor beside it under another name.
+    int inside = 0;
+    PX_FolderReader::read (demos, [&] (PX_FolderReader::Entry&&) { return ++inside > 0; });
+    EXPECT_EQ (inside, 0);
+    EXPECT_EQ (w.tree.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
 // The fault: the reader opened a FIFO with the framework's stream, which waits in open() for
 // a writer: the load question stayed empty, every later load waited behind it, and quitting
 // waited for ever.

@@ -301,22 +301,89 @@ TEST (ListMenuDialogs, SavingSinglesOverExistingFilesAsksAtEachAndDoesWhatTheUse
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 3);
 }
 
+// Three Singles saved where the first and the last file exist, the middle one not: an answer
+// for every file, given at the first, holds for the last as well and asks no more.
+TEST (ListMenuDialogs, AnAnswerForAllFilesHoldsAtEachLaterFileThatExists)
+{
+    ListMenuWindow w;
+    const char* names[] = { "First", "Middle", "Last" };
+
+    struct Case
+    {
+        const char* answer;
+        bool overwrites;
+    };
+    const Case cases[] = { { "Skip all", false }, { "Overwrite all", true } };
+
+    for (int i = 0; i < (int) std::size (names); ++i)
+        w.processor().getSingleProgram (30 + i).setName (names[i]);
+
+    ProcessorHarness::pump (0);
+
+    for (int i = 0; i < (int) std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE (c.answer);
+        const auto folder = w.harness.folder().getChildFile ("all " + juce::String (i));
+        ASSERT_TRUE (folder.createDirectory());
+        const auto first = folder.getChildFile ("First.sng"), middle = folder.getChildFile ("Middle.sng"), last = folder.getChildFile ("Last.sng");
+        ASSERT_TRUE (first.replaceWithText ("old") && last.replaceWithText ("old"));
+
+        w.showFilesOfType (folder, "btnShowSingle");
+        w.rightClickRun (30, 32);
+        ASSERT_TRUE (w.input.chooseFromMenu ({ "Save Single file" }));
+        auto* question = w.openDialog();
+        ASSERT_NE (question, nullptr);
+        ASSERT_TRUE (w.input.click (*question->getOkButton()));
+
+        auto* dialog = w.existsQuestion ("First.sng");
+        ASSERT_NE (dialog, nullptr);
+        w.chooseAction (*dialog, { "Overwrite", "Overwrite all", "Skip", "Skip all" }, c.answer);
+        ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
+
+        // The run ends, or stops to ask about the last file again.
+        bool askedAgain = false;
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            auto* shown = dynamic_cast<PX_Dialog*> (w.dialogs().getDialogComponent());
+            askedAgain = shown != nullptr && shown->getNameEditor().getText() == "Last.sng";
+            return askedAgain || ! w.dialogs().isDialogUpOrPending();
+        },
+                                                  60000));
+        EXPECT_FALSE (askedAgain) << "\"" << c.answer << "\" was asked again at the last file";
+        if (askedAgain)
+            if (auto* again = w.openDialog(); again != nullptr)
+                ASSERT_TRUE (w.input.click (*again->getCancelButton()));
+
+        ASSERT_TRUE (w.dialogClosed());
+
+        EXPECT_EQ (fileHolds (first, "First"), c.overwrites);
+        EXPECT_TRUE (fileHolds (middle, "Middle"));
+        EXPECT_EQ (fileHolds (last, "Last"), c.overwrites);
+        EXPECT_EQ (first.loadFileAsString() == "old", ! c.overwrites);
+        EXPECT_EQ (last.loadFileAsString() == "old", ! c.overwrites);
+    }
+}
+
 // A file the user names (here the session) that exists already: the question comes back with
-// the choice of actions, which for one file is "Overwrite" alone. Choosing it writes over the
-// file; a new name typed instead writes that file and leaves the other as it was.
-TEST (ListMenuDialogs, SavingTheSessionUnderAnExistingNameOffersOverwriteOrAnotherName)
+// the choice of actions, which for one file is "Overwrite" or "Skip". Each does what it says;
+// a new name typed instead writes that file and leaves the other as it was. OK with neither
+// says that nothing was saved and what to do.
+TEST (ListMenuDialogs, SavingTheSessionUnderAnExistingNameOffersOverwriteSkipOrAnotherName)
 {
     ListMenuWindow w;
 
     struct Case
     {
         const char* what;
-        const char* typedAfterwards; // empty: "Overwrite" chosen
-        const char* sessionName;
+        const char* answer;          // empty: a new name typed
+        const char* typedAfterwards; // the new name
+        bool okWithoutAnswerFirst;
+        const char* savedAs;         // empty: nothing written
     };
     const Case cases[] = {
-        { "Overwrite chosen", "", "Other" },
-        { "another name typed", "Fresh", "Fresh" },
+        { "Overwrite chosen", "Overwrite", "", false, "Other" },
+        { "Skip chosen after OK with no answer", "Skip", "", true, "" },
+        { "another name typed", "", "Fresh", false, "Fresh" },
     };
 
     for (int i = 0; i < (int) std::size (cases); ++i)
@@ -329,6 +396,7 @@ TEST (ListMenuDialogs, SavingTheSessionUnderAnExistingNameOffersOverwriteOrAnoth
         ASSERT_TRUE (other.replaceWithText ("old"));
         const auto mark = "Mark " + juce::String (i);
         w.processor().getSingleProgram (3).setName (mark);
+        const auto sessionBefore = w.harness.manager().getActiveSessionName();
 
         w.showFilesOfType (folder, "btnShowSession");
         w.rightClickRow (3);
@@ -341,17 +409,37 @@ TEST (ListMenuDialogs, SavingTheSessionUnderAnExistingNameOffersOverwriteOrAnoth
         dialog = w.existsQuestion ("Other.ssn");
         ASSERT_NE (dialog, nullptr);
 
-        if (juce::String (c.typedAfterwards).isEmpty())
-            w.chooseAction (*dialog, { "Overwrite" }, "Overwrite");
+        if (c.okWithoutAnswerFirst)
+        {
+            ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
+            const auto told = lumoHLStringDefs::gFileExistsError.replace ("NAME", "Other.ssn")
+                              + "\n\nNothing was saved: type another name, or click 'Action to apply to file' below and choose what "
+                                "to do with this file, then press OK.";
+            auto& info = componentLookup::named<juce::Label> (*dialog, "Info");
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return info.getText() == told; }, 5000)) << info.getText();
+            EXPECT_EQ (w.openDialog(), dialog) << "the question stays up";
+            EXPECT_EQ (other.loadFileAsString(), "old");
+        }
+
+        if (juce::String (c.answer).isNotEmpty())
+            w.chooseAction (*dialog, { "Overwrite", "Skip" }, c.answer);
         else
             w.typeOver (dialog->getNameEditor(), c.typedAfterwards);
 
         ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
         ASSERT_TRUE (w.dialogClosed());
 
-        const auto written = folder.getChildFile (juce::String (c.sessionName) + ".ssn");
+        if (juce::String (c.savedAs).isEmpty())
+        {
+            EXPECT_EQ (other.loadFileAsString(), "old");
+            EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 1);
+            EXPECT_EQ (w.harness.manager().getActiveSessionName(), sessionBefore);
+            continue;
+        }
+
+        const auto written = folder.getChildFile (juce::String (c.savedAs) + ".ssn");
         EXPECT_TRUE (fileHolds (written, mark)) << written.getFileName() << " holds the session";
         EXPECT_EQ (other.loadFileAsString() == "old", written != other);
-        EXPECT_EQ (w.harness.manager().getActiveSessionName(), c.sessionName);
+        EXPECT_EQ (w.harness.manager().getActiveSessionName(), c.savedAs);
     }
 }

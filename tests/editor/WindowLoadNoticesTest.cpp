@@ -183,7 +183,9 @@ namespace
 }
 
 // The fault: each loader passed over a folder without a word, so a folder named like a
-// program file, chosen in the browser and confirmed, loaded nothing and said nothing.
+// program file, chosen in the browser and confirmed, loaded nothing and said nothing. And
+// once it said so, the question kept its Yes and No (or OK), which only ran into the same
+// refusal again: nothing seemed to happen, and only Cancel closed it.
 TEST (WindowLoadNotices, AFolderNamedAsAProgramFileIsRefusedAsOnlyRegularFilesLoad)
 {
     struct Case
@@ -222,6 +224,11 @@ TEST (WindowLoadNotices, AFolderNamedAsAProgramFileIsRefusedAsOnlyRegularFilesLo
             ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
             EXPECT_EQ (w.dialogTextHolding ("Only regular files"), refusal);
             ASSERT_TRUE (dialog != nullptr) << "the load ended without a word";
+            // The same file would only be refused again: the answers that would load it go,
+            // and Cancel, which closes the dialog, is the one left.
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog == nullptr || ! (dialog->getOkButton()->isShowing() || dialog->getNoButton()->isShowing()); }))
+                << "the refused load still offers its answers";
+            ASSERT_TRUE (dialog != nullptr && dialog->getCancelButton()->isShowing());
             ASSERT_TRUE (w.input.click (*dialog->getCancelButton()));
         }
         else

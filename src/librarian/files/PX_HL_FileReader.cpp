@@ -21,7 +21,7 @@ namespace
 {
     constexpr int readJobPriority = 3;
     constexpr int readQuestionStyle = dialogStyles::okCancel, sessionQuestionStyle = dialogStyles::yesNoCancel,
-                  readFileNameStyle = dialogStyles::fileNameReadOnly;
+                  readFileNameStyle = dialogStyles::fileNameReadOnly, readFailedStyle = dialogStyles::cancel;
     constexpr int readFadeOutMs = 20;
 }
 
@@ -312,7 +312,10 @@ JobResult PX_HL_FileReader::executeJob (PX_CallbackThreadJob* baseJob)
 
     if (text.isNotEmpty())
     {
+        // The same job would only fail again with the same words: the question's Yes, No or
+        // Ok go, and Cancel, which drops it, stays.
         job->secondText = text;
+        sendActionMessage (this, dialogStyles::styleChangeMessageId, readFailedStyle);
         return JobResult::failed;
     }
 

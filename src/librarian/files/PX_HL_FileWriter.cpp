@@ -15,6 +15,7 @@
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
+#include "platform/PX_FileNameBytes.h"
 #include "platform/PX_FolderReader.h"
 #include "platform/PX_PlainFile.h"
 #include "platform/PX_UserFolders.h"
@@ -27,8 +28,18 @@ namespace
     constexpr int questionStyle = dialogStyles::okCancel, folderNameStyle = dialogStyles::folderName,
                   fileNameStyle = dialogStyles::fileName, fileExistsStyle = dialogStyles::fileNameWithAction;
     constexpr int fadeOutMs = 20;
-    constexpr int switchDialogMessage = dialogStyles::styleChangeMessageId;
+    constexpr int switchDialogMessage = dialogStyles::styleChangeMessageId, cancelOnlyStyle = dialogStyles::cancel;
     const juce::String actionLabelPrefix ("Action to apply to file: ");
+
+    // OK again with neither an answer nor another name: the file still exists, and the
+    // same words alone would look as if OK had done nothing.
+    const char* const noAnswerChosenText =
+        "\r\rNothing was saved: type another name, or click 'Action to apply to file' below and choose what to do "
+        "with this file, then press OK.";
+
+    const char* const unwritableFolderText =
+        "Could not save file 'NAME': the path of the folder shown holds bytes that are not valid text, which the "
+        "plug-in can list and load from but not write to.\r\rChoose another folder to save it in.";
 
     juce::String withName (const juce::String& text, const juce::String& name) { return text.replace ("NAME", name); }
 
@@ -614,11 +625,22 @@ juce::File PX_HL_FileWriter::retarget (const juce::File& proposed)
 
 JobResult PX_HL_FileWriter::runSaveJob (WriteJob& job)
 {
+    const auto asked = job.file;
+
     // The user names it in the dialog, or typed a new name after a failure.
     if (job.namedByUser || job.failedOnce)
         job.file = retarget (job.file);
 
     job.progressText = job.file.getFileName();
+
+    // The framework's stream would look for the folder under the escaped path and find
+    // none; no name typed or answer chosen mends that, so only Cancel stays.
+    if (PX_FileNameBytes::holdsInvalidBytes (job.file.getParentDirectory().getFullPathName()))
+    {
+        job.secondText = withName (unwritableFolderText, job.file.getFileName());
+        sendActionMessage (this, switchDialogMessage, cancelOnlyStyle);
+        return JobResult::failed;
+    }
 
     if (PX_PlainFile::exists (job.file))
     {
@@ -627,6 +649,10 @@ JobResult PX_HL_FileWriter::runSaveJob (WriteJob& job)
         if (chosen == actionNone)
         {
             job.secondText = withName (lumoHLStringDefs::gFileExistsError, job.file.getFileName());
+
+            if (job.failedOnce && job.file == asked)
+                job.secondText << noAnswerChosenText;
+
             job.failedOnce = true;
             sendActionMessage (this, switchDialogMessage, fileExistsStyle);
             return JobResult::failed;
@@ -756,14 +782,18 @@ void PX_HL_FileWriter::FileWriterListener::mouseDown (const juce::MouseEvent& e)
     // menu covered once it closes.
     juce::PopupMenu menu;
     menu.setLookAndFeel (&dialog->getActionLabel().getLookAndFeel());
+    // The answers for every later file only while one follows; the last file can be
+    // skipped as well as any other.
+    const bool moreFollow = writer.getNumJobs() >= 2;
     menu.addItem (overwrite, "Overwrite");
 
-    if (writer.getNumJobs() >= 2)
-    {
+    if (moreFollow)
         menu.addItem (overwriteAll, "Overwrite all");
-        menu.addItem (skip, "Skip");
+
+    menu.addItem (skip, "Skip");
+
+    if (moreFollow)
         menu.addItem (skipAll, "Skip all");
-    }
 
     juce::Component::SafePointer<juce::Label> label (&dialog->getActionLabel());
     auto& w = writer;
