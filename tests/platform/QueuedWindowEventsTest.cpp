@@ -27,7 +27,7 @@ namespace
 
     /** The window shown, with a watch that counts its checks, every event of the showing
         handled and every check it asked for run. */
-    struct QueuedEventsFixture : ::testing::Test
+    struct QueuedWindowEvents : ::testing::Test
     {
         void SetUp() override
         {
@@ -37,7 +37,14 @@ namespace
             window = std::make_unique<ClosableWindow>();
             watch = std::make_unique<PX_QueuedWindowEvents> ([this] { ++checks; });
             ASSERT_TRUE (windowSystemSync::waitForEverythingSent());
-            ASSERT_TRUE (allPostedMessagesRun());
+
+            // A check that ran may have been followed by events read in meanwhile, and so by
+            // another check: settled once a round of the queue passes without one.
+            for (int seen = -1; seen != checks;)
+            {
+                seen = checks;
+                ASSERT_TRUE (allPostedMessagesRun());
+            }
         }
 
         void TearDown() override
@@ -78,7 +85,7 @@ namespace
     };
 }
 
-TEST_F (QueuedEventsFixture, ACloseRequestReadInByACallOutsideTheLoopReachesTheWindow)
+TEST_F (QueuedWindowEvents, ACloseRequestReadInByACallOutsideTheLoopReachesTheWindow)
 {
     ASSERT_NO_FATAL_FAILURE (readCloseRequestInBehindTheLoop());
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return window->closeRequests == 1; }, 10000))
@@ -86,7 +93,7 @@ TEST_F (QueuedEventsFixture, ACloseRequestReadInByACallOutsideTheLoopReachesTheW
     EXPECT_GE (checks, 1);
 }
 
-TEST_F (QueuedEventsFixture, LooksAtNothingWhileNoEventArrives)
+TEST_F (QueuedWindowEvents, LooksAtNothingWhileNoEventArrives)
 {
     // Twenty ticks of a 20 ms timer, with the window shown and left alone: the message
     // thread may sleep through all of it as a plain window's does.
