@@ -19,10 +19,16 @@ namespace
 
         ~ClosableWindow() override { removeFromDesktop(); }
 
-        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colours::darkgrey);
+            ++paints;
+        }
+
         void userTriedToCloseWindow() override { ++closeRequests; }
 
         int closeRequests = 0;
+        int paints = 0;
     };
 
     /** The window shown, with a watch that counts its checks, every event of the showing
@@ -36,6 +42,9 @@ namespace
 
             window = std::make_unique<ClosableWindow>();
             watch = std::make_unique<PX_QueuedWindowEvents> ([this] { ++checks; });
+            // The window's first picture sets its size hints again, which the window system
+            // answers with events of its own.
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([this] { return window->paints > 0; }));
             ASSERT_TRUE (windowSystemSync::waitForEverythingSent());
 
             // A check that ran may have been followed by events read in meanwhile, and so by
