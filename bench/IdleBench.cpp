@@ -6,6 +6,7 @@
 
 #include "plugin/PX_ApplicationManager.h"
 #include "plugin/PX_AudioProcessor.h"
+#include "plugin/PX_StandaloneApp.h"
 #include "core/types/PX_WakeCounter.h"
 #include "editor/window/PX_Editor.h"
 #include "platform/PX_MidiBackend.h"
@@ -39,7 +40,8 @@ namespace juce
 // given a peer of its own on the screen: the framework's per-window timers (its 60 Hz
 // frame clock among them) run for any window, a minimal one as well, and are not the
 // plug-in's. The framework's own timer thread wakes every 100 ms whatever runs; it is shown
-// apart and left out of the total.
+// apart and left out of the total. The Standalone program's watch over window events read in
+// behind its loop runs as the program keeps it, so its checks count on the message thread.
 
 namespace
 {
@@ -137,6 +139,7 @@ static void BM_IdleWindowWakeUps (benchmark::State& state)
         IdleEnvironment env;
         std::unique_ptr<PX_Editor> window (dynamic_cast<PX_Editor*> (env.processor->createEditorIfNeeded()));
         window->setVisible (true);
+        auto queuedWindowEvents = PX_StandaloneApp::watchQueuedWindowEvents();
 
         runMessageLoopAsleepFor (idleSettleMs);
 
@@ -192,6 +195,7 @@ static void BM_IdleWindowWakeUps (benchmark::State& state)
 
         benchVerdict::set (state, "per_second", ours, idleTargetPerSecond);
 
+        queuedWindowEvents.reset();
         env.processor->editorBeingDeleted (window.get());
         window.reset();
     }

@@ -12,18 +12,25 @@
     into the library's queue. Made outside the framework's event handler, such a call leaves
     those events there with nothing left to read on the connection: they wait, unhandled,
     until more traffic arrives, and a desktop's close request (logout, "close all") is then
-    never heard. This looks for such events a few times a second and hands them to the
-    framework's handler.
+    never heard.
 
-    Message thread only. Without a window system it does nothing. */
-class PX_QueuedWindowEvents : private juce::Timer
+    So the library tells this class each event it reads in, whoever's call read it; the first
+    one posts a single check to the message thread, which runs once the call that read it is
+    over and hands what then still waits to the framework's handler. Nothing is looked at on
+    a timer: while no event arrives, the message thread sleeps as a plain window's does.
+
+    Made on the message thread once the window system's connection is open (the program's
+    window shown); one at a time. Without a window system it does nothing. */
+class PX_QueuedWindowEvents
 {
 public:
-    PX_QueuedWindowEvents();
-    ~PX_QueuedWindowEvents() override;
+    /** checked, when given, is called on the message thread at each check, for whoever
+        counts how often the message thread runs one. */
+    explicit PX_QueuedWindowEvents (std::function<void()> checked = {});
+    ~PX_QueuedWindowEvents();
 
 private:
-    void timerCallback() override;
+    bool watching = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_QueuedWindowEvents)
 };

@@ -2,6 +2,7 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "core/types/PX_WakeCounter.h"
 #include "core/utils/PX_NameText.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "plugin/PX_HostStateSize.h"
@@ -149,6 +150,11 @@ void PX_StandaloneApp::closeWindow (std::unique_ptr<juce::StandaloneFilterWindow
     settings.saveIfNeeded();
 }
 
+std::unique_ptr<PX_QueuedWindowEvents> PX_StandaloneApp::watchQueuedWindowEvents()
+{
+    return std::make_unique<PX_QueuedWindowEvents> ([] { PX_WakeCounter::note (PX_WakeCounter::Source::windowEventCheck); });
+}
+
 void PX_StandaloneApp::initialise (const juce::String&)
 {
     mainWindow = openWindow (*windowSettings, notices);
@@ -156,7 +162,7 @@ void PX_StandaloneApp::initialise (const juce::String&)
 
     // The program's own loop: a desktop's close request read in while the window paints is
     // handled, not left waiting for the next mouse move.
-    queuedWindowEvents = std::make_unique<PX_QueuedWindowEvents>();
+    queuedWindowEvents = watchQueuedWindowEvents();
 }
 
 void PX_StandaloneApp::shutdown()

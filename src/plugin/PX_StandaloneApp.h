@@ -44,6 +44,11 @@ public:
         set-up as it does) and the settings are saved. */
     static void closeWindow (std::unique_ptr<juce::StandaloneFilterWindow>& window, PX_SettingsFile& settings);
 
+    /** The watch over window-system events read in behind the message loop's back, as the
+        program keeps it while its window shows. Each of its checks counts as a wake-up of
+        the message thread (PX_WakeCounter). */
+    static std::unique_ptr<PX_QueuedWindowEvents> watchQueuedWindowEvents();
+
     const juce::String getApplicationName() override;
     const juce::String getApplicationVersion() override;
     bool moreThanOneInstanceAllowed() override { return true; }

@@ -177,3 +177,36 @@ int windowSystemSync::withholdRepaintRequests (juce::Component& window)
     return 0;
 #endif
 }
+
+bool windowSystemSync::sendCloseRequestAsTheDesktop (juce::Component& window)
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (window.getPeer() == nullptr || juce::XWindowSystem::getInstanceWithoutCreating() == nullptr)
+        return false;
+
+    auto& x = *juce::X11Symbols::getInstance();
+    auto* desktop = x.xOpenDisplay (nullptr);
+
+    if (desktop == nullptr)
+        return false;
+
+    const auto target = (::Window) window.getWindowHandle();
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.display = desktop;
+    event.xclient.window = target;
+    event.xclient.message_type = x.xInternAtom (desktop, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) x.xInternAtom (desktop, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = x.xSendEvent (desktop, target, False, NoEventMask, &event) != 0;
+    // A round trip: the server has handled the request, and so written the event out to the
+    // program, before it answers.
+    x.xSync (desktop, False);
+    x.xCloseDisplay (desktop);
+    return sent;
+#else
+    juce::ignoreUnused (window);
+    return false;
+#endif
+}

@@ -27,4 +27,10 @@ namespace windowSystemSync
         framework read them in with a reply of its own and no later event wakes it to look
         (they then wait until the mouse moves). Returns how many it took. */
     int withholdRepaintRequests (juce::Component& window);
+
+    /** Sends the component's window a close request as a desktop does (logout, "close all"),
+        over a connection of its own, and returns once the window system has passed it on to
+        the program: it then waits in the program's connection, not yet read. False without
+        a display or while the component has no window. */
+    bool sendCloseRequestAsTheDesktop (juce::Component& window);
 }

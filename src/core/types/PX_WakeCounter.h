@@ -17,6 +17,7 @@ namespace PX_WakeCounter
         listRepaint,        // a program list's delayed repaint
         statusBar,          // the status bar's text and MIDI meters
         caretBlink,         // a text field's cursor
+        windowEventCheck,   // the Standalone's look for window events read in behind its loop
         numSources
     };
 
@@ -43,13 +44,14 @@ namespace PX_WakeCounter
         switch (s)
         {
             // clang-format off
-            case Source::linkCheck:   return "link check timer";
-            case Source::undoPass:    return "Undo Core thread";
-            case Source::listMeters:  return "list meter timer";
-            case Source::listRepaint: return "list repaint timer";
-            case Source::statusBar:   return "status bar timer";
-            case Source::caretBlink:  return "text cursor timer";
-            case Source::numSources:  break;
+            case Source::linkCheck:        return "link check timer";
+            case Source::undoPass:         return "Undo Core thread";
+            case Source::listMeters:       return "list meter timer";
+            case Source::listRepaint:      return "list repaint timer";
+            case Source::statusBar:        return "status bar timer";
+            case Source::caretBlink:       return "text cursor timer";
+            case Source::windowEventCheck: return "window event check";
+            case Source::numSources:       break;
             // clang-format on
         }
 
