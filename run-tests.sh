@@ -46,6 +46,20 @@ run_ctest() {
     xvfb-run -a -s "-screen 0 1400x1000x24" ctest --test-dir "$1" -j "$jobs" --timeout 600 "${@:2}"
 }
 
+# Each shard of the unit tests runs its tests in an order shuffled by one seed for the whole
+# run, so that a test that passes only after another fails somewhere; the seed is printed
+# before the tests, and HOLVARIN_TEST_SEED=N runs them in that order again.
+test_seed=${HOLVARIN_TEST_SEED:-$((RANDOM % 99999 + 1))}
+if ! [[ "$test_seed" =~ ^[1-9][0-9]{0,4}$ ]]; then
+    echo "HOLVARIN_TEST_SEED must be a number from 1 to 99999, not '$test_seed'" >&2
+    exit 1
+fi
+
+run_shuffled_ctest() {
+    echo "Unit tests shuffled with seed $test_seed (HOLVARIN_TEST_SEED=$test_seed repeats the order)"
+    GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$test_seed" run_ctest "$@"
+}
+
 # The release tree's one configuration (CMakePresets.json), shared with run-standalone.sh.
 configure build/release --preset release
 stage "release build" cmake --build build/release -j "$jobs"
@@ -68,7 +82,7 @@ configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_C
       -DHOLVARIN_ARTWORK_PROGRAM="$artwork" -DHOLVARIN_UNITY_CHECK=ON \
       -DHOLVARIN_BUILD_PLUGIN=OFF -DHOLVARIN_BUILD_BENCH=OFF
 stage "asan build" cmake --build build/asan --target holvarin_tests holvarin_fuzz holvarin_unity_check -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 stage "asan tests" run_ctest build/asan
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 stage "asan tests" run_shuffled_ctest build/asan
 
 if [ "${HOLVARIN_QUICK:-0}" = "1" ]; then
     exit 0
@@ -82,7 +96,7 @@ tsan_filter="${tsan_filter%:}"
 configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DHOLVARIN_SANITIZE=thread -DHOLVARIN_ARTWORK_PROGRAM="$artwork" \
       -DHOLVARIN_BUILD_PLUGIN=OFF -DHOLVARIN_BUILD_BENCH=OFF -DHOLVARIN_TEST_SUITES="$tsan_tests"
 stage "tsan build" cmake --build build/tsan --target holvarin_tests -j "$jobs"
-GTEST_FILTER="$tsan_filter" TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 stage "tsan tests" run_ctest build/tsan
+GTEST_FILTER="$tsan_filter" TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 stage "tsan tests" run_shuffled_ctest build/tsan
 
 # ---- Fuzz stage: every file reader, the host state, the synthesizer's input and the window's
 # ---- stored blocks, briefly, on the starting inputs the reader tests' byte builders and a

@@ -50,6 +50,9 @@ TEST (FileNameBytes, EveryNameComesBackAsItsBytesAndShowsStandInsForWhatIsNoText
         { "caf\xe9.syx", "caf#.syx" },                  // Latin-1
         { "caf\xe9", "caf#" },                          // ending in a lead byte
         { "\xc0\x80x", "##x" },                         // an overlong NUL
+        { "\xe0\x9f\xbfx", "###x" },                    // overlong three- and four-byte forms
+        { "\xf0\x8f\xbf\xbfx", "####x" },
+        { "\xf0\x80\x80\x80", "####" },
         { "a\xed\xa0\x80z", "a###z" },                  // a surrogate written as UTF-8
         { "a\xed\xb3\xa9z", "a###z" },                  // the bytes of an escape, found on disk
         { "ab\xe2\x82", "ab##" },                       // a character cut short

@@ -223,6 +223,10 @@ TEST (HostState, AStateThatCannotBeUsedWholeChangesNothingAndNamesTheDamagedPart
         { "length words past the end", chunkOf (five (1 << 24), session, element), both },
         { "a whole session, a damaged settings part",
           chunkOf (five (n), session, binaryXml ("<HL_PLUGIN_SETTINGS masterVolume=\"64\" sessionName=\"Gig night\"")), settings },
+        { "a whole session, a settings element of another name",
+          chunkOf (five (n), session, binaryXml ("<HL_PLUGIN_SETTINGS_X masterVolume=\"64\" sessionName=\"Gig night\"/>")), settings },
+        { "a whole session, an empty settings element", chunkOf (five (n), session, binaryXml ({})), settings },
+        { "a whole session and nothing after it", chunkOf (five (n), session, {}), settings },
     };
 
     for (const auto& c : cases)
@@ -277,16 +281,17 @@ TEST (HostState, OlderLayoutRestoresTheSettingsAndLeavesTheProgramsAlone)
     EXPECT_EQ (dataOf (processor->getSingleProgram (0)), defaults);
 }
 
-TEST (HostState, MalformedChunksChangeNothingOrRestoreDefaultsWithoutHarm)
+TEST (HostState, MalformedChunksChangeNothingOrKeepTheSettingsWithoutHarm)
 {
     // A chunk that holds no settings element (nothing given, or another program's element)
-    // restores the defaults; one that is damaged changes nothing and is named.
+    // keeps the settings and activates the first program; one that is damaged changes
+    // nothing and is named.
     struct Case
     {
         const char* name;
         juce::MemoryBlock chunk;
         bool refused = true;
-        int masterVolume = 127;
+        int masterVolume = 100;
     };
     std::vector<Case> cases;
     cases.push_back ({ "empty", {}, false });
@@ -324,7 +329,7 @@ TEST (HostState, MalformedChunksChangeNothingOrRestoreDefaultsWithoutHarm)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        harness.manager().setMasterVolume (127, false);
+        harness.manager().setMasterVolume (100, false);
         harness.manager().activateSingleProgram (3);
         harness.manager().setSessionEditState (true);
         takeErrorTexts (processor);

@@ -91,9 +91,41 @@ namespace
 
         return "'" + texts.joinIntoString ("', '") + "'";
     }
+
+    /** The framework's first popup menu in a process takes far longer to open than every
+        later one (it sets up what all its menu windows share). A menu takes the release of
+        the click that opened it as the choice of the row under the pointer once it has
+        been open 250 ms; so on a slow machine the first right click of a process chose the
+        menu's first row instead of leaving the menu open, which every later click does.
+        Opened and closed once, out of the way, before any test's click, that cost is paid
+        by nobody's click, whichever test comes first. */
+    void openTheProcessFirstMenu()
+    {
+        static bool opened = false;
+
+        if (opened)
+            return;
+
+        opened = true;
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+
+        if (display == nullptr)
+            return;
+
+        const auto corner = display->userArea.getBottomRight() - juce::Point<int> (2, 2);
+        juce::PopupMenu menu;
+        menu.addItem (1, "-");
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ corner.x, corner.y, 1, 1 }));
+        ProcessorHarness::pumpUntil ([] { return ! WindowInput::openMenus().isEmpty(); }, waitMs);
+        juce::PopupMenu::dismissAllActiveMenus();
+        ProcessorHarness::pumpUntil ([] { return WindowInput::openMenus().isEmpty(); }, waitMs);
+    }
 }
 
-WindowInput::WindowInput() : pointerAtStart (juce::Desktop::getMousePosition()) {}
+WindowInput::WindowInput() : pointerAtStart (juce::Desktop::getMousePosition())
+{
+    openTheProcessFirstMenu();
+}
 
 WindowInput::~WindowInput()
 {

@@ -116,6 +116,53 @@ TEST (MessageBus, DropsMessagesOfRemovedListenersAndDestroyedSenders)
     EXPECT_TRUE (orphan.received.isEmpty());
 }
 
+TEST (MessageBus, AMessageOnItsWayIsDeliveredOnlyWhileTheGateIsOpen)
+{
+    // The owner of a bus that a host deletes on its own thread closes the gate first: what
+    // was sent before, and is still on its way, must not reach a listener after that.
+    PX_CallbackGate gate;
+    PX_MessageBroadcaster bus;
+    RecordingListener listener;
+    bus.addMessageListener (&listener);
+
+    // A message on an ungated bus arrives after everything posted before it.
+    PX_MessageBroadcaster witnessBus;
+    RecordingListener witness;
+    witnessBus.addMessageListener (&witness);
+    const auto deliverAllPosted = [&] {
+        witness.received.clear();
+        witnessBus.sendIntValueMessage (0);
+        return ProcessorHarness::pumpUntil ([&] { return ! witness.received.isEmpty(); });
+    };
+
+    gate.open();
+    bus.setDeliveryGate (gate.getToken());
+    bus.sendTextMessage ("open");
+    ASSERT_TRUE (deliverAllPosted());
+    EXPECT_EQ (listener.received, juce::StringArray ({ "text open" }));
+
+    // Closed after the send, before the delivery.
+    bus.sendTextMessage ("sent while open");
+    bus.sendSetMeterMessage (2, 1.0f);
+    gate.close();
+    ASSERT_TRUE (deliverAllPosted());
+    EXPECT_EQ (listener.received, juce::StringArray ({ "text open" }));
+
+    // A gate given after the send holds back what is still on its way as well.
+    PX_CallbackGate closedGate;
+    PX_MessageBroadcaster lateGated;
+    RecordingListener lateListener;
+    lateGated.addMessageListener (&lateListener);
+    lateGated.sendTextMessage ("before the gate");
+    lateGated.setDeliveryGate (closedGate.getToken());
+    ASSERT_TRUE (deliverAllPosted());
+    EXPECT_TRUE (lateListener.received.isEmpty());
+
+    lateGated.removeMessageListener (&lateListener);
+    witnessBus.removeMessageListener (&witness);
+    bus.removeMessageListener (&listener);
+}
+
 TEST (MessageBus, ListenersOfOneSendAreServedFromTheEndOfTheSortedSet)
 {
     RecordingListener pair[2] { RecordingListener ("a"), RecordingListener ("b") };
