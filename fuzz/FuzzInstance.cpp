@@ -19,6 +19,11 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/undo/PX_UndoCore.h"
 
+// The harness's own bookkeeping (the snapshot of every program, taken many times an input)
+// is no code under test: left out of the coverage, it neither slows each input nor shows
+// the fuzzer paths of its own.
+#define FUZZ_NOT_COVERED __attribute__ ((no_sanitize ("coverage")))
+
 namespace fuzzInstance
 {
     void fail (const char* condition, const juce::String& what)
@@ -34,9 +39,12 @@ namespace fuzzInstance
     int partEntry (int multi, int part)   { return get().numSingles() + get().numMultis() + multi * get().numParts() + part; }
     // clang-format on
 
-    std::vector<int> changedEntries (const Snapshot& before, const Snapshot& after, bool dataAsSevenBit)
+    FUZZ_NOT_COVERED std::vector<int> changedEntries (const Snapshot& before, const Snapshot& after, bool dataAsSevenBit)
     {
         std::vector<int> changed;
+
+        if (before.entries == after.entries)
+            return changed;
 
         for (size_t i = 0; i < juce::jmin (before.size(), after.size()); ++i)
         {
@@ -69,7 +77,7 @@ namespace fuzzInstance
         /** Appends a program's entry: data, comment as the user sees it (an empty one and
             the default text are alike), bookmark and lock. Made in place with no block in
             between, so comparing a program with its last entry allocates nothing. */
-        void appendEntry (std::string& entry, const PX_Program& program)
+        FUZZ_NOT_COVERED void appendEntry (std::string& entry, const PX_Program& program)
         {
             program.readDataBlock ([&entry] (const void* bytes, size_t size) { entry.append (static_cast<const char*> (bytes), size); });
             entry += '\0';
@@ -84,7 +92,7 @@ namespace fuzzInstance
             entry += program.isLocked() ? 'l' : '-';
         }
 
-        void appendSplitter (std::string& entry, const MidiChannelSplitter& splitter)
+        FUZZ_NOT_COVERED void appendSplitter (std::string& entry, const MidiChannelSplitter& splitter)
         {
             entry += (char) splitter.getMessageType();
 
@@ -125,10 +133,10 @@ namespace fuzzInstance
     void Headless::compareWith (const FreshState& freshState)
     {
         fresh = &freshState;
-        entries.clear();   // made again, and shared with the fresh ones where equal
+        entries = std::make_shared<Snapshot::Entries>();   // made again, and shared with the fresh ones where equal
     }
 
-    void Headless::replaceEntry (size_t slot, const std::string* shared)
+    FUZZ_NOT_COVERED void Headless::replaceEntry (size_t slot, const std::string* shared)
     {
         if (owned[slot] != nullptr)
             retired.push_back (std::move (owned[slot]));
@@ -139,10 +147,13 @@ namespace fuzzInstance
             shared = owned[slot].get();
         }
 
-        entries[slot] = shared;
+        if (entries.use_count() > 1)
+            entries = std::make_shared<Snapshot::Entries> (*entries);
+
+        (*entries)[slot] = shared;
     }
 
-    void Headless::refresh (size_t slot, const PX_Program& program, int multi)
+    FUZZ_NOT_COVERED void Headless::refresh (size_t slot, const PX_Program& program, int multi)
     {
         const auto count = program.getChangeCount();
         bool splitterMoved = false;
@@ -157,7 +168,7 @@ namespace fuzzInstance
                 splitters[(size_t) multi] = splitterScratch;
         }
 
-        if (entries[slot] != nullptr && counts[slot] == count && ! splitterMoved)
+        if (entryAt (slot) != nullptr && counts[slot] == count && ! splitterMoved)
             return;
 
         counts[slot] = count;
@@ -167,14 +178,14 @@ namespace fuzzInstance
         if (multi >= 0)
             scratch += splitters[(size_t) multi];
 
-        if (entries[slot] != nullptr && *entries[slot] == scratch)
+        if (entryAt (slot) != nullptr && *entryAt (slot) == scratch)
             return;
 
         const bool asFresh = fresh != nullptr && slot < fresh->snapshot.size() && fresh->snapshot[slot] == scratch;
-        replaceEntry (slot, asFresh ? fresh->snapshot.entries[slot] : nullptr);
+        replaceEntry (slot, asFresh ? (*fresh->snapshot.entries)[slot] : nullptr);
     }
 
-    Snapshot Headless::snapshot()
+    FUZZ_NOT_COVERED Snapshot Headless::snapshot()
     {
         auto& p = *instance;
         auto& singles = p.getSingleProgs();
@@ -182,9 +193,9 @@ namespace fuzzInstance
         auto& parts = p.getMultiparts();
         const auto total = singles.size() + multis.size() + parts.size();
 
-        if (entries.size() != total)
+        if (entries->size() != total)
         {
-            entries.assign (total, nullptr);
+            entries = std::make_shared<Snapshot::Entries> (total, nullptr);
             counts.assign (total, 0);
             owned.resize (total);
             splitters.assign (multis.size(), {});
@@ -265,8 +276,12 @@ namespace fuzzInstance
         for (size_t k = 0; k < first.size(); ++k)
             fresh.texts.push_back (first[k]);
 
+        auto freshEntries = std::make_shared<Snapshot::Entries>();
+
         for (const auto& text : fresh.texts)
-            fresh.snapshot.entries.push_back (&text);
+            freshEntries->push_back (&text);
+
+        fresh.snapshot.entries = std::move (freshEntries);
 
         main->compareWith (fresh);
 

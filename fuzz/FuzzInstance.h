@@ -30,15 +30,20 @@ namespace fuzzInstance
     class Snapshot
     {
     public:
-        size_t size() const noexcept { return entries.size(); }
-        const std::string& operator[] (size_t index) const { return *entries[index]; }
+        using Entries = std::vector<const std::string*>;
+
+        size_t size() const noexcept { return entries->size(); }
+        const std::string& operator[] (size_t index) const { return *(*entries)[index]; }
         /** True when the entry is the same in both (shared, or equal byte for byte). */
         bool sameAt (size_t index, const Snapshot& other) const
         {
-            return entries[index] == other.entries[index] || *entries[index] == *other.entries[index];
+            const auto* mine = (*entries)[index];
+            const auto* theirs = (*other.entries)[index];
+            return mine == theirs || *mine == *theirs;
         }
 
-        std::vector<const std::string*> entries;
+        /** Shared by the snapshots between which no program changed. */
+        std::shared_ptr<const Entries> entries = std::make_shared<Entries>();
     };
 
     /** The entry of a program in a snapshot. */
@@ -95,10 +100,12 @@ namespace fuzzInstance
     private:
         void refresh (size_t slot, const PX_Program& program, int multi);
         void replaceEntry (size_t slot, const std::string* shared);
+        const std::string* entryAt (size_t slot) const { return (*entries)[slot]; }
 
         std::unique_ptr<PX_AudioProcessor> instance;
         const FreshState* fresh = nullptr;
-        std::vector<const std::string*> entries;
+        /** The entries of the last snapshot; copied before a change while a snapshot holds them. */
+        std::shared_ptr<Snapshot::Entries> entries = std::make_shared<Snapshot::Entries>();
         std::vector<juce::uint32> counts;
         std::vector<std::string> splitters;
         std::vector<std::unique_ptr<std::string>> owned, retired;
