@@ -375,20 +375,23 @@ namespace fuzzReaders
                              what + ": a list row height of " + juce::String (h) + " was taken");
         }
 
-        /** The host state round trip: the binary is whole, and the state the instance saves,
-            a fresh instance (as when the project reopens) takes without a word and holds the
-            same programs, and saves the same state again. */
-        void expectSessionSurvivesState (Instance& i, fuzzInstance::Headless& savedInstance, const juce::String& what)
+        /** The host state round trip: the session binary in the state the instance saves is
+            whole, and the state a fresh instance (as when the project reopens) takes without a
+            word and holds the same programs, and saves the same state again. The binary. */
+        juce::MemoryBlock expectSessionSurvivesState (Instance& i, fuzzInstance::Headless& savedInstance, const juce::String& what)
         {
             auto& saved = savedInstance.processor();
-            juce::MemoryBlock binary;
-            saved.getApplicationManager().getSessionDataAsBinary (binary);
+            juce::MemoryBlock state;
+            saved.getStateInformation (state);
+
+            // The session binary the instance writes, as its host state carries it after five
+            // copies of its length.
+            const auto stated = state.getSize() >= 20 ? (size_t) juce::ByteOrder::littleEndianInt (state.getData()) : (size_t) 0;
+            FUZZ_EXPECT (20 + stated <= state.getSize(), what + ": the host state's session binary runs past its end");
+            const juce::MemoryBlock binary (static_cast<const char*> (state.getData()) + 20, stated);
             FUZZ_EXPECT (PX_SessionBinary::isComplete (static_cast<const juce::uint8*> (binary.getData()), (int) binary.getSize(),
                                                        i.numSingles(), i.numMultis(), i.numParts()),
                          what + ": the session binary the instance writes is not whole");
-
-            juce::MemoryBlock state;
-            saved.getStateInformation (state);
 
             auto& reopenedInstance = i.freshInstance (1);
             auto& reopened = reopenedInstance.processor();
@@ -412,11 +415,8 @@ namespace fuzzReaders
                 FUZZ_EXPECT (again == state, what + ": the fresh instance saves another state, from byte " + juce::String ((int) k)
                                                  + " of " + juce::String ((int) state.getSize()));
             }
-        }
 
-        void expectSessionSurvivesState (Instance& i, const juce::String& what)
-        {
-            expectSessionSurvivesState (i, i.headless(), what);
+            return binary;
         }
     }
 
@@ -439,10 +439,7 @@ namespace fuzzReaders
                 continue;
             }
 
-            expectSessionSurvivesState (i, what);
-
-            juce::MemoryBlock binary;
-            i.manager().getSessionDataAsBinary (binary);
+            const auto binary = expectSessionSurvivesState (i, i.headless(), what);
             i.processor().getFileReader().setLoadMultis (true);
             expectRoundTrip (i, nullptr, "out.ssn", PX_FileWriteFormat::writeSessionFile (binary), Filter::session, what);
         }
