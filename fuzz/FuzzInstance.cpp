@@ -1,5 +1,6 @@
 #include "FuzzInstance.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -8,14 +9,20 @@
 #include "../tests/support/QueueBarrier.h"
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_MultiProgram.h"
-#include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "librarian/files/PX_FileReadJob.h"
 #include "librarian/files/PX_HL_FileReader.h"
+#include "librarian/files/PX_ProgramFileFormat.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
+#include "librarian/undo/PX_UndoCore.h"
+
+// The harness's own bookkeeping (the snapshot of every program, taken many times an input)
+// is no code under test: left out of the coverage, it neither slows each input nor shows
+// the fuzzer paths of its own.
+#define FUZZ_NOT_COVERED __attribute__ ((no_sanitize ("coverage")))
 
 namespace fuzzInstance
 {
@@ -32,32 +39,225 @@ namespace fuzzInstance
     int partEntry (int multi, int part)   { return get().numSingles() + get().numMultis() + multi * get().numParts() + part; }
     // clang-format on
 
-    std::vector<int> changedEntries (const Snapshot& before, const Snapshot& after)
+    FUZZ_NOT_COVERED std::vector<int> changedEntries (const Snapshot& before, const Snapshot& after, bool dataAsSevenBit)
     {
         std::vector<int> changed;
 
+        if (before.entries == after.entries)
+            return changed;
+
         for (size_t i = 0; i < juce::jmin (before.size(), after.size()); ++i)
-            if (before[i] != after[i])
-                changed.push_back ((int) i);
+        {
+            if (before.sameAt (i, after))
+                continue;
+
+            if (dataAsSevenBit)
+            {
+                // Dumps carry 7-bit data bytes: a program's data bytes differ only in those.
+                const auto& a = before[i];
+                const auto& b = after[i];
+                const auto dataBytes = juce::jmin ((size_t) PX_ProgramFileFormat::programSize, a.size(), b.size());
+                bool same = a.size() == b.size() && a.compare (dataBytes, std::string::npos, b, dataBytes, std::string::npos) == 0;
+
+                for (size_t k = 0; same && k < dataBytes; ++k)
+                    same = ((a[k] ^ b[k]) & 0x7f) == 0;
+
+                if (same)
+                    continue;
+            }
+
+            changed.push_back ((int) i);
+        }
 
         return changed;
     }
 
     namespace
     {
-        std::string entryOf (const PX_Program& program)
+        /** Appends a program's entry: data, comment as the user sees it (an empty one and
+            the default text are alike), bookmark and lock. Made in place with no block in
+            between, so comparing a program with its last entry allocates nothing. */
+        FUZZ_NOT_COVERED void appendEntry (std::string& entry, const PX_Program& program)
         {
-            juce::MemoryBlock data;
-            program.getDataBlock (data);
-            std::string entry (static_cast<const char*> (data.getData()), data.getSize());
+            program.readDataBlock ([&entry] (const void* bytes, size_t size) { entry.append (static_cast<const char*> (bytes), size); });
             entry += '\0';
-            // The comment as the user sees it: an empty one and the default text are alike.
-            entry += program.getComment().toStdString();
+            const auto comment = program.getRawComment();
+
+            if (comment.isEmpty())
+                entry += "No Comment";   // as getComment shows it, without making that text each time
+            else
+                entry.append (comment.toRawUTF8(), comment.getNumBytesAsUTF8());
             entry += '\0';
             entry += program.getBookmark() ? 'b' : '-';
             entry += program.isLocked() ? 'l' : '-';
-            return entry;
         }
+
+        FUZZ_NOT_COVERED void appendSplitter (std::string& entry, const MidiChannelSplitter& splitter)
+        {
+            entry += (char) splitter.getMessageType();
+
+            for (int t = 0; t < splitter.getNumTargetParts(); ++t)
+                entry += std::to_string (splitter.getTargetPart (t)) + ",";
+        }
+
+        /** The program of a snapshot entry, and the Multi whose undo history holds it (-1 for
+            a Single). */
+        PX_Program& programAt (PX_AudioProcessor& p, size_t entry, int& multi)
+        {
+            const auto singles = p.getSingleProgs().size();
+            const auto multis = p.getMultiProgs().size();
+
+            if (entry < singles)
+            {
+                multi = -1;
+                return p.getSingleProgs()[entry];
+            }
+
+            if (entry < singles + multis)
+            {
+                multi = (int) (entry - singles);
+                return p.getMultiProgs()[(size_t) multi];
+            }
+
+            const auto part = entry - singles - multis;
+            multi = (int) part / juce::jmax (1, p.getNumMultiparts());
+            return p.getMultiparts()[part];
+        }
+    }
+
+    Headless::Headless (std::unique_ptr<PX_AudioProcessor> processor)
+        : instance (std::move (processor))
+    {
+    }
+
+    void Headless::compareWith (const FreshState& freshState)
+    {
+        fresh = &freshState;
+        entries = std::make_shared<Snapshot::Entries>();   // made again, and shared with the fresh ones where equal
+    }
+
+    FUZZ_NOT_COVERED void Headless::replaceEntry (size_t slot, const std::string* shared)
+    {
+        if (owned[slot] != nullptr)
+            retired.push_back (std::move (owned[slot]));
+
+        if (shared == nullptr)
+        {
+            owned[slot] = std::make_unique<std::string> (scratch);
+            shared = owned[slot].get();
+        }
+
+        if (entries.use_count() > 1)
+            entries = std::make_shared<Snapshot::Entries> (*entries);
+
+        (*entries)[slot] = shared;
+    }
+
+    FUZZ_NOT_COVERED void Headless::refresh (size_t slot, const PX_Program& program, int multi)
+    {
+        const auto count = program.getChangeCount();
+        bool splitterMoved = false;
+
+        if (multi >= 0)
+        {
+            splitterScratch.clear();
+            appendSplitter (splitterScratch, instance->getMultiProgs()[(size_t) multi].getMidiChannelSplitter());
+            splitterMoved = splitterScratch != splitters[(size_t) multi];
+
+            if (splitterMoved)
+                splitters[(size_t) multi] = splitterScratch;
+        }
+
+        if (entryAt (slot) != nullptr && counts[slot] == count && ! splitterMoved)
+            return;
+
+        counts[slot] = count;
+        scratch.clear();
+        appendEntry (scratch, program);
+
+        if (multi >= 0)
+            scratch += splitters[(size_t) multi];
+
+        if (entryAt (slot) != nullptr && *entryAt (slot) == scratch)
+            return;
+
+        const bool asFresh = fresh != nullptr && slot < fresh->snapshot.size() && fresh->snapshot[slot] == scratch;
+        replaceEntry (slot, asFresh ? (*fresh->snapshot.entries)[slot] : nullptr);
+    }
+
+    FUZZ_NOT_COVERED Snapshot Headless::snapshot()
+    {
+        auto& p = *instance;
+        auto& singles = p.getSingleProgs();
+        auto& multis = p.getMultiProgs();
+        auto& parts = p.getMultiparts();
+        const auto total = singles.size() + multis.size() + parts.size();
+
+        if (entries->size() != total)
+        {
+            entries = std::make_shared<Snapshot::Entries> (total, nullptr);
+            counts.assign (total, 0);
+            owned.resize (total);
+            splitters.assign (multis.size(), {});
+        }
+
+        size_t slot = 0;
+
+        for (auto& single : singles)
+            refresh (slot++, single, -1);
+
+        for (size_t m = 0; m < multis.size(); ++m)
+            refresh (slot++, multis[m], (int) m);
+
+        for (auto& part : parts)
+            refresh (slot++, part, -1);
+
+        return { entries };
+    }
+
+    bool Headless::restoreChangedPrograms()
+    {
+        retired.clear();
+        const auto now = snapshot();
+        auto& p = *instance;
+        auto& undo = p.getUndoCore();
+        const auto singles = p.getSingleProgs().size();
+        std::vector<int> multisToClear;
+        bool any = false;
+
+        for (size_t i = 0; i < juce::jmin (now.size(), fresh->snapshot.size()); ++i)
+        {
+            if (now.sameAt (i, fresh->snapshot))
+                continue;
+
+            int multi = -1;
+            auto& program = programAt (p, i, multi);
+            const auto& stored = fresh->programs[i];
+            // Unlocked first: a locked program's backup is the one thing a restore must not keep.
+            program.lock (false);
+            program.replaceDataBlock (stored.data, true);
+            program.setComment (stored.comment);
+            program.setBookmark (stored.bookmark);
+            program.lock (stored.locked);
+
+            if (i >= singles && i < singles + p.getMultiProgs().size())
+                p.getMultiProgs()[(size_t) multi].getMidiChannelSplitter() = fresh->splitters[(size_t) multi];
+
+            if (multi < 0)
+                undo.clearUndo ((int) i, false);
+            else if (std::find (multisToClear.begin(), multisToClear.end(), multi) == multisToClear.end())
+                multisToClear.push_back (multi);
+
+            any = true;
+        }
+
+        for (int m : multisToClear)
+            undo.clearUndo (m, true);
+
+        if (any)
+            manager().setSessionEditState (false);
+
+        return any;
     }
 
     Instance::Instance()
@@ -68,44 +268,88 @@ namespace fuzzInstance
         folder.createDirectory();
         backend.addInputDevice ("Virtual Synth");
         backend.addOutputDevice ("Virtual Synth");
-        instance = createFreshInstance();
-        manager().getSessionDataAsBinary (freshBinary);
-        freshPrograms = snapshot();
+        main = std::make_unique<Headless> (createFreshInstance());
+
+        auto& p = processor();
+        const auto first = snapshot();
+
+        for (size_t k = 0; k < first.size(); ++k)
+            fresh.texts.push_back (first[k]);
+
+        auto freshEntries = std::make_shared<Snapshot::Entries>();
+
+        for (const auto& text : fresh.texts)
+            freshEntries->push_back (&text);
+
+        fresh.snapshot.entries = std::move (freshEntries);
+
+        main->compareWith (fresh);
+
+        const auto keep = [this] (const PX_Program& program) {
+            FreshProgram stored;
+            program.getDataBlock (stored.data);
+            stored.comment = program.getRawComment();
+            stored.bookmark = program.getBookmark();
+            stored.locked = program.isLocked();
+            fresh.programs.push_back (std::move (stored));
+        };
+
+        for (auto& single : p.getSingleProgs())
+            keep (single);
+
+        for (auto& multi : p.getMultiProgs())
+        {
+            keep (multi);
+            fresh.splitters.push_back (multi.getMidiChannelSplitter());
+        }
+
+        for (auto& part : p.getMultiparts())
+            keep (part);
+
+        // The host state: five copies of the session binary's length, the binary, then the
+        // settings element, which alone is a state of the older layout.
+        juce::MemoryBlock hostState;
+        p.getStateInformation (hostState);
+        const auto sessionSize = (size_t) juce::ByteOrder::littleEndianInt (hostState.getData());
+        const auto elementStart = 20 + sessionSize;
+        FUZZ_EXPECT (elementStart < hostState.getSize(), "a fresh instance's host state holds no settings");
+        fresh.settingsState.replaceAll (static_cast<const char*> (hostState.getData()) + elementStart, hostState.getSize() - elementStart);
+        settle();
         reset();
     }
 
     std::unique_ptr<PX_AudioProcessor> Instance::createFreshInstance()
     {
-        auto fresh = std::make_unique<PX_AudioProcessor> (juce::String(), PX_MillisecondClock::system(), PX_FolderSource::system(), backend,
-                                                          libraryFolders, PX_HostIdentity (false));
-        settle (*fresh);
-        return fresh;
+        auto created = std::make_unique<PX_AudioProcessor> (juce::String(), PX_MillisecondClock::system(), PX_FolderSource::system(), backend,
+                                                            libraryFolders, PX_HostIdentity (false));
+        settle (*created);
+        return created;
     }
 
-    Snapshot snapshotOf (PX_AudioProcessor& p)
+    Headless& Instance::freshInstance (int which)
     {
-        Snapshot s;
-        s.reserve (p.getSingleProgs().size() + p.getMultiProgs().size() + p.getMultiparts().size());
+        auto& spare = spares[which];
 
-        for (auto& single : p.getSingleProgs())
-            s.push_back (entryOf (single));
-
-        for (auto& multi : p.getMultiProgs())
+        if (spare == nullptr)
         {
-            auto entry = entryOf (multi);
-            const auto& splitter = multi.getMidiChannelSplitter();
-            entry += (char) splitter.getMessageType();
-
-            for (int t = 0; t < splitter.getNumTargetParts(); ++t)
-                entry += juce::String ((int) splitter.getTargetPart (t)).toStdString() + ",";
-
-            s.push_back (std::move (entry));
+            spare = std::make_unique<Headless> (createFreshInstance());
+            spare->compareWith (fresh);
+        }
+        else
+        {
+            auto& p = spare->processor();
+            settle (p);
+            spare->restoreChangedPrograms();
+            p.setStateInformation (fresh.settingsState.getData(), (int) fresh.settingsState.getSize());
+            settle (p);
+            const auto left = changedEntries (fresh.snapshot, spare->snapshot());
+            FUZZ_EXPECT (left.empty(), "the programs a spare instance's last use changed did not come back to a fresh instance's: entry "
+                                           + juce::String (left.empty() ? -1 : left[0]));
         }
 
-        for (auto& part : p.getMultiparts())
-            s.push_back (entryOf (part));
-
-        return s;
+        juce::StringArray notices;
+        spare->processor().getSettings().getErrorMessages (notices);
+        return *spare;
     }
 
     void Instance::reset()
@@ -113,9 +357,12 @@ namespace fuzzInstance
         settle();
         auto& m = manager();
 
-        if (dirty && snapshot() != freshPrograms)
+        if (dirty && main->restoreChangedPrograms())
         {
-            m.restoreSessionFromBinary (static_cast<const juce::uint8*> (freshBinary.getData()), (int) freshBinary.getSize(), true, true);
+            settle();
+            const auto left = changedEntries (fresh.snapshot, snapshot());
+            FUZZ_EXPECT (left.empty(), "the programs an input changed did not come back to a fresh instance's: entry "
+                                           + juce::String (left.empty() ? -1 : left[0]));
         }
 
         dirty = false;
@@ -129,10 +376,10 @@ namespace fuzzInstance
         if (m.getActiveMultiProgramId() != 0)
             m.activateMultiProgram (0);
 
-        instance->getSingleProgramManager().setSelectedItems ({});
-        instance->getMultiProgramManager().setSelectedItems ({});
-        instance->getMultipartManager().setSelectedItems ({});
-        instance->getFileReader().setLoadMultis (true);
+        processor().getSingleProgramManager().setSelectedItems ({});
+        processor().getMultiProgramManager().setSelectedItems ({});
+        processor().getMultipartManager().setSelectedItems ({});
+        processor().getFileReader().setLoadMultis (true);
         settle();
     }
 
@@ -150,7 +397,7 @@ namespace fuzzInstance
         PX_FileReadJob job (target, fileFilterId, false, 0);
         job.addFile (file);
         dirty = true;
-        const auto result = instance->getFileReader().executeJob (&job) == JobResult::done ? juce::String() : job.secondText;
+        const auto result = processor().getFileReader().executeJob (&job) == JobResult::done ? juce::String() : job.secondText;
         settle();
         return result;
     }

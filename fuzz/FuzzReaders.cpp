@@ -70,10 +70,11 @@ namespace fuzzReaders
             return "changed entries " + s.joinIntoString (", ") + (entries.size() > 8 ? ", ..." : "");
         }
 
-        /** A refused load must leave every program as it was. */
-        void expectUnchanged (const Snapshot& before, const Snapshot& after, const juce::String& what)
+        /** A refused load must leave every program as it was; with dataAsSevenBit the data
+            bytes are compared as the 7 bits a dump carries. */
+        void expectUnchanged (const Snapshot& before, const Snapshot& after, const juce::String& what, bool dataAsSevenBit = false)
         {
-            const auto changed = fuzzInstance::changedEntries (before, after);
+            const auto changed = fuzzInstance::changedEntries (before, after, dataAsSevenBit);
 
             if (changed.empty())
                 return;
@@ -96,16 +97,6 @@ namespace fuzzReaders
             expectUnchanged (before, i.snapshot(), what);
         }
 
-        /** The snapshot with each program's data bytes taken to 7 bits. */
-        Snapshot sevenBit (Snapshot s)
-        {
-            for (auto& entry : s)
-                for (size_t k = 0; k < juce::jmin (entry.size(), (size_t) Format::programSize); ++k)
-                    entry[k] = (char) (entry[k] & 0x7f);
-
-            return s;
-        }
-
         /** Loading the writer's file of what was just loaded must change nothing. Dumps carry
             7-bit data bytes only (the writer clears the top bit, as every byte sent to the
             synthesizer), so there the programs are compared as 7-bit data. */
@@ -113,10 +104,10 @@ namespace fuzzReaders
                               const juce::MemoryBlock& written, int filter, const juce::String& what,
                               bool dataAsSevenBit = false)
         {
-            const auto before = dataAsSevenBit ? sevenBit (i.snapshot()) : i.snapshot();
+            const auto before = i.snapshot();
             const auto error = i.load (list, name, written, filter);
             FUZZ_EXPECT (error.isEmpty(), what + ": the writer's file was refused: " + error);
-            expectUnchanged (before, dataAsSevenBit ? sevenBit (i.snapshot()) : i.snapshot(), what + ": the writer's file changed programs");
+            expectUnchanged (before, i.snapshot(), what + ": the writer's file changed programs", dataAsSevenBit);
         }
 
         /** The programs of the list's rows, through the writer's collection of records. */
@@ -384,33 +375,36 @@ namespace fuzzReaders
                              what + ": a list row height of " + juce::String (h) + " was taken");
         }
 
-        /** The host state round trip: the binary is whole, and the state the instance saves,
-            a fresh instance (as when the project reopens) takes without a word and holds the
-            same programs, and saves the same state again. */
-        void expectSessionSurvivesState (Instance& i, PX_AudioProcessor& saved, const juce::String& what)
+        /** The host state round trip: the session binary in the state the instance saves is
+            whole, and the state a fresh instance (as when the project reopens) takes without a
+            word and holds the same programs, and saves the same state again. The binary. */
+        juce::MemoryBlock expectSessionSurvivesState (Instance& i, fuzzInstance::Headless& savedInstance, const juce::String& what)
         {
-            juce::MemoryBlock binary;
-            saved.getApplicationManager().getSessionDataAsBinary (binary);
+            auto& saved = savedInstance.processor();
+            juce::MemoryBlock state;
+            saved.getStateInformation (state);
+
+            // The session binary the instance writes, as its host state carries it after five
+            // copies of its length.
+            const auto stated = state.getSize() >= 20 ? (size_t) juce::ByteOrder::littleEndianInt (state.getData()) : (size_t) 0;
+            FUZZ_EXPECT (20 + stated <= state.getSize(), what + ": the host state's session binary runs past its end");
+            const juce::MemoryBlock binary (static_cast<const char*> (state.getData()) + 20, stated);
             FUZZ_EXPECT (PX_SessionBinary::isComplete (static_cast<const juce::uint8*> (binary.getData()), (int) binary.getSize(),
                                                        i.numSingles(), i.numMultis(), i.numParts()),
                          what + ": the session binary the instance writes is not whole");
 
-            juce::MemoryBlock state;
-            saved.getStateInformation (state);
-
-            const auto reopened = i.createFreshInstance();
-            juce::StringArray notices;
-            reopened->getSettings().getErrorMessages (notices);   // what the instance says as it starts
-            reopened->setStateInformation (state.getData(), (int) state.getSize());
-            Instance::settle (*reopened);
+            auto& reopenedInstance = i.freshInstance (1);
+            auto& reopened = reopenedInstance.processor();
+            reopened.setStateInformation (state.getData(), (int) state.getSize());
+            Instance::settle (reopened);
             juce::StringArray refusals;
-            FUZZ_EXPECT (! reopened->getSettings().getErrorMessages (refusals),
+            FUZZ_EXPECT (! reopened.getSettings().getErrorMessages (refusals),
                          what + ": a fresh instance refused the instance's own host state");
-            expectUnchanged (fuzzInstance::snapshotOf (saved), fuzzInstance::snapshotOf (*reopened),
+            expectUnchanged (savedInstance.snapshot(), reopenedInstance.snapshot(),
                              what + ": the instance's own host state in a fresh instance");
 
             juce::MemoryBlock again;
-            reopened->getStateInformation (again);
+            reopened.getStateInformation (again);
 
             if (again != state)
             {
@@ -421,11 +415,8 @@ namespace fuzzReaders
                 FUZZ_EXPECT (again == state, what + ": the fresh instance saves another state, from byte " + juce::String ((int) k)
                                                  + " of " + juce::String ((int) state.getSize()));
             }
-        }
 
-        void expectSessionSurvivesState (Instance& i, const juce::String& what)
-        {
-            expectSessionSurvivesState (i, i.processor(), what);
+            return binary;
         }
     }
 
@@ -448,10 +439,7 @@ namespace fuzzReaders
                 continue;
             }
 
-            expectSessionSurvivesState (i, what);
-
-            juce::MemoryBlock binary;
-            i.manager().getSessionDataAsBinary (binary);
+            const auto binary = expectSessionSurvivesState (i, i.headless(), what);
             i.processor().getFileReader().setLoadMultis (true);
             expectRoundTrip (i, nullptr, "out.ssn", PX_FileWriteFormat::writeSessionFile (binary), Filter::session, what);
         }
@@ -672,10 +660,10 @@ namespace fuzzReaders
         // Applied to a fresh instance, as a host does when it reopens a project: the state is
         // all the instance holds, so a finding reproduces from its input alone.
         auto& i = fuzzInstance::get();
-        const auto instance = i.createFreshInstance();
-        instance->setStateInformation (data, (int) juce::jmin (size, (size_t) 1 << 24));
-        Instance::settle (*instance);
-        expectSessionSurvivesState (i, *instance, "after a host state");
+        auto& instance = i.freshInstance (0);
+        instance.processor().setStateInformation (data, (int) juce::jmin (size, (size_t) 1 << 24));
+        Instance::settle (instance.processor());
+        expectSessionSurvivesState (i, instance, "after a host state");
         return 0;
     }
 

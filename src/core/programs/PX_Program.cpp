@@ -272,6 +272,7 @@ void PX_Program::setBookmark (bool bookmark)
 {
     const ScopedLock sl (mutex);
     bookmarked = bookmark;
+    countChange();
 }
 
 bool PX_Program::getBookmark() const
@@ -284,6 +285,7 @@ void PX_Program::setComment (const juce::String& text)
 {
     const ScopedLock sl (mutex);
     comment = text.substring (0, maxCommentLength);
+    countChange();
 }
 
 juce::String PX_Program::getComment() const
@@ -398,6 +400,8 @@ void PX_Program::lock (bool shouldBeLocked)
         backupComment = {};
         locked = false;
     }
+
+    countChange();
 }
 
 bool PX_Program::isLocked() const

@@ -133,6 +133,11 @@ public:
         programs of the stores); a copy hears nothing. Null stops the notices. */
     void setLinkWatcher (PX_LinkWatcher* watcher) noexcept { linkWatcher.store (watcher, std::memory_order_release); }
 
+    /** Counts the changes of what the program stores (bytes, name, comment, bookmark,
+        lock): a caller that keeps a copy of it knows the copy is current while the count
+        stays, without reading the program again. Any thread. */
+    juce::uint32 getChangeCount() const noexcept { return changeCount.load (std::memory_order_acquire); }
+
     /** The program's own mutex, for callers that must keep several operations together. */
     std::recursive_mutex& getMutex() const noexcept { return mutex; }
 
@@ -144,12 +149,17 @@ protected:
     /** Zeroes the name field after its first zero byte; the name's own bytes stay as they are. */
     void clearNameFieldTail();
     juce::String readNameField (const juce::MemoryBlock& block) const;
-    /** Tells the link watcher that the bytes or the name changed; after every such write. */
+    /** Counts the change and tells the link watcher that the bytes or the name changed; after
+        every such write. */
     void announceDataChange() const noexcept
     {
+        countChange();
+
         if (auto* watcher = linkWatcher.load (std::memory_order_acquire))
             watcher->linksMayHaveChanged();
     }
+
+    void countChange() const noexcept { changeCount.fetch_add (1, std::memory_order_acq_rel); }
 
     mutable std::recursive_mutex mutex;
     juce::Array<int> links;
@@ -164,6 +174,7 @@ protected:
     std::atomic<int> editState { 0 };
     std::atomic<int> undoLevel { 1 };
     std::atomic<PX_LinkWatcher*> linkWatcher { nullptr };
+    mutable std::atomic<juce::uint32> changeCount { 0 };
 
 private:
     JUCE_LEAK_DETECTOR (PX_Program)

@@ -1,4 +1,5 @@
 #include <JuceHeader.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -234,6 +235,39 @@ TEST (Program, LockKeepsTheFirstBackupAndRevertRestoresIt)
     p.lock (false);   // the backup goes with the lock
     p.revertChanges();
     EXPECT_EQ (p.getParameter (10), 50);
+}
+
+TEST (Program, EveryChangeOfWhatItStoresMovesTheChangeCountAndReadsDoNot)
+{
+    PX_SingleProgram p (singleBlockNamed ("Orig"));
+    const juce::uint8 nameBytes[] { 'A', 'b' };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "setParameter", [&] { p.setParameter (10, 60); } },
+        { "setName", [&] { p.setName ("Other"); } },
+        { "restoreName", [&] { p.restoreName ("Ab", nameBytes, sizeof (nameBytes)); } },
+        { "replaceDataBlock", [&] { p.replaceDataBlock (singleBlockNamed ("New"), true); } },
+        { "fillProgramDataBlock", [&] { p.fillProgramDataBlock (3); } },
+        { "setComment", [&] { p.setComment ("text"); } },
+        { "setBookmark", [&] { p.setBookmark (true); } },
+        { "lock", [&] { p.lock (true); } },
+        { "setParameter while locked", [&] { p.setParameter (10, 61); } },
+        { "revertChanges", [&] { p.revertChanges(); } },
+        { "unlock", [&] { p.lock (false); } },
+    };
+
+    for (const auto& [name, change] : changes)
+    {
+        SCOPED_TRACE (name);
+        const auto before = p.getChangeCount();
+        change();
+        EXPECT_NE (p.getChangeCount(), before);
+    }
+
+    const auto before = p.getChangeCount();
+    juce::MemoryBlock block;
+    p.getDataBlock (block);
+    juce::ignoreUnused (p.getComment(), p.getBookmark(), p.isLocked(), p.getName(), p.getParameter (10));
+    EXPECT_EQ (p.getChangeCount(), before);
 }
 
 TEST (Program, CopyOfALockedProgramRevertsToItsDataAtCopyTime)
