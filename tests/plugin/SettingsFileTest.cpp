@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,13 +25,18 @@
 
 #include "core/programs/PX_SettingsState.h"
 #include "platform/PX_InterProcessLock.h"
+#include "platform/PX_QueuedWindowEvents.h"
 #include "plugin/PX_HostStateSize.h"
 #include "plugin/PX_SettingsFile.h"
 #include "plugin/PX_StandaloneApp.h"
 #include "plugin/PX_XmlTextGuard.h"
 #include "services/hotkeys/HotKeyManager.h"
+#include "support/ComponentLookup.h"
 #include "support/LockHolder.h"
 #include "support/ProcessorHarness.h"
+#include "support/ShownDialog.h"
+#include "support/WindowInput.h"
+#include "support/WindowSystemSync.h"
 
 namespace
 {
@@ -108,7 +115,8 @@ namespace
         frees the construction where it stalls (and says whether it could); when nothing
         can, the test program ends with the test's name rather than wait for ever. True when
         the construction ended within the bound. */
-    bool settingsTestCreateWithin (ProcessorHarness& harness, const std::function<bool()>& unblock)
+    bool settingsTestCreateWithin (ProcessorHarness& harness, const std::function<bool()>& unblock,
+                                   std::chrono::milliseconds bound = std::chrono::seconds (20))
     {
         std::mutex mutex;
         std::condition_variable finished;
@@ -120,7 +128,7 @@ namespace
         std::thread watchdog ([&] {
             std::unique_lock<std::mutex> lock (mutex);
 
-            if (finished.wait_for (lock, std::chrono::seconds (20), [&] { return done; }))
+            if (finished.wait_for (lock, bound, [&] { return done; }))
                 return;
 
             fired = true;
@@ -740,17 +748,58 @@ TEST (SettingsFile, ALockAnotherProgramKeepsStallsNoHostCallAndTheUserIsToldOnce
     EXPECT_EQ (file.loadFileAsString(), text);
 }
 
+TEST (SettingsFile, AProgramThatKeptTheLockPastOneWaitCostsNoMoreWaitsButTheNextHolderIsWaitedFor)
+{
+    ProcessorHarness::Options options;
+    options.createProcessor = false;
+    options.settingsFolderName = "held again " + juce::Uuid().toString();
+    ProcessorHarness harness (options);
+    const auto file = harness.settingsFile();
+    const auto lockFile = file.getSiblingFile ("SettingsFileProcessLock.lock");
+    ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument ({ { "editorState", settingsTestEditorState.toBase64Encoding() } })));
+
+    // Another program holds the settings file's lock and hangs while the host scans the
+    // plug-in: its scan instance waits for it once, and goes.
+    auto hanging = std::make_unique<LockHolder> (lockFile);
+    ASSERT_TRUE (hanging->tookIt());
+    harness.createProcessor();
+    harness.destroyProcessor();
+
+    // The instance the host builds next, while the same program still holds the lock, does
+    // not wait for it again. Were it to wait, the program lets go halfway through the
+    // wait, and the instance gets the lock.
+    ASSERT_TRUE (settingsTestCreateWithin (
+        harness, [&] { hanging->release(); return true; }, std::chrono::milliseconds (PX_SettingsFile::lockWaitLimitMs / 2)))
+        << "the next instance waited again for the program that hangs";
+    EXPECT_TRUE (hanging->holds());
+
+    // The program goes; another one saves its own settings as the instance is deleted, and
+    // holds the lock for a moment: the deletion waits for it and saves the window's state.
+    hanging.reset();
+    LockHolder saving (lockFile);
+    ASSERT_TRUE (saving.tookIt());
+    harness.processor().getLocalSettings() = juce::MemoryBlock ("changed", 7);
+    std::thread letGo ([&] {
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        saving.release();
+    });
+    harness.destroyProcessor();
+    letGo.join();
+
+    EXPECT_TRUE (file.loadFileAsString().contains (juce::MemoryBlock ("changed", 7).toBase64Encoding())) << "the window's state was not saved";
+}
+
 //==============================================================================
 namespace
 {
     /** One run of the Standalone program in the test's home, as the program runs: its window
         settings read, then the framework's window around a new instance opened on them, which
-        restores the instance's last state. */
+        restores the instance's last state. The window's call to end the program is noted. */
     struct SettingsTestStandalone
     {
         SettingsTestStandalone()
             : settings (PX_StandaloneApp::openWindowSettings (notices)),
-              window (PX_StandaloneApp::openWindow (*settings, notices))
+              window (PX_StandaloneApp::openWindow (*settings, notices, [this] { ++quitCalls; }))
         {
         }
 
@@ -772,9 +821,24 @@ namespace
             ProcessorHarness::pump();
         }
 
+        /** Shows the window on the screen, where the desktop and the mouse reach it, with the
+            program's own handing over of the window system's events. */
+        testing::AssertionResult show()
+        {
+            queuedWindowEvents = std::make_unique<PX_QueuedWindowEvents>();
+            window->setVisible (true);
+
+            if (! ProcessorHarness::pumpUntil ([&] { return window->isShowing() && window->getPeer() != nullptr; }))
+                return testing::AssertionFailure() << "the window does not show on the screen";
+
+            return testing::AssertionSuccess();
+        }
+
+        int quitCalls = 0;
         juce::StringArray notices;
         std::unique_ptr<PX_SettingsFile> settings;
         std::unique_ptr<juce::StandaloneFilterWindow> window;
+        std::unique_ptr<PX_QueuedWindowEvents> queuedWindowEvents;
     };
 
     /** What a musician leaves in an instance: a theme, a session, named programs with comments. */
@@ -1144,6 +1208,7 @@ TEST (StandaloneSettings, ALockAnotherProgramKeepsDelaysNoStartAndTheUserIsTold)
     EXPECT_TRUE (holder.holds()) << "the window waited for the other program";
     ASSERT_EQ (run.notices.size(), 1) << run.notices.joinIntoString ("\n");
     EXPECT_TRUE (run.notices[0].contains ("kept locked by another program") && run.notices[0].contains ("not saved")) << run.notices[0];
+    EXPECT_TRUE (run.notices[0].contains ("the programs, the session")) << run.notices[0];
     EXPECT_TRUE (settingsTestErrors (run.processor()).contains (run.notices[0]));
     EXPECT_EQ (run.settings->getValue ("windowX"), "10");
 
@@ -1152,4 +1217,104 @@ TEST (StandaloneSettings, ALockAnotherProgramKeepsDelaysNoStartAndTheUserIsTold)
     run.close();
     EXPECT_TRUE (holder.holds()) << "the program's end waited for the other program";
     EXPECT_EQ (file.loadFileAsString(), text);
+}
+
+TEST (StandaloneSettings, AProgramThatHeldTheLockAtTheStartCostsNoSaveWhenAnotherHoldsItBrieflyAtTheQuit)
+{
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    SettingsTestHome home (harness.folder().getChildFile ("home"));
+    const auto lockFile = PX_StandaloneApp::getWindowSettingsFile().getSiblingFile ("HolvarinVST.settings.lock");
+
+    // Another program holds the lock while the program starts: the window comes with its
+    // notice, and the other program lets go.
+    auto atStart = std::make_unique<LockHolder> (lockFile);
+    ASSERT_TRUE (atStart->tookIt());
+    SettingsTestStandalone run;
+    ASSERT_EQ (run.notices.size(), 1) << run.notices.joinIntoString ("\n");
+    atStart.reset();
+
+    // The user renames a program and changes the session; at the quit another program holds
+    // the lock for a moment, as its own save does.
+    settingsTestChangeInstance (run.processor());
+    ASSERT_TRUE (run.show());
+    LockHolder atQuit (lockFile);
+    ASSERT_TRUE (atQuit.tookIt());
+    std::thread letGo ([&] {
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        atQuit.release();
+    });
+
+    // The desktop asks the window to close: the save waits for that moment, and the program
+    // ends without a question.
+    ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
+    const bool quit = ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; });
+    letGo.join();
+    ASSERT_TRUE (quit) << "the program did not end";
+    EXPECT_EQ (dynamic_cast<PX_Dialog*> (run.processor().getDialogHandler().getDialogComponent()), nullptr) << "a question came up";
+    run.close();
+
+    settingsTestStartAgainAndExpectChanged();
+}
+
+TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaitsForItAgainOrQuitsWithoutSaving)
+{
+    for (const bool waitsAgain : { true, false })
+    {
+        SCOPED_TRACE (waitsAgain ? "the user waits again until the other program lets go" : "the user quits without saving");
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+        SettingsTestHome home (harness.folder().getChildFile ("home"));
+        const auto file = PX_StandaloneApp::getWindowSettingsFile();
+        ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument ({ { "windowX", "10" } })));
+        const auto before = file.loadFileAsString();
+
+        SettingsTestStandalone run;
+        ASSERT_EQ (run.notices, juce::StringArray());
+        settingsTestChangeInstance (run.processor());
+        ASSERT_TRUE (run.show());
+        auto& dialogs = run.processor().getDialogHandler();
+        WindowInput input;
+
+        // Another program takes the lock and keeps it, or was stopped; the desktop asks the
+        // window to close. The program does not end: it says what would be lost.
+        auto holder = std::make_unique<LockHolder> (file.getSiblingFile ("HolvarinVST.settings.lock"));
+        ASSERT_TRUE (holder->tookIt());
+        ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
+        juce::Component::SafePointer<PX_Dialog> question (shownDialog (dialogs));
+        ASSERT_NE (question, nullptr) << "the program ended without a word";
+        EXPECT_EQ (run.quitCalls, 0);
+        const auto said = componentLookup::named<juce::Label> (*question, "Info").getText();
+        EXPECT_TRUE (said.contains ("the programs, the session") && said.contains ("HolvarinVST.settings.lock")) << said;
+        EXPECT_EQ (question->getOkButton()->getButtonText(), "Wait again");
+        EXPECT_EQ (question->getNoButton()->getButtonText(), "Don't save");
+        EXPECT_EQ (file.loadFileAsString(), before);
+
+        if (waitsAgain)
+        {
+            // Waiting again while it still holds the lock asks again.
+            ASSERT_TRUE (input.click (*question->getOkButton()));
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return question == nullptr; }));
+            question = shownDialog (dialogs);
+            ASSERT_NE (question, nullptr) << "the program did not ask again";
+            EXPECT_EQ (run.quitCalls, 0);
+            EXPECT_TRUE (holder->holds());
+
+            // Once it let go, waiting again saves everything, and the program ends.
+            holder.reset();
+            ASSERT_TRUE (input.click (*question->getOkButton()));
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+            EXPECT_NE (file.loadFileAsString(), before);
+            run.close();
+            settingsTestStartAgainAndExpectChanged();
+        }
+        else
+        {
+            ASSERT_TRUE (input.click (*question->getNoButton()));
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+
+            // Its end neither waits nor writes.
+            run.close();
+            EXPECT_TRUE (holder->holds()) << "the program's end waited for the other program";
+            EXPECT_EQ (file.loadFileAsString(), before);
+        }
+    }
 }
