@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -816,6 +817,13 @@ namespace
         void close()
         {
             window->pluginHolder->savePluginState();
+            end();
+        }
+
+        /** The program's end once its window called quit: the window goes, and the settings
+            are saved when anything is left to save. */
+        void end()
+        {
             PX_StandaloneApp::closeWindow (window, *settings);
             settings.reset();
             ProcessorHarness::pump();
@@ -1234,24 +1242,48 @@ TEST (StandaloneSettings, AProgramThatHeldTheLockAtTheStartCostsNoSaveWhenAnothe
     atStart.reset();
 
     // The user renames a program and changes the session; at the quit another program holds
-    // the lock for a moment, as its own save does.
+    // the lock for a moment, as its own save does: it lets go once the program has been
+    // waiting for it a while (its settings busy that long), or else after the program's end.
     settingsTestChangeInstance (run.processor());
     ASSERT_TRUE (run.show());
     LockHolder atQuit (lockFile);
     ASSERT_TRUE (atQuit.tookIt());
+    std::atomic<bool> stopWatching { false };
     std::thread letGo ([&] {
-        std::this_thread::sleep_for (std::chrono::milliseconds (300));
-        atQuit.release();
+        auto& settingsBusy = run.settings->getLock();
+        auto busySince = juce::Time::getMillisecondCounterHiRes();
+
+        while (! stopWatching)
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+
+            if (settingsBusy.tryEnter())
+            {
+                settingsBusy.exit();
+                busySince = now;
+            }
+            else if (now - busySince > 100.0)
+            {
+                atQuit.release();
+                return;
+            }
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
     });
 
     // The desktop asks the window to close: the save waits for that moment, and the program
     // ends without a question.
-    ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
-    const bool quit = ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; });
+    const bool closed = windowSystemSync::requestClose (*run.window);
+    const bool quit = closed && ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; });
+    const auto question = dynamic_cast<PX_Dialog*> (run.processor().getDialogHandler().getDialogComponent());
+    stopWatching = true;
     letGo.join();
+    run.end();
+    atQuit.release();
+    ASSERT_TRUE (closed);
     ASSERT_TRUE (quit) << "the program did not end";
-    EXPECT_EQ (dynamic_cast<PX_Dialog*> (run.processor().getDialogHandler().getDialogComponent()), nullptr) << "a question came up";
-    run.close();
+    EXPECT_EQ (question, nullptr) << "a question came up";
 
     settingsTestStartAgainAndExpectChanged();
 }
