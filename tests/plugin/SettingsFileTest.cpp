@@ -184,6 +184,16 @@ namespace
         return a.getSize() == b.getSize() && (a.isEmpty() || a == b);
     }
 
+    /** A harness whose instances the test builds itself, in a settings folder of their own:
+        the user is told once a process for each file. */
+    ProcessorHarness::Options settingsTestOwnFolder (const juce::String& name)
+    {
+        ProcessorHarness::Options options;
+        options.createProcessor = false;
+        options.settingsFolderName = name + " " + juce::Uuid().toString();
+        return options;
+    }
+
     mode_t settingsTestMode (const juce::File& file)
     {
         struct stat info {};
@@ -525,10 +535,7 @@ TEST (SettingsFile, AFileThatCannotBeWrittenIsKeptAndTheUserIsToldOnce)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ProcessorHarness::Options options;
-        options.createProcessor = false;
-        // A folder of its own: the user is told once a process for each file.
-        options.settingsFolderName = "told once " + juce::Uuid().toString();
+        const auto options = settingsTestOwnFolder ("told once");
         ProcessorHarness harness (options);
 
         // The common library folder cannot be had: the user's own settings file is the one.
@@ -675,11 +682,7 @@ TEST (SettingsFile, TwoInstancesKeepEachOthersWindowSettings)
 
 TEST (SettingsFile, WithoutItsLockTheSettingsAreUsedAndTheUserIsToldOnceTheyAreNotSaved)
 {
-    ProcessorHarness::Options options;
-    options.createProcessor = false;
-    // A folder of its own: the user is told once a process for each file.
-    options.settingsFolderName = "lock " + juce::Uuid().toString();
-    ProcessorHarness harness (options);
+    ProcessorHarness harness (settingsTestOwnFolder ("lock"));
 
     const auto file = harness.settingsFile();
     const auto text = settingsTestDocument ({ { "editorState", settingsTestEditorState.toBase64Encoding() } });
@@ -707,10 +710,7 @@ TEST (SettingsFile, WithoutItsLockTheSettingsAreUsedAndTheUserIsToldOnceTheyAreN
 
 TEST (SettingsFile, ALockAnotherProgramKeepsStallsNoHostCallAndTheUserIsToldOnce)
 {
-    ProcessorHarness::Options options;
-    options.createProcessor = false;
-    options.settingsFolderName = "held " + juce::Uuid().toString();
-    ProcessorHarness harness (options);
+    ProcessorHarness harness (settingsTestOwnFolder ("held"));
     const auto file = harness.settingsFile();
     const auto text = settingsTestDocument ({ { "editorState", settingsTestEditorState.toBase64Encoding() } });
     ASSERT_TRUE (settingsTestWrite (file, text));
@@ -751,10 +751,7 @@ TEST (SettingsFile, ALockAnotherProgramKeepsStallsNoHostCallAndTheUserIsToldOnce
 
 TEST (SettingsFile, AProgramThatKeptTheLockPastOneWaitCostsNoMoreWaitsButTheNextHolderIsWaitedFor)
 {
-    ProcessorHarness::Options options;
-    options.createProcessor = false;
-    options.settingsFolderName = "held again " + juce::Uuid().toString();
-    ProcessorHarness harness (options);
+    ProcessorHarness harness (settingsTestOwnFolder ("held again"));
     const auto file = harness.settingsFile();
     const auto lockFile = file.getSiblingFile ("SettingsFileProcessLock.lock");
     ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument ({ { "editorState", settingsTestEditorState.toBase64Encoding() } })));
