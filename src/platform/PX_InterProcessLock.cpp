@@ -2,14 +2,21 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#if JUCE_LINUX
+    #include <sys/sysmacros.h>
+#endif
 
 struct PX_InterProcessLock::SharedState
 {
@@ -18,7 +25,6 @@ struct PX_InterProcessLock::SharedState
     std::thread::id owner;     // the holding thread, or the one acquiring the file lock
     int depth = 0;             // enters of the owner not yet matched by an exit
     int fileDescriptor = -1;   // open while the lock is held
-    bool holderStuck = false;  // a bounded wait ran out, and the lock was not had since
 };
 
 namespace
@@ -38,6 +44,76 @@ namespace
         entry = created;
         return created;
     }
+
+    /** Who holds a lock file, as the system tells it: the holding process and the file.
+        All zero when it cannot be told (no holder, or a system that does not say). */
+    struct LockFileHold
+    {
+        long pid = 0;
+        unsigned long deviceMajor = 0, deviceMinor = 0;
+        unsigned long long inode = 0;
+
+        bool operator== (const LockFileHold& other) const noexcept
+        {
+            return pid == other.pid && deviceMajor == other.deviceMajor && deviceMinor == other.deviceMinor && inode == other.inode;
+        }
+    };
+
+    /** The holder of the file lock on that file now. Linux lists every file lock in
+        /proc/locks ("1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF", hex
+        device numbers; a waiter's line carries "->"); elsewhere the holder stays unknown. */
+    LockFileHold findLockFileHold (const juce::File& file)
+    {
+#if JUCE_LINUX
+        struct stat info {};
+
+        if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+            return {};
+
+        // Read as a stream: the file shows a size of 0, so a reader that trusts the size reads nothing.
+        std::ifstream listing ("/proc/locks");
+
+        for (std::string text; std::getline (listing, text);)
+        {
+            auto fields = juce::StringArray::fromTokens (juce::String (text), " ", "");
+            fields.removeEmptyStrings();   // the columns are padded with more than one space
+
+            if (fields.size() < 6 || fields[1] != "FLOCK")
+                continue;
+
+            const auto place = juce::StringArray::fromTokens (fields[5], ":", "");
+
+            if (place.size() != 3)
+                continue;
+
+            LockFileHold hold;
+            hold.pid = (long) fields[4].getLargeIntValue();
+            hold.deviceMajor = (unsigned long) place[0].getHexValue64();
+            hold.deviceMinor = (unsigned long) place[1].getHexValue64();
+            hold.inode = (unsigned long long) place[2].getLargeIntValue();
+
+            // A holder of another PID namespace shows as 0 or less: it cannot be told apart.
+            if (hold.inode == (unsigned long long) info.st_ino && hold.deviceMajor == (unsigned long) major (info.st_dev)
+                && hold.deviceMinor == (unsigned long) minor (info.st_dev))
+                return hold.pid > 0 ? hold : LockFileHold {};
+        }
+#else
+        juce::ignoreUnused (file);
+#endif
+        return {};
+    }
+
+    /** For each lock file, the hold that a bounded wait of this process gave up on, and
+        whether one did. Kept for the whole process, past every lock object of the file: an
+        instance made later while that hold goes on does not wait for it again. */
+    struct HoldGivenUpOn
+    {
+        bool marked = false;
+        LockFileHold hold;
+    };
+
+    std::mutex holdsGivenUpOnLock;
+    std::map<juce::String, HoldGivenUpOn> holdsGivenUpOn;   // by lock file
 
     constexpr int lockFileCannotBeOpened = -1;
     constexpr int lockFileHeldElsewhere = -2;
@@ -117,23 +193,51 @@ bool PX_InterProcessLock::enter (int timeOutMillisecs)
 
 PX_InterProcessLock::Entry PX_InterProcessLock::enterWithin (int maxWaitMillisecs)
 {
-    bool stuck = false;
+    const auto key = lockFile.getFullPathName();
+    HoldGivenUpOn givenUpOn;
 
     {
-        std::lock_guard<std::mutex> guard (state->mutex);
-        stuck = state->holderStuck;
+        std::lock_guard<std::mutex> guard (holdsGivenUpOnLock);
+        givenUpOn = holdsGivenUpOn[key];
     }
 
-    const auto entry = acquire (stuck ? 0 : juce::jmax (0, maxWaitMillisecs));
+    auto note = [&key] (const HoldGivenUpOn& mark) {
+        std::lock_guard<std::mutex> guard (holdsGivenUpOnLock);
+        holdsGivenUpOn[key] = mark;
+    };
 
-    std::lock_guard<std::mutex> guard (state->mutex);
+    if (givenUpOn.marked)
+    {
+        const auto tried = acquire (0);
+
+        if (tried != Entry::busy)
+        {
+            if (tried == Entry::entered)
+                note ({});
+
+            return tried;
+        }
+
+        // The same hold goes on (or no holder can be told, as before): only the try. A holder
+        // that let go is not that hold any more; whoever holds now is waited for.
+        if (findLockFileHold (lockFile) == givenUpOn.hold)
+            return Entry::busy;
+    }
+
+    const auto entry = acquire (juce::jmax (0, maxWaitMillisecs));
 
     if (entry == Entry::busy)
-        state->holderStuck = true;
+        note ({ true, findLockFileHold (lockFile) });
     else if (entry == Entry::entered)
-        state->holderStuck = false;
+        note ({});
 
     return entry;
+}
+
+void PX_InterProcessLock::waitAgainForItsHolder()
+{
+    std::lock_guard<std::mutex> guard (holdsGivenUpOnLock);
+    holdsGivenUpOn.erase (lockFile.getFullPathName());
 }
 
 PX_InterProcessLock::Entry PX_InterProcessLock::acquire (int timeOutMillisecs)

@@ -36,10 +36,18 @@ public:
     };
 
     /** Waits at most that many milliseconds for the lock, for a caller that a user or a host
-        waits on. Once such a wait for this lock file ran out in this process, later ones
-        only try, without waiting, until the lock is had again: a holder that hangs or was
-        stopped costs one wait, not one for every caller after it. */
+        waits on. Once such a wait for this lock file ran out in this process, later ones,
+        through any lock object of the file made before or after, only try, without waiting,
+        while that same hold goes on: a holder that hangs or was stopped costs one wait, not
+        one for every caller after it. A holder that let go is not waited for again, but the
+        next one is: a later short hold of another program delays an entry, it does not fail
+        it. (Where the system does not say who holds a file lock, only having the lock again
+        ends the tries.) */
     Entry enterWithin (int maxWaitMillisecs);
+
+    /** The next enterWithin of this lock file waits its full time even while the hold it
+        gave up on goes on: the user asked to wait for that holder again. */
+    void waitAgainForItsHolder();
 
     /** Leaves one level of a successful enter; on the last level the lock is free. */
     void exit();

@@ -733,6 +733,7 @@ bool PX_SettingsFile::save()
 {
     const juce::ScopedLock sl (getLock());
     stopTimer();
+    lockHeldElsewhere = false;   // a save that stops before the lock waited for no one
 
     if (unreadableFileInPlace || getWritability() != PX_PlainFile::Writability::writable)
         return false;

@@ -130,6 +130,9 @@ public:
     bool isLockAvailable() const noexcept { return lockAvailable; }
     /** True when the last load or save gave up waiting for another holder of the lock. */
     bool isLockHeldElsewhere() const noexcept { return lockHeldElsewhere; }
+    /** The next load or save waits its full lockWaitLimitMs for the lock even while the
+        holder a wait gave up on still holds it: the user asked to wait for it again. */
+    void waitAgainForTheLock() { processLock.waitAgainForItsHolder(); }
     /** The file held locked while the file is read or written. */
     const juce::File& getLockFile() const noexcept { return processLock.getLockFile(); }
 

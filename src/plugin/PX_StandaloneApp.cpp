@@ -2,10 +2,13 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "core/interfaces/DialogListener.h"
+#include "core/interfaces/IfcUserDialog.h"
 #include "core/types/PX_WakeCounter.h"
 #include "core/utils/PX_NameText.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "plugin/PX_HostStateSize.h"
+#include "services/dialogs/PX_DialogHandler.h"
 
 namespace
 {
@@ -41,6 +44,121 @@ namespace
 
     /** Guards the file against another Standalone program writing it at the same time. */
     const char* const standaloneLockName = "HolvarinVST.settings";
+
+    /** What the file keeps of a run, as the notices name what is lost when it is not saved:
+        the instance's last state holds its programs and session. */
+    const char* const standaloneKeptInTheFile = "the programs, the session, the audio settings and the window";
+
+    /** The framework's Standalone window, but for its end. Its close button (which the
+        desktop's close request presses too) stores what the window would store as it goes
+        and saves the settings at once, waiting for the lock as every save does. When another
+        program still holds the lock, the window does not end without a word, losing the
+        programs: it asks whether to wait for the lock again or to quit without saving. Only
+        then does it call quit, which ends the program (whose end saves what is left to
+        save, when it can). Message thread. */
+    class StandaloneQuittingWindow final : public juce::StandaloneFilterWindow
+    {
+    public:
+        StandaloneQuittingWindow (PX_SettingsFile& file, std::function<void()> quitProgram)
+            : juce::StandaloneFilterWindow (JucePlugin_Name,
+                                            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                                            &file, false),
+              settings (file),
+              quit (std::move (quitProgram)),
+              question (*this)
+        {
+        }
+
+        void closeButtonPressed() override { quitOnceSaved(); }
+
+    private:
+        void quitOnceSaved()
+        {
+            pluginHolder->savePluginState();
+            pluginHolder->saveAudioDeviceState();
+            settings.setValue ("windowX", getX());
+            settings.setValue ("windowY", getY());
+
+            // A file that cannot be written for another reason was told of at the start.
+            if (settings.saveIfNeeded() || ! settings.isLockHeldElsewhere())
+            {
+                quit();
+                return;
+            }
+
+            askWhetherToWaitAgain();
+        }
+
+        void askWhetherToWaitAgain()
+        {
+            auto* processor = dynamic_cast<PX_AudioProcessor*> (getAudioProcessor());
+
+            if (processor == nullptr)
+            {
+                quit();
+                return;
+            }
+
+            // The question comes first: a notice still up waits in its queue.
+            auto& dialogs = processor->getDialogHandler();
+            dialogs.killDialog();
+
+            const auto text = "The changes cannot be saved: another program holds the lock of the Standalone's settings file (\""
+                              + settings.getLockFile().getFullPathName() + "\"). Quitting now loses the changes to "
+                              + standaloneKeptInTheFile
+                              + ".\r\rWait for the lock again, or quit without saving (Don't save)? Cancel goes back to the "
+                                "program.";
+            auto* dialog = dialogs.showUserDialog ("Quit", text, dialogStyles::yesNoCancel, question, nullptr);
+
+            // Without a window of the instance's there is no one to ask.
+            if (dialog == nullptr)
+            {
+                quit();
+                return;
+            }
+
+            dialog->getOkButton()->setButtonText ("Wait again");
+            dialog->getNoButton()->setButtonText ("Don't save");
+        }
+
+        /** The answer to the question: wait again, quit without saving, or (Cancel) go on. */
+        struct QuitQuestion final : DialogListener
+        {
+            explicit QuitQuestion (StandaloneQuittingWindow& w) : window (w) {}
+
+            void buttonClicked (juce::Button* button) override
+            {
+                auto* dialog = getDialog();
+                auto* processor = dynamic_cast<PX_AudioProcessor*> (window.getAudioProcessor());
+
+                if (dialog == nullptr || button == nullptr || processor == nullptr)
+                    return;
+
+                const bool waitAgain = button == dialog->getOkButton();
+                const bool withoutSaving = button == dialog->getNoButton();
+                processor->getDialogHandler().closeDialog (fadeOutMs, dialog);
+
+                if (waitAgain)
+                {
+                    window.settings.waitAgainForTheLock();
+                    window.quitOnceSaved();
+                }
+                else if (withoutSaving)
+                {
+                    window.quit();
+                }
+            }
+
+            static constexpr int fadeOutMs = 20;
+            StandaloneQuittingWindow& window;
+        };
+
+        PX_SettingsFile& settings;
+        const std::function<void()> quit;
+        QuitQuestion question;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneQuittingWindow)
+    };
 }
 
 //==============================================================================
@@ -104,18 +222,18 @@ std::unique_ptr<PX_SettingsFile> PX_StandaloneApp::openWindowSettings (juce::Str
     const auto writability = settings->getWritability();
 
     if (writability == Writability::readOnlyFile)
-        notices.add ("The Standalone's settings file \"" + path
-                     + "\" is read-only. Its settings are used, but changes to the audio settings and the window are not saved.");
+        notices.add ("The Standalone's settings file \"" + path + "\" is read-only. Its settings are used, but changes to "
+                     + standaloneKeptInTheFile + " are not saved.");
     else if (writability == Writability::folderNotWritable)
         notices.add ("The folder \"" + settings->getFile().getParentDirectory().getFullPathName()
-                     + "\" cannot be written. Changes to the Standalone's audio settings and window are not saved.");
+                     + "\" of the Standalone's settings file cannot be written. Changes to " + standaloneKeptInTheFile + " are not saved.");
     else if (settings->isLockHeldElsewhere())
         notices.add ("The Standalone's settings file \"" + path + "\" is kept locked by another program (its lock file \""
-                     + settings->getLockFile().getFullPathName()
-                     + "\"). Its settings are used, but changes to the audio settings and the window are not saved while it stays locked.");
+                     + settings->getLockFile().getFullPathName() + "\"). Its settings are used, but changes to " + standaloneKeptInTheFile
+                     + " are not saved while it stays locked.");
     else if (! settings->isLockAvailable())
         notices.add ("The lock file \"" + settings->getLockFile().getFullPathName() + "\" of the Standalone's settings file \"" + path
-                     + "\" cannot be opened. Its settings are used, but changes to the audio settings and the window are not saved.");
+                     + "\" cannot be opened. Its settings are used, but changes to " + standaloneKeptInTheFile + " are not saved.");
 
     return settings;
 }
@@ -130,10 +248,10 @@ const juce::String PX_StandaloneApp::getApplicationVersion()
     return JucePlugin_VersionString;
 }
 
-std::unique_ptr<juce::StandaloneFilterWindow> PX_StandaloneApp::openWindow (PX_SettingsFile& settings, const juce::StringArray& notices)
+std::unique_ptr<juce::StandaloneFilterWindow> PX_StandaloneApp::openWindow (PX_SettingsFile& settings, const juce::StringArray& notices,
+                                                                            std::function<void()> quit)
 {
-    const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
-    auto window = std::make_unique<juce::StandaloneFilterWindow> (JucePlugin_Name, background, &settings, false);
+    std::unique_ptr<juce::StandaloneFilterWindow> window = std::make_unique<StandaloneQuittingWindow> (settings, std::move (quit));
 
     // The instance's window shows them, as it shows its own settings file's.
     if (auto* processor = dynamic_cast<PX_AudioProcessor*> (window->getAudioProcessor()))
@@ -157,7 +275,7 @@ std::unique_ptr<PX_QueuedWindowEvents> PX_StandaloneApp::watchQueuedWindowEvents
 
 void PX_StandaloneApp::initialise (const juce::String&)
 {
-    mainWindow = openWindow (*windowSettings, notices);
+    mainWindow = openWindow (*windowSettings, notices, [] { juce::JUCEApplicationBase::quit(); });
     mainWindow->setVisible (true);
 
     // The program's own loop: a desktop's close request read in while the window paints is
@@ -172,15 +290,17 @@ void PX_StandaloneApp::shutdown()
 
 void PX_StandaloneApp::systemRequestedQuit()
 {
-    if (mainWindow != nullptr)
-        mainWindow->pluginHolder->savePluginState();
-
     if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
     {
         juce::Timer::callAfterDelay (100, [] {
             if (auto* app = juce::JUCEApplicationBase::getInstance())
                 app->systemRequestedQuit();
         });
+    }
+    else if (mainWindow != nullptr)
+    {
+        // As its close button: the settings saved first, or the user asked.
+        mainWindow->closeButtonPressed();
     }
     else
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <functional>
 #include <memory>
 
 #include "platform/PX_QueuedWindowEvents.h"
@@ -36,12 +37,16 @@ public:
 
     /** The framework's window around a new instance, as the program opens it at its start
         with the settings read: the instance restores its last state from them, and its
-        window shows the notices. */
-    static std::unique_ptr<juce::StandaloneFilterWindow> openWindow (PX_SettingsFile& settings, const juce::StringArray& notices);
+        window shows the notices. Its close button saves the settings before it calls quit;
+        when another program keeps their lock, it first asks the user whether to wait for
+        the lock again or to quit without saving. */
+    static std::unique_ptr<juce::StandaloneFilterWindow> openWindow (PX_SettingsFile& settings, const juce::StringArray& notices,
+                                                                     std::function<void()> quit);
 
     /** What the program does when it ends, after the window's close button stored the
-        instance's state in the settings: the window goes (storing its place and the audio
-        set-up as it does) and the settings are saved. */
+        instance's state in the settings and saved them (or the user chose to quit without
+        that): the window goes (storing its place and the audio set-up as it does) and the
+        settings are saved when anything is left to save and the lock can be had. */
     static void closeWindow (std::unique_ptr<juce::StandaloneFilterWindow>& window, PX_SettingsFile& settings);
 
     /** The watch over window-system events read in behind the message loop's back, as the

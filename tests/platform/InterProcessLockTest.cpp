@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,30 +152,93 @@ TEST (InterProcessLock, AHolderThatKeepsItPastABoundedWaitIsNotWaitedForAgain)
 {
     using Entry = PX_InterProcessLock::Entry;
     LockFolder folder;
-    PX_InterProcessLock lock ("SettingsFileProcessLock", folder.get());
-    PX_InterProcessLock sameNameElsewhere ("SettingsFileProcessLock", folder.get());
+    auto lock = std::make_unique<PX_InterProcessLock> ("SettingsFileProcessLock", folder.get());
+    auto sameNameElsewhere = std::make_unique<PX_InterProcessLock> ("SettingsFileProcessLock", folder.get());
 
     // Another program takes the lock and hangs.
-    LockHolder holder (lock.getLockFile());
+    LockHolder holder (lock->getLockFile());
     ASSERT_TRUE (holder.tookIt());
 
-    EXPECT_EQ (lock.enterWithin (50), Entry::busy);
+    EXPECT_EQ (lock->enterWithin (50), Entry::busy);
 
     // Every later caller of the process, on any thread and through any lock object, only
     // tries: each returns while the holder still holds, though it would wait longer than
     // the holder ever holds.
     const int longerThanTheHolderHolds = (LockHolder::safetySeconds + 5) * 1000;
-    EXPECT_EQ (lock.enterWithin (longerThanTheHolderHolds), Entry::busy);
+    EXPECT_EQ (lock->enterWithin (longerThanTheHolderHolds), Entry::busy);
     std::atomic<int> otherEntry { -1 };
-    std::thread other ([&] { otherEntry = (int) sameNameElsewhere.enterWithin (longerThanTheHolderHolds); });
+    std::thread other ([&] { otherEntry = (int) sameNameElsewhere->enterWithin (longerThanTheHolderHolds); });
     other.join();
     EXPECT_EQ (otherEntry.load(), (int) Entry::busy);
     EXPECT_TRUE (holder.holds()) << "a caller waited for the holder that hangs";
 
+    // So does a lock object made once every one before it is gone, as a host builds the
+    // next instance after deleting the last.
+    lock.reset();
+    sameNameElsewhere.reset();
+    PX_InterProcessLock madeLater ("SettingsFileProcessLock", folder.get());
+    EXPECT_EQ (madeLater.enterWithin (longerThanTheHolderHolds), Entry::busy);
+    EXPECT_TRUE (holder.holds()) << "a lock made later waited for the holder that hangs";
+
     // Once it is gone, the lock is had at the next try.
     holder.release();
-    EXPECT_EQ (lock.enterWithin (longerThanTheHolderHolds), Entry::entered);
-    lock.exit();
+    EXPECT_EQ (madeLater.enterWithin (longerThanTheHolderHolds), Entry::entered);
+    madeLater.exit();
+}
+
+TEST (InterProcessLock, AfterABoundedWaitRanOutTheNextHolderIsWaitedFor)
+{
+    using Entry = PX_InterProcessLock::Entry;
+    LockFolder folder;
+    PX_InterProcessLock lock ("SettingsFileProcessLock", folder.get());
+    const int longerThanAHolderHolds = (LockHolder::safetySeconds + 5) * 1000;
+
+    // A holder that hangs costs one wait...
+    auto hanging = std::make_unique<LockHolder> (lock.getLockFile());
+    ASSERT_TRUE (hanging->tookIt());
+    EXPECT_EQ (lock.enterWithin (50), Entry::busy);
+
+    struct Case
+    {
+        const char* name;
+        bool userAsksToWaitAgain;   // the same holder goes on holding
+    };
+
+    for (const auto& c : { Case { "it lets go and another program holds the lock for a moment", false },
+                           Case { "it goes on holding and the user asks to wait for it again", true } })
+    {
+        SCOPED_TRACE (c.name);
+
+        // ...and then holds the lock (or another program does) for a moment, as a save of
+        // its own takes it: the entry waits for it and gets the lock.
+        if (! c.userAsksToWaitAgain)
+        {
+            hanging.reset();
+            hanging = std::make_unique<LockHolder> (lock.getLockFile());
+            ASSERT_TRUE (hanging->tookIt());
+        }
+        else
+        {
+            EXPECT_EQ (lock.enterWithin (longerThanAHolderHolds), Entry::busy);
+            lock.waitAgainForItsHolder();
+        }
+
+        std::thread letGo ([&] {
+            std::this_thread::sleep_for (std::chrono::milliseconds (300));
+            hanging->release();
+        });
+        const auto entry = lock.enterWithin (longerThanAHolderHolds);
+        letGo.join();
+        EXPECT_EQ (entry, Entry::entered);
+
+        if (entry == Entry::entered)
+            lock.exit();
+
+        // The holder for the next case: one that hangs, given up on after one wait.
+        hanging = std::make_unique<LockHolder> (lock.getLockFile());
+        ASSERT_TRUE (hanging->tookIt());
+        EXPECT_EQ (lock.enterWithin (50), Entry::busy);
+    }
 }
 
 TEST (InterProcessLock, FailsWhenItsFileCannotBeOpened)

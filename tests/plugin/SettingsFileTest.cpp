@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,13 +26,18 @@
 
 #include "core/programs/PX_SettingsState.h"
 #include "platform/PX_InterProcessLock.h"
+#include "platform/PX_QueuedWindowEvents.h"
 #include "plugin/PX_HostStateSize.h"
 #include "plugin/PX_SettingsFile.h"
 #include "plugin/PX_StandaloneApp.h"
 #include "plugin/PX_XmlTextGuard.h"
 #include "services/hotkeys/HotKeyManager.h"
+#include "support/ComponentLookup.h"
 #include "support/LockHolder.h"
 #include "support/ProcessorHarness.h"
+#include "support/ShownDialog.h"
+#include "support/WindowInput.h"
+#include "support/WindowSystemSync.h"
 
 namespace
 {
@@ -108,7 +116,8 @@ namespace
         frees the construction where it stalls (and says whether it could); when nothing
         can, the test program ends with the test's name rather than wait for ever. True when
         the construction ended within the bound. */
-    bool settingsTestCreateWithin (ProcessorHarness& harness, const std::function<bool()>& unblock)
+    bool settingsTestCreateWithin (ProcessorHarness& harness, const std::function<bool()>& unblock,
+                                   std::chrono::milliseconds bound = std::chrono::seconds (20))
     {
         std::mutex mutex;
         std::condition_variable finished;
@@ -120,7 +129,7 @@ namespace
         std::thread watchdog ([&] {
             std::unique_lock<std::mutex> lock (mutex);
 
-            if (finished.wait_for (lock, std::chrono::seconds (20), [&] { return done; }))
+            if (finished.wait_for (lock, bound, [&] { return done; }))
                 return;
 
             fired = true;
@@ -173,6 +182,16 @@ namespace
     bool settingsTestSameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
     {
         return a.getSize() == b.getSize() && (a.isEmpty() || a == b);
+    }
+
+    /** A harness whose instances the test builds itself, in a settings folder of their own:
+        the user is told once a process for each file. */
+    ProcessorHarness::Options settingsTestOwnFolder (const juce::String& name)
+    {
+        ProcessorHarness::Options options;
+        options.createProcessor = false;
+        options.settingsFolderName = name + " " + juce::Uuid().toString();
+        return options;
     }
 
     mode_t settingsTestMode (const juce::File& file)
@@ -516,10 +535,7 @@ TEST (SettingsFile, AFileThatCannotBeWrittenIsKeptAndTheUserIsToldOnce)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ProcessorHarness::Options options;
-        options.createProcessor = false;
-        // A folder of its own: the user is told once a process for each file.
-        options.settingsFolderName = "told once " + juce::Uuid().toString();
+        const auto options = settingsTestOwnFolder ("told once");
         ProcessorHarness harness (options);
 
         // The common library folder cannot be had: the user's own settings file is the one.
@@ -666,11 +682,7 @@ TEST (SettingsFile, TwoInstancesKeepEachOthersWindowSettings)
 
 TEST (SettingsFile, WithoutItsLockTheSettingsAreUsedAndTheUserIsToldOnceTheyAreNotSaved)
 {
-    ProcessorHarness::Options options;
-    options.createProcessor = false;
-    // A folder of its own: the user is told once a process for each file.
-    options.settingsFolderName = "lock " + juce::Uuid().toString();
-    ProcessorHarness harness (options);
+    ProcessorHarness harness (settingsTestOwnFolder ("lock"));
 
     const auto file = harness.settingsFile();
     const auto text = settingsTestDocument ({ { "editorState", settingsTestEditorState.toBase64Encoding() } });
@@ -698,10 +710,7 @@ TEST (SettingsFile, WithoutItsLockTheSettingsAreUsedAndTheUserIsToldOnceTheyAreN
 
 TEST (SettingsFile, ALockAnotherProgramKeepsStallsNoHostCallAndTheUserIsToldOnce)
 {
-    ProcessorHarness::Options options;
-    options.createProcessor = false;
-    options.settingsFolderName = "held " + juce::Uuid().toString();
-    ProcessorHarness harness (options);
+    ProcessorHarness harness (settingsTestOwnFolder ("held"));
     const auto file = harness.settingsFile();
     const auto text = settingsTestDocument ({ { "editorState", settingsTestEditorState.toBase64Encoding() } });
     ASSERT_TRUE (settingsTestWrite (file, text));
@@ -740,17 +749,55 @@ TEST (SettingsFile, ALockAnotherProgramKeepsStallsNoHostCallAndTheUserIsToldOnce
     EXPECT_EQ (file.loadFileAsString(), text);
 }
 
+TEST (SettingsFile, AProgramThatKeptTheLockPastOneWaitCostsNoMoreWaitsButTheNextHolderIsWaitedFor)
+{
+    ProcessorHarness harness (settingsTestOwnFolder ("held again"));
+    const auto file = harness.settingsFile();
+    const auto lockFile = file.getSiblingFile ("SettingsFileProcessLock.lock");
+    ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument ({ { "editorState", settingsTestEditorState.toBase64Encoding() } })));
+
+    // Another program holds the settings file's lock and hangs while the host scans the
+    // plug-in: its scan instance waits for it once, and goes.
+    auto hanging = std::make_unique<LockHolder> (lockFile);
+    ASSERT_TRUE (hanging->tookIt());
+    harness.createProcessor();
+    harness.destroyProcessor();
+
+    // The instance the host builds next, while the same program still holds the lock, does
+    // not wait for it again. Were it to wait, the program lets go halfway through the
+    // wait, and the instance gets the lock.
+    ASSERT_TRUE (settingsTestCreateWithin (
+        harness, [&] { hanging->release(); return true; }, std::chrono::milliseconds (PX_SettingsFile::lockWaitLimitMs / 2)))
+        << "the next instance waited again for the program that hangs";
+    EXPECT_TRUE (hanging->holds());
+
+    // The program goes; another one saves its own settings as the instance is deleted, and
+    // holds the lock for a moment: the deletion waits for it and saves the window's state.
+    hanging.reset();
+    LockHolder saving (lockFile);
+    ASSERT_TRUE (saving.tookIt());
+    harness.processor().getLocalSettings() = juce::MemoryBlock ("changed", 7);
+    std::thread letGo ([&] {
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        saving.release();
+    });
+    harness.destroyProcessor();
+    letGo.join();
+
+    EXPECT_TRUE (file.loadFileAsString().contains (juce::MemoryBlock ("changed", 7).toBase64Encoding())) << "the window's state was not saved";
+}
+
 //==============================================================================
 namespace
 {
     /** One run of the Standalone program in the test's home, as the program runs: its window
         settings read, then the framework's window around a new instance opened on them, which
-        restores the instance's last state. */
+        restores the instance's last state. The window's call to end the program is noted. */
     struct SettingsTestStandalone
     {
         SettingsTestStandalone()
             : settings (PX_StandaloneApp::openWindowSettings (notices)),
-              window (PX_StandaloneApp::openWindow (*settings, notices))
+              window (PX_StandaloneApp::openWindow (*settings, notices, [this] { ++quitCalls; }))
         {
         }
 
@@ -767,14 +814,37 @@ namespace
         void close()
         {
             window->pluginHolder->savePluginState();
+            end();
+        }
+
+        /** The program's end once its window called quit: the window goes, and the settings
+            are saved when anything is left to save. */
+        void end()
+        {
             PX_StandaloneApp::closeWindow (window, *settings);
             settings.reset();
             ProcessorHarness::pump();
         }
 
+        /** Shows the window on the screen, where the desktop and the mouse reach it, with the
+            program's own handing over of the window system's events. */
+        testing::AssertionResult show()
+        {
+            window->setVisible (true);
+
+            if (! ProcessorHarness::pumpUntil ([&] { return window->isShowing() && window->getPeer() != nullptr; }))
+                return testing::AssertionFailure() << "the window does not show on the screen";
+
+            // As the program does, once its window shows and so the window system is reached.
+            queuedWindowEvents = PX_StandaloneApp::watchQueuedWindowEvents();
+            return testing::AssertionSuccess();
+        }
+
+        int quitCalls = 0;
         juce::StringArray notices;
         std::unique_ptr<PX_SettingsFile> settings;
         std::unique_ptr<juce::StandaloneFilterWindow> window;
+        std::unique_ptr<PX_QueuedWindowEvents> queuedWindowEvents;
     };
 
     /** What a musician leaves in an instance: a theme, a session, named programs with comments. */
@@ -1144,6 +1214,7 @@ TEST (StandaloneSettings, ALockAnotherProgramKeepsDelaysNoStartAndTheUserIsTold)
     EXPECT_TRUE (holder.holds()) << "the window waited for the other program";
     ASSERT_EQ (run.notices.size(), 1) << run.notices.joinIntoString ("\n");
     EXPECT_TRUE (run.notices[0].contains ("kept locked by another program") && run.notices[0].contains ("not saved")) << run.notices[0];
+    EXPECT_TRUE (run.notices[0].contains ("the programs, the session")) << run.notices[0];
     EXPECT_TRUE (settingsTestErrors (run.processor()).contains (run.notices[0]));
     EXPECT_EQ (run.settings->getValue ("windowX"), "10");
 
@@ -1152,4 +1223,128 @@ TEST (StandaloneSettings, ALockAnotherProgramKeepsDelaysNoStartAndTheUserIsTold)
     run.close();
     EXPECT_TRUE (holder.holds()) << "the program's end waited for the other program";
     EXPECT_EQ (file.loadFileAsString(), text);
+}
+
+TEST (StandaloneSettings, AProgramThatHeldTheLockAtTheStartCostsNoSaveWhenAnotherHoldsItBrieflyAtTheQuit)
+{
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    SettingsTestHome home (harness.folder().getChildFile ("home"));
+    const auto lockFile = PX_StandaloneApp::getWindowSettingsFile().getSiblingFile ("HolvarinVST.settings.lock");
+
+    // Another program holds the lock while the program starts: the window comes with its
+    // notice, and the other program lets go.
+    auto atStart = std::make_unique<LockHolder> (lockFile);
+    ASSERT_TRUE (atStart->tookIt());
+    SettingsTestStandalone run;
+    ASSERT_EQ (run.notices.size(), 1) << run.notices.joinIntoString ("\n");
+    atStart.reset();
+
+    // The user renames a program and changes the session; at the quit another program holds
+    // the lock for a moment, as its own save does: it lets go once the program has been
+    // waiting for it a while (its settings busy that long), or else after the program's end.
+    settingsTestChangeInstance (run.processor());
+    ASSERT_TRUE (run.show());
+    LockHolder atQuit (lockFile);
+    ASSERT_TRUE (atQuit.tookIt());
+    std::atomic<bool> stopWatching { false };
+    std::thread letGo ([&] {
+        auto& settingsBusy = run.settings->getLock();
+        auto busySince = juce::Time::getMillisecondCounterHiRes();
+
+        while (! stopWatching)
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+
+            if (settingsBusy.tryEnter())
+            {
+                settingsBusy.exit();
+                busySince = now;
+            }
+            else if (now - busySince > 100.0)
+            {
+                atQuit.release();
+                return;
+            }
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    });
+
+    // The desktop asks the window to close: the save waits for that moment, and the program
+    // ends without a question.
+    const bool closed = windowSystemSync::requestClose (*run.window);
+    const bool quit = closed && ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; });
+    const auto question = dynamic_cast<PX_Dialog*> (run.processor().getDialogHandler().getDialogComponent());
+    stopWatching = true;
+    letGo.join();
+    run.end();
+    atQuit.release();
+    ASSERT_TRUE (closed);
+    ASSERT_TRUE (quit) << "the program did not end";
+    EXPECT_EQ (question, nullptr) << "a question came up";
+
+    settingsTestStartAgainAndExpectChanged();
+}
+
+TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaitsForItAgainOrQuitsWithoutSaving)
+{
+    for (const bool waitsAgain : { true, false })
+    {
+        SCOPED_TRACE (waitsAgain ? "the user waits again until the other program lets go" : "the user quits without saving");
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+        SettingsTestHome home (harness.folder().getChildFile ("home"));
+        const auto file = PX_StandaloneApp::getWindowSettingsFile();
+        ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument ({ { "windowX", "10" } })));
+        const auto before = file.loadFileAsString();
+
+        SettingsTestStandalone run;
+        ASSERT_EQ (run.notices, juce::StringArray());
+        settingsTestChangeInstance (run.processor());
+        ASSERT_TRUE (run.show());
+        auto& dialogs = run.processor().getDialogHandler();
+        WindowInput input;
+
+        // Another program takes the lock and keeps it, or was stopped; the desktop asks the
+        // window to close. The program does not end: it says what would be lost.
+        auto holder = std::make_unique<LockHolder> (file.getSiblingFile ("HolvarinVST.settings.lock"));
+        ASSERT_TRUE (holder->tookIt());
+        ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
+        juce::Component::SafePointer<PX_Dialog> question (shownDialog (dialogs));
+        ASSERT_NE (question, nullptr) << "the program ended without a word";
+        EXPECT_EQ (run.quitCalls, 0);
+        const auto said = componentLookup::named<juce::Label> (*question, "Info").getText();
+        EXPECT_TRUE (said.contains ("the programs, the session") && said.contains ("HolvarinVST.settings.lock")) << said;
+        EXPECT_EQ (question->getOkButton()->getButtonText(), "Wait again");
+        EXPECT_EQ (question->getNoButton()->getButtonText(), "Don't save");
+        EXPECT_EQ (file.loadFileAsString(), before);
+
+        if (waitsAgain)
+        {
+            // Waiting again while it still holds the lock asks again.
+            ASSERT_TRUE (input.click (*question->getOkButton()));
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return question == nullptr; }));
+            question = shownDialog (dialogs);
+            ASSERT_NE (question, nullptr) << "the program did not ask again";
+            EXPECT_EQ (run.quitCalls, 0);
+            EXPECT_TRUE (holder->holds());
+
+            // Once it let go, waiting again saves everything, and the program ends.
+            holder.reset();
+            ASSERT_TRUE (input.click (*question->getOkButton()));
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+            EXPECT_NE (file.loadFileAsString(), before);
+            run.close();
+            settingsTestStartAgainAndExpectChanged();
+        }
+        else
+        {
+            ASSERT_TRUE (input.click (*question->getNoButton()));
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+
+            // Its end neither waits nor writes.
+            run.close();
+            EXPECT_TRUE (holder->holds()) << "the program's end waited for the other program";
+            EXPECT_EQ (file.loadFileAsString(), before);
+        }
+    }
 }

@@ -16,6 +16,25 @@ namespace
     };
 
 #if JUCE_LINUX || JUCE_BSD
+    /** The window manager's close request (WM_DELETE_WINDOW), sent to the window over the
+        connection given (the framework's own, or one of the desktop's), as a desktop sends
+        it when the user closes the window. False when the request could not be sent. */
+    bool sendCloseRequestTo (::Display* display, ::Window window)
+    {
+        auto& x = *juce::X11Symbols::getInstance();
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.display = display;
+        event.xclient.window = window;
+        event.xclient.message_type = x.xInternAtom (display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long) x.xInternAtom (display, "WM_DELETE_WINDOW", False);
+        const bool sent = x.xSendEvent (display, window, False, NoEventMask, &event) != 0;
+        x.xFlush (display);
+        return sent;
+    }
+
     /** The pixels of the area of a window (or of the screen's root) as the window system
         gives them, each channel where the screen's format puts it, scaled to 8 bits; empty
         when it gives none. */
@@ -66,18 +85,10 @@ bool windowSystemSync::waitForEverythingSent (int timeoutMs)
     if (display == nullptr)
         return true;
 
-    auto& x = *juce::X11Symbols::getInstance();
     SyncMarker marker;
     marker.addToDesktop (juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses
                          | juce::ComponentPeer::windowIgnoresMouseClicks);
     const auto window = (::Window) marker.getWindowHandle();
-    ::Atom protocols = 0, closeRequest = 0;
-
-    {
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-        protocols = x.xInternAtom (display, "WM_PROTOCOLS", False);
-        closeRequest = x.xInternAtom (display, "WM_DELETE_WINDOW", False);
-    }
 
     // A close request sent to the marker window now comes back after every event the window
     // system sent before it. It is sent again while it has not come: an event the framework
@@ -89,19 +100,7 @@ bool windowSystemSync::waitForEverythingSent (int timeoutMs)
         if (juce::Time::getMillisecondCounter() > end)
             return false;
 
-        {
-            juce::XWindowSystemUtilities::ScopedXLock lock;
-            XEvent event {};
-            event.xclient.type = ClientMessage;
-            event.xclient.display = display;
-            event.xclient.window = window;
-            event.xclient.message_type = protocols;
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = (long) closeRequest;
-            x.xSendEvent (display, window, False, NoEventMask, &event);
-            x.xFlush (display);
-        }
-
+        sendCloseRequestTo (display, window);
         runMessageLoopFor (2);
     }
 #else
@@ -109,6 +108,23 @@ bool windowSystemSync::waitForEverythingSent (int timeoutMs)
 #endif
 
     return true;
+}
+
+bool windowSystemSync::requestClose (juce::Component& window)
+{
+#if JUCE_LINUX || JUCE_BSD
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+
+    if (display == nullptr || window.getPeer() == nullptr || ! window.isShowing())
+        return false;
+
+    sendCloseRequestTo (display, (::Window) window.getWindowHandle());
+    return true;
+#else
+    juce::ignoreUnused (window);
+    return false;
+#endif
 }
 
 juce::Image windowSystemSync::pictureOnScreen (juce::Component& component)
@@ -190,16 +206,7 @@ bool windowSystemSync::sendCloseRequestAsTheDesktop (juce::Component& window)
     if (desktop == nullptr)
         return false;
 
-    const auto target = (::Window) window.getWindowHandle();
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.display = desktop;
-    event.xclient.window = target;
-    event.xclient.message_type = x.xInternAtom (desktop, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = (long) x.xInternAtom (desktop, "WM_DELETE_WINDOW", False);
-    event.xclient.data.l[1] = CurrentTime;
-    const bool sent = x.xSendEvent (desktop, target, False, NoEventMask, &event) != 0;
+    const bool sent = sendCloseRequestTo (desktop, (::Window) window.getWindowHandle());
     // A round trip: the server has handled the request, and so written the event out to the
     // program, before it answers.
     x.xSync (desktop, False);

@@ -11,6 +11,12 @@ namespace windowSystemSync
 {
     bool waitForEverythingSent (int timeoutMs = 20000);
 
+    /** Sends the shown top-level window the desktop's close request, as the window manager
+        does when the user closes it (its title bar's close button, a logout); the framework
+        reads it from the window system with the window's other events. False without a
+        display or while the window does not show. */
+    bool requestClose (juce::Component& window);
+
     /** What the window system shows at the component's place now, as the user sees it: the
         pixels of its window, read back from the window system (what the framework has not
         painted yet is not in them). An invalid image without a display or while the
