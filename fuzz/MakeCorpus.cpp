@@ -7,6 +7,7 @@
 #include "../tests/support/MessagePump.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "editor/window/PX_EditorStateBlock.h"
+#include "FuzzParsers.h"
 #include "FuzzReaders.h"
 #include "librarian/files/FileFixtures.h"
 #include "platform/PX_MidiBackend.h"
@@ -65,6 +66,80 @@ namespace
             return *this;
         }
     };
+}
+
+namespace
+{
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    /** The parse-level targets start from the instance targets' inputs where the format is
+        the same, and from inputs of their own where it is theirs alone. */
+    void writeParseCorpus (const juce::File& root)
+    {
+        for (const char* name : { "sysex", "midi", "single", "multi", "collection", "session", "block", "channelstrip", "settings",
+                                  "defineables", "hoststate", "editorstate", "hotkeys" })
+        {
+            const auto target = "parse_" + juce::String (name);
+
+            for (const auto& file : root.getChildFile (name).findChildFiles (juce::File::findFiles, false))
+                put (root, target.toRawUTF8(), file.getFileName(), bytesOf (file));
+        }
+
+        // Session binaries of every store shape, and a small session file of the new layout.
+        for (int shape = 0; shape < (int) fuzzParsers::storeShapes().size(); ++shape)
+        {
+            const auto input = fuzzParsers::sessionBinaryInput (shape);
+            put (root, "parse_sessionbinary", "shape" + juce::String (shape) + ".bin", input);
+
+            if (shape == 0)
+            {
+                FileBytes session;
+                session.i32 (500).u8 (0).raw (juce::MemoryBlock (static_cast<const char*> (input.getData()) + 1, input.getSize() - 1));
+                put (root, "parse_session", "small.ssn", session.block);
+            }
+        }
+
+        // The host state's settings element alone (the older layout), and behind an empty
+        // session binary.
+        const auto state = bytesOf (root.getChildFile ("hoststate").getChildFile ("fresh.state"));
+
+        if (state.getSize() >= 20)
+        {
+            const auto* bytes = static_cast<const juce::uint8*> (state.getData());
+            const auto sessionSize = (size_t) juce::ByteOrder::littleEndianInt (bytes);
+
+            if (20 + sessionSize < state.getSize())
+            {
+                const juce::MemoryBlock element (bytes + 20 + sessionSize, state.getSize() - 20 - sessionSize);
+                put (root, "parse_hoststate", "element.state", element);
+                FileBytes empty;
+                empty.i32 (0).i32 (0).i32 (0).i32 (0).i32 (0).raw (element);
+                put (root, "parse_hoststate", "nosession.state", empty.block);
+            }
+        }
+
+        // A settings file as its owner writes it, with a value of every kind.
+        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-corpus-settings", "", false);
+        folder.createDirectory();
+        const auto file = folder.getChildFile ("full.settings");
+        {
+            PX_SettingsFile settings (file, fuzzParsers::settingsTextProperties(), "CorpusSettingsLock");
+            settings.load();
+            settings.setValue ("editorState", bytesOf (root.getChildFile ("editorstate").getChildFile ("fresh.state")).toBase64Encoding());
+            settings.setValue ("audioSetup", "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"Out\" audioDeviceRate=\"48000.0\"/>");
+            settings.setValue ("shouldMuteInput", "1");
+            settings.setValue ("filterState", juce::MemoryBlock ("state", 5).toBase64Encoding());
+            settings.setValue ("lastStateFile", juce::String::fromUTF8 ("/home/musician/\xc3\xa9t\xc3\xa9 & <b>.state"));
+            settings.save();
+        }
+        put (root, "parse_settingstext", "full.settings", bytesOf (file));
+        folder.deleteRecursively();
+    }
 }
 
 int main (int argc, char** argv)
@@ -224,5 +299,6 @@ int main (int argc, char** argv)
         folder.deleteRecursively();
     }
 
+    writeParseCorpus (root);
     return 0;
 }
