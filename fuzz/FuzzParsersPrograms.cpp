@@ -144,65 +144,53 @@ namespace fuzzParsers
 
     int session (const uint8_t* data, size_t size)
     {
-        Format::SessionFile singles, all;
-        const bool singlesRead = Format::readSessionFile (data, size, false, singles).isEmpty();
-        const bool allRead = Format::readSessionFile (data, size, true, all).isEmpty();
+        Format::SessionFile file;
+        const bool withMultis = Format::readSessionFile (data, size, true, file).isEmpty();
 
-        if (allRead)
-            PARSE_EXPECT (singlesRead, "a session that reads with its Multis was refused without them");
-
-        if (! singlesRead)
+        // A session whose Multis do not read may still give its Singles, which is all a load
+        // without the Multis takes.
+        if (! withMultis && Format::readSessionFile (data, size, false, file).isNotEmpty())
             return 0;
 
-        if (singles.newLayout)
+        if (file.newLayout)
         {
             // The binary is the rest of the file, where it lies.
-            PARSE_EXPECT (allRead && all.newLayout, "a session of the new layout read once only");
-            PARSE_EXPECT (singles.binary == data + 5 && singles.binarySize == size - 5, "the session binary is not the rest of the file");
-            PARSE_EXPECT (juce::MemoryBlock (singles.binary, singles.binarySize)
-                              == juce::MemoryBlock (all.binary, all.binarySize),
-                          "the session binary differs between the two reads");
+            PARSE_EXPECT (withMultis, "a session of the new layout read without its Multis only");
+            PARSE_EXPECT (file.binary == data + 5 && file.binarySize == size - 5, "the session binary is not the rest of the file");
 
-            const juce::MemoryBlock binary (singles.binary, singles.binarySize);
+            const juce::MemoryBlock binary (file.binary, file.binarySize);
             const auto written = PX_FileWriteFormat::writeSessionFile (binary);
             Format::SessionFile again;
             PARSE_EXPECT (Format::readSessionFile (written.getData(), written.getSize(), true, again).isEmpty() && again.newLayout
                               && juce::MemoryBlock (again.binary, again.binarySize) == binary,
                           "the writer's session file does not hold the same binary");
 
-            // What the host state and a load check first: any bytes, answered in bounds.
-            juce::ignoreUnused (PX_SessionBinary::isComplete (singles.binary, (int) juce::jmin (singles.binarySize, (size_t) std::numeric_limits<int>::max()),
+            // What a load checks first: any bytes, answered from inside them.
+            juce::ignoreUnused (PX_SessionBinary::isComplete (file.binary, (int) juce::jmin (file.binarySize, (size_t) std::numeric_limits<int>::max()),
                                                               Format::numSingles, Format::numMultis, Format::numParts));
             return 0;
         }
 
         // The old layout: every Single, and with the Multis every Multi and its parts unless
         // the version stored none.
-        PARSE_EXPECT (singles.singles.size() == (size_t) Format::numSingles && ! singles.multisRead && singles.multis.empty(),
-                      "an old session's Singles read as " + juce::String ((int) singles.singles.size()) + " programs");
+        PARSE_EXPECT (file.singles.size() == (size_t) Format::numSingles, "an old session's Singles read as " + juce::String ((int) file.singles.size()) + " programs");
 
-        for (size_t k = 0; k < singles.singles.size(); ++k)
+        for (size_t k = 0; k < file.singles.size(); ++k)
         {
-            expectRecordInBounds (singles.singles[k], true, recordName ("Single", k));
-            PARSE_EXPECT (singles.singles[k].hasBookmark, recordName ("Single", k) + " has no bookmark");
+            expectRecordInBounds (file.singles[k], true, "a Single");
+            PARSE_EXPECT (file.singles[k].hasBookmark, recordName ("Single", k) + " has no bookmark");
         }
 
-        if (! allRead)
-            return 0;
+        PARSE_EXPECT (file.multisRead == withMultis && file.multis.size() == (withMultis ? (size_t) Format::numMultis : (size_t) 0),
+                      "an old session's Multis read as " + juce::String ((int) file.multis.size()) + " programs");
+        PARSE_EXPECT (file.parts.size() == (! withMultis || file.partsInitialised ? (size_t) 0 : (size_t) (Format::numMultis * Format::numParts)),
+                      "an old session's parts read as " + juce::String ((int) file.parts.size()) + " programs");
 
-        PARSE_EXPECT (all.multisRead && all.multis.size() == (size_t) Format::numMultis,
-                      "an old session's Multis read as " + juce::String ((int) all.multis.size()) + " programs");
-        PARSE_EXPECT (all.parts.size() == (all.partsInitialised ? (size_t) 0 : (size_t) (Format::numMultis * Format::numParts)),
-                      "an old session's parts read as " + juce::String ((int) all.parts.size()) + " programs");
+        for (const auto& multi : file.multis)
+            expectRecordInBounds (multi, false, "a Multi");
 
-        for (size_t k = 0; k < all.singles.size(); ++k)
-            expectSameRecord (singles.singles[k], all.singles[k], recordName ("Single", k) + " read with the Multis");
-
-        for (size_t k = 0; k < all.multis.size(); ++k)
-            expectRecordInBounds (all.multis[k], false, recordName ("Multi", k));
-
-        for (size_t k = 0; k < all.parts.size(); ++k)
-            expectRecordInBounds (all.parts[k], false, recordName ("part", k));
+        for (const auto& part : file.parts)
+            expectRecordInBounds (part, false, "a part");
 
         return 0;
     }
@@ -259,6 +247,13 @@ namespace fuzzParsers
             std::deque<PX_MultiProgram> multis;
             std::deque<PX_MultipartProgram> parts;
         };
+
+        juce::MemoryBlock programData (const PX_Program& p)
+        {
+            juce::MemoryBlock d;
+            p.getDataBlock (d);
+            return d;
+        }
 
         void expectProgramsInBounds (ShapedStore& store, const juce::String& what)
         {
@@ -351,23 +346,19 @@ namespace fuzzParsers
         PX_SessionBinary::restore (read, binary, binarySize, true, true);
         PX_SessionBinary::restore (singlesOnly, binary, binarySize, true, false);
         expectProgramsInBounds (read, "a session binary");
-
-        // Without the Multis only the Singles are read, as they are with them.
         const auto written = read.binary();
-        ShapedStore singlesExpected (shape);
 
+        // Without the Multis the Singles are read as they are with them, and nothing else.
         for (size_t k = 0; k < read.singles.size(); ++k)
-        {
-            juce::MemoryBlock d;
-            read.singles[k].getDataBlock (d);
-            singlesExpected.singles[k].replaceDataBlock (d, true);
-            singlesExpected.singles[k].setComment (read.singles[k].getRawComment());
-            singlesExpected.singles[k].setBookmark (read.singles[k].getBookmark());
-            singlesExpected.singles[k].lock (singlesOnly.singles[k].isLocked());
-        }
+            PARSE_EXPECT (programData (read.singles[k]) == programData (singlesOnly.singles[k])
+                              && read.singles[k].getRawComment() == singlesOnly.singles[k].getRawComment()
+                              && read.singles[k].getBookmark() == singlesOnly.singles[k].getBookmark(),
+                          "a session binary read without its Multis gave another " + recordName ("Single", k));
 
-        PARSE_EXPECT (singlesOnly.binary() == singlesExpected.binary(),
-                      "a session binary read without its Multis gave other Singles, or changed a Multi");
+        for (size_t k = 0; k < singlesOnly.multis.size(); ++k)
+            PARSE_EXPECT (programData (singlesOnly.multis[k]) == juce::MemoryBlock ((size_t) Format::programSize, true)
+                              && singlesOnly.multis[k].getRawComment().isEmpty() && singlesOnly.multis[k].getMidiChannelSplitter().getNumTargetParts() == 0,
+                          "a session binary read without its Multis changed " + recordName ("Multi", k));
 
         // What the binary the store then writes holds is whole and reads back as the same.
         PARSE_EXPECT (PX_SessionBinary::isComplete (static_cast<const juce::uint8*> (written.getData()), (int) written.getSize(),

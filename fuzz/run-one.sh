@@ -20,18 +20,22 @@ logs="$fuzz/fuzz_$target.logs"
 rm -rf "$logs"
 mkdir -p "$logs"
 
-# An instance target starts the framework's window system, which wants a display; a
-# parse-level target (parse_NAME) touches nothing of it.
+# An instance target starts the framework's window system, which wants a display, and its
+# longest input takes the whole starting host state (just under 900 KB). A parse-level
+# target (parse_NAME) touches nothing of the window system, and its starting inputs are
+# small: a longer input would cost as much as a hundred of them.
 run=("$fuzz/fuzz_$target")
-if [[ "$target" != parse_* ]]; then
+max_len=1048576
+if [[ "$target" == parse_* ]]; then
+    max_len=131072
+else
     run=(xvfb-run -a "${run[@]}")
 fi
 
 # The instance keeps its caches and undo memory from input to input, which libFuzzer's leak
 # heuristic would rerun every input for; leaks are the unit tests' to find. A finding of the
-# undefined-behaviour checks stops the run as an address error does, and the longest input
-# takes the whole starting host state (just under 900 KB).
-args=(-max_total_time="$seconds" -timeout=120 -detect_leaks=0 -max_len=1048576 -print_final_stats=1
+# undefined-behaviour checks stops the run as an address error does.
+args=(-max_total_time="$seconds" -timeout=120 -detect_leaks=0 -max_len="$max_len" -print_final_stats=1
       -artifact_prefix="$fuzz/")
 if [ -n "${HOLVARIN_FUZZ_RUNS:-}" ]; then
     args+=(-runs="$HOLVARIN_FUZZ_RUNS")
@@ -53,5 +57,5 @@ end=$(date +%s%N)
 inputs=$(cat "$logs"/*.log | awk '/stat::number_of_executed_units/ { n += $2 } END { print n + 0 }')
 awk -v name="fuzz_$target" -v n="$inputs" -v ns="$((end - start))" -v w="$workers" 'BEGIN {
     s = ns / 1e9
-    printf "%s: %d inputs in %.1f s: %d a second%s\n", name, n, s, (s > 0 ? n / s : 0), (w > 1 ? " (" w " workers)" : "")
+    printf "%s: %d inputs in %.1f s: %.1f a second%s\n", name, n, s, (s > 0 ? n / s : 0), (w > 1 ? " (" w " workers)" : "")
 }'
