@@ -18,6 +18,10 @@ namespace fuzzDumpCount
                 if (bytes[i] != 0xf0 || bytes[i + 1] != 0x00 || bytes[i + 2] != 0x20 || bytes[i + 3] != 0x33 || bytes[i + 4] != 0x01)
                     continue;
 
+                // An F0 or F7 where the device id stands ends the message before its type.
+                if (bytes[i + 5] == 0xf0 || bytes[i + 5] == 0xf7)
+                    continue;
+
                 if (bytes[i + 6] == 0x10)
                     ++count.singles;
                 else if (bytes[i + 6] == 0x11)

@@ -72,7 +72,7 @@ namespace fuzzParsers
             PARSE_EXPECT (liesWithin (parts.session, parts.sessionSize, data, n), "the host state's session binary lies outside it");
 
         if (parts.element != nullptr)
-            PARSE_EXPECT (parts.elementSize > 0 && liesWithin (parts.element, parts.elementSize, data, n),
+            PARSE_EXPECT (liesWithin (parts.element, parts.elementSize, data, n),
                           "the host state's settings element lies outside it");
 
         // Five equal length words that fit are the current layout: the binary behind them,

@@ -4,6 +4,7 @@
 // file of what was read reads back as the same.
 
 #include <JuceHeader.h>
+#include <cstring>
 #include <deque>
 #include <limits>
 
@@ -38,9 +39,16 @@ namespace fuzzParsers
                           what + " has a comment of " + juce::String (r.comment.length()) + " characters");
         }
 
+        /** Equal bytes; the framework's own comparison hands an empty block's null data to
+            memcmp, which the undefined-behaviour checks stop at. */
+        bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+        {
+            return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+        }
+
         void expectSameRecord (const Record& a, const Record& b, const juce::String& what)
         {
-            PARSE_EXPECT (a.data == b.data, what + ": the data changed on its way through the writer");
+            PARSE_EXPECT (sameBytes (a.data, b.data), what + ": the data changed on its way through the writer");
             PARSE_EXPECT (a.comment == b.comment, what + ": the comment " + a.comment.substring (0, 40).quoted()
                                                       + " came back as " + b.comment.substring (0, 40).quoted());
         }
@@ -144,13 +152,15 @@ namespace fuzzParsers
 
     int session (const uint8_t* data, size_t size)
     {
-        Format::SessionFile file;
-        const bool withMultis = Format::readSessionFile (data, size, true, file).isEmpty();
+        Format::SessionFile withMultisRead, singlesRead;
+        const bool withMultis = Format::readSessionFile (data, size, true, withMultisRead).isEmpty();
 
         // A session whose Multis do not read may still give its Singles, which is all a load
         // without the Multis takes.
-        if (! withMultis && Format::readSessionFile (data, size, false, file).isNotEmpty())
+        if (! withMultis && Format::readSessionFile (data, size, false, singlesRead).isNotEmpty())
             return 0;
+
+        const auto& file = withMultis ? withMultisRead : singlesRead;
 
         if (file.newLayout)
         {
@@ -162,7 +172,7 @@ namespace fuzzParsers
             const auto written = PX_FileWriteFormat::writeSessionFile (binary);
             Format::SessionFile again;
             PARSE_EXPECT (Format::readSessionFile (written.getData(), written.getSize(), true, again).isEmpty() && again.newLayout
-                              && juce::MemoryBlock (again.binary, again.binarySize) == binary,
+                              && sameBytes (juce::MemoryBlock (again.binary, again.binarySize), binary),
                           "the writer's session file does not hold the same binary");
 
             // What a load checks first: any bytes, answered from inside them.
@@ -350,13 +360,13 @@ namespace fuzzParsers
 
         // Without the Multis the Singles are read as they are with them, and nothing else.
         for (size_t k = 0; k < read.singles.size(); ++k)
-            PARSE_EXPECT (programData (read.singles[k]) == programData (singlesOnly.singles[k])
+            PARSE_EXPECT (sameBytes (programData (read.singles[k]), programData (singlesOnly.singles[k]))
                               && read.singles[k].getRawComment() == singlesOnly.singles[k].getRawComment()
                               && read.singles[k].getBookmark() == singlesOnly.singles[k].getBookmark(),
                           "a session binary read without its Multis gave another " + recordName ("Single", k));
 
         for (size_t k = 0; k < singlesOnly.multis.size(); ++k)
-            PARSE_EXPECT (programData (singlesOnly.multis[k]) == juce::MemoryBlock ((size_t) Format::programSize, true)
+            PARSE_EXPECT (sameBytes (programData (singlesOnly.multis[k]), juce::MemoryBlock ((size_t) Format::programSize, true))
                               && singlesOnly.multis[k].getRawComment().isEmpty() && singlesOnly.multis[k].getMidiChannelSplitter().getNumTargetParts() == 0,
                           "a session binary read without its Multis changed " + recordName ("Multi", k));
 
@@ -366,7 +376,7 @@ namespace fuzzParsers
                       "the binary written after a read is not whole");
         ShapedStore again (shape);
         PX_SessionBinary::restore (again, static_cast<const juce::uint8*> (written.getData()), (int) written.getSize(), true, true);
-        PARSE_EXPECT (again.binary() == written, "the binary written after a read does not read back as itself");
+        PARSE_EXPECT (sameBytes (again.binary(), written), "the binary written after a read does not read back as itself");
 
         return 0;
     }

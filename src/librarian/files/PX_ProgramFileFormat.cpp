@@ -210,9 +210,36 @@ juce::String PX_ProgramFileFormat::textFromData (const void* data, size_t size)
         return juce::String::createStringFromData (data, (int) size);
     }
 
-    // A block of its own starts where 16-bit numbers may be read.
-    const juce::MemoryBlock aligned (data, size);
-    return juce::String::createStringFromData (aligned.getData(), (int) size);
+    // Read unit by unit from the bytes, wherever they lie, up to a zero unit: a surrogate pair
+    // is one character, and a surrogate without its partner, which no text holds and which
+    // would make the text no UTF-8 once written, reads as U+FFFD.
+    const bool bigEndian = bytes[0] == 0xfe;
+    const auto unitAt = [bytes, bigEndian] (size_t i) {
+        return bigEndian ? ((juce::uint32) bytes[i] << 8) | bytes[i + 1] : ((juce::uint32) bytes[i + 1] << 8) | bytes[i];
+    };
+    const auto isSurrogate = [] (juce::uint32 u) { return u >= 0xd800 && u <= 0xdfff; };
+    std::vector<juce::juce_wchar> characters;
+    characters.reserve (size / 2);
+
+    for (size_t i = 2; i + 1 < size; i += 2)
+    {
+        const auto unit = unitAt (i);
+
+        if (unit == 0)
+            break;
+
+        if (unit <= 0xdbff && isSurrogate (unit) && i + 3 < size && unitAt (i + 2) >= 0xdc00 && unitAt (i + 2) <= 0xdfff)
+        {
+            characters.push_back ((juce::juce_wchar) (0x10000 + ((unit - 0xd800) << 10) + (unitAt (i + 2) - 0xdc00)));
+            i += 2;
+            continue;
+        }
+
+        characters.push_back (isSurrogate (unit) ? (juce::juce_wchar) 0xfffd : (juce::juce_wchar) unit);
+    }
+
+    characters.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (characters.data()));
 }
 
 juce::MemoryBlock PX_ProgramFileFormat::fitProgramBlock (const void* data, size_t size)

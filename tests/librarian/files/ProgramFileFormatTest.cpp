@@ -260,15 +260,20 @@ TEST (ProgramFileFormat, SessionFailuresNameTheirPlace)
     EXPECT_EQ (12u, result.binarySize);
 }
 
-TEST (ProgramFileFormat, CommentsDecodeSafely)
+namespace
 {
-    struct Case
+    /** Stored comment bytes and the text they read as. */
+    struct CommentCase
     {
         const char* bytes;
         size_t size;
         const wchar_t* text;
     };
-    const Case cases[] = {
+}
+
+TEST (ProgramFileFormat, CommentsDecodeSafely)
+{
+    const CommentCase cases[] = {
         { "Warm", 4, L"Warm" },
         { "ab\0cd", 5, L"ab" },
         { "\xef\xbb\xbfpad", 6, L"pad" },
@@ -284,21 +289,18 @@ TEST (ProgramFileFormat, CommentsDecodeSafely)
     }
 }
 
-// Bytes the framework's own check takes for UTF-8 but the standard does not (an overlong
-// form, a surrogate) are 8-bit text: kept as they were, the comment would count fewer bytes
-// than it holds, and the writer would store it cut.
-TEST (ProgramFileFormat, TextThatIsNotWellFormedUtf8ReadsAs8BitAndSurvivesTheWriter)
+// Every comment reads as text the writer can store as it is. Bytes the framework's own check
+// takes for UTF-8 but the standard does not (an overlong form, a surrogate) are 8-bit text:
+// kept as they were, the comment would count fewer bytes than it holds, and the writer would
+// store it cut. UTF-16 joins its surrogate pairs, and one without its partner is U+FFFD.
+TEST (ProgramFileFormat, EveryCommentReadsAsTextThatSurvivesTheWriter)
 {
-    struct Case
-    {
-        const char* bytes;
-        size_t size;
-        const wchar_t* text;
-    };
-    const Case cases[] = {
+    const CommentCase cases[] = {
         { "\xc1\xa0`", 3, L"\u00c1\u00a0`" },               // "`" in an overlong form, or Latin-1 "A" with an accent
         { "\xe0\x80\xaf!", 4, L"\u00e0\u0080\u00af!" },      // an overlong three-byte form
         { "a\xed\xa0\x80", 4, L"a\u00ed\u00a0\u0080" },      // a surrogate
+        { "\xff\xfe\x3c\xd8\xb9\xdf", 6, L"\U0001f3b9" },   // UTF-16 of a character beyond 16 bits
+        { "\xfe\xff\xdd\xad\0A", 6, L"\ufffdA" },            // UTF-16 with a lone surrogate
     };
 
     for (const auto& c : cases)
