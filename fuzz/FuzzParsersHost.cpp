@@ -255,14 +255,21 @@ namespace fuzzParsers
 
     namespace
     {
-        /** The folder the settings files are written to, the process's own, removed at exit. */
+        /** The folder the settings files are written to, the process's own, removed at exit:
+            in memory where the system keeps such a folder, since every input writes and
+            renames several files. */
         struct SettingsTextFolder
         {
             SettingsTextFolder()
-                : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("holvarin-fuzz-settings-" + juce::String ((int) ::getpid()), "", false))
+                : folder (parentFolder().getNonexistentChildFile ("holvarin-fuzz-settings-" + juce::String ((int) ::getpid()), "", false))
             {
                 folder.createDirectory();
+            }
+
+            static juce::File parentFolder()
+            {
+                const juce::File memory ("/dev/shm");
+                return memory.isDirectory() && memory.hasWriteAccess() ? memory : juce::File::getSpecialLocation (juce::File::tempDirectory);
             }
 
             ~SettingsTextFolder() { folder.deleteRecursively(); }

@@ -116,6 +116,18 @@ namespace
         return true;
     }
 
+    /** The text without the byte-order marks before it: a mark is no part of a text, and a
+        writer's UTF-8 of one that began with it would read back without it. */
+    juce::String withoutLeadingMarks (const juce::String& text)
+    {
+        auto start = text.getCharPointer();
+
+        while (*start == 0xfeff)
+            ++start;
+
+        return start == text.getCharPointer() ? text : juce::String (start);
+    }
+
     /** Each byte its own character, as an older tool's 8-bit text is read. */
     juce::String eightBitText (const juce::uint8* bytes, size_t size)
     {
@@ -176,7 +188,7 @@ juce::String PX_ProgramFileFormat::decodeComment (const void* data, size_t size)
         for (size_t n = 0; n < maxCharacters && end.getAddress() < limit; ++n)
             ++end;
 
-        return juce::String::fromUTF8 (text, (int) (end.getAddress() - text));
+        return withoutLeadingMarks (juce::String::fromUTF8 (text, (int) (end.getAddress() - text)));
     }
 
     // Not UTF-8 (an older tool's 8-bit text): each byte is its own character.
@@ -207,7 +219,7 @@ juce::String PX_ProgramFileFormat::textFromData (const void* data, size_t size)
         if (juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (text), (int) length) && ! isWellFormedUtf8 (text, length))
             return eightBitText (text, length);
 
-        return juce::String::createStringFromData (data, (int) size);
+        return withoutLeadingMarks (juce::String::createStringFromData (data, (int) size));
     }
 
     // Read unit by unit from the bytes, wherever they lie, up to a zero unit: a surrogate pair
@@ -239,7 +251,7 @@ juce::String PX_ProgramFileFormat::textFromData (const void* data, size_t size)
     }
 
     characters.push_back (0);
-    return juce::String (juce::CharPointer_UTF32 (characters.data()));
+    return withoutLeadingMarks (juce::String (juce::CharPointer_UTF32 (characters.data())));
 }
 
 juce::MemoryBlock PX_ProgramFileFormat::fitProgramBlock (const void* data, size_t size)

@@ -292,7 +292,8 @@ TEST (ProgramFileFormat, CommentsDecodeSafely)
 // Every comment reads as text the writer can store as it is. Bytes the framework's own check
 // takes for UTF-8 but the standard does not (an overlong form, a surrogate) are 8-bit text:
 // kept as they were, the comment would count fewer bytes than it holds, and the writer would
-// store it cut. UTF-16 joins its surrogate pairs, and one without its partner is U+FFFD.
+// store it cut. UTF-16 joins its surrogate pairs, and one without its partner is U+FFFD. A
+// byte-order mark is no part of the text, however often it stands before it.
 TEST (ProgramFileFormat, EveryCommentReadsAsTextThatSurvivesTheWriter)
 {
     const CommentCase cases[] = {
@@ -301,6 +302,10 @@ TEST (ProgramFileFormat, EveryCommentReadsAsTextThatSurvivesTheWriter)
         { "a\xed\xa0\x80", 4, L"a\u00ed\u00a0\u0080" },      // a surrogate
         { "\xff\xfe\x3c\xd8\xb9\xdf", 6, L"\U0001f3b9" },   // UTF-16 of a character beyond 16 bits
         { "\xfe\xff\xdd\xad\0A", 6, L"\ufffdA" },            // UTF-16 with a lone surrogate
+        { "\xef\xbb\xbf\xef\xbb\xbfpad", 9, L"pad" },           // a byte-order mark twice
+        { "\xff\xfe\xff\xfe"
+          "A\0",
+          6, L"A" },                      // the same in UTF-16
     };
 
     for (const auto& c : cases)
