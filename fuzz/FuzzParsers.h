@@ -7,6 +7,8 @@
 
 #include "plugin/PX_SettingsFile.h"
 
+class PX_Program;
+
 /** The parse-level fuzz targets: each reader called on the input directly, without an
     instance, and what its parse promises checked: every dump counted apart from the reader,
     names, lengths and offsets inside the input, values inside their ranges, and the writer's
@@ -29,6 +31,9 @@ namespace fuzzParsers
     int hoststate (const uint8_t* data, size_t size);
     int editorstate (const uint8_t* data, size_t size);
     int hotkeys (const uint8_t* data, size_t size);
+
+    /** A program's data block. */
+    juce::MemoryBlock programData (const PX_Program& program);
 
     /** Prints what did not hold and aborts, so libFuzzer keeps the input as a crash. */
     [[noreturn]] void fail (const char* condition, const juce::String& what);

@@ -258,13 +258,6 @@ namespace fuzzParsers
             std::deque<PX_MultipartProgram> parts;
         };
 
-        juce::MemoryBlock programData (const PX_Program& p)
-        {
-            juce::MemoryBlock d;
-            p.getDataBlock (d);
-            return d;
-        }
-
         void expectProgramsInBounds (ShapedStore& store, const juce::String& what)
         {
             const auto check = [&] (const PX_Program& p, const juce::String& which) {
@@ -288,6 +281,13 @@ namespace fuzzParsers
             for (size_t k = 0; k < store.parts.size(); ++k)
                 check (store.parts[k], recordName ("part", k));
         }
+    }
+
+    juce::MemoryBlock programData (const PX_Program& program)
+    {
+        juce::MemoryBlock d;
+        program.getDataBlock (d);
+        return d;
     }
 
     const std::vector<StoreShape>& storeShapes()

@@ -45,13 +45,6 @@ namespace fuzzParsers
             return true;
         }
 
-        juce::MemoryBlock dataOf (const PX_Program& p)
-        {
-            juce::MemoryBlock d;
-            p.getDataBlock (d);
-            return d;
-        }
-
         void expectWholeProgram (const PX_Program& p, const juce::String& what)
         {
             PARSE_EXPECT (p.getDataBlockSize() == PX_ProgramFileFormat::programSize,
@@ -79,7 +72,7 @@ namespace fuzzParsers
 
         expectWholeProgram (single, "a block file applied to a Single");
         expectWholeProgram (part, "a block file applied to a part");
-        PARSE_EXPECT (dataOf (single) == dataOf (part), "a block file changed a part otherwise than a Single");
+        PARSE_EXPECT (programData (single) == programData (part), "a block file changed a part otherwise than a Single");
         return 0;
     }
 
