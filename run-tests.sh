@@ -100,31 +100,23 @@ GTEST_FILTER="$tsan_filter" TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 # ---- Fuzz stage: every file reader, the host state, the synthesizer's input and the window's
 # ---- stored blocks, briefly, on the starting inputs the reader tests' byte builders and a
-# ---- fresh instance write. The longer command is in the README.
-fuzz_runs="${HOLVARIN_FUZZ_RUNS:-3000}"
-# Each target's run stops at its runs or after this many seconds, whichever comes first.
-fuzz_seconds="${HOLVARIN_FUZZ_SECONDS:-12}"
+# ---- fresh instance write; each target prints the inputs it tried a second. The longer
+# ---- command is in the README.
+# An instance target applies each input to a headless instance, a parse-level one (parse_NAME)
+# calls one reader: thousands of inputs a second, so a few seconds try many.
+fuzz_seconds="${HOLVARIN_FUZZ_SECONDS:-8}"
+fuzz_parse_seconds="${HOLVARIN_FUZZ_PARSE_SECONDS:-4}"
 fuzz=build/asan/fuzz
 fuzz_all() {
     rm -rf "$fuzz/corpus"
     xvfb-run -a "$fuzz/fuzz_make_corpus" "$fuzz/corpus"
-    # The list fuzz/CMakeLists.txt builds. Each input is applied to a headless instance and
-    # checked, so an input costs far more than a parse: the time bound keeps the stage short.
+    # The list fuzz/CMakeLists.txt builds.
     for target in $(grep -E '^[a-z]' fuzz/targets.txt); do
-        runs="$fuzz_runs"
-        mkdir -p "$fuzz/corpus/$target"
-        log="$fuzz/fuzz_$target.log"
-        # The instance keeps its caches and undo memory from input to input, which libFuzzer's
-        # leak heuristic would rerun every input for; leaks are the unit tests' to find. A
-        # finding of the undefined-behaviour checks stops the run as an address error does,
-        # and the longest input takes the whole starting host state (just under 900 KB).
-        if ! UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=max_malloc_fill_size=0 xvfb-run -a "$fuzz/fuzz_$target" \
-                -runs="$runs" -max_total_time="$fuzz_seconds" -timeout=120 -detect_leaks=0 \
-                -max_len=1048576 -print_final_stats=1 -artifact_prefix="$fuzz/" "$fuzz/corpus/$target" > "$log" 2>&1; then
-            tail -n 60 "$log"
-            exit 1
+        seconds="$fuzz_seconds"
+        if [[ "$target" == parse_* ]]; then
+            seconds="$fuzz_parse_seconds"
         fi
-        echo "fuzz_$target: $(grep -E 'stat::number_of_executed_units' "$log" | tr -s ' ')"
+        fuzz/run-one.sh "$fuzz" "$target" "$seconds"
     done
 }
 stage "fuzz runs" fuzz_all

@@ -20,6 +20,10 @@ namespace fuzzDumpCount
                     || bytes[i + 5] == 0xf7)
                     continue;
 
+                // An F0 or F7 where the device id stands ends the message before its type.
+                if (bytes[i + 5] == 0xf0 || bytes[i + 5] == 0xf7)
+                    continue;
+
                 if (bytes[i + 6] == 0x10)
                     ++count.singles;
                 else if (bytes[i + 6] == 0x11)

@@ -7,10 +7,12 @@
 #include "../tests/support/MessagePump.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "editor/window/PX_EditorStateBlock.h"
+#include "FuzzParsers.h"
 #include "FuzzReaders.h"
 #include "librarian/files/FileFixtures.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
+#include "plugin/PX_XmlTextGuard.h"
 #include "support/VirtualMidiBackend.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "services/hotkeys/HotKeyManager.h"
@@ -65,6 +67,163 @@ namespace
             return *this;
         }
     };
+}
+
+namespace
+{
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    /** An old-layout session as small as the layout allows: one data byte a program (the
+        reader makes a whole program of it), few comments. versionValue above 2000 stores
+        bookmarks, 2000 to 2009 no parts, 2011 on a bookmark a part. */
+    juce::MemoryBlock compactOldSession (int version)
+    {
+        const bool withParts = version < 2000 || version > 2009;
+        FileBytes b;
+        b.i32 (version).u8 (0);
+
+        for (int i = 0; i < 1024; ++i)
+        {
+            b.i32 (0).u8 (i & 0x7f);
+
+            if (i == 3)
+                b.i32 (6).text ("comment");
+            else
+                b.i32 (-1);
+
+            b.u8 (i & 1);
+        }
+
+        for (int m = 0; m < 128; ++m)
+        {
+            b.i32 (0).u8 (m);
+
+            for (int p = 0; withParts && p < 16; ++p)
+            {
+                b.i32 (0).u8 (p).i32 (-1);
+
+                if (version >= 2011)
+                    b.u8 (p == 2 ? 1 : 0);
+            }
+
+            b.i32 (-1).u8 (m == 5 ? 1 : 0);
+        }
+
+        return b.block;
+    }
+
+    /** The parse-level targets start from the instance targets' inputs where the format is
+        the same, and from inputs of their own where it is theirs alone or where the instance
+        target's is large: an input costs a parse, and a parse of a megabyte costs as much as
+        a thousand small ones. */
+    void writeParseCorpus (const juce::File& root)
+    {
+        for (const char* name : { "sysex", "midi", "single", "multi", "collection", "block", "channelstrip", "settings", "defineables" })
+        {
+            const auto target = "parse_" + juce::String (name);
+
+            for (const auto& file : root.getChildFile (name).findChildFiles (juce::File::findFiles, false))
+                put (root, target.toRawUTF8(), file.getFileName(), bytesOf (file));
+        }
+
+        // Session binaries of every store shape; small session files of both layouts.
+        for (int shape = 0; shape < (int) fuzzParsers::storeShapes().size(); ++shape)
+        {
+            const auto input = fuzzParsers::sessionBinaryInput (shape);
+            put (root, "parse_sessionbinary", "shape" + juce::String (shape) + ".bin", input);
+
+            if (shape == 0)
+            {
+                FileBytes session;
+                session.i32 (500).u8 (0).raw (juce::MemoryBlock (static_cast<const char*> (input.getData()) + 1, input.getSize() - 1));
+                put (root, "parse_session", "small.ssn", session.block);
+            }
+        }
+
+        put (root, "parse_session", "old2005.ssn", compactOldSession (2005));
+        put (root, "parse_session", "old2011.ssn", compactOldSession (2011));
+
+        // A few hot-key records each: the first two, the last, and keys of another system.
+        const auto keys = bytesOf (root.getChildFile ("hotkeys").getChildFile ("fresh.keys"));
+        constexpr size_t recordSize = (size_t) lumoHotKeys::HotKeyManager::recordSize;
+        const auto records = [&] (size_t first, size_t count) {
+            return juce::MemoryBlock (static_cast<const char*> (keys.getData()) + first * recordSize, count * recordSize);
+        };
+
+        if (keys.getSize() >= 74 * recordSize)
+        {
+            put (root, "parse_hotkeys", "first.keys", records (0, 2));
+            put (root, "parse_hotkeys", "last.keys", records (73, 1));
+            std::vector<lumoHotKeys::HotKey> foreign;
+            lumoHotKeys::HotKeyManager::readHotKeysFromRawData (records (10, 2), foreign);
+            foreign[0].setKeyPress ("command + option + cursor up");
+            foreign[1].setKeyPress ("shift + option + return");
+            juce::MemoryBlock block;
+            for (const auto& key : foreign)
+                block.append (key.getRawData().getData(), key.getRawData().getSize());
+            put (root, "parse_hotkeys", "foreign.keys", block);
+        }
+
+        // The editor-state block with two hot-key records, and with none.
+        const auto editorState = bytesOf (root.getChildFile ("editorstate").getChildFile ("fresh.state"));
+        juce::MemoryBlock smallEditorState;
+
+        if (auto element = PX_XmlTextGuard::parseBinaryXml (editorState.getData(), editorState.getSize()))
+        {
+            juce::AudioProcessor::copyXmlToBinary (*element, smallEditorState);
+            put (root, "parse_editorstate", "nokeys.state", smallEditorState);
+            element->setAttribute ("hotKeysRawDataSize", 2 * (int) recordSize);
+            smallEditorState.reset();
+            juce::AudioProcessor::copyXmlToBinary (*element, smallEditorState);
+            smallEditorState.append (keys.getData(), juce::jmin (keys.getSize(), 2 * recordSize));
+            put (root, "parse_editorstate", "twokeys.state", smallEditorState);
+        }
+
+        // The host state's settings element alone (the older layout), behind an empty session
+        // binary and behind a small one.
+        const auto state = bytesOf (root.getChildFile ("hoststate").getChildFile ("fresh.state"));
+
+        if (state.getSize() >= 20)
+        {
+            const auto* bytes = static_cast<const juce::uint8*> (state.getData());
+            const auto sessionSize = (size_t) juce::ByteOrder::littleEndianInt (bytes);
+
+            if (20 + sessionSize < state.getSize())
+            {
+                const juce::MemoryBlock element (bytes + 20 + sessionSize, state.getSize() - 20 - sessionSize);
+                put (root, "parse_hoststate", "element.state", element);
+                FileBytes empty, small;
+                empty.i32 (0).i32 (0).i32 (0).i32 (0).i32 (0).raw (element);
+                put (root, "parse_hoststate", "nosession.state", empty.block);
+                const auto binary = fuzzParsers::sessionBinaryInput (0);
+                const auto n = (int) binary.getSize() - 1;
+                small.i32 (n).i32 (n).i32 (n).i32 (n).i32 (n).raw (juce::MemoryBlock (static_cast<const char*> (binary.getData()) + 1, (size_t) n)).raw (element);
+                put (root, "parse_hoststate", "small.state", small.block);
+            }
+        }
+
+        // A settings file as its owner writes it, with a value of every kind.
+        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-corpus-settings", "", false);
+        folder.createDirectory();
+        const auto file = folder.getChildFile ("full.settings");
+        {
+            PX_SettingsFile settings (file, fuzzParsers::settingsTextProperties(), "CorpusSettingsLock");
+            settings.load();
+            settings.setValue ("editorState", smallEditorState.toBase64Encoding());
+            settings.setValue ("audioSetup", "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"Out\" audioDeviceRate=\"48000.0\"/>");
+            settings.setValue ("shouldMuteInput", "1");
+            settings.setValue ("filterState", juce::MemoryBlock ("state", 5).toBase64Encoding());
+            settings.setValue ("lastStateFile", juce::String::fromUTF8 ("/home/musician/\xc3\xa9t\xc3\xa9 & <b>.state"));
+            settings.save();
+        }
+        put (root, "parse_settingstext", "full.settings", bytesOf (file));
+        folder.deleteRecursively();
+    }
 }
 
 int main (int argc, char** argv)
@@ -236,5 +395,6 @@ int main (int argc, char** argv)
         folder.deleteRecursively();
     }
 
+    writeParseCorpus (root);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "plugin/PX_AudioProcessor.h"
 #include "plugin/PX_EditorStateMerge.h"
+#include "plugin/PX_HostStateParts.h"
 #include "plugin/PX_HostStateSize.h"
 #include "plugin/PX_XmlTextGuard.h"
 
@@ -180,78 +181,8 @@ namespace
                || PX_XmlTextGuard::check (text.data, text.size) == PX_XmlTextGuard::Verdict::hostile;
     }
 
-    int readInt32 (const juce::uint8* p) noexcept
-    {
-        return (int) ((juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24));
-    }
-
-    /** Where the parts of a host state lie, and which of them cannot be used. */
-    struct HostStateParts
-    {
-        bool currentLayout = false;              // the session binary, then the settings element
-        const juce::uint8* session = nullptr;
-        int sessionSize = 0;
-        const juce::uint8* element = nullptr;    // the settings element's binary XML form
-        int elementSize = 0;
-        bool programsDamaged = false;
-        bool settingsDamaged = false;
-    };
-
-    /** Finds the parts: in the current layout when the integer average of the first five
-        words (their sum wrapping at 32 bits) is the first; else the whole chunk is the
-        element (the older layout). A chunk whose length words disagree or point past its
-        end, or that is in neither layout, cannot say where its parts lie: neither is used. */
-    HostStateParts findHostStateParts (const juce::uint8* bytes, int size) noexcept
-    {
-        HostStateParts parts;
-
-        // Nothing given: a state without a settings element.
-        if (size <= 0)
-            return parts;
-
-        if (size >= 20)
-        {
-            juce::uint32 sum = 0;
-            bool wordsAgree = true;
-            const auto n = readInt32 (bytes);
-
-            for (int i = 0; i < 5; ++i)
-            {
-                sum += (juce::uint32) readInt32 (bytes + 4 * i);
-                wordsAgree = wordsAgree && readInt32 (bytes + 4 * i) == n;
-            }
-
-            if ((int) sum / 5 == n)
-            {
-                parts.currentLayout = true;
-
-                if (! wordsAgree || n < 0 || n > size - 20)
-                {
-                    parts.programsDamaged = parts.settingsDamaged = true;
-                    return parts;
-                }
-
-                parts.session = bytes + 20;
-                parts.sessionSize = n;
-                parts.element = bytes + 20 + n;
-                parts.elementSize = size - 20 - n;
-                return parts;
-            }
-        }
-
-        if (size <= 8 || juce::ByteOrder::littleEndianInt (bytes) != PX_XmlTextGuard::binaryXmlMarker)
-        {
-            parts.programsDamaged = parts.settingsDamaged = true;
-            return parts;
-        }
-
-        parts.element = bytes;
-        parts.elementSize = size;
-        return parts;
-    }
-
     /** The notice for a host state that is not loaded, naming each part that cannot be used. */
-    juce::String damagedHostStateNotice (const HostStateParts& parts)
+    juce::String damagedHostStateNotice (const PX_HostStateParts& parts)
     {
         const juce::String which = parts.programsDamaged && parts.settingsDamaged ? "neither its programs nor its settings can be read"
                                    : parts.programsDamaged                        ? "its programs cannot be read"
@@ -688,7 +619,7 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     const auto* bytes = static_cast<const juce::uint8*> (data);
     const auto size = bytes != nullptr ? juce::jmax (0, sizeInBytes) : 0;
-    auto parts = findHostStateParts (bytes, size);
+    auto parts = PX_HostStateParts::find (bytes, size);
 
     // Every part is checked before anything is applied: a state that cannot be used whole
     // changes nothing, as a damaged file changes no program.

@@ -73,6 +73,72 @@ namespace
         return in.readInt32 (version) && in.skip (1);
     }
 
+    /** True when the bytes are UTF-8 as the standard has it. The framework's check also takes
+        overlong forms (C1 A0 for a "`"), surrogates and the like, which it then keeps as they
+        are: such a text counts fewer bytes than it holds, so a writer that stores its byte
+        count and then that many of its bytes would cut it. */
+    bool isWellFormedUtf8 (const juce::uint8* bytes, size_t size) noexcept
+    {
+        for (size_t i = 0; i < size;)
+        {
+            const auto lead = bytes[i];
+
+            if (lead < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            size_t length = 0;
+            juce::uint8 low = 0x80, high = 0xbf;   // the range of the second byte
+
+            // clang-format off
+            if (lead >= 0xc2 && lead <= 0xdf)                   length = 2;
+            else if (lead == 0xe0)                              { length = 3; low = 0xa0; }
+            else if (lead == 0xed)                              { length = 3; high = 0x9f; }
+            else if (lead >= 0xe1 && lead <= 0xef)              length = 3;
+            else if (lead == 0xf0)                              { length = 4; low = 0x90; }
+            else if (lead >= 0xf1 && lead <= 0xf3)              length = 4;
+            else if (lead == 0xf4)                              { length = 4; high = 0x8f; }
+            else                                                return false;
+            // clang-format on
+
+            if (size - i < length || bytes[i + 1] < low || bytes[i + 1] > high)
+                return false;
+
+            for (size_t k = 2; k < length; ++k)
+                if ((bytes[i + k] & 0xc0) != 0x80)
+                    return false;
+
+            i += length;
+        }
+
+        return true;
+    }
+
+    /** The text without the byte-order marks before it: a mark is no part of a text, and a
+        writer's UTF-8 of one that began with it would read back without it. */
+    juce::String withoutLeadingMarks (const juce::String& text)
+    {
+        auto start = text.getCharPointer();
+
+        while (*start == 0xfeff)
+            ++start;
+
+        return start == text.getCharPointer() ? text : juce::String (start);
+    }
+
+    /** Each byte its own character, as an older tool's 8-bit text is read. */
+    juce::String eightBitText (const juce::uint8* bytes, size_t size)
+    {
+        std::vector<juce::juce_wchar> characters (size + 1, 0);
+
+        for (size_t i = 0; i < size; ++i)
+            characters[i] = (juce::juce_wchar) bytes[i];
+
+        return juce::String (juce::CharPointer_UTF32 (characters.data()));
+    }
+
     // Data and comment of a program record; false when either does not fit.
     bool readProgram (PX_ByteCursor& in, bool newLayout, Format::Record& record)
     {
@@ -113,8 +179,7 @@ juce::String PX_ProgramFileFormat::decodeComment (const void* data, size_t size)
     const auto* text = reinterpret_cast<const char*> (bytes);
 
     // The whole text decides the encoding, as it always has; the check is linear.
-    if (length <= (size_t) std::numeric_limits<int>::max()
-        && juce::CharPointer_UTF8::isValidString (text, (int) length))
+    if (isWellFormedUtf8 (bytes, length))
     {
         // Valid, so every character lies wholly inside the text.
         juce::CharPointer_UTF8 end (text);
@@ -123,17 +188,11 @@ juce::String PX_ProgramFileFormat::decodeComment (const void* data, size_t size)
         for (size_t n = 0; n < maxCharacters && end.getAddress() < limit; ++n)
             ++end;
 
-        return juce::String::fromUTF8 (text, (int) (end.getAddress() - text));
+        return withoutLeadingMarks (juce::String::fromUTF8 (text, (int) (end.getAddress() - text)));
     }
 
     // Not UTF-8 (an older tool's 8-bit text): each byte is its own character.
-    const auto kept = juce::jmin (length, maxCharacters);
-    std::vector<juce::juce_wchar> characters (kept + 1, 0);
-
-    for (size_t i = 0; i < kept; ++i)
-        characters[i] = (juce::juce_wchar) bytes[i];
-
-    return juce::String (juce::CharPointer_UTF32 (characters.data()));
+    return eightBitText (bytes, juce::jmin (length, maxCharacters));
 }
 
 juce::String PX_ProgramFileFormat::textFromData (const void* data, size_t size)
@@ -146,11 +205,53 @@ juce::String PX_ProgramFileFormat::textFromData (const void* data, size_t size)
     const bool utf16 = size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
 
     if (! utf16)
-        return juce::String::createStringFromData (data, (int) size);
+    {
+        // What the framework takes for UTF-8 but is not (see isWellFormedUtf8) is 8-bit text.
+        const auto bom = size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf ? (size_t) 3 : 0;
+        size_t length = bom;
 
-    // A block of its own starts where 16-bit numbers may be read.
-    const juce::MemoryBlock aligned (data, size);
-    return juce::String::createStringFromData (aligned.getData(), (int) size);
+        while (length < size && bytes[length] != 0)
+            ++length;
+
+        const auto* text = bytes + bom;
+        length -= bom;
+
+        if (juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (text), (int) length) && ! isWellFormedUtf8 (text, length))
+            return eightBitText (text, length);
+
+        return withoutLeadingMarks (juce::String::createStringFromData (data, (int) size));
+    }
+
+    // Read unit by unit from the bytes, wherever they lie, up to a zero unit: a surrogate pair
+    // is one character, and a surrogate without its partner, which no text holds and which
+    // would make the text no UTF-8 once written, reads as U+FFFD.
+    const bool bigEndian = bytes[0] == 0xfe;
+    const auto unitAt = [bytes, bigEndian] (size_t i) {
+        return bigEndian ? ((juce::uint32) bytes[i] << 8) | bytes[i + 1] : ((juce::uint32) bytes[i + 1] << 8) | bytes[i];
+    };
+    const auto isSurrogate = [] (juce::uint32 u) { return u >= 0xd800 && u <= 0xdfff; };
+    std::vector<juce::juce_wchar> characters;
+    characters.reserve (size / 2);
+
+    for (size_t i = 2; i + 1 < size; i += 2)
+    {
+        const auto unit = unitAt (i);
+
+        if (unit == 0)
+            break;
+
+        if (unit <= 0xdbff && isSurrogate (unit) && i + 3 < size && unitAt (i + 2) >= 0xdc00 && unitAt (i + 2) <= 0xdfff)
+        {
+            characters.push_back ((juce::juce_wchar) (0x10000 + ((unit - 0xd800) << 10) + (unitAt (i + 2) - 0xdc00)));
+            i += 2;
+            continue;
+        }
+
+        characters.push_back (isSurrogate (unit) ? (juce::juce_wchar) 0xfffd : (juce::juce_wchar) unit);
+    }
+
+    characters.push_back (0);
+    return withoutLeadingMarks (juce::String (juce::CharPointer_UTF32 (characters.data())));
 }
 
 juce::MemoryBlock PX_ProgramFileFormat::fitProgramBlock (const void* data, size_t size)

@@ -170,19 +170,27 @@ namespace lumoHotKeys
 
     void HotKeyManager::restoreHotKeysFromRawData (juce::MemoryBlock data)
     {
+        std::vector<HotKey> read;
+
+        if (readHotKeysFromRawData (data, read))
+            hotKeys = std::move (read);
+    }
+
+    bool HotKeyManager::readHotKeysFromRawData (const juce::MemoryBlock& data, std::vector<HotKey>& result)
+    {
         const auto size = data.getSize();
-        const auto record = (size_t) (nameFieldSize + keyFieldSize + modeFieldSize + 1);
+        const auto record = (size_t) recordSize;
 
         if (size % record != 0)
-            return;
+            return false;
 
-        hotKeys.clear();
-
+        std::vector<HotKey> read;
+        read.reserve (size / record);
         auto* bytes = static_cast<const char*> (data.getData());
 
         for (size_t offset = 0; offset + record <= size; offset += record)
         {
-            HotKey hotKey (nameFieldSize, keyFieldSize, modeFieldSize);
+            HotKey hotKey (defaultNameFieldSize, defaultKeyFieldSize, defaultModeFieldSize);
             hotKey.restoreFromRawData (juce::MemoryBlock (bytes + offset, record));
 
             // Records saved by the plug-in on another system name the modifiers in that
@@ -192,8 +200,11 @@ namespace lumoHotKeys
             if (platform != stored)
                 hotKey.setKeyPress (platform);
 
-            hotKeys.push_back (std::move (hotKey));
+            read.push_back (std::move (hotKey));
         }
+
+        result = std::move (read);
+        return true;
     }
 
     juce::String HotKeyManager::toPlatformKeyText (const juce::String& keyText)

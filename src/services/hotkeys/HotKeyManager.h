@@ -53,6 +53,9 @@ namespace lumoHotKeys
             defaults. Key texts stored in another system's key form are turned into this
             system's form, so that such stored keys keep working. */
         void restoreHotKeysFromRawData (juce::MemoryBlock data);
+        /** The hot keys of a block of records as restoreHotKeysFromRawData takes them (key
+            texts in this system's form); false, and result untouched, for a damaged block. */
+        static bool readHotKeysFromRawData (const juce::MemoryBlock& data, std::vector<HotKey>& result);
 
         /** The word this system's key descriptions use for the Option/Alt modifier. */
         static const char* const optionKeyText;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "librarian/files/PX_FileWriteFormat.h"
 #include "librarian/files/PX_ProgramFileFormat.h"
 #include "librarian/files/FileFixtures.h"
 
@@ -259,15 +260,20 @@ TEST (ProgramFileFormat, SessionFailuresNameTheirPlace)
     EXPECT_EQ (12u, result.binarySize);
 }
 
-TEST (ProgramFileFormat, CommentsDecodeSafely)
+namespace
 {
-    struct Case
+    /** Stored comment bytes and the text they read as. */
+    struct CommentCase
     {
         const char* bytes;
         size_t size;
         const wchar_t* text;
     };
-    const Case cases[] = {
+}
+
+TEST (ProgramFileFormat, CommentsDecodeSafely)
+{
+    const CommentCase cases[] = {
         { "Warm", 4, L"Warm" },
         { "ab\0cd", 5, L"ab" },
         { "\xef\xbb\xbfpad", 6, L"pad" },
@@ -280,6 +286,42 @@ TEST (ProgramFileFormat, CommentsDecodeSafely)
     {
         SCOPED_TRACE (c.bytes);
         EXPECT_EQ (juce::String (c.text), Format::decodeComment (c.bytes, c.size));
+    }
+}
+
+// Every comment reads as text the writer can store as it is. Bytes the framework's own check
+// takes for UTF-8 but the standard does not (an overlong form, a surrogate) are 8-bit text:
+// kept as they were, the comment would count fewer bytes than it holds, and the writer would
+// store it cut. UTF-16 joins its surrogate pairs, and one without its partner is U+FFFD. A
+// byte-order mark is no part of the text, however often it stands before it.
+TEST (ProgramFileFormat, EveryCommentReadsAsTextThatSurvivesTheWriter)
+{
+    const CommentCase cases[] = {
+        { "\xc1\xa0`", 3, L"\u00c1\u00a0`" },               // "`" in an overlong form, or Latin-1 "A" with an accent
+        { "\xe0\x80\xaf!", 4, L"\u00e0\u0080\u00af!" },      // an overlong three-byte form
+        { "a\xed\xa0\x80", 4, L"a\u00ed\u00a0\u0080" },      // a surrogate
+        { "\xff\xfe\x3c\xd8\xb9\xdf", 6, L"\U0001f3b9" },   // UTF-16 of a character beyond 16 bits
+        { "\xfe\xff\xdd\xad\0A", 6, L"\ufffdA" },            // UTF-16 with a lone surrogate
+        { "\xef\xbb\xbf\xef\xbb\xbfpad", 9, L"pad" },           // a byte-order mark twice
+        { "\xff\xfe\xff\xfe"
+          "A\0",
+          6, L"A" },                      // the same in UTF-16
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String::toHexString (c.bytes, (int) c.size));
+        const juce::String text (c.text);
+        EXPECT_EQ (text, Format::decodeComment (c.bytes, c.size));
+        EXPECT_EQ (text, Format::textFromData (c.bytes, c.size));
+
+        FileBytes file;
+        file.i32 (500).u8 (0).i32 (256).raw (program (1)).i32 ((int) c.size).raw (juce::MemoryBlock (c.bytes, c.size));
+        Format::SingleFile read, again;
+        ASSERT_EQ (juce::String(), Format::readSingleFile (file.data(), file.size(), read));
+        const auto written = PX_FileWriteFormat::writeSingleFile (read.single);
+        ASSERT_EQ (juce::String(), Format::readSingleFile (written.getData(), written.getSize(), again));
+        EXPECT_EQ (text, again.single.comment);
     }
 }
 
