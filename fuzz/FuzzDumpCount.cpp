@@ -10,18 +10,14 @@ namespace fuzzDumpCount
     namespace
     {
         /** Adds the dump heads among the bytes, each F0 followed by 00 20 33 01, a device id and
-            a dump type. An F7 where the device id stands ends the message before its type:
-            that is no head. */
+            a dump type. An F0 or F7 where the device id stands ends the message before its
+            type: that is no head. */
         void countHeads (const uint8_t* bytes, size_t size, Count& count)
         {
             for (size_t i = 0; i + 6 < size; ++i)
             {
                 if (bytes[i] != 0xf0 || bytes[i + 1] != 0x00 || bytes[i + 2] != 0x20 || bytes[i + 3] != 0x33 || bytes[i + 4] != 0x01
-                    || bytes[i + 5] == 0xf7)
-                    continue;
-
-                // An F0 or F7 where the device id stands ends the message before its type.
-                if (bytes[i + 5] == 0xf0 || bytes[i + 5] == 0xf7)
+                    || bytes[i + 5] == 0xf0 || bytes[i + 5] == 0xf7)
                     continue;
 
                 if (bytes[i + 6] == 0x10)
