@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "controls/buttons/PX_ShapeButton.h"
+#include "controls/display/PX_InfoControl.h"
 #include "core/programs/PX_Program.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "editor/BrowserWindowFixture.h"
