@@ -46,18 +46,18 @@ run_ctest() {
     xvfb-run -a -s "-screen 0 1400x1000x24" ctest --test-dir "$1" -j "$jobs" --timeout 600 "${@:2}"
 }
 
-# Each shard of the unit tests runs its tests in an order shuffled by one seed for the whole
-# run, so that a test that passes only after another fails somewhere; the seed is printed
-# before the tests, and HOLVARIN_TEST_SEED=N runs them in that order again.
-test_seed=${HOLVARIN_TEST_SEED:-$((RANDOM % 99999 + 1))}
-if ! [[ "$test_seed" =~ ^[1-9][0-9]{0,4}$ ]]; then
-    echo "HOLVARIN_TEST_SEED must be a number from 1 to 99999, not '$test_seed'" >&2
+# Each shard of the unit tests runs its tests in an order shuffled by one number for the whole
+# run, so that a test that passes only after another fails somewhere; the number is printed
+# before the tests, and HOLVARIN_TEST_ORDER=N runs them in that order again.
+test_order=${HOLVARIN_TEST_ORDER:-$((RANDOM % 99999 + 1))}
+if ! [[ "$test_order" =~ ^[1-9][0-9]{0,4}$ ]]; then
+    echo "HOLVARIN_TEST_ORDER must be a number from 1 to 99999, not '$test_order'" >&2
     exit 1
 fi
 
 run_shuffled_ctest() {
-    echo "Unit tests shuffled with seed $test_seed (HOLVARIN_TEST_SEED=$test_seed repeats the order)"
-    GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$test_seed" run_ctest "$@"
+    echo "Unit tests shuffled by order number $test_order (HOLVARIN_TEST_ORDER=$test_order repeats the order)"
+    GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$test_order" run_ctest "$@"
 }
 
 # The release tree's one configuration (CMakePresets.json), shared with run-standalone.sh.
