@@ -118,9 +118,42 @@ namespace
     constexpr int lockFileCannotBeOpened = -1;
     constexpr int lockFileHeldElsewhere = -2;
 
+    /** The end of one bounded wait, on the lock's clock. The clock is first read when the
+        lock is found taken, so an entry that finds it free reads no clock at all. */
+    class WaitDeadline
+    {
+    public:
+        WaitDeadline (const PX_MillisecondClock& c, int timeOutMillisecs) : clock (c), limit (timeOutMillisecs) {}
+
+        bool isForEver() const noexcept { return limit < 0; }
+
+        /** True once the time given has gone by since the first call. */
+        bool hasPassed() noexcept
+        {
+            if (limit < 0)
+                return false;
+
+            const auto now = clock.getMillisecondCounter();
+
+            if (! started)
+            {
+                start = now;
+                started = true;
+            }
+
+            return now - start >= (juce::uint32) limit;
+        }
+
+    private:
+        const PX_MillisecondClock& clock;
+        const int limit;
+        bool started = false;
+        juce::uint32 start = 0;
+    };
+
     /** Opens and locks the lock file: its descriptor, lockFileCannotBeOpened, or
         lockFileHeldElsewhere when the time ran out. */
-    int openAndLock (const juce::File& file, int timeOutMillisecs)
+    int openAndLock (const juce::File& file, WaitDeadline& deadline)
     {
         file.getParentDirectory().createDirectory();
 
@@ -129,7 +162,7 @@ namespace
         if (fd < 0)
             return lockFileCannotBeOpened;
 
-        if (timeOutMillisecs < 0)
+        if (deadline.isForEver())
         {
             for (;;)
             {
@@ -142,8 +175,6 @@ namespace
         }
         else
         {
-            const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeOutMillisecs;
-
             for (;;)
             {
                 if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
@@ -152,7 +183,7 @@ namespace
                 if (errno != EWOULDBLOCK && errno != EINTR)
                     break;
 
-                if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+                if (deadline.hasPassed())
                 {
                     ::close (fd);
                     return lockFileHeldElsewhere;
@@ -167,8 +198,9 @@ namespace
     }
 }
 
-PX_InterProcessLock::PX_InterProcessLock (const juce::String& lockName, const juce::File& folder)
+PX_InterProcessLock::PX_InterProcessLock (const juce::String& lockName, const juce::File& folder, const PX_MillisecondClock& c)
     : lockFile (folder.getChildFile (juce::File::createLegalFileName (lockName) + ".lock")),
+      clock (c),
       state (getSharedState (lockFile))
 {
 }
@@ -243,7 +275,7 @@ void PX_InterProcessLock::waitAgainForItsHolder()
 PX_InterProcessLock::Entry PX_InterProcessLock::acquire (int timeOutMillisecs)
 {
     const auto me = std::this_thread::get_id();
-    const auto start = std::chrono::steady_clock::now();
+    WaitDeadline deadline (clock, timeOutMillisecs);
 
     {
         std::unique_lock<std::mutex> guard (state->mutex);
@@ -257,25 +289,29 @@ PX_InterProcessLock::Entry PX_InterProcessLock::acquire (int timeOutMillisecs)
 
         auto isFree = [this] { return state->depth == 0; };
 
-        if (timeOutMillisecs < 0)
+        if (deadline.isForEver())
+        {
             state->released.wait (guard, isFree);
-        else if (! state->released.wait_until (guard, start + std::chrono::milliseconds (timeOutMillisecs), isFree))
-            return Entry::busy;
+        }
+        else
+        {
+            // A release wakes the wait at once; the slices only let the clock be read.
+            while (! isFree())
+            {
+                if (deadline.hasPassed())
+                    return Entry::busy;
+
+                state->released.wait_for (guard, std::chrono::milliseconds (2), isFree);
+            }
+        }
 
         // Claim it for this thread while the file lock is taken without the mutex held.
         state->owner = me;
         state->depth = 1;
     }
 
-    int remaining = timeOutMillisecs;
-
-    if (timeOutMillisecs >= 0)
-    {
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
-        remaining = juce::jmax (0, timeOutMillisecs - (int) elapsed);
-    }
-
-    const int fd = openAndLock (lockFile, remaining);
+    // The same wait goes on for the file lock: what waiting for another thread took is gone.
+    const int fd = openAndLock (lockFile, deadline);
 
     std::lock_guard<std::mutex> guard (state->mutex);
 

@@ -3,6 +3,8 @@
 #include <JuceHeader.h>
 #include <memory>
 
+#include "platform/PX_MillisecondClock.h"
+
 /** A named lock that excludes other threads of this process and other processes alike.
 
     It is re-entrant: the thread that holds it may enter again and must exit as often.
@@ -18,8 +20,10 @@
 class PX_InterProcessLock
 {
 public:
-    /** A lock whose file lies in that folder. */
-    PX_InterProcessLock (const juce::String& name, const juce::File& folder);
+    /** A lock whose file lies in that folder. A bounded wait measures its time on that clock,
+        which must outlive the lock: it is read only once the lock was found taken. */
+    PX_InterProcessLock (const juce::String& name, const juce::File& folder,
+                         const PX_MillisecondClock& clock = PX_MillisecondClock::system());
     /** Leaves whatever this object still holds, so that other processes are not locked out. */
     ~PX_InterProcessLock();
 
@@ -83,6 +87,7 @@ private:
     Entry acquire (int timeOutMillisecs);
 
     const juce::File lockFile;
+    const PX_MillisecondClock& clock;
     std::shared_ptr<SharedState> state;
     int enteredHere = 0;   // levels entered through this object, so that its end can leave them
 

@@ -15,7 +15,7 @@
 #include "core/utils/PX_GatedChangeListener.h"
 #include "core/utils/PX_GatedMessageListener.h"
 #include "core/utils/PX_GatedTimer.h"
-#include "core/utils/PX_MillisecondClock.h"
+#include "platform/PX_MillisecondClock.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_HL_FileReader.h"
@@ -79,7 +79,8 @@ public:
     /** settingsFolderName: the first token of the factory's command-line parameter
         string; double quotes are removed. It names an extra folder level of the
         settings file; empty gives none. The clock is the one the instance's undo history
-        measures the stillness of a control on, folders the source the file browser reads
+        measures the stillness of a control on, and the wait for the settings file's lock
+        its longest time, folders the source the file browser reads
         the folders it shows from, and midiBackend the MIDI system its ports open their
         devices on; these three must outlive the instance. platformFolders holds the
         library folders the settings file is found in, and host tells whether the host
@@ -345,8 +346,9 @@ private:
     juce::MidiBuffer timecodeBuffer;                            // 13
     juce::MemoryBlock localSettings;                            // 14: the editor-state block
     // The settings file, and the lock that guards it beside it, wherever it was chosen.
-    PX_SettingsFile settingsFile { platformFolders.getSettingsFile (settingsFolderName), settingsFileProperties(), settingsLockName };  // 15
-    PX_InterProcessLock processLock { settingsLockName, settingsFile.getFile().getParentDirectory() };  // 16
+    PX_SettingsFile settingsFile { platformFolders.getSettingsFile (settingsFolderName), settingsFileProperties(), settingsLockName,
+                                   millisecondClock };  // 15
+    PX_InterProcessLock processLock { settingsLockName, settingsFile.getFile().getParentDirectory(), millisecondClock };  // 16
     HL_Linker linker { *this, appManager };                     // 17
     HL_StringResources stringResources;                         // 18
     PX_SingleProgramManager singleProgramManager { 1024, *this, appManager };  // 19

@@ -449,11 +449,12 @@ struct PX_SettingsFile::Reading
 };
 
 //==============================================================================
-PX_SettingsFile::PX_SettingsFile (const juce::File& f, std::vector<Property> knownProperties, const juce::String& lockName)
+PX_SettingsFile::PX_SettingsFile (const juce::File& f, std::vector<Property> knownProperties, const juce::String& lockName,
+                                  const PX_MillisecondClock& clock)
     : file (f),
       known (std::move (knownProperties)),
       maxFileSize (settingsFileSizeLimit (known)),
-      processLock (lockName, f.getParentDirectory())
+      processLock (lockName, f.getParentDirectory(), clock)
 {
 }
 

@@ -94,8 +94,10 @@ public:
     }
 
     /** The file, its known properties and the name of the inter-process lock that guards it
-        (its lock file lies beside the file). */
-    PX_SettingsFile (const juce::File& file, std::vector<Property> knownProperties, const juce::String& lockName);
+        (its lock file lies beside the file); the wait for that lock is measured on the clock
+        given, which must outlive this object. */
+    PX_SettingsFile (const juce::File& file, std::vector<Property> knownProperties, const juce::String& lockName,
+                     const PX_MillisecondClock& clock = PX_MillisecondClock::system());
     ~PX_SettingsFile() override;
 
     const juce::File& getFile() const noexcept { return file; }

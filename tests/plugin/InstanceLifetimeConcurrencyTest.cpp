@@ -8,7 +8,7 @@
 
 #include "core/bus/PX_Message.h"
 #include "core/types/PX_WakeCounter.h"
-#include "core/utils/PX_MillisecondClock.h"
+#include "platform/PX_MillisecondClock.h"
 #include "librarian/operations/HL_Linker.h"
 #include "platform/PX_FolderSource.h"
 #include "platform/PX_HostIdentity.h"

@@ -764,15 +764,17 @@ TEST (SettingsFile, AProgramThatKeptTheLockPastOneWaitCostsNoMoreWaitsButTheNext
     harness.destroyProcessor();
 
     // The instance the host builds next, while the same program still holds the lock, does
-    // not wait for it again. Were it to wait, the program lets go halfway through the
-    // wait, and the instance gets the lock.
-    ASSERT_TRUE (settingsTestCreateWithin (
-        harness, [&] { hanging->release(); return true; }, std::chrono::milliseconds (PX_SettingsFile::lockWaitLimitMs / 2)))
+    // not wait for it again. From here the instances' clock stands still, so a wait for the
+    // lock would never run out on its own: were the instance to wait, it would wait until
+    // the program lets go (the watchdog makes it), and get the lock.
+    harness.clock().hold (juce::Time::getMillisecondCounter());
+    ASSERT_TRUE (settingsTestCreateWithin (harness, [&] { hanging->release(); return true; }))
         << "the next instance waited again for the program that hangs";
     EXPECT_TRUE (hanging->holds());
 
     // The program goes; another one saves its own settings as the instance is deleted, and
-    // holds the lock for a moment: the deletion waits for it and saves the window's state.
+    // holds the lock for a moment: the deletion waits for it, however long the moment on a
+    // busy machine, and saves the window's state.
     hanging.reset();
     LockHolder saving (lockFile);
     ASSERT_TRUE (saving.tookIt());
@@ -783,6 +785,7 @@ TEST (SettingsFile, AProgramThatKeptTheLockPastOneWaitCostsNoMoreWaitsButTheNext
     });
     harness.destroyProcessor();
     letGo.join();
+    harness.clock().release();
 
     EXPECT_TRUE (file.loadFileAsString().contains (juce::MemoryBlock ("changed", 7).toBase64Encoding())) << "the window's state was not saved";
 }

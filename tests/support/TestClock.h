@@ -3,7 +3,7 @@
 #include <JuceHeader.h>
 #include <atomic>
 
-#include "core/utils/PX_MillisecondClock.h"
+#include "platform/PX_MillisecondClock.h"
 
 /** A millisecond clock for the parts a test builds: it follows the framework's counter until
     the test holds it, and from then on stands still except when the test moves it, so what

@@ -3,7 +3,7 @@
 #include <JuceHeader.h>
 
 #include "controls/display/PX_InfoControl.h"
-#include "core/utils/PX_MillisecondClock.h"
+#include "platform/PX_MillisecondClock.h"
 
 class HL_StringResources;
 

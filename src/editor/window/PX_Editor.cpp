@@ -22,7 +22,7 @@
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
-#include "core/utils/PX_MillisecondClock.h"
+#include "platform/PX_MillisecondClock.h"
 #include "editor/lists/PX_MultipartManagerListBox.h"
 #include "editor/lists/PX_ProgramManagerContainer.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/queue/RingBuffer.h"
-#include "core/utils/PX_MillisecondClock.h"
+#include "platform/PX_MillisecondClock.h"
 
 class IfcProcessor;
 class IfcAppManager;

@@ -3,7 +3,8 @@
 #include <JuceHeader.h>
 
 /** The millisecond counter a part measures its own intervals on: the undo engine's
-    stillness before it commits a move, the quick tips' half second between two texts.
+    stillness before it commits a move, the quick tips' half second between two texts, the
+    longest wait for the settings file's lock.
 
     The part's owner builds it with one and keeps it alive longer than the part: the plug-in
     passes system(), the framework's counter, so the intervals a part waits for follow the

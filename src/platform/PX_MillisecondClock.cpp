@@ -1,4 +1,4 @@
-#include "core/utils/PX_MillisecondClock.h"
+#include "platform/PX_MillisecondClock.h"
 
 namespace
 {
