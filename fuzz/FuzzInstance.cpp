@@ -19,11 +19,6 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/undo/PX_UndoCore.h"
 
-// The harness's own bookkeeping (the snapshot of every program, taken many times an input)
-// is no code under test: left out of the coverage, it neither slows each input nor shows
-// the fuzzer paths of its own.
-#define FUZZ_NOT_COVERED __attribute__ ((no_sanitize ("coverage")))
-
 namespace fuzzInstance
 {
     void fail (const char* condition, const juce::String& what)
@@ -39,7 +34,7 @@ namespace fuzzInstance
     int partEntry (int multi, int part)   { return get().numSingles() + get().numMultis() + multi * get().numParts() + part; }
     // clang-format on
 
-    FUZZ_NOT_COVERED std::vector<int> changedEntries (const Snapshot& before, const Snapshot& after, bool dataAsSevenBit)
+    std::vector<int> changedEntries (const Snapshot& before, const Snapshot& after, bool dataAsSevenBit)
     {
         std::vector<int> changed;
 
@@ -77,7 +72,7 @@ namespace fuzzInstance
         /** Appends a program's entry: data, comment as the user sees it (an empty one and
             the default text are alike), bookmark and lock. Made in place with no block in
             between, so comparing a program with its last entry allocates nothing. */
-        FUZZ_NOT_COVERED void appendEntry (std::string& entry, const PX_Program& program)
+        void appendEntry (std::string& entry, const PX_Program& program)
         {
             program.readDataBlock ([&entry] (const void* bytes, size_t size) { entry.append (static_cast<const char*> (bytes), size); });
             entry += '\0';
@@ -92,7 +87,7 @@ namespace fuzzInstance
             entry += program.isLocked() ? 'l' : '-';
         }
 
-        FUZZ_NOT_COVERED void appendSplitter (std::string& entry, const MidiChannelSplitter& splitter)
+        void appendSplitter (std::string& entry, const MidiChannelSplitter& splitter)
         {
             entry += (char) splitter.getMessageType();
 
@@ -136,7 +131,7 @@ namespace fuzzInstance
         entries = std::make_shared<Snapshot::Entries>();   // made again, and shared with the fresh ones where equal
     }
 
-    FUZZ_NOT_COVERED void Headless::replaceEntry (size_t slot, const std::string* shared)
+    void Headless::replaceEntry (size_t slot, const std::string* shared)
     {
         if (owned[slot] != nullptr)
             retired.push_back (std::move (owned[slot]));
@@ -153,7 +148,7 @@ namespace fuzzInstance
         (*entries)[slot] = shared;
     }
 
-    FUZZ_NOT_COVERED void Headless::refresh (size_t slot, const PX_Program& program, int multi)
+    void Headless::refresh (size_t slot, const PX_Program& program, int multi)
     {
         const auto count = program.getChangeCount();
         bool splitterMoved = false;
@@ -185,7 +180,7 @@ namespace fuzzInstance
         replaceEntry (slot, asFresh ? (*fresh->snapshot.entries)[slot] : nullptr);
     }
 
-    FUZZ_NOT_COVERED Snapshot Headless::snapshot()
+    Snapshot Headless::snapshot()
     {
         auto& p = *instance;
         auto& singles = p.getSingleProgs();
@@ -322,6 +317,12 @@ namespace fuzzInstance
     {
         auto created = std::make_unique<PX_AudioProcessor> (juce::String(), PX_MillisecondClock::system(), PX_FolderSource::system(), backend,
                                                             libraryFolders, PX_HostIdentity (false));
+        // The link checker compares every part with its Single 200 ms after a change: no load
+        // waits for it and no check reads what it marks, yet it cost the instance targets a
+        // seventh of their time, at moments set by the clock rather than by the input. Its
+        // lookups of the Singles are clamped, so a loaded Multi's link bytes reach nothing
+        // through it; its own tests cover it.
+        created->getLinker().stop();
         settle (*created);
         return created;
     }
