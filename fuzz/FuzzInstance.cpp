@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "../tests/support/MessagePump.h"
@@ -34,18 +35,31 @@ namespace fuzzInstance
     int partEntry (int multi, int part)   { return get().numSingles() + get().numMultis() + multi * get().numParts() + part; }
     // clang-format on
 
+    namespace
+    {
+        /** Calls visit (index) for every entry that differs between the two snapshots: an
+            entry they share costs one comparison of two pointers. */
+        template <typename Visit>
+        void forEachDifference (const Snapshot& before, const Snapshot& after, Visit&& visit)
+        {
+            if (before.entries == after.entries)
+                return;
+
+            const auto* a = before.entries->data();
+            const auto* b = after.entries->data();
+            const auto n = std::min (before.entries->size(), after.entries->size());
+
+            for (size_t i = 0; i < n; ++i)
+                if (a[i] != b[i] && *a[i] != *b[i])
+                    visit (i);
+        }
+    }
+
     std::vector<int> changedEntries (const Snapshot& before, const Snapshot& after, bool dataAsSevenBit)
     {
         std::vector<int> changed;
 
-        if (before.entries == after.entries)
-            return changed;
-
-        for (size_t i = 0; i < juce::jmin (before.size(), after.size()); ++i)
-        {
-            if (before.sameAt (i, after))
-                continue;
-
+        forEachDifference (before, after, [&] (size_t i) {
             if (dataAsSevenBit)
             {
                 // Dumps carry 7-bit data bytes: a program's data bytes differ only in those.
@@ -58,11 +72,11 @@ namespace fuzzInstance
                     same = ((a[k] ^ b[k]) & 0x7f) == 0;
 
                 if (same)
-                    continue;
+                    return;
             }
 
             changed.push_back ((int) i);
-        }
+        });
 
         return changed;
     }
@@ -87,12 +101,28 @@ namespace fuzzInstance
             entry += program.isLocked() ? 'l' : '-';
         }
 
+        /** The splitter's mask and targets, each target as its number and a comma; made in
+            place, with no text in between, as a snapshot makes it for every Multi. */
         void appendSplitter (std::string& entry, const MidiChannelSplitter& splitter)
         {
             entry += (char) splitter.getMessageType();
 
-            for (int t = 0; t < splitter.getNumTargetParts(); ++t)
-                entry += std::to_string (splitter.getTargetPart (t)) + ",";
+            for (auto part : splitter.getTargetParts())
+            {
+                char digits[16];
+                int n = 0;
+
+                do
+                {
+                    digits[n++] = (char) ('0' + part % 10);
+                    part /= 10;
+                } while (part != 0);
+
+                while (n > 0)
+                    entry += digits[--n];
+
+                entry += ',';
+            }
         }
 
         /** The program of a snapshot entry, and the Multi whose undo history holds it (-1 for
@@ -220,11 +250,7 @@ namespace fuzzInstance
         std::vector<int> multisToClear;
         bool any = false;
 
-        for (size_t i = 0; i < juce::jmin (now.size(), fresh->snapshot.size()); ++i)
-        {
-            if (now.sameAt (i, fresh->snapshot))
-                continue;
-
+        forEachDifference (now, fresh->snapshot, [&] (size_t i) {
             int multi = -1;
             auto& program = programAt (p, i, multi);
             const auto& stored = fresh->programs[i];
@@ -244,7 +270,7 @@ namespace fuzzInstance
                 multisToClear.push_back (multi);
 
             any = true;
-        }
+        });
 
         for (int m : multisToClear)
             undo.clearUndo (m, true);
@@ -393,8 +419,26 @@ namespace fuzzInstance
 
     juce::String Instance::load (PX_ProgramManager* target, const juce::String& fileName, const void* data, size_t size, int fileFilterId)
     {
+        // Written in place, without a flush to the disk: replacing the file through a
+        // temporary one, as the framework does, or truncating it through the framework's
+        // stream, which syncs it, cost more than the read job.
         const auto file = folder.getChildFile (fileName);
-        file.replaceWithData (data, size);
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        size_t written = 0;
+
+        while (fd >= 0 && written < size)
+        {
+            const auto n = ::write (fd, static_cast<const char*> (data) + written, size - written);
+
+            if (n <= 0)
+                break;
+
+            written += (size_t) n;
+        }
+
+        if (fd < 0 || ::close (fd) != 0 || written != size)
+            fail ("load()", "the input could not be written to " + file.getFullPathName());
+
         PX_FileReadJob job (target, fileFilterId, false, 0);
         job.addFile (file);
         dirty = true;
