@@ -384,6 +384,30 @@ namespace fuzzInstance
         settle();
         auto& m = manager();
 
+        if (dirty)
+        {
+            // Every active program put back makes the manager refill the value queue from it,
+            // one whole upload each: where several of the active Multi and its parts are among
+            // them (a Multi load, a load of several parts), another Multi is active meanwhile,
+            // for two activations instead (away and back).
+            const int active = m.getActiveMultiProgramId();
+
+            if (active >= 0)
+            {
+                const auto now = snapshot();
+                int changed = now.sameEntry ((size_t) multiEntry (active), fresh.snapshot) ? 0 : 1;
+
+                for (int part = 0; part < numParts(); ++part)
+                    changed += now.sameEntry ((size_t) partEntry (active, part), fresh.snapshot) ? 0 : 1;
+
+                if (changed > 3)
+                {
+                    m.activateMultiProgram (active == 0 ? 1 : 0);
+                    settle();
+                }
+            }
+        }
+
         if (dirty && main->restoreChangedPrograms())
         {
             settle();

@@ -34,6 +34,13 @@ namespace fuzzInstance
 
         size_t size() const noexcept { return entries->size(); }
         const std::string& operator[] (size_t index) const { return *(*entries)[index]; }
+        /** True when the entry is the same in both (shared, or equal byte for byte). */
+        bool sameEntry (size_t index, const Snapshot& other) const
+        {
+            const auto* mine = (*entries)[index];
+            const auto* theirs = (*other.entries)[index];
+            return mine == theirs || *mine == *theirs;
+        }
 
         /** Shared by the snapshots between which no program changed. */
         std::shared_ptr<const Entries> entries = std::make_shared<Entries>();
