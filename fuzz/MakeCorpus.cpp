@@ -1,5 +1,6 @@
 // Writes the starting inputs of every fuzz target into <folder>/<target>/: the same files
-// the reader tests build, in old and new layouts, plus one host state of a fresh instance.
+// the reader tests build, in old and new layouts, plus the host state and session of a fresh
+// instance, and each of those again as small as its layout allows.
 
 #include <JuceHeader.h>
 #include <unistd.h>
