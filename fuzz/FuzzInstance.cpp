@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "../tests/support/MessagePump.h"
@@ -19,11 +20,6 @@
 #include "librarian/lists/PX_SingleProgramManager.h"
 #include "librarian/undo/PX_UndoCore.h"
 
-// The harness's own bookkeeping (the snapshot of every program, taken many times an input)
-// is no code under test: left out of the coverage, it neither slows each input nor shows
-// the fuzzer paths of its own.
-#define FUZZ_NOT_COVERED __attribute__ ((no_sanitize ("coverage")))
-
 namespace fuzzInstance
 {
     void fail (const char* condition, const juce::String& what)
@@ -39,18 +35,31 @@ namespace fuzzInstance
     int partEntry (int multi, int part)   { return get().numSingles() + get().numMultis() + multi * get().numParts() + part; }
     // clang-format on
 
-    FUZZ_NOT_COVERED std::vector<int> changedEntries (const Snapshot& before, const Snapshot& after, bool dataAsSevenBit)
+    namespace
+    {
+        /** Calls visit (index) for every entry that differs between the two snapshots: an
+            entry they share costs one comparison of two pointers. */
+        template <typename Visit>
+        void forEachDifference (const Snapshot& before, const Snapshot& after, Visit&& visit)
+        {
+            if (before.entries == after.entries)
+                return;
+
+            const auto* a = before.entries->data();
+            const auto* b = after.entries->data();
+            const auto n = std::min (before.entries->size(), after.entries->size());
+
+            for (size_t i = 0; i < n; ++i)
+                if (a[i] != b[i] && *a[i] != *b[i])
+                    visit (i);
+        }
+    }
+
+    std::vector<int> changedEntries (const Snapshot& before, const Snapshot& after, bool dataAsSevenBit)
     {
         std::vector<int> changed;
 
-        if (before.entries == after.entries)
-            return changed;
-
-        for (size_t i = 0; i < juce::jmin (before.size(), after.size()); ++i)
-        {
-            if (before.sameAt (i, after))
-                continue;
-
+        forEachDifference (before, after, [&] (size_t i) {
             if (dataAsSevenBit)
             {
                 // Dumps carry 7-bit data bytes: a program's data bytes differ only in those.
@@ -63,11 +72,11 @@ namespace fuzzInstance
                     same = ((a[k] ^ b[k]) & 0x7f) == 0;
 
                 if (same)
-                    continue;
+                    return;
             }
 
             changed.push_back ((int) i);
-        }
+        });
 
         return changed;
     }
@@ -77,7 +86,7 @@ namespace fuzzInstance
         /** Appends a program's entry: data, comment as the user sees it (an empty one and
             the default text are alike), bookmark and lock. Made in place with no block in
             between, so comparing a program with its last entry allocates nothing. */
-        FUZZ_NOT_COVERED void appendEntry (std::string& entry, const PX_Program& program)
+        void appendEntry (std::string& entry, const PX_Program& program)
         {
             program.readDataBlock ([&entry] (const void* bytes, size_t size) { entry.append (static_cast<const char*> (bytes), size); });
             entry += '\0';
@@ -92,12 +101,28 @@ namespace fuzzInstance
             entry += program.isLocked() ? 'l' : '-';
         }
 
-        FUZZ_NOT_COVERED void appendSplitter (std::string& entry, const MidiChannelSplitter& splitter)
+        /** The splitter's mask and targets, each target as its number and a comma; made in
+            place, with no text in between, as a snapshot makes it for every Multi. */
+        void appendSplitter (std::string& entry, const MidiChannelSplitter& splitter)
         {
             entry += (char) splitter.getMessageType();
 
-            for (int t = 0; t < splitter.getNumTargetParts(); ++t)
-                entry += std::to_string (splitter.getTargetPart (t)) + ",";
+            for (auto part : splitter.getTargetParts())
+            {
+                char digits[16];
+                int n = 0;
+
+                do
+                {
+                    digits[n++] = (char) ('0' + part % 10);
+                    part /= 10;
+                } while (part != 0);
+
+                while (n > 0)
+                    entry += digits[--n];
+
+                entry += ',';
+            }
         }
 
         /** The program of a snapshot entry, and the Multi whose undo history holds it (-1 for
@@ -136,7 +161,7 @@ namespace fuzzInstance
         entries = std::make_shared<Snapshot::Entries>();   // made again, and shared with the fresh ones where equal
     }
 
-    FUZZ_NOT_COVERED void Headless::replaceEntry (size_t slot, const std::string* shared)
+    void Headless::replaceEntry (size_t slot, const std::string* shared)
     {
         if (owned[slot] != nullptr)
             retired.push_back (std::move (owned[slot]));
@@ -153,7 +178,7 @@ namespace fuzzInstance
         (*entries)[slot] = shared;
     }
 
-    FUZZ_NOT_COVERED void Headless::refresh (size_t slot, const PX_Program& program, int multi)
+    void Headless::refresh (size_t slot, const PX_Program& program, int multi)
     {
         const auto count = program.getChangeCount();
         bool splitterMoved = false;
@@ -185,7 +210,7 @@ namespace fuzzInstance
         replaceEntry (slot, asFresh ? (*fresh->snapshot.entries)[slot] : nullptr);
     }
 
-    FUZZ_NOT_COVERED Snapshot Headless::snapshot()
+    Snapshot Headless::snapshot()
     {
         auto& p = *instance;
         auto& singles = p.getSingleProgs();
@@ -225,11 +250,7 @@ namespace fuzzInstance
         std::vector<int> multisToClear;
         bool any = false;
 
-        for (size_t i = 0; i < juce::jmin (now.size(), fresh->snapshot.size()); ++i)
-        {
-            if (now.sameAt (i, fresh->snapshot))
-                continue;
-
+        forEachDifference (now, fresh->snapshot, [&] (size_t i) {
             int multi = -1;
             auto& program = programAt (p, i, multi);
             const auto& stored = fresh->programs[i];
@@ -249,7 +270,7 @@ namespace fuzzInstance
                 multisToClear.push_back (multi);
 
             any = true;
-        }
+        });
 
         for (int m : multisToClear)
             undo.clearUndo (m, true);
@@ -322,6 +343,12 @@ namespace fuzzInstance
     {
         auto created = std::make_unique<PX_AudioProcessor> (juce::String(), PX_MillisecondClock::system(), PX_FolderSource::system(), backend,
                                                             libraryFolders, PX_HostIdentity (false));
+        // The link checker compares every part with its Single 200 ms after a change: no load
+        // waits for it and no check reads what it marks, yet it cost the instance targets a
+        // seventh of their time, at moments set by the clock rather than by the input. Its
+        // lookups of the Singles are clamped, so a loaded Multi's link bytes reach nothing
+        // through it; its own tests cover it.
+        created->getLinker().stop();
         settle (*created);
         return created;
     }
@@ -356,6 +383,30 @@ namespace fuzzInstance
     {
         settle();
         auto& m = manager();
+
+        if (dirty)
+        {
+            // Every active program put back makes the manager refill the value queue from it,
+            // one whole upload each: where several of the active Multi and its parts are among
+            // them (a Multi load, a load of several parts), another Multi is active meanwhile,
+            // for two activations instead (away and back).
+            const int active = m.getActiveMultiProgramId();
+
+            if (active >= 0)
+            {
+                const auto now = snapshot();
+                int changed = now.sameEntry ((size_t) multiEntry (active), fresh.snapshot) ? 0 : 1;
+
+                for (int part = 0; part < numParts(); ++part)
+                    changed += now.sameEntry ((size_t) partEntry (active, part), fresh.snapshot) ? 0 : 1;
+
+                if (changed > 3)
+                {
+                    m.activateMultiProgram (active == 0 ? 1 : 0);
+                    settle();
+                }
+            }
+        }
 
         if (dirty && main->restoreChangedPrograms())
         {
@@ -392,8 +443,26 @@ namespace fuzzInstance
 
     juce::String Instance::load (PX_ProgramManager* target, const juce::String& fileName, const void* data, size_t size, int fileFilterId)
     {
+        // Written in place, without a flush to the disk: replacing the file through a
+        // temporary one, as the framework does, or truncating it through the framework's
+        // stream, which syncs it, cost more than the read job.
         const auto file = folder.getChildFile (fileName);
-        file.replaceWithData (data, size);
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        size_t written = 0;
+
+        while (fd >= 0 && written < size)
+        {
+            const auto n = ::write (fd, static_cast<const char*> (data) + written, size - written);
+
+            if (n <= 0)
+                break;
+
+            written += (size_t) n;
+        }
+
+        if (fd < 0 || ::close (fd) != 0 || written != size)
+            fail ("load()", "the input could not be written to " + file.getFullPathName());
+
         PX_FileReadJob job (target, fileFilterId, false, 0);
         job.addFile (file);
         dirty = true;

@@ -35,7 +35,7 @@ namespace fuzzInstance
         size_t size() const noexcept { return entries->size(); }
         const std::string& operator[] (size_t index) const { return *(*entries)[index]; }
         /** True when the entry is the same in both (shared, or equal byte for byte). */
-        bool sameAt (size_t index, const Snapshot& other) const
+        bool sameEntry (size_t index, const Snapshot& other) const
         {
             const auto* mine = (*entries)[index];
             const auto* theirs = (*other.entries)[index];

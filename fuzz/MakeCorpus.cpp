@@ -1,5 +1,6 @@
 // Writes the starting inputs of every fuzz target into <folder>/<target>/: the same files
-// the reader tests build, in old and new layouts, plus one host state of a fresh instance.
+// the reader tests build, in old and new layouts, plus the host state and session of a fresh
+// instance, and each of those again as small as its layout allows.
 
 #include <JuceHeader.h>
 #include <unistd.h>
@@ -26,23 +27,6 @@ namespace
         auto folder = root.getChildFile (target);
         folder.createDirectory();
         folder.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize());
-    }
-
-    FileBytes oldSession (int version, bool withParts)
-    {
-        FileBytes b;
-        b.i32 (version).u8 (0);
-        for (int i = 0; i < 1024; ++i)
-            record (b, program (i), i == 3 ? "comment" : "", false).u8 (i & 1);
-        for (int m = 0; m < 128; ++m)
-        {
-            b.i32 (255).raw (program (m));
-            if (withParts)
-                for (int p = 0; p < 16; ++p)
-                    record (b, program (p), "", false).u8 (0);
-            b.i32 (-1).u8 (0);
-        }
-        return b;
     }
 
     /** Operations of the synthesizer-input target (see fuzzReaders::synthOps). */
@@ -113,6 +97,64 @@ namespace
 
             b.i32 (-1).u8 (m == 5 ? 1 : 0);
         }
+
+        return b.block;
+    }
+
+    /** A session binary whole for an instance of that many programs, as small as the layout
+        allows: a record without data or comment leaves its program as it is, so nearly every
+        record is nine bytes and only a few carry a data byte, a comment, a splitter or a
+        lock. An instance target spends its run on its starting inputs when each is a whole
+        session of some 900 KB; this one holds every section at a thirtieth of that. */
+    juce::MemoryBlock compactSessionBinary (int numSingles, int numMultis, int numParts)
+    {
+        FileBytes b;
+        const auto record = [&b] (int index) {
+            if (index % 97 == 5)
+                b.i32 (1).u8 (index & 0x7f).i32 (4).text ("Note");
+            else
+                b.i32 (0).i32 (0);
+
+            b.u8 (index % 3 == 0 ? 1 : 0);
+        };
+
+        b.i32 (numSingles);
+
+        for (int i = 0; i < numSingles; ++i)
+            record (i);
+
+        b.i32 (numMultis).i32 (numParts);
+
+        for (int m = 0; m < numMultis; ++m)
+        {
+            if (m == 2)
+                b.i32 (2).u8 (9).u8 (10);
+            else
+                b.i32 (0);
+
+            for (int p = 0; p < numParts; ++p)
+                record (m * numParts + p);
+
+            if (m == 3)
+                b.i32 (5).text ("Split");
+            else
+                b.i32 (0);
+
+            b.u8 (m & 1);
+        }
+
+        for (int m = 0; m < numMultis; ++m)
+        {
+            b.i32 (m);
+
+            if (m == 1 && numParts > 2)
+                b.i32 (2).i32 (0).i32 (2).u8 (3);
+            else
+                b.i32 (0).u8 (0);
+        }
+
+        for (int i = 0; i < numSingles + numMultis; ++i)
+            b.i32 (i == 7 || i == numSingles + 1 ? 1 : 0);
 
         return b.block;
     }
@@ -339,8 +381,10 @@ int main (int argc, char** argv)
         put (root, "single", "utf16.sng", utf16.block);
     }
 
-    put (root, "session", "old2011.ssn", oldSession (2011, true).block);
-    put (root, "session", "old2005.ssn", oldSession (2005, false).block);
+    // Old sessions of a data byte a program: the layout's every section at a thirtieth of
+    // the size of whole programs, which the fuzzer spends its time on.
+    put (root, "session", "old2011.ssn", compactOldSession (2011));
+    put (root, "session", "old2005.ssn", compactOldSession (2005));
 
     {
         const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("holvarin-corpus-" + juce::String ((int) ::getpid()), "", false);
@@ -351,6 +395,7 @@ int main (int argc, char** argv)
         const PX_PlatformFolders libraryFolders (folder.getChildFile ("common"), folder.getChildFile ("user"));
 
         juce::MemoryBlock state, binary, editorState, hotKeys, singleData;
+        int numSingles = 0, numMultis = 0, numParts = 0;
         {
             PX_AudioProcessor processor ({}, PX_MillisecondClock::system(), PX_FolderSource::system(), backend, libraryFolders,
                                          PX_HostIdentity (false));
@@ -363,13 +408,31 @@ int main (int argc, char** argv)
             processor.getHotKeyManager().getHotKeys();
             hotKeys = processor.getHotKeyManager().getHotKeysRawData();
             processor.getSingleProgram (0).getDataBlock (singleData);
+            numSingles = (int) processor.getSingleProgs().size();
+            numMultis = (int) processor.getMultiProgs().size();
+            numParts = processor.getNumMultiparts();
         }
         runMessageLoopFor (5);
         put (root, "hoststate", "fresh.state", state);
 
-        FileBytes session;
+        FileBytes session, compactSession, compactState;
         session.i32 (500).u8 (0).raw (binary);
         put (root, "session", "new.ssn", session.block);
+        const auto compact = compactSessionBinary (numSingles, numMultis, numParts);
+        compactSession.i32 (500).u8 (0).raw (compact);
+        put (root, "session", "compact.ssn", compactSession.block);
+
+        // The fresh state with the compact binary in place of its own: five copies of the
+        // binary's length, the binary, then the settings element.
+        const auto stateSessionSize = state.getSize() >= 20 ? (size_t) juce::ByteOrder::littleEndianInt (state.getData()) : state.getSize();
+
+        if (20 + stateSessionSize < state.getSize())
+        {
+            const auto n = (int) compact.getSize();
+            compactState.i32 (n).i32 (n).i32 (n).i32 (n).i32 (n).raw (compact);
+            compactState.raw (juce::MemoryBlock (static_cast<const char*> (state.getData()) + 20 + stateSessionSize, state.getSize() - 20 - stateSessionSize));
+            put (root, "hoststate", "compact.state", compactState.block);
+        }
         put (root, "editorstate", "fresh.state", editorState);
         put (root, "hotkeys", "fresh.keys", hotKeys);
 

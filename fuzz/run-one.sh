@@ -26,17 +26,26 @@ mkdir -p "$logs"
 # small: a longer input would cost as much as a hundred of them.
 run=("$fuzz/fuzz_$target")
 max_len=1048576
+tuning=()
 if [[ "$target" == parse_* ]]; then
     max_len=131072
 else
     run=(xvfb-run -a "${run[@]}")
+    # libFuzzer favours the inputs that reach rare features, and counts a feature rare until
+    # 255 inputs reached it. An instance input reaches some 15,000 features, each looked up
+    # among the rare ones after every input, which took over a third of the run for as long
+    # as that list holds nearly every feature: for the first 255 inputs, and in a run of a
+    # few hundred, throughout. Counted rare below 16 inputs, the schedule still favours what
+    # few inputs reach, the list shrinks to those within seconds, and a run tries three to
+    # four times as many inputs and reaches as much coverage.
+    tuning=(-entropic_feature_frequency_threshold=16)
 fi
 
 # The instance keeps its caches and undo memory from input to input, which libFuzzer's leak
 # heuristic would rerun every input for; leaks are the unit tests' to find. A finding of the
 # undefined-behaviour checks stops the run as an address error does.
 args=(-max_total_time="$seconds" -timeout=120 -detect_leaks=0 -max_len="$max_len" -print_final_stats=1
-      -artifact_prefix="$fuzz/")
+      -artifact_prefix="$fuzz/" "${tuning[@]}")
 if [ -n "${HOLVARIN_FUZZ_RUNS:-}" ]; then
     args+=(-runs="$HOLVARIN_FUZZ_RUNS")
 fi

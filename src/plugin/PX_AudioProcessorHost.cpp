@@ -200,11 +200,15 @@ namespace
         const auto numBytes = text.getNumBytesAsUTF8();
         jassert (numBytes <= maxSettingsElementText); // else the next restore would refuse it
 
-        appendInt32 (block, (int) PX_XmlTextGuard::binaryXmlMarker);
-        appendInt32 (block, (int) numBytes);
-        block.append (text.toRawUTF8(), numBytes);
+        // Put together first and appended once: the block holds the whole session binary by
+        // now, and every append reallocates and copies all of it.
+        juce::MemoryBlock piece;
+        appendInt32 (piece, (int) PX_XmlTextGuard::binaryXmlMarker);
+        appendInt32 (piece, (int) numBytes);
+        piece.append (text.toRawUTF8(), numBytes);
         const juce::uint8 zero = 0;
-        block.append (&zero, 1);
+        piece.append (&zero, 1);
+        block.append (piece.getData(), piece.getSize());
     }
 
     /** Text of a stored port attribute to a device position: its name in the device list,

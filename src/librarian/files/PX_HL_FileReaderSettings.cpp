@@ -10,10 +10,21 @@
 #include "core/programs/PX_SettingsState.h"
 #include "core/queue/PX_Parameter.h"
 #include "librarian/files/PX_SmallFileFormat.h"
+#include "midi/PX_MidiMessageFilter.h"
 
 namespace
 {
     constexpr juce::uint16 defineable1Parameter = 190, defineable2Parameter = 191;
+
+    /** A port's filter word as the message that opens the port carries it: a float, which
+        holds an int exactly only up to 2^24 and is no int at all beyond the int's range. A
+        file may hold any word; only the bits a port knows mean something, and they go. */
+    float portFilterValue (int storedFlags) noexcept
+    {
+        constexpr int knownBits = PX_MidiMessageFilter::noteBit | PX_MidiMessageFilter::controllerBit
+                                  | PX_MidiMessageFilter::sysExBit | PX_MidiMessageFilter::realTimeBit;
+        return (float) (storedFlags & knownBits);
+    }
 }
 
 juce::String PX_HL_FileReader::loadSettingsFile (PX_FileReadJob* job)
@@ -50,9 +61,9 @@ juce::String PX_HL_FileReader::loadSettingsFile (PX_FileReadJob* job)
         settings.setGlobalMidiChannel (s.globalMidiChannel);
 
         // The ports open on the message thread, where the application manager owns them.
-        manager.postMessageToAppManager (new PX_Message (PX_Message::openKeyboardInput, s.keyboardInput, (float) s.keyboardInputFilter));
-        manager.postMessageToAppManager (new PX_Message (PX_Message::openDataInput, s.dataInput, (float) s.dataInputFilter));
-        manager.postMessageToAppManager (new PX_Message (PX_Message::openDataOutput, s.dataOutput, (float) s.dataOutputFilter));
+        manager.postMessageToAppManager (new PX_Message (PX_Message::openKeyboardInput, s.keyboardInput, portFilterValue (s.keyboardInputFilter)));
+        manager.postMessageToAppManager (new PX_Message (PX_Message::openDataInput, s.dataInput, portFilterValue (s.dataInputFilter)));
+        manager.postMessageToAppManager (new PX_Message (PX_Message::openDataOutput, s.dataOutput, portFilterValue (s.dataOutputFilter)));
         manager.postMessageToAppManager (new PX_Message (PX_Message::openClockOutput, s.clockOutput, 0.0f));
         manager.postMessageToAppManager (new PX_Message (PX_Message::openTimecodeOutput, s.timecodeOutput, 0.0f));
 

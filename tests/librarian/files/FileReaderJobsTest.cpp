@@ -13,6 +13,8 @@
 #include "support/QueueBarrier.h"
 #include "support/WindowInput.h"
 
+#include <limits>
+
 using namespace fileFixtures;
 
 TEST_F (FileReaderTest, FilesAreCheckedAgainstTheTargetAndTheEditMode)
@@ -134,6 +136,26 @@ TEST_F (FileReaderTest, SettingsFilesSetTheRecordAndRenameIt)
     ASSERT_EQ (juce::String(), load (nullptr, { write ("older.set", old) }, 17));
     EXPECT_EQ (juce::String ("older"), settings.getSettingsName());
     EXPECT_EQ (5, settings.getGlobalMidiChannel());
+}
+
+TEST_F (FileReaderTest, SettingsFilesOpenThePortsWithTheFilterBitsThePortsKnow)
+{
+    // The filter words travel to the ports as a float: a word beyond the float's exact range
+    // (let alone the int's) must neither be undefined nor lose the bits that mean something.
+    auto& settings = processor().getSettings();
+    FileBytes b;
+    b.i32 (500);
+    const int ints[] = { -1, 0, -1, -1, -1, 2, 3, 4, 5, 6, 7, 1, 3, 0, 0, std::numeric_limits<int>::min(),
+                         std::numeric_limits<int>::max(), 0x40000005, 5, 9, 0, 0 };
+    for (int v : ints)
+        b.i32 (v);
+    b.u8 (0).u8 (0).u8 (0).u8 (0).u8 (0);
+
+    ASSERT_EQ (juce::String(), load (nullptr, { write ("filters.set", b) }, 17));
+    // Bits 0 to 3 are every kind of message a port can drop.
+    auto& devices = processor().getMidiDeviceManager();
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return settings.getDataMidiInputId() == 0 && devices.getInputDeviceFilter (0) == 0x0f; }))
+        << "data input " << settings.getDataMidiInputId() << ", filter " << devices.getInputDeviceFilter (0);
 }
 
 TEST_F (FileReaderTest, DefineablesFilesSetTheSettingsAndTheActiveProgram)
