@@ -1228,6 +1228,38 @@ TEST (StandaloneSettings, ALockAnotherProgramKeepsDelaysNoStartAndTheUserIsTold)
     EXPECT_EQ (file.loadFileAsString(), text);
 }
 
+TEST (StandaloneSettings, ALockKeptFromTheStartToTheQuitIsToldAtTheQuitToo)
+{
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    SettingsTestHome home (harness.folder().getChildFile ("home"));
+    const auto file = PX_StandaloneApp::getWindowSettingsFile();
+    ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument ({ { "windowX", "10" } })));
+    const auto before = file.loadFileAsString();
+
+    // Another program holds the lock from before the start to after the quit; the user was
+    // told at the start, then changes the programs and closes the window.
+    LockHolder holder (file.getSiblingFile ("HolvarinVST.settings.lock"));
+    ASSERT_TRUE (holder.tookIt());
+    SettingsTestStandalone run;
+    ASSERT_EQ (run.notices.size(), 1) << run.notices.joinIntoString ("\n");
+    settingsTestChangeInstance (run.processor());
+    ASSERT_TRUE (run.show());
+    ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
+
+    // The changes would be lost: the program asks before it ends, without waiting again.
+    juce::Component::SafePointer<PX_Dialog> question (shownDialog (run.processor().getDialogHandler()));
+    ASSERT_NE (question, nullptr) << "the program ended without a word";
+    EXPECT_EQ (run.quitCalls, 0);
+    EXPECT_EQ (question->getNoButton()->getButtonText(), "Don't save");
+    EXPECT_TRUE (holder.holds());
+
+    WindowInput input;
+    ASSERT_TRUE (input.click (*question->getNoButton()));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+    run.close();
+    EXPECT_EQ (file.loadFileAsString(), before);
+}
+
 TEST (StandaloneSettings, AProgramThatHeldTheLockAtTheStartCostsNoSaveWhenAnotherHoldsItBrieflyAtTheQuit)
 {
     ProcessorHarness harness (ProcessorHarness::withoutProcessor());

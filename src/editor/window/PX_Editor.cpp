@@ -22,7 +22,6 @@
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
-#include "platform/PX_MillisecondClock.h"
 #include "editor/lists/PX_MultipartManagerListBox.h"
 #include "editor/lists/PX_ProgramManagerContainer.h"
 #include "editor/lists/PX_ProgramManagerListBox.h"
@@ -60,6 +59,7 @@
 #include "services/commands/ApplicationCommandManager.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "core/texts/HL_StringResources.h"
+#include "platform/PX_MillisecondClock.h"
 
 namespace
 {
