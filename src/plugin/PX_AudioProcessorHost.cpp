@@ -552,14 +552,16 @@ void PX_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (lock.getEntry() == PX_InterProcessLock::Entry::busy)
         tellSettingsFileIsHeldElsewhere (settingsFile, settings);
 
-    juce::MemoryBlock session;
-    appManager.getSessionDataAsBinary (session);
-    const auto n = (int) session.getSize();
+    // The binary is written in place behind five words for its length, which are filled in
+    // after: the block holds close to a megabyte, and every copy of it costs.
+    const auto lengthAt = destData.getSize();
+    destData.setSize (lengthAt + 20, true);
+    appManager.getSessionDataAsBinary (destData);
+    const auto n = (juce::uint32) (destData.getSize() - lengthAt - 20);
+    auto* words = static_cast<juce::uint8*> (destData.getData()) + lengthAt;
 
-    for (int i = 0; i < 5; ++i)
-        appendInt32 (destData, n);
-
-    destData.append (session.getData(), session.getSize());
+    for (int i = 0; i < 20; ++i)
+        words[i] = (juce::uint8) (n >> (8 * (i % 4)));
 
     const auto keyboardId = settings.getKeyboardMidiInputId();
     const auto dataInputId = settings.getDataMidiInputId();

@@ -290,8 +290,10 @@ void PX_Program::setComment (const juce::String& text)
 
 juce::String PX_Program::getComment() const
 {
+    // Made once: a session binary asks every program for its comment.
+    static const juce::String noComment ("No Comment");
     const ScopedLock sl (mutex);
-    return comment.isEmpty() ? juce::String ("No Comment") : comment;
+    return comment.isEmpty() ? noComment : comment;
 }
 
 juce::String PX_Program::getRawComment() const

@@ -9,6 +9,8 @@
 #include "librarian/files/PX_ProgramFileFormat.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
+
+#include <cstring>
 #include "librarian/undo/PX_UndoCore.h"
 
 #include <type_traits>
@@ -19,40 +21,54 @@ namespace
     using Kind = PX_SessionBinary::Store::Kind;
 
     //==============================================================================
-    /** Little-endian writer that appends to a block. The stream grows the block
-        geometrically (a session binary is close to a megabyte written in small pieces) and
-        trims it to what was written when the writer goes. */
+    /** Little-endian writer that appends to a block. The block is sized once for what the
+        caller expects to write (a session binary is close to a megabyte written in small
+        pieces, and every growth copies all of it) and trimmed to what was written when the
+        writer goes; a wrong guess costs a copy, never a byte. */
     struct Writer
     {
-        explicit Writer (juce::MemoryBlock& block) : stream (block, true) {}
+        Writer (juce::MemoryBlock& target, size_t expectedSize)
+            : block (target), pos (target.getSize())
+        {
+            block.setSize (pos + expectedSize, false);
+        }
+
+        ~Writer() { block.setSize (pos, false); }
 
         void int32 (int value)
         {
             const auto v = (juce::uint32) value;
             const juce::uint8 bytes[4] { (juce::uint8) v, (juce::uint8) (v >> 8), (juce::uint8) (v >> 16), (juce::uint8) (v >> 24) };
-            stream.write (bytes, 4);
+            this->bytes (bytes, 4);
         }
 
-        void byte (juce::uint8 value) { stream.write (&value, 1); }
+        void byte (juce::uint8 value) { bytes (&value, 1); }
         void bytes (const void* data, size_t size)
         {
-            if (size > 0) stream.write (data, size);
-        }
+            if (size == 0)
+                return;
 
-        void block (const juce::MemoryBlock& block)
-        {
-            int32 ((int) block.getSize());
-            bytes (block.getData(), block.getSize());
+            if (pos + size > block.getSize())
+                block.setSize (pos + size + (pos + size) / 2, false);
+
+            std::memcpy (static_cast<char*> (block.getData()) + pos, data, size);
+            pos += size;
         }
 
         void text (const juce::String& text)
         {
-            const auto numBytes = text.getNumBytesAsUTF8();
+            const auto* utf8 = text.toRawUTF8();
+            const auto numBytes = utf8Length (text);
             int32 ((int) numBytes);
-            bytes (text.toRawUTF8(), numBytes);
+            bytes (utf8, numBytes);
         }
 
-        juce::MemoryOutputStream stream;
+        /** A text's UTF-8 bytes, counted without decoding it: the framework keeps texts in
+            UTF-8, which holds no zero byte. */
+        static size_t utf8Length (const juce::String& text) { return std::strlen (text.toRawUTF8()); }
+
+        juce::MemoryBlock& block;
+        size_t pos;
     };
 
     //==============================================================================
@@ -135,13 +151,26 @@ namespace
         return true;
     }
 
+    /** A program's data as a block record: its length, then the bytes, copied once. */
+    void writeDataRecord (Writer& writer, const PX_Program& program)
+    {
+        program.readDataBlock ([&writer] (const void* bytes, size_t size) {
+            writer.int32 ((int) size);
+            writer.bytes (bytes, size);
+        });
+    }
+
     void writeProgramRecord (Writer& writer, PX_Program& program)
     {
-        juce::MemoryBlock block;
-        program.getDataBlock (block);
-        writer.block (block);
+        writeDataRecord (writer, program);
         writer.text (program.getComment());
         writer.byte (program.getBookmark() ? 1 : 0);
+    }
+
+    /** The bytes a program record takes as it stands. */
+    size_t programRecordSize (const PX_Program& program)
+    {
+        return 4 + (size_t) program.getDataBlockSize() + 4 + Writer::utf8Length (program.getComment()) + 1;
     }
 
     /** Skips one program record; false when it does not fit. */
@@ -240,10 +269,27 @@ void PX_SessionBinary::ProcessorStore::setSessionEditState (bool edited)
 //==============================================================================
 void PX_SessionBinary::write (Store& store, juce::MemoryBlock& target)
 {
-    Writer writer (target);
     const auto numSingles = store.getNumSingles();
     const auto numMultis = store.getNumMultis();
     const auto numParts = store.getNumParts();
+
+    // What the binary will take, counted first: a locked program that reverts below may
+    // change it, which only costs the writer a growth.
+    size_t expected = 4 + 8 + (size_t) juce::jmax (0, numSingles + numMultis) * 4;
+
+    for (int i = 0; i < numSingles; ++i)
+        expected += programRecordSize (store.getProgram (Kind::single, i));
+
+    for (int m = 0; m < numMultis; ++m)
+    {
+        auto& multi = store.getProgram (Kind::multi, m);
+        expected += programRecordSize (multi) + 4 + 4 + 1 + 4 * (size_t) store.getSplitter (m).getNumTargetParts();
+
+        for (int p = 0; p < numParts; ++p)
+            expected += programRecordSize (store.getProgram (Kind::part, m * numParts + p));
+    }
+
+    Writer writer (target, expected);
 
     writer.int32 (numSingles);
 
@@ -273,9 +319,7 @@ void PX_SessionBinary::write (Store& store, juce::MemoryBlock& target)
             store.clearUndo (m, true);
         }
 
-        juce::MemoryBlock block;
-        multi.getDataBlock (block);
-        writer.block (block);
+        writeDataRecord (writer, multi);
 
         for (int p = 0; p < numParts; ++p)
         {

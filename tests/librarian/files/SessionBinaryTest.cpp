@@ -193,6 +193,10 @@ TEST (SessionBinary, WritingRevertsLockedPrograms)
     store.singles[1].setComment ("unsaved edit");
     store.parts[4].lock (true);
     store.parts[4].replaceDataBlock (filledBlock (9), true);
+    // Reverting makes this one's record longer than the writer counted before it began.
+    store.multis[0].setComment ("the comment the Multi had when it was locked, kept whole");
+    store.multis[0].lock (true);
+    store.multis[0].setComment ("x");
 
     juce::MemoryBlock binary;
     PX_SessionBinary::write (store, binary);
@@ -200,13 +204,19 @@ TEST (SessionBinary, WritingRevertsLockedPrograms)
     EXPECT_EQ (dataOf (store.singles[1]), filledBlock (7));
     EXPECT_EQ (store.singles[1].getComment(), juce::String ("kept"));
     EXPECT_EQ (dataOf (store.parts[4]), juce::MemoryBlock (256, true));
-    ASSERT_EQ (store.cleared.size(), 1u);
-    EXPECT_EQ (store.cleared[0], std::make_pair (1, false)) << "only the Single's history; parts keep theirs";
+    ASSERT_EQ (store.cleared.size(), 2u);
+    EXPECT_EQ (store.cleared[0], std::make_pair (1, false)) << "the Single's and the Multi's histories; parts keep theirs";
+    EXPECT_EQ (store.cleared[1], std::make_pair (0, true));
+
+    juce::MemoryBlock again;
+    PX_SessionBinary::write (store, again);
+    EXPECT_EQ (binary, again) << "what was written while reverting is what the reverted programs write";
 
     FakeStore target;
     PX_SessionBinary::restore (target, (const juce::uint8*) binary.getData(), (int) binary.getSize(), false, true);
     EXPECT_EQ (dataOf (target.singles[1]), filledBlock (7));
     EXPECT_EQ (target.singles[1].getComment(), juce::String ("kept"));
+    EXPECT_EQ (target.multis[0].getComment(), juce::String ("the comment the Multi had when it was locked, kept whole"));
 }
 
 TEST (SessionBinary, CountsThatDifferStopTheRead)
