@@ -5,8 +5,9 @@
 #   2. every unit test under AddressSanitizer and UndefinedBehaviorSanitizer, built with
 #      clang in the same tree as the libFuzzer targets, so the library compiles once for both
 #      (the framework's own sources optimised, still instrumented: the window tests spend
-#      their time in its drawing; so is the value queue, which every program activation
-#      walks whole); beside them the library's and the tests' sources are
+#      their time in its drawing; so is the code of ours every fuzz input runs: the value
+#      queue, the session binary, programs and the undo engine); beside them the library's
+#      and the tests' sources are
 #      each compiled once more as a single unit, for syntax and warnings only, which proves
 #      their file-local names unique whatever the batch boundaries, and each source once
 #      more alone (with the precompiled framework header), which proves that it compiles
