@@ -14,6 +14,9 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_MultiProgram.h"
@@ -375,23 +378,65 @@ namespace fuzzReaders
                              what + ": a list row height of " + juce::String (h) + " was taken");
         }
 
+        /** The round trips that held, each by what decides its outcome: the bytes written and
+            the programs the instance held when it wrote them (a fresh instance restores the
+            bytes; a file of them loads over those programs). Most inputs are refused or change
+            nothing the writer keeps, and would repeat a round trip of a megabyte each way that
+            already held. A key is a 64-bit hash: a collision could only skip a check, never
+            report a fault. */
+        class HeldRoundTrips
+        {
+        public:
+            /** True when this one held before; otherwise it is noted as held, and the caller
+                checks it (a failure ends the run). */
+            bool seenBefore (std::string_view written, const Snapshot& programs)
+            {
+                auto key = std::hash<std::string_view>() (written);
+
+                for (size_t k = 0; k < programs.size(); ++k)
+                    key = key * 1099511628211ull + std::hash<std::string>() (programs[k]);
+
+                return ! keys.insert (key).second;
+            }
+
+        private:
+            std::unordered_set<size_t> keys;
+        };
+
+        HeldRoundTrips heldStates, heldSessionFiles;
+
+        /** A host state the instance saved, and the session binary in it, which follows five
+            copies of its length. */
+        struct SavedState
+        {
+            juce::MemoryBlock state;
+            size_t binarySize = 0;
+
+            std::string_view binary() const { return { static_cast<const char*> (state.getData()) + 20, binarySize }; }
+            std::string_view whole() const { return { static_cast<const char*> (state.getData()), state.getSize() }; }
+        };
+
         /** The host state round trip: the session binary in the state the instance saves is
             whole, and the state a fresh instance (as when the project reopens) takes without a
-            word and holds the same programs, and saves the same state again. The binary. */
-        juce::MemoryBlock expectSessionSurvivesState (Instance& i, fuzzInstance::Headless& savedInstance, const juce::String& what)
+            word and holds the same programs, and saves the same state again. The state. */
+        SavedState expectSessionSurvivesState (Instance& i, fuzzInstance::Headless& savedInstance, const juce::String& what)
         {
             auto& saved = savedInstance.processor();
-            juce::MemoryBlock state;
+            SavedState written;
+            auto& state = written.state;
             saved.getStateInformation (state);
 
-            // The session binary the instance writes, as its host state carries it after five
-            // copies of its length.
             const auto stated = state.getSize() >= 20 ? (size_t) juce::ByteOrder::littleEndianInt (state.getData()) : (size_t) 0;
             FUZZ_EXPECT (20 + stated <= state.getSize(), what + ": the host state's session binary runs past its end");
-            const juce::MemoryBlock binary (static_cast<const char*> (state.getData()) + 20, stated);
-            FUZZ_EXPECT (PX_SessionBinary::isComplete (static_cast<const juce::uint8*> (binary.getData()), (int) binary.getSize(),
+            written.binarySize = stated;
+            FUZZ_EXPECT (PX_SessionBinary::isComplete (reinterpret_cast<const juce::uint8*> (written.binary().data()), (int) stated,
                                                        i.numSingles(), i.numMultis(), i.numParts()),
                          what + ": the session binary the instance writes is not whole");
+
+            const auto savedPrograms = savedInstance.snapshot();
+
+            if (heldStates.seenBefore (written.whole(), savedPrograms))
+                return written;
 
             auto& reopenedInstance = i.freshInstance (1);
             auto& reopened = reopenedInstance.processor();
@@ -400,8 +445,7 @@ namespace fuzzReaders
             juce::StringArray refusals;
             FUZZ_EXPECT (! reopened.getSettings().getErrorMessages (refusals),
                          what + ": a fresh instance refused the instance's own host state");
-            expectUnchanged (savedInstance.snapshot(), reopenedInstance.snapshot(),
-                             what + ": the instance's own host state in a fresh instance");
+            expectUnchanged (savedPrograms, reopenedInstance.snapshot(), what + ": the instance's own host state in a fresh instance");
 
             juce::MemoryBlock again;
             reopened.getStateInformation (again);
@@ -416,7 +460,7 @@ namespace fuzzReaders
                                                  + " of " + juce::String ((int) state.getSize()));
             }
 
-            return binary;
+            return written;
         }
     }
 
@@ -439,9 +483,14 @@ namespace fuzzReaders
                 continue;
             }
 
-            const auto binary = expectSessionSurvivesState (i, i.headless(), what);
-            i.processor().getFileReader().setLoadMultis (true);
-            expectRoundTrip (i, nullptr, "out.ssn", PX_FileWriteFormat::writeSessionFile (binary), Filter::session, what);
+            const auto saved = expectSessionSurvivesState (i, i.headless(), what);
+
+            if (! heldSessionFiles.seenBefore (saved.binary(), i.snapshot()))
+            {
+                i.processor().getFileReader().setLoadMultis (true);
+                const juce::MemoryBlock binary (saved.binary().data(), saved.binary().size());
+                expectRoundTrip (i, nullptr, "out.ssn", PX_FileWriteFormat::writeSessionFile (binary), Filter::session, what);
+            }
         }
 
         return 0;
@@ -827,7 +876,28 @@ namespace fuzzReaders
         juce::MidiMessage last (0xb0, 7, 100);
         int messages = 0;
 
+        // Whole program dumps are the dear messages: each replaces its program (a Multi's
+        // its 16 parts too) and files an undo step, some 0.1 ms for a Single and 0.6 ms for a
+        // Multi here, so an input delivers at most this many, floods included. The bound of
+        // an undo history, which only a longer flood reaches, has its own tests.
+        constexpr int maxWholeDumps = 64;
+        int wholeDumps = 0;
+
         const auto receive = [&] (const juce::MidiMessage& m, int times) {
+            bool single = false;
+            int bank = 0, program = 0;
+
+            if (isWholeDump (m, single, bank, program))
+            {
+                times = juce::jmin (times, maxWholeDumps - wholeDumps);
+                wholeDumps += times;
+            }
+
+            last = m;
+
+            if (times <= 0)
+                return;
+
             Allowed allowed;
             addActive (i, allowed);
             addDumpTarget (i, m, allowed);
@@ -848,7 +918,6 @@ namespace fuzzReaders
                 FUZZ_EXPECT (after[(size_t) allowed.expected].compare (0, 256, static_cast<const char*> (allowed.expectedData.getData()), 256) == 0,
                              "the dump " + hexOf (m) + " did not replace its program with its first 256 data bytes");
 
-            last = m;
             messages += times;
         };
 

@@ -33,7 +33,8 @@ namespace fuzzReaders
           parameter   kind (0x70 + byte % 3), part, number, value
           sysex       length (1 byte), then that many bytes between F0 and F7
           short       status (made a channel message), two data bytes
-          flood       count: the previous message sent (count + 1) * 8 times
+          flood       count: the previous message sent (count + 1) * 8 times; whole
+                      program dumps go only while the input has sent fewer than 64
           state       what (byte % 4: select a Single row, select a Multi row, activate
                       a Multi, set the edit mode), value
         Data bytes are taken to 7 bits, as a MIDI port delivers them. */

@@ -103,19 +103,23 @@ namespace
 
     /** A session binary whole for an instance of that many programs, as small as the layout
         allows: a record without data or comment leaves its program as it is, so nearly every
-        record is nine bytes and only a few carry a data byte, a comment, a splitter or a
-        lock. An instance target spends its run on its starting inputs when each is a whole
-        session of some 900 KB; this one holds every section at a thirtieth of that. */
-    juce::MemoryBlock compactSessionBinary (int numSingles, int numMultis, int numParts)
+        record is nine bytes, a few carry a data byte, a comment, a bookmark, a splitter or a
+        lock, and a few a whole program (fullData, with its name). An instance target tries
+        many of these a second where it tried one of a whole session of some 900 KB, and
+        reaches as much: every section is here at a thirtieth of that size. Few programs
+        differ from a fresh instance's, so bringing an instance back after one costs little. */
+    juce::MemoryBlock compactSessionBinary (int numSingles, int numMultis, int numParts, const juce::MemoryBlock& fullData)
     {
         FileBytes b;
-        const auto record = [&b] (int index) {
-            if (index % 97 == 5)
+        const auto record = [&] (int index) {
+            if (index % 389 == 7)
+                b.i32 ((int) fullData.getSize()).raw (fullData).i32 (0);
+            else if (index % 97 == 5)
                 b.i32 (1).u8 (index & 0x7f).i32 (4).text ("Note");
             else
                 b.i32 (0).i32 (0);
 
-            b.u8 (index % 3 == 0 ? 1 : 0);
+            b.u8 (index % 29 == 0 ? 1 : 0);
         };
 
         b.i32 (numSingles);
@@ -140,7 +144,7 @@ namespace
             else
                 b.i32 (0);
 
-            b.u8 (m & 1);
+            b.u8 (m % 29 == 1 ? 1 : 0);
         }
 
         for (int m = 0; m < numMultis; ++m)
@@ -163,7 +167,7 @@ namespace
         the same, and from inputs of their own where it is theirs alone or where the instance
         target's is large: an input costs a parse, and a parse of a megabyte costs as much as
         a thousand small ones. */
-    void writeParseCorpus (const juce::File& root)
+    void writeParseCorpus (const juce::File& root, const juce::MemoryBlock& wholeHostState)
     {
         for (const char* name : { "sysex", "midi", "single", "multi", "collection", "block", "channelstrip", "settings", "defineables" })
         {
@@ -228,7 +232,7 @@ namespace
 
         // The host state's settings element alone (the older layout), behind an empty session
         // binary and behind a small one.
-        const auto state = bytesOf (root.getChildFile ("hoststate").getChildFile ("fresh.state"));
+        const auto& state = wholeHostState;
 
         if (state.getSize() >= 20)
         {
@@ -279,6 +283,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI gui;
     const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     root.createDirectory();
+    juce::MemoryBlock wholeHostState;   // the parse-level host-state inputs are cut from it
 
     put (root, "single", "new.sng", singleFile (500, program (1), "Warm pad").block);
     put (root, "single", "old.sng", singleFile (350, program (2), "old").block);
@@ -413,12 +418,13 @@ int main (int argc, char** argv)
             numParts = processor.getNumMultiparts();
         }
         runMessageLoopFor (5);
-        put (root, "hoststate", "fresh.state", state);
+        wholeHostState = state;
 
-        FileBytes session, compactSession, compactState;
-        session.i32 (500).u8 (0).raw (binary);
-        put (root, "session", "new.ssn", session.block);
-        const auto compact = compactSessionBinary (numSingles, numMultis, numParts);
+        // The whole session and host state (near 900 KB each) are no starting inputs: the
+        // compact ones reach as much, and a target spends its run on one whole input where it
+        // would try dozens of compact ones.
+        FileBytes compactSession, compactState;
+        const auto compact = compactSessionBinary (numSingles, numMultis, numParts, singleData);
         compactSession.i32 (500).u8 (0).raw (compact);
         put (root, "session", "compact.ssn", compactSession.block);
 
@@ -458,6 +464,6 @@ int main (int argc, char** argv)
         folder.deleteRecursively();
     }
 
-    writeParseCorpus (root);
+    writeParseCorpus (root, wholeHostState);
     return 0;
 }
