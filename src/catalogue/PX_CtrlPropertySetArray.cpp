@@ -18,7 +18,14 @@ void PX_CtrlPropertySetArray::add (const PX_CtrlPropertySet& set)
     propertySubSets.emplace_back();
     propertySubSets.back().reserve (1);
     propertySubSets.back().push_back (set);
+    positions.emplace (set.getEncodedCtrlIndex(), encodedIndexes.size());   // an earlier entry keeps it
     encodedIndexes.add (set.getEncodedCtrlIndex());
+}
+
+int PX_CtrlPropertySetArray::positionOf (juce::uint32 encodedIndex) const noexcept
+{
+    const auto found = positions.find (encodedIndex);
+    return found != positions.end() ? found->second : -1;
 }
 
 void PX_CtrlPropertySetArray::addSubSet (const PX_CtrlPropertySet& set)
@@ -51,6 +58,7 @@ void PX_CtrlPropertySetArray::reserve (int numEntries)
     {
         propertySubSets.reserve ((size_t) numEntries);
         encodedIndexes.ensureStorageAllocated (numEntries);
+        positions.reserve ((size_t) numEntries);
     }
 }
 

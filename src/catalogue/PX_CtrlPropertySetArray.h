@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <unordered_map>
 #include <vector>
 #include "catalogue/PX_CtrlPropertySet.h"
 
@@ -48,9 +49,15 @@ public:
     /** The encoded control index of each entry, in catalogue order. */
     juce::Array<juce::uint32> encodedIndexes;
 
+    /** The first entry with that encoded control index, or -1. Constant time: every
+        parameter message from the synthesizer asks it. */
+    int positionOf (juce::uint32 encodedIndex) const noexcept;
+
     /** The sets of each entry, in catalogue order. */
     std::vector<std::vector<PX_CtrlPropertySet>> propertySubSets;
 
 private:
+    std::unordered_map<juce::uint32, int> positions;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_CtrlPropertySetArray)
 };

@@ -210,7 +210,7 @@ void PX_HLControls::getVstNamePrefix (juce::String& prefix, int part)
 
 int PX_HLControls::getVstIndexOfEncodedIndex (juce::uint32 encodedIndex) const noexcept
 {
-    return ctrlProperties.encodedIndexes.indexOf (encodedIndex);
+    return ctrlProperties.positionOf (encodedIndex);
 }
 
 const PX_MenuItemList& PX_HLControls::getValueNameList (int listNumber) const noexcept

@@ -170,6 +170,7 @@ TEST (Catalogue, EncodedIndexesAreUnique)
     {
         const auto code = c.ctrlProperties.encodedIndexes[i];
         EXPECT_TRUE (seen.insert (code).second) << "VST index " << i << " repeats code " << code;
+        EXPECT_EQ (c.getVstIndexOfEncodedIndex (code), i) << "the code finds its entry";
 
         // every sub-set of an entry is the same control on the same page
         for (int s = 0; s < c.getNumPropertySubSets (i); ++s)

@@ -43,6 +43,12 @@ TEST (CtrlPropertySetArray, OutOfRangeLookupsGiveDefaults)
     EXPECT_EQ (array.size(), 2);
     EXPECT_EQ (array.encodedIndexes.size(), 2);
     EXPECT_EQ (array.encodedIndexes[1], PX_CtrlPropertySet::encodeCtrlIndex (114, 1, 115));
+
+    // A code finds the first entry that holds it; a code no entry holds finds none.
+    array.add (makeSet (113, "Send again"));
+    EXPECT_EQ (array.positionOf (PX_CtrlPropertySet::encodeCtrlIndex (113, 1, 115)), 0);
+    EXPECT_EQ (array.positionOf (PX_CtrlPropertySet::encodeCtrlIndex (114, 1, 115)), 1);
+    EXPECT_EQ (array.positionOf (PX_CtrlPropertySet::encodeCtrlIndex (115, 1, 115)), -1);
 }
 
 TEST (CtrlPropertySetArray, SubSetsAreFoundByNumber)
