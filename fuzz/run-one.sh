@@ -44,8 +44,11 @@ fi
 # The instance keeps its caches and undo memory from input to input, which libFuzzer's leak
 # heuristic would rerun every input for; leaks are the unit tests' to find. A finding of the
 # undefined-behaviour checks stops the run as an address error does.
+# Each function an input reaches first is printed by name only after the symbolizer looked
+# it up, which took over a third of a short run's first seconds, when nearly every input
+# reaches new ones; the coverage figures still print.
 args=(-max_total_time="$seconds" -timeout=120 -detect_leaks=0 -max_len="$max_len" -print_final_stats=1
-      -artifact_prefix="$fuzz/" "${tuning[@]}")
+      -print_funcs=0 -artifact_prefix="$fuzz/" "${tuning[@]}")
 if [ -n "${HOLVARIN_FUZZ_RUNS:-}" ]; then
     args+=(-runs="$HOLVARIN_FUZZ_RUNS")
 fi
