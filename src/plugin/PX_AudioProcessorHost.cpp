@@ -15,6 +15,7 @@
 #include "services/hotkeys/HotKeyManager.h"
 
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <type_traits>
 #include <utility>
@@ -194,21 +195,19 @@ namespace
 
     /** The framework's binary XML form (marker, text length, the element on one line, a
         zero byte), without an XML header line. */
-    void appendBinaryXml (juce::MemoryBlock& block, const juce::XmlElement& element)
+    juce::MemoryBlock binaryXmlOf (const juce::XmlElement& element)
     {
         const auto text = element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
         const auto numBytes = text.getNumBytesAsUTF8();
         jassert (numBytes <= maxSettingsElementText); // else the next restore would refuse it
 
-        // Put together first and appended once: the block holds the whole session binary by
-        // now, and every append reallocates and copies all of it.
         juce::MemoryBlock piece;
         appendInt32 (piece, (int) PX_XmlTextGuard::binaryXmlMarker);
         appendInt32 (piece, (int) numBytes);
         piece.append (text.toRawUTF8(), numBytes);
         const juce::uint8 zero = 0;
         piece.append (&zero, 1);
-        block.append (piece.getData(), piece.getSize());
+        return piece;
     }
 
     /** Text of a stored port attribute to a device position: its name in the device list,
@@ -552,17 +551,6 @@ void PX_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (lock.getEntry() == PX_InterProcessLock::Entry::busy)
         tellSettingsFileIsHeldElsewhere (settingsFile, settings);
 
-    // The binary is written in place behind five words for its length, which are filled in
-    // after: the block holds close to a megabyte, and every copy of it costs.
-    const auto lengthAt = destData.getSize();
-    destData.setSize (lengthAt + 20, true);
-    appManager.getSessionDataAsBinary (destData);
-    const auto n = (juce::uint32) (destData.getSize() - lengthAt - 20);
-    auto* words = static_cast<juce::uint8*> (destData.getData()) + lengthAt;
-
-    for (int i = 0; i < 20; ++i)
-        words[i] = (juce::uint8) (n >> (8 * (i % 4)));
-
     const auto keyboardId = settings.getKeyboardMidiInputId();
     const auto dataInputId = settings.getDataMidiInputId();
     const auto dataOutputId = settings.getDataMidiOutputId();
@@ -611,7 +599,21 @@ void PX_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     element.setAttribute ("adjustInputMidiChannel", settings.getAdjustInputMidiChannel() ? 1 : 0);
     element.setAttribute ("sessionName", appManager.getActiveSessionName());
 
-    appendBinaryXml (destData, element);
+    // The block holds close to a megabyte, and under a sanitizer every growth of it is a copy
+    // into fresh pages: the session binary is written in place behind room for the five
+    // words of its length and for the element, and the element then moves behind it.
+    const auto piece = binaryXmlOf (element);
+    const auto lengthAt = destData.getSize();
+    const auto binaryAt = lengthAt + 20 + piece.getSize();
+    destData.setSize (binaryAt, true);
+    appManager.getSessionDataAsBinary (destData);
+    const auto n = destData.getSize() - binaryAt;
+    auto* bytes = static_cast<juce::uint8*> (destData.getData());
+    std::memmove (bytes + lengthAt + 20, bytes + binaryAt, n);
+    std::memcpy (bytes + lengthAt + 20 + n, piece.getData(), piece.getSize());
+
+    for (size_t i = 0; i < 20; ++i)
+        bytes[lengthAt + i] = (juce::uint8) ((juce::uint32) n >> (8 * (i % 4)));
 }
 
 void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
