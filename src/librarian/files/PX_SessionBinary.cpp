@@ -9,10 +9,9 @@
 #include "librarian/files/PX_ProgramFileFormat.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
-
-#include <cstring>
 #include "librarian/undo/PX_UndoCore.h"
 
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
