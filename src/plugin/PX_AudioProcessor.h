@@ -206,6 +206,8 @@ public:
     using juce::AudioProcessor::processBlockBypassed;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    /** The settings element the host state ends with, as the instance stands now. */
+    juce::XmlElement createSettingsElement();
 
     /** The host sees this many parameters: the first catalogue entries. */
     static constexpr int numHostParameters = 10;

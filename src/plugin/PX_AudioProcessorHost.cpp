@@ -551,6 +551,27 @@ void PX_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (lock.getEntry() == PX_InterProcessLock::Entry::busy)
         tellSettingsFileIsHeldElsewhere (settingsFile, settings);
 
+    const auto element = createSettingsElement();
+
+    // The block holds close to a megabyte, and under a sanitizer every growth of it is a copy
+    // into fresh pages: the session binary is written in place behind room for the five
+    // words of its length and for the element, and the element then moves behind it.
+    const auto piece = binaryXmlOf (element);
+    const auto lengthAt = destData.getSize();
+    const auto binaryAt = lengthAt + 20 + piece.getSize();
+    destData.setSize (binaryAt, true);
+    appManager.getSessionDataAsBinary (destData);
+    const auto n = destData.getSize() - binaryAt;
+    auto* bytes = static_cast<juce::uint8*> (destData.getData());
+    std::memmove (bytes + lengthAt + 20, bytes + binaryAt, n);
+    std::memcpy (bytes + lengthAt + 20 + n, piece.getData(), piece.getSize());
+
+    for (size_t i = 0; i < 20; ++i)
+        bytes[lengthAt + i] = (juce::uint8) ((juce::uint32) n >> (8 * (i % 4)));
+}
+
+juce::XmlElement PX_AudioProcessor::createSettingsElement()
+{
     const auto keyboardId = settings.getKeyboardMidiInputId();
     const auto dataInputId = settings.getDataMidiInputId();
     const auto dataOutputId = settings.getDataMidiOutputId();
@@ -598,22 +619,7 @@ void PX_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     element.setAttribute ("keybLocal", settings.getKeybLocal());
     element.setAttribute ("adjustInputMidiChannel", settings.getAdjustInputMidiChannel() ? 1 : 0);
     element.setAttribute ("sessionName", appManager.getActiveSessionName());
-
-    // The block holds close to a megabyte, and under a sanitizer every growth of it is a copy
-    // into fresh pages: the session binary is written in place behind room for the five
-    // words of its length and for the element, and the element then moves behind it.
-    const auto piece = binaryXmlOf (element);
-    const auto lengthAt = destData.getSize();
-    const auto binaryAt = lengthAt + 20 + piece.getSize();
-    destData.setSize (binaryAt, true);
-    appManager.getSessionDataAsBinary (destData);
-    const auto n = destData.getSize() - binaryAt;
-    auto* bytes = static_cast<juce::uint8*> (destData.getData());
-    std::memmove (bytes + lengthAt + 20, bytes + binaryAt, n);
-    std::memcpy (bytes + lengthAt + 20 + n, piece.getData(), piece.getSize());
-
-    for (size_t i = 0; i < 20; ++i)
-        bytes[lengthAt + i] = (juce::uint8) ((juce::uint32) n >> (8 * (i % 4)));
+    return element;
 }
 
 void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
