@@ -83,6 +83,12 @@ namespace fuzzInstance
 
     namespace
     {
+        /** The settings element the instance's host state ends with, as one text. */
+        juce::String settingsElementText (PX_AudioProcessor& processor)
+        {
+            return processor.createSettingsElement().toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        }
+
         /** Appends a program's entry: data, comment as the user sees it (an empty one and
             the default text are alike), bookmark and lock. Made in place with no block in
             between, so comparing a program with its last entry allocates nothing. */
@@ -312,6 +318,7 @@ namespace fuzzInstance
             stored.comment = program.getRawComment();
             stored.bookmark = program.getBookmark();
             stored.locked = program.isLocked();
+            fresh.anyLocked = fresh.anyLocked || stored.locked;
             fresh.programs.push_back (std::move (stored));
         };
 
@@ -335,6 +342,9 @@ namespace fuzzInstance
         const auto elementStart = 20 + sessionSize;
         FUZZ_EXPECT (elementStart < hostState.getSize(), "a fresh instance's host state holds no settings");
         fresh.settingsState.replaceAll (static_cast<const char*> (hostState.getData()) + elementStart, hostState.getSize() - elementStart);
+        fresh.settingsText = settingsElementText (p);
+        fresh.singleRows = p.getSingleProgramManager().getNumRows();
+        fresh.multiRows = p.getMultiProgramManager().getNumRows();
         settle();
         reset();
     }
@@ -351,6 +361,14 @@ namespace fuzzInstance
         created->getLinker().stop();
         settle (*created);
         return created;
+    }
+
+    bool Instance::savesAsFresh (Headless& instance)
+    {
+        auto& p = instance.processor();
+        return ! fresh.anyLocked && p.getSingleProgramManager().getNumRows() == fresh.singleRows
+               && p.getMultiProgramManager().getNumRows() == fresh.multiRows && changedEntries (fresh.snapshot, instance.snapshot()).empty()
+               && settingsElementText (p) == fresh.settingsText;
     }
 
     Headless& Instance::freshInstance (int which)

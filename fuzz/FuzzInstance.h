@@ -74,6 +74,11 @@ namespace fuzzInstance
         /** The settings element of its host state alone (the older layout, which leaves the
             programs as they are): what brings a used instance's settings back. */
         juce::MemoryBlock settingsState;
+        /** The rest of what its host state is made of: that element as text, its lists' rows
+            and whether a program is locked (a lock keeps what it reverts to apart). */
+        juce::String settingsText;
+        int singleRows = 0, multiRows = 0;
+        bool anyLocked = false;
     };
 
     /** One headless instance and the snapshot of its programs, kept up to date: a program's
@@ -128,6 +133,11 @@ namespace fuzzInstance
             reopens: its programs, its settings (those the host state carries) and nothing
             to say. Built once and brought back where the last use changed it. */
         Headless& freshInstance (int which);
+
+        /** True when the instance holds what a fresh one holds in all that its host state is
+            made of (every program, the lists' rows, the settings element), so it would save
+            the state a fresh instance saves. */
+        bool savesAsFresh (Headless& instance);
 
         /** Back to a fresh instance's programs (no undo history for a program put back),
             Single 0 and Multi 0 active, edit mode 0, no selection. Cheap when nothing

@@ -712,6 +712,20 @@ namespace fuzzReaders
         auto& instance = i.freshInstance (0);
         instance.processor().setStateInformation (data, (int) juce::jmin (size, (size_t) 1 << 24));
         Instance::settle (instance.processor());
+
+        // Most inputs are refused, or change nothing the host state is made of: the instance
+        // would save a fresh instance's state again, close to a megabyte whose round trip
+        // held the first time.
+        static bool freshStateHeld = false;
+
+        if (i.savesAsFresh (instance))
+        {
+            if (freshStateHeld)
+                return 0;
+
+            freshStateHeld = true;
+        }
+
         expectSessionSurvivesState (i, instance, "after a host state");
         return 0;
     }
