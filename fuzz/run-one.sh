@@ -32,13 +32,15 @@ if [[ "$target" == parse_* ]]; then
 else
     run=(xvfb-run -a "${run[@]}")
     # libFuzzer favours the inputs that reach rare features, and counts a feature rare until
-    # 255 inputs reached it. An instance input reaches some 15,000 features, each looked up
-    # among the rare ones after every input, which took over a third of the run for as long
-    # as that list holds nearly every feature: for the first 255 inputs, and in a run of a
-    # few hundred, throughout. Counted rare below 16 inputs, the schedule still favours what
-    # few inputs reach, the list shrinks to those within seconds, and a run tries three to
-    # four times as many inputs and reaches as much coverage.
-    tuning=(-entropic_feature_frequency_threshold=16)
+    # 255 inputs reached it. An instance input reaches 15,000 to 50,000 features, each looked
+    # up among the rare ones after every input, and each new rare feature updates every
+    # input kept: for as long as that list holds nearly every feature, this took a third of
+    # a run and more. Counted rare until a second input reaches it, the schedule still
+    # favours what few inputs reach, and the list shrinks to those at once. Counted rare
+    # below 16 inputs, the first few hundred inputs still paid for it: an 8-second run of the
+    # session or synthesizer-input target tried 13 to 50 inputs a second, now 75 to 125,
+    # with as much coverage.
+    tuning=(-entropic_feature_frequency_threshold=1)
 fi
 
 # The instance keeps its caches and undo memory from input to input, which libFuzzer's leak
