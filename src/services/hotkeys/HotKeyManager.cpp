@@ -155,10 +155,22 @@ namespace lumoHotKeys
 
     juce::MemoryBlock HotKeyManager::getHotKeysRawData() const
     {
-        juce::MemoryBlock data;
+        // Sized once: appending record by record copied all the records before each one.
+        size_t total = 0;
 
         for (auto& hotKey : hotKeys)
-            data.append (hotKey.getRawData().getData(), (size_t) hotKey.getRecordSize());
+            total += (size_t) hotKey.getRecordSize();
+
+        juce::MemoryBlock data (total, true);
+        size_t offset = 0;
+
+        for (auto& hotKey : hotKeys)
+        {
+            const auto record = hotKey.getRawData();
+            const auto size = (size_t) hotKey.getRecordSize();
+            data.copyFrom (record.getData(), (int) offset, juce::jmin (size, record.getSize()));
+            offset += size;
+        }
 
         return data;
     }
