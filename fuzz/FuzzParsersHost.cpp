@@ -10,12 +10,13 @@
 #include <limits>
 #include <unistd.h>
 
+#include "core/utils/PX_XmlReader.h"
+#include "core/utils/PX_XmlWriter.h"
 #include "editor/window/PX_EditorStateBlock.h"
 #include "FuzzParsers.h"
 #include "librarian/files/PX_ProgramFileFormat.h"
 #include "librarian/files/PX_SessionBinary.h"
 #include "plugin/PX_HostStateParts.h"
-#include "plugin/PX_XmlTextGuard.h"
 #include "services/hotkeys/HotKeyManager.h"
 
 namespace fuzzParsers
@@ -29,7 +30,7 @@ namespace fuzzParsers
 
     namespace
     {
-        using Guard = PX_XmlTextGuard;
+        using Reader = PX_XmlReader;
 
         int hostWordAt (const uint8_t* p)
         {
@@ -41,22 +42,26 @@ namespace fuzzParsers
             return part >= data && partSize >= 0 && part + partSize <= data + size;
         }
 
-        /** The text of a binary XML block lies inside it, and an element is parsed only from
-            text the gate takes. */
+        /** The text of a binary XML block lies inside it; an element read from it is written
+            by the plug-in's writer as text that reads back as the same element. */
         std::unique_ptr<juce::XmlElement> parseCheckedXml (const uint8_t* block, size_t blockSize, const juce::String& what)
         {
-            const auto text = Guard::textOfBinaryXml (block, blockSize);
+            const auto text = Reader::textOfBinaryXml (block, blockSize);
 
             if (text.data != nullptr)
                 PARSE_EXPECT (reinterpret_cast<const uint8_t*> (text.data) >= block + 8
                                   && reinterpret_cast<const uint8_t*> (text.data) + text.size <= block + blockSize,
                               what + ": the XML text lies outside the block");
 
-            auto element = Guard::parseBinaryXml (block, blockSize);
+            auto element = Reader::parseBinaryXml (block, blockSize);
 
             if (element != nullptr)
-                PARSE_EXPECT (text.data != nullptr && Guard::check (text.data, text.size) == Guard::Verdict::safe,
-                              what + ": an element was parsed from text the gate does not take");
+            {
+                PARSE_EXPECT (text.data != nullptr, what + ": an element was read from a block without text");
+                const auto again = Reader::parse (PX_XmlWriter::toText (*element));
+                PARSE_EXPECT (again != nullptr && again->isEquivalentTo (element.get(), false),
+                              what + ": the element read does not read back the same once written");
+            }
 
             return element;
         }
@@ -304,7 +309,7 @@ namespace fuzzParsers
             if (property.kind != PX_SettingsFile::Kind::xmlElement)
                 return false;
 
-            const auto ea = juce::parseXML (a), eb = juce::parseXML (b);
+            const auto ea = PX_XmlReader::parse (a), eb = PX_XmlReader::parse (b);
             return ea != nullptr && eb != nullptr && ea->isEquivalentTo (eb.get(), false);
         }
     }

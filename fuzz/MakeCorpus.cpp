@@ -7,13 +7,13 @@
 
 #include "../tests/support/MessagePump.h"
 #include "core/programs/PX_SingleProgram.h"
+#include "core/utils/PX_XmlReader.h"
 #include "editor/window/PX_EditorStateBlock.h"
 #include "FuzzParsers.h"
 #include "FuzzReaders.h"
 #include "librarian/files/FileFixtures.h"
 #include "platform/PX_MidiBackend.h"
 #include "platform/PX_PlatformFolders.h"
-#include "plugin/PX_XmlTextGuard.h"
 #include "support/VirtualMidiBackend.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "services/hotkeys/HotKeyManager.h"
@@ -219,7 +219,7 @@ namespace
         const auto editorState = bytesOf (root.getChildFile ("editorstate").getChildFile ("fresh.state"));
         juce::MemoryBlock smallEditorState;
 
-        if (auto element = PX_XmlTextGuard::parseBinaryXml (editorState.getData(), editorState.getSize()))
+        if (auto element = PX_XmlReader::parseBinaryXml (editorState.getData(), editorState.getSize()))
         {
             juce::AudioProcessor::copyXmlToBinary (*element, smallEditorState);
             put (root, "parse_editorstate", "nokeys.state", smallEditorState);

@@ -5,7 +5,8 @@
 #include "core/queue/PX_CycleMidiBuffer.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "editor/window/PX_Editor.h"
-#include "plugin/PX_XmlTextGuard.h"
+#include "core/utils/PX_XmlReader.h"
+#include "core/utils/PX_XmlWriter.h"
 
 namespace
 {
@@ -320,14 +321,13 @@ juce::XmlElement* PX_AudioProcessor::getXMLDataFromBinary (const void* data, int
     if (data == nullptr || sizeInBytes < 9)
         return nullptr;
 
-    // The block comes from the settings file on disk: its XML passes the same gate as the
-    // host state's.
-    return PX_XmlTextGuard::parseBinaryXml (data, (size_t) sizeInBytes).release();
+    // The block comes from the settings file on disk: its XML is read as the host state's.
+    return PX_XmlReader::parseBinaryXml (data, (size_t) sizeInBytes).release();
 }
 
 void PX_AudioProcessor::copyXmlDataToBinary (const juce::XmlElement& element, juce::MemoryBlock& target)
 {
-    copyXmlToBinary (element, target);
+    target = PX_XmlWriter::toBinaryXml (element);
 }
 
 void PX_AudioProcessor::postMessageToProcessor (juce::Message* message) const

@@ -2,11 +2,12 @@
 #include "plugin/PX_EditorStateMerge.h"
 #include "plugin/PX_HostStateParts.h"
 #include "plugin/PX_HostStateSize.h"
-#include "plugin/PX_XmlTextGuard.h"
 
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/queue/PX_Parameter.h"
 #include "core/utils/PX_NameText.h"
+#include "core/utils/PX_XmlReader.h"
+#include "core/utils/PX_XmlWriter.h"
 #include "editor/window/PX_EditorStateBlock.h"
 #include "librarian/files/PX_SessionBinary.h"
 #include "midi/PX_HostMidiOutput.h"
@@ -167,19 +168,17 @@ namespace
 
     /** The limit (PX_HostStateSize) holds for the most the plug-in itself can write, so
         every state it saves is read back whole; a block far larger is refused before
-        anything reads it, and so is hostile text. True when the block is in the binary XML
-        form and is refused; text that is merely not well formed is not parsed either, and
-        reads as a state without a settings element. */
+        anything reads it. True when the block is in the binary XML form and is refused
+        before the reader sees it; the reader refuses what else it cannot take. */
     constexpr size_t maxSettingsElementText = PX_HostStateSize::maxSettingsElementText;
 
     bool isRefusedSettingsElement (const juce::uint8* data, int size) noexcept
     {
-        if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != PX_XmlTextGuard::binaryXmlMarker)
+        if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != PX_XmlReader::binaryXmlMarker)
             return false;
 
-        const auto text = PX_XmlTextGuard::textOfBinaryXml (data, (size_t) size);
-        return text.data == nullptr || text.size > maxSettingsElementText
-               || PX_XmlTextGuard::check (text.data, text.size) == PX_XmlTextGuard::Verdict::hostile;
+        const auto text = PX_XmlReader::textOfBinaryXml (data, (size_t) size);
+        return text.data == nullptr || text.size > maxSettingsElementText;
     }
 
     /** The notice for a host state that is not loaded, naming each part that cannot be used. */
@@ -197,12 +196,12 @@ namespace
         zero byte), without an XML header line. */
     juce::MemoryBlock binaryXmlOf (const juce::XmlElement& element)
     {
-        const auto text = element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        const auto text = PX_XmlWriter::toText (element);
         const auto numBytes = text.getNumBytesAsUTF8();
         jassert (numBytes <= maxSettingsElementText); // else the next restore would refuse it
 
         juce::MemoryBlock piece;
-        appendInt32 (piece, (int) PX_XmlTextGuard::binaryXmlMarker);
+        appendInt32 (piece, (int) PX_XmlReader::binaryXmlMarker);
         appendInt32 (piece, (int) numBytes);
         piece.append (text.toRawUTF8(), numBytes);
         const juce::uint8 zero = 0;
@@ -644,7 +643,7 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         if (parts.elementSize <= 8 || isRefusedSettingsElement (parts.element, parts.elementSize))
             parts.settingsDamaged = true;
         else
-            element = PX_XmlTextGuard::parseBinaryXml (parts.element, (size_t) parts.elementSize);
+            element = PX_XmlReader::parseBinaryXml (parts.element, (size_t) parts.elementSize);
 
         // The older layout may hold another element, which restores nothing; the current
         // layout always carries the plug-in's own.

@@ -1,7 +1,8 @@
 #include "plugin/PX_EditorStateMerge.h"
 
 #include "editor/window/PX_EditorStateBlock.h"
-#include "plugin/PX_XmlTextGuard.h"
+#include "core/utils/PX_XmlReader.h"
+#include "core/utils/PX_XmlWriter.h"
 #include "services/hotkeys/HotKeyManager.h"
 
 #include <memory>
@@ -26,7 +27,7 @@ namespace
 
     bool editorMergeRead (const juce::MemoryBlock& block, EditorMergeParts& parts)
     {
-        parts.element = PX_XmlTextGuard::parseBinaryXml (block.getData(), block.getSize());
+        parts.element = PX_XmlReader::parseBinaryXml (block.getData(), block.getSize());
 
         if (parts.element == nullptr || ! parts.element->hasTagName (PX_EditorStateBlock::tagName))
             return false;
@@ -91,8 +92,8 @@ juce::MemoryBlock PX_EditorStateMerge::merge (const juce::MemoryBlock& base, con
     const auto records = editorMergeRecords (baseParts.records, mineParts.records, theirParts.records);
     merged.setAttribute (editorMergeRecordsAttribute, (int) records.getSize());
 
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (merged, block);
+    // Another instance's element, as its file gave it: written by the writer that takes any.
+    auto block = PX_XmlWriter::toBinaryXml (merged);
     PX_EditorStateBlock::appendHotKeyRecords (block, records);
     return block;
 }
@@ -103,8 +104,7 @@ juce::MemoryBlock PX_EditorStateMerge::defaultBlock (IfcProcessor& processor, If
     hotKeys.createHotKeys();
 
     const auto element = PX_EditorStateBlock::createElement (PX_EditorStateBlock::defaults(), hotKeys.getHotKeysRawDataSize());
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*element, block);
+    auto block = PX_XmlWriter::toBinaryXml (*element);
     PX_EditorStateBlock::appendHotKeyRecords (block, hotKeys.getHotKeysRawData());
     return block;
 }

@@ -1,6 +1,6 @@
 #include "plugin/PX_HostStateParts.h"
 
-#include "plugin/PX_XmlTextGuard.h"
+#include "core/utils/PX_XmlReader.h"
 
 namespace
 {
@@ -48,7 +48,7 @@ PX_HostStateParts PX_HostStateParts::find (const juce::uint8* bytes, int size) n
         }
     }
 
-    if (size <= 8 || juce::ByteOrder::littleEndianInt (bytes) != PX_XmlTextGuard::binaryXmlMarker)
+    if (size <= 8 || juce::ByteOrder::littleEndianInt (bytes) != PX_XmlReader::binaryXmlMarker)
     {
         parts.programsDamaged = parts.settingsDamaged = true;
         return parts;

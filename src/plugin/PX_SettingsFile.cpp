@@ -1,5 +1,7 @@
 #include "plugin/PX_SettingsFile.h"
 
+#include "core/utils/PX_XmlWriter.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -22,6 +24,29 @@ namespace
     bool settingsFileIsMemoryBlockCharacter (char c) noexcept
     {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '+';
+    }
+
+    /** True when an element anywhere in the tree holds text beside child elements. The
+        reader caps the depth, so the recursion is bounded. */
+    bool settingsFileHoldsMixedContent (const juce::XmlElement& element)
+    {
+        bool text = false, elements = false;
+
+        for (const auto* child : element.getChildIterator())
+        {
+            if (child->isTextElement())
+            {
+                text = true;
+                continue;
+            }
+
+            elements = true;
+
+            if (settingsFileHoldsMixedContent (*child))
+                return true;
+        }
+
+        return text && elements;
     }
 
     juce::uint64 settingsFileHash (const void* data, size_t size)
@@ -410,19 +435,15 @@ namespace
             return true;
         }
 
-        // The element alone goes to the reader, once the gate has taken it.
-        if (! PX_XmlTextGuard::isSafeText (s + entry.element.start, length))
-            return false;
-
-        const auto element = juce::parseXML (juce::String::fromUTF8 (reinterpret_cast<const char*> (s + entry.element.start), (int) length));
+        // The element alone goes to the reader.
+        const auto element = PX_XmlReader::parse (s + entry.element.start, length);
 
         if (element == nullptr || ! element->hasTagName (settingsFileValueTag)
             || element->getStringAttribute (settingsFileNameAttribute) != property.name)
             return false;
 
-        value = element->getFirstChildElement() != nullptr
-                    ? element->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                    : element->getStringAttribute (settingsFileValueAttribute);
+        value = element->getFirstChildElement() != nullptr ? PX_XmlWriter::toText (*element->getFirstChildElement())
+                                                           : element->getStringAttribute (settingsFileValueAttribute);
         return true;
     }
 
@@ -504,9 +525,16 @@ PX_SettingsFile::Reading PX_SettingsFile::read() const
     if (scan.result != SettingsFileScan::Result::document)
         return reading;
 
-    // A header that names another encoding: the file's bytes are not what they seem.
-    if (scan.rootStart > 0 && PX_XmlTextGuard::check (s, scan.rootStart) != PX_XmlTextGuard::Verdict::safe)
-        return reading;
+    // A header that names another encoding: the file's bytes are not what they seem. What
+    // stands before the root is read with an empty element behind it.
+    if (scan.rootStart > 0)
+    {
+        std::string prolog (reinterpret_cast<const char*> (s), scan.rootStart);
+        prolog += "<x/>";
+
+        if (PX_XmlReader::parse (prolog.data(), prolog.size()) == nullptr)
+            return reading;
+    }
 
     std::vector<size_t> order;
 
@@ -695,14 +723,13 @@ bool PX_SettingsFile::write (const juce::StringPairArray& values)
         auto* element = document.createNewChildElement (settingsFileValueTag);
         element->setAttribute (settingsFileNameAttribute, name);
 
-        // Where the framework would store a value as a child element, so does this; it
-        // parses only what the gate takes, and only for a property whose value is XML.
+        // Where the framework would store a value as a child element, so does this; only
+        // for a property whose value is XML.
         std::unique_ptr<juce::XmlElement> child;
         const auto* property = findProperty (name);
 
-        if (property != nullptr && property->kind == Kind::xmlElement
-            && PX_XmlTextGuard::isSafeText (value.toRawUTF8(), value.getNumBytesAsUTF8()))
-            child = juce::parseXML (value);
+        if (property != nullptr && property->kind == Kind::xmlElement)
+            child = PX_XmlReader::parse (value);
 
         if (child != nullptr)
             element->addChildElement (child.release());
@@ -711,7 +738,7 @@ bool PX_SettingsFile::write (const juce::StringPairArray& values)
     }
 
     juce::MemoryOutputStream text;
-    document.writeTo (text, {});
+    PX_XmlWriter::writeDocument (document, text);
 
     // Written beside and renamed over the file, so a reader never meets half of it.
     if (! file.replaceWithData (text.getData(), text.getDataSize()))
@@ -859,18 +886,17 @@ bool PX_SettingsFile::isAcceptableValue (const Property& property, const juce::S
             if (! isMemoryBlockText (value) || ! block.fromBase64Encoding (value))
                 return false;
 
-            // The block's XML goes to the framework's reader when its owner reads it.
-            const auto xml = PX_XmlTextGuard::textOfBinaryXml (block.getData(), block.getSize());
-            return xml.data == nullptr || PX_XmlTextGuard::isSafeText (xml.data, xml.size);
+            // The block's XML is read when its owner reads it: it must read then.
+            const auto xml = PX_XmlReader::textOfBinaryXml (block.getData(), block.getSize());
+            return xml.data == nullptr || PX_XmlReader::parse (xml.data, xml.size) != nullptr;
         }
 
         case Kind::xmlElement:
         {
-            if (! PX_XmlTextGuard::isSafeText (value.toRawUTF8(), bytes))
-                return false;
-
-            const auto element = juce::parseXML (value);
-            return element != nullptr && element->hasTagName (property.xmlTag);
+            // Text beside child elements is no value the framework writes: it comes from a
+            // damaged or forged file.
+            const auto element = PX_XmlReader::parse (value);
+            return element != nullptr && element->hasTagName (property.xmlTag) && ! settingsFileHoldsMixedContent (*element);
         }
 
         case Kind::text:

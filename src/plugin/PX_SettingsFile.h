@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/utils/PX_XmlReader.h"
 #include "platform/PX_InterProcessLock.h"
 #include "platform/PX_PlainFile.h"
-#include "plugin/PX_XmlTextGuard.h"
 
 /** A settings file in the framework's properties-file form (a "PROPERTIES" element of
     "VALUE" elements, each a name and a value): the plug-in's own, and the one the
@@ -38,7 +38,7 @@ class PX_SettingsFile : public juce::PropertySet,
 public:
     /** A file below this size is never refused for its size: room for what another version
         of the program may have kept in it beside the known properties. */
-    static constexpr size_t minFileSizeLimit = PX_XmlTextGuard::maxTextSize;
+    static constexpr size_t minFileSizeLimit = PX_XmlReader::maxTextSize;
 
     /** How many files set aside beside the settings file are kept: the newest. */
     static constexpr int numSetAsideFilesKept = 3;

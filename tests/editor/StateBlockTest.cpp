@@ -6,6 +6,7 @@
 
 #include "controls/buttons/PX_ShapeButton.h"
 #include "core/programs/PX_SettingsState.h"
+#include "core/utils/PX_XmlReader.h"
 #include "editor/panels/PX_FileListComponent.h"
 #include "editor/panels/PX_FileManagerComponent.h"
 #include "editor/window/PX_Editor.h"
@@ -13,7 +14,6 @@
 #include "librarian/files/PX_FileManager.h"
 #include "platform/PX_FileNameBytes.h"
 #include "platform/PX_FolderReader.h"
-#include "plugin/PX_XmlTextGuard.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_InfoBox.h"
 #include "services/hotkeys/HotKey.h"
@@ -68,7 +68,7 @@ TEST (EditorStateBlock, LayoutIsMagicLengthTextZeroThenRecords)
     const auto block = makeBlock (*e, records);
 
     ASSERT_GE (block.getSize(), 9u);
-    EXPECT_EQ ((juce::uint32) int32At (block, 0), PX_XmlTextGuard::binaryXmlMarker);
+    EXPECT_EQ ((juce::uint32) int32At (block, 0), PX_XmlReader::binaryXmlMarker);
     const auto n = int32At (block, 4);
     EXPECT_EQ (block.getSize(), (size_t) (9 + n) + records.getSize());
     EXPECT_EQ (block[(size_t) (8 + n)], 0);
@@ -158,7 +158,7 @@ TEST (EditorStateBlock, FavouritesTheBlockCannotCarryAreWrittenAsTheDefault)
         juce::MemoryBlock block;
         juce::AudioProcessor::copyXmlToBinary (*StateBlock::createElement (v, 0), block);
 
-        const auto element = PX_XmlTextGuard::parseBinaryXml (block.getData(), block.getSize());
+        const auto element = PX_XmlReader::parseBinaryXml (block.getData(), block.getSize());
         ASSERT_NE (element, nullptr) << "the block is refused";
         StateBlock::Values back;
         int r = -1;
@@ -187,7 +187,7 @@ TEST (EditorStateBlock, FavouritesTheBlockCannotCarryAreWrittenAsTheDefault)
     previous.setAsCurrentWorkingDirectory();
     folder.deleteRecursively();
 
-    const auto element = PX_XmlTextGuard::parseBinaryXml (block.getData(), block.getSize());
+    const auto element = PX_XmlReader::parseBinaryXml (block.getData(), block.getSize());
     ASSERT_NE (element, nullptr) << "the block is refused";
     EXPECT_EQ (element->getStringAttribute ("favDir_0", "missing"), juce::String());
     EXPECT_EQ (element->getStringAttribute ("favDir_2"), "/x/two");
@@ -392,7 +392,7 @@ TEST_F (EditorStateLoadTest, AHostileBlockOpensTheWindowOnItsDefaultsAndKeepsThe
     // that the element claims as hot keys.
     const auto withText = [] (const juce::MemoryBlock& text) {
         juce::MemoryBlock block;
-        const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian (PX_XmlTextGuard::binaryXmlMarker),
+        const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian (PX_XmlReader::binaryXmlMarker),
                                         juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getSize()) };
         block.append (header, sizeof (header));
         block.append (text.getData(), text.getSize());

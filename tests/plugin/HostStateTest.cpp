@@ -8,7 +8,7 @@
 #include "librarian/files/PX_SessionBinary.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "plugin/PX_ApplicationManager.h"
-#include "plugin/PX_XmlTextGuard.h"
+#include "core/utils/PX_XmlReader.h"
 #include "support/ProcessorHarness.h"
 #include "support/SysexJobBarrier.h"
 #include "support/SyncProbe.h"
@@ -505,6 +505,14 @@ TEST (HostState, AHostileSettingsElementIsRefusedAndTheProgramsStay)
     appendInt32 (unclosed, 0x7fffffff);
     unclosed.append ("<HL_PLUGIN_SETTINGS a=\"\xff\x9d\xff\xff\xff\0", 29);
 
+    // A processing instruction before text inside the element, then a zero byte that ends
+    // the text: the framework's reader went round the instruction for good.
+    const char piText[] = "<HL_PLUGIN_SETTINGS><?xm?>x\0</HL_PLUGIN_SETTINGS>";
+    juce::MemoryBlock piThenZero;
+    appendInt32 (piThenZero, 0x21324356);
+    appendInt32 (piThenZero, (int) sizeof (piText));
+    piThenZero.append (piText, sizeof (piText));
+
     const auto sessionSize = (size_t) int32At (saved, 0);
     struct Case
     {
@@ -516,6 +524,7 @@ TEST (HostState, AHostileSettingsElementIsRefusedAndTheProgramsStay)
         { "far larger than the real element", binaryXml ("<HL_PLUGIN_SETTINGS sessionName=\"" + juce::String::repeatedString ("x", 100000) + "\"/>") },
         { "entities expanding themselves", binaryXml ("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"&xa;\">]><HL_PLUGIN_SETTINGS sessionName=\"&a;\"/>") },
         { "unclosed attribute of invalid UTF-8", unclosed },
+        { "processing instruction before text, then a zero byte", piThenZero },
     };
 
     for (const auto& c : cases)
@@ -531,10 +540,12 @@ TEST (HostState, AHostileSettingsElementIsRefusedAndTheProgramsStay)
             restore (processor, state);
             EXPECT_EQ (processor.getSingleProgram (5).getName(), "Current");
             EXPECT_EQ (processor.getApplicationManager().getActiveSessionName(), "newSession");
+
+            const auto texts = takeErrorTexts (processor);
+            ASSERT_EQ (texts.size(), 1) << "the user is told";
+            EXPECT_TRUE (texts[0].contains ("damaged and was not loaded") && texts[0].contains ("its settings cannot be read")) << texts[0];
         }
     }
-
-    EXPECT_FALSE (takeErrorTexts (processor).isEmpty()) << "the user is told";
 
     // The real element is still taken.
     restore (processor, saved);
@@ -841,14 +852,11 @@ TEST (HostState, ASessionNameFromAFileNameBeyondTheRangeIsSavedAndRestored)
 }
 
 //==============================================================================
-// XML from outside the plug-in: what the gate takes and refuses, and a settings file that
-// cannot be read being set aside while the instance starts from the defaults.
+// A settings file that cannot be read being set aside while the instance starts from the
+// defaults.
 
 namespace
 {
-    using Guard = PX_XmlTextGuard;
-
-    juce::MemoryBlock guardBytes (const char* text, size_t size) { return { text, size }; }
     juce::MemoryBlock guardBytes (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
 
     /** The framework's binary XML form around the bytes, ended by a zero byte. */
@@ -863,18 +871,8 @@ namespace
         return block;
     }
 
-    juce::String guardNested (int levels)
-    {
-        juce::String text;
-        for (int i = 0; i < levels; ++i) text << "<a>";
-        for (int i = 0; i < levels; ++i) text << "</a>";
-        return text;
-    }
-
-    // The two inputs that brought the host down: entities that expand themselves without
-    // end, and an attribute of bytes that are no UTF-8, never closed.
+    // Entities that expand themselves without end.
     const juce::String entityBomb ("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"&xa;\">]><HL_PLUGIN_SETTINGS sessionName=\"&a;\"/>");
-    const juce::MemoryBlock unclosedInvalidUtf8 = guardBytes ("<HL_PLUGIN_SETTINGS a=\"\xff\x9d\xff\xff\xff", 28);
 }
 
 // A state from elsewhere whose session binary holds blocks longer or shorter than a
@@ -906,119 +904,6 @@ TEST (HostState, ProgramBlocksOfAnotherLengthRestoreAsAProgramsBytes)
     EXPECT_EQ (dataOf (after.getMultiProgram (3)), firstBytes);
     ProcessorHarness untouched;
     EXPECT_EQ (stateOf (after).getSize(), stateOf (untouched.processor()).getSize()) << "a state of programs' bytes";
-}
-
-TEST (XmlTextGuard, TextThePluginWritesIsTaken)
-{
-    // The elements as the framework writes them: host state, editor state, settings file.
-    juce::XmlElement settings ("HL_PLUGIN_SETTINGS");
-    settings.setAttribute ("sessionName", juce::String::fromUTF8 ("Caf\xc3\xa9 <\"live\"> & 'more'\n\ttabs\x01"));
-    settings.setAttribute ("midiOutput", "Virtual Synth");
-
-    const auto editorElement = PX_EditorStateBlock::createElement (PX_EditorStateBlock::defaults(), 151 * 3);
-
-    const auto folder = juce::File::createTempFile ("guard");
-    ASSERT_TRUE (folder.createDirectory());
-    const auto propertiesFile = folder.getChildFile ("p.settings");
-    {
-        juce::PropertiesFile properties (propertiesFile, {});
-        properties.setValue ("editorState", juce::MemoryBlock ("\x01\xff<>&\"", 6).toBase64Encoding());
-        ASSERT_TRUE (properties.save());
-    }
-
-    struct Case
-    {
-        const char* name;
-        juce::String text;
-    };
-    const Case cases[] = {
-        { "host-state element", settings.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) },
-        { "editor-state element", editorElement->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) },
-        { "settings file", propertiesFile.loadFileAsString() },
-        { "comments, character data, references", "<?xml version=\"1.0\" encoding=\"utf-8\"?><!-- <!DOCTYPE --><r a='&#x41;&#10;'><![CDATA[<b>]]>&lt;&amp;</r>" },
-        { "16 levels", guardNested (16) },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        EXPECT_TRUE (Guard::isSafeText (c.text.toRawUTF8(), c.text.getNumBytesAsUTF8()));
-        const auto binary = guardBinaryXml (guardBytes (c.text));
-        EXPECT_NE (Guard::parseBinaryXml (binary.getData(), binary.getSize()), nullptr);
-    }
-
-    folder.deleteRecursively();
-}
-
-TEST (XmlTextGuard, HostileTextIsRefusedBeforeTheReaderSeesIt)
-{
-    constexpr auto hostile = Guard::Verdict::hostile;
-    constexpr auto notWellFormed = Guard::Verdict::notWellFormed;
-
-    struct Case
-    {
-        const char* name;
-        juce::MemoryBlock text;
-        Guard::Verdict verdict;
-    };
-    const Case cases[] = {
-        { "entities expanding themselves", guardBytes (entityBomb), hostile },
-        { "external entity", guardBytes ("<!DOCTYPE x SYSTEM \"/etc/passwd\"><r>&x;</r>"), hostile },
-        { "any other declaration", guardBytes ("<r><!ELEMENT r ANY></r>"), hostile },
-        { "unclosed attribute of invalid UTF-8", unclosedInvalidUtf8, hostile },
-        { "sequence cut short", guardBytes ("<r a=\"\xc3\"/>", 10), hostile },
-        { "overlong form", guardBytes ("<r a=\"\xc0\xaf\"/>", 11), hostile },
-        { "surrogate", guardBytes ("<r a=\"\xed\xa0\x80\"/>", 12), hostile },
-        { "zero byte inside", guardBytes ("<r a=\"x\0y\"/>", 12), hostile },
-        { "17 levels", guardBytes (guardNested (17)), hostile },
-        { "30,000 levels", guardBytes (guardNested (30000)), hostile },
-        { "another encoding", guardBytes ("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>"), hostile },
-        { "unknown entity", guardBytes ("<r a=\"&a;\"/>"), notWellFormed },
-        // The reader jumps from "&x" to the next ";", past the quote, and then nests.
-        { "entity jumping out of its value", guardBytes ("<r b=\"&x\" c=';\">" + guardNested (40) + "'/>"), notWellFormed },
-        { "quote that opens no value", guardBytes ("<r \"x><a><a><a>\"/>"), notWellFormed },
-        { "\"<\" inside a tag", guardBytes ("<r <!-- \" --> ><a>\"</r>"), notWellFormed },
-        { "unterminated comment", guardBytes ("<r/><!-- "), notWellFormed },
-        { "unterminated tag", guardBytes ("<r a=\"1\""), notWellFormed },
-        { "empty", juce::MemoryBlock(), notWellFormed },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        EXPECT_EQ (Guard::check (c.text.getData(), c.text.getSize()), c.verdict);
-        EXPECT_FALSE (Guard::isSafeText (c.text.getData(), c.text.getSize()));
-        const auto binary = guardBinaryXml (c.text);
-        EXPECT_EQ (Guard::parseBinaryXml (binary.getData(), binary.getSize()), nullptr);
-    }
-}
-
-TEST (XmlTextGuard, BinaryFormTextIsTakenAsTheFrameworkTakesIt)
-{
-    // The length field may claim more than the block holds, or count the closing zero.
-    const juce::String text ("<r a=\"1\"/>");
-    auto block = guardBinaryXml (guardBytes (text));
-
-    for (juce::uint32 announced : { 10u, 11u, 0x7fffffffu })
-    {
-        SCOPED_TRACE ((int) announced);
-        const auto field = juce::ByteOrder::swapIfBigEndian (announced);
-        block.copyFrom (&field, 4, 4);
-        const auto inside = Guard::textOfBinaryXml (block.getData(), block.getSize());
-        EXPECT_EQ (juce::String::fromUTF8 (inside.data, (int) inside.size), text);
-        EXPECT_NE (Guard::parseBinaryXml (block.getData(), block.getSize()), nullptr);
-    }
-
-    for (juce::uint32 announced : { 0u, 0x80000000u })
-    {
-        const auto field = juce::ByteOrder::swapIfBigEndian (announced);
-        block.copyFrom (&field, 4, 4);
-        EXPECT_EQ (Guard::textOfBinaryXml (block.getData(), block.getSize()).data, nullptr);
-    }
-
-    block[0] = 0;
-    EXPECT_EQ (Guard::parseBinaryXml (block.getData(), block.getSize()), nullptr);
-    EXPECT_EQ (Guard::parseBinaryXml (nullptr, 100), nullptr);
 }
 
 //==============================================================================
@@ -1086,7 +971,7 @@ TEST (SettingsFile, AFileThatCannotBeReadIsSetAsideAndTheDefaultsAreUsed)
         harness.destroyProcessor();
         ASSERT_TRUE (file.existsAsFile());
         const auto written = file.loadFileAsString();
-        EXPECT_TRUE (Guard::isSafeText (written.toRawUTF8(), written.getNumBytesAsUTF8()));
+        EXPECT_NE (PX_XmlReader::parse (written), nullptr);
 
         // The user was told once: the next instance reads the fresh file without a word.
         harness.createProcessor();

@@ -25,12 +25,12 @@
 #include <unistd.h>
 
 #include "core/programs/PX_SettingsState.h"
+#include "core/utils/PX_XmlReader.h"
 #include "platform/PX_InterProcessLock.h"
 #include "platform/PX_QueuedWindowEvents.h"
 #include "plugin/PX_HostStateSize.h"
 #include "plugin/PX_SettingsFile.h"
 #include "plugin/PX_StandaloneApp.h"
-#include "plugin/PX_XmlTextGuard.h"
 #include "services/hotkeys/HotKeyManager.h"
 #include "support/ComponentLookup.h"
 #include "support/LockHolder.h"
@@ -232,7 +232,7 @@ TEST (SettingsFile, NamesThePluginDoesNotKnowAreDroppedUnparsedAndTheFileLoads)
         values.insert (values.begin() + (int) values.size() / 2, { "editorState", editorStateText });
         const auto file = harness.settingsFile();
         ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument (values)));
-        ASSERT_LE (file.getSize(), (juce::int64) PX_XmlTextGuard::maxTextSize);
+        ASSERT_LE (file.getSize(), (juce::int64) PX_XmlReader::maxTextSize);
 
         harness.createProcessor();
         EXPECT_EQ (harness.processor().getLocalSettings(), settingsTestEditorState);
@@ -449,7 +449,7 @@ TEST (SettingsFile, WhatIsNoRegularFileWithinTheLimitIsRefusedWithoutWaitingOrRe
           [] (const juce::File&) { return false; } },
         { "a file one byte over the limit",
           [] (const juce::File& f) {
-              juce::MemoryBlock spaces (PX_XmlTextGuard::maxTextSize + 1);
+              juce::MemoryBlock spaces (PX_XmlReader::maxTextSize + 1);
               spaces.fillWith (' ');
               return f.replaceWithData (spaces.getData(), spaces.getSize());
           },
@@ -1089,6 +1089,12 @@ TEST (StandaloneSettings, AValueThatFailsItsCheckIsLeftOutAloneAndNothingUnknown
           nullptr },
         { "the audio set-up holding an escaped self-referring entity",
           settingsTestDocument ({ { "audioSetup", settingsTestEscaped (bomb) }, { "windowX", "120" } }),
+          { "windowX" },
+          "audioSetup" },
+        // The framework wrote this back on one line with a null line end: a crash at every start.
+        { "the audio set-up holding text before an element with a child",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"audioSetup\"><DEVICESETUP deviceType=\"ALSA\">x<B><C/></B></DEVICESETUP>"
+          "</VALUE><VALUE name=\"windowX\" val=\"120\"/></PROPERTIES>\n",
           { "windowX" },
           "audioSetup" },
         { "a window place of 100,000 characters",
