@@ -654,10 +654,11 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // The program memories travel with the project: a whole session binary whose counts
     // match this instance replaces them before the last programs are activated. A state
-    // without one (the older layout) leaves the memories as they are.
+    // without one (the older layout) leaves the memories as they are. The length words say
+    // where the binary ends: a byte more or less than the binary holds is damage.
     if (parts.currentLayout && ! parts.programsDamaged
-        && ! PX_SessionBinary::isComplete (parts.session, parts.sessionSize, (int) singlePrograms.size(), (int) multiPrograms.size(),
-                                           getNumMultiparts()))
+        && ! PX_SessionBinary::isExactlyWhole (parts.session, parts.sessionSize, (int) singlePrograms.size(), (int) multiPrograms.size(),
+                                               getNumMultiparts()))
         parts.programsDamaged = true;
 
     if (parts.programsDamaged || parts.settingsDamaged)

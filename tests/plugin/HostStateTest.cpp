@@ -195,6 +195,8 @@ TEST (HostState, AStateThatCannotBeUsedWholeChangesNothingAndNamesTheDamagedPart
     const auto* bytes = static_cast<const char*> (saved.getData());
     const juce::MemoryBlock session (bytes + 20, (size_t) n), element (bytes + 20 + n, saved.getSize() - 20 - (size_t) n);
     const juce::MemoryBlock sessionOneByteShort (bytes + 20, (size_t) n - 1);
+    auto sessionAndStrayByte = session;
+    sessionAndStrayByte.append ("\0", 1);
 
     auto chunkOf = [] (std::vector<int> words, const juce::MemoryBlock& sessionPart, const juce::MemoryBlock& elementPart) {
         juce::MemoryBlock chunk;
@@ -217,6 +219,8 @@ TEST (HostState, AStateThatCannotBeUsedWholeChangesNothingAndNamesTheDamagedPart
     };
     const Case cases[] = {
         { "session part one byte short, its header consistent", chunkOf (five (n - 1), sessionOneByteShort, element), programs },
+        { "length words counting the session and one stray byte after it", chunkOf (five (n + 1), sessionAndStrayByte, element), programs },
+        { "length words claiming one byte more than the session that follows", chunkOf (five (n + 1), session, element), both },
         { "a length word one more than the others (average still the first)", chunkOf ({ n, n, n + 1, n, n }, session, element), both },
         { "the first length word one more (in neither layout)", chunkOf ({ n + 1, n, n, n, n }, session, element), both },
         { "huge length words", chunkOf (five (0x7fffffff), session, element), both },
