@@ -3,6 +3,7 @@
 #include "plugin/PX_HostStateParts.h"
 #include "plugin/PX_HostStateSize.h"
 
+#include "core/programs/PX_SettingsRanges.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/queue/PX_Parameter.h"
 #include "core/utils/PX_NameText.h"
@@ -653,10 +654,11 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // The program memories travel with the project: a whole session binary whose counts
     // match this instance replaces them before the last programs are activated. A state
-    // without one (the older layout) leaves the memories as they are.
+    // without one (the older layout) leaves the memories as they are. The length words say
+    // where the binary ends: a byte more or less than the binary holds is damage.
     if (parts.currentLayout && ! parts.programsDamaged
-        && ! PX_SessionBinary::isComplete (parts.session, parts.sessionSize, (int) singlePrograms.size(), (int) multiPrograms.size(),
-                                           getNumMultiparts()))
+        && ! PX_SessionBinary::isExactlyWhole (parts.session, parts.sessionSize, (int) singlePrograms.size(), (int) multiPrograms.size(),
+                                               getNumMultiparts()))
         parts.programsDamaged = true;
 
     if (parts.programsDamaged || parts.settingsDamaged)
@@ -700,12 +702,18 @@ void PX_AudioProcessor::restoreSettingsElement (const juce::XmlElement* element,
 {
     const auto& e = *element;
 
-    settings.setDeviceId (e.getIntAttribute ("deviceId", 0));
-    settings.setGlobalMidiChannel (e.getIntAttribute ("globalMidiChannel", 0));
-    appManager.setHostInputFilter (e.getIntAttribute ("hostInputFilter", 0));
-    appManager.setHostOutputFilter (e.getIntAttribute ("hostOutputFilter", 0));
-    settings.setPanelDestination (e.getIntAttribute ("panelDestination", 1));
-    settings.setKeybLocal (e.getIntAttribute ("keybLocal", 1));
+    // The numbers come from outside: each is kept in the range a settings file's is kept in.
+    using Field = PX_SettingsRanges::Field;
+    const auto checked = [&e] (const char* attribute, Field field, int defaultValue) {
+        return PX_SettingsRanges::checked (field, e.getIntAttribute (attribute, defaultValue));
+    };
+
+    settings.setDeviceId (checked ("deviceId", Field::deviceId, 0));
+    settings.setGlobalMidiChannel (checked ("globalMidiChannel", Field::globalMidiChannel, 0));
+    appManager.setHostInputFilter (checked ("hostInputFilter", Field::hostFilter, 0));
+    appManager.setHostOutputFilter (checked ("hostOutputFilter", Field::hostFilter, 0));
+    settings.setPanelDestination (checked ("panelDestination", Field::panelDestination, 1));
+    settings.setKeybLocal (checked ("keybLocal", Field::keyboardLocal, 1));
 
     appManager.openKeyboardMidiInput (getInputDeviceIdFromXMLState ("keyboardMidiInput", e), e.getIntAttribute ("keyboardInputFilter", 0));
     settings.setAdjustInputMidiChannel (e.getBoolAttribute ("adjustInputMidiChannel", false));
@@ -714,12 +722,12 @@ void PX_AudioProcessor::restoreSettingsElement (const juce::XmlElement* element,
     appManager.openMidiClockOutput (getOutputDeviceIdFromXMLState ("clockMidiOutput", e));
     appManager.openMTCOutput (getOutputDeviceIdFromXMLState ("mtcMidiOutput", e));
 
-    settings.setSynthType (e.getIntAttribute ("synthType", 0), false);
+    settings.setSynthType (checked ("synthType", Field::synthType, 0), false);
     settings.setMidiClockFollowsSong (e.getBoolAttribute ("midiclockFollowsSong", false));
     settings.setMidiTimecodeFollowsSong (e.getBoolAttribute ("midiTimecodeFollowsSong", false));
-    settings.setMidiClockOffset (e.getIntAttribute ("midiclockOffset", 0));
-    settings.setMidiTimecodeOffset (e.getIntAttribute ("midiTimecodeOffset", 0));
-    settings.setFrameRate (e.getIntAttribute ("mFrameRate", 99));
+    settings.setMidiClockOffset (checked ("midiclockOffset", Field::midiClockOffset, 0));
+    settings.setMidiTimecodeOffset (checked ("midiTimecodeOffset", Field::midiTimecodeOffset, 0));
+    settings.setFrameRate (checked ("mFrameRate", Field::frameRate, PX_SettingsRanges::followHostFrameRate));
     settings.setDef1Mode (e.getIntAttribute ("def1Mode", 0));
     settings.setDef2Mode (e.getIntAttribute ("def2Mode", 0));
     settings.setDef1Global (e.getIntAttribute ("def1Global", 0));
@@ -732,18 +740,18 @@ void PX_AudioProcessor::restoreSettingsElement (const juce::XmlElement* element,
 
     appManager.setMasterVolume (e.getIntAttribute ("masterVolume", 127), false);
     appManager.setKeyboardTranspose (e.getIntAttribute ("keyboardTranspose", 0));
-    appManager.setEditMode (e.getIntAttribute ("lastMode", 0));
-    appManager.setActiveEditPage (0, e.getIntAttribute ("activeSingleEditPage", editPages::toInt (EditPageId::osc)));
-    appManager.setActiveEditPage (1, e.getIntAttribute ("activeMultiEditPage", editPages::toInt (EditPageId::multi)));
-    appManager.setActiveFileFilterId (e.getIntAttribute ("lastActiveFileFilter", 0));
+    appManager.setEditMode (checked ("lastMode", Field::editMode, editModes::single));
+    appManager.setActiveEditPage (0, checked ("activeSingleEditPage", Field::singleEditPage, editPages::toInt (EditPageId::osc)));
+    appManager.setActiveEditPage (1, checked ("activeMultiEditPage", Field::multiEditPage, editPages::toInt (EditPageId::multi)));
+    appManager.setActiveFileFilterId (checked ("lastActiveFileFilter", Field::fileFilter, 0));
 
     // Kept inside the stores: the numbers come from outside.
     activeSingle = juce::jlimit (0, juce::jmax (0, (int) singlePrograms.size() - 1), e.getIntAttribute ("lastActiveSingleProgram", 0));
     activeMulti = juce::jlimit (0, juce::jmax (0, (int) multiPrograms.size() - 1), e.getIntAttribute ("lastActiveMultiProgram", 0));
     activePart = juce::jlimit (1, juce::jmax (1, getNumMultiparts()), e.getIntAttribute ("lastActiveMultipart", 1));
 
-    settings.setColorThemeId (e.getIntAttribute ("colorThemeId", 2));
-    settings.setAppSizeId (e.getIntAttribute ("appSizeId", 0));
+    settings.setColorThemeId (checked ("colorThemeId", Field::colorThemeId, 2));
+    settings.setAppSizeId (checked ("appSizeId", Field::appSizeId, 0));
     appManager.setActiveSessionName (e.getStringAttribute ("sessionName", "newSession"));
 }
 

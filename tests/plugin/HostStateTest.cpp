@@ -124,8 +124,9 @@ TEST (HostState, ProjectReopensWithItsSettingsPortsAndPrograms)
     manager->setActiveEditPage (0, 3);
     manager->setMasterVolume (90, false);
     manager->setActiveSessionName ("Live set");
-    processor->getSettings().setFrameRate (25);
-    processor->setFrameRate (25);
+    // The frame-rate id of 25 frames a second.
+    processor->getSettings().setFrameRate (1);
+    processor->setFrameRate (1);
     processor->getSettings().setMidiClockOffset (-120);
     processor->getSettings().setColorThemeId (5);
 
@@ -149,7 +150,7 @@ TEST (HostState, ProjectReopensWithItsSettingsPortsAndPrograms)
     EXPECT_EQ (manager->getActiveEditPage (0), 3);
     EXPECT_EQ (manager->getMasterVolume(), 90);
     EXPECT_EQ (manager->getActiveSessionName(), juce::String ("Live set"));
-    EXPECT_EQ (processor->getmFrameRate(), 25);
+    EXPECT_EQ (processor->getmFrameRate(), 1);
     EXPECT_EQ (settings.getColorThemeId(), 5);
     EXPECT_FALSE (manager->isSessionEdited());
 
@@ -195,6 +196,8 @@ TEST (HostState, AStateThatCannotBeUsedWholeChangesNothingAndNamesTheDamagedPart
     const auto* bytes = static_cast<const char*> (saved.getData());
     const juce::MemoryBlock session (bytes + 20, (size_t) n), element (bytes + 20 + n, saved.getSize() - 20 - (size_t) n);
     const juce::MemoryBlock sessionOneByteShort (bytes + 20, (size_t) n - 1);
+    auto sessionAndStrayByte = session;
+    sessionAndStrayByte.append ("\0", 1);
 
     auto chunkOf = [] (std::vector<int> words, const juce::MemoryBlock& sessionPart, const juce::MemoryBlock& elementPart) {
         juce::MemoryBlock chunk;
@@ -217,6 +220,8 @@ TEST (HostState, AStateThatCannotBeUsedWholeChangesNothingAndNamesTheDamagedPart
     };
     const Case cases[] = {
         { "session part one byte short, its header consistent", chunkOf (five (n - 1), sessionOneByteShort, element), programs },
+        { "length words counting the session and one stray byte after it", chunkOf (five (n + 1), sessionAndStrayByte, element), programs },
+        { "length words claiming one byte more than the session that follows", chunkOf (five (n + 1), session, element), both },
         { "a length word one more than the others (average still the first)", chunkOf ({ n, n, n + 1, n, n }, session, element), both },
         { "the first length word one more (in neither layout)", chunkOf ({ n + 1, n, n, n, n }, session, element), both },
         { "huge length words", chunkOf (five (0x7fffffff), session, element), both },
@@ -636,8 +641,8 @@ TEST (HostState, TwoInstancesKeepTheirOwnStatePortsAndShareTheSettingsFile)
         juce::String comment;
         int mode;
     };
-    const Values values[] = { { ProcessorHarness::synthPortName, 90, "Verse", 5, 25, 99, "first pad", 3 },
-                              { secondPort, 40, "Chorus", 2, 30, 12, "second pad", 6 } };
+    const Values values[] = { { ProcessorHarness::synthPortName, 90, "Verse", 5, 1, 99, "first pad", 3 },
+                              { secondPort, 40, "Chorus", 2, 3, 12, "second pad", 6 } };
     PX_AudioProcessor* const instances[] = { &first, second.get() };
 
     // Each instance's messages reach only its own device: restoring the ports with the
@@ -999,4 +1004,79 @@ TEST (SettingsFile, ASecondUnreadableFileDoesNotReplaceTheFirstSetAside)
         kept.add (f.loadFileAsString());
     kept.sort (false);
     EXPECT_EQ (kept, juce::StringArray ("<first", "<second"));
+}
+
+// A settings element whose numbers lie outside their ranges (an edited project, another
+// version's state) restores each kept as a settings file's is kept: brought to the nearest
+// end of its range or set to its default, and the next save writes it so.
+TEST (HostState, SettingsOutsideTheirRangesRestoreAsASettingsFileKeepsThemAndSaveBackInRange)
+{
+    struct Case
+    {
+        const char* attribute;
+        int given;
+        int savedBack;
+    };
+    const Case cases[] = {
+        { "synthType", 7, 3 },
+        { "synthType", -2, 0 },
+        { "lastMode", -1, 0 },
+        { "lastMode", 3, 0 },
+        { "activeSingleEditPage", 99, 0 },
+        { "activeSingleEditPage", -5, 0 },
+        { "activeMultiEditPage", 14, 10 },
+        { "appSizeId", 3, 0 },
+        { "appSizeId", -1, 0 },
+        { "colorThemeId", 10, 2 },
+        { "colorThemeId", -1, 2 },
+        { "mFrameRate", 6, 99 },
+        { "mFrameRate", -1, 99 },
+        { "lastActiveFileFilter", 18, 0 },
+        { "lastActiveFileFilter", -2, 0 },
+        { "hostInputFilter", 0x7fffffff, 0x0f },
+        { "hostOutputFilter", -1, 0x0f },
+        { "hostOutputFilter", 0x30, 0 },
+        { "midiclockOffset", std::numeric_limits<int>::min(), -5000 },
+        { "midiTimecodeOffset", std::numeric_limits<int>::min(), -5000 },
+        { "midiTimecodeOffset", std::numeric_limits<int>::max(), 5000 },
+    };
+
+    ProcessorHarness harness;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.attribute) + " " + juce::String (c.given));
+        harness.createProcessor();
+        auto& processor = harness.processor();
+        const auto savedElement = elementPartOf (stateOf (processor));
+        auto element = juce::AudioProcessor::getXmlFromBinary (savedElement.getData(), (int) savedElement.getSize());
+        ASSERT_NE (element, nullptr);
+        element->setAttribute (c.attribute, c.given);
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (*element, state);
+
+        takeErrorTexts (processor);
+        restore (processor, state);
+        EXPECT_EQ (takeErrorTexts (processor), juce::StringArray());
+
+        const auto savedAgain = elementPartOf (stateOf (processor));
+        const auto again = juce::AudioProcessor::getXmlFromBinary (savedAgain.getData(), (int) savedAgain.getSize());
+        ASSERT_NE (again, nullptr);
+        EXPECT_EQ (again->getIntAttribute (c.attribute), c.savedBack);
+    }
+
+    // A mode that is none: the instance is in Single mode, with its last Single active, as
+    // the program list and the edit page a user sees follow the mode.
+    harness.createProcessor();
+    const auto savedElement = elementPartOf (stateOf (harness.processor()));
+    auto element = juce::AudioProcessor::getXmlFromBinary (savedElement.getData(), (int) savedElement.getSize());
+    ASSERT_NE (element, nullptr);
+    element->setAttribute ("lastMode", -1);
+    element->setAttribute ("lastActiveSingleProgram", 7);
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (*element, state);
+    restore (harness.processor(), state);
+    EXPECT_EQ (harness.manager().getEditMode(), editModes::single);
+    EXPECT_EQ (harness.manager().getActiveSingleProgramId(), 7);
+    EXPECT_EQ (harness.manager().getActiveEditPage (editModes::single), editPages::toInt (EditPageId::osc));
 }

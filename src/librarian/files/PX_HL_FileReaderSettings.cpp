@@ -7,6 +7,7 @@
 #include "core/bus/PX_Message.h"
 #include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
+#include "core/programs/PX_SettingsRanges.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/queue/PX_Parameter.h"
 #include "librarian/files/PX_SmallFileFormat.h"
@@ -21,6 +22,11 @@ namespace
         file may hold any word; only the bits a port knows mean something, and they go. */
     float portFilterValue (int storedFlags) noexcept
     {
+        static_assert (PX_SettingsRanges::hostFilterBits
+                           == (PX_MidiMessageFilter::noteBit | PX_MidiMessageFilter::controllerBit | PX_MidiMessageFilter::sysExBit
+                               | PX_MidiMessageFilter::realTimeBit),
+                       "a host port's filter word keeps the bits every port knows");
+
         constexpr int knownBits = PX_MidiMessageFilter::noteBit | PX_MidiMessageFilter::controllerBit
                                   | PX_MidiMessageFilter::sysExBit | PX_MidiMessageFilter::realTimeBit;
         return (float) (storedFlags & knownBits);

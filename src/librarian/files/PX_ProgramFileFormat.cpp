@@ -206,7 +206,10 @@ juce::String PX_ProgramFileFormat::textFromData (const void* data, size_t size)
 
     if (! utf16)
     {
-        // What the framework takes for UTF-8 but is not (see isWellFormedUtf8) is 8-bit text.
+        // Text that is no well-formed UTF-8 (an overlong form, a surrogate, a code point beyond
+        // U+10FFFF, an older tool's 8-bit text) is 8-bit text, each byte its own character, as
+        // a program file's comment is read: the framework would take some of these for UTF-8
+        // and read the others as Windows-1252, where five bytes become a bell character.
         const auto bom = size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf ? (size_t) 3 : 0;
         size_t length = bom;
 
@@ -216,10 +219,10 @@ juce::String PX_ProgramFileFormat::textFromData (const void* data, size_t size)
         const auto* text = bytes + bom;
         length -= bom;
 
-        if (juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (text), (int) length) && ! isWellFormedUtf8 (text, length))
+        if (! isWellFormedUtf8 (text, length))
             return eightBitText (text, length);
 
-        return withoutLeadingMarks (juce::String::createStringFromData (data, (int) size));
+        return withoutLeadingMarks (juce::String::fromUTF8 (reinterpret_cast<const char*> (text), (int) length));
     }
 
     // Read unit by unit from the bytes, wherever they lie, up to a zero unit: a surrogate pair

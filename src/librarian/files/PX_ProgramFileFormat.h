@@ -98,10 +98,10 @@ public:
         characters a program keeps (PX_Program::maxCommentLength) are decoded. */
     static juce::String decodeComment (const void* data, size_t size);
 
-    /** A stored text as the framework reads one of unknown encoding (UTF-16 after its
-        byte-order mark, UTF-8, else 8-bit), wherever the text lies in the file: the framework
-        reads UTF-16 as 16-bit numbers, which a text at an odd address cannot be read as in
-        place. */
+    /** A stored text of unknown encoding: UTF-16 after its byte-order mark (a surrogate
+        without its partner read as U+FFFD), well-formed UTF-8, else 8-bit text read as
+        decodeComment reads it, wherever the text lies in the file: the framework reads
+        UTF-16 as 16-bit numbers, which a text at an odd address cannot be read as in place. */
     static juce::String textFromData (const void* data, size_t size);
 
     static const juce::String damagedText;

@@ -476,50 +476,67 @@ void PX_SessionBinary::restore (Store& store, const juce::uint8* data, int size,
 
 bool PX_SessionBinary::isComplete (const juce::uint8* data, int size, int numSingles, int numMultis, int numParts)
 {
+    return bytesAfterBinary (data, size, numSingles, numMultis, numParts) >= 0;
+}
+
+bool PX_SessionBinary::isExactlyWhole (const juce::uint8* data, int size, int numSingles, int numMultis, int numParts)
+{
+    return bytesAfterBinary (data, size, numSingles, numMultis, numParts) == 0;
+}
+
+int PX_SessionBinary::bytesAfterBinary (const juce::uint8* data, int size, int numSingles, int numMultis, int numParts)
+{
     Reader reader (data, size);
+    constexpr int incomplete = -1;
 
     if (reader.remaining() < 4 || reader.int32() != numSingles)
-        return false;
+        return incomplete;
 
     for (int i = 0; i < numSingles; ++i)
         if (! skipProgramRecord (reader))
-            return false;
+            return incomplete;
 
     if (reader.remaining() < 8 || reader.int32() != numMultis || reader.int32() != numParts)
-        return false;
+        return incomplete;
 
     for (int m = 0; m < numMultis; ++m)
     {
         const auto dataLength = reader.int32();
         if (dataLength > 0 && reader.take (dataLength) == nullptr)
-            return false;
+            return incomplete;
 
         for (int p = 0; p < numParts; ++p)
             if (! skipProgramRecord (reader))
-                return false;
+                return incomplete;
 
         const auto commentLength = reader.int32();
         if (commentLength > 0 && reader.take (commentLength) == nullptr)
-            return false;
+            return incomplete;
 
         if (reader.take (1) == nullptr)
-            return false;
+            return incomplete;
     }
 
     for (int m = 0; m < numMultis; ++m)
     {
         if (reader.remaining() < 8)
-            return false;
+            return incomplete;
 
         reader.int32();
         const auto numTargets = reader.int32();
 
         if (numTargets < 0 || (size_t) numTargets > reader.remaining() / 4
             || reader.take (numTargets * 4) == nullptr || reader.take (1) == nullptr)
-            return false;
+            return incomplete;
     }
 
-    return reader.remaining() >= (size_t) (numSingles + numMultis) * 4;
+    // The lock words of every Single and Multi end the binary.
+    const auto lockWords = (size_t) (numSingles + numMultis) * 4;
+
+    if (reader.remaining() < lockWords)
+        return incomplete;
+
+    return (int) (reader.remaining() - lockWords);
 }
 
 //==============================================================================

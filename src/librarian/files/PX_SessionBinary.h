@@ -91,6 +91,9 @@ public:
     /** True when the bytes hold a whole binary (every section, every record inside the
         bytes) whose counts equal the ones given. */
     static bool isComplete (const juce::uint8* data, int size, int numSingles, int numMultis, int numParts);
+    /** True when the bytes are a complete binary (as isComplete) and nothing after it: a
+        host state says the binary's length, and a byte beyond the binary is damage. */
+    static bool isExactlyWhole (const juce::uint8* data, int size, int numSingles, int numMultis, int numParts);
 
     /** The application manager's session-binary operations. */
     static void write (IfcProcessor& processor, IfcAppManager& appManager, juce::MemoryBlock& target);
@@ -101,4 +104,6 @@ public:
 
 private:
     PX_SessionBinary() = delete;
+    /** The bytes after a complete binary with these counts, -1 when it is not complete. */
+    static int bytesAfterBinary (const juce::uint8* data, int size, int numSingles, int numMultis, int numParts);
 };

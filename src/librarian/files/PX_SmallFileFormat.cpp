@@ -2,7 +2,7 @@
 
 #include "librarian/files/PX_ByteCursor.h"
 #include "librarian/files/PX_ProgramFileFormat.h"
-#include "core/programs/PX_SettingsState.h"
+#include "core/programs/PX_SettingsRanges.h"
 
 namespace
 {
@@ -11,12 +11,6 @@ namespace
         return PX_ProgramFileFormat::damagedText + " (" + where + ").";
     }
 
-    // The frame-rate choices the clock settings know; anything else follows the host.
-    int checkedFrameRate (int id) noexcept
-    {
-        constexpr int followHost = 99;
-        return (id >= 0 && id <= 5) ? id : followHost;
-    }
 }
 
 juce::String PX_SmallFileFormat::readBlockFile (const void* data, size_t size, BlockFile& result)
@@ -57,6 +51,7 @@ juce::String PX_SmallFileFormat::readBlockFile (const void* data, size_t size, B
 
 juce::String PX_SmallFileFormat::readSettingsFile (const void* data, size_t size, SettingsFile& result)
 {
+    using Field = PX_SettingsRanges::Field;
     PX_ByteCursor in (data, size);
 
     if (! in.readInt32 (result.version))
@@ -99,8 +94,8 @@ juce::String PX_SmallFileFormat::readSettingsFile (const void* data, size_t size
         if (! in.readInt32 (panel) || ! in.readInt32 (local))
             return damagedSmallFile ("the panel settings end early");
 
-        r.panelDestination = juce::jlimit (0, 2, panel);
-        r.keyboardLocal = juce::jlimit (0, 1, local);
+        r.panelDestination = PX_SettingsRanges::checked (Field::panelDestination, panel);
+        r.keyboardLocal = PX_SettingsRanges::checked (Field::keyboardLocal, local);
 
         juce::uint8 adjust = 0;
 
@@ -117,14 +112,17 @@ juce::String PX_SmallFileFormat::readSettingsFile (const void* data, size_t size
     // on the other, and go on into the next export.
     for (auto* height : { &r.singleRowHeight, &r.multiRowHeight, &r.multipartRowHeight,
                           &r.clipboardRowHeight, &r.undoRowHeight, &r.fileRowHeight })
-        *height = juce::jlimit (PX_SettingsState::minRowHeight, PX_SettingsState::maxRowHeight, *height);
+        *height = PX_SettingsRanges::checked (Field::rowHeight, *height);
 
-    r.synthType = juce::jlimit (0, 3, r.synthType);
-    r.frameRate = checkedFrameRate (r.frameRate);
-    r.globalMidiChannel = juce::jlimit (0, 15, r.globalMidiChannel);
-    r.deviceId = juce::jlimit (0, 16, r.deviceId);
-    r.midiClockOffset = juce::jlimit (-5000, 5000, r.midiClockOffset);
-    r.midiTimecodeOffset = juce::jlimit (-5000, 5000, r.midiTimecodeOffset);
+    // The ranges a host state's settings are kept in too.
+    r.synthType = PX_SettingsRanges::checked (Field::synthType, r.synthType);
+    r.frameRate = PX_SettingsRanges::checked (Field::frameRate, r.frameRate);
+    r.globalMidiChannel = PX_SettingsRanges::checked (Field::globalMidiChannel, r.globalMidiChannel);
+    r.deviceId = PX_SettingsRanges::checked (Field::deviceId, r.deviceId);
+    r.midiClockOffset = PX_SettingsRanges::checked (Field::midiClockOffset, r.midiClockOffset);
+    r.midiTimecodeOffset = PX_SettingsRanges::checked (Field::midiTimecodeOffset, r.midiTimecodeOffset);
+    r.hostInputFilter = PX_SettingsRanges::checked (Field::hostFilter, r.hostInputFilter);
+    r.hostOutputFilter = PX_SettingsRanges::checked (Field::hostFilter, r.hostOutputFilter);
     return {};
 }
 

@@ -57,9 +57,11 @@ namespace
         over. insideMessage: the bytes begin after an F0 that lies before them (a MIDI file's
         SysEx event, whose F0 and data its length parts), so an event that holds several
         messages back to back gives each of them, as a SysEx file would. False when a dump is
-        damaged: a length other than a dump's, broken off by another F0 or by the end, or
-        followed by bytes that end in an F7 of their own without an F0 between (measured
-        from its F0, such a message holds the dump and the stray bytes, and is no dump). */
+        damaged: a length other than a dump's, broken off by another F0, by the end or by an
+        F7 (also one inside its header), or followed by bytes that end in an F7 of their own
+        without an F0 between (measured from its F0, such a message holds the dump and the
+        stray bytes, and is no dump). An empty message (F0 F7) followed by such bytes is a
+        dump cut short right after its F0. */
     bool splitMessages (const juce::uint8* bytes, size_t size, bool insideMessage, std::vector<SysExFormat::Dump>& dumps)
     {
         size_t start = 0;   // the first byte after the F0 of the message read now
@@ -110,7 +112,17 @@ namespace
             lastWasDump = dumpTypeAfterF0 (bytes + start, restSize) >= 0;
 
             if (! lastWasDump)
+            {
+                // An F7 inside a dump's header, before its type byte, cut the dump short
+                // there, as one in its data does: the rest of the dump follows as stray
+                // bytes. Header bytes before the F7 are enough to tell; an F7 right after
+                // the F0 leaves none, and the stray bytes ending in the dump's own F7 tell.
+                if (restSize > 1 && isCutOffDump (bytes + start, restSize - 1))
+                    return false;
+
+                lastWasDump = restSize == 1;
                 continue;
+            }
 
             if (! SysExFormat::isWholeDumpLength (restSize + 1))
                 return false;

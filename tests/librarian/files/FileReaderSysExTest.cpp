@@ -491,3 +491,58 @@ TEST_F (FileReaderTest, MidiTrackEventsAroundTheDumpsAreSteppedOverOrRefuseTheFi
             EXPECT_EQ (dumpData (c.loaded[i]), dataOf (processor().getSingleProgram ((int) i))) << i;
     }
 }
+
+// An F7 anywhere in a dump ends it there: a dump cut short in its header (before its type
+// byte tells it is one) is as damaged as one cut short in its data, and the rest of its bytes
+// are stray bytes. The file is refused whole, in a SysEx file and in a MIDI file's events.
+TEST_F (FileReaderTest, AStrayF7InsideADumpRefusesTheWholeFile)
+{
+    juce::Array<juce::MemoryBlock> six;
+    for (int i = 0; i < 6; ++i)
+        six.add (dump (0x10, 10 * i, 267, 1, i));
+
+    for (int position : { 1, 2, 3, 4, 5, 6, 7, 8, 100 })
+    {
+        auto damaged = six;
+        static_cast<juce::uint8*> (damaged.getReference (2).getData())[(size_t) position] = 0xf7;
+        juce::Array<juce::MemoryBlock> events;
+        for (auto& d : damaged)
+            events.add (sysExEvent (d));
+
+        struct Case
+        {
+            const char* name;
+            juce::MemoryBlock bytes;
+            int id;
+        };
+        const Case cases[] = {
+            { "bank.syx", join (damaged), 12 },
+            { "escaped.mid", midiFileOfTracks ({ escapeEvent (join (damaged)) }), 16 },
+            { "events.mid", midiFileOfTracks ({ join (events) }), 16 },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", F7 at byte " + juce::String (position) + " after the F0");
+            select (singles(), 0);
+            const auto before = snapshot();
+            EXPECT_EQ (PX_SysExFileFormat::invalidDataText, load (&singles(), { write (c.name, c.bytes) }, c.id));
+            EXPECT_EQ (before, snapshot()) << "nothing applied";
+        }
+    }
+
+    // The six whole load from each.
+    juce::Array<juce::MemoryBlock> events;
+    for (auto& d : six)
+        events.add (sysExEvent (d));
+    for (const auto& [name, bytes, id] : { std::tuple { "bank.syx", join (six), 12 },
+                                           std::tuple { "escaped.mid", midiFileOfTracks ({ escapeEvent (join (six)) }), 16 },
+                                           std::tuple { "events.mid", midiFileOfTracks ({ join (events) }), 16 } })
+    {
+        SCOPED_TRACE (name);
+        select (singles(), 0);
+        ASSERT_EQ (juce::String(), load (&singles(), { write (name, bytes) }, id));
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ (dumpData (six[i]), dataOf (processor().getSingleProgram (i))) << i;
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/utils/PX_NameText.h"
 #include "librarian/files/PX_FileWriteFormat.h"
 #include "librarian/files/PX_ProgramFileFormat.h"
 #include "librarian/files/FileFixtures.h"
@@ -300,8 +301,16 @@ TEST (ProgramFileFormat, EveryCommentReadsAsTextThatSurvivesTheWriter)
         { "\xc1\xa0`", 3, L"\u00c1\u00a0`" },               // "`" in an overlong form, or Latin-1 "A" with an accent
         { "\xe0\x80\xaf!", 4, L"\u00e0\u0080\u00af!" },      // an overlong three-byte form
         { "a\xed\xa0\x80", 4, L"a\u00ed\u00a0\u0080" },      // a surrogate
+        { "\xf0\x8f\xbf\xbf", 4, L"\u00f0\u008f\u00bf\u00bf" },  // an overlong four-byte form
+        { "\xf4\x90\x80\x80", 4, L"\u00f4\u0090\u0080\u0080" },  // beyond U+10FFFF
         { "\xff\xfe\x3c\xd8\xb9\xdf", 6, L"\U0001f3b9" },   // UTF-16 of a character beyond 16 bits
         { "\xfe\xff\xdd\xad\0A", 6, L"\ufffdA" },            // UTF-16 with a lone surrogate
+        { "\xff\xfe\x3c\xd8"
+          "A\0",
+          6, L"\ufffdA" },                // a lone high surrogate before a character
+        { "\xff\xfe"
+          "A\0\x3c\xd8",
+          6, L"A\ufffd" },                // a lone high surrogate at the end
         { "\xef\xbb\xbf\xef\xbb\xbfpad", 9, L"pad" },           // a byte-order mark twice
         { "\xff\xfe\xff\xfe"
           "A\0",
@@ -314,6 +323,11 @@ TEST (ProgramFileFormat, EveryCommentReadsAsTextThatSurvivesTheWriter)
         const juce::String text (c.text);
         EXPECT_EQ (text, Format::decodeComment (c.bytes, c.size));
         EXPECT_EQ (text, Format::textFromData (c.bytes, c.size));
+
+        // Whatever the reading, no code point that is no character gets into a comment.
+        for (const auto& read : { Format::decodeComment (c.bytes, c.size), Format::textFromData (c.bytes, c.size) })
+            for (auto p = read.getCharPointer(); ! p.isEmpty(); ++p)
+                EXPECT_TRUE (PX_NameText::isCharacter (*p)) << (int) *p;
 
         FileBytes file;
         file.i32 (500).u8 (0).i32 (256).raw (program (1)).i32 ((int) c.size).raw (juce::MemoryBlock (c.bytes, c.size));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 
 #include "librarian/files/PX_SysExFileFormat.h"
 #include "librarian/files/FileFixtures.h"
@@ -369,20 +370,30 @@ TEST (SysExFileFormat, AMessageStartsAtTheLastF0BeforeItsF7)
 
 TEST (SysExFileFormat, HostileInputsLoadNothingAndNeverReadPast)
 {
-    const juce::MemoryBlock cases[] = {
-        juce::MemoryBlock ("\xf0\xf7", 2),
-        juce::MemoryBlock ("\xf0\x00\x20\x33\x01\xf7", 6),
-        juce::MemoryBlock ("MThd", 4),
-        midiFile ({ juce::MemoryBlock ("\xf0\x00\x20\xf7", 4) }),
-        midiFile ({}),
+    // A dump's header cut short by an F7 is a damaged dump, as one cut short in its data is.
+    struct Case
+    {
+        juce::MemoryBlock bytes;
+        bool damaged;
+    };
+    const Case cases[] = {
+        { juce::MemoryBlock ("\xf0\xf7", 2), false },
+        { juce::MemoryBlock ("\xf0\x00\x20\x33\x01\xf7", 6), true },
+        { juce::MemoryBlock ("MThd", 4), false },
+        { midiFile ({ juce::MemoryBlock ("\xf0\x00\x20\xf7", 4) }), true },
+        { midiFile ({}), false },
     };
 
     for (const auto& c : cases)
     {
+        const auto* bytes = c.bytes.getData();
+        const auto size = c.bytes.getSize();
+        const bool isMidiFile = c.bytes.getSize() > 4 && std::memcmp (bytes, "MThd", 4) == 0;
+        const auto expected = c.damaged ? SysExFormat::invalidDataText : juce::String();
         std::vector<SysExFormat::Dump> dumps;
-        EXPECT_EQ (juce::String(), SysExFormat::readSysExFile (c.getData(), c.getSize(), dumps));
+        EXPECT_EQ (isMidiFile ? juce::String() : expected, SysExFormat::readSysExFile (bytes, size, dumps));
         EXPECT_TRUE (dumps.empty());
-        EXPECT_EQ (juce::String(), SysExFormat::readMidiFile (c.getData(), c.getSize(), dumps));
+        EXPECT_EQ (isMidiFile ? expected : juce::String(), SysExFormat::readMidiFile (bytes, size, dumps));
         EXPECT_TRUE (dumps.empty());
     }
 }
