@@ -84,6 +84,9 @@ public:
     int getMidiChannelOfActiveMultipart() override;
     int getOneBasedMultipart() override;
     void setOneBasedMultipart (int part) override;
+    /** The Multi's part last made active, also in Single mode (where getOneBasedMultipart
+        says 0): the host state keeps it for the user's return to Multi mode. */
+    int getLastOneBasedMultipart() const { return oneBasedMultipart.load(); }
     int getOneBasedMultipartOfMidiChannel (int channel) override;
     void changeHardwareMultipart (int part) override;
 

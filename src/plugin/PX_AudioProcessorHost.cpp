@@ -597,7 +597,7 @@ juce::XmlElement PX_AudioProcessor::createSettingsElement()
     element.setAttribute ("lastActiveSingleProgram", appManager.getActiveSingleProgramId());
     element.setAttribute ("lastActiveMultiProgram", appManager.getActiveMultiProgramId());
     element.setAttribute ("lastActiveFileFilter", appManager.getActiveFileFilterId());
-    element.setAttribute ("lastActiveMultipart", appManager.getOneBasedMultipart());
+    element.setAttribute ("lastActiveMultipart", appManager.getLastOneBasedMultipart());
     element.setAttribute ("generateMTC", getSendMTC() ? 1 : 0);
     element.setAttribute ("generateMidiclock", getSendMidiclock() ? 1 : 0);
     element.setAttribute ("midiclockFollowsSong", settings.getMidiClockFollowsSong() ? 1 : 0);
@@ -694,6 +694,10 @@ void PX_AudioProcessor::activateLastPrograms (int activeSingle, int activeMulti,
     }
     else
     {
+        // The Multi and its part the user left stay mirrored as at the start, values only and
+        // unsent: they are the ones Multi mode comes back to, and the next state keeps them.
+        appManager.activateMultiProgram (activeMulti);
+        appManager.setOneBasedMultipart (activePart);
         singleProgramManager.activateRow (activeSingle);
     }
 }

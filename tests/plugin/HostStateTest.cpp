@@ -1080,3 +1080,29 @@ TEST (HostState, SettingsOutsideTheirRangesRestoreAsASettingsFileKeepsThemAndSav
     EXPECT_EQ (harness.manager().getActiveSingleProgramId(), 7);
     EXPECT_EQ (harness.manager().getActiveEditPage (editModes::single), editPages::toInt (EditPageId::osc));
 }
+
+// Saved in Single mode, a state keeps the Multi and the part the user last had active:
+// restored, they are the instance's again and the next state keeps them.
+TEST (HostState, TheMultiAndPartLeftForSingleModeComeBackWithTheState)
+{
+    ProcessorHarness harness;
+    const auto savedElement = elementPartOf (stateOf (harness.processor()));
+    auto element = juce::AudioProcessor::getXmlFromBinary (savedElement.getData(), (int) savedElement.getSize());
+    ASSERT_NE (element, nullptr);
+    element->setAttribute ("lastMode", editModes::single);
+    element->setAttribute ("lastActiveMultiProgram", 5);
+    element->setAttribute ("lastActiveMultipart", 3);
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (*element, state);
+
+    harness.createProcessor();
+    restore (harness.processor(), state);
+    EXPECT_EQ (harness.manager().getEditMode(), editModes::single);
+    EXPECT_EQ (harness.manager().getActiveMultiProgramId(), 5);
+
+    const auto savedAgain = elementPartOf (stateOf (harness.processor()));
+    const auto again = juce::AudioProcessor::getXmlFromBinary (savedAgain.getData(), (int) savedAgain.getSize());
+    ASSERT_NE (again, nullptr);
+    EXPECT_EQ (again->getIntAttribute ("lastActiveMultiProgram"), 5);
+    EXPECT_EQ (again->getIntAttribute ("lastActiveMultipart"), 3);
+}
