@@ -32,14 +32,17 @@ public:
     /** The window's settings file, read: an entry that fails its check is left out alone
         (the file as it was kept beside it), a file that cannot be read as a whole is set
         aside and the window starts from its defaults. Each thing the user should know (what
-        was left out or set aside, or that changes will not be saved) is added to notices. */
-    static std::unique_ptr<PX_SettingsFile> openWindowSettings (juce::StringArray& notices);
+        was left out or set aside, or that changes will not be saved) is added to notices.
+        The waits for its lock are measured on the clock given, which must outlive it. */
+    static std::unique_ptr<PX_SettingsFile> openWindowSettings (juce::StringArray& notices,
+                                                                const PX_MillisecondClock& clock = PX_MillisecondClock::system());
 
     /** The framework's window around a new instance, as the program opens it at its start
         with the settings read: the instance restores its last state from them, and its
-        window shows the notices. Its close button saves the settings before it calls quit;
-        when another program keeps their lock, it first asks the user whether to wait for
-        the lock again or to quit without saving. */
+        window shows the notices. Its close button saves the settings before it calls quit,
+        without stalling the window while it waits for their lock; when the save fails and
+        the run changed anything, it first says why and asks the user whether to wait or try
+        again, to quit without saving or to go back to the program. */
     static std::unique_ptr<juce::StandaloneFilterWindow> openWindow (PX_SettingsFile& settings, const juce::StringArray& notices,
                                                                      std::function<void()> quit);
 
@@ -48,6 +51,10 @@ public:
         that): the window goes (storing its place and the audio set-up as it does) and the
         settings are saved when anything is left to save and the lock can be had. */
     static void closeWindow (std::unique_ptr<juce::StandaloneFilterWindow>& window, PX_SettingsFile& settings);
+
+    /** The desktop's request to quit the program whose window that is (or null): the
+        window's close button is pressed for it, once no modal component is up. */
+    static void handleQuitRequest (juce::StandaloneFilterWindow* window, const std::function<void()>& quit);
 
     /** The watch over window-system events read in behind the message loop's back, as the
         program keeps it while its window shows. Each of its checks counts as a wake-up of
@@ -64,6 +71,9 @@ public:
     void systemRequestedQuit() override;
 
 private:
+    struct OneInstance;
+
+    std::unique_ptr<OneInstance> oneInstance;
     juce::StringArray notices;
     std::unique_ptr<PX_SettingsFile> windowSettings;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
