@@ -353,103 +353,106 @@ namespace
 }
 
 //==============================================================================
-/** One Standalone program per user: the first holds a file lock beside the settings file
-    for its whole run and listens on a named pipe there (both the user's own, in the user's
-    own folder); a program started while it runs only tells it to come to the front, through
-    that pipe, and ends, having read nothing and written nothing. Two programs on one
-    settings file would each save the whole state, the later one dropping the other's. */
-struct PX_StandaloneApp::OneInstance
+PX_StandaloneApp::OneInstance::OneInstance (const juce::File& folder)
+    : lockFile (folder.getChildFile ("HolvarinVST.instance.lock")),
+      pipeFile (folder.getChildFile ("HolvarinVST.front"))
 {
-    explicit OneInstance (const juce::File& folder)
-        : lockFile (folder.getChildFile ("HolvarinVST.instance.lock")),
-          pipeFile (folder.getChildFile ("HolvarinVST.front"))
-    {
-        folder.createDirectory();
-        lockDescriptor = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    folder.createDirectory();
+    lockDescriptor = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
 
-        // A lock file that cannot be had at all (a folder that cannot be written) cannot
-        // tell of another program: this one runs, as before.
-        if (lockDescriptor >= 0 && ::flock (lockDescriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-            anotherRuns = true;
+    // A lock file that cannot be had at all (a folder that cannot be written) cannot tell of
+    // another program: this one runs, as before.
+    if (lockDescriptor >= 0 && ::flock (lockDescriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        anotherRuns = true;
+}
+
+PX_StandaloneApp::OneInstance::~OneInstance()
+{
+    if (pipeDescriptor >= 0)
+    {
+        juce::LinuxEventLoop::unregisterFdCallback (pipeDescriptor);
+        ::close (pipeDescriptor);
     }
 
-    ~OneInstance()
-    {
-        if (pipeDescriptor >= 0)
-        {
-            juce::LinuxEventLoop::unregisterFdCallback (pipeDescriptor);
-            ::close (pipeDescriptor);
-        }
+    if (lockDescriptor >= 0)
+        ::close (lockDescriptor);   // the lock goes with it
+}
 
-        if (lockDescriptor >= 0)
-            ::close (lockDescriptor);   // the lock goes with it
+bool PX_StandaloneApp::OneInstance::isOwnPipe() const
+{
+    struct stat info {};
+    return ::lstat (pipeFile.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode) && info.st_uid == ::geteuid()
+           && (info.st_mode & 077) == 0;
+}
+
+void PX_StandaloneApp::OneInstance::listen (juce::Component& window)
+{
+    if (! isOwnPipe())
+    {
+        ::unlink (pipeFile.getFullPathName().toRawUTF8());
+
+        if (::mkfifo (pipeFile.getFullPathName().toRawUTF8(), 0600) != 0 || ! isOwnPipe())
+            return;
     }
 
-    /** Whether the named pipe is the user's own pipe, and nothing else put in its place. */
-    bool isOwnPipe() const
-    {
-        struct stat info {};
-        return ::lstat (pipeFile.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode) && info.st_uid == ::geteuid()
-               && (info.st_mode & 077) == 0;
-    }
+    // Opened for writing too, so that a caller that closes its end leaves no end of file
+    // behind to wake the loop again and again.
+    pipeDescriptor = ::open (pipeFile.getFullPathName().toRawUTF8(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
 
-    /** The first program listens: each word on the pipe calls comeToFront. */
-    void listen (std::function<void()> comeToFront)
-    {
-        if (! isOwnPipe())
-        {
-            ::unlink (pipeFile.getFullPathName().toRawUTF8());
+    if (pipeDescriptor < 0)
+        return;
 
-            if (::mkfifo (pipeFile.getFullPathName().toRawUTF8(), 0600) != 0 || ! isOwnPipe())
-                return;
-        }
+    juce::Component::SafePointer<juce::Component> shown (&window);
 
-        // Opened for writing too, so that a caller that closes its end leaves no end of
-        // file behind to wake the loop again and again.
-        pipeDescriptor = ::open (pipeFile.getFullPathName().toRawUTF8(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    juce::LinuxEventLoop::registerFdCallback (pipeDescriptor, [shown] (int fd) {
+        char words[64];
+        bool called = false;
 
-        if (pipeDescriptor < 0)
+        while (::read (fd, words, sizeof (words)) > 0)
+            called = true;
+
+        if (! called || shown == nullptr)
             return;
 
-        juce::LinuxEventLoop::registerFdCallback (pipeDescriptor, [comeToFront = std::move (comeToFront)] (int fd) {
-            char words[64];
-            bool called = false;
+        if (auto* peer = shown->getPeer())
+            peer->setMinimised (false);
 
-            while (::read (fd, words, sizeof (words)) > 0)
-                called = true;
+        shown->setVisible (true);
+        shown->toFront (true);
+    });
+}
 
-            if (called)
-                comeToFront();
-        });
-    }
-
-    /** A later program calls the first to the front; the first may still be starting, so
-        this waits a moment for it to listen. */
-    void callTheFirst() const
+void PX_StandaloneApp::OneInstance::callTheFirst() const
+{
+    for (int tries = 0; tries < 100; ++tries)
     {
-        for (int tries = 0; tries < 100; ++tries)
+        if (isOwnPipe())
         {
-            if (isOwnPipe())
+            const int fd = ::open (pipeFile.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+
+            if (fd >= 0)
             {
-                const int fd = ::open (pipeFile.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-
-                if (fd >= 0)
-                {
-                    const char word = 'f';
-                    [[maybe_unused]] const auto written = ::write (fd, &word, 1);
-                    ::close (fd);
-                    return;
-                }
+                const char word = 'f';
+                [[maybe_unused]] const auto written = ::write (fd, &word, 1);
+                ::close (fd);
+                return;
             }
-
-            juce::Thread::sleep (20);
         }
-    }
 
-    const juce::File lockFile, pipeFile;
-    int lockDescriptor = -1, pipeDescriptor = -1;
-    bool anotherRuns = false;
-};
+        juce::Thread::sleep (20);
+    }
+}
+
+std::unique_ptr<PX_StandaloneApp::OneInstance> PX_StandaloneApp::claimTheOnlyRun()
+{
+    auto once = std::make_unique<OneInstance> (getWindowSettingsFile().getParentDirectory());
+
+    if (! once->isAnotherRunning())
+        return once;
+
+    once->callTheFirst();
+    return nullptr;
+}
 
 //==============================================================================
 PX_StandaloneApp::PX_StandaloneApp() = default;
@@ -564,11 +567,10 @@ void PX_StandaloneApp::initialise (const juce::String&)
 {
     // Another Standalone program of the user's runs: it comes to the front, and this one
     // ends before it reads or writes anything.
-    oneInstance = std::make_unique<OneInstance> (getWindowSettingsFile().getParentDirectory());
+    oneInstance = claimTheOnlyRun();
 
-    if (oneInstance->anotherRuns)
+    if (oneInstance == nullptr)
     {
-        oneInstance->callTheFirst();
         quit();
         return;
     }
@@ -577,14 +579,7 @@ void PX_StandaloneApp::initialise (const juce::String&)
     mainWindow = openWindow (*windowSettings, notices, [] { juce::JUCEApplicationBase::quit(); });
     mainWindow->setVisible (true);
 
-    oneInstance->listen ([this] {
-        if (mainWindow != nullptr)
-        {
-            mainWindow->setMinimised (false);
-            mainWindow->setVisible (true);
-            mainWindow->toFront (true);
-        }
-    });
+    oneInstance->listen (*mainWindow);
 
     // The program's own loop: a desktop's close request read in while the window paints is
     // handled, not left waiting for the next mouse move.

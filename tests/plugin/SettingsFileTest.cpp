@@ -1662,3 +1662,62 @@ TEST (StandaloneSettings, WithNothingChangedACloseEndsAtOnceWhileAnotherProgramH
         EXPECT_EQ (file.loadFileAsString(), before);
     }
 }
+
+// The second Standalone program of the same user, in a process of its own: the test below
+// starts the test program again with this test alone, in its home. It passes when the
+// program bows out, as its start does when another one runs.
+TEST (StandaloneSettings, DISABLED_ASecondProgramOfTheUserBowsOut)
+{
+    EXPECT_EQ (PX_StandaloneApp::claimTheOnlyRun(), nullptr) << "the second program would run on the same settings file";
+}
+
+TEST (StandaloneSettings, ASecondProgramOfTheUserBringsTheFirstToTheFrontAndEnds)
+{
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    const auto homeFolder = harness.folder().getChildFile ("home");
+    SettingsTestHome home (homeFolder);
+    const auto file = PX_StandaloneApp::getWindowSettingsFile();
+    ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument ({ { "windowX", "10" } })));
+
+    // The first program runs, as its start makes it run; the user changes the programs, and
+    // another window covers it.
+    auto once = PX_StandaloneApp::claimTheOnlyRun();
+    ASSERT_NE (once, nullptr);
+    SettingsTestStandalone run;
+    ASSERT_TRUE (run.show());
+    once->listen (*run.window);
+    settingsTestChangeInstance (run.processor());
+
+    auto& desktop = juce::Desktop::getInstance();
+    auto inFront = [&desktop] { return desktop.getNumComponents() > 0 ? desktop.getComponent (desktop.getNumComponents() - 1) : nullptr; };
+    juce::DocumentWindow cover ("cover", juce::Colours::grey, 0);
+    cover.setBounds (run.window->getBounds());
+    cover.setVisible (true);
+    cover.toFront (false);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return cover.isShowing() && inFront() == &cover; }));
+    const auto before = file.loadFileAsString();
+
+    // The user starts the program again: it ends at once, touching nothing, and the first
+    // comes to the front.
+    juce::ChildProcess second;
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    ASSERT_TRUE (second.start (juce::StringArray { "/usr/bin/env", "HOME=" + homeFolder.getFullPathName(), self, "--gtest_also_run_disabled_tests",
+                                                   "--gtest_filter=StandaloneSettings.DISABLED_ASecondProgramOfTheUserBowsOut" },
+                               0));
+    const bool ended = ProcessorHarness::pumpUntil ([&] { return ! second.isRunning(); }, 120000);
+
+    if (! ended)
+        second.kill();
+
+    ASSERT_TRUE (ended) << "the second program did not end";
+    EXPECT_EQ (second.getExitCode(), 0u) << "the second program did not bow out";
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return inFront() == run.window.get(); })) << "the first program did not come to the front";
+    EXPECT_EQ (file.loadFileAsString(), before);
+
+    // The first program's changes are saved at its close.
+    ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+    run.close();
+    once = nullptr;
+    settingsTestStartAgainAndExpectChanged();
+}
