@@ -165,7 +165,9 @@ public:
         change since it last read or wrote the file keeps the file's present value, so what
         another instance wrote meanwhile stays. False when it cannot be written
         (getWritability), when the lock cannot be had, when a file that could not be read
-        stands there, or when writing fails. */
+        stands there, when writing fails, or after stopSaving (getLastSaveProblem says
+        which). The wait for the lock holds nothing of the set, so a save may run on a
+        thread of its own while the set's owner goes on using it. */
     bool save();
     /** save() when a property changed since the last load or save. */
     bool saveIfNeeded();
