@@ -1,22 +1,16 @@
 #include "platform/PX_InterProcessLock.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <string>
 #include <thread>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#if JUCE_LINUX
-    #include <sys/sysmacros.h>
-#endif
 
 struct PX_InterProcessLock::SharedState
 {
@@ -25,6 +19,7 @@ struct PX_InterProcessLock::SharedState
     std::thread::id owner;     // the holding thread, or the one acquiring the file lock
     int depth = 0;             // enters of the owner not yet matched by an exit
     int fileDescriptor = -1;   // open while the lock is held
+    std::atomic<int> boundedWaits { 0 };   // entries that found it taken and wait a while
 };
 
 namespace
@@ -45,85 +40,144 @@ namespace
         return created;
     }
 
-    /** Who holds a lock file, as the system tells it: the holding process and the file.
-        All zero when it cannot be told (no holder, or a system that does not say). */
-    struct LockFileHold
+    /** The lock files a bounded wait of this process gave up on while their hold goes on:
+        later entries only try. Kept for the whole process, past every lock object of the
+        file, so an instance made later does not wait for that hold again. A light look at
+        each of them, every freeLookIntervalMs on a thread of its own, ends the mark as soon
+        as the lock is seen free: the next holder, even the same program taking it again, is
+        waited for. Nothing here asks who holds the file, which a file system or a PID
+        namespace can hide. */
+    class LockGivenUpOnMarks
     {
-        long pid = 0;
-        unsigned long deviceMajor = 0, deviceMinor = 0;
-        unsigned long long inode = 0;
+    public:
+        static constexpr int freeLookIntervalMs = 20;
 
-        bool operator== (const LockFileHold& other) const noexcept
+        ~LockGivenUpOnMarks()
         {
-            return pid == other.pid && deviceMajor == other.deviceMajor && deviceMinor == other.deviceMinor && inode == other.inode;
+            {
+                std::lock_guard<std::mutex> guard (mutex);
+                stopping = true;
+            }
+
+            changed.notify_all();
+
+            if (looker.joinable())
+                looker.join();
         }
+
+        bool isMarked (const juce::String& key)
+        {
+            std::lock_guard<std::mutex> guard (mutex);
+            return marks.count (key) != 0;
+        }
+
+        void mark (const juce::String& key, const juce::File& lockFile, std::shared_ptr<PX_InterProcessLock::SharedState> state)
+        {
+            std::lock_guard<std::mutex> guard (mutex);
+            marks[key] = { lockFile, std::move (state) };
+
+            if (! looking && ! stopping)
+            {
+                if (looker.joinable())
+                    looker.join();   // it ended, or is about to: it found no marks left
+
+                looking = true;
+                looker = std::thread ([this] { lookForFreeLocks(); });
+            }
+        }
+
+        void clear (const juce::String& key)
+        {
+            std::lock_guard<std::mutex> guard (mutex);
+            marks.erase (key);
+        }
+
+    private:
+        struct Marked
+        {
+            juce::File lockFile;
+            std::shared_ptr<PX_InterProcessLock::SharedState> state;
+        };
+
+        /** Whether no one holds the lock now: this process neither holds it nor is taking it,
+            and it can be had for an instant. Under the state's mutex, so no thread of this
+            process meets the look. */
+        static bool isFree (const Marked& marked)
+        {
+            std::lock_guard<std::mutex> guard (marked.state->mutex);
+
+            if (marked.state->depth > 0)
+                return false;
+
+            const int fd = ::open (marked.lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC);
+
+            if (fd < 0)
+                return false;
+
+            const bool free = ::flock (fd, LOCK_EX | LOCK_NB) == 0;
+
+            if (free)
+                ::flock (fd, LOCK_UN);
+
+            ::close (fd);
+            return free;
+        }
+
+        void lookForFreeLocks()
+        {
+            std::unique_lock<std::mutex> guard (mutex);
+
+            while (! stopping && ! marks.empty())
+            {
+                changed.wait_for (guard, std::chrono::milliseconds (freeLookIntervalMs), [this] { return stopping; });
+
+                auto toLookAt = marks;
+                guard.unlock();
+                juce::StringArray seenFree;
+
+                for (const auto& [key, marked] : toLookAt)
+                    if (isFree (marked))
+                        seenFree.add (key);
+
+                guard.lock();
+
+                for (const auto& key : seenFree)
+                    marks.erase (key);
+            }
+
+            looking = false;
+        }
+
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::map<juce::String, Marked> marks;   // by lock file
+        std::thread looker;
+        bool looking = false;
+        bool stopping = false;
     };
 
-    /** The holder of the file lock on that file now. Linux lists every file lock in
-        /proc/locks ("1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF", hex
-        device numbers; a waiter's line carries "->"); elsewhere the holder stays unknown. */
-    LockFileHold findLockFileHold (const juce::File& file)
+    LockGivenUpOnMarks& lockGivenUpOnMarks()
     {
-#if JUCE_LINUX
-        struct stat info {};
-
-        if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
-            return {};
-
-        // Read as a stream: the file shows a size of 0, so a reader that trusts the size reads nothing.
-        std::ifstream listing ("/proc/locks");
-
-        for (std::string text; std::getline (listing, text);)
-        {
-            auto fields = juce::StringArray::fromTokens (juce::String (text), " ", "");
-            fields.removeEmptyStrings();   // the columns are padded with more than one space
-
-            if (fields.size() < 6 || fields[1] != "FLOCK")
-                continue;
-
-            const auto place = juce::StringArray::fromTokens (fields[5], ":", "");
-
-            if (place.size() != 3)
-                continue;
-
-            LockFileHold hold;
-            hold.pid = (long) fields[4].getLargeIntValue();
-            hold.deviceMajor = (unsigned long) place[0].getHexValue64();
-            hold.deviceMinor = (unsigned long) place[1].getHexValue64();
-            hold.inode = (unsigned long long) place[2].getLargeIntValue();
-
-            // A holder of another PID namespace shows as 0 or less: it cannot be told apart.
-            if (hold.inode == (unsigned long long) info.st_ino && hold.deviceMajor == (unsigned long) major (info.st_dev)
-                && hold.deviceMinor == (unsigned long) minor (info.st_dev))
-                return hold.pid > 0 ? hold : LockFileHold {};
-        }
-#else
-        juce::ignoreUnused (file);
-#endif
-        return {};
+        static LockGivenUpOnMarks marks;
+        return marks;
     }
-
-    /** For each lock file, the hold that a bounded wait of this process gave up on, and
-        whether one did. Kept for the whole process, past every lock object of the file: an
-        instance made later while that hold goes on does not wait for it again. */
-    struct HoldGivenUpOn
-    {
-        bool marked = false;
-        LockFileHold hold;
-    };
-
-    std::mutex holdsGivenUpOnLock;
-    std::map<juce::String, HoldGivenUpOn> holdsGivenUpOn;   // by lock file
 
     constexpr int lockFileCannotBeOpened = -1;
     constexpr int lockFileHeldElsewhere = -2;
 
     /** The end of one bounded wait, on the lock's clock. The clock is first read when the
-        lock is found taken, so an entry that finds it free reads no clock at all. */
+        lock is found taken, so an entry that finds it free reads no clock at all; from then
+        until the wait ends, the wait is counted in waits. */
     class WaitDeadline
     {
     public:
-        WaitDeadline (const PX_MillisecondClock& c, int timeOutMillisecs) : clock (c), limit (timeOutMillisecs) {}
+        WaitDeadline (const PX_MillisecondClock& c, int timeOutMillisecs, std::atomic<int>& w) : clock (c), limit (timeOutMillisecs), waits (w) {}
+
+        ~WaitDeadline()
+        {
+            if (counted)
+                --waits;
+        }
 
         bool isForEver() const noexcept { return limit < 0; }
 
@@ -139,6 +193,12 @@ namespace
             {
                 start = now;
                 started = true;
+
+                if (limit > 0)
+                {
+                    ++waits;
+                    counted = true;
+                }
             }
 
             return now - start >= (juce::uint32) limit;
@@ -147,8 +207,11 @@ namespace
     private:
         const PX_MillisecondClock& clock;
         const int limit;
-        bool started = false;
+        std::atomic<int>& waits;
+        bool started = false, counted = false;
         juce::uint32 start = 0;
+
+        JUCE_DECLARE_NON_COPYABLE (WaitDeadline)
     };
 
     /** Opens and locks the lock file: its descriptor, lockFileCannotBeOpened, or
@@ -226,56 +289,38 @@ bool PX_InterProcessLock::enter (int timeOutMillisecs)
 PX_InterProcessLock::Entry PX_InterProcessLock::enterWithin (int maxWaitMillisecs)
 {
     const auto key = lockFile.getFullPathName();
-    HoldGivenUpOn givenUpOn;
+    auto& marks = lockGivenUpOnMarks();
 
-    {
-        std::lock_guard<std::mutex> guard (holdsGivenUpOnLock);
-        givenUpOn = holdsGivenUpOn[key];
-    }
-
-    auto note = [&key] (const HoldGivenUpOn& mark) {
-        std::lock_guard<std::mutex> guard (holdsGivenUpOnLock);
-        holdsGivenUpOn[key] = mark;
-    };
-
-    if (givenUpOn.marked)
-    {
-        const auto tried = acquire (0);
-
-        if (tried != Entry::busy)
-        {
-            if (tried == Entry::entered)
-                note ({});
-
-            return tried;
-        }
-
-        // The same hold goes on (or no holder can be told, as before): only the try. A holder
-        // that let go is not that hold any more; whoever holds now is waited for.
-        if (findLockFileHold (lockFile) == givenUpOn.hold)
-            return Entry::busy;
-    }
-
-    const auto entry = acquire (juce::jmax (0, maxWaitMillisecs));
+    // The hold a wait gave up on goes on, as far as this process saw: only the try.
+    const auto entry = acquire (marks.isMarked (key) ? 0 : juce::jmax (0, maxWaitMillisecs));
 
     if (entry == Entry::busy)
-        note ({ true, findLockFileHold (lockFile) });
+        marks.mark (key, lockFile, state);
     else if (entry == Entry::entered)
-        note ({});
+        marks.clear (key);
 
     return entry;
 }
 
+bool PX_InterProcessLock::isHeldElsewhereGivenUpOn() const
+{
+    return lockGivenUpOnMarks().isMarked (lockFile.getFullPathName());
+}
+
+bool PX_InterProcessLock::isWaitedFor() const
+{
+    return state->boundedWaits.load() > 0;
+}
+
 void PX_InterProcessLock::waitAgainForItsHolder()
 {
-    std::lock_guard<std::mutex> guard (holdsGivenUpOnLock);
-    holdsGivenUpOn.erase (lockFile.getFullPathName());
+    lockGivenUpOnMarks().clear (lockFile.getFullPathName());
 }
 
 PX_InterProcessLock::Entry PX_InterProcessLock::acquire (int timeOutMillisecs)
 {
     const auto me = std::this_thread::get_id();
-    WaitDeadline deadline (clock, timeOutMillisecs);
+    WaitDeadline deadline (clock, timeOutMillisecs, state->boundedWaits);
 
     {
         std::unique_lock<std::mutex> guard (state->mutex);

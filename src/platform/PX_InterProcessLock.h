@@ -42,16 +42,23 @@ public:
     /** Waits at most that many milliseconds for the lock, for a caller that a user or a host
         waits on. Once such a wait for this lock file ran out in this process, later ones,
         through any lock object of the file made before or after, only try, without waiting,
-        while that same hold goes on: a holder that hangs or was stopped costs one wait, not
-        one for every caller after it. A holder that let go is not waited for again, but the
-        next one is: a later short hold of another program delays an entry, it does not fail
-        it. (Where the system does not say who holds a file lock, only having the lock again
-        ends the tries.) */
+        while that hold goes on: a holder that hangs or was stopped costs one wait, not one
+        for every caller after it. The hold counts as over once the lock is had, or seen free
+        by a light look every few milliseconds meanwhile: the next holder, even the same
+        program taking the lock again, is waited for, so its short hold delays an entry but
+        does not fail it. Who holds the file is never asked. */
     Entry enterWithin (int maxWaitMillisecs);
 
     /** The next enterWithin of this lock file waits its full time even while the hold it
         gave up on goes on: the user asked to wait for that holder again. */
     void waitAgainForItsHolder();
+
+    /** Whether a wait of this process gave up on the present hold of this lock file, so that
+        entries only try until the lock is seen free. */
+    bool isHeldElsewhereGivenUpOn() const;
+
+    /** Whether an entry of this process waits for this lock file now, having found it taken. */
+    bool isWaitedFor() const;
 
     /** Leaves one level of a successful enter; on the last level the lock is free. */
     void exit();

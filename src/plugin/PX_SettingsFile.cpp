@@ -562,15 +562,15 @@ PX_SettingsFile::Reading PX_SettingsFile::read() const
 
 PX_SettingsFile::Outcome PX_SettingsFile::load()
 {
+    // Writers replace the file in one step, so it can be read without the lock; but then
+    // nothing may be written back. The inter-process lock is always entered before the set's
+    // own, as save() does while the set stays free to change.
+    const bool locked = enterLockForUse();
+    const auto leave = [this, locked] { if (locked) processLock.exit(); };
     const juce::ScopedLock sl (getLock());
 
     droppedNames.clear();
     keptCopy = juce::File();
-
-    // Writers replace the file in one step, so it can be read without the lock; but then
-    // nothing may be written back.
-    enterLockForUse();
-    const auto leave = [this] { if (lockAvailable) processLock.exit(); };
 
     auto reading = read();
 
@@ -603,7 +603,7 @@ PX_SettingsFile::Outcome PX_SettingsFile::load()
 
     // A value that failed is left out at once, so that no later start meets it again; the
     // file as it was is kept first, so nothing of it is lost.
-    if (! droppedNames.isEmpty() && lockAvailable && getWritability() == PX_PlainFile::Writability::writable)
+    if (! droppedNames.isEmpty() && locked && getWritability() == PX_PlainFile::Writability::writable)
     {
         keptCopy = keepBeside (reading.bytes);
 
@@ -617,8 +617,8 @@ PX_SettingsFile::Outcome PX_SettingsFile::load()
 
 juce::String PX_SettingsFile::readCurrentValue (const juce::String& name)
 {
-    const juce::ScopedLock sl (getLock());
     const bool locked = processLock.enterWithin (lockWaitLimitMs) == PX_InterProcessLock::Entry::entered;
+    const juce::ScopedLock sl (getLock());
     const auto reading = read();
 
     if (locked)
@@ -757,26 +757,63 @@ bool PX_SettingsFile::enterLockForUse()
     return lockAvailable;
 }
 
+PX_SettingsFile::SaveProblem PX_SettingsFile::findFileProblem() const
+{
+    if (unreadableFileInPlace)
+        return SaveProblem::unreadableFileInPlace;
+
+    switch (getWritability())
+    {
+        case PX_PlainFile::Writability::writable: return SaveProblem::none;
+        case PX_PlainFile::Writability::readOnlyFile: return SaveProblem::readOnlyFile;
+        case PX_PlainFile::Writability::folderNotWritable: return SaveProblem::folderNotWritable;
+        case PX_PlainFile::Writability::notAFile: return SaveProblem::notAFile;
+    }
+
+    return SaveProblem::notAFile;
+}
+
 bool PX_SettingsFile::save()
 {
-    const juce::ScopedLock sl (getLock());
-    stopTimer();
-    lockHeldElsewhere = false;   // a save that stops before the lock waited for no one
+    {
+        const juce::ScopedLock sl (getLock());
+        stopTimer();
 
-    if (unreadableFileInPlace || getWritability() != PX_PlainFile::Writability::writable)
-        return false;
+        // A save that stops before the lock waited for no one: what it says is the file's.
+        lockHeldElsewhere = false;
+        lastSaveProblem = savingStopped ? SaveProblem::stopped : findFileProblem();
 
-    if (! file.getParentDirectory().createDirectory())
-        return false;
+        if (lastSaveProblem == SaveProblem::none && ! file.getParentDirectory().createDirectory())
+            lastSaveProblem = SaveProblem::folderNotWritable;
 
+        if (lastSaveProblem != SaveProblem::none)
+            return false;
+    }
+
+    // The wait for another holder runs with the set free: the window may store a value
+    // meanwhile, and a save on another thread does not stall the message thread.
     if (! enterLockForUse())
+    {
+        const juce::ScopedLock sl (getLock());
+        lastSaveProblem = lockHeldElsewhere ? SaveProblem::lockHeldElsewhere : SaveProblem::lockCannotBeOpened;
         return false;
+    }
 
     struct Leave
     {
         PX_InterProcessLock& lock;
         ~Leave() { lock.exit(); }
     } leave { processLock };
+
+    const juce::ScopedLock sl (getLock());
+
+    // The file may have become read-only, or been told to stay as it is, during the wait.
+    lastSaveProblem = savingStopped ? SaveProblem::stopped : findFileProblem();
+
+    if (lastSaveProblem != SaveProblem::none)
+        return false;
+
+    lastSaveProblem = SaveProblem::writeFailed;
 
     // Another instance may have written the file since this one read it: what it holds now
     // stands, except where this instance changed a value since.
@@ -795,7 +832,10 @@ bool PX_SettingsFile::save()
     {
         // Something that cannot be read took its place meanwhile: it is kept, not overwritten.
         if (setAside() == juce::File())
+        {
+            lastSaveProblem = SaveProblem::unreadableFileInPlace;
             return false;
+        }
     }
 
     const auto& mine = getAllProperties();
@@ -833,13 +873,33 @@ bool PX_SettingsFile::save()
     all.clear();
     all.addArray (values);
     needsWriting = false;
+    lastSaveProblem = SaveProblem::none;
     return true;
 }
 
 bool PX_SettingsFile::saveIfNeeded()
 {
+    {
+        const juce::ScopedLock sl (getLock());
+
+        if (! needsWriting)
+            return true;
+    }
+
+    return save();
+}
+
+void PX_SettingsFile::stopSaving()
+{
     const juce::ScopedLock sl (getLock());
-    return ! needsWriting || save();
+    savingStopped = true;
+    stopTimer();
+}
+
+PX_SettingsFile::SaveProblem PX_SettingsFile::getLastSaveProblem() const
+{
+    const juce::ScopedLock sl (getLock());
+    return lastSaveProblem;
 }
 
 void PX_SettingsFile::setSaveDelay (int milliseconds)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -132,6 +133,8 @@ public:
     bool isLockAvailable() const noexcept { return lockAvailable; }
     /** True when the last load or save gave up waiting for another holder of the lock. */
     bool isLockHeldElsewhere() const noexcept { return lockHeldElsewhere; }
+    /** True while a load or a save of this process waits for another holder of the lock. */
+    bool isWaitingForTheLock() const { return processLock.isWaitedFor(); }
     /** The next load or save waits its full lockWaitLimitMs for the lock even while the
         holder a wait gave up on still holds it: the user asked to wait for it again. */
     void waitAgainForTheLock() { processLock.waitAgainForItsHolder(); }
@@ -162,10 +165,31 @@ public:
         change since it last read or wrote the file keeps the file's present value, so what
         another instance wrote meanwhile stays. False when it cannot be written
         (getWritability), when the lock cannot be had, when a file that could not be read
-        stands there, or when writing fails. */
+        stands there, when writing fails, or after stopSaving (getLastSaveProblem says
+        which). The wait for the lock holds nothing of the set, so a save may run on a
+        thread of its own while the set's owner goes on using it. */
     bool save();
     /** save() when a property changed since the last load or save. */
     bool saveIfNeeded();
+
+    /** Why the last save() wrote nothing. */
+    enum class SaveProblem
+    {
+        none,                    // it wrote the file
+        lockHeldElsewhere,       // another holder kept the lock past lockWaitLimitMs
+        lockCannotBeOpened,      // the lock file cannot be opened
+        readOnlyFile,            // as getWritability says
+        folderNotWritable,
+        notAFile,
+        unreadableFileInPlace,   // a file that could not be read stands there and is kept
+        writeFailed,             // writing or keeping a copy beside it failed
+        stopped                  // stopSaving() was called
+    };
+    SaveProblem getLastSaveProblem() const;
+
+    /** Nothing more is written to the file through this object, however its values change
+        later: the user chose to lose what was not saved. */
+    void stopSaving();
 
     /** With a delay of 0 or more, a change is saved that many milliseconds later on the
         message thread, as the framework's properties file does; by default (-1) changes wait
@@ -197,6 +221,8 @@ private:
     /** Enters the lock for a load or a save, waiting at most lockWaitLimitMs, and notes how
         it went (isLockAvailable, isLockHeldElsewhere). */
     bool enterLockForUse();
+    /** What keeps the file from being written, other than the lock. */
+    SaveProblem findFileProblem() const;
 
     const juce::File file;
     const std::vector<Property> known;
@@ -208,8 +234,10 @@ private:
     juce::File keptCopy;
     bool needsWriting = false;
     bool unreadableFileInPlace = false;   // load() refused it and it was not set aside
-    bool lockAvailable = true;
-    bool lockHeldElsewhere = false;
+    std::atomic<bool> lockAvailable { true };   // set while the set itself may be busy
+    std::atomic<bool> lockHeldElsewhere { false };
+    bool savingStopped = false;
+    SaveProblem lastSaveProblem = SaveProblem::none;
     int saveDelayMs = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_SettingsFile)

@@ -10,6 +10,15 @@
 #include "plugin/PX_HostStateSize.h"
 #include "services/dialogs/PX_DialogHandler.h"
 
+#include <atomic>
+#include <thread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
     /** The longest path the system opens, in bytes. */
@@ -49,14 +58,21 @@ namespace
         the instance's last state holds its programs and session. */
     const char* const standaloneKeptInTheFile = "the programs, the session, the audio settings and the window";
 
+    /** How often the window looks whether its save at the quit ended, while it waits. */
+    constexpr int standaloneSaveLookIntervalMs = 20;
+
     /** The framework's Standalone window, but for its end. Its close button (which the
         desktop's close request presses too) stores what the window would store as it goes
-        and saves the settings at once, waiting for the lock as every save does. When another
-        program still holds the lock, the window does not end without a word, losing the
-        programs: it asks whether to wait for the lock again or to quit without saving. Only
-        then does it call quit, which ends the program (whose end saves what is left to
-        save, when it can). Message thread. */
-    class StandaloneQuittingWindow final : public juce::StandaloneFilterWindow
+        and saves the settings, on a thread of its own: the wait for another program's lock
+        leaves the window alive, and the window says that it waits. When nothing changed in
+        this run, nothing can be lost: it ends at once (the program's end saves when it can).
+        When the save fails, the window does not end without a word, losing the programs: it
+        says why and asks whether to wait or try again, to quit without saving (Don't save,
+        which then writes nothing at all) or to go back (Cancel). Only then does it call
+        quit, which ends the program. While the wait or the question is up, another close
+        request changes nothing. Message thread. */
+    class StandaloneQuittingWindow final : public juce::StandaloneFilterWindow,
+                                           private juce::Timer
     {
     public:
         StandaloneQuittingWindow (PX_SettingsFile& file, std::function<void()> quitProgram)
@@ -65,86 +81,256 @@ namespace
                                             &file, false),
               settings (file),
               quit (std::move (quitProgram)),
-              question (*this)
+              answers (*this),
+              atTheStart (whatTheWindowKeeps())
         {
+        }
+
+        ~StandaloneQuittingWindow() override
+        {
+            stopTimer();
+
+            if (saving.joinable())
+                saving.join();
         }
 
         void closeButtonPressed() override { quitOnceSaved(); }
 
     private:
+        enum class Stage
+        {
+            running,
+            saving,   // the save runs on its thread; the window waits for it
+            asking    // the save failed: the question is up
+        };
+
+        /** What the window stores in the settings when it closes, as it stands now; the rest
+            of the settings as they are. */
+        juce::StringPairArray whatTheWindowKeeps()
+        {
+            juce::PropertySet kept;
+            kept.getAllProperties() = settings.getAllProperties();
+            juce::MemoryBlock state;
+
+            if (auto* processor = getAudioProcessor())
+                processor->getStateInformation (state);
+
+            kept.setValue ("filterState", state.toBase64Encoding());
+            const auto audioSetup = pluginHolder->deviceManager.createStateXml();
+            kept.setValue ("audioSetup", audioSetup.get());
+            kept.setValue ("shouldMuteInput", (bool) pluginHolder->shouldMuteInput.getValue());
+            kept.setValue ("windowX", getX());
+            kept.setValue ("windowY", getY());
+            return kept.getAllProperties();
+        }
+
+        /** Whether quitting unsaved loses anything: a value the file does not hold that is
+            not what the program started with either (on a first start, no file holds the
+            defaults, and the next start has them all the same). */
+        bool hasSomethingToLose() const
+        {
+            const auto& now = settings.getAllProperties();
+            juce::StringArray names (now.getAllKeys());
+            names.addArray (atTheStart.getAllKeys());
+            names.removeDuplicates (false);
+
+            for (const auto& name : names)
+                if (now[name] != settings.getStoredValue (name) && now[name] != atTheStart[name])
+                    return true;
+
+            return false;
+        }
+
         void quitOnceSaved()
         {
+            if (stage != Stage::running)
+                return;
+
             pluginHolder->savePluginState();
             pluginHolder->saveAudioDeviceState();
             settings.setValue ("windowX", getX());
             settings.setValue ("windowY", getY());
 
-            // A file that cannot be written for another reason was told of at the start.
-            if (settings.saveIfNeeded() || ! settings.isLockHeldElsewhere())
+            if (! hasSomethingToLose())
             {
                 quit();
                 return;
             }
 
-            askWhetherToWaitAgain();
+            startSaving();
         }
 
-        void askWhetherToWaitAgain()
+        void startSaving()
+        {
+            stage = Stage::saving;
+            saveEnded = false;
+            waitShown = false;
+            cancelledWhileWaiting = false;
+
+            if (saving.joinable())
+                saving.join();
+
+            saving = std::thread ([this] {
+                saved = settings.saveIfNeeded();
+                saveEnded = true;
+            });
+            startTimer (standaloneSaveLookIntervalMs);
+        }
+
+        void timerCallback() override
+        {
+            if (! saveEnded)
+            {
+                if (! waitShown && settings.isWaitingForTheLock())
+                    showWaiting();
+
+                return;
+            }
+
+            stopTimer();
+            saving.join();
+
+            if (auto* processor = dynamic_cast<PX_AudioProcessor*> (getAudioProcessor()); processor != nullptr && waitShown)
+                processor->getDialogHandler().killDialog();
+
+            stage = Stage::running;
+
+            if (cancelledWhileWaiting)
+                return;
+
+            if (saved)
+                quit();
+            else
+                askWhatToDo();
+        }
+
+        PX_DialogHandler* dialogHandler()
         {
             auto* processor = dynamic_cast<PX_AudioProcessor*> (getAudioProcessor());
+            return processor != nullptr ? &processor->getDialogHandler() : nullptr;
+        }
 
-            if (processor == nullptr)
+        void showWaiting()
+        {
+            waitShown = true;
+            auto* dialogs = dialogHandler();
+
+            if (dialogs == nullptr)
+                return;
+
+            // It comes first: a notice still up waits in its queue.
+            dialogs->killDialog();
+            const auto text = "Saving the changes to " + juce::String (standaloneKeptInTheFile)
+                              + ": waiting for another program to let go of the lock of the Standalone's settings file (\""
+                              + settings.getLockFile().getFullPathName() + "\").\r\rCancel goes back to the program once the wait ends.";
+            dialogs->showUserDialog ("Quit", text, dialogStyles::cancel, answers, nullptr);
+        }
+
+        /** Why the save failed, and whether trying again is waiting for the lock again. */
+        juce::String describeProblem (bool& waitsForTheLock) const
+        {
+            using Problem = PX_SettingsFile::SaveProblem;
+            const auto path = settings.getFile().getFullPathName();
+            waitsForTheLock = false;
+
+            switch (settings.getLastSaveProblem())
+            {
+                case Problem::lockHeldElsewhere:
+                    waitsForTheLock = true;
+                    return "another program holds the lock of the Standalone's settings file (\"" + settings.getLockFile().getFullPathName()
+                           + "\")";
+                case Problem::lockCannotBeOpened:
+                    return "the lock file \"" + settings.getLockFile().getFullPathName()
+                           + "\" of the Standalone's settings file cannot be opened";
+                case Problem::readOnlyFile: return "the Standalone's settings file \"" + path + "\" is read-only";
+                case Problem::folderNotWritable:
+                    return "the folder \"" + settings.getFile().getParentDirectory().getFullPathName()
+                           + "\" of the Standalone's settings file cannot be written";
+                case Problem::notAFile: return "something that is not a file stands in the place of the Standalone's settings file \"" + path + "\"";
+                case Problem::unreadableFileInPlace:
+                    return "the Standalone's settings file \"" + path + "\" could not be read, and it is kept as it is";
+                case Problem::writeFailed:
+                case Problem::stopped:
+                case Problem::none: break;
+            }
+
+            return "writing the Standalone's settings file \"" + path + "\" failed";
+        }
+
+        void askWhatToDo()
+        {
+            auto* dialogs = dialogHandler();
+
+            // Without a window of the instance's there is no one to ask.
+            if (dialogs == nullptr)
             {
                 quit();
                 return;
             }
 
             // The question comes first: a notice still up waits in its queue.
-            auto& dialogs = processor->getDialogHandler();
-            dialogs.killDialog();
+            dialogs->killDialog();
 
-            const auto text = "The changes cannot be saved: another program holds the lock of the Standalone's settings file (\""
-                              + settings.getLockFile().getFullPathName() + "\"). Quitting now loses the changes to "
-                              + standaloneKeptInTheFile
-                              + ".\r\rWait for the lock again, or quit without saving (Don't save)? Cancel goes back to the "
-                                "program.";
-            auto* dialog = dialogs.showUserDialog ("Quit", text, dialogStyles::yesNoCancel, question, nullptr);
+            bool waitsForTheLock = false;
+            const auto why = describeProblem (waitsForTheLock);
+            const auto text = "The changes cannot be saved: " + why + ". Quitting now loses the changes to " + standaloneKeptInTheFile
+                              + (waitsForTheLock ? juce::String (".\r\rWait for the lock again, or quit without saving (Don't save)?")
+                                                 : juce::String (".\r\rTry again (once that is mended), or quit without saving (Don't save)?"))
+                              + " Cancel goes back to the program.";
+            auto* dialog = dialogs->showUserDialog ("Quit", text, dialogStyles::yesNoCancel, answers, nullptr);
 
-            // Without a window of the instance's there is no one to ask.
             if (dialog == nullptr)
             {
                 quit();
                 return;
             }
 
-            dialog->getOkButton()->setButtonText ("Wait again");
+            stage = Stage::asking;
+            retryWaitsForTheLock = waitsForTheLock;
+            dialog->getOkButton()->setButtonText (waitsForTheLock ? "Wait again" : "Try again");
             dialog->getNoButton()->setButtonText ("Don't save");
         }
 
-        /** The answer to the question: wait again, quit without saving, or (Cancel) go on. */
-        struct QuitQuestion final : DialogListener
+        /** The answer to the question: wait or try again, quit without saving, or (Cancel)
+            go on; or the Cancel of the wait. */
+        struct Answers final : DialogListener
         {
-            explicit QuitQuestion (StandaloneQuittingWindow& w) : window (w) {}
+            explicit Answers (StandaloneQuittingWindow& w) : window (w) {}
 
             void buttonClicked (juce::Button* button) override
             {
                 auto* dialog = getDialog();
-                auto* processor = dynamic_cast<PX_AudioProcessor*> (window.getAudioProcessor());
+                auto* dialogs = window.dialogHandler();
 
-                if (dialog == nullptr || button == nullptr || processor == nullptr)
+                if (dialog == nullptr || button == nullptr || dialogs == nullptr)
                     return;
 
-                const bool waitAgain = button == dialog->getOkButton();
+                const bool again = button == dialog->getOkButton();
                 const bool withoutSaving = button == dialog->getNoButton();
-                processor->getDialogHandler().closeDialog (fadeOutMs, dialog);
+                dialogs->closeDialog (fadeOutMs, dialog);
 
-                if (waitAgain)
+                if (window.stage == Stage::saving)
                 {
-                    window.settings.waitAgainForTheLock();
-                    window.quitOnceSaved();
+                    // The wait goes on until it ends by itself; then the window stays.
+                    window.cancelledWhileWaiting = true;
+                    return;
+                }
+
+                if (window.stage != Stage::asking)
+                    return;
+
+                window.stage = Stage::running;
+
+                if (again)
+                {
+                    if (window.retryWaitsForTheLock)
+                        window.settings.waitAgainForTheLock();
+
+                    window.startSaving();
                 }
                 else if (withoutSaving)
                 {
+                    window.settings.stopSaving();
                     window.quit();
                 }
             }
@@ -155,17 +341,121 @@ namespace
 
         PX_SettingsFile& settings;
         const std::function<void()> quit;
-        QuitQuestion question;
+        Answers answers;
+        const juce::StringPairArray atTheStart;   // what the window would have stored as it opened
+        Stage stage = Stage::running;
+        std::thread saving;
+        std::atomic<bool> saveEnded { false }, saved { false };
+        bool waitShown = false, cancelledWhileWaiting = false, retryWaitsForTheLock = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneQuittingWindow)
     };
 }
 
 //==============================================================================
-PX_StandaloneApp::PX_StandaloneApp()
+PX_StandaloneApp::OneInstance::OneInstance (const juce::File& folder)
+    : lockFile (folder.getChildFile ("HolvarinVST.instance.lock")),
+      pipeFile (folder.getChildFile ("HolvarinVST.front"))
 {
-    windowSettings = openWindowSettings (notices);
+    folder.createDirectory();
+    lockDescriptor = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+
+    // A lock file that cannot be had at all (a folder that cannot be written) cannot tell of
+    // another program: this one runs, as before.
+    if (lockDescriptor >= 0 && ::flock (lockDescriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        anotherRuns = true;
 }
+
+PX_StandaloneApp::OneInstance::~OneInstance()
+{
+    if (pipeDescriptor >= 0)
+    {
+        juce::LinuxEventLoop::unregisterFdCallback (pipeDescriptor);
+        ::close (pipeDescriptor);
+    }
+
+    if (lockDescriptor >= 0)
+        ::close (lockDescriptor);   // the lock goes with it
+}
+
+bool PX_StandaloneApp::OneInstance::isOwnPipe() const
+{
+    struct stat info {};
+    return ::lstat (pipeFile.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode) && info.st_uid == ::geteuid()
+           && (info.st_mode & 077) == 0;
+}
+
+void PX_StandaloneApp::OneInstance::listen (juce::Component& window)
+{
+    if (! isOwnPipe())
+    {
+        ::unlink (pipeFile.getFullPathName().toRawUTF8());
+
+        if (::mkfifo (pipeFile.getFullPathName().toRawUTF8(), 0600) != 0 || ! isOwnPipe())
+            return;
+    }
+
+    // Opened for writing too, so that a caller that closes its end leaves no end of file
+    // behind to wake the loop again and again.
+    pipeDescriptor = ::open (pipeFile.getFullPathName().toRawUTF8(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+
+    if (pipeDescriptor < 0)
+        return;
+
+    juce::Component::SafePointer<juce::Component> shown (&window);
+
+    juce::LinuxEventLoop::registerFdCallback (pipeDescriptor, [shown] (int fd) {
+        char words[64];
+        bool called = false;
+
+        while (::read (fd, words, sizeof (words)) > 0)
+            called = true;
+
+        if (! called || shown == nullptr)
+            return;
+
+        if (auto* peer = shown->getPeer())
+            peer->setMinimised (false);
+
+        shown->setVisible (true);
+        shown->toFront (true);
+    });
+}
+
+void PX_StandaloneApp::OneInstance::callTheFirst() const
+{
+    for (int tries = 0; tries < 100; ++tries)
+    {
+        if (isOwnPipe())
+        {
+            const int fd = ::open (pipeFile.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+
+            if (fd >= 0)
+            {
+                const char word = 'f';
+                [[maybe_unused]] const auto written = ::write (fd, &word, 1);
+                ::close (fd);
+                return;
+            }
+        }
+
+        juce::Thread::sleep (20);
+    }
+}
+
+std::unique_ptr<PX_StandaloneApp::OneInstance> PX_StandaloneApp::claimTheOnlyRun()
+{
+    auto once = std::make_unique<OneInstance> (getWindowSettingsFile().getParentDirectory());
+
+    if (! once->isAnotherRunning())
+        return once;
+
+    once->callTheFirst();
+    return nullptr;
+}
+
+//==============================================================================
+PX_StandaloneApp::PX_StandaloneApp() = default;
 
 PX_StandaloneApp::~PX_StandaloneApp() = default;
 
@@ -182,9 +472,9 @@ juce::File PX_StandaloneApp::getWindowSettingsFile()
     return options.getDefaultFile();
 }
 
-std::unique_ptr<PX_SettingsFile> PX_StandaloneApp::openWindowSettings (juce::StringArray& notices)
+std::unique_ptr<PX_SettingsFile> PX_StandaloneApp::openWindowSettings (juce::StringArray& notices, const PX_MillisecondClock& clock)
 {
-    auto settings = std::make_unique<PX_SettingsFile> (getWindowSettingsFile(), standaloneWindowProperties(), standaloneLockName);
+    auto settings = std::make_unique<PX_SettingsFile> (getWindowSettingsFile(), standaloneWindowProperties(), standaloneLockName, clock);
     settings->setSaveDelay (standaloneSaveDelayMs);
     const auto path = settings->getFile().getFullPathName();
 
@@ -275,8 +565,21 @@ std::unique_ptr<PX_QueuedWindowEvents> PX_StandaloneApp::watchQueuedWindowEvents
 
 void PX_StandaloneApp::initialise (const juce::String&)
 {
+    // Another Standalone program of the user's runs: it comes to the front, and this one
+    // ends before it reads or writes anything.
+    oneInstance = claimTheOnlyRun();
+
+    if (oneInstance == nullptr)
+    {
+        quit();
+        return;
+    }
+
+    windowSettings = openWindowSettings (notices);
     mainWindow = openWindow (*windowSettings, notices, [] { juce::JUCEApplicationBase::quit(); });
     mainWindow->setVisible (true);
+
+    oneInstance->listen (*mainWindow);
 
     // The program's own loop: a desktop's close request read in while the window paints is
     // handled, not left waiting for the next mouse move.
@@ -285,10 +588,19 @@ void PX_StandaloneApp::initialise (const juce::String&)
 
 void PX_StandaloneApp::shutdown()
 {
-    closeWindow (mainWindow, *windowSettings);
+    if (windowSettings != nullptr)
+        closeWindow (mainWindow, *windowSettings);
+
+    // The instance lock goes last, once everything is saved.
+    oneInstance = nullptr;
 }
 
 void PX_StandaloneApp::systemRequestedQuit()
+{
+    handleQuitRequest (mainWindow.get(), [] { quit(); });
+}
+
+void PX_StandaloneApp::handleQuitRequest (juce::StandaloneFilterWindow* window, const std::function<void()>& quit)
 {
     if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
     {
@@ -297,10 +609,11 @@ void PX_StandaloneApp::systemRequestedQuit()
                 app->systemRequestedQuit();
         });
     }
-    else if (mainWindow != nullptr)
+    else if (window != nullptr)
     {
-        // As its close button: the settings saved first, or the user asked.
-        mainWindow->closeButtonPressed();
+        // As its close button: the settings saved first, or the user asked (a question or
+        // a wait already up stays as it is).
+        window->closeButtonPressed();
     }
     else
     {

@@ -32,14 +32,17 @@ public:
     /** The window's settings file, read: an entry that fails its check is left out alone
         (the file as it was kept beside it), a file that cannot be read as a whole is set
         aside and the window starts from its defaults. Each thing the user should know (what
-        was left out or set aside, or that changes will not be saved) is added to notices. */
-    static std::unique_ptr<PX_SettingsFile> openWindowSettings (juce::StringArray& notices);
+        was left out or set aside, or that changes will not be saved) is added to notices.
+        The waits for its lock are measured on the clock given, which must outlive it. */
+    static std::unique_ptr<PX_SettingsFile> openWindowSettings (juce::StringArray& notices,
+                                                                const PX_MillisecondClock& clock = PX_MillisecondClock::system());
 
     /** The framework's window around a new instance, as the program opens it at its start
         with the settings read: the instance restores its last state from them, and its
-        window shows the notices. Its close button saves the settings before it calls quit;
-        when another program keeps their lock, it first asks the user whether to wait for
-        the lock again or to quit without saving. */
+        window shows the notices. Its close button saves the settings before it calls quit,
+        without stalling the window while it waits for their lock; when the save fails and
+        the run changed anything, it first says why and asks the user whether to wait or try
+        again, to quit without saving or to go back to the program. */
     static std::unique_ptr<juce::StandaloneFilterWindow> openWindow (PX_SettingsFile& settings, const juce::StringArray& notices,
                                                                      std::function<void()> quit);
 
@@ -48,6 +51,10 @@ public:
         that): the window goes (storing its place and the audio set-up as it does) and the
         settings are saved when anything is left to save and the lock can be had. */
     static void closeWindow (std::unique_ptr<juce::StandaloneFilterWindow>& window, PX_SettingsFile& settings);
+
+    /** The desktop's request to quit the program whose window that is (or null): the
+        window's close button is pressed for it, once no modal component is up. */
+    static void handleQuitRequest (juce::StandaloneFilterWindow* window, const std::function<void()>& quit);
 
     /** The watch over window-system events read in behind the message loop's back, as the
         program keeps it while its window shows. Each of its checks counts as a wake-up of
@@ -63,7 +70,44 @@ public:
     void shutdown() override;
     void systemRequestedQuit() override;
 
+    /** One Standalone program per user. The first holds a file lock beside the settings
+        file for its whole run and listens on a named pipe there (both the user's own, in
+        the user's own folder); a program started while it runs only tells it to come to the
+        front, through that pipe, and ends, having read and written nothing. Two programs on
+        one settings file would each save the whole state, the later one dropping the
+        other's. */
+    class OneInstance
+    {
+    public:
+        /** Takes the lock in that folder, unless another program holds it. */
+        explicit OneInstance (const juce::File& folder);
+        ~OneInstance();
+
+        bool isAnotherRunning() const noexcept { return anotherRuns; }
+        /** The first program listens: each call of a later one brings the window to the front. */
+        void listen (juce::Component& window);
+        /** A later program calls the first to the front; the first may still be starting, so
+            this waits a moment for it to listen. */
+        void callTheFirst() const;
+
+    private:
+        /** Whether the named pipe is the user's own pipe, and nothing else put in its place. */
+        bool isOwnPipe() const;
+
+        const juce::File lockFile, pipeFile;
+        int lockDescriptor = -1, pipeDescriptor = -1;
+        bool anotherRuns = false;
+
+        JUCE_DECLARE_NON_COPYABLE (OneInstance)
+    };
+
+    /** Makes this the user's one Standalone program for as long as the object returned
+        lives; or, when another one runs, calls that one to the front and returns null: then
+        this program ends, having read and written nothing. */
+    static std::unique_ptr<OneInstance> claimTheOnlyRun();
+
 private:
+    std::unique_ptr<OneInstance> oneInstance;
     juce::StringArray notices;
     std::unique_ptr<PX_SettingsFile> windowSettings;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;

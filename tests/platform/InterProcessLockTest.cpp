@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <sys/wait.h>
@@ -22,6 +23,52 @@ namespace
         ~LockFolder() { root.getFile().deleteRecursively(); }
         juce::File get() const { return root.getFile(); }
     };
+
+    /** Lets the holder go once an entry of this process waits for the lock (or once told to
+        stop): a short hold that the entry must sit out, however slow the machine. */
+    struct LetGoOnceWaitedFor
+    {
+        LetGoOnceWaitedFor (const PX_InterProcessLock& lock, std::function<void()> letGo)
+            : watcher ([this, &lock, letGo] {
+                  while (! stop)
+                  {
+                      if (lock.isWaitedFor())
+                      {
+                          letGo();
+                          return;
+                      }
+
+                      std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                  }
+              })
+        {
+        }
+
+        ~LetGoOnceWaitedFor()
+        {
+            stop = true;
+            watcher.join();
+        }
+
+        std::atomic<bool> stop { false };
+        std::thread watcher;
+    };
+
+    /** Until the condition holds, or the bound passes. */
+    bool lockTestWaitUntil (const std::function<bool()>& condition, int boundMs = 20000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) boundMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        return true;
+    }
 }
 
 TEST (InterProcessLockConcurrency, IsReentrantForItsThreadAndExcludesOthers)
@@ -198,43 +245,78 @@ TEST (InterProcessLock, AfterABoundedWaitRanOutTheNextHolderIsWaitedFor)
     ASSERT_TRUE (hanging->tookIt());
     EXPECT_EQ (lock.enterWithin (50), Entry::busy);
 
+    enum class Then
+    {
+        anotherHolds,                // it lets go and another program holds the lock for a moment
+        itTakesItAgain,              // it lets go and, once that was seen, takes the lock again itself
+        thisProcessEntersInBetween,  // it lets go, this process enters and leaves, it holds again
+        userAsksToWaitAgain          // it goes on holding and the user asks to wait for it again
+    };
     struct Case
     {
         const char* name;
-        bool userAsksToWaitAgain;   // the same holder goes on holding
+        Then then;
     };
 
-    for (const auto& c : { Case { "it lets go and another program holds the lock for a moment", false },
-                           Case { "it goes on holding and the user asks to wait for it again", true } })
+    for (const auto& c : { Case { "it lets go and another program holds the lock for a moment", Then::anotherHolds },
+                           Case { "it lets go and takes the lock again itself", Then::itTakesItAgain },
+                           Case { "it lets go, this process enters and leaves, and it holds the lock again", Then::thisProcessEntersInBetween },
+                           Case { "it goes on holding and the user asks to wait for it again", Then::userAsksToWaitAgain } })
     {
         SCOPED_TRACE (c.name);
+        EXPECT_TRUE (lock.isHeldElsewhereGivenUpOn());
 
         // ...and then holds the lock (or another program does) for a moment, as a save of
         // its own takes it: the entry waits for it and gets the lock.
-        if (! c.userAsksToWaitAgain)
+        switch (c.then)
         {
-            hanging.reset();
-            hanging = std::make_unique<LockHolder> (lock.getLockFile());
-            ASSERT_TRUE (hanging->tookIt());
-        }
-        else
-        {
-            EXPECT_EQ (lock.enterWithin (longerThanAHolderHolds), Entry::busy);
-            lock.waitAgainForItsHolder();
+            case Then::anotherHolds:
+                hanging.reset();
+                ASSERT_TRUE (lockTestWaitUntil ([&] { return ! lock.isHeldElsewhereGivenUpOn(); }))
+                    << "the lock was free, but the hold given up on counts as going on";
+                hanging = std::make_unique<LockHolder> (lock.getLockFile());
+                ASSERT_TRUE (hanging->tookIt());
+                break;
+
+            case Then::itTakesItAgain:
+                // The same process, the same file: nothing tells this hold from the last but
+                // the moment the lock was free.
+                ASSERT_TRUE (hanging->letGoForNow());
+                ASSERT_TRUE (lockTestWaitUntil ([&] { return ! lock.isHeldElsewhereGivenUpOn(); }))
+                    << "the lock was free, but the hold given up on counts as going on";
+                ASSERT_TRUE (hanging->takeAgain());
+                break;
+
+            case Then::thisProcessEntersInBetween:
+            {
+                ASSERT_TRUE (hanging->letGoForNow());
+                const auto between = lock.enterWithin (longerThanAHolderHolds);
+                ASSERT_EQ (between, Entry::entered);
+                EXPECT_FALSE (lock.isHeldElsewhereGivenUpOn()) << "having the lock did not end the hold given up on";
+                lock.exit();
+                ASSERT_TRUE (hanging->takeAgain());
+                break;
+            }
+
+            case Then::userAsksToWaitAgain:
+                EXPECT_EQ (lock.enterWithin (longerThanAHolderHolds), Entry::busy);
+                lock.waitAgainForItsHolder();
+                break;
         }
 
-        std::thread letGo ([&] {
-            std::this_thread::sleep_for (std::chrono::milliseconds (300));
-            hanging->release();
-        });
-        const auto entry = lock.enterWithin (longerThanAHolderHolds);
-        letGo.join();
+        auto entry = Entry::unavailable;
+        {
+            LetGoOnceWaitedFor letGo (lock, [&] { hanging->release(); });
+            entry = lock.enterWithin (longerThanAHolderHolds);
+        }
         EXPECT_EQ (entry, Entry::entered);
+        EXPECT_FALSE (hanging->holds());
 
         if (entry == Entry::entered)
             lock.exit();
 
         // The holder for the next case: one that hangs, given up on after one wait.
+        hanging.reset();
         hanging = std::make_unique<LockHolder> (lock.getLockFile());
         ASSERT_TRUE (hanging->tookIt());
         EXPECT_EQ (lock.enterWithin (50), Entry::busy);

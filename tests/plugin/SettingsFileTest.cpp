@@ -775,15 +775,23 @@ TEST (SettingsFile, AProgramThatKeptTheLockPastOneWaitCostsNoMoreWaitsButTheNext
     // The program goes; another one saves its own settings as the instance is deleted, and
     // holds the lock for a moment: the deletion waits for it, however long the moment on a
     // busy machine, and saves the window's state.
+    // (The process sees the lock free a moment after the program goes: a light look, which
+    // the test waits for.)
+    const PX_InterProcessLock sameLock ("SettingsFileProcessLock", file.getParentDirectory());
     hanging.reset();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! sameLock.isHeldElsewhereGivenUpOn(); }));
     LockHolder saving (lockFile);
     ASSERT_TRUE (saving.tookIt());
     harness.processor().getLocalSettings() = juce::MemoryBlock ("changed", 7);
+    std::atomic<bool> stopWatching { false };
     std::thread letGo ([&] {
-        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        while (! stopWatching && ! sameLock.isWaitedFor())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
         saving.release();
     });
     harness.destroyProcessor();
+    stopWatching = true;
     letGo.join();
     harness.clock().release();
 
@@ -798,8 +806,8 @@ namespace
         restores the instance's last state. The window's call to end the program is noted. */
     struct SettingsTestStandalone
     {
-        SettingsTestStandalone()
-            : settings (PX_StandaloneApp::openWindowSettings (notices)),
+        explicit SettingsTestStandalone (const PX_MillisecondClock& clock = PX_MillisecondClock::system())
+            : settings (PX_StandaloneApp::openWindowSettings (notices, clock)),
               window (PX_StandaloneApp::openWindow (*settings, notices, [this] { ++quitCalls; }))
         {
         }
@@ -849,6 +857,71 @@ namespace
         std::unique_ptr<juce::StandaloneFilterWindow> window;
         std::unique_ptr<PX_QueuedWindowEvents> queuedWindowEvents;
     };
+
+    /** Lets the holder go once the program waits for the lock (or once told to stop): a
+        short hold of another program that the program must sit out, however slow the
+        machine. */
+    struct SettingsTestLetGoOnceWaitedFor
+    {
+        SettingsTestLetGoOnceWaitedFor (PX_SettingsFile& settings, LockHolder& holder)
+            : watcher ([this, &settings, &holder] {
+                  while (! stop)
+                  {
+                      if (settings.isWaitingForTheLock())
+                      {
+                          holder.release();
+                          return;
+                      }
+
+                      std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                  }
+              })
+        {
+        }
+
+        ~SettingsTestLetGoOnceWaitedFor() { finish(); }
+
+        void finish()
+        {
+            stop = true;
+
+            if (watcher.joinable())
+                watcher.join();
+        }
+
+        std::atomic<bool> stop { false };
+        std::thread watcher;
+    };
+
+    /** The text of the dialog, or an empty one. */
+    juce::String settingsTestSaid (PX_Dialog* dialog)
+    {
+        return dialog != nullptr ? componentLookup::named<juce::Label> (*dialog, "Info").getText() : juce::String();
+    }
+
+    /** The quit question once it is on the screen (the dialog whose "Don't save" button
+        shows), other than the one before while that still lives; null when none comes. The
+        text of each dialog shown meanwhile is noted in seen. */
+    PX_Dialog* settingsTestQuitQuestion (PX_DialogHandler& dialogs, juce::StringArray* seen = nullptr,
+                                         const juce::Component::SafePointer<PX_Dialog>& before = {})
+    {
+        PX_Dialog* question = nullptr;
+        ProcessorHarness::pumpUntil ([&] {
+            auto* dialog = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent());
+
+            if (dialog == nullptr || ! dialog->isShowing() || dialog == before.getComponent())
+                return false;
+
+            if (seen != nullptr)
+                seen->addIfNotAlreadyThere (settingsTestSaid (dialog));
+
+            if (dialog->getNoButton()->isVisible() && dialog->getNoButton()->getButtonText() == "Don't save")
+                question = dialog;
+
+            return question != nullptr;
+        });
+        return question;
+    }
 
     /** What a musician leaves in an instance: a theme, a session, named programs with comments. */
     void settingsTestChangeInstance (PX_AudioProcessor& processor)
@@ -1253,7 +1326,7 @@ TEST (StandaloneSettings, ALockKeptFromTheStartToTheQuitIsToldAtTheQuitToo)
     ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
 
     // The changes would be lost: the program asks before it ends, without waiting again.
-    juce::Component::SafePointer<PX_Dialog> question (shownDialog (run.processor().getDialogHandler()));
+    juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (run.processor().getDialogHandler()));
     ASSERT_NE (question, nullptr) << "the program ended without a word";
     EXPECT_EQ (run.quitCalls, 0);
     EXPECT_EQ (question->getNoButton()->getButtonText(), "Don't save");
@@ -1281,43 +1354,20 @@ TEST (StandaloneSettings, AProgramThatHeldTheLockAtTheStartCostsNoSaveWhenAnothe
     atStart.reset();
 
     // The user renames a program and changes the session; at the quit another program holds
-    // the lock for a moment, as its own save does: it lets go once the program has been
-    // waiting for it a while (its settings busy that long), or else after the program's end.
+    // the lock for a moment, as its own save does: it lets go once the program waits for it,
+    // or else after the program's end.
     settingsTestChangeInstance (run.processor());
     ASSERT_TRUE (run.show());
     LockHolder atQuit (lockFile);
     ASSERT_TRUE (atQuit.tookIt());
-    std::atomic<bool> stopWatching { false };
-    std::thread letGo ([&] {
-        auto& settingsBusy = run.settings->getLock();
-        auto busySince = juce::Time::getMillisecondCounterHiRes();
-
-        while (! stopWatching)
-        {
-            const auto now = juce::Time::getMillisecondCounterHiRes();
-
-            if (settingsBusy.tryEnter())
-            {
-                settingsBusy.exit();
-                busySince = now;
-            }
-            else if (now - busySince > 100.0)
-            {
-                atQuit.release();
-                return;
-            }
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-    });
+    SettingsTestLetGoOnceWaitedFor letGo (*run.settings, atQuit);
 
     // The desktop asks the window to close: the save waits for that moment, and the program
     // ends without a question.
     const bool closed = windowSystemSync::requestClose (*run.window);
     const bool quit = closed && ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; });
     const auto question = dynamic_cast<PX_Dialog*> (run.processor().getDialogHandler().getDialogComponent());
-    stopWatching = true;
-    letGo.join();
+    letGo.finish();
     run.end();
     atQuit.release();
     ASSERT_TRUE (closed);
@@ -1329,16 +1379,36 @@ TEST (StandaloneSettings, AProgramThatHeldTheLockAtTheStartCostsNoSaveWhenAnothe
 
 TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaitsForItAgainOrQuitsWithoutSaving)
 {
-    for (const bool waitsAgain : { true, false })
+    enum class Answer
     {
-        SCOPED_TRACE (waitsAgain ? "the user waits again until the other program lets go" : "the user quits without saving");
+        waitsAgainUntilItLetsGo,         // the window waits, and says so, without freezing
+        quitsWithoutSaving,              // while it still holds
+        quitsWithoutSavingOnceItLetGo,   // it let go while the question was up
+        quitsWithoutSavingAsItLetsGo,    // it lets go once the program would wait for it
+        cancelsAfterTheDesktopAsksToQuit,
+        waitsAgainAsTheFileBecameReadOnly   // it let go, but now the file cannot be written
+    };
+    struct Case
+    {
+        const char* name;
+        Answer answer;
+    };
+
+    for (const auto& c : { Case { "the user waits again until the other program lets go", Answer::waitsAgainUntilItLetsGo },
+                           Case { "the user quits without saving", Answer::quitsWithoutSaving },
+                           Case { "the user quits without saving once the other program let go", Answer::quitsWithoutSavingOnceItLetGo },
+                           Case { "the user quits without saving as the other program lets go", Answer::quitsWithoutSavingAsItLetsGo },
+                           Case { "the desktop asks to quit, then the user goes back", Answer::cancelsAfterTheDesktopAsksToQuit },
+                           Case { "the lock came free but the file became read-only", Answer::waitsAgainAsTheFileBecameReadOnly } })
+    {
+        SCOPED_TRACE (c.name);
         ProcessorHarness harness (ProcessorHarness::withoutProcessor());
         SettingsTestHome home (harness.folder().getChildFile ("home"));
         const auto file = PX_StandaloneApp::getWindowSettingsFile();
         ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument ({ { "windowX", "10" } })));
         const auto before = file.loadFileAsString();
 
-        SettingsTestStandalone run;
+        SettingsTestStandalone run (harness.clock());
         ASSERT_EQ (run.notices, juce::StringArray());
         settingsTestChangeInstance (run.processor());
         ASSERT_TRUE (run.show());
@@ -1350,42 +1420,310 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
         auto holder = std::make_unique<LockHolder> (file.getSiblingFile ("HolvarinVST.settings.lock"));
         ASSERT_TRUE (holder->tookIt());
         ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
-        juce::Component::SafePointer<PX_Dialog> question (shownDialog (dialogs));
+        juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (dialogs));
         ASSERT_NE (question, nullptr) << "the program ended without a word";
         EXPECT_EQ (run.quitCalls, 0);
-        const auto said = componentLookup::named<juce::Label> (*question, "Info").getText();
+        const auto said = settingsTestSaid (question);
         EXPECT_TRUE (said.contains ("the programs, the session") && said.contains ("HolvarinVST.settings.lock")) << said;
         EXPECT_EQ (question->getOkButton()->getButtonText(), "Wait again");
         EXPECT_EQ (question->getNoButton()->getButtonText(), "Don't save");
         EXPECT_EQ (file.loadFileAsString(), before);
 
-        if (waitsAgain)
-        {
-            // Waiting again while it still holds the lock asks again.
-            ASSERT_TRUE (input.click (*question->getOkButton()));
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return question == nullptr; }));
-            question = shownDialog (dialogs);
-            ASSERT_NE (question, nullptr) << "the program did not ask again";
-            EXPECT_EQ (run.quitCalls, 0);
-            EXPECT_TRUE (holder->holds());
-
-            // Once it let go, waiting again saves everything, and the program ends.
-            holder.reset();
-            ASSERT_TRUE (input.click (*question->getOkButton()));
+        auto expectSavedAndEnded = [&] {
             ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
             EXPECT_NE (file.loadFileAsString(), before);
             run.close();
             settingsTestStartAgainAndExpectChanged();
+        };
+
+        auto expectNothingWritten = [&] {
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+
+            // Its end writes nothing, whatever the lock does now.
+            holder.reset();
+            run.close();
+            EXPECT_EQ (file.loadFileAsString(), before);
+        };
+
+        switch (c.answer)
+        {
+            case Answer::waitsAgainUntilItLetsGo:
+            {
+                // Waiting again while it still holds the lock: the window says that it waits
+                // (and so is not frozen), then asks again.
+                ASSERT_TRUE (input.click (*question->getOkButton()));
+                juce::StringArray seen;
+                question = settingsTestQuitQuestion (dialogs, &seen, question);
+                ASSERT_NE (question, nullptr) << "the program did not ask again";
+                EXPECT_TRUE (seen.joinIntoString ("\n").contains ("waiting for another program")) << seen.joinIntoString ("\n");
+                EXPECT_EQ (run.quitCalls, 0);
+                EXPECT_TRUE (holder->holds());
+
+                // From here the wait cannot run out on its own: the program waits until the
+                // other program lets go, which it does once the program waits, and ends saved.
+                harness.clock().hold (juce::Time::getMillisecondCounter());
+                SettingsTestLetGoOnceWaitedFor letGo (*run.settings, *holder);
+                ASSERT_TRUE (input.click (*question->getOkButton()));
+                expectSavedAndEnded();
+                letGo.finish();
+                harness.clock().release();
+                break;
+            }
+
+            case Answer::quitsWithoutSaving:
+                ASSERT_TRUE (input.click (*question->getNoButton()));
+                EXPECT_TRUE (holder->holds()) << "quitting without saving waited for the other program";
+                expectNothingWritten();
+                break;
+
+            case Answer::quitsWithoutSavingOnceItLetGo:
+                holder->release();
+                ASSERT_TRUE (input.click (*question->getNoButton()));
+                expectNothingWritten();
+                break;
+
+            case Answer::quitsWithoutSavingAsItLetsGo:
+            {
+                SettingsTestLetGoOnceWaitedFor letGo (*run.settings, *holder);
+                ASSERT_TRUE (input.click (*question->getNoButton()));
+                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+                letGo.finish();
+                expectNothingWritten();
+                break;
+            }
+
+            case Answer::cancelsAfterTheDesktopAsksToQuit:
+            {
+                // The desktop's quit request (as at a logout) leaves the question as it is.
+                PX_StandaloneApp::handleQuitRequest (run.window.get(), [&] { ++run.quitCalls; });
+                ProcessorHarness::pump (200);
+                EXPECT_EQ (run.quitCalls, 0) << "the program quit while the question was up";
+                EXPECT_EQ (question.getComponent(), dialogs.getDialogComponent());
+
+                // Cancel goes back to the program; closed again once the other program let
+                // go, it saves everything and ends.
+                ASSERT_TRUE (input.click (*question->getCancelButton()));
+                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return question == nullptr; }));
+                ProcessorHarness::pump (200);
+                EXPECT_EQ (run.quitCalls, 0) << "Cancel quit the program";
+                EXPECT_EQ (file.loadFileAsString(), before);
+                holder.reset();
+                ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
+                expectSavedAndEnded();
+                break;
+            }
+
+            case Answer::waitsAgainAsTheFileBecameReadOnly:
+            {
+                // What keeps the file from being saved now is the file itself: the question
+                // says so, and trying again once it is mended saves everything.
+                holder.reset();
+                ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
+                ASSERT_TRUE (input.click (*question->getOkButton()));
+                question = settingsTestQuitQuestion (dialogs, nullptr, question);
+                ASSERT_NE (question, nullptr) << "the program did not ask again";
+                const auto saidNow = settingsTestSaid (question);
+                EXPECT_TRUE (saidNow.contains ("is read-only") && ! saidNow.contains ("holds the lock")) << saidNow;
+                EXPECT_EQ (question->getOkButton()->getButtonText(), "Try again");
+                ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0644), 0);
+                ASSERT_TRUE (input.click (*question->getOkButton()));
+                expectSavedAndEnded();
+                break;
+            }
+        }
+    }
+}
+
+TEST (StandaloneSettings, WhenTheFileCannotBeWrittenAtTheQuitTheWindowSaysWhyAndAsks)
+{
+    enum class Fault
+    {
+        readOnlyFile,
+        folderInTheFilesPlace,
+        folderInTheLockFilesPlace,
+        lockFileNoOneCanOpen
+    };
+    struct Case
+    {
+        const char* name;
+        Fault fault;
+        bool fromTheStart;   // else it comes after the start
+        const char* told;
+    };
+
+    for (const auto& c : { Case { "the file made read-only", Fault::readOnlyFile, false, "is read-only" },
+                           Case { "a read-only file from the start", Fault::readOnlyFile, true, "is read-only" },
+                           Case { "a folder put in the file's place", Fault::folderInTheFilesPlace, false, "not a file" },
+                           Case { "a folder put in the lock file's place", Fault::folderInTheLockFilesPlace, false, "cannot be opened" },
+                           Case { "a lock file no one can open from the start", Fault::lockFileNoOneCanOpen, true, "cannot be opened" } })
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+        SettingsTestHome home (harness.folder().getChildFile ("home"));
+        const auto file = PX_StandaloneApp::getWindowSettingsFile();
+        const auto lock = file.getSiblingFile ("HolvarinVST.settings.lock");
+        ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument ({ { "windowX", "10" } })));
+        const auto before = file.loadFileAsString();
+
+        // Permission bits do not hold the superuser back; a folder or a link that leads
+        // nowhere does, whoever runs the program.
+        auto makeFault = [&] {
+            switch (c.fault)
+            {
+                case Fault::readOnlyFile: return ::chmod (file.getFullPathName().toRawUTF8(), 0444) == 0;
+                case Fault::folderInTheFilesPlace: return file.deleteFile() && file.createDirectory().wasOk();
+                case Fault::folderInTheLockFilesPlace: return lock.deleteFile() && lock.createDirectory().wasOk();
+                case Fault::lockFileNoOneCanOpen:
+                    return ::symlink (lock.getFileName().toRawUTF8(), lock.getFullPathName().toRawUTF8()) == 0;
+            }
+            return false;
+        };
+        auto mendIt = [&] {
+            switch (c.fault)
+            {
+                case Fault::readOnlyFile: return ::chmod (file.getFullPathName().toRawUTF8(), 0644) == 0;
+                case Fault::folderInTheFilesPlace: return file.deleteRecursively();
+                case Fault::folderInTheLockFilesPlace: return lock.deleteRecursively();
+                case Fault::lockFileNoOneCanOpen: return lock.deleteFile();
+            }
+            return false;
+        };
+
+        if (c.fromTheStart)
+            ASSERT_TRUE (makeFault());
+
+        SettingsTestStandalone run;
+
+        // Told at the start, with what is not saved.
+        if (c.fromTheStart)
+        {
+            ASSERT_EQ (run.notices.size(), 1) << run.notices.joinIntoString ("\n");
+            EXPECT_TRUE (run.notices[0].contains (c.told) && run.notices[0].contains ("the programs, the session")) << run.notices[0];
         }
         else
         {
-            ASSERT_TRUE (input.click (*question->getNoButton()));
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
-
-            // Its end neither waits nor writes.
-            run.close();
-            EXPECT_TRUE (holder->holds()) << "the program's end waited for the other program";
-            EXPECT_EQ (file.loadFileAsString(), before);
+            ASSERT_EQ (run.notices, juce::StringArray());
         }
+
+        settingsTestChangeInstance (run.processor());
+        ASSERT_TRUE (run.show());
+
+        if (! c.fromTheStart)
+            ASSERT_TRUE (makeFault());
+
+        // The desktop asks the window to close: the program says why it cannot save and
+        // what would be lost, and asks.
+        ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
+        auto& dialogs = run.processor().getDialogHandler();
+        juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (dialogs));
+        ASSERT_NE (question, nullptr) << "the program ended without a word";
+        EXPECT_EQ (run.quitCalls, 0);
+        const auto said = settingsTestSaid (question);
+        EXPECT_TRUE (said.contains (c.told) && said.contains ("the programs, the session")) << said;
+        EXPECT_EQ (question->getOkButton()->getButtonText(), "Try again");
+
+        // Mended, trying again saves everything, and the program ends.
+        ASSERT_TRUE (mendIt());
+        WindowInput input;
+        ASSERT_TRUE (input.click (*question->getOkButton()));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+        EXPECT_NE (file.loadFileAsString(), before);
+        run.close();
+        settingsTestStartAgainAndExpectChanged();
     }
+}
+
+TEST (StandaloneSettings, WithNothingChangedACloseEndsAtOnceWhileAnotherProgramHoldsTheLock)
+{
+    for (const bool fileBefore : { false, true })
+    {
+        SCOPED_TRACE (fileBefore ? "a settings file in place" : "a first start: no settings file yet");
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+        SettingsTestHome home (harness.folder().getChildFile ("home"));
+        const auto file = PX_StandaloneApp::getWindowSettingsFile();
+
+        if (fileBefore)
+        {
+            SettingsTestStandalone first;
+            settingsTestChangeInstance (first.processor());
+            first.close();
+            ASSERT_TRUE (file.existsAsFile());
+        }
+
+        const auto before = file.loadFileAsString();
+
+        // Another program holds the lock from before the start; the user changes nothing
+        // and closes the window. Nothing is lost: the program ends without a question.
+        LockHolder holder (file.getSiblingFile ("HolvarinVST.settings.lock"));
+        ASSERT_TRUE (holder.tookIt());
+        SettingsTestStandalone run;
+        ASSERT_TRUE (run.show());
+        ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
+        const bool ended = ProcessorHarness::pumpUntil ([&] {
+            auto* dialog = dynamic_cast<PX_Dialog*> (run.processor().getDialogHandler().getDialogComponent());
+            return run.quitCalls > 0 || (dialog != nullptr && dialog->getNoButton()->getButtonText() == "Don't save");
+        });
+        EXPECT_TRUE (ended && run.quitCalls > 0) << "the program asked, though nothing would be lost";
+        run.close();
+        EXPECT_EQ (file.loadFileAsString(), before);
+    }
+}
+
+// The second Standalone program of the same user, in a process of its own: the test below
+// starts the test program again with this test alone, in its home. It passes when the
+// program bows out, as its start does when another one runs.
+TEST (StandaloneSettings, DISABLED_ASecondProgramOfTheUserBowsOut)
+{
+    EXPECT_EQ (PX_StandaloneApp::claimTheOnlyRun(), nullptr) << "the second program would run on the same settings file";
+}
+
+TEST (StandaloneSettings, ASecondProgramOfTheUserBringsTheFirstToTheFrontAndEnds)
+{
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    const auto homeFolder = harness.folder().getChildFile ("home");
+    SettingsTestHome home (homeFolder);
+    const auto file = PX_StandaloneApp::getWindowSettingsFile();
+    ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument ({ { "windowX", "10" } })));
+
+    // The first program runs, as its start makes it run; the user changes the programs, and
+    // another window covers it.
+    auto once = PX_StandaloneApp::claimTheOnlyRun();
+    ASSERT_NE (once, nullptr);
+    SettingsTestStandalone run;
+    ASSERT_TRUE (run.show());
+    once->listen (*run.window);
+    settingsTestChangeInstance (run.processor());
+
+    auto& desktop = juce::Desktop::getInstance();
+    auto inFront = [&desktop] { return desktop.getNumComponents() > 0 ? desktop.getComponent (desktop.getNumComponents() - 1) : nullptr; };
+    juce::DocumentWindow cover ("cover", juce::Colours::grey, 0);
+    cover.setBounds (run.window->getBounds());
+    cover.setVisible (true);
+    cover.toFront (false);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return cover.isShowing() && inFront() == &cover; }));
+    const auto before = file.loadFileAsString();
+
+    // The user starts the program again: it ends at once, touching nothing, and the first
+    // comes to the front.
+    juce::ChildProcess second;
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    ASSERT_TRUE (second.start (juce::StringArray { "/usr/bin/env", "HOME=" + homeFolder.getFullPathName(), self, "--gtest_also_run_disabled_tests",
+                                                   "--gtest_filter=StandaloneSettings.DISABLED_ASecondProgramOfTheUserBowsOut" },
+                               0));
+    const bool ended = ProcessorHarness::pumpUntil ([&] { return ! second.isRunning(); }, 120000);
+
+    if (! ended)
+        second.kill();
+
+    ASSERT_TRUE (ended) << "the second program did not end";
+    EXPECT_EQ (second.getExitCode(), 0u) << "the second program did not bow out";
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return inFront() == run.window.get(); })) << "the first program did not come to the front";
+    EXPECT_EQ (file.loadFileAsString(), before);
+
+    // The first program's changes are saved at its close.
+    ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+    run.close();
+    once = nullptr;
+    settingsTestStartAgainAndExpectChanged();
 }

@@ -37,18 +37,37 @@ LockHolder::LockHolder (const juce::File& lockFile)
         const char report = held ? 'h' : 'x';
         [[maybe_unused]] auto written = ::write (statusPipe[1], &report, 1);
 
-        // Holds until the test closes its end (or ends), or until the safety bound.
-        pollfd wait { releasePipe[0], POLLIN, 0 };
-        int ready = -1;
-
-        do
-            ready = ::poll (&wait, 1, safetySeconds * 1000);
-        while (ready < 0 && errno == EINTR);
-
-        if (ready == 0)
+        // Holds until the test closes its end (or ends), or until the safety bound; on the
+        // test's word it lets go ('u') and takes the lock again ('t'), answering each.
+        for (;;)
         {
-            const char lettingGo = 'r';
-            written = ::write (statusPipe[1], &lettingGo, 1);
+            pollfd wait { releasePipe[0], POLLIN, 0 };
+            int ready = -1;
+
+            do
+                ready = ::poll (&wait, 1, safetySeconds * 1000);
+            while (ready < 0 && errno == EINTR);
+
+            if (ready == 0)
+            {
+                const char lettingGo = 'r';
+                written = ::write (statusPipe[1], &lettingGo, 1);
+                break;
+            }
+
+            char word = 0;
+
+            if (ready < 0 || ::read (releasePipe[0], &word, 1) != 1)
+                break;
+
+            char answer = 'x';
+
+            if (word == 'u' && fd >= 0 && ::flock (fd, LOCK_UN) == 0)
+                answer = 'u';
+            else if (word == 't' && fd >= 0 && ::flock (fd, LOCK_EX) == 0)
+                answer = 'h';
+
+            written = ::write (statusPipe[1], &answer, 1);
         }
 
         ::_exit (0);   // the lock goes with the process
@@ -78,6 +97,36 @@ LockHolder::LockHolder (const juce::File& lockFile)
 LockHolder::~LockHolder()
 {
     release();
+}
+
+bool LockHolder::tell (char word, char expected)
+{
+    if (child <= 0 || releaseWrite < 0 || statusRead < 0 || ::write (releaseWrite, &word, 1) != 1)
+        return false;
+
+    char answer = 0;
+    ssize_t got = -1;
+
+    do
+        got = ::read (statusRead, &answer, 1);
+    while (got < 0 && errno == EINTR);
+
+    return got == 1 && answer == expected;
+}
+
+bool LockHolder::letGoForNow()
+{
+    if (! took || ! tell ('u', 'u'))
+        return false;
+
+    took = false;
+    return true;
+}
+
+bool LockHolder::takeAgain()
+{
+    took = ! took && tell ('t', 'h');
+    return took;
 }
 
 bool LockHolder::holds() const

@@ -26,11 +26,18 @@ public:
     bool holds() const;
     /** Lets go and waits for the process to end; the lock is free when it returns. */
     void release();
+    /** Lets go, the process going on: the lock is free when it returns true. */
+    bool letGoForNow();
+    /** Takes the lock again after letGoForNow, as the same process: true once it holds it. */
+    bool takeAgain();
 
 private:
+    /** Sends the word and reads the answer: whether it is the one expected. */
+    bool tell (char word, char expected);
+
     pid_t child = -1;
     int releaseWrite = -1;   // closed by the test to let go
-    int statusRead = -1;     // 'h' once held, 'r' just before it lets go by itself
+    int statusRead = -1;     // 'h' once held, 'r' just before it lets go by itself, the answer to each word
     bool took = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LockHolder)
