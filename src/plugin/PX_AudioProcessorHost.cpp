@@ -1,4 +1,5 @@
 #include "plugin/PX_AudioProcessor.h"
+#include "plugin/PX_EditMarks.h"
 #include "plugin/PX_EditorStateMerge.h"
 #include "plugin/PX_HostStateParts.h"
 #include "plugin/PX_HostStateSize.h"
@@ -619,6 +620,7 @@ juce::XmlElement PX_AudioProcessor::createSettingsElement()
     element.setAttribute ("keybLocal", settings.getKeybLocal());
     element.setAttribute ("adjustInputMidiChannel", settings.getAdjustInputMidiChannel() ? 1 : 0);
     element.setAttribute ("sessionName", appManager.getActiveSessionName());
+    PX_EditMarks::write (*this, appManager, element);
     return element;
 }
 
@@ -669,8 +671,13 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     int activeSingle = 0, activeMulti = 0, activePart = 1;
 
+    PX_EditMarks marks;
+
     if (element != nullptr && element->hasTagName (settingsTag))
+    {
         restoreSettingsElement (element.get(), activeSingle, activeMulti, activePart);
+        marks = PX_EditMarks::read (*element);
+    }
 
     element.reset();
 
@@ -681,6 +688,7 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     activateLastPrograms (activeSingle, activeMulti, activePart);
     appManager.setSessionEditState (false);
+    marks.apply (*this, appManager); // after the binary and the activations, which clear them
     tellLv2HostEveryValue();
 }
 

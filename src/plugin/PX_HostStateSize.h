@@ -5,6 +5,7 @@
 #include "core/programs/PX_Program.h"
 #include "core/utils/PX_NameText.h"
 #include "librarian/files/PX_ProgramFileFormat.h"
+#include "plugin/PX_EditMarks.h"
 
 /** The most bytes of the host state the plug-in writes: the five lengths, the session
     binary of every program at its largest (a 256-byte data block, the longest comment in
@@ -14,13 +15,17 @@
 class PX_HostStateSize
 {
 public:
-    /** The settings element is one element of attributes: numbers of a few digits and six
-        names (the session's and five ports'), which are the only texts and are cleaned and
-        cut where they enter. */
+    /** The settings element is one element of attributes: numbers of a few digits, six
+        names (the session's and five ports'), which are cleaned and cut where they enter,
+        and the edit marks of the programs. */
     static constexpr size_t maxSettingsElementNumbersText = 4 * 1024;   // 42 attribute names and numbers
     static constexpr size_t numSettingsElementNames = 6;
     static constexpr size_t maxSettingsElementText = 32 * 1024;
-    static_assert (maxSettingsElementNumbersText + numSettingsElementNames * (size_t) PX_NameText::maxWrittenBytes
+    /** The edit marks: a digit for every program. */
+    static constexpr size_t maxEditMarksText = PX_EditMarks::maxText ((size_t) PX_ProgramFileFormat::numSingles
+                                                                      + (size_t) PX_ProgramFileFormat::numMultis
+                                                                      + (size_t) PX_ProgramFileFormat::numParts);
+    static_assert (maxSettingsElementNumbersText + maxEditMarksText + numSettingsElementNames * (size_t) PX_NameText::maxWrittenBytes
                        <= maxSettingsElementText,
                    "the settings element the plug-in writes is always read back");
 

@@ -29,6 +29,9 @@
 #include "librarian/operations/PX_ProgramComparer.h"
 #include "librarian/undo/PX_UndoCore.h"
 #include "pages/PageControls.h"
+#include "plugin/PX_HostStateParts.h"
+#include "pages/edit/HL_EditPage_Multi.h"
+#include "pages/multi/PX_ChannelStrip.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/DrawnParts.h"
@@ -254,6 +257,169 @@ TEST (WindowControls, UndoAndRedoStepTheActiveProgram)
     EXPECT_EQ (single.getName(), original);
 }
 
+// A wheel turn on a channel strip's knob and ctrl+Z at once, before the knob has rested as
+// long as a step takes to form (the undo clock stands still): the key files the step being
+// formed and takes it back. ctrl+Y then brings it back, and a second turn undone the same way
+// leaves the first in place.
+TEST (WindowControls, UndoRightAfterAWheelTurnTakesTheTurnBack)
+{
+    WindowFixture f (1);
+    f.showOnScreen();
+    WindowInput input;
+    f.harness.clock().hold (1000);
+    ASSERT_TRUE (input.click (f.button ("btnMulti")));
+
+    auto* page = dynamic_cast<HL_EditPage_Multi*> (f.window().getPageArea().getViewedComponent());
+    ASSERT_NE (page, nullptr);
+    auto* strip = page->getChannelStrip (3);
+    ASSERT_NE (strip, nullptr);
+    auto* volume = strip->findControl (39);
+    ASSERT_NE (volume, nullptr);
+    const int vst = f.vstIndex (39, 3, 114);
+    auto& undo = f.ifc().getUndoCore();
+    const int multi = f.manager().getActiveMultiProgramId();
+    const int stepsBefore = undo.getNumUndoActions (multi);
+    const auto undoKey = juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, (juce::juce_wchar) 0x1a);
+    const auto redoKey = juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, (juce::juce_wchar) 0x19);
+
+    const auto turn = [&] {
+        const int before = f.manager().getParameterValue (vst);
+        const auto up = before < 64;
+        if (! input.wheel (*volume, volume->getLocalBounds().getCentre(), up ? 0.5f : -0.5f))
+            return -1;
+        // Handled by the value path (the move is on its way to the undo history), not yet filed.
+        if (! ProcessorHarness::pumpUntil ([&] { return (int) f.manager().getParameterValue (vst) != before; }, 5000))
+            return -1;
+        return before;
+    };
+
+    const int original = turn();
+    ASSERT_GE (original, 0) << "the wheel turns the knob";
+    const int turned = f.manager().getParameterValue (vst);
+    ASSERT_TRUE (input.press (undoKey));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return (int) f.manager().getParameterValue (vst) == original; }, 5000))
+        << "the turn is taken back: " << (int) f.manager().getParameterValue (vst);
+    EXPECT_EQ (undo.getNumUndoActions (multi), stepsBefore + 1) << "as one step";
+
+    ASSERT_TRUE (input.press (redoKey));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return (int) f.manager().getParameterValue (vst) == turned; }, 5000)) << "redo";
+
+    ASSERT_GE (turn(), 0);
+    ASSERT_TRUE (input.press (undoKey));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return (int) f.manager().getParameterValue (vst) == turned; }, 5000))
+        << "only the second turn is taken back";
+    EXPECT_EQ (undo.getNumUndoActions (multi), stepsBefore + 2);
+}
+
+// A session saved, then a row renamed from its menu: the state the host (or the Standalone,
+// when it closes) keeps brings back the session's unsaved mark and the row's, in a fresh
+// instance with its window. A state without the marks (an older one) restores unedited.
+TEST (WindowControls, TheUnsavedMarksComeBackWithTheHostState)
+{
+    WindowFixture f;
+    f.showOnScreen();
+    WindowInput input;
+    const auto folder = f.harness.folder().getChildFile ("marked sessions");
+    folder.createDirectory();
+    f.ifc().getFileManager().setRoot (folder);
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getFileManager().getCurrentFolder() == folder; }));
+    const auto shown = [] (PX_Editor& window) {
+        window.updateInfoArea();
+        return infoRowText (window.getSessionField(), 0);
+    };
+    auto& list = *f.window().getProgramManagerListBox();
+    const auto rowSpot = [&] (int row) {
+        list.scrollToEnsureRowIsOnscreen (row);
+        return list.getRowPosition (row, true).getCentre();
+    };
+    constexpr int row = 9;
+
+    // Saved as "sa" with ctrl + S: unmarked.
+    f.manager().setActiveSessionName ("sa");
+    f.manager().setSessionEditState (true);
+    ASSERT_TRUE (input.click (list, rowSpot (row)));
+    ASSERT_TRUE (input.press (juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier, (juce::juce_wchar) 0x13)));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return folder.getChildFile ("sa.ssn").existsAsFile() && ! f.manager().isSessionEdited(); }, 5000));
+    ASSERT_EQ (shown (f.window()), "Session: sa");
+    ASSERT_EQ (f.ifc().getSingleProgram (row).getEditState(), 0);
+
+    // The row renamed from its menu.
+    ASSERT_TRUE (input.rightClick (list, rowSpot (row)));
+    ASSERT_TRUE (input.chooseFromMenu ({ "Edit name or comment" }));
+    PX_Dialog* rename = nullptr;
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+        rename = dynamic_cast<PX_Dialog*> (f.ifc().getDialogHandler().getDialogComponent());
+        return rename != nullptr && rename->isShowing() && rename->getNameEditor().hasKeyboardFocus (false);
+    }));
+    ASSERT_TRUE (input.type ("Moved"));
+    ASSERT_TRUE (input.click (*rename->getOkButton()));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getDialogHandler().getDialogComponent() == nullptr; }));
+    ASSERT_EQ (f.ifc().getSingleProgram (row).getName(), "Moved");
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return shown (f.window()) == "Session: *sa"; }, 5000)) << shown (f.window());
+    ASSERT_EQ (f.ifc().getSingleProgram (row).getEditState(), 1);
+
+    juce::MemoryBlock state;
+    f.processor().getStateInformation (state);
+
+    // The row's mark is ink in its edit box.
+    const auto markInk = [] (PX_AudioProcessor& instance, int r) {
+        auto& singles = instance.getSingleProgramManager();
+        singles.setFontColour (juce::Colours::white);
+        singles.preRenderItemPath (300, 20);
+        juce::Image image (juce::Image::ARGB, 300, 20, true);
+        {
+            juce::Graphics g (image);
+            singles.paintListBoxItem (r, g, 300, 20, false);
+        }
+        const auto box = singles.getRowGeometry().editBox.reduced (2.0f).getSmallestIntegerContainer().getIntersection (image.getBounds());
+        double ink = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                ink += image.getPixelAt (x, y).getFloatAlpha();
+        return ink;
+    };
+
+    for (const bool withMarks : { true, false })
+    {
+        SCOPED_TRACE (withMarks ? "the state as saved" : "an older state without the marks");
+        auto restoredState = state;
+
+        if (! withMarks)
+        {
+            // The same state with the marks' attributes taken out of its settings element.
+            const auto parts = PX_HostStateParts::find (static_cast<const juce::uint8*> (state.getData()), (int) state.getSize());
+            ASSERT_TRUE (parts.currentLayout);
+            auto element = juce::AudioProcessor::getXmlFromBinary (parts.element, parts.elementSize);
+            ASSERT_NE (element, nullptr);
+            for (auto* name : { "sessionEdited", "editedSingles", "editedMultis", "editedParts" })
+            {
+                EXPECT_TRUE (element->hasAttribute (name)) << name;
+                element->removeAttribute (name);
+            }
+            juce::MemoryBlock piece;
+            juce::AudioProcessor::copyXmlToBinary (*element, piece);
+            restoredState.setSize ((size_t) (parts.element - static_cast<const juce::uint8*> (state.getData())));
+            restoredState.append (piece.getData(), piece.getSize());
+        }
+
+        auto fresh = f.harness.createInstance();
+        fresh->setStateInformation (restoredState.getData(), (int) restoredState.getSize());
+        std::unique_ptr<juce::AudioProcessorEditor> editor (fresh->createEditorIfNeeded());
+        auto& window = *static_cast<PX_Editor*> (editor.get());
+        ProcessorHarness::pump (20);
+
+        EXPECT_EQ (fresh->getSingleProgram (row).getName(), "Moved");
+        EXPECT_EQ (shown (window), withMarks ? "Session: *sa" : "Session: sa");
+        EXPECT_EQ (fresh->getSingleProgram (row).getEditState(), withMarks ? 1 : 0);
+        EXPECT_EQ (markInk (*fresh, row) > 0, withMarks) << "the row's E";
+        EXPECT_EQ (markInk (*fresh, row + 1), 0.0) << "an unchanged row shows none";
+
+        fresh->editorBeingDeleted (editor.get());
+        editor.reset();
+        ProcessorHarness::pump (10);
+    }
+}
+
 TEST (WindowControls, InfoAreaShowsSessionAndProgram)
 {
     WindowFixture f;
@@ -410,6 +576,56 @@ TEST (WindowControls, TheCompareButtonSwitchesCompareModeOnAndOff)
         ASSERT_TRUE (input.click (compareButton));
         EXPECT_EQ (comparer.isComparing(), on);
         EXPECT_EQ (compareButton.getToggleState(), on) << "the button shows the mode";
+    }
+}
+
+// The Single the pages show from the start is the one being edited: a reference set before
+// any row was double-clicked turns compare mode on, from the row's menu and by a drop on the
+// reference field alike, and the shown Single itself is refused as its own reference.
+TEST (WindowControls, AReferenceCanBeSetBeforeAnySingleWasActivated)
+{
+    for (const bool byDrop : { false, true })
+    {
+        SCOPED_TRACE (byDrop ? "dropped on the reference field" : "the row's menu");
+        WindowFixture f;
+        f.showOnScreen();
+        WindowInput input;
+        auto& comparer = f.ifc().getProgramComparer();
+        auto& compareButton = *f.window().getCompareField().getRowButton (0);
+        auto& field = *infoRows (f.window().getCompareField())[0];
+        auto& list = *f.window().getProgramManagerListBox();
+        const auto rowSpot = [&] (int row) {
+            list.scrollToEnsureRowIsOnscreen (row);
+            return list.getRowPosition (row, true).getCentre();
+        };
+        const auto makeReference = [&] (int row) {
+            if (byDrop)
+                return input.drag (list, rowSpot (row), field, field.getLocalBounds().getCentre());
+
+            const auto clicked = input.click (list, rowSpot (row));
+            if (! clicked)
+                return clicked;
+            const auto opened = input.rightClick (list, rowSpot (row));
+            return opened ? input.chooseFromMenu ({ "Make this Single patch the Compare Reference" }) : opened;
+        };
+
+        const int shown = f.manager().getActiveSingleProgramId();
+        ASSERT_TRUE (makeReference (shown + 5));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return compareButton.getToggleState(); }, 5000)) << "compare mode goes on";
+        EXPECT_TRUE (comparer.isComparing());
+        EXPECT_EQ (comparer.getCompareRefProgram(), &f.ifc().getSingleProgram (shown + 5));
+        EXPECT_EQ (field.getText(), comparer.getCurrentReferenceName());
+        EXPECT_TRUE (field.getText().startsWith ("Ref: Single ")) << field.getText();
+
+        // Off again, then the shown Single itself: refused, with the notice.
+        ASSERT_TRUE (input.click (compareButton));
+        ASSERT_FALSE (comparer.isComparing());
+        ASSERT_TRUE (makeReference (shown));
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getDialogHandler().getDialogComponent() != nullptr; }, 5000))
+            << "the refusal is told";
+        EXPECT_FALSE (comparer.isComparing());
+        EXPECT_EQ (comparer.getCompareRefProgram(), &f.ifc().getSingleProgram (shown + 5));
+        f.ifc().getDialogHandler().killDialog();
     }
 }
 

@@ -74,7 +74,8 @@ namespace
         "lastActiveMultipart", "generateMTC", "generateMidiclock", "midiclockFollowsSong",
         "midiTimecodeFollowsSong", "midiclockOffset", "midiTimecodeOffset", "mFrameRate", "deviceId",
         "globalMidiChannel", "colorThemeId", "appSizeId", "def1Mode", "def2Mode", "def1Global", "def2Global",
-        "def1Midi", "def2Midi", "panelDestination", "keybLocal", "adjustInputMidiChannel", "sessionName"
+        "def1Midi", "def2Midi", "panelDestination", "keybLocal", "adjustInputMidiChannel", "sessionName",
+        "sessionEdited", "editedSingles", "editedMultis", "editedParts"
     };
 }
 
@@ -106,8 +107,8 @@ TEST (HostState, LayoutIsTheSessionCountFiveTimesTheBinaryThenTheSettingsElement
 
     const auto xml = juce::parseXML (text);
     ASSERT_NE (xml, nullptr);
-    ASSERT_EQ (xml->getNumAttributes(), 42);
-    for (int i = 0; i < 42; ++i)
+    ASSERT_EQ (xml->getNumAttributes(), 46);
+    for (int i = 0; i < 46; ++i)
         EXPECT_EQ (xml->getAttributeName (i), juce::String (attributeOrder[i])) << i;
     EXPECT_EQ (xml->getStringAttribute ("midiOutput"), juce::String ("Disabled"));
     EXPECT_EQ (xml->getIntAttribute ("mFrameRate"), 99);

@@ -5,6 +5,8 @@
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
 #include "services/dialogs/PX_DialogParent.h"
+#include "services/dialogs/PX_NoticeLabel.h"
+#include "core/texts/HL_StringResources.h"
 #include "support/ComponentLookup.h"
 #include "support/ProcessorHarness.h"
 #include "support/ShownState.h"
@@ -58,29 +60,39 @@ TEST (DialogPanels, EachStyleShowsItsMembers)
     };
     const Case cases[] = {
         // clang-format off
-        { 1,  "ok bar name nameLabel comment commentLabel action", "OK", "Name:" }, // style 1 hides below
-        { 2,  "cancel bar", "Ok", "Name:" },
-        { 3,  "ok cancel bar", "OK", "Name:" },
-        { 4,  "ok no cancel bar", "Yes", "Name:" },
+        { 1,  "ok", "OK", "Name:" },
+        { 2,  "cancel", "Ok", "Name:" },
+        { 3,  "ok cancel", "OK", "Name:" },
+        { 4,  "ok no cancel", "Yes", "Name:" },
         { 5,  "ok cancel name nameLabel comment commentLabel", "OK", "Name:" },
         { 6,  "ok cancel name nameLabel comment commentLabel", "OK", "Name:" },
-        { 7,  "ok cancel bar name nameLabel", "OK", "Folder name:" },
-        { 8,  "ok cancel bar name nameLabel", "OK", "File name:" },
-        { 9,  "ok cancel bar name nameLabel action", "OK", "File name:" },
-        { 10, "ok cancel bar name nameLabel", "OK", "File name:" },
-        { 0,  "ok bar name nameLabel comment commentLabel action", "Ok", "Name:" },
+        { 7,  "ok cancel name nameLabel", "OK", "Folder name:" },
+        { 8,  "ok cancel name nameLabel", "OK", "File name:" },
+        { 9,  "ok cancel name nameLabel action", "OK", "File name:" },
+        { 10, "ok cancel name nameLabel", "OK", "File name:" },
+        { 0,  "ok", "Ok", "Name:" },
         // clang-format on
-        { 11, "ok bar name nameLabel comment commentLabel action", "Ok", "Name:" },
+        { 11, "ok", "Ok", "Name:" },
     };
 
+    // A dialog shows no field to type in where the style asks for nothing, and the progress
+    // bar only once a job has reported progress (a question's job that fails at once to ask
+    // it reports none); the name and comment dialogs never show it.
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.style);
         PX_Dialog dialog (f.look(), "Title", "Text", c.style);
-        const juce::String expected = c.style == 1 ? "ok bar" : c.shown;
-        EXPECT_EQ (visibleMembers (dialog), expected);
+        EXPECT_EQ (visibleMembers (dialog), juce::String (c.shown));
         EXPECT_EQ (dialog.getOkButton()->getButtonText(), juce::String (c.okText));
         EXPECT_EQ (componentLookup::named<juce::Label> (dialog, "lblName").getText(), juce::String (c.nameLabel));
+
+        dialog.updateProgressbar (0.0, {});
+        EXPECT_EQ (visibleMembers (dialog), juce::String (c.shown)) << "no progress yet";
+        dialog.updateProgressbar (0.25, {});
+        const bool runsJobs = (c.style >= 1 && c.style <= 4) || (c.style >= 7 && c.style <= 10);
+        EXPECT_EQ (componentLookup::first<lumoDialog::DialogProgressBar> (dialog).isVisible(), runsJobs) << "progress reported";
+        dialog.setStyle (c.style == 3 ? 5 : 3);
+        EXPECT_EQ (componentLookup::first<lumoDialog::DialogProgressBar> (dialog).isVisible(), c.style != 3) << "a style switch keeps it where it may show";
     }
 
     PX_Dialog readOnly (f.look(), "Load", "", 10);
@@ -270,4 +282,127 @@ TEST (DialogPanels, GalleryOfEveryDialogForm)
     const auto boxArea = overlay.getLocalArea (overlay.getDialogComponent(), inner);
     EXPECT_EQ (testHelpers::differingPixels (inWindow.getClippedImage (boxArea), alone.getClippedImage (inner), 8), 0) << "the box inside the veil";
     EXPECT_GT (testHelpers::pixelsNear (alone, text), 50);
+}
+
+namespace
+{
+    /** The bands of ink of a picture's text, top to bottom: each band's rows and the columns
+        its ink spans. */
+    struct InkBand
+    {
+        int top, bottom, left, right;
+    };
+
+    std::vector<InkBand> inkBandsOf (const juce::Image& picture, juce::Rectangle<int> area)
+    {
+        // Ink is whatever stands out from the ground at the area's corner.
+        const auto ground = picture.getPixelAt (area.getX(), area.getY());
+        const auto isInk = [&] (int x, int y) {
+            const auto p = picture.getPixelAt (x, y);
+            return std::abs ((int) p.getRed() - (int) ground.getRed()) + std::abs ((int) p.getGreen() - (int) ground.getGreen())
+                       + std::abs ((int) p.getBlue() - (int) ground.getBlue())
+                   > 120;
+        };
+
+        std::vector<InkBand> bands;
+        bool inBand = false;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            int left = area.getRight(), right = area.getX() - 1;
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (isInk (x, y))
+                {
+                    left = juce::jmin (left, x);
+                    right = juce::jmax (right, x);
+                }
+
+            if (right < left)
+            {
+                inBand = false;
+                continue;
+            }
+
+            if (! inBand)
+                bands.push_back ({ y, y + 1, left, right });
+
+            auto& b = bands.back();
+            b.bottom = y + 1;
+            b.left = juce::jmin (b.left, left);
+            b.right = juce::jmax (b.right, right);
+            inBand = true;
+        }
+
+        return bands;
+    }
+}
+
+// The texts were broken for another font: shown in the box, a text line too long for it flows
+// on into the next instead of leaving its last word alone on a line, and a path breaks only
+// after one of its "/" separators. Pictures of both go into dialog-gallery/.
+TEST (DialogPanels, NoticeLinesLeaveNoWordAloneAndBreakPathsAtTheirSeparators)
+{
+    PanelFixture f;
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("dialog-gallery");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto path = juce::String ("/home/musician/.local/share/HolvarinVST/favourite-folders/sessions-of-the-autumn-tour/"
+                                    "backups-made-before-each-show/keep");
+
+    struct Notice
+    {
+        const char* picture;
+        juce::String text;
+    };
+    const Notice notices[] = {
+        { "dialog-notice-shared-channel", f.harness.processor().getStringResources().getIndexedText (44) },
+        { "dialog-notice-path", "The favourite directory\r\r" + path + "\r\rdoesn't exist!!!" },
+        { "dialog-notice-path-in-a-sentence", "The changes cannot be saved: another program holds the lock of the settings file (\"" + path
+                                                  + "/settings.lock\"). Quitting now loses the changes.\r\rWait for the lock again?" },
+    };
+
+    for (const auto& n : notices)
+    {
+        SCOPED_TRACE (n.picture);
+        PX_InfoBox box (f.look(), "Information...", n.text);
+        f.applyLook (box);
+        auto& label = componentLookup::named<PX_NoticeLabel> (box, "Info");
+        const auto lines = label.getShownLines();
+        const auto font = label.getFont();
+
+        // Every line fits, no word is cut but a path's, and a path only after a "/".
+        juce::String flowed;
+        for (const auto& line : lines)
+        {
+            EXPECT_LE (font.getStringWidthFloat (line), (float) label.getWidth()) << line;
+            EXPECT_NE (line.trim(), "shares") << "a word alone on its line";
+            flowed << line << (line.endsWith ("/") ? "" : " ");
+        }
+        juce::StringArray givenWords, shownWords;
+        givenWords.addTokens (n.text.replace ("\r", " "), " ", {});
+        givenWords.removeEmptyStrings();
+        shownWords.addTokens (flowed, " ", {});
+        shownWords.removeEmptyStrings();
+        EXPECT_EQ (shownWords, givenWords) << "the lines break between words, and a path after a \"/\"";
+
+        // What the picture shows: no line of text but a paragraph's last is short.
+        const auto picture = box.createComponentSnapshot (box.getLocalBounds(), true, 1.0f);
+        juce::FileOutputStream out (folder.getChildFile (juce::String (n.picture) + ".png"));
+        out.setPosition (0);
+        out.truncate();
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+
+        const auto bands = inkBandsOf (picture, label.getBounds());
+        ASSERT_GE (bands.size(), 3u);
+        int lineHeight = 0;
+        for (const auto& b : bands)
+            lineHeight = juce::jmax (lineHeight, b.bottom - b.top);
+
+        for (size_t i = 0; i + 1 < bands.size(); ++i)
+        {
+            const bool paragraphEnds = bands[i + 1].top - bands[i].bottom > lineHeight;
+            if (! paragraphEnds && n.text.contains ("shares"))
+                EXPECT_GT (bands[i].right - bands[i].left, label.getWidth() / 3) << "line " << (int) i << " of the picture is a word alone";
+        }
+    }
 }

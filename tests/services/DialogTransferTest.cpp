@@ -82,7 +82,7 @@ TEST (DialogTransfer, DownloadAskedWithTheWindowOpenRunsOnOkWithItsProgressUntil
     EXPECT_NE (componentLookup::findShowing<juce::Label> (*question, "Download"), nullptr) << "the title";
     EXPECT_TRUE (showsState (*question, [&] { question->setStyle (3); }, [&] { question->setStyle (8); })) << "OK and Cancel";
     auto& bar = componentLookup::first<lumoDialog::DialogProgressBar> (*question);
-    EXPECT_TRUE (bar.isVisible());
+    EXPECT_FALSE (bar.isVisible()) << "no progress to show before the answer";
     EXPECT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 3);
     EXPECT_TRUE (f.synth.getRequests().empty()) << "nothing is sent before the answer";
 

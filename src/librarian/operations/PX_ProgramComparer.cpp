@@ -66,7 +66,8 @@ void PX_ProgramComparer::compare (bool on)
         comparing = false;
         sendBoolMessage (false);
     }
-    else if (comparing || reference != programToCompare)
+    // Without a reference there is nothing to compare with, as when both were unset.
+    else if (comparing || (reference != nullptr && reference != programToCompare))
     {
         comparing = true;
         sendBoolMessage (true);

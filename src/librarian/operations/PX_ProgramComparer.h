@@ -25,7 +25,8 @@ public:
     bool isComparing();
     /** The reference; null until one was set. It is never cleared once set. */
     PX_SingleProgram* getCompareRefProgram() const;
-    /** Switches compare mode; refuses, with an info text, to compare a program with itself. */
+    /** Switches compare mode; refuses, with an info text, to compare a program with itself or
+        without a reference. */
     void compare (bool on);
     /** Sets the reference and turns compare mode on; null turns compare mode off and keeps
         the reference. Ignored before any program was set to compare. */

@@ -272,6 +272,9 @@ void PX_UndoCore::wake()
 
 bool PX_UndoCore::drainEvents()
 {
+    // Popped and merged under one hold, so two consumers never merge moves out of order.
+    const std::lock_guard<std::mutex> consumer (drainMutex);
+
     std::vector<Event> events;
     Event e {};
 
@@ -595,6 +598,38 @@ void PX_UndoCore::processPendingEntries (std::vector<PX_UndoInfo>& pending)
 
     for (int i = done.size(); --i >= 0;)
         pending.erase (pending.begin() + done[i]);
+}
+
+void PX_UndoCore::fileFormingSteps (int programIndex, bool isMulti)
+{
+    // The moves already handed over by the value path join their entries first.
+    drainEvents();
+
+    const juce::ScopedLock sl (lock);
+    auto& pending = isMulti ? pendingMultiEntries : pendingSingleEntries;
+    bool filed = false;
+
+    for (auto it = pending.begin(); it != pending.end();)
+    {
+        if (it->programIndex != programIndex || it->isMulti != isMulti)
+        {
+            ++it;
+            continue;
+        }
+
+        auto entry = std::move (*it);
+        it = pending.erase (it);
+
+        if (entry.gesture != 0 ? settleGestureEntry (entry) : entry.newValue != entry.oldValue)
+        {
+            entry.pending = false;
+            fileEntry (entry.programIndex, std::move (entry));
+            filed = true;
+        }
+    }
+
+    if (filed)
+        sendChangeMessage();
 }
 
 void PX_UndoCore::processSingleUndoBuffer() { processPendingEntries (pendingSingleEntries); }
@@ -1126,6 +1161,8 @@ void PX_UndoCore::step (int i, int steps, bool notify, bool forward)
 {
     if (i < 0 || steps <= 0)
         return;
+
+    fileFormingSteps (i, isMultiMode());
 
     const juce::ScopedLock sl (lock);
 

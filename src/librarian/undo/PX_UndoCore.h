@@ -228,7 +228,8 @@ public:
     bool recordMultipartCommentChange (int part, const juce::String& newComment, int multiIndex);
 
     /** Steps back; the step count is cut to the entries in effect. The index names a Single
-        in edit mode 0 and a Multi otherwise. */
+        in edit mode 0 and a Multi otherwise. A step of that history still being formed (its
+        control not yet still) is filed first, and so is the first to be taken back. */
     void performUndo (int programIndex, int steps, bool notify);
     /** Steps forward; the step count is cut to the undone entries. */
     void performRedo (int programIndex, int steps, bool notify);
@@ -250,8 +251,12 @@ private:
 
     juce::uint32 now() const;
     void wake();
-    /** False when there was nothing to merge. */
+    /** False when there was nothing to merge. Never called while holding the lock. */
     bool drainEvents();
+    /** Files the steps of the program's history that are still being formed, whether or not
+        their controls have rested: an undo or redo right after a change acts on that change.
+        Never called while holding the lock. */
+    void fileFormingSteps (int programIndex, bool isMulti);
     /** True while an entry waits for its control to be still (any thread). */
     bool hasPendingEntries();
     /** Files a finished record as a committed entry of the program's history. */
@@ -330,6 +335,11 @@ private:
     std::mutex overflowMutex;
     std::vector<Event> overflow;
     std::atomic<bool> overflowing { false };
+
+    // One consumer of the ring at a time: the thread's passes, and an undo or redo that takes
+    // in the moves that have arrived before it steps. Taken before the engine's lock, never
+    // while holding it.
+    std::mutex drainMutex;
 
     // Set by the producer when it has woken the thread; cleared by the thread only after a
     // pass that found no move, so a sweep wakes the thread once, not once per move.

@@ -94,19 +94,21 @@ PX_Dialog::PX_Dialog (HL_LookAndFeel& windowLook, const juce::String& title, con
 {
     prepareLabel (actionLabel, juce::Justification::centredLeft);
     actionLabel.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
-    addAndMakeVisible (actionLabel);
+    addChildComponent (actionLabel);
 
-    addAndMakeVisible (progressBar);
+    // Shown by the style that asks for it: a dialog with nothing to enter shows no empty
+    // field, and one that reports no progress no empty bar.
+    addChildComponent (progressBar);
 
     prepareEditor (nameEditor, 4, false);
-    addAndMakeVisible (nameEditor);
+    addChildComponent (nameEditor);
     prepareEditor (commentEditor, 5, true);
-    addAndMakeVisible (commentEditor);
+    addChildComponent (commentEditor);
 
     prepareLabel (nameLabel, juce::Justification::centredLeft);
-    addAndMakeVisible (nameLabel);
+    addChildComponent (nameLabel);
     prepareLabel (commentLabel, juce::Justification::centredLeft);
-    addAndMakeVisible (commentLabel);
+    addChildComponent (commentLabel);
 
     okButton.setVisible (true);
     setStyle (s);
@@ -177,7 +179,6 @@ void PX_Dialog::setStyle (int newStyle)
         case 5:
         case 6:
             showButtons ("OK", true, false, true);
-            progressBar.setVisible (false);
             editableName (false);
             showName (true, "Name:");
             showComment (true);
@@ -189,16 +190,13 @@ void PX_Dialog::setStyle (int newStyle)
         case 8:
         case 9:
             showButtons ("OK", true, false, true);
-            progressBar.setVisible (true);
             editableName (true);
             showName (true, style == 7 ? "Folder name:" : "File name:");
             showComment (false);
             actionLabel.setVisible (style == 9);
             break;
         case 10:
-            // File loads into a list run as jobs that report progress: the bar shows it.
             showButtons ("OK", true, false, true);
-            progressBar.setVisible (true);
             nameEditor.setReadOnly (true);
             nameEditor.setWantsKeyboardFocus (false);
             nameEditor.setCaretVisible (false);
@@ -209,6 +207,8 @@ void PX_Dialog::setStyle (int newStyle)
         default:
             break;
     }
+
+    showProgressWhenGiven();
 
     if (getWidth() > 0)
         resized();
@@ -296,6 +296,21 @@ void PX_Dialog::updateProgressbar (double progress, const juce::String& text)
 {
     progressBar.setProgress (progress);
     progressBar.setText (text);
+
+    // A question whose job fails at once to ask it reports no progress (0, no text).
+    if (progress > 0.0 || text.isNotEmpty())
+    {
+        progressGiven = true;
+        showProgressWhenGiven();
+    }
+}
+
+void PX_Dialog::showProgressWhenGiven()
+{
+    // The styles that run jobs show the bar once a job has reported progress; the name and
+    // comment dialogs never.
+    const bool runsJobs = (style >= 1 && style <= 4) || (style >= 7 && style <= 10);
+    progressBar.setVisible (runsJobs && progressGiven);
 }
 
 void PX_Dialog::setInputRestrictions (int maximumLength, const juce::String& allowedCharacters)

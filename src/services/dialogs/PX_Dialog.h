@@ -22,7 +22,8 @@ public:
     PX_Dialog (HL_LookAndFeel& windowLook, const juce::String& title, const juce::String& text, int style);
     ~PX_Dialog() override;
 
-    /** Shows and hides the members the style names; other values only repaint. */
+    /** Shows and hides the members the style names; other values only repaint. The
+        progress bar shows only once a job has reported progress. */
     void setStyle (int newStyle);
 
     /** Also the editors' highlighted-text colour: set it before the font colour. */
@@ -66,8 +67,10 @@ public:
 
 private:
     void applyFonts();
+    void showProgressWhenGiven();
 
     int style;
+    bool progressGiven = false;
     juce::Colour backgroundCopy;
     juce::Colour fieldOutline { 0xff808080 };
     lumoDialog::DialogProgressBar progressBar;

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 
 #include "services/dialogs/DialogComponent.h"
+#include "services/dialogs/PX_NoticeLabel.h"
 
 /** A panel that shows one message under its title, with the OK button ("Ok"). The
     presenter swaps the text when the user steps through the waiting info texts. */
@@ -26,7 +27,7 @@ protected:
     float getInfoFontHeight() const;
 
     juce::Colour infoFontColour;
-    juce::Label infoLabel { "Info" };
+    PX_NoticeLabel infoLabel { "Info" };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_InfoBox)

@@ -54,9 +54,11 @@ TEST (ProgramComparer, CompareWithNothingOrItselfIsRefused)
     EXPECT_TRUE (f.toldItself());
     EXPECT_EQ (f.comparer().getCurrentReferenceName(), "Ref: Drop Single patch to compare...");
 
-    // A reference before any program is edited is ignored.
-    f.comparer().setSingleCompareReference (f.single (7));
-    EXPECT_EQ (f.comparer().getCompareRefProgram(), nullptr);
+    // A comparer that has no program being edited ignores a reference.
+    PX_ProgramComparer bare (f.harness.processor(), f.harness.manager());
+    bare.setSingleCompareReference (f.single (7));
+    EXPECT_EQ (bare.getCompareRefProgram(), nullptr);
+    EXPECT_FALSE (bare.isComparing());
 
     f.comparer().setProgramToCompare (f.single (3));
     f.comparer().setSingleCompareReference (f.single (3));
