@@ -145,7 +145,7 @@ TEST (WindowPages, AnInstanceDeletedWithItsKeyZoneKeyboardOpenLeavesItsMenuWindo
 
         f.processor().editorBeingDeleted (f.editor.get());
         f.editor.reset();
-        f.harness.destroyProcessor();
+        f.harness.deleteProcessorAtOnce();
     }
 
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return menuWindow == nullptr; })) << "the menu window was deleted";
