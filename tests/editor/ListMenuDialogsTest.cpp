@@ -443,3 +443,82 @@ TEST (ListMenuDialogs, SavingTheSessionUnderAnExistingNameOffersOverwriteSkipOrA
         EXPECT_EQ (w.harness.manager().getActiveSessionName(), c.savedAs);
     }
 }
+
+// What the question says after each failed save: only OK again with neither an answer nor
+// another name adds that nothing was saved and what to do; every other failure says what
+// failed and nothing more.
+TEST (ListMenuDialogs, OnlyOkAgainWithoutAnAnswerSaysThatNothingWasSaved)
+{
+    ListMenuWindow w;
+    const juce::String nothingSaved = "\n\nNothing was saved: type another name, or click 'Action to apply to file' below and "
+                                      "choose what to do with this file, then press OK.";
+    const auto exists = [] (const char* name) { return lumoHLStringDefs::gFileExistsError.replace ("NAME", name); };
+
+    enum class Then
+    {
+        nothing,
+        okAgain,
+        anotherExistingName,
+        newNameInAFolderGone
+    };
+    struct Case
+    {
+        const char* what;
+        Then then;
+        juce::String told;
+    };
+    const Case cases[] = {
+        { "the first OK at an existing name", Then::nothing, exists ("Other.ssn") },
+        { "another existing name typed", Then::anotherExistingName, exists ("Second.ssn") },
+        { "a new name in a folder gone meanwhile", Then::newNameInAFolderGone,
+          lumoHLStringDefs::gSaveFileError.replace ("NAME", "Fresh.ssn") },
+        { "OK again with no answer", Then::okAgain, exists ("Other.ssn") + nothingSaved },
+    };
+
+    for (int i = 0; i < (int) std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE (c.what);
+        const auto folder = w.harness.folder().getChildFile ("failed saves " + juce::String (i));
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (folder.getChildFile ("Other.ssn").replaceWithText ("old"));
+        ASSERT_TRUE (folder.getChildFile ("Second.ssn").replaceWithText ("old"));
+
+        w.showFilesOfType (folder, "btnShowSession");
+        w.rightClickRow (3);
+        ASSERT_TRUE (w.input.chooseFromMenu ({ "Save Session file" }));
+        auto* dialog = w.openDialog();
+        ASSERT_NE (dialog, nullptr);
+        w.typeOver (dialog->getNameEditor(), "Other");
+        ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
+        dialog = w.existsQuestion ("Other.ssn");
+        ASSERT_NE (dialog, nullptr);
+        auto& info = componentLookup::named<juce::Label> (*dialog, "Info");
+
+        if (c.then == Then::nothing)
+        {
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return info.getText() == c.told; }, 5000)) << info.getText();
+        }
+        else
+        {
+            // The first failure's text shows before the next OK, so the text looked at below
+            // is the next failure's.
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return info.getText() == exists ("Other.ssn"); }, 5000)) << info.getText();
+
+            if (c.then == Then::anotherExistingName)
+                w.typeOver (dialog->getNameEditor(), "Second");
+            else if (c.then == Then::newNameInAFolderGone)
+            {
+                ASSERT_TRUE (folder.deleteRecursively());
+                w.typeOver (dialog->getNameEditor(), "Fresh");
+            }
+
+            ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return info.getText() == c.told; }, 5000)) << info.getText();
+        }
+
+        EXPECT_EQ (w.openDialog(), dialog) << "the question stays up";
+        ASSERT_TRUE (w.input.click (*dialog->getCancelButton()));
+        ASSERT_TRUE (w.dialogClosed());
+    }
+}

@@ -122,6 +122,36 @@ TEST (WindowPages, TheMultiButtonShowsTheMultiPageWhoseStripsEditTheirParts)
     EXPECT_TRUE (f.waitForValue (vst, target));
 }
 
+TEST (WindowPages, AnInstanceDeletedWithItsKeyZoneKeyboardOpenLeavesItsMenuWindowNothingToReach)
+{
+    // The menu window of a dismissed popup is deleted some time later, and a vertical blank
+    // may paint it meanwhile: neither may reach the strip, the instance or its look and
+    // feel, which a host deletes at once.
+    WindowFixture f (1);
+    f.showOnScreen();
+    juce::Component::SafePointer<juce::Component> menuWindow;
+    {
+        WindowInput input;
+        ASSERT_TRUE (input.click (f.button ("btnMulti")));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.shownPage() == 10; }));
+        auto& strip = *pageOf<HL_EditPage_Multi> (f, 10)->getChannelStrip (4);
+        ASSERT_TRUE (input.click (*strip.findControl (PX_ChannelStrip::lowKeyControl)->getSubControl(), { 3, 3 }));
+        ASSERT_TRUE (WindowInput::waitForMenu());
+        menuWindow = WindowInput::openMenus().getFirst();
+        auto keyboards = componentLookup::findAll<PX_MidiKeyboardComp> (*menuWindow);
+        ASSERT_EQ (keyboards.size(), 1u);
+        // the keyboard has a change to paint at the next vertical blank
+        keyboards.front()->repaint();
+
+        f.processor().editorBeingDeleted (f.editor.get());
+        f.editor.reset();
+        f.harness.deleteProcessorAtOnce();
+    }
+
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return menuWindow == nullptr; })) << "the menu window was deleted";
+    ProcessorHarness::pump (100);   // vertical blanks come 60 to 100 times a second
+}
+
 TEST (WindowPages, APartsMixerControlMovedOnTheSynthesizerShowsTheMultiPage)
 {
     WindowFixture f (1);

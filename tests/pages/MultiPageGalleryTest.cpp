@@ -81,9 +81,11 @@ TEST (PagesGallery, TheMultiPageInTwoThemes)
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             popup = dynamic_cast<PX_ChannelStrip::KeyboardPopup*> (it.getItem().customComponent.get());
         ASSERT_NE (popup, nullptr);
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return popup->getKeyboard().getKeyZone (3) == std::make_pair (12, 72); }));
+        ASSERT_NE (popup->getKeyboard(), nullptr);
+        auto& keyboard = *popup->getKeyboard();
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return keyboard.getKeyZone (3) == std::make_pair (12, 72); }));
 
-        const auto image = popup->getKeyboard().createComponentSnapshot (popup->getKeyboard().getLocalBounds(), true, 1.0f);
+        const auto image = keyboard.createComponentSnapshot (keyboard.getLocalBounds(), true, 1.0f);
         auto file = folder.getChildFile ("multi_keyzone_popup.png");
         file.deleteFile();
         juce::FileOutputStream out (file);

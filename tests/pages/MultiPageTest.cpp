@@ -44,6 +44,25 @@ namespace
             clearSentToSynth();
         }
 
+        ~MultiFixture()
+        {
+            // A dismissed menu's window is deleted a while after it was hidden; the menus
+            // this page opened go before the page and the look and feel they were made with.
+            juce::PopupMenu::dismissAllActiveMenus();
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([] { return ! anyMenuWindow(); })) << "the menu windows were deleted";
+        }
+
+        /** Whether a menu window is on the desktop, shown or hidden but not yet deleted. */
+        static bool anyMenuWindow()
+        {
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu")
+                    return true;
+
+            return false;
+        }
+
         PX_ChannelStrip& strip (int part) { return *page->getChannelStrip (part); }
 
         int stored (int parameter, int part) { return manager().getParameterValue (vstIndex (parameter, part, channelStripPageCode)); }
@@ -399,7 +418,8 @@ TEST (MultiPage, TheStripAndItsPopupKeyboardAgreeOnThePartsKeyZone)
     ASSERT_EQ (items, 1);
     ASSERT_NE (popup, nullptr);
 
-    auto& keyboard = popup->getKeyboard();
+    ASSERT_NE (popup->getKeyboard(), nullptr);
+    auto& keyboard = *popup->getKeyboard();
     EXPECT_EQ (keyboard.getBounds(), juce::Rectangle<int> (0, 0, 600, 50));
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return keyboard.getKeyZone (6) == std::make_pair (30, 90); }));
 

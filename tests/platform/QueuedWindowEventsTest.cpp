@@ -27,7 +27,14 @@ namespace
 
         void userTriedToCloseWindow() override { ++closeRequests; }
 
+        bool keyPressed (const juce::KeyPress&) override
+        {
+            ++keyPresses;
+            return true;
+        }
+
         int closeRequests = 0;
+        int keyPresses = 0;
         int paints = 0;
     };
 
@@ -100,6 +107,17 @@ TEST_F (QueuedWindowEvents, ACloseRequestReadInByACallOutsideTheLoopReachesTheWi
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return window->closeRequests == 1; }, 10000))
         << "the close request was not handed to the window";
     EXPECT_GE (checks, 1);
+}
+
+// A key typed while a call of the framework's reads the window system's answer: the key
+// press read in with it reaches the window at once, not with the next mouse move.
+TEST_F (QueuedWindowEvents, AKeyPressReadInByACallOutsideTheLoopReachesTheWindow)
+{
+    ASSERT_TRUE (windowSystemSync::sendKeyPressToTheWindow (*window));
+    juce::ignoreUnused (juce::Desktop::getMousePosition());
+    ASSERT_EQ (window->keyPresses, 0) << "handled before the call read it in";
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return window->keyPresses == 1; }, 10000))
+        << "the key press was not handed to the window";
 }
 
 TEST_F (QueuedWindowEvents, LooksAtNothingWhileNoEventArrives)

@@ -9,6 +9,7 @@
 #include "support/InfoTexts.h"
 #include "support/TestControls.h"
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -440,4 +441,72 @@ TEST (ParameterPath, ARefusedPartChangeLeavesThePartsAndTheMultisBytesAsTheyWere
         EXPECT_TRUE (partAfter == partBefore) << "the part's bytes";
         EXPECT_TRUE (multiAfter == multiBefore) << "the Multi's bytes";
     }
+}
+
+// A refused change takes back only its own bytes, and only while they still hold what it
+// wrote: a byte of the part written again since (here by another thread, between the write
+// and its refusal) keeps the newer value. The put-back reads and writes under the part's
+// lock, so no write slips in between its look at a byte and its taking the byte back.
+// The faults: the whole old part written back over the bytes written since; the put-back
+// made without the lock, so that a write landing between its look and its write was lost.
+TEST (ParameterPathConcurrency, ARefusedChangeTakesBackNoByteWrittenSinceByAnotherThread)
+{
+    SharedChannelPathFixture f;
+    ASSERT_NE (f.window, nullptr);
+    auto& part = f.ifc().getMultipartProgram (3, 0);
+    const auto filterSelectBefore = part.getParameter (PX_SingleProgram::filterSelectByte);
+
+    // The other thread writes the cutoff byte with values from 0x20 on; the refused changes
+    // write values below that. After the other thread wrote a value, the byte may show that
+    // value or a refused change's on its way back, never an older value of the other thread.
+    // It writes once after each write it sees to the part, a varying moment later, so that
+    // its writes fall anywhere between a refused change's write and its put-back.
+    constexpr int firstOwnValue = 0x20, ownValues = 0x60;
+    std::atomic<bool> stop { false };
+    std::atomic<int> lost { 0 }, written { 0 };
+    std::thread writer ([&] {
+        juce::Random random (7);
+        auto seen = part.getChangeCount();
+
+        for (int k = 0; ! stop.load(); ++k)
+        {
+            if (part.getChangeCount() == seen)
+                continue;
+
+            for (int wait = random.nextInt (4000); wait > 0 && ! stop.load(); --wait)
+                juce::ignoreUnused (part.getChangeCount());
+
+            const auto value = (juce::uint8) (firstOwnValue + k % ownValues);
+            part.setParameter (cutoff, value);
+            seen = part.getChangeCount();
+            written.fetch_add (1);
+
+            for (int look = 0; look < 50; ++look)
+                if (const auto shown = part.getParameter (cutoff); shown != value && shown >= firstOwnValue)
+                {
+                    lost.fetch_add (1);
+                    break;
+                }
+        }
+    });
+
+    // Refused changes of the same byte and of another byte of the part, in turn.
+    const int partCutoff = f.vstIndex (cutoff, 4, 0);
+    const int partFilterSelect = f.vstIndex (PX_SingleProgram::filterSelectParameter, 4, 0);
+    for (int round = 0; round < 1000 && lost.load() == 0; ++round)
+    {
+        f.set (partCutoff, round % firstOwnValue, 1);
+        f.set (partFilterSelect, round % 3, 1);
+
+        if (round % 20 == 19)
+            ASSERT_TRUE (f.settle());
+    }
+
+    ASSERT_TRUE (f.settle());
+    stop.store (true);
+    writer.join();
+
+    EXPECT_GT (written.load(), 0);
+    EXPECT_EQ (lost.load(), 0) << "a value the other thread wrote after a refused change was taken back";
+    EXPECT_EQ (part.getParameter (PX_SingleProgram::filterSelectByte), filterSelectBefore);
 }

@@ -78,6 +78,12 @@ void ProcessorHarness::destroyProcessor()
     pump (5);
 }
 
+void ProcessorHarness::deleteProcessorAtOnce()
+{
+    listingGate->openForGood();
+    instance.reset();
+}
+
 void ProcessorHarness::pump (int milliseconds)
 {
     // Everything posted before this call is delivered, however late this thread gets the

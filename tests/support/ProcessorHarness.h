@@ -67,6 +67,10 @@ public:
         MIDI system, folders, clock and host. */
     std::unique_ptr<PX_AudioProcessor> createInstance();
     void destroyProcessor();
+    /** Deletes the processor as a host does right after its window: no message posted
+        before is delivered first, so what the window left to the message loop (a menu
+        window dismissed but not yet deleted) outlives the instance. */
+    void deleteProcessorAtOnce();
 
     /** Delivers everything posted so far, then runs the message loop for that long
         (posted messages and timers). */

@@ -149,6 +149,39 @@ juce::Image windowSystemSync::pictureOnScreen (juce::Component& component)
 #endif
 }
 
+bool windowSystemSync::sendKeyPressToTheWindow (juce::Component& window)
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (window.getPeer() == nullptr || juce::XWindowSystem::getInstanceWithoutCreating() == nullptr)
+        return false;
+
+    auto& x = *juce::X11Symbols::getInstance();
+    auto* other = x.xOpenDisplay (nullptr);
+
+    if (other == nullptr)
+        return false;
+
+    const auto handle = (::Window) window.getWindowHandle();
+    XEvent event {};
+    event.xkey.type = 2; // the key press; the framework takes the library's name for it back
+    event.xkey.display = other;
+    event.xkey.window = handle;
+    event.xkey.root = x.xRootWindow (other, x.xDefaultScreen (other));
+    event.xkey.time = CurrentTime;
+    event.xkey.x = event.xkey.y = 10;
+    event.xkey.same_screen = True;
+    event.xkey.keycode = x.xKeysymToKeycode (other, XK_a);
+    const bool sent = event.xkey.keycode != 0 && x.xSendEvent (other, handle, True, KeyPressMask, &event) != 0;
+    // A round trip: the server has written the event out to the program before it answers.
+    x.xSync (other, False);
+    x.xCloseDisplay (other);
+    return sent;
+#else
+    juce::ignoreUnused (window);
+    return false;
+#endif
+}
+
 juce::Image windowSystemSync::screenPixels (juce::Rectangle<int> area)
 {
 #if JUCE_LINUX || JUCE_BSD

@@ -39,4 +39,10 @@ namespace windowSystemSync
         the program: it then waits in the program's connection, not yet read. False without
         a display or while the component has no window. */
     bool sendCloseRequestAsTheDesktop (juce::Component& window);
+
+    /** Sends the component's window a press of the key 'a', as the window system hands a
+        key to the window that has the keyboard, over a connection of its own, and returns
+        once the window system has passed it on: it then waits in the program's connection,
+        not yet read. False without a display or while the component has no window. */
+    bool sendKeyPressToTheWindow (juce::Component& window);
 }

@@ -13,6 +13,8 @@
 #include "librarian/lists/PX_MultipartManager.h"
 #include "pages/base/PX_PageWindow.h"
 
+#include <algorithm>
+
 namespace
 {
     constexpr int menuRowWidening = 20;
@@ -25,12 +27,22 @@ PX_ChannelStrip::PX_ChannelStrip (IfcProcessor& p, IfcAppManager& m, HL_LookAndF
 
 PX_ChannelStrip::~PX_ChannelStrip()
 {
-    // A key-zone keyboard still open reports to this strip no more.
-    if (auto* popup = dynamic_cast<KeyboardPopup*> (keyboardPopup.getComponent()))
+    // A key-zone popup still open, or dismissed but not yet deleted with its menu window,
+    // reports to this strip and paints with the instance's look no more: its window may
+    // outlive the instance.
+    bool anyOpen = false;
+
+    for (auto& popup : keyboardPopups)
     {
-        popup->getKeyboard().removeListener (this);
-        juce::PopupMenu::dismissAllActiveMenus();
+        if (popup != nullptr)
+        {
+            anyOpen = anyOpen || popup->isShowing();
+            popup->release();
+        }
     }
+
+    if (anyOpen)
+        juce::PopupMenu::dismissAllActiveMenus();
 }
 
 //==============================================================================
@@ -414,7 +426,8 @@ juce::PopupMenu PX_ChannelStrip::createKeyboardMenu()
     menu.setLookAndFeel (&lookAndFeel);
 
     auto* popup = new KeyboardPopup (*this);
-    keyboardPopup = popup;
+    keyboardPopups.erase (std::remove (keyboardPopups.begin(), keyboardPopups.end(), nullptr), keyboardPopups.end());
+    keyboardPopups.emplace_back (popup);
 
     juce::PopupMenu::Item item;
     item.itemID = 1;
@@ -424,33 +437,46 @@ juce::PopupMenu PX_ChannelStrip::createKeyboardMenu()
 }
 
 //==============================================================================
-PX_ChannelStrip::KeyboardPopup::KeyboardPopup (PX_ChannelStrip& strip)
+PX_ChannelStrip::KeyboardPopup::KeyboardPopup (PX_ChannelStrip& owner)
     : juce::PopupMenu::CustomComponent (false),
-      manager (strip.appManager),
-      keyboard (state, juce::MidiKeyboardComponent::horizontalKeyboard, strip.processor, strip.appManager, strip.lookAndFeel)
+      manager (owner.appManager),
+      strip (owner),
+      keyboard (std::make_unique<PX_MidiKeyboardComp> (state, juce::MidiKeyboardComponent::horizontalKeyboard, owner.processor, owner.appManager, owner.lookAndFeel))
 {
-    keyboard.setSize (width, height);
-    keyboard.setKeyWidth ((float) (width / 75));
-    keyboard.setAvailableRange (0, 127);
-    keyboard.setScrollButtonsVisible (false);
+    keyboard->setSize (width, height);
+    keyboard->setKeyWidth ((float) (width / 75));
+    keyboard->setAvailableRange (0, 127);
+    keyboard->setScrollButtonsVisible (false);
     // All 128 keys fit the 600 pixels exactly; the framework would otherwise start at C3.
-    keyboard.setLowestVisibleKey (0);
-    keyboard.addListener (&strip);
-    addAndMakeVisible (keyboard);
+    keyboard->setLowestVisibleKey (0);
+    keyboard->addListener (&strip);
+    addAndMakeVisible (*keyboard);
     setSize (width, height);
 
     // The zones show at once and follow every change while the popup is open.
     if (auto* queue = manager.getValueQueue())
     {
-        queue->addChangeListener (&keyboard);
+        queue->addChangeListener (keyboard.get());
         queue->sendChangeMessage();
     }
 }
 
 PX_ChannelStrip::KeyboardPopup::~KeyboardPopup()
 {
+    release();
+}
+
+void PX_ChannelStrip::KeyboardPopup::release()
+{
+    if (keyboard == nullptr)
+        return;
+
     if (auto* queue = manager.getValueQueue())
-        queue->removeChangeListener (&keyboard);
+        queue->removeChangeListener (keyboard.get());
+
+    keyboard->removeListener (&strip);
+    keyboard.reset();
+    repaint();
 }
 
 void PX_ChannelStrip::KeyboardPopup::getIdealSize (int& idealWidth, int& idealHeight)
@@ -461,5 +487,6 @@ void PX_ChannelStrip::KeyboardPopup::getIdealSize (int& idealWidth, int& idealHe
 
 void PX_ChannelStrip::KeyboardPopup::resized()
 {
-    keyboard.setBounds (getLocalBounds());
+    if (keyboard != nullptr)
+        keyboard->setBounds (getLocalBounds());
 }

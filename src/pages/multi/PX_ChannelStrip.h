@@ -4,6 +4,9 @@
 #include "controls/display/PX_MidiKeyboardComp.h"
 #include "pages/base/HL_EditPage.h"
 
+#include <memory>
+#include <vector>
+
 /** The mixer column of one Multipart on the Multi page: an edit page of its own (edit page
     11, the strip's part) with the part's fifteen mixer parameters and a Solo switch.
 
@@ -16,24 +19,34 @@ class PX_ChannelStrip : public PX_KeyZoneListener,
 {
 public:
     /** The key-zone keyboard's popup row: a keyboard of its own, 600 x 50, following the
-        value queue's change notice while it exists. */
+        value queue's change notice while it has the keyboard.
+
+        A dismissed menu's window, and with it this row, is deleted some time after the
+        dismissal, possibly after the strip, the instance and its look and feel have gone.
+        The strip therefore takes the keyboard away when it goes (release()): from then on
+        the row holds, paints and reaches nothing of the instance. */
     class KeyboardPopup : public juce::PopupMenu::CustomComponent
     {
     public:
-        explicit KeyboardPopup (PX_ChannelStrip& strip);
+        explicit KeyboardPopup (PX_ChannelStrip& owner);
         ~KeyboardPopup() override;
 
         void getIdealSize (int& idealWidth, int& idealHeight) override;
         void resized() override;
-        PX_MidiKeyboardComp& getKeyboard() noexcept { return keyboard; }
+        /** The keyboard; null once released. */
+        PX_MidiKeyboardComp* getKeyboard() noexcept { return keyboard.get(); }
+        /** Deletes the keyboard and lets go of the strip and the instance; the row stays
+            empty. */
+        void release();
 
         static constexpr int width = 600;
         static constexpr int height = 50;
 
     private:
         IfcAppManager& manager;
+        PX_ChannelStrip& strip;
         juce::MidiKeyboardState state;
-        PX_MidiKeyboardComp keyboard;
+        std::unique_ptr<PX_MidiKeyboardComp> keyboard;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyboardPopup)
     };
@@ -101,7 +114,9 @@ private:
     bool selected = false;
     bool solo = false;
     bool splitterTarget = false;
-    juce::Component::SafePointer<juce::Component> keyboardPopup;
+    /** Every key-zone popup made here whose menu window has not been deleted yet: the strip
+        releases each when it goes. */
+    std::vector<juce::Component::SafePointer<KeyboardPopup>> keyboardPopups;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_ChannelStrip)
 };

@@ -70,7 +70,8 @@ namespace
         int multiDumpsSent = 0;
 
         /** Multi dumps in turn over the Multis (some kilobytes of undo each), each named by
-            its count; true once the last has landed. */
+            its count; true once the last one's undo step is filed. A dump's program takes
+            its name before its step is filed, so the name alone says nothing of the step. */
         bool sendMultiDumpsInTurn (int count)
         {
             std::vector<juce::MidiMessage> dumps;
@@ -78,9 +79,26 @@ namespace
                 dumps.push_back (multiDump (multiDumpsSent % numMultis, multiDumpName (multiDumpsSent)));
 
             sendFromHost (dumps);
-            const int last = multiDumpsSent - 1;
-            return ProcessorHarness::pumpUntil ([&] { return ifc().getMultiProgram (last % numMultis).getName() == multiDumpName (last); });
+            return ProcessorHarness::pumpUntil ([&] { return lastMultiStepFiled(); });
         }
+
+        /** Whether the last Multi dump's step is its Multi's newest. In a Multi edit mode
+            the history shows it; in the Single mode only the Multi's undo level does, which
+            counts every dump sent to the Multi while none of its steps has gone (a Single's
+            step filed earlier goes first). */
+        bool lastMultiStepFiled()
+        {
+            const int last = multiDumpsSent - 1;
+            const int m = last % numMultis;
+
+            if (manager().getEditMode() != 0)
+                return undo().getDescription (m, 0) == "Replaced with '" + multiDumpName (last) + "'";
+
+            return ifc().getMultiProgram (m).getUndoLevel() == 1 + dumpsSentTo (m);
+        }
+
+        /** The Multi dumps sent to Multi m since multiDumpsSent was last set to 0. */
+        int dumpsSentTo (int m) const { return multiDumpsSent / numMultis + (m < multiDumpsSent % numMultis ? 1 : 0); }
     };
 }
 
@@ -122,6 +140,7 @@ TEST (UndoBound, ADumpFloodFromTheHostKeepsTheNewestStepsOfTheProgram)
 TEST (UndoBound, PastTheBytesOfAllHistoriesTheStepFiledFirstGoesFirst)
 {
     HostDumpFixture f;
+    f.manager().setEditMode (1);   // the Multis' histories show, and undo steps through them
     constexpr int multis = HostDumpFixture::numMultis;
     const auto name = [] (int d) { return HostDumpFixture::multiDumpName (d); };
     const auto multi = [&] (int m) -> PX_MultiProgram& { return f.ifc().getMultiProgram (m); };
@@ -168,7 +187,6 @@ TEST (UndoBound, PastTheBytesOfAllHistoriesTheStepFiledFirstGoesFirst)
     EXPECT_NEAR (keptLater, keptAtTheBound, 1);
 
     // Undo goes back as far as the kept steps reach, to the state before the oldest of them.
-    f.manager().setEditMode (1);
     const int m = (sent - 1) % multis;
     const int steps = multi (m).getUndoLevel() - 1;
     const int oldestKept = sent - 1 - (steps - 1) * multis;
@@ -227,6 +245,7 @@ TEST (UndoBound, AWhollyUndoneHistoryLosesItsNewestStepsAndRedoesTheRestInOrder)
 TEST (UndoBound, HistoriesClearedByARestoredProjectGiveTheirBytesBackToTheBound)
 {
     HostDumpFixture f;
+    f.manager().setEditMode (1);   // the Multis' histories show
     constexpr int multis = HostDumpFixture::numMultis;
     const auto multi = [&] (int m) -> PX_MultiProgram& { return f.ifc().getMultiProgram (m); };
     auto& sentinel = f.ifc().getSingleProgram (1 * 128 + 1);
