@@ -15,8 +15,9 @@
 #      order of the source folders the README states, and the layout of every C++ file
 #      against clang-format 19;
 #   3. the concurrency suites under ThreadSanitizer (only their test sources are built);
-#   4. a short fuzzing run of every fuzz target (file readers, host state, synthesizer input,
-#      editor-state and hot-key blocks) on step 2's targets.
+#   4. every kept fuzz finding (fuzz/regressions) run once on its target, then a short fuzzing
+#      run of every fuzz target (file readers, host state, synthesizer input, editor-state and
+#      hot-key blocks), both on step 2's targets.
 # The artwork program is built once, in step 1, and draws the pictures for every tree.
 # HOLVARIN_QUICK=1 stops after step 2's tests. HOLVARIN_JOBS sets the build and test
 # parallelism (default: the number of cores).
@@ -99,6 +100,10 @@ configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DHOLVARIN_SANITIZE=thread -DHOLVA
       -DHOLVARIN_BUILD_PLUGIN=OFF -DHOLVARIN_BUILD_BENCH=OFF -DHOLVARIN_TEST_SUITES="$tsan_tests"
 stage "tsan build" cmake --build build/tsan --target holvarin_tests -j "$jobs"
 GTEST_FILTER="$tsan_filter" TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 stage "tsan tests" run_shuffled_ctest build/tsan
+
+# ---- Every kept finding, once on its target (fuzz/regressions/NAME/): a crash, a failed check,
+# ---- a leak, undefined behaviour or an input that runs over ten seconds fails it, naming the file.
+stage "fuzz regressions" fuzz/replay.sh build/asan/fuzz
 
 # ---- Fuzz stage: every file reader, the host state, the synthesizer's input and the window's
 # ---- stored blocks, briefly, on the starting inputs the reader tests' byte builders and a

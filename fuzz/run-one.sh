@@ -20,37 +20,16 @@ logs="$fuzz/fuzz_$target.logs"
 rm -rf "$logs"
 mkdir -p "$logs"
 
-# An instance target starts the framework's window system, which wants a display, and its
-# longest input takes the whole starting host state (just under 900 KB). A parse-level
-# target (parse_NAME) touches nothing of the window system, and its starting inputs are
-# small: a longer input would cost as much as a hundred of them.
-run=("$fuzz/fuzz_$target")
-max_len=1048576
-tuning=()
-if [[ "$target" == parse_* ]]; then
-    max_len=131072
-else
-    run=(xvfb-run -a "${run[@]}")
-    # libFuzzer favours the inputs that reach rare features, and counts a feature rare until
-    # 255 inputs reached it. An instance input reaches 15,000 to 50,000 features, each looked
-    # up among the rare ones after every input, and each new rare feature updates every
-    # input kept: for as long as that list holds nearly every feature, this took a third of
-    # a run and more. Counted rare until a second input reaches it, the schedule still
-    # favours what few inputs reach, and the list shrinks to those at once. Counted rare
-    # below 16 inputs, the first few hundred inputs still paid for it: an 8-second run of the
-    # session or synthesizer-input target tried 13 to 50 inputs a second, now 75 to 125,
-    # with as much coverage.
-    tuning=(-entropic_feature_frequency_threshold=1)
-fi
+# The command and the options that depend on the kind of target (target-options.sh).
+# shellcheck source=fuzz/target-options.sh
+source "$(dirname "$0")/target-options.sh"
+fuzz_target_options "$fuzz" "$target"
 
 # The instance keeps its caches and undo memory from input to input, which libFuzzer's leak
 # heuristic would rerun every input for; leaks are the unit tests' to find. A finding of the
 # undefined-behaviour checks stops the run as an address error does.
-# Each function an input reaches first is printed by name only after the symbolizer looked
-# it up, which took over a third of a short run's first seconds, when nearly every input
-# reaches new ones; the coverage figures still print.
-args=(-max_total_time="$seconds" -timeout=120 -detect_leaks=0 -max_len="$max_len" -print_final_stats=1
-      -print_funcs=0 -artifact_prefix="$fuzz/" "${tuning[@]}")
+args=(-max_total_time="$seconds" -timeout=120 -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$fuzz/"
+      "${options[@]}")
 if [ -n "${HOLVARIN_FUZZ_RUNS:-}" ]; then
     args+=(-runs="$HOLVARIN_FUZZ_RUNS")
 fi
