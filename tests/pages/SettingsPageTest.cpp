@@ -610,6 +610,10 @@ TEST (SettingsPage, APortNotOnThisMachineShowsDisabledAfterARestart)
         f.page->deviceMenuItemChosen (Role::dataOutput, 1);
         f.page->findControl (28)->setValue (-250, juce::sendNotificationSync);
         ASSERT_EQ (f.label (Role::clockOutput), "Clock Box");
+
+        // Saved as a session is: the state says the session holds no unsaved change, which
+        // the restore below must not bring back.
+        f.manager().setSessionEditState (false);
         f.processor().getStateInformation (state);
     }
 

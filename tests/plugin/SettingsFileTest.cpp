@@ -1695,8 +1695,16 @@ TEST (StandaloneSettings, ASecondProgramOfTheUserBringsTheFirstToTheFrontAndEnds
     settingsTestChangeInstance (run.processor());
 
     auto& desktop = juce::Desktop::getInstance();
-    auto inFront = [&desktop] { return desktop.getNumComponents() > 0 ? desktop.getComponent (desktop.getNumComponents() - 1) : nullptr; };
     juce::DocumentWindow cover ("cover", juce::Colours::grey, 0);
+    // The frontmost of the two windows: a window that stays on top of every other (a tooltip
+    // that came up meanwhile under the pointer) says nothing of their order.
+    auto inFront = [&desktop, &run, &cover]() -> juce::Component* {
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* c = desktop.getComponent (i); c == run.window.get() || c == &cover)
+                return c;
+
+        return nullptr;
+    };
     cover.setBounds (run.window->getBounds());
     cover.setVisible (true);
     cover.toFront (false);
