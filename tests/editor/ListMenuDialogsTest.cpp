@@ -168,6 +168,39 @@ namespace
                                          5000);
             return dialog;
         }
+
+        /** The session saved from the Session files' list menu into that folder under the
+            name of a file already there ("Other.ssn"): the writer's question about it, or null
+            when it does not come. */
+        PX_Dialog* saveSessionOverOther (const juce::File& folder)
+        {
+            showFilesOfType (folder, "btnShowSession");
+            rightClickRow (3);
+
+            if (! input.chooseFromMenu ({ "Save Session file" }))
+            {
+                ADD_FAILURE() << "no \"Save Session file\" entry";
+                return nullptr;
+            }
+
+            auto* dialog = openDialog();
+
+            if (dialog == nullptr)
+            {
+                ADD_FAILURE() << "no name dialog";
+                return nullptr;
+            }
+
+            typeOver (dialog->getNameEditor(), "Other");
+
+            if (! input.click (*dialog->getOkButton()))
+            {
+                ADD_FAILURE() << "OK could not be clicked";
+                return nullptr;
+            }
+
+            return existsQuestion ("Other.ssn");
+        }
     };
 }
 
@@ -398,15 +431,7 @@ TEST (ListMenuDialogs, SavingTheSessionUnderAnExistingNameOffersOverwriteSkipOrA
         w.processor().getSingleProgram (3).setName (mark);
         const auto sessionBefore = w.harness.manager().getActiveSessionName();
 
-        w.showFilesOfType (folder, "btnShowSession");
-        w.rightClickRow (3);
-        ASSERT_TRUE (w.input.chooseFromMenu ({ "Save Session file" }));
-        auto* dialog = w.openDialog();
-        ASSERT_NE (dialog, nullptr);
-        w.typeOver (dialog->getNameEditor(), "Other");
-        ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
-
-        dialog = w.existsQuestion ("Other.ssn");
+        auto* dialog = w.saveSessionOverOther (folder);
         ASSERT_NE (dialog, nullptr);
 
         if (c.okWithoutAnswerFirst)
@@ -484,14 +509,7 @@ TEST (ListMenuDialogs, OnlyOkAgainWithoutAnAnswerSaysThatNothingWasSaved)
         ASSERT_TRUE (folder.getChildFile ("Other.ssn").replaceWithText ("old"));
         ASSERT_TRUE (folder.getChildFile ("Second.ssn").replaceWithText ("old"));
 
-        w.showFilesOfType (folder, "btnShowSession");
-        w.rightClickRow (3);
-        ASSERT_TRUE (w.input.chooseFromMenu ({ "Save Session file" }));
-        auto* dialog = w.openDialog();
-        ASSERT_NE (dialog, nullptr);
-        w.typeOver (dialog->getNameEditor(), "Other");
-        ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
-        dialog = w.existsQuestion ("Other.ssn");
+        auto* dialog = w.saveSessionOverOther (folder);
         ASSERT_NE (dialog, nullptr);
         auto& info = componentLookup::named<juce::Label> (*dialog, "Info");
 

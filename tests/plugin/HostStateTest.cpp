@@ -1,6 +1,7 @@
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/utils/PX_NameText.h"
+#include "core/utils/PX_XmlReader.h"
 #include "editor/window/PX_EditorStateBlock.h"
 #include "librarian/files/PX_FileReadJob.h"
 #include "librarian/files/PX_FileWriteFormat.h"
@@ -8,13 +9,12 @@
 #include "librarian/files/PX_SessionBinary.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "plugin/PX_ApplicationManager.h"
-#include "core/utils/PX_XmlReader.h"
 #include "support/ProcessorHarness.h"
 #include "support/SysexJobBarrier.h"
 #include "support/SyncProbe.h"
+#include "support/TestHelpers.h"
 #include "support/VirtualMidi.h"
 #include <gtest/gtest.h>
-#include "support/TestHelpers.h"
 
 namespace
 {
@@ -865,17 +865,6 @@ namespace
 {
     juce::MemoryBlock guardBytes (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
 
-    /** The framework's binary XML form around the bytes, ended by a zero byte. */
-    juce::MemoryBlock guardBinaryXml (const juce::MemoryBlock& text)
-    {
-        juce::MemoryBlock block;
-        const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356),
-                                        juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getSize()) };
-        block.append (header, sizeof (header));
-        block.append (text.getData(), text.getSize());
-        block.append ("", 1);
-        return block;
-    }
 
     // Entities that expand themselves without end.
     const juce::String entityBomb ("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"&xa;\">]><HL_PLUGIN_SETTINGS sessionName=\"&a;\"/>");
@@ -915,7 +904,7 @@ TEST (HostState, ProgramBlocksOfAnotherLengthRestoreAsAProgramsBytes)
 //==============================================================================
 TEST (SettingsFile, AFileThatCannotBeReadIsSetAsideAndTheDefaultsAreUsed)
 {
-    const auto hostileBlock = guardBinaryXml (guardBytes (entityBomb));
+    const auto hostileBlock = testHelpers::binaryXmlBlock (guardBytes (entityBomb));
 
     struct Case
     {

@@ -24,6 +24,19 @@ namespace testHelpers
         int count = 0;
     };
 
+    /** The framework's binary XML form around the bytes (its marker, their count, the
+        bytes, a closing zero byte), as a host state and the editor state carry XML. */
+    inline juce::MemoryBlock binaryXmlBlock (const juce::MemoryBlock& text)
+    {
+        juce::MemoryBlock block;
+        const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356),
+                                        juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getSize()) };
+        block.append (header, sizeof (header));
+        block.append (text.getData(), text.getSize());
+        block.append ("", 1);
+        return block;
+    }
+
     /** A program's data block. */
     inline juce::MemoryBlock dataOf (const PX_Program& p)
     {

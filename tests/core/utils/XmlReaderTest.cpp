@@ -5,6 +5,7 @@
 #include "core/utils/PX_XmlWriter.h"
 #include "editor/window/PX_EditorStateBlock.h"
 #include "plugin/PX_EditorStateMerge.h"
+#include "support/TestHelpers.h"
 
 // XML from outside the plug-in: what the reader refuses, that everything the plug-in writes
 // reads back as it was, and that the writer takes any element the reader gives.
@@ -14,17 +15,6 @@ namespace
     juce::MemoryBlock xmlTestBytes (const char* text, size_t size) { return { text, size }; }
     juce::MemoryBlock xmlTestBytes (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
 
-    /** The framework's binary XML form around the bytes, ended by a zero byte. */
-    juce::MemoryBlock xmlTestBinary (const juce::MemoryBlock& text)
-    {
-        juce::MemoryBlock block;
-        const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356),
-                                        juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getSize()) };
-        block.append (header, sizeof (header));
-        block.append (text.getData(), text.getSize());
-        block.append ("", 1);
-        return block;
-    }
 
     juce::String xmlTestNested (int levels)
     {
@@ -94,7 +84,7 @@ TEST (XmlReader, HostileTextIsRefused)
     {
         SCOPED_TRACE (c.name);
         EXPECT_EQ (PX_XmlReader::parse (c.text.getData(), c.text.getSize()), nullptr);
-        const auto binary = xmlTestBinary (c.text);
+        const auto binary = testHelpers::binaryXmlBlock (c.text);
         EXPECT_EQ (PX_XmlReader::parseBinaryXml (binary.getData(), binary.getSize()), nullptr);
     }
 }
@@ -167,7 +157,7 @@ TEST (XmlReader, BinaryFormTextIsTakenAsTheFrameworkTakesIt)
 {
     // The length field may claim more than the block holds, or count the closing zero.
     const juce::String text ("<r a=\"1\"/>");
-    auto block = xmlTestBinary (xmlTestBytes (text));
+    auto block = testHelpers::binaryXmlBlock (xmlTestBytes (text));
 
     for (juce::uint32 announced : { 10u, 11u, 0x7fffffffu })
     {
