@@ -127,18 +127,18 @@ juce::StringArray PX_NoticeLabel::breakIntoLines (const juce::String& text, cons
 
 juce::Font PX_NoticeLabel::fittedFont (juce::StringArray& lines) const
 {
-    auto font = getFont();
+    auto textFont = getFont();
     const auto width = (float) getWidth();
     const auto height = (float) getHeight();
 
     for (;;)
     {
-        lines = breakIntoLines (getText(), font, width);
+        lines = breakIntoLines (getText(), textFont, width);
 
-        if ((float) lines.size() * font.getHeight() <= height || font.getHeight() <= noticeSmallestFontHeight)
-            return font;
+        if ((float) lines.size() * textFont.getHeight() <= height || textFont.getHeight() <= noticeSmallestFontHeight)
+            return textFont;
 
-        font = font.withHeight (juce::jmax (noticeSmallestFontHeight, font.getHeight() * 0.92f));
+        textFont = textFont.withHeight (juce::jmax (noticeSmallestFontHeight, textFont.getHeight() * 0.92f));
     }
 }
 
@@ -157,20 +157,20 @@ void PX_NoticeLabel::paint (juce::Graphics& g)
         return;
 
     juce::StringArray lines;
-    const auto font = fittedFont (lines);
-    const auto lineHeight = font.getHeight();
-    const auto justification = getJustificationType();
+    const auto textFont = fittedFont (lines);
+    const auto lineHeight = textFont.getHeight();
+    const auto placing = getJustificationType();
     auto y = (float) getHeight() - (float) lines.size() * lineHeight;
-    y = justification.testFlags (juce::Justification::top) ? 0.0f : justification.testFlags (juce::Justification::bottom) ? y
-                                                                                                                          : y * 0.5f;
+    y = placing.testFlags (juce::Justification::top) ? 0.0f : placing.testFlags (juce::Justification::bottom) ? y
+                                                                                                              : y * 0.5f;
 
     g.setColour (findColour (juce::Label::textColourId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
-    g.setFont (font);
+    g.setFont (textFont);
 
     for (const auto& line : lines)
     {
         g.drawText (line, juce::Rectangle<float> (0.0f, y, (float) getWidth(), lineHeight),
-                    justification.getOnlyHorizontalFlags() | juce::Justification::verticallyCentred, false);
+                    placing.getOnlyHorizontalFlags() | juce::Justification::verticallyCentred, false);
         y += lineHeight;
     }
 }
