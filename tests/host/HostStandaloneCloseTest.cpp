@@ -107,9 +107,10 @@ namespace
         Display* display = nullptr;
     };
 
-    /** What the program's main thread waits in, read from the system: the two descriptors
-        of its message loop (idle), or its X connection alone, as the X library waits for the
-        server's answer to a request. */
+    /** What the program's main thread waits in, read from the system: the descriptors of its
+        message loop (idle: its X connection, its wake-up pipe and the pipe a second program
+        of the user calls it to the front through), or its X connection alone, as the X
+        library waits for the server's answer to a request. */
     enum class MainThreadWait
     {
         other,
@@ -132,13 +133,13 @@ namespace
 #ifdef SYS_poll
         // poll (fds, count, timeout): a timeout of -1 waits for ever.
         if (number == SYS_poll)
-            return descriptors == 2                                             ? MainThreadWait::messageLoop
+            return descriptors >= 2                                             ? MainThreadWait::messageLoop
                    : descriptors == 1 && (third == -1 || third == 0xffffffffLL) ? MainThreadWait::serverAnswer
                                                                                 : MainThreadWait::other;
 #endif
         // ppoll (fds, count, timeout, mask): no timeout waits for ever.
         if (number == SYS_ppoll)
-            return descriptors == 2                 ? MainThreadWait::messageLoop
+            return descriptors >= 2                 ? MainThreadWait::messageLoop
                    : descriptors == 1 && third == 0 ? MainThreadWait::serverAnswer
                                                     : MainThreadWait::other;
 
