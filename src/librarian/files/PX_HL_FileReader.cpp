@@ -118,19 +118,19 @@ juce::String PX_HL_FileReader::getExplanation (TargetKind kind, const juce::Stri
     switch (kind)
     {
         case TargetKind::singleList:
-            text = "You've selected the Singleprogram manager as target!\r\rThe SysEx file may contains Multiprograms \rwhich will be ignored while loading!";
+            text = "You've selected the Singleprogram manager as target!\r\rThe SysEx file may contain Multiprograms \rwhich will be ignored while loading!";
             break;
         case TargetKind::multiList:
-            text = "You've selected the Multiprogram manager as target!\r\rThe chosen SysEx file may contains Multiprograms.\r"
+            text = "You've selected the Multiprogram manager as target!\r\rThe chosen SysEx file may contain Multiprograms.\r"
                    "If a Multiprogram has found, Holvarin will load\rall subsequent Singleprograms into the Multiprogram\r"
                    "its Multiparts until it finds the next Multiprogram\ror the maximum number of Multiparts has reached! \r\r"
                    "If no Singleprogram has found, Holvarin will only\rload the Multiprograms and initialize its Multiparts!";
             break;
         case TargetKind::multipartList:
-            text = "You've selected the Multipart manager as target!\r\rThe SysEx file may contains Multiprograms \rwhich will be ignored while loading!";
+            text = "You've selected the Multipart manager as target!\r\rThe SysEx file may contain Multiprograms \rwhich will be ignored while loading!";
             break;
         case TargetKind::clipboard:
-            text = "You've selected the Clipboard as target!\r\rThe SysEx file may contains Multiprograms \rwhich will be ignored while loading!";
+            text = "You've selected the Clipboard as target!\r\rThe SysEx file may contain Multiprograms \rwhich will be ignored while loading!";
             break;
         case TargetKind::none:
             break;

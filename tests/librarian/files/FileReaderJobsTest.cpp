@@ -61,7 +61,14 @@ TEST_F (FileReaderTest, ExplanationsNameTheTargetAndTheFileType)
 {
     using Kind = PX_HL_FileReader::TargetKind;
     EXPECT_TRUE (PX_HL_FileReader::getExplanation (Kind::clipboard, "SysEx").startsWith ("You've selected the Clipboard as target!"));
-    EXPECT_TRUE (PX_HL_FileReader::getExplanation (Kind::singleList, "Midi").contains ("The Midi file may contains Multiprograms"));
+    EXPECT_TRUE (PX_HL_FileReader::getExplanation (Kind::singleList, "Midi").contains ("The Midi file may contain Multiprograms"));
+
+    for (const auto kind : { Kind::singleList, Kind::multiList, Kind::multipartList, Kind::clipboard })
+        for (const char* type : { "SysEx", "Midi" })
+        {
+            const auto text = PX_HL_FileReader::getExplanation (kind, type);
+            EXPECT_TRUE (text.contains ("may contain Multiprograms") && ! text.contains ("may contains")) << text;
+        }
     EXPECT_TRUE (PX_HL_FileReader::getExplanation (Kind::multiList, "SysEx").contains ("initialize its Multiparts!"));
 }
 
