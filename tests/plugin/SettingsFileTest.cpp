@@ -1715,16 +1715,23 @@ TEST (StandaloneSettings, ASecondProgramOfTheUserBringsTheFirstToTheFrontAndEnds
     // comes to the front.
     juce::ChildProcess second;
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    ASSERT_TRUE (second.start (juce::StringArray { "/usr/bin/env", "HOME=" + homeFolder.getFullPathName(), self, "--gtest_also_run_disabled_tests",
+    // Not one of the shards the test command deals the tests into: there the one test would
+    // fall into another shard, and the second program would run nothing.
+    ASSERT_TRUE (second.start (juce::StringArray { "/usr/bin/env", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX",
+                                                   "HOME=" + homeFolder.getFullPathName(), self, "--gtest_also_run_disabled_tests",
                                                    "--gtest_filter=StandaloneSettings.DISABLED_ASecondProgramOfTheUserBowsOut" },
-                               0));
+                               juce::ChildProcess::wantStdOut));
+    // Its output, a few lines, waits in the pipe until it ended.
     const bool ended = ProcessorHarness::pumpUntil ([&] { return ! second.isRunning(); }, 120000);
 
     if (! ended)
         second.kill();
 
     ASSERT_TRUE (ended) << "the second program did not end";
+    const auto said = second.readAllProcessOutput();
     EXPECT_EQ (second.getExitCode(), 0u) << "the second program did not bow out";
+    EXPECT_TRUE (said.contains ("[  PASSED  ] 1 test.")) << "the second program ran no start:\n"
+                                                         << said;
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return inFront() == run.window.get(); })) << "the first program did not come to the front";
     EXPECT_EQ (file.loadFileAsString(), before);
 
