@@ -900,10 +900,8 @@ namespace
     }
 
     /** The quit question once it is on the screen (the dialog whose "Don't save" button
-        shows), other than the one before while that still lives; null when none comes. The
-        text of each dialog shown meanwhile is noted in seen. */
-    PX_Dialog* settingsTestQuitQuestion (PX_DialogHandler& dialogs, juce::StringArray* seen = nullptr,
-                                         const juce::Component::SafePointer<PX_Dialog>& before = {})
+        shows), other than the one before while that still lives; null when none comes. */
+    PX_Dialog* settingsTestQuitQuestion (PX_DialogHandler& dialogs, const juce::Component::SafePointer<PX_Dialog>& before = {})
     {
         PX_Dialog* question = nullptr;
         ProcessorHarness::pumpUntil ([&] {
@@ -911,9 +909,6 @@ namespace
 
             if (dialog == nullptr || ! dialog->isShowing() || dialog == before.getComponent())
                 return false;
-
-            if (seen != nullptr)
-                seen->addIfNotAlreadyThere (settingsTestSaid (dialog));
 
             if (dialog->getNoButton()->isVisible() && dialog->getNoButton()->getButtonText() == "Don't save")
                 question = dialog;
@@ -1450,12 +1445,20 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
             case Answer::waitsAgainUntilItLetsGo:
             {
                 // Waiting again while it still holds the lock: the window says that it waits
-                // (and so is not frozen), then asks again.
+                // (and so is not frozen) for as long as the wait lasts, here while the clock
+                // stands, and asks again once the longest wait has gone by.
+                harness.clock().hold (juce::Time::getMillisecondCounter());
                 ASSERT_TRUE (input.click (*question->getOkButton()));
-                juce::StringArray seen;
-                question = settingsTestQuitQuestion (dialogs, &seen, question);
+                juce::String shown;
+                const bool waitShown = ProcessorHarness::pumpUntil ([&] {
+                    auto* dialog = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent());
+                    shown = dialog != nullptr && dialog->isShowing() ? settingsTestSaid (dialog) : juce::String();
+                    return shown.contains ("waiting for another program");
+                });
+                EXPECT_TRUE (waitShown) << "the window did not say that it waits: " << shown;
+                harness.clock().advance (PX_SettingsFile::lockWaitLimitMs + 1);
+                question = settingsTestQuitQuestion (dialogs, question);
                 ASSERT_NE (question, nullptr) << "the program did not ask again";
-                EXPECT_TRUE (seen.joinIntoString ("\n").contains ("waiting for another program")) << seen.joinIntoString ("\n");
                 EXPECT_EQ (run.quitCalls, 0);
                 EXPECT_TRUE (holder->holds());
 
@@ -1520,7 +1523,7 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
                 holder.reset();
                 ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
                 ASSERT_TRUE (input.click (*question->getOkButton()));
-                question = settingsTestQuitQuestion (dialogs, nullptr, question);
+                question = settingsTestQuitQuestion (dialogs, question);
                 ASSERT_NE (question, nullptr) << "the program did not ask again";
                 const auto saidNow = settingsTestSaid (question);
                 EXPECT_TRUE (saidNow.contains ("is read-only") && ! saidNow.contains ("holds the lock")) << saidNow;
