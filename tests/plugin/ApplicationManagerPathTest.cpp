@@ -499,7 +499,9 @@ TEST (ParameterPathConcurrency, ARefusedChangeTakesBackNoByteWrittenSinceByAnoth
         f.set (partFilterSelect, round % 3, 1);
 
         if (round % 20 == 19)
+        {
             ASSERT_TRUE (f.settle());
+        }
     }
 
     ASSERT_TRUE (f.settle());
