@@ -1,4 +1,5 @@
 #include "platform/PX_InterProcessLock.h"
+#include "platform/PX_ThreadName.h"
 
 #include <atomic>
 #include <chrono>
@@ -125,6 +126,7 @@ namespace
 
         void lookForFreeLocks()
         {
+            PX_ThreadName::nameThisThread ("Lock Look Thread");
             std::unique_lock<std::mutex> guard (mutex);
 
             while (! stopping && ! marks.empty())

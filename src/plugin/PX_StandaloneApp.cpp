@@ -6,6 +6,7 @@
 #include "core/interfaces/IfcUserDialog.h"
 #include "core/types/PX_WakeCounter.h"
 #include "core/utils/PX_NameText.h"
+#include "platform/PX_ThreadName.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "plugin/PX_HostStateSize.h"
 #include "services/dialogs/PX_DialogHandler.h"
@@ -171,6 +172,7 @@ namespace
                 saving.join();
 
             saving = std::thread ([this] {
+                PX_ThreadName::nameThisThread ("Quit Save Thread");
                 saved = settings.saveIfNeeded();
                 saveEnded = true;
             });
