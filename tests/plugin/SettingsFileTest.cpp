@@ -1348,6 +1348,12 @@ TEST (StandaloneSettings, AProgramThatHeldTheLockAtTheStartCostsNoSaveWhenAnothe
     ASSERT_EQ (run.notices.size(), 1) << run.notices.joinIntoString ("\n");
     atStart.reset();
 
+    // The program sees the lock free a moment after the other lets go: a light look, which
+    // a loaded machine may put off, so the test waits for it. (A hold taken again before
+    // that look still counts as the one given up on.)
+    const PX_InterProcessLock sameLock ("HolvarinVST.settings", lockFile.getParentDirectory());
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! sameLock.isHeldElsewhereGivenUpOn(); }));
+
     // The user renames a program and changes the session; at the quit another program holds
     // the lock for a moment, as its own save does: it lets go once the program waits for it,
     // or else after the program's end.
