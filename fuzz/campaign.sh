@@ -81,9 +81,15 @@ fuzz_one() {
         grep -q '^#[0-9]*[[:space:]]*INITED' "$log" || break
     done
 
-    local found
+    # The processor time the target's processes had (their user and system time, from the
+    # shell's own count of its finished children): on a loaded machine it falls short of the
+    # minutes, and the table shows by how much.
+    local found cpu
     found=$(find "$findings" -type f | wc -l)
-    awk -v seconds="$((SECONDS - start))" -v found="$found" '
+    times > "$out/stats/$target.times"   # not in a pipe, whose own shell would count nothing
+    cpu=$(awk 'NR == 2 { t = 0; for (i = 1; i <= 2; ++i) { split ($i, p, /[ms]/); t += p[1] * 60 + p[2] } print int (t) }' "$out/stats/$target.times")
+    rm -f "$out/stats/$target.times"
+    awk -v seconds="$((SECONDS - start))" -v found="$found" -v cpu="$cpu" '
         /stat::number_of_executed_units/ { inputs += $2 }
         /^#[0-9]+.* cov: [0-9]+ ft: [0-9]+/ {
             for (i = 1; i < NF; ++i) {
@@ -91,7 +97,7 @@ fuzz_one() {
                 if ($i == "ft:") ft = $(i + 1)
             }
         }
-        END { print seconds, inputs + 0, cov + 0, ft + 0, found }' "$log" > "$out/stats/$target"
+        END { print seconds, inputs + 0, cov + 0, ft + 0, found, cpu }' "$log" > "$out/stats/$target"
 }
 
 echo "Campaign: $(wc -w <<< "$targets") targets, $minutes min each, $workers at once, into $out"
@@ -108,12 +114,13 @@ done
 wait
 
 {
-    printf '%-24s %8s %12s %8s %8s %9s\n' target minutes inputs cov ft findings
+    printf '%-24s %8s %8s %12s %8s %8s %9s\n' target minutes cpu-min inputs cov ft findings
     for target in $targets; do
-        read -r seconds inputs cov ft found < "$out/stats/$target"
-        awk -v t="fuzz_$target" -v s="$seconds" -v n="$inputs" -v c="$cov" -v f="$ft" -v k="$found" \
-            'BEGIN { printf "%-24s %8.1f %12d %8d %8d %9d\n", t, s / 60, n, c, f, k }'
+        read -r seconds inputs cov ft found cpu < "$out/stats/$target"
+        awk -v t="fuzz_$target" -v s="$seconds" -v p="${cpu:-0}" -v n="$inputs" -v c="$cov" -v f="$ft" -v k="$found" \
+            'BEGIN { printf "%-24s %8.1f %8.1f %12d %8d %8d %9d\n", t, s / 60, p / 60, n, c, f, k }'
     done
+    cat "$out"/stats/* | awk '{ p += $6 } END { printf "processor time, all targets: %.1f hours\n", p / 3600 }'
 } | tee "$out/table.txt"
 
 total=$(cat "$out"/stats/* | awk '{ n += $5 } END { print n + 0 }')
