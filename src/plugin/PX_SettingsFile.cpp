@@ -425,10 +425,15 @@ namespace
         if (isMemoryBlock)
         {
             // The memory-block form needs no escaping and is never an element: it is taken as
-            // it stands, without the reader, however long it is. A reference in it is no text
-            // of ours.
-            if (! entry.selfClosing || ! entry.hasRawValue
-                || std::memchr (s + entry.rawValue.start, '&', entry.rawValue.length()) != nullptr)
+            // it stands, without the reader, however long it is. It is plain ASCII: a reference
+            // in it is no text of ours, and a byte above 0x7F (no UTF-8 the reader checked)
+            // would be decoded into characters that are not in the file.
+            if (! entry.selfClosing || ! entry.hasRawValue)
+                return false;
+
+            const auto* raw = s + entry.rawValue.start;
+
+            if (std::any_of (raw, raw + entry.rawValue.length(), [] (juce::uint8 c) { return c == '&' || c > 0x7f; }))
                 return false;
 
             value = juce::String::fromUTF8 (reinterpret_cast<const char*> (s + entry.rawValue.start), (int) entry.rawValue.length());

@@ -266,17 +266,25 @@ TEST (SettingsFile, AValueThatFailsItsCheckIsLeftOutAloneAndTheFileAsItWasIsKept
     struct Case
     {
         const char* name;
-        juce::String text;
+        std::string text;   // bytes: a damaged file need not be UTF-8
     };
     const Case cases[] = {
         { "an escaped document with a self-referring entity",
-          settingsTestDocument ({ { "note", "kept" }, { "editorState", settingsTestEscaped ("<!DOCTYPE x [<!ENTITY a \"&xa;\">]><x>&a;</x>") } }) },
+          settingsTestDocument ({ { "note", "kept" }, { "editorState", settingsTestEscaped ("<!DOCTYPE x [<!ENTITY a \"&xa;\">]><x>&a;</x>") } }).toStdString() },
         { "a character reference in the block's text",
-          settingsTestDocument ({ { "editorState", editorStateText.replace ("A", "&#65;") + "&#65;" } }) },
+          settingsTestDocument ({ { "editorState", editorStateText.replace ("A", "&#65;") + "&#65;" } }).toStdString() },
+        // Read as UTF-8, the byte would take the characters after it along, or end the text.
+        { "a byte above 0x7F in the block's text",
+          [&] {
+              auto text = settingsTestDocument ({ { "editorState", editorStateText.substring (0, 20) + "@" + editorStateText.substring (20) } })
+                              .toStdString();
+              text[text.find ('@')] = '\xe0';
+              return text;
+          }() },
         { "an element instead of the block's text",
-          "<PROPERTIES><VALUE name=\"editorState\"><x a=\"" + editorStateText + "\"/></VALUE></PROPERTIES>" },
+          ("<PROPERTIES><VALUE name=\"editorState\"><x a=\"" + editorStateText + "\"/></VALUE></PROPERTIES>").toStdString() },
         { "a block whose XML declares a self-referring entity",
-          settingsTestDocument ({ { "editorState", hostileBlock.toBase64Encoding() } }) },
+          settingsTestDocument ({ { "editorState", hostileBlock.toBase64Encoding() } }).toStdString() },
     };
 
     for (const auto& c : cases)
@@ -285,7 +293,7 @@ TEST (SettingsFile, AValueThatFailsItsCheckIsLeftOutAloneAndTheFileAsItWasIsKept
         ProcessorHarness harness (ProcessorHarness::withoutProcessor());
 
         const auto file = harness.settingsFile();
-        ASSERT_TRUE (settingsTestWrite (file, c.text));
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk() && file.replaceWithData (c.text.data(), c.text.size()));
 
         harness.createProcessor();
         EXPECT_EQ (harness.processor().getLocalSettings().getSize(), 0u);
@@ -296,7 +304,9 @@ TEST (SettingsFile, AValueThatFailsItsCheckIsLeftOutAloneAndTheFileAsItWasIsKept
         // The file as it was, kept beside it unchanged; the file itself goes on without it.
         const auto kept = settingsTestSetAside (file);
         ASSERT_EQ (kept.size(), 1);
-        EXPECT_EQ (kept[0].loadFileAsString(), c.text);
+        juce::MemoryBlock keptBytes;
+        ASSERT_TRUE (kept[0].loadFileAsData (keptBytes));
+        EXPECT_EQ (std::string (static_cast<const char*> (keptBytes.getData()), keptBytes.getSize()), c.text);
         EXPECT_TRUE (errors[0].contains (kept[0].getFileName())) << errors[0];
         ASSERT_TRUE (file.existsAsFile());
         EXPECT_FALSE (juce::PropertiesFile (file, {}).containsKey ("editorState"));
