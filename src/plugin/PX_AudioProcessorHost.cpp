@@ -650,7 +650,7 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
         // The older layout may hold another element, which restores nothing; the current
         // layout always carries the plug-in's own.
-        if (element == nullptr || (parts.currentLayout && ! element->hasTagName (settingsTag)))
+        if (element == nullptr || (parts.currentLayout && element->getTagName() != settingsTag))
             parts.settingsDamaged = true;
     }
 
@@ -673,7 +673,7 @@ void PX_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     PX_EditMarks marks;
 
-    if (element != nullptr && element->hasTagName (settingsTag))
+    if (element != nullptr && element->getTagName() == settingsTag)
     {
         restoreSettingsElement (element.get(), activeSingle, activeMulti, activePart);
         marks = PX_EditMarks::read (*element);

@@ -29,7 +29,7 @@ namespace
     {
         parts.element = PX_XmlReader::parseBinaryXml (block.getData(), block.getSize());
 
-        if (parts.element == nullptr || ! parts.element->hasTagName (PX_EditorStateBlock::tagName))
+        if (parts.element == nullptr || parts.element->getTagName() != PX_EditorStateBlock::tagName)
             return false;
 
         PX_EditorStateBlock::extractHotKeyRecords (block, parts.element->getIntAttribute (editorMergeRecordsAttribute, 0), parts.records);

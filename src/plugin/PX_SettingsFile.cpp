@@ -443,7 +443,7 @@ namespace
         // The element alone goes to the reader.
         const auto element = PX_XmlReader::parse (s + entry.element.start, length);
 
-        if (element == nullptr || ! element->hasTagName (settingsFileValueTag)
+        if (element == nullptr || element->getTagName() != settingsFileValueTag
             || element->getStringAttribute (settingsFileNameAttribute) != property.name)
             return false;
 
@@ -961,7 +961,7 @@ bool PX_SettingsFile::isAcceptableValue (const Property& property, const juce::S
             // Text beside child elements is no value the framework writes: it comes from a
             // damaged or forged file.
             const auto element = PX_XmlReader::parse (value);
-            return element != nullptr && element->hasTagName (property.xmlTag) && ! settingsFileHoldsMixedContent (*element);
+            return element != nullptr && element->getTagName() == juce::String (property.xmlTag) && ! settingsFileHoldsMixedContent (*element);
         }
 
         case Kind::text:

@@ -1175,6 +1175,11 @@ TEST (StandaloneSettings, AValueThatFailsItsCheckIsLeftOutAloneAndNothingUnknown
           "</VALUE><VALUE name=\"windowX\" val=\"120\"/></PROPERTIES>\n",
           { "windowX" },
           "audioSetup" },
+        // The framework's tags are matched as written; another case is no file of its.
+        { "the audio set-up under its tag in small letters",
+          settingsTestDocument ({ { "audioSetup", settingsTestEscaped (audioSetup.replace ("DEVICESETUP", "devicesetup")) }, { "windowX", "120" } }),
+          { "windowX" },
+          "audioSetup" },
         { "a window place of 100,000 characters",
           settingsTestDocument ({ { "audioSetup", settingsTestEscaped (audioSetup) }, { "windowX", juce::String::repeatedString ("1", 100000) } }),
           { "audioSetup" },

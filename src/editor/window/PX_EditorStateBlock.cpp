@@ -80,7 +80,7 @@ std::unique_ptr<juce::XmlElement> PX_EditorStateBlock::createElement (const Valu
 
 bool PX_EditorStateBlock::readElement (const juce::XmlElement* element, Values& values, int& hotKeysRawDataSize)
 {
-    if (element == nullptr || ! element->hasTagName (tagName))
+    if (element == nullptr || element->getTagName() != tagName)
         return false;
 
     const auto cwd = juce::File::getCurrentWorkingDirectory().getFullPathName();
