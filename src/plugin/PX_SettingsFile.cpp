@@ -436,7 +436,7 @@ namespace
             if (std::any_of (raw, raw + entry.rawValue.length(), [] (juce::uint8 c) { return c == '&' || c > 0x7f; }))
                 return false;
 
-            value = juce::String::fromUTF8 (reinterpret_cast<const char*> (s + entry.rawValue.start), (int) entry.rawValue.length());
+            value = juce::String::fromUTF8 (reinterpret_cast<const char*> (raw), (int) entry.rawValue.length());
             return true;
         }
 
