@@ -121,6 +121,11 @@ PX_AudioProcessor::~PX_AudioProcessor()
     jobThread.notify();
     jobThread.waitForThreadToExit (5000);
 
+    // Nothing of the instance posts any more; a delivery already under way on the message
+    // thread ends before the first member goes, and the message thread waits until the last
+    // has gone.
+    messageThreadHold = std::make_unique<PX_MessageThreadHold> (messageThreadHoldBoundMs);
+
     // The programs go first, each store from its last program to its first; the other
     // members follow in the reverse order of their declaration.
     while (! multipartPrograms.empty())

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "catalogue/PX_HLControls.h"
@@ -15,6 +16,7 @@
 #include "core/utils/PX_GatedChangeListener.h"
 #include "core/utils/PX_GatedMessageListener.h"
 #include "core/utils/PX_GatedTimer.h"
+#include "core/utils/PX_MessageThreadHold.h"
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "librarian/files/PX_FileManager.h"
 #include "librarian/files/PX_HL_FileReader.h"
@@ -51,9 +53,14 @@ class PX_Editor;
     The members are built in the order they are declared and destroyed in reverse; each
     member that owns a thread stops it (at most 5000 ms) when it is destroyed. The
     constructor and destructor run on whichever thread the host builds or deletes the
-    instance on, and neither ever waits for the message thread: a host may build or delete
-    on a worker while its own message thread, which runs the plug-in's messages once a
-    plug-in window is open, waits for that worker. Instead nothing on the message thread
+    instance on, and neither waits for the message thread to come by, but for one bounded
+    wait at the destructor's end: a host may build or delete on a worker while its own
+    message thread, which runs the plug-in's messages once a plug-in window is open, waits
+    for that worker. Once every thread of the instance has stopped, a destructor off the
+    message thread holds the message thread between two messages while the members go
+    (PX_MessageThreadHold), waiting for it at most messageThreadHoldBoundMs, so no framework
+    delivery still walks a member that goes; a message thread kept waiting by the host is in
+    none, and the members go without it. Instead nothing on the message thread
     reaches an instance that is not whole: the work that reaches it there (the link check,
     the file listing, the port and program change notices, the queue's change notice, the
     keep-alive timer) starts as the constructor's last step, on the message thread (posted
@@ -75,6 +82,8 @@ public:
         requested dump, and the pause after each program request or send. */
     static constexpr int sysExConfirmationTimeoutMs = 2000;
     static constexpr int sysExTransferPauseMs = PX_ProgramTransferJob::transferPauseMs;
+    /** The longest a deletion off the message thread waits for it to come by. */
+    static constexpr int messageThreadHoldBoundMs = 2000;
 
     /** settingsFolderName: the first token of the factory's command-line parameter
         string; double quotes are removed. It names an extra folder level of the
@@ -309,6 +318,11 @@ private:
     // construction (message thread, inside the gate).
     PX_CallbackGate messageThreadGate;
     std::atomic<bool> messageThreadWorkStarted { false };
+
+    // Taken by a destructor that runs off the message thread once every thread of the
+    // instance has stopped, and let go after the last member: the framework's delivery of a
+    // change notice to the instance may still be walking a member's listeners.
+    std::unique_ptr<PX_MessageThreadHold> messageThreadHold;
 
     // What the instance is built with is kept before every member, so the settings file, the
     // undo history, the file browser's model and the MIDI ports can use it.

@@ -90,7 +90,11 @@ void PX_ParameterRouter::shutDown()
     while (producersInside.load() > 0)
         juce::Thread::yield();
 
-    valueQueue.reset();
+    // The queue itself goes with the router: a change notice of it may still be on its way
+    // through the framework on the message thread. A callback stuck past the time-out must
+    // not hang the host's unloading.
+    if (valueQueue != nullptr && ! valueQueue->stopQueue())
+        valueQueue->stopThread (1);
 }
 
 PX_ParameterRouter::DecodedIndex PX_ParameterRouter::decode (unsigned int vstIndex) const

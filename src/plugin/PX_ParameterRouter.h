@@ -44,7 +44,7 @@ public:
     PX_LockFreeValueQueue* getValueQueue() const noexcept;
 
     /** From here on nothing is offered any more; waits for the producers already inside,
-        then deletes the queue. */
+        then stops the queue (which goes with the router). */
     void shutDown();
 
     //==============================================================================

@@ -136,6 +136,19 @@ namespace
         std::function<void()> onFirstNotice;
     };
 
+    /** A window's listener of a broadcaster of the instance, which no gate of the instance
+        keeps out; runs whatever the test asks, on the first notice. */
+    struct WindowListener final : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override
+        {
+            if (auto then = std::exchange (onFirstNotice, nullptr))
+                then();
+        }
+
+        std::function<void()> onFirstNotice;
+    };
+
     /** What the status line hears of the MIDI ports. */
     struct ActivityView final : PX_MessageListener
     {
@@ -168,7 +181,11 @@ namespace
                   }
 
                   instance.reset();
-                  ended.store (true);
+                  {
+                      const std::lock_guard<std::mutex> lock (mutex);
+                      ended.store (true);
+                  }
+                  changed.notify_all();
               })
         {
         }
@@ -191,6 +208,13 @@ namespace
                 mayBegin = true;
             }
             changed.notify_all();
+        }
+
+        /** True when the deletion ended within the time; waits no longer. */
+        bool endsWithin (std::chrono::milliseconds time)
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            return changed.wait_for (lock, time, [this] { return ended.load(); });
         }
 
     private:
@@ -354,6 +378,58 @@ TEST (InstanceGateConcurrency, TheDeletionGoesOnOnlyOnceACallbackInsideTheInstan
         c.send (*processor);
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return left.load(); })) << "the host heard nothing";
         EXPECT_FALSE (wentOnWhileInside.load()) << "the deletion went on while a callback was inside the instance";
+    }
+}
+
+TEST (InstanceGateConcurrency, TheMembersGoOnlyOnceTheMessageThreadLeftAChangeNoticeOfThem)
+{
+    // The framework delivers a change notice by walking the broadcaster's listeners; the
+    // instance's own listeners are gated, but the walk itself goes on around them. A window's
+    // listener of a member keeps the message thread inside that walk while the host's thread
+    // deletes the instance. The deletion waits for the message thread a bounded time, longer
+    // than the listener stays.
+    struct Case
+    {
+        const char* name;
+        std::function<juce::ChangeBroadcaster&(PX_AudioProcessor&)> member;
+        std::function<void (PX_AudioProcessor&)> change;
+    };
+
+    const Case cases[] = {
+        { "the value queue", [] (PX_AudioProcessor& p) -> juce::ChangeBroadcaster& { return *p.getApplicationManager().getValueQueue(); },
+          [] (PX_AudioProcessor& p) { p.getApplicationManager().activateSingleProgram (5); } },
+        { "a Single", [] (PX_AudioProcessor& p) -> juce::ChangeBroadcaster& { return p.getSingleProgram (5).getChangeBroadcaster(); },
+          [] (PX_AudioProcessor& p) { p.getSingleProgram (5).fillProgramDataBlock (0x22); } },
+    };
+
+    static_assert (deletionGoesOnTooSoonWithin < std::chrono::milliseconds (PX_AudioProcessor::messageThreadHoldBoundMs));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+        HeldListing folders;
+        WindowListener window;
+
+        auto instance = makeInstance (harness, folders);
+        auto* processor = instance.get();
+        const ListingRelease letGo { folders };
+        processor->getSingleProgram (5).fillProgramDataBlock (0x11);
+        ProcessorHarness::pump (20);
+        c.member (*processor).addChangeListener (&window);
+
+        HostDeletion deletion (instance, folders);
+        std::atomic<bool> heard { false }, endedWhileInside { false };
+
+        window.onFirstNotice = [&] {
+            deletion.begin();
+            endedWhileInside = deletion.endsWithin (deletionGoesOnTooSoonWithin);
+            heard = true;
+        };
+
+        c.change (*processor);
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return heard.load(); })) << "the window heard nothing";
+        EXPECT_FALSE (endedWhileInside.load()) << "the member went while the message thread still walked its listeners";
     }
 }
 
