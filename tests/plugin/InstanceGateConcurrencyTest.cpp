@@ -11,6 +11,7 @@
 
 #include "core/bus/PX_Message.h"
 #include "core/bus/PX_MessageListener.h"
+#include "core/queue/PX_LockFreeValueQueue.h"
 #include "core/types/PX_WakeCounter.h"
 #include "platform/PX_FolderSource.h"
 #include "platform/PX_HostIdentity.h"
