@@ -91,10 +91,9 @@ void PX_ParameterRouter::shutDown()
         juce::Thread::yield();
 
     // The queue itself goes with the router: a change notice of it may still be on its way
-    // through the framework on the message thread. A callback stuck past the time-out must
-    // not hang the host's unloading.
-    if (valueQueue != nullptr && ! valueQueue->stopQueue())
-        valueQueue->stopThread (1);
+    // through the framework on the message thread.
+    if (valueQueue != nullptr)
+        valueQueue->stopForUnloading();
 }
 
 PX_ParameterRouter::DecodedIndex PX_ParameterRouter::decode (unsigned int vstIndex) const

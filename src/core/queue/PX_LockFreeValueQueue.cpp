@@ -76,8 +76,13 @@ PX_LockFreeValueQueue::PX_LockFreeValueQueue (int lanesToUse, PX_ValueQueueCallb
 
 PX_LockFreeValueQueue::~PX_LockFreeValueQueue()
 {
+    stopForUnloading();
+}
+
+void PX_LockFreeValueQueue::stopForUnloading()
+{
     if (! stopQueue())
-        stopThread (1); // a callback stuck past the time-out must not hang the host's unloading
+        stopThread (1);
 }
 
 void PX_LockFreeValueQueue::setListenerCallLapTime (unsigned int milliseconds) noexcept

@@ -111,6 +111,11 @@ public:
         follows takes it back instead of starting another. */
     bool stopQueue();
 
+    /** Stops as its owner goes: stopQueue, and a thread still inside a callback after the
+        time-out is ended instead of left running, so a stuck callback cannot hang the host's
+        unloading. */
+    void stopForUnloading();
+
     /** The longest wait for the thread to end. */
     static constexpr int stopTimeoutMs = 5000;
 

@@ -22,10 +22,6 @@ public:
     explicit PX_MessageThreadHold (int boundMs);
     ~PX_MessageThreadHold();
 
-    /** True when the message thread stands still for this hold (false where there was
-        nothing to wait for, or the bound ran out). */
-    bool isHeld() const noexcept { return held; }
-
 private:
     juce::MessageManager::Lock lock;
     bool held = false;
