@@ -2,9 +2,11 @@
 
 #include "platform/PX_FileNameBytes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +98,108 @@ bool PX_PlainFile::rename (const juce::File& from, const juce::File& to)
     return ::rename (PX_FileNameBytes::toBytes (from.getFullPathName()).c_str(),
                      PX_FileNameBytes::toBytes (to.getFullPathName()).c_str())
            == 0;
+}
+
+namespace
+{
+    bool plainFileIsLackOfSpace (int error) noexcept
+    {
+        // A file size limit cuts a write short as a full disk does.
+        return error == ENOSPC || error == EDQUOT || error == EFBIG;
+    }
+
+    /** Writes all of it, or returns the error that stopped it. */
+    int plainFileWriteAll (int fd, const char* data, size_t size)
+    {
+        size_t done = 0;
+
+        while (done < size)
+        {
+            const auto got = ::write (fd, data + done, std::min<size_t> (size - done, 1 << 30));
+
+            if (got < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+
+                return errno;
+            }
+
+            // No progress at all: nothing more fits.
+            if (got == 0)
+                return ENOSPC;
+
+            done += (size_t) got;
+        }
+
+        return 0;
+    }
+
+    std::string plainFileFolderOf (const std::string& path)
+    {
+        const auto slash = path.rfind ('/');
+        return slash == std::string::npos ? std::string (".") : path.substr (0, std::max<size_t> (slash, 1));
+    }
+
+    /** The new file's descriptor, created beside the target under a hidden name no file
+        has, or -1. */
+    int plainFileCreateBeside (const std::string& target, std::string& created)
+    {
+        const auto slash = target.rfind ('/');
+        const auto folder = plainFileFolderOf (target);
+        // A name near the system's longest still leaves room for the marks around it.
+        const auto name = target.substr (slash == std::string::npos ? 0 : slash + 1).substr (0, 200);
+
+        for (int n = 0; n < 1000; ++n)
+        {
+            created = folder + "/." + name + (n == 0 ? std::string() : "." + std::to_string (n)) + ".part";
+            const int fd = ::open (created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+
+            if (fd >= 0 || errno != EEXIST)
+                return fd;
+        }
+
+        errno = EEXIST;
+        return -1;
+    }
+}
+
+PX_PlainFile::WriteResult PX_PlainFile::replace (const juce::File& file, const void* data, size_t size)
+{
+    const auto target = PX_FileNameBytes::toBytes (file.getFullPathName());
+    std::string temp;
+    const int fd = plainFileCreateBeside (target, temp);
+
+    if (fd < 0)
+        return plainFileIsLackOfSpace (errno) ? WriteResult::diskFull : WriteResult::failed;
+
+    int error = plainFileWriteAll (fd, static_cast<const char*> (data), size);
+
+    // A file system may take the data and find out only now that it has no room for them.
+    // One that cannot sync this kind of file at all (EINVAL) is still written.
+    if (error == 0 && ::fsync (fd) != 0 && errno != EINVAL)
+        error = errno;
+
+    if (::close (fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+
+    if (error == 0 && ::rename (temp.c_str(), target.c_str()) != 0)
+        error = errno;
+
+    if (error != 0)
+    {
+        ::unlink (temp.c_str());
+        return plainFileIsLackOfSpace (error) ? WriteResult::diskFull : WriteResult::failed;
+    }
+
+    // The rename itself reaches the disk with its folder. The file is replaced either way.
+    if (const int folder = ::open (plainFileFolderOf (target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0)
+    {
+        ::fsync (folder);
+        ::close (folder);
+    }
+
+    return WriteResult::written;
 }
 
 bool PX_PlainFile::exists (const juce::File& file)

@@ -2,10 +2,12 @@
 
 #include <JuceHeader.h>
 
-/** Reading, renaming and judging a small file with the system's own calls, where the
-    framework's would wait or run without end: its reader blocks on a FIFO until a writer
-    comes and reads a link to a device for ever (it trusts the size the system gives, 0 for
-    both), and its rename falls back to copying the contents, which reads them the same way.
+/** Reading, writing, renaming and judging a small file with the system's own calls, where
+    the framework's would wait, run without end or lose the file: its reader blocks on a FIFO
+    until a writer comes and reads a link to a device for ever (it trusts the size the system
+    gives, 0 for both), its rename falls back to copying the contents, which reads them the
+    same way, and its replacing writer ignores a write cut short (a full disk) and renames
+    the short file over the whole one. Every file the program writes is written by replace().
 */
 class PX_PlainFile
 {
@@ -36,6 +38,24 @@ public:
         what stood at the new name; false when that cannot be done. Either name may be one
         that is not valid text (escaped by PX_FileNameBytes). */
     static bool rename (const juce::File& from, const juce::File& to);
+
+    enum class WriteResult
+    {
+        written,    // the file holds the whole new contents
+        diskFull,   // no room was left for them (the disk, the user's quota or file size limit)
+        failed      // another fault: a missing or read-only folder, a folder in its place...
+    };
+
+    /** Writes the bytes to a new hidden file beside the file, checks every write, syncs it to
+        the disk and only then renames it over the file (and syncs the folder), so the file
+        holds either its old contents or the whole new ones, whatever fails on the way and
+        whenever the power goes. On a failure the new file is removed and the old one stays
+        as it was. The name may be one that is not valid text (escaped by PX_FileNameBytes). */
+    static WriteResult replace (const juce::File& file, const void* data, size_t size);
+    static WriteResult replace (const juce::File& file, const juce::MemoryBlock& bytes)
+    {
+        return replace (file, bytes.getData(), bytes.getSize());
+    }
 
     /** Whether anything (after links) stands at the path, its name valid text or not. */
     static bool exists (const juce::File& file);

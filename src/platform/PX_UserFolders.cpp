@@ -1,5 +1,7 @@
 #include "platform/PX_UserFolders.h"
 
+#include "platform/PX_PlainFile.h"
+
 namespace
 {
     juce::String environment (const char* name)
@@ -127,7 +129,9 @@ bool PX_UserFolders::moveToTrash (const juce::File& file, const juce::File& tras
             continue;
 
         // The info file first: the trash never holds a file without its way back.
-        if (! infoFile.create() || ! infoFile.replaceWithText (makeTrashInfo (file, deletionDate), false, false, "\n"))
+        const auto infoText = makeTrashInfo (file, deletionDate).toStdString();
+
+        if (PX_PlainFile::replace (infoFile, infoText.data(), infoText.size()) != PX_PlainFile::WriteResult::written)
             return false;
 
         if (file.moveFileTo (target))

@@ -697,7 +697,7 @@ juce::File PX_SettingsFile::keepBeside (const juce::MemoryBlock& bytes)
 {
     const auto target = nextSetAsideFile();
 
-    if (! target.replaceWithData (bytes.getData(), bytes.getSize()))
+    if (! writeWhole (target, bytes.getData(), bytes.getSize()))
         return {};
 
     removeOldSetAsideFiles (numSetAsideFilesKept);
@@ -746,12 +746,24 @@ bool PX_SettingsFile::write (const juce::StringPairArray& values)
     PX_XmlWriter::writeDocument (document, text);
 
     // Written beside and renamed over the file, so a reader never meets half of it.
-    if (! file.replaceWithData (text.getData(), text.getDataSize()))
+    if (! writeWhole (file, text.getData(), text.getDataSize()))
         return false;
 
     stored = values;
     storedHash = settingsFileHash (text.getData(), text.getDataSize());
     return true;
+}
+
+bool PX_SettingsFile::writeWhole (const juce::File& target, const void* data, size_t size)
+{
+    const auto result = PX_PlainFile::replace (target, data, size);
+    lastWriteFoundTheDiskFull = result == PX_PlainFile::WriteResult::diskFull;
+    return result == PX_PlainFile::WriteResult::written;
+}
+
+PX_SettingsFile::SaveProblem PX_SettingsFile::writeProblem() const
+{
+    return lastWriteFoundTheDiskFull ? SaveProblem::diskFull : SaveProblem::writeFailed;
 }
 
 bool PX_SettingsFile::enterLockForUse()
@@ -829,7 +841,10 @@ bool PX_SettingsFile::save()
     {
         // A value of it that fails its check is kept with the file as it is, as at a load.
         if (! now.dropped.isEmpty() && keepBeside (now.bytes) == juce::File())
+        {
+            lastSaveProblem = writeProblem();
             return false;
+        }
 
         theirs = now.values;
     }
@@ -871,7 +886,10 @@ bool PX_SettingsFile::save()
     }
 
     if (! write (values))
+    {
+        lastSaveProblem = writeProblem();
         return false;
+    }
 
     // The set now holds what the file holds, another instance's values included.
     auto& all = getAllProperties();

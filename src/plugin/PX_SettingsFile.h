@@ -183,6 +183,7 @@ public:
         notAFile,
         unreadableFileInPlace,   // a file that could not be read stands there and is kept
         writeFailed,             // writing or keeping a copy beside it failed
+        diskFull,                // so, for lack of room (the file stays as it was)
         stopped                  // stopSaving() was called
     };
     SaveProblem getLastSaveProblem() const;
@@ -218,6 +219,11 @@ private:
     juce::File nextSetAsideFile() const;
     void removeOldSetAsideFiles (int numToKeep) const;
     bool write (const juce::StringPairArray& values);
+    /** Replaces the target whole or leaves it as it was; notes whether it failed for lack
+        of room. */
+    bool writeWhole (const juce::File& target, const void* data, size_t size);
+    /** What the last write that failed found. */
+    SaveProblem writeProblem() const;
     /** Enters the lock for a load or a save, waiting at most lockWaitLimitMs, and notes how
         it went (isLockAvailable, isLockHeldElsewhere). */
     bool enterLockForUse();
@@ -237,6 +243,7 @@ private:
     std::atomic<bool> lockAvailable { true };   // set while the set itself may be busy
     std::atomic<bool> lockHeldElsewhere { false };
     bool savingStopped = false;
+    bool lastWriteFoundTheDiskFull = false;
     SaveProblem lastSaveProblem = SaveProblem::none;
     int saveDelayMs = -1;
 

@@ -251,6 +251,8 @@ namespace
                 case Problem::notAFile: return "something that is not a file stands in the place of the Standalone's settings file \"" + path + "\"";
                 case Problem::unreadableFileInPlace:
                     return "the Standalone's settings file \"" + path + "\" could not be read, and it is kept as it is";
+                case Problem::diskFull:
+                    return "the disk is full: the Standalone's settings file \"" + path + "\" could not be written, and it is kept as it was";
                 case Problem::writeFailed:
                 case Problem::stopped:
                 case Problem::none: break;
@@ -277,7 +279,9 @@ namespace
             const auto why = describeProblem (waitsForTheLock);
             const auto text = "The changes cannot be saved: " + why + ". Quitting now loses the changes to " + standaloneKeptInTheFile
                               + (waitsForTheLock ? juce::String (".\r\rWait for the lock again, or quit without saving (Don't save)?")
-                                                 : juce::String (".\r\rTry again (once that is mended), or quit without saving (Don't save)?"))
+                                 : settings.getLastSaveProblem() == PX_SettingsFile::SaveProblem::diskFull
+                                     ? juce::String (".\r\rTry again (once space is freed on the disk), or quit without saving (Don't save)?")
+                                     : juce::String (".\r\rTry again (once that is mended), or quit without saving (Don't save)?"))
                               + " Cancel goes back to the program.";
             auto* dialog = dialogs->showUserDialog ("Quit", text, dialogStyles::yesNoCancel, answers, nullptr);
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -33,6 +34,7 @@
 #include "plugin/PX_StandaloneApp.h"
 #include "services/hotkeys/HotKeyManager.h"
 #include "support/ComponentLookup.h"
+#include "support/FileSizeLimit.h"
 #include "support/LockHolder.h"
 #include "support/ProcessorHarness.h"
 #include "support/ShownDialog.h"
@@ -599,6 +601,96 @@ TEST (SettingsFile, AFileThatCannotBeWrittenIsKeptAndTheUserIsToldOnce)
 
         if (c.place == Place::folderWithoutWritePermission)
             ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+    }
+}
+
+TEST (SettingsFile, AFullDiskLeavesTheFileAsItWasAndTheSaveSaysWhy)
+{
+    // The system cuts every write short past a few bytes, as a full disk does.
+    constexpr rlim_t room = 64;
+    const auto editorStateText = settingsTestEditorState.toBase64Encoding();
+    const auto hiddenFilesBeside = [] (const juce::File& file) {
+        juce::StringArray names;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (file.getParentDirectory(), false, ".*", juce::File::findFilesAndDirectories))
+            names.add (entry.getFile().getFileName());
+
+        return names;
+    };
+
+    enum class Writer
+    {
+        pluginSaveAsTheInstanceGoes,
+        copyKeptAtALoad,
+        standaloneSave
+    };
+    struct Case
+    {
+        const char* name;
+        Writer writer;
+    };
+
+    for (const auto& c : { Case { "the plug-in's save as its instance goes", Writer::pluginSaveAsTheInstanceGoes },
+                           Case { "the copy kept beside the file at a load", Writer::copyKeptAtALoad },
+                           Case { "a save of the Standalone's settings file", Writer::standaloneSave } })
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+        const auto file = harness.settingsFile();
+        const auto text = settingsTestDocument (
+            { { "editorState", c.writer == Writer::copyKeptAtALoad ? editorStateText + "&#65;" : editorStateText } });
+        ASSERT_TRUE (settingsTestWrite (file, text));
+
+        switch (c.writer)
+        {
+            case Writer::pluginSaveAsTheInstanceGoes:
+            {
+                harness.createProcessor();
+                harness.processor().getLocalSettings() = juce::MemoryBlock ("changed", 7);
+                FileSizeLimit full (room);
+                ASSERT_TRUE (full.isSet());
+                harness.destroyProcessor();
+                break;
+            }
+            case Writer::copyKeptAtALoad:
+            {
+                {
+                    FileSizeLimit full (room);
+                    ASSERT_TRUE (full.isSet());
+                    harness.createProcessor();
+                }
+
+                // The value is left out of what the instance uses, but the file is not
+                // written without it: the copy of it as it was could not be made.
+                const auto errors = settingsTestErrors (harness.processor());
+                ASSERT_EQ (errors.size(), 1);
+                EXPECT_TRUE (errors[0].contains ("the file is left as it is")) << errors[0];
+                EXPECT_TRUE (settingsTestSetAside (file).isEmpty());
+                break;
+            }
+            case Writer::standaloneSave:
+            {
+                PX_SettingsFile settings (file, { { "windowX", PX_SettingsFile::Kind::text, 64 } }, "full disk " + juce::Uuid().toString());
+                ASSERT_EQ (settings.load(), PX_SettingsFile::Outcome::loaded);
+                settings.setValue ("windowX", 10);
+                FileSizeLimit full (room);
+                ASSERT_TRUE (full.isSet());
+                EXPECT_FALSE (settings.save());
+                EXPECT_EQ (settings.getLastSaveProblem(), PX_SettingsFile::SaveProblem::diskFull);
+                ASSERT_TRUE (full.lift());
+
+                // With room again the same save is made.
+                EXPECT_TRUE (settings.save());
+                EXPECT_EQ (settings.getLastSaveProblem(), PX_SettingsFile::SaveProblem::none);
+                EXPECT_TRUE (file.loadFileAsString().contains ("\"windowX\" val=\"10\""));
+                EXPECT_EQ (hiddenFilesBeside (file), juce::StringArray());
+                continue;
+            }
+        }
+
+        EXPECT_EQ (file.loadFileAsString(), text);
+        EXPECT_EQ (hiddenFilesBeside (file), juce::StringArray());
+        harness.destroyProcessor();
     }
 }
 
@@ -1565,7 +1657,8 @@ TEST (StandaloneSettings, WhenTheFileCannotBeWrittenAtTheQuitTheWindowSaysWhyAnd
         readOnlyFile,
         folderInTheFilesPlace,
         folderInTheLockFilesPlace,
-        lockFileNoOneCanOpen
+        lockFileNoOneCanOpen,
+        diskFull
     };
     struct Case
     {
@@ -1579,7 +1672,9 @@ TEST (StandaloneSettings, WhenTheFileCannotBeWrittenAtTheQuitTheWindowSaysWhyAnd
                            Case { "a read-only file from the start", Fault::readOnlyFile, true, "is read-only" },
                            Case { "a folder put in the file's place", Fault::folderInTheFilesPlace, false, "not a file" },
                            Case { "a folder put in the lock file's place", Fault::folderInTheLockFilesPlace, false, "cannot be opened" },
-                           Case { "a lock file no one can open from the start", Fault::lockFileNoOneCanOpen, true, "cannot be opened" } })
+                           Case { "a lock file no one can open from the start", Fault::lockFileNoOneCanOpen, true, "cannot be opened" },
+                           // A real short write: the system cuts the file at a few KiB.
+                           Case { "the disk full at the quit", Fault::diskFull, false, "the disk is full" } })
     {
         SCOPED_TRACE (c.name);
         ProcessorHarness harness (ProcessorHarness::withoutProcessor());
@@ -1588,9 +1683,10 @@ TEST (StandaloneSettings, WhenTheFileCannotBeWrittenAtTheQuitTheWindowSaysWhyAnd
         const auto lock = file.getSiblingFile ("HolvarinVST.settings.lock");
         ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument ({ { "windowX", "10" } })));
         const auto before = file.loadFileAsString();
+        std::optional<FileSizeLimit> limit;
 
         // Permission bits do not hold the superuser back; a folder or a link that leads
-        // nowhere does, whoever runs the program.
+        // nowhere does, whoever runs the program, and so does a file size limit.
         auto makeFault = [&] {
             switch (c.fault)
             {
@@ -1599,6 +1695,7 @@ TEST (StandaloneSettings, WhenTheFileCannotBeWrittenAtTheQuitTheWindowSaysWhyAnd
                 case Fault::folderInTheLockFilesPlace: return lock.deleteFile() && lock.createDirectory().wasOk();
                 case Fault::lockFileNoOneCanOpen:
                     return ::symlink (lock.getFileName().toRawUTF8(), lock.getFullPathName().toRawUTF8()) == 0;
+                case Fault::diskFull: return limit.emplace (4096).isSet();
             }
             return false;
         };
@@ -1609,6 +1706,7 @@ TEST (StandaloneSettings, WhenTheFileCannotBeWrittenAtTheQuitTheWindowSaysWhyAnd
                 case Fault::folderInTheFilesPlace: return file.deleteRecursively();
                 case Fault::folderInTheLockFilesPlace: return lock.deleteRecursively();
                 case Fault::lockFileNoOneCanOpen: return lock.deleteFile();
+                case Fault::diskFull: return limit->lift();
             }
             return false;
         };
@@ -1645,6 +1743,10 @@ TEST (StandaloneSettings, WhenTheFileCannotBeWrittenAtTheQuitTheWindowSaysWhyAnd
         const auto said = settingsTestSaid (question);
         EXPECT_TRUE (said.contains (c.told) && said.contains ("the programs, the session")) << said;
         EXPECT_EQ (question->getOkButton()->getButtonText(), "Try again");
+
+        // Nothing of the file was lost on the way.
+        if (c.fault != Fault::folderInTheFilesPlace)
+            EXPECT_EQ (file.loadFileAsString(), before);
 
         // Mended, trying again saves everything, and the program ends.
         ASSERT_TRUE (mendIt());

@@ -666,7 +666,7 @@ JobResult PX_HL_FileWriter::runSaveJob (WriteJob& job)
             return JobResult::done;
     }
 
-    if (! PX_SafeFileNames::writeAtomically (job.file, job.bytes))
+    if (PX_PlainFile::replace (job.file, job.bytes) != PX_PlainFile::WriteResult::written)
     {
         job.secondText = withName (lumoHLStringDefs::gSaveFileError, job.file.getFileName());
         return JobResult::failed;
@@ -700,7 +700,7 @@ JobResult PX_HL_FileWriter::runRenameJob (WriteJob& job)
         return JobResult::failed;
     }
 
-    if (typed.isEmpty() || ! job.file.moveFileTo (target))
+    if (typed.isEmpty() || ! PX_PlainFile::rename (job.file, target))
     {
         job.secondText = withName (lumoHLStringDefs::gRenameFileError, job.file.getFileName());
         return JobResult::failed;

@@ -1,9 +1,5 @@
 #include "librarian/files/PX_SafeFileNames.h"
 
-#include "platform/PX_FileNameBytes.h"
-#include "platform/PX_FolderReader.h"
-#include "platform/PX_PlainFile.h"
-
 namespace
 {
     // Long enough for any program name, short enough for a 255-byte name with its suffixes.
@@ -47,38 +43,4 @@ juce::File PX_SafeFileNames::uniqueChildFile (const juce::File& folder, const ju
         candidate = folder.getChildFile (base + " (" + juce::String (n) + ")" + extension);
 
     return candidate;
-}
-
-bool PX_SafeFileNames::writeAtomically (const juce::File& target, const juce::MemoryBlock& bytes)
-{
-    const auto folder = target.getParentDirectory();
-
-    if (! PX_FolderReader::isFolder (folder) || PX_FolderReader::isFolder (target))
-        return false;
-
-    // Hidden, in the same folder (so the rename cannot cross file systems), never a name in
-    // use. Its name is valid text even where the target's is not (a file the browser lists
-    // with stand-ins), so the framework's stream writes it under the name given.
-    const auto temp = folder.getNonexistentChildFile ("." + PX_FileNameBytes::toShownText (target.getFileName()) + ".part", {}, false);
-
-    {
-        juce::FileOutputStream out (temp);
-
-        if (out.failedToOpen())
-            return false;
-
-        if (! out.write (bytes.getData(), bytes.getSize()) || (out.flush(), out.getStatus().failed()))
-        {
-            temp.deleteFile();
-            return false;
-        }
-    }
-
-    if (! PX_PlainFile::rename (temp, target))
-    {
-        temp.deleteFile();
-        return false;
-    }
-
-    return true;
 }

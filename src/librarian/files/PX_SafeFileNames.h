@@ -2,7 +2,7 @@
 
 #include <JuceHeader.h>
 
-/** File names made from typed text or program names, and files written whole.
+/** File names made from typed text or program names.
 
     Program names may hold "/", "..", ":" or control characters; a name made here never
     leads outside the chosen folder and is never hidden or empty. */
@@ -23,10 +23,6 @@ public:
         share one file. */
     static juce::File uniqueChildFile (const juce::File& folder, const juce::String& name, const juce::String& extension,
                                        const juce::StringArray& alreadyUsed, bool avoidExisting = true);
-
-    /** Writes the bytes to a temporary file in the target's folder and renames it over the
-        target, so the target holds either its old content or the whole new one. */
-    static bool writeAtomically (const juce::File& target, const juce::MemoryBlock& bytes);
 
 private:
     PX_SafeFileNames() = delete;

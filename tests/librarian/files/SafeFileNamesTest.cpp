@@ -53,29 +53,3 @@ TEST (SafeFileNames, EqualNamesGetUniqueFiles)
     EXPECT_EQ (juce::File (used[2]).getFileName(), "Bass (4).sng");
     folder.deleteRecursively();
 }
-
-TEST (SafeFileNames, AtomicWriteReplacesWholeAndLeavesNoTemporary)
-{
-    juce::TemporaryFile tempFolder;
-    const auto folder = tempFolder.getFile();
-    ASSERT_TRUE (folder.createDirectory());
-    const auto target = folder.getChildFile ("a.set");
-    ASSERT_TRUE (target.replaceWithText ("old"));
-
-    const juce::MemoryBlock bytes ("new content", 11);
-    ASSERT_TRUE (PX_SafeFileNames::writeAtomically (target, bytes));
-    juce::MemoryBlock back;
-    target.loadFileAsData (back);
-    EXPECT_EQ (back, bytes);
-
-    // A missing folder fails and creates nothing.
-    EXPECT_FALSE (PX_SafeFileNames::writeAtomically (folder.getChildFile ("nope/b.set"), bytes));
-
-    juce::Array<juce::File> all;
-    folder.findChildFiles (all, juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false);
-    juce::Array<juce::File> withHidden;
-    folder.findChildFiles (withHidden, juce::File::findFilesAndDirectories, false);
-    EXPECT_EQ (all.size(), 1);
-    EXPECT_EQ (withHidden.size(), 1);
-    folder.deleteRecursively();
-}
