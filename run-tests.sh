@@ -12,8 +12,8 @@
 #      their file-local names unique whatever the batch boundaries, and each source once
 #      more alone (with the precompiled framework header), which proves that it compiles
 #      without its batch; and before them every include in src/ is checked against the
-#      order of the source folders the README states, and the layout of every C++ file
-#      against clang-format 19;
+#      order of the source folders the README states, every file write in src/ against the
+#      program's one writer, and the layout of every C++ file against clang-format 19;
 #   3. the concurrency suites under ThreadSanitizer (only their test sources are built);
 #   4. every kept fuzz finding (fuzz/regressions) run once on its target, then a short fuzzing
 #      run of every fuzz target (file readers, host state, synthesizer input, editor-state and
@@ -76,6 +76,14 @@ include_order() {
     tools/check-include-order-selftest.sh > /dev/null && tools/check-include-order.sh
 }
 stage "include order" include_order
+
+# Every file the program writes goes through its one writer, which leaves the old file whole
+# when a write fails (a full disk); the check first proves on a throw-away copy that it
+# catches every kind of write it knows.
+file_writes() {
+    tools/check-file-writes-selftest.sh > /dev/null && tools/check-file-writes.sh
+}
+stage "file writes" file_writes
 
 # Every C++ file of ours as clang-format 19 lays it out (.clang-format).
 stage "format" tools/check-format.sh
