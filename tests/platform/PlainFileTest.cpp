@@ -91,12 +91,14 @@ TEST (PlainFile, AWriteCutShortLeavesTheOldFileWholeAndSaysTheDiskIsFull)
             EXPECT_EQ (PX_PlainFile::replace (file, newText.data(), newText.size()), PX_PlainFile::WriteResult::diskFull);
         }
 
-        EXPECT_EQ (plainFileBytes (file), oldText);
+        const auto kept = plainFileBytes (file);
+        EXPECT_TRUE (kept == oldText) << "the file holds " << kept.size() << " bytes, not its old " << oldText.size();
         EXPECT_EQ (plainFileNamesBelow (f.folder), namesBefore);
 
         // Room again: the same write arrives whole.
         EXPECT_EQ (PX_PlainFile::replace (file, newText.data(), newText.size()), PX_PlainFile::WriteResult::written);
-        EXPECT_TRUE (plainFileBytes (file) == newText);
+        const auto written = plainFileBytes (file);
+        EXPECT_TRUE (written == newText) << "the file holds " << written.size() << " bytes, not the new " << newText.size();
         EXPECT_EQ (plainFileNamesBelow (f.folder).size(), 1) << plainFileNamesBelow (f.folder).joinIntoString (", ");
     }
 }
