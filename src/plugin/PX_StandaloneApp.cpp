@@ -6,6 +6,7 @@
 #include "core/interfaces/IfcUserDialog.h"
 #include "core/types/PX_WakeCounter.h"
 #include "core/utils/PX_NameText.h"
+#include "platform/PX_PlainFile.h"
 #include "platform/PX_ThreadName.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "plugin/PX_HostStateSize.h"
@@ -96,6 +97,21 @@ namespace
         }
 
         void closeButtonPressed() override { quitOnceSaved(); }
+
+        /** The framework's options menu, but its "Save current state..." writes the state file
+            through the program's writer: the framework's own ignores a write cut short by a
+            full disk and puts the short file in the place of the one chosen. */
+        void buttonClicked (juce::Button*) override
+        {
+            juce::PopupMenu menu;
+            menu.addItem (1, TRANS ("Audio/MIDI Settings..."));
+            menu.addSeparator();
+            menu.addItem (2, TRANS ("Save current state..."));
+            menu.addItem (3, TRANS ("Load a saved state..."));
+            menu.addSeparator();
+            menu.addItem (4, TRANS ("Reset to default state"));
+            menu.showMenuAsync ({}, juce::ModalCallbackFunction::forComponent (optionChosen, this));
+        }
 
     private:
         enum class Stage
@@ -226,6 +242,47 @@ namespace
                               + ": waiting for another program to let go of the lock of the Standalone's settings file (\""
                               + settings.getLockFile().getFullPathName() + "\").\r\rCancel goes back to the program once the wait ends.";
             dialogs->showUserDialog ("Quit", text, dialogStyles::cancel, answers, nullptr);
+        }
+
+        static void optionChosen (int result, StandaloneQuittingWindow* window)
+        {
+            if (window == nullptr || result == 0)
+                return;
+
+            if (result == 2)
+                window->saveStateToAFile();
+            else
+                window->handleMenuResult (result);
+        }
+
+        void saveStateToAFile()
+        {
+            auto& holder = *pluginHolder;
+            holder.stateFileChooser = std::make_unique<juce::FileChooser> (TRANS ("Save current state"), holder.getLastFile(),
+                                                                           juce::StandalonePluginHolder::getFilePatterns ({}));
+            const auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                               | juce::FileBrowserComponent::warnAboutOverwriting;
+
+            holder.stateFileChooser->launchAsync (flags, [this] (const juce::FileChooser& chooser) {
+                const auto file = chooser.getResult();
+
+                if (file == juce::File())
+                    return;
+
+                pluginHolder->setLastFile (chooser);
+                juce::MemoryBlock state;
+
+                if (auto* processor = getAudioProcessor())
+                    processor->getStateInformation (state);
+
+                const auto result = PX_PlainFile::replace (file, state);
+                auto* dialogs = dialogHandler();
+
+                if (result != PX_PlainFile::WriteResult::written && dialogs != nullptr)
+                    dialogs->showInfoDialog ("The state could not be saved to \"" + file.getFullPathName() + "\": "
+                                             + (result == PX_PlainFile::WriteResult::diskFull ? "the disk is full" : "writing it failed")
+                                             + ". A file that stood there is kept as it was.");
+            });
         }
 
         /** Why the save failed, and whether trying again is waiting for the lock again. */

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "services/hotkeys/HotKeyManager.h"
 #include "support/ComponentLookup.h"
 #include "support/FileSizeLimit.h"
+#include "support/InfoTexts.h"
 #include "support/LockHolder.h"
 #include "support/ProcessorHarness.h"
 #include "support/ShownDialog.h"
@@ -1757,6 +1759,92 @@ TEST (StandaloneSettings, WhenTheFileCannotBeWrittenAtTheQuitTheWindowSaysWhyAnd
         run.close();
         settingsTestStartAgainAndExpectChanged();
     }
+}
+
+TEST (StandaloneSettings, TheStateSavedFromTheOptionsMenuOntoAFullDiskLeavesTheFileChosenAsItWasAndSaysSo)
+{
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    SettingsTestHome home (harness.folder().getChildFile ("home"));
+    const auto folder = harness.folder().getChildFile ("home/States");
+    const auto stateFile = folder.getChildFile ("Gig night.state");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    ASSERT_TRUE (stateFile.replaceWithText ("the state saved last week"));
+
+    // The state file saved last is where the window's file chooser opens.
+    ASSERT_TRUE (settingsTestWrite (PX_StandaloneApp::getWindowSettingsFile(),
+                                    settingsTestDocument ({ { "lastStateFile", stateFile.getFullPathName() } })));
+    SettingsTestStandalone run;
+    settingsTestChangeInstance (run.processor());
+    ASSERT_TRUE (run.show());
+    WindowInput input;
+
+    // A window of the framework's on the screen: the file chooser, the question whether to
+    // overwrite.
+    auto topWindow = [] (auto* typed) {
+        using Window = std::remove_pointer_t<decltype (typed)>;
+        Window* found = nullptr;
+        ProcessorHarness::pumpUntil ([&] {
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = desktop.getNumComponents(); --i >= 0 && found == nullptr;)
+                if (auto* window = dynamic_cast<Window*> (desktop.getComponent (i)); window != nullptr && window->isShowing())
+                    found = window;
+
+            return found != nullptr;
+        });
+        return found;
+    };
+
+    // Options, "Save current state...", the file chosen last, and yes, overwrite it.
+    auto saveOverTheFile = [&]() -> testing::AssertionResult {
+        if (auto clicked = input.click (componentLookup::showing<juce::TextButton> (*run.window, "Options")); ! clicked)
+            return clicked;
+
+        if (auto chosen = input.chooseFromMenu ({ "Save current state..." }); ! chosen)
+            return chosen;
+
+        auto* chooser = topWindow (static_cast<juce::FileChooserDialogBox*> (nullptr));
+
+        if (chooser == nullptr)
+            return testing::AssertionFailure() << "no file chooser";
+
+        if (auto saved = input.click (componentLookup::showing<juce::TextButton> (*chooser, "Save")); ! saved)
+            return saved;
+
+        auto* question = topWindow (static_cast<juce::AlertWindow*> (nullptr));
+
+        if (question == nullptr)
+            return testing::AssertionFailure() << "no question whether to overwrite the file";
+
+        return input.click (componentLookup::showing<juce::TextButton> (*question, "Overwrite"));
+    };
+
+    {
+        // The system cuts the state file short, as a full disk does.
+        FileSizeLimit full (4096);
+        ASSERT_TRUE (full.isSet());
+        ASSERT_TRUE (saveOverTheFile());
+        auto& dialogs = run.processor().getDialogHandler();
+        PX_InfoBox* told = nullptr;
+        ProcessorHarness::pumpUntil ([&] {
+            told = dynamic_cast<PX_InfoBox*> (dialogs.getDialogComponent());
+            return told != nullptr && told->isShowing();
+        });
+        ASSERT_NE (told, nullptr) << "the save failed without a word";
+        const auto said = infoTexts::readBox (dialogs).joinIntoString ("\n");
+        EXPECT_TRUE (said.contains ("the disk is full") && said.contains (stateFile.getFullPathName())) << said;
+        EXPECT_EQ (stateFile.loadFileAsString(), "the state saved last week");
+        ASSERT_TRUE (input.click (*told->getOkButton()));
+    }
+
+    // With room again, the same save writes the whole state, and nothing else is left there.
+    ASSERT_TRUE (saveOverTheFile());
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return stateFile.getSize() > 4096; })) << "the state was not saved";
+    juce::MemoryBlock saved, expected;
+    ASSERT_TRUE (stateFile.loadFileAsData (saved));
+    run.processor().getStateInformation (expected);
+    EXPECT_TRUE (saved == expected) << saved.getSize() << " bytes saved of " << expected.getSize();
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 1);
 }
 
 TEST (StandaloneSettings, WithNothingChangedACloseEndsAtOnceWhileAnotherProgramHoldsTheLock)
