@@ -234,7 +234,7 @@ TEST (MoreMenu, SingleBankCRequestsRows256To383)
     dumps.startProgramDownloadJobs (false);
 
     // The jobs run in row order, one request each (body: request, bank, program).
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return synth.getRequests().size() >= 3; }, 10000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return synth.getRequests().size() >= 3; }));
     const auto requests = synth.getRequests();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ (requests[(size_t) i], (SimulatedSynth::Bytes { 0x30, 0x03, (juce::uint8) i })) << i;

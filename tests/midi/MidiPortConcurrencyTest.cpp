@@ -40,7 +40,7 @@ TEST (MidiOutputConcurrency, EveryProducerIsSentOnceAndInItsOwnOrder)
         t.join();
 
     const size_t expected = producers * perProducer + blocks * 2;
-    ASSERT_TRUE (midi.backend.waitForSentMessages ("Synth In", expected, 5000));
+    ASSERT_TRUE (midi.backend.waitForSentMessages ("Synth In", expected));
     juce::Thread::sleep (20);
 
     const auto sent = midi.backend.getSentMessages ("Synth In");

@@ -59,9 +59,11 @@ public:
     int getNumAnswers() const;            // dumps sent, unsolicited ones included
     int getDeviceId() const;
 
-    bool waitForRequests (size_t count, int timeoutMs) const;
-    bool waitForUploads (int count, int timeoutMs) const;
-    bool waitForParameterLog (size_t count, int timeoutMs) const;
+    /** Each waits until that many have arrived: false only when they did not within the
+        test-wide deadline (support/TestDeadline.h). */
+    bool waitForRequests (size_t count) const;
+    bool waitForUploads (int count) const;
+    bool waitForParameterLog (size_t count) const;
 
     //==============================================================================
     void setAnswerDelayMs (double delayMs);
