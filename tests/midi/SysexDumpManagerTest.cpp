@@ -40,17 +40,17 @@ namespace
         return Bytes (b, b + block.getSize());
     }
 
-    /** Long enough for any answer of the simulated synthesizer to arrive on a busy machine
-        (it travels through the port's thread and the input's thread): with it, a request the
-        synthesizer answers is sent once, and only a silence the test asks for ends a wait. */
-    constexpr int answeredTimeoutMs = 3000;
+    /** The time-out for a test that asks the synthesizer for a silence or a refused answer
+        before it answers: the window after which that silence ends a wait, and within which
+        the answer after it must still arrive (through the port's thread and the input's). */
+    constexpr int silenceWindowMs = 3000;
     /** Keeps the time-out the processor gives its transfers. */
     constexpr int processorsOwnTimeout = -1;
 
     /** A headless instance wired to a simulated synthesizer on its data ports. */
     struct SysexTransferFixture
     {
-        explicit SysexTransferFixture (int timeoutMs = answeredTimeoutMs)
+        explicit SysexTransferFixture (int timeoutMs = SimulatedSynth::answerArrivesWithinMs)
         {
             EXPECT_TRUE (portsOpened);
             if (timeoutMs != processorsOwnTimeout)
@@ -185,7 +185,7 @@ TEST (SysexDumpManager, RetriesUntilTheSynthesizerAnswers)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        SysexTransferFixture f;
+        SysexTransferFixture f (c.expectedRequests > 1 ? silenceWindowMs : SimulatedSynth::answerArrivesWithinMs);
         f.synth.setSilentForNextRequests (c.silent);
         f.synth.setBadChecksumForNextAnswers (c.badChecksums);
         f.synth.setTruncateNextAnswers (c.truncated);
@@ -647,7 +647,7 @@ TEST (SysexDumpManager, ACopyOfLinkedSinglesThatFailedToDownloadOverwritesNothin
 
     // With the synthesizer answering, the same copy goes through.
     f.synth.setAlwaysSilent (false);
-    f.dumps().setConfimationTimeout (answeredTimeoutMs);
+    f.dumps().setConfimationTimeout (SimulatedSynth::answerArrivesWithinMs);
     f.reports.clear();
     f.dumps().addLinkedSinglesRequestJobs (&f.ifc().getMultiProgramManager(), rows ({ 4 }));
     f.dumps().startInitMultiFromSinglesJobs (false);

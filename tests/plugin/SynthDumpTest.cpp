@@ -191,7 +191,7 @@ TEST (SynthDump, EditBufferDumpsGoToTheFirstSelectedRow)
 TEST (SynthDump, ADownloadedEditBufferIsConfirmedAndStoredInTheSelectedSingle)
 {
     DumpFixture f;
-    f.ifc().getSysexDumpManager().setConfimationTimeout (2000);
+    f.ifc().getSysexDumpManager().setConfimationTimeout (SimulatedSynth::answerArrivesWithinMs);
     f.synth.setSingle (0, 0x40, DumpFixture::block (false, "Edit Buf!!", 0x33, 257));
 
     juce::SparseSet<int> selection;

@@ -31,7 +31,7 @@ namespace
         TransferWindow()
         {
             EXPECT_TRUE (portsOpened);
-            dumps().setConfimationTimeout (500);
+            dumps().setConfimationTimeout (SimulatedSynth::answerArrivesWithinMs);
             window.reset (harness.processor().createEditorIfNeeded());
             ProcessorHarness::pump (20);
         }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/TestDeadline.h"
 #include "support/VirtualMidiBackend.h"
 
 /** A synthesizer on the virtual MIDI backend that speaks the hardware's protocol.
@@ -22,6 +23,12 @@ class SimulatedSynth
 {
 public:
     using Bytes = std::vector<juce::uint8>;
+
+    /** The confirmation time-out a test gives the plug-in's transfers when this synthesizer
+        answers: the test-wide deadline, so that an answer that a loaded machine holds up for
+        seconds is never taken for a silence (which would send the request again). A test
+        that asks for a silence gives the transfers a short window of its own. */
+    static constexpr int answerArrivesWithinMs = testDeadline::eventMs;
 
     SimulatedSynth (VirtualMidiBackend& backend,
                     const juce::String& listensOnOutput,

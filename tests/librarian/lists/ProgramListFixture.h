@@ -33,7 +33,7 @@ struct ProgramListFixture
         auto& devices = ifc().getMidiDeviceManager();
         EXPECT_TRUE (harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
         EXPECT_TRUE (harness.manager().openDataMidiInput (devices.getInputId (ProcessorHarness::synthPortName), 0));
-        dumps().setConfimationTimeout (500);
+        dumps().setConfimationTimeout (SimulatedSynth::answerArrivesWithinMs);
 
         // Let the setup messages that opening the output queues go out first.
         EXPECT_TRUE (waitForJobs());
