@@ -229,6 +229,7 @@ TEST (MoreMenu, SingleBankCRequestsRows256To383)
     ASSERT_TRUE (harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
     ASSERT_TRUE (harness.manager().openDataMidiInput (devices.getInputId (ProcessorHarness::synthPortName), 0));
     ASSERT_TRUE (sysexJobBarrier::waitForQueuedJobs (dumps, VirtualMidiRecorder::drainMarkerMessage())) << "the setup that opening the ports sends";
+    dumps.setConfimationTimeout (SimulatedSynth::answerArrivesWithinMs);
 
     ASSERT_TRUE (PX_MoreMenu::performTransfer (ifc, PX_MoreMenu::downloadSingleBankA + 2));
     dumps.startProgramDownloadJobs (false);

@@ -170,7 +170,7 @@ TEST (MidiDeviceManager, SharedDeviceStaysOpenUntilItsLastRoleLeaves)
     // One message to the shared device goes out once.
     m.sendMessageToOutDevice (juce::MidiMessage::controllerEvent (1, 7, 1), 0);
     ASSERT_TRUE (backend.waitForSentMessages ("Synth Out", 1));
-    juce::Thread::sleep (20);
+    juce::Thread::sleep (VirtualMidiRecorder::strayMessageWindowMs);
     EXPECT_EQ (backend.getSentMessages ("Synth Out").size(), 1u);
 
     // The last role leaves: the device closes; more closes change nothing.
@@ -201,7 +201,7 @@ TEST (MidiDeviceManager, InputIsNotEchoedToTheOutputOfTheSameDevice)
 
     midi.backend.deliverInput ("Synth", juce::MidiMessage::controllerEvent (1, 7, 1));
     ASSERT_TRUE (midi.backend.waitUntilInputDelivered());
-    juce::Thread::sleep (20);
+    juce::Thread::sleep (VirtualMidiRecorder::strayMessageWindowMs);
 
     EXPECT_EQ (callback.count(), 1u);
     EXPECT_EQ (callback.sources.front(), input);

@@ -41,7 +41,7 @@ TEST (MidiOutputConcurrency, EveryProducerIsSentOnceAndInItsOwnOrder)
 
     const size_t expected = producers * perProducer + blocks * 2;
     ASSERT_TRUE (midi.backend.waitForSentMessages ("Synth In", expected));
-    juce::Thread::sleep (20);
+    juce::Thread::sleep (VirtualMidiRecorder::strayMessageWindowMs);
 
     const auto sent = midi.backend.getSentMessages ("Synth In");
     ASSERT_EQ (sent.size(), expected);

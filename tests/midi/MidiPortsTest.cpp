@@ -291,7 +291,7 @@ TEST (MidiOutputPort, BlocksBypassTheFilterAndMessagesDoNot)
     port.sendMidiMessageNow (juce::MidiMessage::controllerEvent (1, 1, 1));
 
     ASSERT_TRUE (midi.backend.waitForSentMessages ("Clock Out", 3));
-    juce::Thread::sleep (20);
+    juce::Thread::sleep (VirtualMidiRecorder::strayMessageWindowMs);
     // The block's second clock is due 100 samples later, the controller at once: which
     // leaves first depends on the output thread's timing, what leaves does not.
     auto sent = sentBytes (midi.backend, "Clock Out");

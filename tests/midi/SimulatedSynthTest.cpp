@@ -127,7 +127,7 @@ TEST (SimulatedSynth, RecordsParameterAndSetupMessagesInOrder)
     rig.send ({ 0x72, 0x40, 0x63, 0x01 }, false, 16);
     rig.output.sendMidiMessageNow (juce::MidiMessage::aftertouchChange (1, 2, 64));
     ASSERT_TRUE (rig.synth.waitForParameterLog (5));
-    juce::Thread::sleep (20);
+    juce::Thread::sleep (VirtualMidiRecorder::strayMessageWindowMs);
 
     const auto log = rig.synth.getParameterLog();
     ASSERT_EQ (log.size(), 5u);

@@ -29,6 +29,12 @@ namespace VirtualMidiRecorder
 {
     using Bytes = std::vector<juce::uint8>;
 
+    /** How long a test gives a message that must NOT come (a copy too many, an echo) to
+        arrive after the ones it waited for, before it counts them. A window that shows an
+        absence: a slow machine only makes such a message less likely to show up in time,
+        never fails a test that is right. */
+    constexpr int strayMessageWindowMs = 20;
+
     Bytes bytesOf (const juce::MidiMessage& message);
     Bytes bytes (std::initializer_list<int> values);
 
