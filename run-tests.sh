@@ -44,9 +44,11 @@ configure() {
     cmake "${generator[@]}" -S . -B "$1" -DHOLVARIN_WARNINGS_AS_ERRORS=ON "${@:2}"
 }
 
+# Each test has a limit of its own (tests/CMakeLists.txt, tests/host/CMakeLists.txt); one
+# without gets as long as a unit-test shard.
 run_ctest() {
     # Tests that open a window need an X server; one virtual server serves the whole run.
-    xvfb-run -a -s "-screen 0 1400x1000x24" ctest --test-dir "$1" -j "$jobs" --timeout 600 "${@:2}"
+    xvfb-run -a -s "-screen 0 1400x1000x24" ctest --test-dir "$1" -j "${test_jobs:-$jobs}" --timeout 1800 "${@:2}"
 }
 
 # Each shard of the unit tests runs its tests in an order shuffled by one number for the whole
@@ -58,9 +60,13 @@ if ! [[ "$test_order" =~ ^[1-9][0-9]{0,4}$ ]]; then
     exit 1
 fi
 
+# The unit-test shards run twice as many at once as there are cores: a shard spends a quarter
+# of its time waiting (for the window system, its threads, its timers), and on a machine
+# loaded by other work the system shares the cores out by process, so more shards get a
+# larger share of them (tests/CMakeLists.txt says how the count and the limit follow).
 run_shuffled_ctest() {
     echo "Unit tests shuffled by order number $test_order (HOLVARIN_TEST_ORDER=$test_order repeats the order)"
-    GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$test_order" run_ctest "$@"
+    GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$test_order" test_jobs=$((2 * jobs)) run_ctest "$@"
 }
 
 # The release tree's one configuration (CMakePresets.json), shared with run-standalone.sh.
@@ -110,7 +116,8 @@ stage "tsan build" cmake --build build/tsan --target holvarin_tests -j "$jobs"
 GTEST_FILTER="$tsan_filter" TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 stage "tsan tests" run_shuffled_ctest build/tsan
 
 # ---- Every kept finding, once on its target (fuzz/regressions/NAME/): a crash, a failed check,
-# ---- a leak, undefined behaviour or an input that runs over ten seconds fails it, naming the file.
+# ---- a leak, undefined behaviour or an input that hangs (fuzz/target-options.sh: two minutes)
+# ---- fails it, naming the file.
 stage "fuzz regressions" fuzz/replay.sh build/asan/fuzz
 
 # ---- Fuzz stage: every file reader, the host state, the synthesizer's input and the window's

@@ -86,7 +86,7 @@ static void BM_SysexBankDownloadAtWireSpeed (benchmark::State& state)
         const auto pump = [] (int ms) { runMessageLoopFor (ms); };
 
         // The setup messages that opening the output queued go first, with their reports.
-        if (! sysexJobBarrier::waitForQueuedJobs (dumps, juce::MidiMessage::createSysExMessage (nullptr, 0), 60000))
+        if (! sysexJobBarrier::waitForQueuedJobs (dumps, juce::MidiMessage::createSysExMessage (nullptr, 0)))
             state.SkipWithError ("the setup messages were not sent"); // the loop below then does not run
 
         JobReports reports (dumps.getJobThread());

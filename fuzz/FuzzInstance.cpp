@@ -534,7 +534,7 @@ namespace fuzzInstance
         {
             // Handled first, then nothing left to deliver: a delivered message may offer values.
             // The queue's own notice of coming to rest follows every wait, and offers nothing.
-            if (! queueBarrier::waitUntilHandled (*queue, 60000))
+            if (! queueBarrier::waitUntilHandled (*queue))
                 fail ("settle()", "the value queue did not handle its events within a minute");
 
             notices.heard = 0;

@@ -3,15 +3,18 @@
 # one process a target, NAME a line of fuzz/targets.txt:
 #     fuzz/replay.sh FUZZ_DIR [REGRESSIONS_DIR]
 # A crash, a failed check, an address error, a leak, an undefined-behaviour report or an input
-# that runs longer than HOLVARIN_REPLAY_TIMEOUT seconds (default 10) fails the script, which
-# names the file. A target without a folder, or with an empty one, has nothing to replay; a
+# that runs longer than HOLVARIN_REPLAY_TIMEOUT seconds fails the script, which names the file.
+# The default is the test command's limit for one input (target-options.sh): well above what
+# the slowest kept input takes on a loaded machine, so only a hang fails. A target without a folder, or with an empty one, has nothing to replay; a
 # folder that names no target fails, as its files would otherwise never run.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=fuzz/target-options.sh
+source "$here/target-options.sh"
 fuzz="$(cd "$1" && pwd)"
 regressions="${2:-$here/regressions}"
-timeout="${HOLVARIN_REPLAY_TIMEOUT:-10}"
+timeout="${HOLVARIN_REPLAY_TIMEOUT:-$fuzz_input_seconds}"
 targets=$(grep -E '^[a-z]' "$here/targets.txt")
 
 if [ ! -d "$regressions" ]; then

@@ -28,7 +28,7 @@ fuzz_target_options "$fuzz" "$target"
 # The instance keeps its caches and undo memory from input to input, which libFuzzer's leak
 # heuristic would rerun every input for; leaks are the unit tests' to find. A finding of the
 # undefined-behaviour checks stops the run as an address error does.
-args=(-max_total_time="$seconds" -timeout=120 -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$fuzz/"
+args=(-max_total_time="$seconds" -timeout="$fuzz_input_seconds" -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$fuzz/"
       "${options[@]}")
 if [ -n "${HOLVARIN_FUZZ_RUNS:-}" ]; then
     args+=(-runs="$HOLVARIN_FUZZ_RUNS")

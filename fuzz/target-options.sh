@@ -1,7 +1,16 @@
 # shellcheck shell=bash
-# Sourced by run-one.sh and campaign.sh: how one target runs, the same in a short run and a
-# campaign. fuzz_target_options FUZZ_DIR NAME sets the array run (the command, before its
-# options) and the array options (libFuzzer options that depend on the kind of target).
+# Sourced by run-one.sh, replay.sh and campaign.sh: how one target runs, the same in a short
+# run, a replay and a campaign. fuzz_target_options FUZZ_DIR NAME sets the array run (the
+# command, before its options) and the array options (libFuzzer options that depend on the
+# kind of target).
+
+# How long one input may run in the test command (the replay of the kept findings and the
+# short runs) before it counts as a hang. The slowest kept input (a 65,536-element text) took
+# 10.1 s under the sanitizers beside a load of 29 on eight cores, and CI may be a loaded
+# 2-core machine: a limit well above that fails a hang only, never a slow machine. A
+# campaign, which looks for slow inputs, keeps a limit of its own.
+# shellcheck disable=SC2034  # read by the scripts that source this file
+fuzz_input_seconds=120
 
 fuzz_target_options() {
     local fuzz="$1" target="$2"

@@ -91,10 +91,10 @@ TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
     const auto rowBefore = rowPicture (0);
     ASSERT_TRUE (input.rightClick (list, rowSpot (list, 0)));
     ASSERT_TRUE (input.chooseFromMenu ({ "Download patch from hardware" }));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.dialog() != nullptr && f.dialog()->getOkButton()->isShowing(); }, 5000))
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.dialog() != nullptr && f.dialog()->getOkButton()->isShowing(); }))
         << "the download asks first";
     ASSERT_TRUE (input.click (*f.dialog()->getOkButton()));
-    ASSERT_TRUE (f.waitForJobs (120000));
+    ASSERT_TRUE (f.waitForJobs());
 
     for (int row = 0; row < downloaded; ++row)
     {
@@ -113,12 +113,12 @@ TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
                     return true;
         return false;
     };
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return differs (rowPicture (0), rowBefore); }, 5000)) << "the row shows its new name";
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return differs (rowPicture (0), rowBefore); })) << "the row shows its new name";
 
     // A double click on row 5 makes it the active Single.
     ASSERT_TRUE (input.doubleClick (list, rowSpot (list, 5)));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.app().getActiveSingleProgramId() == 5; }, 5000));
-    ASSERT_TRUE (f.waitForJobs (20000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.app().getActiveSingleProgramId() == 5; }));
+    ASSERT_TRUE (f.waitForJobs());
 
     // A wheel notch on a knob of the Osc page: its controller reaches the synthesizer.
     ASSERT_TRUE (input.click (componentLookup::named<PX_ShapeButton> (w, "btnOsc")));
@@ -139,17 +139,17 @@ TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
     const auto before = knob->getMidiValue();
     const auto logBefore = f.synth.getParameterLog().size();
     ASSERT_TRUE (input.wheel (*knob, knob->getLocalBounds().getCentre(), 0.1f));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() > before; }, 5000)) << "the notch turns the knob up";
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() > before; })) << "the notch turns the knob up";
     const auto turned = knob->getMidiValue();
-    ASSERT_TRUE (f.synth.waitForParameterLog (logBefore + 1, 5000));
+    ASSERT_TRUE (f.synth.waitForParameterLog (logBefore + 1));
     EXPECT_TRUE (f.synth.getParameterLog().back().isController() || f.synth.getParameterLog().back().isAftertouch()
                  || f.synth.getParameterLog().back().isSysEx());
 
     // Undo through the window's button brings the old value back to the knob, once the
     // turn is an entry of the history (it becomes one once the knob rests).
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return undo.getNumUndoActions (5) > entriesBefore; }, 5000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return undo.getNumUndoActions (5) > entriesBefore; }));
     ASSERT_TRUE (input.click (componentLookup::named<PX_ShapeButton> (w, "btnUndo")));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() == before; }, 5000))
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() == before; }))
         << "value after undo " << knob->getMidiValue() << ", turned to " << turned;
 
     // Rename through the menu: the dialog is filled from the row and the typed name with OK
@@ -158,10 +158,10 @@ TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
     ASSERT_TRUE (input.rightClick (list, rowSpot (list, 7)));
     ASSERT_TRUE (input.chooseFromMenu ({ "Edit name or comment" }));
     PX_Dialog* renameDialog = nullptr;
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (renameDialog = dynamic_cast<PX_Dialog*> (f.dialog())) != nullptr; }, 5000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (renameDialog = dynamic_cast<PX_Dialog*> (f.dialog())) != nullptr; }));
     ASSERT_TRUE (input.type ("Window Pad"));
     ASSERT_TRUE (input.click (*renameDialog->getOkButton()));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (7).getName() == "Window Pad"; }, 5000));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (7).getName() == "Window Pad"; }));
 
     // MultiSingle mode, then row 7 dragged onto the first part of the Multipart list.
     ASSERT_TRUE (input.click (componentLookup::named<PX_ShapeButton> (w, "btnMultiSingleMode")));
@@ -172,7 +172,7 @@ TEST (EditorWindow, DownloadActivateEditUndoRenameAndDragThroughTheWindow)
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return parts->isShowing(); }));
     ASSERT_TRUE (input.click (list, rowSpot (list, 7)));
     ASSERT_TRUE (input.drag (list, rowSpot (list, 7), *parts, rowSpot (*parts, 0)));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getMultipartProgram (0, -1).getName() == "Window Pad"; }, 5000));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getMultipartProgram (0, -1).getName() == "Window Pad"; }));
 }
 
 // A first start: no state given and never prepared for audio (a Standalone without an audio
@@ -280,7 +280,7 @@ TEST (FirstStart, TheWindowShowsRealValuesAndTheFirstWheelTurnIsSentAndUndoable)
     }
 
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return knob->getMidiValue() == fresh - 10; }));
-    ASSERT_TRUE (f.synth.waitForParameterLog (logBefore + 10, 20000)) << "every notch reaches the synthesizer";
+    ASSERT_TRUE (f.synth.waitForParameterLog (logBefore + 10)) << "every notch reaches the synthesizer";
     EXPECT_TRUE (f.synth.getParameterLog().back().isController());
     EXPECT_EQ (f.synth.getParameterLog().back().getControllerValue(), fresh - 10);
 

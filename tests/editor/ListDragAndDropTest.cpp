@@ -159,8 +159,7 @@ TEST (ListDragAndDrop, ASingleFileDroppedFromTheFileListIsReadIntoTheList)
             if (entries.getFile (i) == file)
                 row = i;
         return row >= 0;
-    },
-                                              5000))
+    }))
         << entries.getNumFiles() << " " << entries.getDirectory().getFullPathName();
 
     PX_FileListComponent fileList (f.ifc(), f.app(), entries, f.look());

@@ -78,7 +78,7 @@ namespace
             for (int attempt = 0; attempt == 0 || (attempt < 5 && ! field.hasKeyboardFocus (true)); ++attempt)
             {
                 ASSERT_TRUE (input.click (field, local));
-                ProcessorHarness::pumpUntil ([&] { return field.hasKeyboardFocus (true); }, 1000);
+                ProcessorHarness::comesWithin ([&] { return field.hasKeyboardFocus (true); }, 1000);
             }
 
             ASSERT_TRUE (field.hasKeyboardFocus (true));
@@ -117,8 +117,7 @@ namespace
                 dialog = dynamic_cast<PX_Dialog*> (dialogs().getDialogComponent());
                 return dialog != nullptr && dialog->isShowing() && dialog->getNameEditor().getText() == fileName
                        && dialog->getActionLabel().isShowing() && dialog->getNameEditor().isShowing();
-            },
-                                                            5000);
+            });
             if (! shown)
             {
                 ADD_FAILURE() << "no question with the action choice about " << fileName
@@ -139,7 +138,7 @@ namespace
             ASSERT_TRUE (WindowInput::waitForMenu());
             EXPECT_EQ (WindowInput::menuEntries(), offered);
             ASSERT_TRUE (input.chooseFromMenu ({ answer }));
-            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog.getActionLabel().getText() == "Action to apply to file: " + answer; }, 5000))
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog.getActionLabel().getText() == "Action to apply to file: " + answer; }))
                 << dialog.getActionLabel().getText();
         }
 
@@ -155,7 +154,7 @@ namespace
 
         bool dialogClosed()
         {
-            return ProcessorHarness::pumpUntil ([&] { return ! dialogs().isDialogUpOrPending(); }, 60000);
+            return ProcessorHarness::pumpUntil ([&] { return ! dialogs().isDialogUpOrPending(); });
         }
 
         PX_Dialog* openDialog()
@@ -164,8 +163,7 @@ namespace
             ProcessorHarness::pumpUntil ([&] {
                 dialog = dynamic_cast<PX_Dialog*> (dialogs().getDialogComponent());
                 return dialog != nullptr && dialog->isShowing();
-            },
-                                         5000);
+            });
             return dialog;
         }
 
@@ -229,8 +227,8 @@ TEST (ListMenuDialogs, RenameShowsTheNameWithoutItsPaddingSoTypingAppends)
     ASSERT_TRUE (w.input.type ("2"));
     EXPECT_EQ (field.getText(), "Banjo2");
     ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return banjo.getName() == "Banjo2"; }, 5000)) << banjo.getName();
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.dialogs().getDialogComponent() == nullptr; }, 5000));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return banjo.getName() == "Banjo2"; })) << banjo.getName();
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.dialogs().getDialogComponent() == nullptr; }));
 
     // OK on a name left as shown keeps the program as it was: no change, no undo entry.
     const int undoBefore = w.processor().getUndoCore().getNumUndoActions (6);
@@ -240,7 +238,7 @@ TEST (ListMenuDialogs, RenameShowsTheNameWithoutItsPaddingSoTypingAppends)
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getNameEditor().getText(), "Flute");
     ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.dialogs().getDialogComponent() == nullptr; }, 5000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return w.dialogs().getDialogComponent() == nullptr; }));
     EXPECT_EQ (flute.getName(), "Flute     ");
     EXPECT_EQ (w.processor().getUndoCore().getNumUndoActions (6), undoBefore);
 }
@@ -258,7 +256,7 @@ TEST (ListMenuDialogs, DownloadWithoutADataPortSaysWhereToChooseOne)
     ASSERT_TRUE (w.input.chooseFromMenu ({ "Download patch from hardware" }));
 
     PX_InfoBox* box = nullptr;
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (box = dynamic_cast<PX_InfoBox*> (w.dialogs().getDialogComponent())) != nullptr; }, 5000))
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (box = dynamic_cast<PX_InfoBox*> (w.dialogs().getDialogComponent())) != nullptr; }))
         << "the user is told";
     const auto shown = componentLookup::named<juce::Label> (*box, "Info").getText();
     EXPECT_EQ (shown, lumoHLStringDefs::gNoDataOutputError.replace ("\r", "\n")) << "the text with its line breaks";
@@ -380,8 +378,7 @@ TEST (ListMenuDialogs, AnAnswerForAllFilesHoldsAtEachLaterFileThatExists)
             auto* shown = dynamic_cast<PX_Dialog*> (w.dialogs().getDialogComponent());
             askedAgain = shown != nullptr && shown->getNameEditor().getText() == "Last.sng";
             return askedAgain || ! w.dialogs().isDialogUpOrPending();
-        },
-                                                  60000));
+        }));
         EXPECT_FALSE (askedAgain) << "\"" << c.answer << "\" was asked again at the last file";
         if (askedAgain)
             if (auto* again = w.openDialog(); again != nullptr)
@@ -441,7 +438,7 @@ TEST (ListMenuDialogs, SavingTheSessionUnderAnExistingNameOffersOverwriteSkipOrA
                               + "\n\nNothing was saved: type another name, or click 'Action to apply to file' below and choose what "
                                 "to do with this file, then press OK.";
             auto& info = componentLookup::named<juce::Label> (*dialog, "Info");
-            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return info.getText() == told; }, 5000)) << info.getText();
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return info.getText() == told; })) << info.getText();
             EXPECT_EQ (w.openDialog(), dialog) << "the question stays up";
             EXPECT_EQ (other.loadFileAsString(), "old");
         }
@@ -515,13 +512,13 @@ TEST (ListMenuDialogs, OnlyOkAgainWithoutAnAnswerSaysThatNothingWasSaved)
 
         if (c.then == Then::nothing)
         {
-            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return info.getText() == c.told; }, 5000)) << info.getText();
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return info.getText() == c.told; })) << info.getText();
         }
         else
         {
             // The first failure's text shows before the next OK, so the text looked at below
             // is the next failure's.
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return info.getText() == exists ("Other.ssn"); }, 5000)) << info.getText();
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return info.getText() == exists ("Other.ssn"); })) << info.getText();
 
             if (c.then == Then::anotherExistingName)
                 w.typeOver (dialog->getNameEditor(), "Second");
@@ -532,7 +529,7 @@ TEST (ListMenuDialogs, OnlyOkAgainWithoutAnAnswerSaysThatNothingWasSaved)
             }
 
             ASSERT_TRUE (w.input.click (*dialog->getOkButton()));
-            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return info.getText() == c.told; }, 5000)) << info.getText();
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return info.getText() == c.told; })) << info.getText();
         }
 
         EXPECT_EQ (w.openDialog(), dialog) << "the question stays up";

@@ -99,11 +99,11 @@ namespace
             question closes once its owner's jobs are all done. */
         void answerOk()
         {
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog() != nullptr && dialog()->getOkButton()->isShowing(); }, 5000))
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog() != nullptr && dialog()->getOkButton()->isShowing(); }))
                 << "a question is asked";
             ASSERT_TRUE (input.click (*dialog()->getOkButton()));
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog() == nullptr; }, 60000));
-            ASSERT_TRUE (waitForJobs (60000));
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog() == nullptr; }));
+            ASSERT_TRUE (waitForJobs());
         }
 
         void run (const MenuEntryCase& c, PX_ProgramManagerListBox& list)
@@ -122,7 +122,7 @@ namespace
                 EXPECT_EQ (dialog(), nullptr) << "the entry acts at once";
 
             // The work the entry started (an initialisation sends to the synthesizer) runs out.
-            ASSERT_TRUE (waitForJobs (60000));
+            ASSERT_TRUE (waitForJobs());
 
             c.check();
         }
@@ -300,7 +300,7 @@ TEST (ListMenuEntries, FileMenuRenamesWithTheTypedNameAndSelectsAll)
     ASSERT_TRUE (f.input.chooseFromMenu ({ "Rename" }));
     PX_Dialog* dialog = nullptr;
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (f.dialog())) != nullptr
-                                                           && dialog->getNameEditor().hasKeyboardFocus (false); }, 5000))
+                                                           && dialog->getNameEditor().hasKeyboardFocus (false); }))
         << "the rename dialog is up with the focus in its name";
     ASSERT_TRUE (f.input.type ("renamed"));
     EXPECT_EQ (dialog->getNameEditor().getText(), juce::String ("renamed"));
@@ -346,12 +346,12 @@ TEST (ListMenuEntries, ASaveOfSeveralProgramsAsOneFileProposesTheListAndItsFirst
         ASSERT_TRUE (f.input.chooseFromMenu ({ c.entry }));
 
         PX_Dialog* dialog = nullptr;
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (f.ifc().getDialogHandler().getDialogComponent())) != nullptr; }, 5000));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (f.ifc().getDialogHandler().getDialogComponent())) != nullptr; }));
         EXPECT_EQ (dialog->getNameEditor().getText(), c.proposed);
         EXPECT_TRUE (componentLookup::named<juce::Label> (*dialog, "Info").getText().contains (c.proposed)) << componentLookup::named<juce::Label> (*dialog, "Info").getText();
 
         ASSERT_TRUE (f.input.click (*dialog->getCancelButton()));
-        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.dialog() == nullptr; }, 5000));
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.dialog() == nullptr; }));
         EXPECT_TRUE (f.savedFiles ("*").isEmpty()) << "Cancel writes nothing";
     }
 }
@@ -380,7 +380,7 @@ TEST (ListMenuEntries, ADialogOpenedFromTheMenuTakesTheTypedName)
         ASSERT_TRUE (f.openMenuOn (f.programList(), { 7 }));
         ASSERT_TRUE (f.input.chooseFromMenu ({ c.entry }));
         PX_Dialog* dialog = nullptr;
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (f.dialog())) != nullptr; }, 5000));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (dialog = dynamic_cast<PX_Dialog*> (f.dialog())) != nullptr; }));
         ASSERT_TRUE (f.input.type (c.typed));
         EXPECT_EQ (dialog->getNameEditor().getText(), juce::String (c.typed));
 

@@ -104,7 +104,7 @@ struct ListWindowFixture : ListViewFixture
             if (auto clicked = input.click (field); ! clicked)
                 return clicked;
 
-            ProcessorHarness::pumpUntil ([&] { return field.hasKeyboardFocus (true); }, 1000);
+            ProcessorHarness::comesWithin ([&] { return field.hasKeyboardFocus (true); }, 1000);
         }
 
         if (! field.hasKeyboardFocus (true))

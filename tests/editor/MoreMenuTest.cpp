@@ -229,12 +229,13 @@ TEST (MoreMenu, SingleBankCRequestsRows256To383)
     ASSERT_TRUE (harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
     ASSERT_TRUE (harness.manager().openDataMidiInput (devices.getInputId (ProcessorHarness::synthPortName), 0));
     ASSERT_TRUE (sysexJobBarrier::waitForQueuedJobs (dumps, VirtualMidiRecorder::drainMarkerMessage())) << "the setup that opening the ports sends";
+    dumps.setConfimationTimeout (SimulatedSynth::answerArrivesWithinMs);
 
     ASSERT_TRUE (PX_MoreMenu::performTransfer (ifc, PX_MoreMenu::downloadSingleBankA + 2));
     dumps.startProgramDownloadJobs (false);
 
     // The jobs run in row order, one request each (body: request, bank, program).
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return synth.getRequests().size() >= 3; }, 10000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return synth.getRequests().size() >= 3; }));
     const auto requests = synth.getRequests();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ (requests[(size_t) i], (SimulatedSynth::Bytes { 0x30, 0x03, (juce::uint8) i })) << i;

@@ -91,7 +91,7 @@ TEST (MultipartManagerListBox, SelectionMessagesActivateThePartEvenWhenSelected)
         EXPECT_EQ (f.app().getOneBasedMultipart(), 7) << "a row outside the parts never becomes the active part";
     }
 
-    ASSERT_TRUE (f.harness.midi().waitForSentMessages (ProcessorHarness::synthPortName, 2, 2000));
+    ASSERT_TRUE (f.harness.midi().waitForSentMessages (ProcessorHarness::synthPortName, 2));
     ProcessorHarness::pump (50);
     EXPECT_EQ (partSelectionsSent (f), std::vector<int> ({ 6, 6 }));
 }

@@ -165,7 +165,7 @@ TEST (ProgramListMenus, DownloadingThroughTheMenuAndItsQuestion)
 
     ASSERT_TRUE (f.input.click (*question->getOkButton()));
     ASSERT_TRUE (f.dialogClosed());
-    ASSERT_TRUE (f.waitForJobs (60000));
+    ASSERT_TRUE (f.waitForJobs());
 
     for (int i = 0; i < 4; ++i)
     {

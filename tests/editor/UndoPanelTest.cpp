@@ -181,7 +181,7 @@ TEST (UndoPanel, FollowsTheSingleDoubleClickedInTheList)
 
     // The rows the list box lays out, as the user sees them scroll.
     const auto rowsShown = [&] { return history->getViewport()->getViewedComponent()->getHeight() / history->getRowHeight(); };
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return rowsShown() == history->getNumRows(); }, 5000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return rowsShown() == history->getNumRows(); }));
     const auto longHistory = rowsShown();
     ASSERT_GT (longHistory, 60);
     ASSERT_LT (undo.getNumUndoActions (3), longHistory);
@@ -190,9 +190,9 @@ TEST (UndoPanel, FollowsTheSingleDoubleClickedInTheList)
     auto& list = *window.getProgramManagerListBox();
     list.scrollToEnsureRowIsOnscreen (3);
     ASSERT_TRUE (input.doubleClick (list, list.getRowPosition (3, true).getCentre()));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.harness.manager().getActiveSingleProgramId() == 3; }, 5000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.harness.manager().getActiveSingleProgramId() == 3; }));
 
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return history->getNumRows() == undo.getNumUndoActions (3) && rowsShown() == history->getNumRows(); }, 5000))
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return history->getNumRows() == undo.getNumUndoActions (3) && rowsShown() == history->getNumRows(); }))
         << rowsShown() << " rows laid out for a history of " << history->getNumRows() << "; Single 3 has " << undo.getNumUndoActions (3);
 
     for (int row = 0; row < history->getNumRows(); ++row)
@@ -265,17 +265,16 @@ TEST (UndoPanel, AVariantKnobsTurnShowsUnderTheNameThePageShows)
             knob = page->findControl ((unsigned short) c.knob);
             return undo.getNumUndoActions (program) == before && knob != nullptr && knob->isShowing()
                    && juce::String (c.shown).endsWith (": " + pageShows());
-        },
-                                                  5000))
+        }))
             << "the page shows " << pageShows();
 
         const auto value = knob->getMidiValue();
         ASSERT_TRUE (input.wheel (*knob, knob->getLocalBounds().getCentre(), value < knob->getMidiMaximum() ? 0.1f : -0.1f));
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return undo.getNumUndoActions (program) == before + 1; }, 5000)) << "the turn is a step";
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return undo.getNumUndoActions (program) == before + 1; })) << "the turn is a step";
 
         auto* history = window.undoList();
         ASSERT_NE (history, nullptr);
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return history->getNumRows() == before + 1; }, 5000));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return history->getNumRows() == before + 1; }));
         EXPECT_EQ (history->getRowDescription (0), juce::String (c.shown));
     }
 }

@@ -288,7 +288,7 @@ TEST (WindowControls, UndoRightAfterAWheelTurnTakesTheTurnBack)
         if (! input.wheel (*volume, volume->getLocalBounds().getCentre(), up ? 0.5f : -0.5f))
             return -1;
         // Handled by the value path (the move is on its way to the undo history), not yet filed.
-        if (! ProcessorHarness::pumpUntil ([&] { return (int) f.manager().getParameterValue (vst) != before; }, 5000))
+        if (! ProcessorHarness::pumpUntil ([&] { return (int) f.manager().getParameterValue (vst) != before; }))
             return -1;
         return before;
     };
@@ -297,16 +297,16 @@ TEST (WindowControls, UndoRightAfterAWheelTurnTakesTheTurnBack)
     ASSERT_GE (original, 0) << "the wheel turns the knob";
     const int turned = f.manager().getParameterValue (vst);
     ASSERT_TRUE (input.press (undoKey));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return (int) f.manager().getParameterValue (vst) == original; }, 5000))
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return (int) f.manager().getParameterValue (vst) == original; }))
         << "the turn is taken back: " << (int) f.manager().getParameterValue (vst);
     EXPECT_EQ (undo.getNumUndoActions (multi), stepsBefore + 1) << "as one step";
 
     ASSERT_TRUE (input.press (redoKey));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return (int) f.manager().getParameterValue (vst) == turned; }, 5000)) << "redo";
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return (int) f.manager().getParameterValue (vst) == turned; })) << "redo";
 
     ASSERT_GE (turn(), 0);
     ASSERT_TRUE (input.press (undoKey));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return (int) f.manager().getParameterValue (vst) == turned; }, 5000))
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return (int) f.manager().getParameterValue (vst) == turned; }))
         << "only the second turn is taken back";
     EXPECT_EQ (undo.getNumUndoActions (multi), stepsBefore + 2);
 }
@@ -339,7 +339,7 @@ TEST (WindowControls, TheUnsavedMarksComeBackWithTheHostState)
     f.manager().setSessionEditState (true);
     ASSERT_TRUE (input.click (list, rowSpot (row)));
     ASSERT_TRUE (input.press (juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier, (juce::juce_wchar) 0x13)));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return folder.getChildFile ("sa.ssn").existsAsFile() && ! f.manager().isSessionEdited(); }, 5000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return folder.getChildFile ("sa.ssn").existsAsFile() && ! f.manager().isSessionEdited(); }));
     ASSERT_EQ (shown (f.window()), "Session: sa");
     ASSERT_EQ (f.ifc().getSingleProgram (row).getEditState(), 0);
 
@@ -355,7 +355,7 @@ TEST (WindowControls, TheUnsavedMarksComeBackWithTheHostState)
     ASSERT_TRUE (input.click (*rename->getOkButton()));
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getDialogHandler().getDialogComponent() == nullptr; }));
     ASSERT_EQ (f.ifc().getSingleProgram (row).getName(), "Moved");
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return shown (f.window()) == "Session: *sa"; }, 5000)) << shown (f.window());
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return shown (f.window()) == "Session: *sa"; })) << shown (f.window());
     ASSERT_EQ (f.ifc().getSingleProgram (row).getEditState(), 1);
 
     juce::MemoryBlock state;
@@ -454,7 +454,7 @@ TEST (WindowControls, HoverOverAKnobNamesItsAutomationParameter)
 
     ASSERT_NE (knob, nullptr);
     f.window().mouseEnter (mouseOn (*knob));
-    ProcessorHarness::pumpUntil ([&] { return ! status.texts.isEmpty(); }, 1000);
+    ProcessorHarness::pumpUntil ([&] { return ! status.texts.isEmpty(); });
     ASSERT_EQ (status.texts.size(), 1);
     EXPECT_TRUE (status.texts[0].startsWith ("Control VST-Name: "));
     EXPECT_GT (status.texts[0].length(), juce::String ("Control VST-Name: ").length());
@@ -484,7 +484,7 @@ TEST (WindowControls, SavingTheSessionListsSessionFilesAndWritesIntoTheBrowsersF
     ProcessorHarness::pump (10);
 
     f.window().saveSession (true);    // the save command writes at once
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return folder.findChildFiles (juce::File::findFiles, false, "*.ssn").size() == 1; }, 5000));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return folder.findChildFiles (juce::File::findFiles, false, "*.ssn").size() == 1; }));
 }
 
 TEST (WindowControls, TheSessionButtonAndTheSaveKeySaveAndTheFieldShowsTheSavedSession)
@@ -516,11 +516,11 @@ TEST (WindowControls, TheSessionButtonAndTheSaveKeySaveAndTheFieldShowsTheSavedS
     EXPECT_EQ (question->getNameEditor().getText(), juce::String ("First session"));
     ASSERT_TRUE (input.click (*question->getOkButton()));
 
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return shown() == "Session: First session"; }, 5000)) << shown();
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return shown() == "Session: First session"; })) << shown();
     EXPECT_TRUE (folder.getChildFile ("First session.ssn").existsAsFile());
     EXPECT_EQ (f.manager().getActiveSessionName(), "First session");
     EXPECT_FALSE (f.manager().isSessionEdited());
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() == nullptr; }, 5000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() == nullptr; }));
 
     // The save key, pressed where a click on the program list put the focus, writes the
     // session again at once and clears the edited mark.
@@ -530,7 +530,7 @@ TEST (WindowControls, TheSessionButtonAndTheSaveKeySaveAndTheFieldShowsTheSavedS
     f.window().updateInfoArea();
     ASSERT_EQ (shown(), "Session: *First session");
     ASSERT_TRUE (input.press (saveKey));
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return shown() == "Session: First session"; }, 5000)) << shown();
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return shown() == "Session: First session"; })) << shown();
     EXPECT_FALSE (f.manager().isSessionEdited());
 
     // A save that fails (a folder holds the file's name) changes neither name nor mark.
@@ -538,7 +538,7 @@ TEST (WindowControls, TheSessionButtonAndTheSaveKeySaveAndTheFieldShowsTheSavedS
     f.manager().setActiveSessionName ("Blocked");
     f.manager().setSessionEditState (true);
     ASSERT_TRUE (input.press (saveKey));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() != nullptr; }, 5000)) << "the failure is reported";
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() != nullptr; })) << "the failure is reported";
     f.window().updateInfoArea();
     EXPECT_EQ (shown(), "Session: *Blocked");
     EXPECT_EQ (f.manager().getActiveSessionName(), "Blocked");
@@ -611,7 +611,7 @@ TEST (WindowControls, AReferenceCanBeSetBeforeAnySingleWasActivated)
 
         const int shown = f.manager().getActiveSingleProgramId();
         ASSERT_TRUE (makeReference (shown + 5));
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return compareButton.getToggleState(); }, 5000)) << "compare mode goes on";
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return compareButton.getToggleState(); })) << "compare mode goes on";
         EXPECT_TRUE (comparer.isComparing());
         EXPECT_EQ (comparer.getCompareRefProgram(), &f.ifc().getSingleProgram (shown + 5));
         EXPECT_EQ (field.getText(), comparer.getCurrentReferenceName());
@@ -621,7 +621,7 @@ TEST (WindowControls, AReferenceCanBeSetBeforeAnySingleWasActivated)
         ASSERT_TRUE (input.click (compareButton));
         ASSERT_FALSE (comparer.isComparing());
         ASSERT_TRUE (makeReference (shown));
-        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getDialogHandler().getDialogComponent() != nullptr; }, 5000))
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getDialogHandler().getDialogComponent() != nullptr; }))
             << "the refusal is told";
         EXPECT_FALSE (comparer.isComparing());
         EXPECT_EQ (comparer.getCompareRefProgram(), &f.ifc().getSingleProgram (shown + 5));

@@ -42,7 +42,7 @@ namespace
             // The window system hands the window its focus when it gets round to it.
             if (! peer->isFocused())
                 peer->grabFocus();
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([peer] { return peer->isFocused(); }, 5000));
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([peer] { return peer->isFocused(); }));
             const auto at = top->getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
             clickTime = juce::jmax (juce::Time::currentTimeMillis(), clickTime + 50);
             peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
@@ -86,7 +86,7 @@ namespace
         lumoHotKeys::HotKeysManagerComponent* openEditor()
         {
             click (componentLookup::named<PX_ShapeButton> (*window, "btnMore"));
-            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return menuEntry ("Hotkeys").first != nullptr; }, 5000));
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return menuEntry ("Hotkeys").first != nullptr; }));
 
             // Down to the entry, as the keys do it, and return.
             if (const auto [menu, place] = menuEntry ("Hotkeys"); menu != nullptr)
@@ -100,8 +100,7 @@ namespace
             EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
                 editor = dynamic_cast<lumoHotKeys::HotKeysManagerComponent*> (harness.processor().getDialogHandler().getDialogComponent());
                 return editor != nullptr && editor->isShowing();
-            },
-                                                      5000));
+            }));
             return editor;
         }
 

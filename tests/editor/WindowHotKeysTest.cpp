@@ -72,10 +72,10 @@ namespace
 
         void answerOk()
         {
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog() != nullptr; }, 5000)) << "a question is asked";
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog() != nullptr; })) << "a question is asked";
             ASSERT_TRUE (input.click (*dialog()->getOkButton()));
-            ASSERT_TRUE (waitForJobs (60000));
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog() == nullptr; }, 5000));
+            ASSERT_TRUE (waitForJobs());
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialog() == nullptr; }));
         }
 
         std::vector<int> selected() { return toVector (list().getSelectedRows()); }

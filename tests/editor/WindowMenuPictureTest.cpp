@@ -83,7 +83,7 @@ TEST (WindowMenuPicture, AClosedValueMenuLeavesNoPictureOnThePage)
 
         // Where the menu was, the screen shows the page again, the mouse resting where it was.
         int unlike = -1;
-        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return (unlike = f.pixelsUnlikeTheWindow (menuArea)) == 0; }, 5000))
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return (unlike = f.pixelsUnlikeTheWindow (menuArea)) == 0; }))
             << unlike << " of " << menuArea.getWidth() * menuArea.getHeight() << " pixels still show something else";
     }
 }

@@ -12,6 +12,7 @@
 #include "midi/PX_MidiInput.h"
 #include "support/ComponentLookup.h"
 #include "support/QueueBarrier.h"
+#include "support/TestDeadline.h"
 
 namespace
 {
@@ -68,7 +69,7 @@ namespace
         f.processor().processBlock (audio, midi);
 
         // The host input's status changes once its thread has offered the note to the queue.
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) testDeadline::eventMs;
 
         do
         {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/HostPlugins.h"
+#include "support/TestDeadline.h"
 
 // Loads the built plug-in bundles with the framework's hosting classes and checks what a
 // host sees of them: the name, MIDI in and out, and the automatable parameters.
@@ -145,7 +146,7 @@ TEST (HostLoad, ACopyInstalledInTheUsersHomeIsNeverLoadedInsteadOfTheBuilds)
                                                 juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
                                                 "--gtest_filter=HostLoad.*BundleLoads*" }));
     const auto output = run.readAllProcessOutput();
-    ASSERT_TRUE (run.waitForProcessToFinish (120000)) << output;
+    ASSERT_TRUE (run.waitForProcessToFinish (testDeadline::eventMs)) << output;
     EXPECT_EQ (run.getExitCode(), 0u) << output;
     EXPECT_TRUE (output.contains ("[  PASSED  ] 2 tests")) << output;
 }

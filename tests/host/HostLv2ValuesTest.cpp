@@ -4,6 +4,7 @@
 #include <map>
 
 #include "host/HostPlugins.h"
+#include "support/TestDeadline.h"
 
 // An LV2 host learns the ten values only from what the plug-in tells it (the framework's LV2
 // wrapper answers no question for a value). The framework's own LV2 host shows the values
@@ -88,7 +89,7 @@ namespace
             return run;
 
         run.output = jalv.readAllProcessOutput();
-        jalv.waitForProcessToFinish (60000);
+        jalv.waitForProcessToFinish (testDeadline::eventMs);
         run.exitCode = (int) jalv.getExitCode();
 
         // Each patch:Set is dumped as "patch:property <URI:A00_Os1Shape> ;" followed by

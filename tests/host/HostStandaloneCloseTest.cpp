@@ -14,6 +14,8 @@
 #include <cstring>
 #include <memory>
 
+#include "support/TestDeadline.h"
+
 namespace
 {
     /** A virtual X server of the test's own: no window manager and no other program, so
@@ -226,7 +228,7 @@ TEST (StandaloneClose, ACloseRequestThatArrivesWhileTheWindowPaintsEndsTheProgra
     // then; twenty looks in a row find it waiting.
     const ScopedErrorsIgnored errorsIgnored;
     int pid = 0;
-    const auto shownBy = juce::Time::getMillisecondCounter() + 120000;
+    const auto shownBy = juce::Time::getMillisecondCounter() + (juce::uint32) testDeadline::eventMs;
     while (standalone.isRunning() && juce::Time::getMillisecondCounter() < shownBy)
     {
         if (const auto first = screen.findShown ("HolvarinVST"); first != 0 && (pid = screen.ownerOf (first)) > 0)
@@ -234,7 +236,7 @@ TEST (StandaloneClose, ACloseRequestThatArrivesWhileTheWindowPaintsEndsTheProgra
         juce::Thread::sleep (20);
     }
     ASSERT_GT (pid, 0) << "the program's window never showed";
-    ASSERT_TRUE (waitsSteadily (pid, MainThreadWait::messageLoop, 20, 20, 60000)) << "the program never settled";
+    ASSERT_TRUE (waitsSteadily (pid, MainThreadWait::messageLoop, 20, 20, testDeadline::eventMs)) << "the program never settled";
     const auto window = screen.findShown ("HolvarinVST");
     ASSERT_NE (window, 0u);
 
@@ -248,10 +250,10 @@ TEST (StandaloneClose, ACloseRequestThatArrivesWhileTheWindowPaintsEndsTheProgra
                                       CopyFromParent, InputOutput, nullptr, CWOverrideRedirect, &plain);
     XMapRaised (display, other);
     XSync (display, False);
-    ASSERT_TRUE (waitsSteadily (pid, MainThreadWait::messageLoop, 20, 20, 60000)) << "the program never settled";
+    ASSERT_TRUE (waitsSteadily (pid, MainThreadWait::messageLoop, 20, 20, testDeadline::eventMs)) << "the program never settled";
     XDestroyWindow (display, other);
     XSync (display, False);
-    ASSERT_TRUE (waitsSteadily (pid, MainThreadWait::messageLoop, 20, 20, 60000)) << "the program never settled";
+    ASSERT_TRUE (waitsSteadily (pid, MainThreadWait::messageLoop, 20, 20, testDeadline::eventMs)) << "the program never settled";
 
     // Then the window system asks it to repaint the whole window again, and the server serves
     // the test alone for now: the program stops in its first request while it paints, and the
@@ -277,8 +279,8 @@ TEST (StandaloneClose, ACloseRequestThatArrivesWhileTheWindowPaintsEndsTheProgra
     }
 
     // Nothing else reaches the program now: it ends from that request or not at all. The
-    // limit only ends a hung run.
-    const bool ended = standalone.waitForProcessToFinish (60000);
+    // test-wide deadline only ends a hung run.
+    const bool ended = standalone.waitForProcessToFinish (testDeadline::eventMs);
     ASSERT_TRUE (ended) << "the program went on running after the close request";
     EXPECT_EQ (standalone.getExitCode(), 0u);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/HostPlugins.h"
+#include "support/TestDeadline.h"
 
 // A project's life as a host lives it: the built VST3 is loaded, one of its parameters is
 // automated, the state is saved, and a fresh instance given that state must come back with
@@ -72,7 +73,7 @@ TEST (HostStateRoundTrip, Lv2ToolsReadTheBundle)
     ASSERT_TRUE (lv2info.start (juce::StringArray { "/usr/bin/lv2info", "https://holvarin.invalid/plugins/HolvarinVST" }));
     // Read with a deadline: a tool that hangs must fail this test, not block it on the pipe.
     juce::MemoryOutputStream collected;
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) testDeadline::eventMs;
     char buffer[4096];
 
     for (;;)
@@ -89,12 +90,12 @@ TEST (HostStateRoundTrip, Lv2ToolsReadTheBundle)
         if (juce::Time::getMillisecondCounter() > deadline)
         {
             lv2info.kill();
-            FAIL() << "lv2info did not finish within 60 s";
+            FAIL() << "lv2info did not finish within " << testDeadline::eventSeconds << " s";
         }
     }
 
     const auto output = collected.toString();
-    ASSERT_TRUE (lv2info.waitForProcessToFinish (30000));
+    ASSERT_TRUE (lv2info.waitForProcessToFinish (testDeadline::eventMs));
     EXPECT_EQ (lv2info.getExitCode(), 0u) << output;
     EXPECT_TRUE (output.contains ("HolvarinVST")) << output;
 

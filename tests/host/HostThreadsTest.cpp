@@ -12,6 +12,7 @@
 
 #include "host/HostPlugins.h"
 #include "support/FrameworkAssertions.h"
+#include "support/TestDeadline.h"
 
 // A host may build or delete an instance on a worker thread of its own while its message
 // thread (its window thread) waits for that worker. Once a window of the plug-in is open,
@@ -29,8 +30,9 @@ namespace
 {
     using hostPlugins::Format;
 
-    /** Far longer than building or deleting an instance takes on a loaded machine. */
-    constexpr int hangBoundSeconds = 120;
+    /** The test-wide deadline: far longer than building or deleting an instance takes on a
+        loaded machine. */
+    constexpr int hangBoundSeconds = testDeadline::eventSeconds;
 
     /** A window of the plug-in on the screen, as a host shows one. */
     struct OpenWindow

@@ -45,7 +45,11 @@ trap finish EXIT
 jackd --no-realtime -d dummy -r 48000 -p 512 > "$work/jackd.log" 2>&1 &
 jackd_pid=$!
 
-if ! jack_wait -w -t 30 > /dev/null 2>&1; then
+# Each wait below is for an event, up to the tests' deadline for one (five minutes, as
+# tests/support/TestDeadline.h says): a loaded machine may take minutes for it.
+event_seconds=300
+
+if ! jack_wait -w -t "$event_seconds" > /dev/null 2>&1; then
     echo "FAILED: the JACK server did not start:"
     cat "$work/jackd.log"
     exit 1
@@ -58,7 +62,7 @@ LV2_PATH="$lv2_folder" stdbuf -oL -eL jalv.gtk3 -g -d "${load[@]}" "$uri" > "$wo
 jalv_pid=$!
 
 # Waits for the plug-in's messages, not for a time: the bound only ends a failing run.
-deadline=$((SECONDS + 60))
+deadline=$((SECONDS + event_seconds))
 while [ "$SECONDS" -lt "$deadline" ]; do
     sets=$(grep -c "a patch:Set" "$work/jalv.log" || true)
     [ "$sets" -ge "$count" ] && break

@@ -169,8 +169,8 @@ TEST (MidiDeviceManager, SharedDeviceStaysOpenUntilItsLastRoleLeaves)
 
     // One message to the shared device goes out once.
     m.sendMessageToOutDevice (juce::MidiMessage::controllerEvent (1, 7, 1), 0);
-    ASSERT_TRUE (backend.waitForSentMessages ("Synth Out", 1, 2000));
-    juce::Thread::sleep (20);
+    ASSERT_TRUE (backend.waitForSentMessages ("Synth Out", 1));
+    juce::Thread::sleep (VirtualMidiRecorder::strayMessageWindowMs);
     EXPECT_EQ (backend.getSentMessages ("Synth Out").size(), 1u);
 
     // The last role leaves: the device closes; more closes change nothing.
@@ -200,8 +200,8 @@ TEST (MidiDeviceManager, InputIsNotEchoedToTheOutputOfTheSameDevice)
     ASSERT_NE (manager.openOutput (0), nullptr);
 
     midi.backend.deliverInput ("Synth", juce::MidiMessage::controllerEvent (1, 7, 1));
-    ASSERT_TRUE (midi.backend.waitUntilInputDelivered (2000));
-    juce::Thread::sleep (20);
+    ASSERT_TRUE (midi.backend.waitUntilInputDelivered());
+    juce::Thread::sleep (VirtualMidiRecorder::strayMessageWindowMs);
 
     EXPECT_EQ (callback.count(), 1u);
     EXPECT_EQ (callback.sources.front(), input);
@@ -226,7 +226,7 @@ TEST (MidiDeviceManager, VanishedDeviceKeepsItsPortButCannotBeOpenedAgain)
     // The other device still works.
     ASSERT_NE (m.openOutput (1), nullptr);
     m.sendMessageToOutDevice (juce::MidiMessage::controllerEvent (1, 7, 2), 1);
-    EXPECT_TRUE (studio.midi.backend.waitForSentMessages ("Clock Box", 1, 2000));
+    EXPECT_TRUE (studio.midi.backend.waitForSentMessages ("Clock Box", 1));
 }
 
 TEST (MidiDeviceManager, PortStatusBecomesAnActivityMessageWithItsPrefix)

@@ -40,8 +40,8 @@ TEST (MidiOutputConcurrency, EveryProducerIsSentOnceAndInItsOwnOrder)
         t.join();
 
     const size_t expected = producers * perProducer + blocks * 2;
-    ASSERT_TRUE (midi.backend.waitForSentMessages ("Synth In", expected, 5000));
-    juce::Thread::sleep (20);
+    ASSERT_TRUE (midi.backend.waitForSentMessages ("Synth In", expected));
+    juce::Thread::sleep (VirtualMidiRecorder::strayMessageWindowMs);
 
     const auto sent = midi.backend.getSentMessages ("Synth In");
     ASSERT_EQ (sent.size(), expected);

@@ -13,6 +13,7 @@
 #include "midi/PX_MidiInput.h"
 #include "midi/PX_MidiOutput.h"
 #include "support/VirtualMidi.h"
+#include "support/TestDeadline.h"
 
 using namespace VirtualMidiRecorder;
 
@@ -56,11 +57,12 @@ namespace
             changed.notify_all();
         }
 
-        /** False when it was not opened within the bound, which only ends a failing test. */
+        /** False when it was not opened within the test-wide deadline, which only ends a
+            failing test. */
         bool waitOpen()
         {
             std::unique_lock<std::mutex> g (lock);
-            return changed.wait_for (g, std::chrono::seconds (20), [this] { return isOpen; });
+            return changed.wait_for (g, testDeadline::event, [this] { return isOpen; });
         }
 
     private:
@@ -90,7 +92,7 @@ TEST (MidiInputPort, SystemInputHandsOnWhatPassesItsFilter)
     midi.backend.deliverInput ("Synth Out", juce::MidiMessage::noteOn (2, 60, (juce::uint8) 90));
     midi.backend.deliverInput ("Synth Out", juce::MidiMessage (0xFE));
     midi.backend.deliverInput ("Keys", juce::MidiMessage::noteOn (3, 61, (juce::uint8) 90));
-    ASSERT_TRUE (midi.backend.waitUntilInputDelivered (2000));
+    ASSERT_TRUE (midi.backend.waitUntilInputDelivered());
 
     const auto received = callback.get();
     ASSERT_EQ (received.size(), 1u);
@@ -220,7 +222,7 @@ TEST (MidiInputPort, AHostBlockThatComesWhileTheHandOffReportsALossIsHandedOnAtO
         const auto received = callback.get();
         return ! received.empty() && received.back().bytes == bytes ({ 0x90, 60, 90 });
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    const auto deadline = std::chrono::steady_clock::now() + testDeadline::event;
 
     while (! noteHandedOn() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
@@ -262,7 +264,7 @@ TEST (MidiOutputPort, SendsQueuedMessagesInOrderOnItsOwnThread)
     for (int i = 0; i < 200; ++i)
         port.sendMidiMessageNow (juce::MidiMessage::controllerEvent (1, i % 128, i % 100));
 
-    ASSERT_TRUE (midi.backend.waitForSentMessages ("Synth In", 200, 2000));
+    ASSERT_TRUE (midi.backend.waitForSentMessages ("Synth In", 200));
     const auto sent = midi.backend.getSentMessages ("Synth In");
     ASSERT_EQ (sent.size(), 200u);
 
@@ -288,8 +290,8 @@ TEST (MidiOutputPort, BlocksBypassTheFilterAndMessagesDoNot)
     port.sendMidiMessageNow (juce::MidiMessage::midiClock());
     port.sendMidiMessageNow (juce::MidiMessage::controllerEvent (1, 1, 1));
 
-    ASSERT_TRUE (midi.backend.waitForSentMessages ("Clock Out", 3, 2000));
-    juce::Thread::sleep (20);
+    ASSERT_TRUE (midi.backend.waitForSentMessages ("Clock Out", 3));
+    juce::Thread::sleep (VirtualMidiRecorder::strayMessageWindowMs);
     // The block's second clock is due 100 samples later, the controller at once: which
     // leaves first depends on the output thread's timing, what leaves does not.
     auto sent = sentBytes (midi.backend, "Clock Out");

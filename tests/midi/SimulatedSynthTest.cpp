@@ -7,6 +7,7 @@
 #include "midi/PX_MidiInput.h"
 #include "midi/PX_MidiOutput.h"
 #include "support/SimulatedSynth.h"
+#include "support/TestDeadline.h"
 #include "support/VirtualMidi.h"
 
 using namespace VirtualMidiRecorder;
@@ -23,10 +24,10 @@ namespace
             changed.notify_all();
         }
 
-        bool waitFor (size_t count, int timeoutMs)
+        bool waitFor (size_t count)
         {
             std::unique_lock<std::mutex> g (lock);
-            return changed.wait_for (g, std::chrono::milliseconds (timeoutMs), [&] { return received.size() >= count; });
+            return changed.wait_for (g, testDeadline::event, [&] { return received.size() >= count; });
         }
 
         std::vector<Bytes> get()
@@ -74,7 +75,7 @@ TEST (SimulatedSynth, AnswersDumpRequestsWithChecksummedDumps)
     rig.send ({ 0x30, 0x00, 0x40 });   // Single edit buffer
     rig.send ({ 0x30, 0x08, 0x7F });   // Single H127
     rig.send ({ 0x31, 0x01, 0x05 });   // Multi 5
-    ASSERT_TRUE (rig.answers.waitFor (3, 2000));
+    ASSERT_TRUE (rig.answers.waitFor (3));
 
     const auto dumps = rig.answers.get();
     const int expectedHead[3][3] = { { 0x10, 0x00, 0x40 }, { 0x10, 0x08, 0x7F }, { 0x11, 0x01, 0x05 } };
@@ -103,7 +104,7 @@ TEST (SimulatedSynth, KeepsUploadsAndRefusesBrokenOnes)
     auto broken = bytesOf (SimulatedSynth::makeDump (0x10, 0, 1, 6, data));
     broken[100] ^= 1;
     rig.output.sendMidiMessageNow (juce::MidiMessage (broken.data(), (int) broken.size()));
-    ASSERT_TRUE (rig.synth.waitForUploads (2, 2000));
+    ASSERT_TRUE (rig.synth.waitForUploads (2));
 
     EXPECT_EQ (rig.synth.getNumUploads(), 1);
     EXPECT_EQ (rig.synth.getNumRejectedUploads(), 1);
@@ -111,7 +112,7 @@ TEST (SimulatedSynth, KeepsUploadsAndRefusesBrokenOnes)
     EXPECT_EQ (rig.synth.getSingle (1, 6), SimulatedSynth::makeInitialSingle (1, 6));
 
     rig.send ({ 0x30, 0x01, 0x05 });
-    ASSERT_TRUE (rig.answers.waitFor (1, 2000));
+    ASSERT_TRUE (rig.answers.waitFor (1));
     const auto answer = rig.answers.get()[0];
     EXPECT_EQ (Bytes (answer.begin() + 9, answer.begin() + 265), data);
 }
@@ -125,8 +126,8 @@ TEST (SimulatedSynth, RecordsParameterAndSetupMessagesInOrder)
     rig.send ({ 0x72, 0x40, 0x63, 0x01 }, false, 0); // framed for the old id: ignored now
     rig.send ({ 0x72, 0x40, 0x63, 0x01 }, false, 16);
     rig.output.sendMidiMessageNow (juce::MidiMessage::aftertouchChange (1, 2, 64));
-    ASSERT_TRUE (rig.synth.waitForParameterLog (5, 2000));
-    juce::Thread::sleep (20);
+    ASSERT_TRUE (rig.synth.waitForParameterLog (5));
+    juce::Thread::sleep (VirtualMidiRecorder::strayMessageWindowMs);
 
     const auto log = rig.synth.getParameterLog();
     ASSERT_EQ (log.size(), 5u);
@@ -169,9 +170,9 @@ TEST (SimulatedSynth, MisbehavesAsTold)
         for (int program = 1; program <= 3; ++program)
             rig.send ({ 0x30, 0x01, (juce::uint8) program });
 
-        ASSERT_TRUE (rig.synth.waitForRequests (3, 2000));
-        rig.answers.waitFor (c.expectedAnswers, 2000);
-        rig.midi.backend.waitUntilInputDelivered (2000);
+        ASSERT_TRUE (rig.synth.waitForRequests (3));
+        rig.answers.waitFor (c.expectedAnswers);
+        rig.midi.backend.waitUntilInputDelivered();
 
         const auto answers = rig.answers.get();
         ASSERT_EQ (answers.size(), c.expectedAnswers);
@@ -185,12 +186,12 @@ TEST (SimulatedSynth, AnswersLateAndUnasked)
     rig.synth.setAnswerDelayMs (150.0);
     const auto start = juce::Time::getMillisecondCounterHiRes();
     rig.send ({ 0x31, 0x00, 0x00 });
-    ASSERT_TRUE (rig.answers.waitFor (1, 2000));
+    ASSERT_TRUE (rig.answers.waitFor (1));
     EXPECT_GE (rig.answers.times[0] - start, 150.0);
 
     rig.synth.setAnswerDelayMs (0.0);
     rig.synth.sendUnsolicitedSingleDump (2, 9);
-    ASSERT_TRUE (rig.answers.waitFor (2, 2000));
+    ASSERT_TRUE (rig.answers.waitFor (2));
     const auto unasked = rig.answers.get()[1];
     EXPECT_EQ (Bytes (unasked.begin() + 6, unasked.begin() + 9), bytes ({ 0x10, 2, 9 }));
 }
@@ -204,7 +205,7 @@ TEST (SimulatedSynth, PacesAnswersAtWireSpeed)
     for (int program = 0; program < 4; ++program)
         rig.send ({ 0x30, 0x01, (juce::uint8) program });
 
-    ASSERT_TRUE (rig.answers.waitFor (4, 3000));
+    ASSERT_TRUE (rig.answers.waitFor (4));
 
     // 4 dumps of 267 bytes at 3125 bytes a second take about 342 ms on the wire.
     const double wireTime = 4 * 267 * SimulatedSynth::wireMsPerByte;

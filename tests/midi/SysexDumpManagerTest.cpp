@@ -40,17 +40,17 @@ namespace
         return Bytes (b, b + block.getSize());
     }
 
-    /** Long enough for any answer of the simulated synthesizer to arrive on a busy machine
-        (it travels through the port's thread and the input's thread): with it, a request the
-        synthesizer answers is sent once, and only a silence the test asks for ends a wait. */
-    constexpr int answeredTimeoutMs = 3000;
+    /** The time-out for a test that asks the synthesizer for a silence or a refused answer
+        before it answers: the window after which that silence ends a wait, and within which
+        the answer after it must still arrive (through the port's thread and the input's). */
+    constexpr int silenceWindowMs = 3000;
     /** Keeps the time-out the processor gives its transfers. */
     constexpr int processorsOwnTimeout = -1;
 
     /** A headless instance wired to a simulated synthesizer on its data ports. */
     struct SysexTransferFixture
     {
-        explicit SysexTransferFixture (int timeoutMs = answeredTimeoutMs)
+        explicit SysexTransferFixture (int timeoutMs = SimulatedSynth::answerArrivesWithinMs)
         {
             EXPECT_TRUE (portsOpened);
             if (timeoutMs != processorsOwnTimeout)
@@ -78,9 +78,9 @@ namespace
         /** Waits for the job thread's report that all its jobs are done, and until all it
             sent has reached the synthesizer. The test starts one run at a time, and clears
             the reports of the one before. */
-        bool runUntilAllDone (int timeoutMs = 20000)
+        bool runUntilAllDone()
         {
-            return ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0; }, timeoutMs) && drainSynth (timeoutMs);
+            return ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0; }) && drainSynth();
         }
 
         /** Waits until the job thread has worked off every job started so far, in however
@@ -90,9 +90,9 @@ namespace
             return sysexJobBarrier::waitForQueuedJobs (dumps(), VirtualMidiRecorder::drainMarkerMessage()) && drainSynth();
         }
 
-        bool drainSynth (int timeoutMs = 20000)
+        bool drainSynth()
         {
-            return VirtualMidiRecorder::drainOutput (ifc().getMidiDeviceManager(), harness.midi(), ProcessorHarness::synthPortName, timeoutMs);
+            return VirtualMidiRecorder::drainOutput (ifc().getMidiDeviceManager(), harness.midi(), ProcessorHarness::synthPortName);
         }
 
         std::vector<Bytes> sentToSynth()
@@ -185,7 +185,7 @@ TEST (SysexDumpManager, RetriesUntilTheSynthesizerAnswers)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        SysexTransferFixture f;
+        SysexTransferFixture f (c.expectedRequests > 1 ? silenceWindowMs : SimulatedSynth::answerArrivesWithinMs);
         f.synth.setSilentForNextRequests (c.silent);
         f.synth.setBadChecksumForNextAnswers (c.badChecksums);
         f.synth.setTruncateNextAnswers (c.truncated);
@@ -219,7 +219,7 @@ TEST (SysexDumpManager, UnansweredRequestIsDroppedWithItsTextAndTheRestStillRuns
 
     f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 1, 2 }), false);
     f.dumps().startProgramDownloadJobs (false);
-    ASSERT_TRUE (f.runUntilAllDone (30000));
+    ASSERT_TRUE (f.runUntilAllDone());
 
     const auto requests = f.synth.getRequests();
     ASSERT_GE (requests.size(), 11u);
@@ -246,12 +246,12 @@ TEST (SysexDumpManager, ADumpThatWasNotAskedForNeverEndsAnotherJobsWait)
     f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 5 }), false);
     f.dumps().startProgramDownloadJobs (false);
 
-    ASSERT_TRUE (f.synth.waitForRequests (1, 2000));
+    ASSERT_TRUE (f.synth.waitForRequests (1));
     f.synth.sendUnsolicitedSingleDump (2, 7);  // another Single
     f.synth.sendUnsolicitedMultiDump (1, 5);   // another kind
 
     // The job must still be waiting: its second attempt goes out after the time-out.
-    ASSERT_TRUE (f.synth.waitForRequests (2, 3000));
+    ASSERT_TRUE (f.synth.waitForRequests (2));
     ProcessorHarness::pump (20);
     for (const auto& info : f.reports.done)
         EXPECT_FALSE (info.getText().contains ("downloaded")) << info.getText();
@@ -271,7 +271,7 @@ TEST (SysexDumpManager, LateAnswersConfirmOnlyTheirOwnRequest)
 
     f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 10, 11, 12 }), false);
     f.dumps().startProgramDownloadJobs (false);
-    ASSERT_TRUE (f.runUntilAllDone (30000));
+    ASSERT_TRUE (f.runUntilAllDone());
 
     std::vector<juce::String> confirmations;
     for (const auto& info : f.reports.done)
@@ -297,7 +297,7 @@ TEST (SysexDumpManager, UploadsSendChecksummedDumpsWithTheirProgressTexts)
     f.dumps().startProgramUploadJobs (false);
     ASSERT_TRUE (f.runUntilAllDone());
 
-    ASSERT_TRUE (f.synth.waitForUploads (3, 2000));
+    ASSERT_TRUE (f.synth.waitForUploads (3));
     EXPECT_EQ (f.synth.getNumRejectedUploads(), 0) << "every checksum was right";
     EXPECT_EQ (f.synth.getMulti (1, 7), dataBytesOf (f.ifc().getMultiProgram (7)));
     EXPECT_EQ (f.synth.getSingle (1, 5), dataBytesOf (f.ifc().getSingleProgram (5)));
@@ -436,7 +436,7 @@ TEST (SysexDumpManager, CancelDiscardsTheJobsAndNeverReportsTheWaitingOneDone)
     f.synth.setAlwaysSilent (true);
     f.dumps().addProgramDownloadJobs (f.singles(), rows ({ 5, 6 }), false);
     f.dumps().startProgramDownloadJobs (false);
-    ASSERT_TRUE (f.synth.waitForRequests (1, 2000));
+    ASSERT_TRUE (f.synth.waitForRequests (1));
 
     f.dumps().handleDialogAnswer (false); // the Cancel button's path
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone == 1; })) << "the cancel ends the run at once";
@@ -466,7 +466,7 @@ TEST (SysexDumpManager, EndToEndDownloadWithTheRealTimeOut)
     const auto start = juce::Time::getMillisecondCounter();
     f.dumps().addProgramDownloadJobs (f.multis(), rows ({ 3 }), false);
     f.dumps().startProgramDownloadJobs (false);
-    ASSERT_TRUE (f.runUntilAllDone (10000));
+    ASSERT_TRUE (f.runUntilAllDone());
     const auto elapsed = juce::Time::getMillisecondCounter() - start;
 
     EXPECT_GE (elapsed, 2000u + 300u - 50u) << "one full time-out and pause before the second attempt (less a margin for stamps on a loaded machine)";
@@ -636,7 +636,7 @@ TEST (SysexDumpManager, ACopyOfLinkedSinglesThatFailedToDownloadOverwritesNothin
     f.synth.setAlwaysSilent (true);
     f.dumps().addLinkedSinglesRequestJobs (&f.ifc().getMultiProgramManager(), rows ({ 4 }));
     f.dumps().startInitMultiFromSinglesJobs (false);
-    ASSERT_TRUE (f.runUntilAllDone (30000));
+    ASSERT_TRUE (f.runUntilAllDone());
 
     EXPECT_EQ (f.synth.getRequests().size(), 10u);
     for (int part = 0; part < f.ifc().getNumMultiparts(); ++part)
@@ -647,11 +647,11 @@ TEST (SysexDumpManager, ACopyOfLinkedSinglesThatFailedToDownloadOverwritesNothin
 
     // With the synthesizer answering, the same copy goes through.
     f.synth.setAlwaysSilent (false);
-    f.dumps().setConfimationTimeout (answeredTimeoutMs);
+    f.dumps().setConfimationTimeout (SimulatedSynth::answerArrivesWithinMs);
     f.reports.clear();
     f.dumps().addLinkedSinglesRequestJobs (&f.ifc().getMultiProgramManager(), rows ({ 4 }));
     f.dumps().startInitMultiFromSinglesJobs (false);
-    ASSERT_TRUE (f.runUntilAllDone (30000));
+    ASSERT_TRUE (f.runUntilAllDone());
     EXPECT_TRUE (f.reports.failed.empty());
     EXPECT_EQ (dataBytesOf (f.ifc().getMultipartProgram (7, 4)), dataBytesOf (f.ifc().getSingleProgram (9)));
 

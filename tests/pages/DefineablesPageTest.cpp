@@ -62,7 +62,7 @@ TEST (DefineablesPage, ModesShowWhatTheyUseAndReachTheSynthesizer)
         EXPECT_EQ (faces (*page, c.definable), c.expected);
         EXPECT_EQ (c.definable == 1 ? f.ifc().getSettings().getDef1Mode() : f.ifc().getSettings().getDef2Mode(), c.mode);
 
-        ASSERT_TRUE (synth.waitForParameterLog (before + 1, 10000));
+        ASSERT_TRUE (synth.waitForParameterLog (before + 1));
         const auto last = VirtualMidiRecorder::bytesOf (synth.getParameterLog().back());
         EXPECT_EQ (std::vector<int> (last.end() - 5, last.end() - 1), (std::vector<int> { 0x72, 0x40, 109 + c.definable, c.mode }));
     }
@@ -74,7 +74,7 @@ TEST (DefineablesPage, ModesShowWhatTheyUseAndReachTheSynthesizer)
     choose (*page, 115, 99);
     EXPECT_EQ (f.ifc().getSettings().getDef1Global(), 40);
     EXPECT_EQ (f.ifc().getSettings().getDef2Midi(), 99);
-    ASSERT_TRUE (synth.waitForParameterLog (before + 2, 10000));
+    ASSERT_TRUE (synth.waitForParameterLog (before + 2));
     const auto last = VirtualMidiRecorder::bytesOf (synth.getParameterLog().back());
     EXPECT_EQ (std::vector<int> (last.end() - 5, last.end() - 1), (std::vector<int> { 0x72, 0x40, 115, 99 }));
 }

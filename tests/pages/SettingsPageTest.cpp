@@ -461,7 +461,7 @@ TEST (SettingsPage, SynthesizerSettingsGoOutAtOnce)
     f.choose (32, 4);    // global channel 5
     f.choose (39, 2);    // panel destination "Midi"
     f.click (40, false); // keyboard local off
-    ASSERT_TRUE (f.waitForSynth (4, 10000));
+    ASSERT_TRUE (f.waitForSynth (4));
     ASSERT_TRUE (f.waitForSetupSent());
 
     const auto sent = f.sentToSynth();
@@ -639,7 +639,7 @@ TEST (SettingsPage, APortNotOnThisMachineShowsDisabledAfterARestart)
     ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
     f.ifc().getFileReader().createAndAddFileReadJob (nullptr, { file }, 17);
     f.ifc().getFileReader().startSettingsReadJob();
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.settings().getSettingsName() == "elsewhere"; }, 10000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.settings().getSettingsName() == "elsewhere"; }));
     ProcessorHarness::pump (20);
     EXPECT_EQ (f.settings().getDataMidiOutputId(), -1);
     EXPECT_EQ (f.label (Role::dataOutput), "Disabled");
@@ -669,7 +669,7 @@ TEST (SettingsPage, AnExportedFileLoadsBackIntoTheRecordAndThePage)
     reader.createAndAddFileReadJob (nullptr, { file }, 17);
     reader.startSettingsReadJob();
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.settings().getSettingsName() == "studio"
-                                                           && f.settings().getDataMidiInputId() == 1; }, 10000));
+                                                           && f.settings().getDataMidiInputId() == 1; }));
     ProcessorHarness::pump (20);
 
     EXPECT_EQ (f.settings().getFrameRate(), 1);
@@ -706,7 +706,7 @@ TEST (SettingsPage, RowHeightsOfALoadedFileStayInTheKnobsRange)
     auto& reader = f.ifc().getFileReader();
     reader.createAndAddFileReadJob (nullptr, { file }, 17);
     reader.startSettingsReadJob();
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.settings().getSettingsName() == "edited"; }, 10000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.settings().getSettingsName() == "edited"; }));
     ProcessorHarness::pump (20);
 
     EXPECT_EQ (f.settings().getSingleManagerRowHeight(), 7);

@@ -11,6 +11,7 @@
 
 #include "platform/PX_InterProcessLock.h"
 #include "support/LockHolder.h"
+#include "support/TestDeadline.h"
 
 namespace
 {
@@ -54,10 +55,10 @@ namespace
         std::thread watcher;
     };
 
-    /** Until the condition holds, or the bound passes. */
-    bool lockTestWaitUntil (const std::function<bool()>& condition, int boundMs = 20000)
+    /** Until the condition holds, or the test-wide deadline passes. */
+    bool lockTestWaitUntil (const std::function<bool()>& condition)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) boundMs;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) testDeadline::eventMs;
 
         while (! condition())
         {
@@ -92,7 +93,7 @@ TEST (InterProcessLockConcurrency, IsReentrantForItsThreadAndExcludesOthers)
 
     lock.exit();
     std::thread afterRelease ([&] {
-        otherResult = sameNameElsewhere.enter (1000) ? 1 : 0;
+        otherResult = sameNameElsewhere.enter (testDeadline::eventMs) ? 1 : 0;
 
         if (otherResult == 1)
             sameNameElsewhere.exit();
@@ -154,7 +155,7 @@ TEST (InterProcessLock, ExcludesAnotherProcessUntilItLeaves)
         ::close (ready[0]);
         ::close (release[1]);
         PX_InterProcessLock childLock ("SettingsFileProcessLock", folder.get());
-        const char ok = childLock.enter (2000) ? '1' : '0';
+        const char ok = childLock.enter (testDeadline::eventMs) ? '1' : '0';
         [[maybe_unused]] auto written = ::write (ready[1], &ok, 1);
 
         // Holds the lock until the parent says so (or dies), then a while longer, so the
@@ -351,7 +352,7 @@ TEST (InterProcessLockConcurrency, DestroyedHolderFreesTheLock)
     std::atomic<int> result { -1 };
     std::thread other ([&] {
         PX_InterProcessLock lock ("SettingsFileProcessLock", folder.get());
-        result = lock.enter (500) ? 1 : 0;
+        result = lock.enter (testDeadline::eventMs) ? 1 : 0;
 
         if (result == 1)
             lock.exit();

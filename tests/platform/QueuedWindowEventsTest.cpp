@@ -85,7 +85,7 @@ namespace
         {
             auto run = std::make_shared<bool> (false);
             juce::MessageManager::callAsync ([run] { *run = true; });
-            return ProcessorHarness::pumpUntil ([run] { return *run; }, 20000);
+            return ProcessorHarness::pumpUntil ([run] { return *run; });
         }
 
         std::unique_ptr<ClosableWindow> window;
@@ -104,7 +104,7 @@ namespace
 TEST_F (QueuedWindowEvents, ACloseRequestReadInByACallOutsideTheLoopReachesTheWindow)
 {
     ASSERT_NO_FATAL_FAILURE (readCloseRequestInBehindTheLoop());
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return window->closeRequests == 1; }, 10000))
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return window->closeRequests == 1; }))
         << "the close request was not handed to the window";
     EXPECT_GE (checks, 1);
 }
@@ -116,7 +116,7 @@ TEST_F (QueuedWindowEvents, AKeyPressReadInByACallOutsideTheLoopReachesTheWindow
     ASSERT_TRUE (windowSystemSync::sendKeyPressToTheWindow (*window));
     juce::ignoreUnused (juce::Desktop::getMousePosition());
     ASSERT_EQ (window->keyPresses, 0) << "handled before the call read it in";
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return window->keyPresses == 1; }, 10000))
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return window->keyPresses == 1; }))
         << "the key press was not handed to the window";
 }
 
@@ -127,12 +127,12 @@ TEST_F (QueuedWindowEvents, LooksAtNothingWhileNoEventArrives)
     const auto before = checks;
     TickCounter clock;
     clock.startTimer (20);
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&clock] { return clock.ticks >= 20; }, 60000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&clock] { return clock.ticks >= 20; }));
     clock.stopTimer();
 
     EXPECT_EQ (checks, before) << "the queue was looked at while no event arrived";
 
     // Still watching: an event read in behind the loop's back is handled at once.
     ASSERT_NO_FATAL_FAILURE (readCloseRequestInBehindTheLoop());
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return window->closeRequests == 1; }, 10000));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([this] { return window->closeRequests == 1; }));
 }

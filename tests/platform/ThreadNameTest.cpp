@@ -7,6 +7,7 @@
 #include "midi/PX_MidiOutput.h"
 #include "platform/PX_ThreadName.h"
 #include "support/TestHelpers.h"
+#include "support/TestDeadline.h"
 #include "support/VirtualMidi.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ namespace
         juce::String waitForName()
         {
             std::unique_lock<std::mutex> l (lock);
-            changed.wait_for (l, std::chrono::seconds (60), [this] { return ran; });
+            changed.wait_for (l, testDeadline::event, [this] { return ran; });
             return seen;
         }
 
@@ -86,7 +87,7 @@ TEST (ThreadName, AJobThreadAndAnOutputThreadGoByTheirShortFormOnTheSystem)
     PX_MidiOutput port (midi.backend, midi.backend.getOutputDevices());
     ASSERT_TRUE (port.openOutput (0));
     port.sendMidiMessageNow (juce::MidiMessage::controllerEvent (1, 7, 100));
-    ASSERT_TRUE (midi.backend.waitForSentMessages ("Synth In", 1, 20000));
+    ASSERT_TRUE (midi.backend.waitForSentMessages ("Synth In", 1));
 
     // The port's thread runs while it is open, and has named itself before it sent.
     const auto after = testHelpers::systemNamesOfThisProcessThreads();

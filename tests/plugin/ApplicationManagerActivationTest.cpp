@@ -19,6 +19,7 @@
 #include "librarian/clipboard/PX_ClipboardManager.h"
 #include "support/SimulatedSynth.h"
 #include "support/TestControls.h"
+#include "support/TestDeadline.h"
 #include "support/TestHelpers.h"
 
 namespace
@@ -110,7 +111,7 @@ TEST (ProgramActivation, SwitchingSinglesWritesTheEditedOneBackAndLoadsTheNew)
     m.activateSingleProgram (3);
     f.set (cutoffVst (f), 33, 1);
     ASSERT_TRUE (f.waitForValue (cutoffVst (f), 33));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (3).getEditState() == 1; }, 5000))
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (3).getEditState() == 1; }))
         << "the undo engine marks the edited Single";
     f.ifc().getSingleProgram (3).setParameter (cutoff, 0); // only the queue's copy still says 33
 
@@ -243,7 +244,7 @@ TEST (ProgramActivation, ShutdownWritesTheEditedActiveProgramsBack)
     ASSERT_TRUE (f.waitForValue (f.vstIndex (39, 3, 114), 22));
     // the undo engine marks both programs edited
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (4).getEditState() == 1
-                                                           && f.ifc().getMultiProgram (2).getEditState() == 1; }, 5000));
+                                                           && f.ifc().getMultiProgram (2).getEditState() == 1; }));
     f.ifc().getSingleProgram (4).setParameter (cutoff, 0);
     f.ifc().getMultiProgram (2).setParameter (39, 0, 2);
 
@@ -349,7 +350,7 @@ TEST (ProgramActivation, AnEventOfferedWhileTheQueueIsRebuiltReachesTheNewProgra
         std::unique_lock<std::recursive_mutex> programLock (f.ifc().getSingleProgram (7).getMutex());
         locked.set_value();
 
-        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) testDeadline::eventMs;
         while (queue.isAcceptingEvents() && juce::Time::getMillisecondCounter() < deadline)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
@@ -493,9 +494,9 @@ namespace
 
         /** Waits for a change made on another thread without running the message loop, so
             the change notice it posted is still on its way afterwards. */
-        static bool waitWithoutMessages (const std::function<bool()>& done, int timeoutMs = 20000)
+        static bool waitWithoutMessages (const std::function<bool()>& done)
         {
-            const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+            const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) testDeadline::eventMs;
 
             while (! done())
             {
@@ -513,7 +514,7 @@ namespace
         {
             set (vst, value, 1);
             return waitForValue (vst, value)
-                   && ProcessorHarness::pumpUntil ([&] { return program.getEditState() != 0; }, 20000);
+                   && ProcessorHarness::pumpUntil ([&] { return program.getEditState() != 0; });
         }
 
         SimulatedSynth synth { harness.midi(), ProcessorHarness::synthPortName, ProcessorHarness::synthPortName, 0 };

@@ -54,25 +54,25 @@ struct AppManagerFixture
     void clearSentToSynth() { harness.midi().clearSentMessages (ProcessorHarness::synthPortName); }
 
     /** Waits until the synthesizer's output received at least count messages. */
-    bool waitForSynth (size_t count, int timeoutMs = 20000)
+    bool waitForSynth (size_t count)
     {
-        return ProcessorHarness::pumpUntil ([&] { return sentToSynth().size() >= count; }, timeoutMs);
+        return ProcessorHarness::pumpUntil ([&] { return sentToSynth().size() >= count; });
     }
 
     /** Waits until everything the plug-in has handed to the synthesizer's output so far has
         arrived there; the port sends on a thread of its own. */
-    bool drainSynth (int timeoutMs = 20000)
+    bool drainSynth()
     {
-        return VirtualMidiRecorder::drainOutput (ifc().getMidiDeviceManager(), harness.midi(), ProcessorHarness::synthPortName, timeoutMs);
+        return VirtualMidiRecorder::drainOutput (ifc().getMidiDeviceManager(), harness.midi(), ProcessorHarness::synthPortName);
     }
 
     /** Waits until the SysEx job thread has sent all it was given before the call (the
         global setup that opening the synthesizer's output queues, a program's transfer),
         its reports have been delivered, and what it sent has arrived. */
-    bool waitForSetupSent (int timeoutMs = 20000)
+    bool waitForSetupSent()
     {
-        return sysexJobBarrier::waitForQueuedJobs (ifc().getSysexDumpManager(), VirtualMidiRecorder::drainMarkerMessage(), timeoutMs)
-               && drainSynth (timeoutMs);
+        return sysexJobBarrier::waitForQueuedJobs (ifc().getSysexDumpManager(), VirtualMidiRecorder::drainMarkerMessage())
+               && drainSynth();
     }
 
     std::vector<Bytes> takeHostMessages()
@@ -95,9 +95,9 @@ struct AppManagerFixture
     }
 
     /** Runs the message loop until the queue's value of the control reads value. */
-    bool waitForValue (int vst, int value, int timeoutMs = 20000)
+    bool waitForValue (int vst, int value)
     {
-        return ProcessorHarness::pumpUntil ([&] { return (int) manager().getParameterValue (vst) == value; }, timeoutMs);
+        return ProcessorHarness::pumpUntil ([&] { return (int) manager().getParameterValue (vst) == value; });
     }
 
     /** Lets the "Queue Thread" work off what was offered: a marker event (type 0, stored

@@ -12,6 +12,7 @@
 #include <future>
 #include <thread>
 #include "support/TestControls.h"
+#include "support/TestDeadline.h"
 
 namespace
 {
@@ -40,7 +41,7 @@ namespace
         void fromSynth (const juce::MidiMessage& message)
         {
             harness.midi().deliverInput (ProcessorHarness::synthPortName, message);
-            harness.midi().waitUntilInputDelivered (2000);
+            harness.midi().waitUntilInputDelivered();
         }
 
         static juce::MidiMessage sysEx (std::initializer_list<int> values)
@@ -98,8 +99,8 @@ namespace
             });
         }
 
-        /** Whether the block has returned; the bound only ends a failing test. */
-        bool returns() { return done.wait_for (std::chrono::seconds (20)) == std::future_status::ready; }
+        /** Whether the block has returned; the test-wide deadline only ends a failing test. */
+        bool returns() { return done.wait_for (testDeadline::event) == std::future_status::ready; }
 
         /** After the caller let go of what it held, so a blocked block ends too. */
         void join()

@@ -8,6 +8,7 @@
 #include "services/dialogs/PX_DialogHandler.h"
 #include "support/InfoTexts.h"
 #include "support/TestControls.h"
+#include "support/TestDeadline.h"
 
 #include <atomic>
 #include <thread>
@@ -148,7 +149,7 @@ TEST (ParameterPath, AHostFloodingAPartLightsItsMeterWithoutPilingUpMessages)
 
     // The last value is stored once its event has lit the meter; the bound only ends a failing test.
     const int last = (before + count) & 0x7F;
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) testDeadline::eventMs;
     while ((int) f.manager().getParameterValue (vst) != last && juce::Time::getMillisecondCounter() < deadline)
         std::this_thread::yield();
     ASSERT_EQ ((int) f.manager().getParameterValue (vst), last);
@@ -300,7 +301,7 @@ TEST (ParameterPath, PartChannelChangeRefreshesThatPartOnlyWhenTheByteChanges)
 
     // The undo engine commits the change after a pause and marks the part edited, which
     // refreshes it once more: that refresh is not the one this test is about.
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return undo.getNumUndoActions (0) > entriesBefore; }, 10000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return undo.getNumUndoActions (0) > entriesBefore; }));
     ProcessorHarness::pump (50);
     const int refreshes = counter.count;
 

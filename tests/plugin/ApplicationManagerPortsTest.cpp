@@ -33,7 +33,7 @@ TEST (MidiPortRoles, ReopeningTheDataOutputKeepsTheFilterAndSendsTheSetup)
 {
     PortsFixture f;
     ASSERT_TRUE (f.manager().openDataMidiOutput (f.output ("Out A"), false, 9)); // notes and real-time filtered, SysEx passes
-    ASSERT_TRUE (f.harness.midi().waitForSentMessages ("Out A", 6, 5000));
+    ASSERT_TRUE (f.harness.midi().waitForSentMessages ("Out A", 6));
 
     ASSERT_TRUE (f.manager().openDataMidiOutput (f.output ("Out B"), true, -1));
     EXPECT_FALSE (f.harness.midi().isOutputOpen ("Out A"));
@@ -41,7 +41,7 @@ TEST (MidiPortRoles, ReopeningTheDataOutputKeepsTheFilterAndSendsTheSetup)
     EXPECT_EQ (f.settings().getDataMidiOutputId(), f.output ("Out B"));
     EXPECT_EQ (f.devices().getOutputDeviceFilter (f.output ("Out B")), 9);
 
-    EXPECT_TRUE (f.harness.midi().waitForSentMessages ("Out B", 23, 15000));
+    EXPECT_TRUE (f.harness.midi().waitForSentMessages ("Out B", 23));
 }
 
 TEST (MidiPortRoles, ANegativeIndexClearsTheRoleAndClosesItsUnusedPort)
@@ -268,14 +268,14 @@ TEST (MidiPortRoles, HostFiltersAndDefineablesOutput)
     EXPECT_EQ (f.devices().getHostOutputFilter(), 9);
 
     ASSERT_TRUE (f.manager().openDataMidiOutput (f.output ("Out A"), false, 0));
-    ASSERT_TRUE (f.harness.midi().waitForSentMessages ("Out A", 6, 5000));
+    ASSERT_TRUE (f.harness.midi().waitForSentMessages ("Out A", 6));
     ProcessorHarness::pump (50);
     f.harness.midi().clearSentMessages ("Out A");
 
     f.settings().setDef1Mode (1);
     f.settings().setDef2Midi (77);
     f.manager().outputMidiDefineableValues();
-    ASSERT_TRUE (f.harness.midi().waitForSentMessages ("Out A", 6, 5000));
+    ASSERT_TRUE (f.harness.midi().waitForSentMessages ("Out A", 6));
 
     const auto sent = VirtualMidiRecorder::sentBytes (f.harness.midi(), "Out A");
     ASSERT_EQ (sent.size(), 6u);

@@ -136,7 +136,7 @@ TEST (SynthMessages, OpeningTheDataOutputForAllDeviceIdsSendsTheWholeSetup)
     f.ifc().getSettings().setGlobalMidiChannel (2);
 
     ASSERT_TRUE (m.openDataMidiOutput (f.synthPort(), true, -1));
-    ASSERT_TRUE (f.waitForSynth (23, 15000));
+    ASSERT_TRUE (f.waitForSynth (23));
     ProcessorHarness::pump (50);
 
     const auto sent = f.sentToSynth();

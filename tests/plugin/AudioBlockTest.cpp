@@ -154,7 +154,7 @@ TEST (AudioBlock, ClockAndTimeCodeReachTheirChosenOutput)
         EXPECT_TRUE (block.midi.isEmpty()) << "clock and time code go to the port, not to the host";
     }
 
-    ASSERT_TRUE (harness.midi().waitForSentMessages (ProcessorHarness::synthPortName, 48 + 100 + 1, 2000));
+    ASSERT_TRUE (harness.midi().waitForSentMessages (ProcessorHarness::synthPortName, 48 + 100 + 1));
     const auto sent = sentTo (harness);
     EXPECT_EQ (count (sent, 0xf8), 48);
     EXPECT_EQ (count (sent, 0xf1), 100);            // 25 frames per second, four quarter frames each
@@ -193,7 +193,7 @@ TEST (AudioBlock, FrameRateSettingOverridesTheHostsUnless99)
         Block block (processor);
         block.run();                                  // the first block relocates: a full frame
 
-        ASSERT_TRUE (harness.midi().waitForSentMessages (ProcessorHarness::synthPortName, 1, 2000));
+        ASSERT_TRUE (harness.midi().waitForSentMessages (ProcessorHarness::synthPortName, 1));
         const auto sent = sentTo (harness);
         ASSERT_EQ (sent[0].size(), 10u);
         EXPECT_EQ (sent[0][5] >> 5, c.rateCode);
@@ -234,8 +234,7 @@ TEST (AudioBlock, KeepAliveGoesOnlyIntoAnEmptyBlockAfterATimerTick)
         firstEvents = eventsOf (first.midi);
         firstTime = first.midi.getFirstEventTime();
         return true;
-    },
-                                              20000))
+    }))
         << "no keep-alive in Ableton Live";
     EXPECT_FALSE (busyCarried) << "a block carrying MIDI gets no keep-alive";
     EXPECT_EQ (firstEvents, (std::vector<Bytes> { { 0xf0, 0xf7 } }));

@@ -110,7 +110,7 @@ TEST (HostParameters, AutomationWorksInAFreshInstanceThatNoStateWasGivenTo)
     ASSERT_NE (shape, nullptr);
     shape->setValue (0.25f);
 
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return harness.manager().getParameterValue (0) == 32; }, 5000));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return harness.manager().getParameterValue (0) == 32; }));
     EXPECT_NEAR (shape->getValue(), 32.0f / 127.0f, 0.5f / 127.0f);
 }
 
@@ -137,7 +137,7 @@ TEST (HostParameters, TheHostFollowsEachActivationAndARestoredStateButHearsNoEch
     processor.addListener (&host);
 
     const auto hostSees = [&] (float value) {
-        return ProcessorHarness::pumpUntil ([&] { return ! host.changes.empty() && host.changes.back() == std::make_pair (0, value); }, 5000);
+        return ProcessorHarness::pumpUntil ([&] { return ! host.changes.empty() && host.changes.back() == std::make_pair (0, value); });
     };
 
     // An activation through the Single list, and back.
@@ -165,7 +165,7 @@ TEST (HostParameters, TheHostFollowsEachActivationAndARestoredStateButHearsNoEch
     host.changes.clear();
     shape->setValue (0.75f);
     const auto automated = manager.vstToMidiValue (0, 0.75f);
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (int) manager.getParameterValue (0) == automated; }, 5000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return (int) manager.getParameterValue (0) == automated; }));
     ProcessorHarness::pump (50);
     EXPECT_TRUE (host.changes.empty());
 

@@ -490,7 +490,7 @@ TEST (HostState, DefineablesReachTheSynthesizerThroughThePortsJustRestored)
         return false;
     };
 
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return sentDefineable (110, 5) && sentDefineable (115, 9); }, 5000));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return sentDefineable (110, 5) && sentDefineable (115, 9); }));
 }
 
 TEST (HostState, AHostileSettingsElementIsRefusedAndTheProgramsStay)
@@ -666,7 +666,7 @@ TEST (HostState, TwoInstancesKeepTheirOwnStatePortsAndShareTheSettingsFile)
         return modes;
     };
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! defineableModesSentTo (values[0].port).empty()
-                                                           && ! defineableModesSentTo (values[1].port).empty(); }, 5000));
+                                                           && ! defineableModesSentTo (values[1].port).empty(); }));
     ProcessorHarness::pump (50);                    // anything astray would have arrived by now
     for (const auto& v : values)
         EXPECT_EQ (defineableModesSentTo (v.port), std::vector<int> { v.mode }) << v.port;

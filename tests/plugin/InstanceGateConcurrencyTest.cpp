@@ -18,6 +18,7 @@
 #include "plugin/PX_AudioProcessor.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestDeadline.h"
 
 // A host may delete an instance on a thread of its own while the message thread runs. The
 // deletion closes the instance's gates first: from then on no timer, async update, change
@@ -28,8 +29,9 @@
 
 namespace
 {
-    /** Far longer than any step here takes on a loaded machine; it only ends a hung run. */
-    constexpr int hangBoundMs = 120000;
+    /** The test-wide deadline: far longer than any step here takes on a loaded machine; it
+        only ends a hung run. */
+    constexpr int hangBoundMs = testDeadline::eventMs;
 
     /** The folders the instance's file browser lists. Once held, the next listing waits on
         its read thread until released, and notes when that thread is asked to end: the
@@ -290,7 +292,7 @@ TEST (InstanceGateConcurrency, NothingOnItsWayReachesAnInstanceWhoseDeletionBega
     instance->getSingleProgram (5).fillProgramDataBlock (0x22);
     manager.postMessageToAppManager (new PX_Message (PX_Message::openDataOutput, devices.getOutputId (synth), 0.0f));
     harness.midi().deliverInput (synth, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
-    ASSERT_TRUE (harness.midi().waitUntilInputDelivered (hangBoundMs));
+    ASSERT_TRUE (harness.midi().waitUntilInputDelivered());
 
     // Nothing has reached the message thread since: whatever is heard from now on came
     // through one of those.

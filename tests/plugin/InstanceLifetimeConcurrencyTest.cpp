@@ -16,6 +16,7 @@
 #include "plugin/PX_AudioProcessor.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestDeadline.h"
 
 // A host may build and delete the plug-in on a thread of its own while the framework's
 // message thread runs. Nothing that runs there may reach the instance before it is built
@@ -138,8 +139,9 @@ namespace
         host.join();
     }
 
-    /** Far longer than building or deleting an instance takes on a loaded machine. */
-    constexpr auto hangBound = std::chrono::seconds (120);
+    /** The test-wide deadline: far longer than building or deleting an instance takes on a
+        loaded machine. */
+    constexpr auto hangBound = testDeadline::event;
 
     /** Runs the work on a thread of its own, as a host's loading thread, while this thread
         (the message thread) waits for it and runs no message meanwhile, as a host's window

@@ -191,7 +191,7 @@ TEST (SynthDump, EditBufferDumpsGoToTheFirstSelectedRow)
 TEST (SynthDump, ADownloadedEditBufferIsConfirmedAndStoredInTheSelectedSingle)
 {
     DumpFixture f;
-    f.ifc().getSysexDumpManager().setConfimationTimeout (2000);
+    f.ifc().getSysexDumpManager().setConfimationTimeout (SimulatedSynth::answerArrivesWithinMs);
     f.synth.setSingle (0, 0x40, DumpFixture::block (false, "Edit Buf!!", 0x33, 257));
 
     juce::SparseSet<int> selection;
@@ -202,7 +202,7 @@ TEST (SynthDump, ADownloadedEditBufferIsConfirmedAndStoredInTheSelectedSingle)
     f.ifc().getSysexDumpManager().addProgramDownloadJobs (&singles, singles.getSelectedItems(), true);
     f.ifc().getSysexDumpManager().startProgramDownloadJobs (false);
 
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (77).getName() == "Edit Buf!!"; }, 5000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getSingleProgram (77).getName() == "Edit Buf!!"; }));
     EXPECT_EQ (f.ifc().getSingleProgram (77).getParameter (cutoff), 0x33);
     ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return reports.allDone > 0; }));
     ASSERT_TRUE (f.drainSynth());
@@ -270,7 +270,6 @@ TEST (SynthDump, BankSelectAndProgramChangeFromTheSynthesizerActivateTheModesLis
 
         EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
             return f.manager().getActiveSingleProgramId() == c.single && f.manager().getActiveMultiProgramId() == c.multi;
-        },
-                                                  1000));
+        }));
     }
 }

@@ -13,6 +13,7 @@
 #include "support/DialogOnScreen.h"
 #include "support/InfoTexts.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestDeadline.h"
 #include "support/WindowInput.h"
 
 namespace
@@ -415,13 +416,13 @@ TEST (DialogHandler, AShowFromAJobThreadIsBuiltOnTheMessageThread)
     });
     asker.startThread();
 
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return returned.load(); }, 5000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return returned.load(); }));
     ASSERT_NE (result.load(), nullptr);
     builtOnMessageThread = owner.getDialog() == result.load();
     EXPECT_TRUE (builtOnMessageThread.load());
     ProcessorHarness::pump (30);
     EXPECT_EQ (f.dialogs().getDialogComponent(), result.load());
-    asker.stopThread (1000);
+    asker.stopThread (testDeadline::eventMs);
 
     WindowInput input;
     ASSERT_TRUE (input.click (*result.load()->getCancelButton()));
@@ -438,12 +439,14 @@ TEST (DialogHandler, AShowFromAJobThreadIsBuiltOnTheMessageThread)
     });
     stopped.startThread();
     // The message loop stays unserved on purpose: the request can only be withdrawn.
-    for (int i = 0; i < 400 && ! f.dialogs().isDialogUpOrPending(); ++i)
+    const auto askedBy = juce::Time::getMillisecondCounter() + (juce::uint32) testDeadline::eventMs;
+    while (! f.dialogs().isDialogUpOrPending() && juce::Time::getMillisecondCounter() < askedBy)
         juce::Thread::sleep (5);
+    ASSERT_TRUE (f.dialogs().isDialogUpOrPending()) << "the job thread's question never came";
     stopped.signalThreadShouldExit();
     while (! lateReturned)
         juce::Thread::sleep (5);
-    stopped.stopThread (1000);
+    stopped.stopThread (testDeadline::eventMs);
     EXPECT_EQ (lateResult, nullptr);
     EXPECT_FALSE (f.dialogs().isDialogUpOrPending());
     ProcessorHarness::pump (30);
@@ -504,7 +507,7 @@ TEST (DialogHandler, InfoQueueUnderConcurrentProducersLosesNothing)
         return true;
     };
 
-    ProcessorHarness::pumpUntil ([&] { readBoxes(); return allStopped(); }, 10000);
+    ProcessorHarness::pumpUntil ([&] { readBoxes(); return allStopped(); });
     // With the window open a text left waiting is always offered: idle means all were read.
     ProcessorHarness::pumpUntil ([&] { readBoxes(); return ! f.dialogs().isDialogUpOrPending(); });
 
@@ -596,17 +599,19 @@ TEST (DialogHandler, AJobThreadWaitsForItsQuestionHoweverLongTheMessageThreadIsB
     asker.startThread();
 
     // The message thread (this test) stays busy well past any patience a timeout would
-    // allow: the question must still be waiting, not given up.
-    const auto busyUntil = juce::Time::getMillisecondCounter() + 4500;
+    // allow: the question must still be waiting, not given up. A window that shows that
+    // something does not happen, which a slow machine only makes harder to pass wrongly.
+    constexpr juce::uint32 givesUpTooSoonWithin = 4500;
+    const auto busyUntil = juce::Time::getMillisecondCounter() + givesUpTooSoonWithin;
     while (juce::Time::getMillisecondCounter() < busyUntil && ! returned)
         juce::Thread::sleep (20);
     EXPECT_FALSE (returned.load()) << "the job gave up on its question";
 
     // Once the message thread is free the question comes up and the job gets it.
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return returned.load(); }, 5000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return returned.load(); }));
     EXPECT_NE (result.load(), nullptr);
     ProcessorHarness::pump (30);
     EXPECT_EQ (f.dialogs().getDialogComponent(), result.load());
-    asker.stopThread (1000);
+    asker.stopThread (testDeadline::eventMs);
     f.dialogs().closeDialog (20, owner.getDialog());
 }

@@ -31,7 +31,7 @@ namespace
         TransferWindow()
         {
             EXPECT_TRUE (portsOpened);
-            dumps().setConfimationTimeout (500);
+            dumps().setConfimationTimeout (SimulatedSynth::answerArrivesWithinMs);
             window.reset (harness.processor().createEditorIfNeeded());
             ProcessorHarness::pump (20);
         }
@@ -107,7 +107,7 @@ TEST (DialogTransfer, DownloadAskedWithTheWindowOpenRunsOnOkWithItsProgressUntil
     barAtEachReport.bar = &bar;
     juce::Component::SafePointer<lumoDialog::DialogProgressBar> watched (&bar);
     ASSERT_TRUE (input.click (*question->getOkButton()));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone > 0; }, 20000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone > 0; }));
 
     EXPECT_EQ (f.synth.getRequests().size(), 3u);
     EXPECT_EQ (f.reports.done.size(), 3u);
@@ -142,7 +142,7 @@ TEST (DialogTransfer, ASecondTransferStartedWhileTheFirstQuestionIsUpWaitsAndCan
     EXPECT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 1);
 
     ASSERT_TRUE (input.click (*first->getOkButton()));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone > 0; }, 20000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone > 0; }));
     EXPECT_EQ (f.synth.getRequests().size(), 1u);
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.dialogs().getDialogComponent() == nullptr; }));
 
@@ -164,7 +164,7 @@ TEST (DialogTransfer, AFinishedRunLeavesADialogItDidNotOpenUp)
 
     auto* rename = f.dialogs().showUserDialog ("Edit name or comment...", "", 5);
     ASSERT_NE (rename, nullptr);
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone > 0; }, 20000));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.reports.allDone > 0; }));
     ProcessorHarness::pump (30);
     EXPECT_EQ (f.dialogs().getDialogComponent(), rename);
 }

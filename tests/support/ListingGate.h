@@ -9,6 +9,7 @@
 
 #include "platform/PX_FolderSource.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestDeadline.h"
 #include "support/TestHelpers.h"
 
 /** The folders of the file browser's listings, read from the system; once a test holds
@@ -112,11 +113,12 @@ public:
     }
 
     /** Waits, delivering no message (what the listing posted stays posted), until a listing
-        stops after its first entry, past the ones let go; false when none does in time. */
-    bool waitForStopAfterEntry (int timeoutMs = 20000)
+        stops after its first entry, past the ones let go; false when none does within the
+        test-wide deadline. */
+    bool waitForStopAfterEntry()
     {
         std::unique_lock<std::mutex> lock (mutex);
-        return changed.wait_for (lock, std::chrono::milliseconds (timeoutMs), [this] { return entryStops > entryReleases; });
+        return changed.wait_for (lock, testDeadline::event, [this] { return entryStops > entryReleases; });
     }
 
     /** Lets the listing stopped after its entry go on. */

@@ -3,17 +3,20 @@
 #include <JuceHeader.h>
 #include <sys/types.h>
 
+#include "support/TestDeadline.h"
+
 /** Another process that holds a file lock on a file (flock, exclusive, as the program's own
     lock takes it) until the test lets it go: the holder that hangs, or that was stopped, as a
     user meets it. The test asks whether it still holds after the call under test returned,
     which shows that the call did not wait for it, however fast the machine.
 
     The holder lets go by itself after safetySeconds, only so that code which waits for
-    ever ends the test in a failure instead of hanging it; holds() is false from then on. */
+    ever ends the test in a failure instead of hanging it; holds() is false from then on.
+    That is the test-wide deadline: a test on a loaded machine may hold it for minutes. */
 class LockHolder
 {
 public:
-    static constexpr int safetySeconds = 60;
+    static constexpr int safetySeconds = testDeadline::eventSeconds;
 
     /** Returns once the other process holds the lock on that file (its folder is made). */
     explicit LockHolder (const juce::File& lockFile);

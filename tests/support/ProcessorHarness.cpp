@@ -94,7 +94,7 @@ void ProcessorHarness::pump (int milliseconds)
 
     const auto start = juce::Time::getMillisecondCounter();
 
-    while (! markerArrived->load() && juce::Time::getMillisecondCounter() - start < 60000)
+    while (! markerArrived->load() && juce::Time::getMillisecondCounter() - start < (juce::uint32) testDeadline::eventMs)
         runMessageLoopFor (1);
 
     runMessageLoopFor (milliseconds);
@@ -102,7 +102,12 @@ void ProcessorHarness::pump (int milliseconds)
 
 bool ProcessorHarness::pumpUntil (const std::function<bool()>& condition, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    return comesWithin (condition, timeoutMs);
+}
+
+bool ProcessorHarness::comesWithin (const std::function<bool()>& condition, int windowMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) windowMs;
 
     while (! condition())
     {

@@ -9,6 +9,7 @@
 #include "support/VirtualMidiBackend.h"
 #include "plugin/PX_AudioProcessor.h"
 #include "support/TestClock.h"
+#include "support/TestDeadline.h"
 
 class ListingGate;
 
@@ -75,10 +76,16 @@ public:
     /** Delivers everything posted so far, then runs the message loop for that long
         (posted messages and timers). */
     static void pump (int milliseconds = 20);
-    /** Runs the message loop until the condition holds or the time is up. The time only
-        bounds a failing test: a loaded machine may take seconds for what takes
-        milliseconds alone. */
-    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000);
+    /** Runs the message loop until the condition holds: false only when it never came
+        within the test-wide deadline (support/TestDeadline.h). The deadline only bounds a
+        failing test: a loaded machine may take minutes for what takes milliseconds alone.
+        The window-input helpers still give some of their own waits a limit of their own. */
+    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = testDeadline::eventMs);
+    /** Runs the message loop until the condition holds or the short window is over, and
+        returns whether it held: not a wait for something that must come (pumpUntil), but
+        for a test that shows that something does not happen within a window of its own, or
+        that tries again after it. */
+    static bool comesWithin (const std::function<bool()>& condition, int windowMs);
 
     static constexpr const char* synthPortName = "Virtual Synth";
     /** The pause after each program request or send in every instance the harness builds.

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "core/queue/PX_LockFreeValueQueue.h"
+#include "support/TestDeadline.h"
 
 /** Waits until an instance's value queue has handled every event offered before the wait,
     through what the queue itself shows: it handles one producer's events in the order they
@@ -25,11 +26,11 @@ namespace queueBarrier
     constexpr juce::uint32 markerControl = 10;
     constexpr int noEventType = -1;
 
-    /** False when the marker was not handled within the time-out (or there is no control for
-        it); true at once for a stopped queue, which has discarded what it held. */
-    inline bool waitUntilHandled (PX_LockFreeValueQueue& queue, int timeoutMs = 20000)
+    /** False when the marker was not handled within the test-wide deadline (or there is no
+        control for it); true at once for a stopped queue, which has discarded what it held. */
+    inline bool waitUntilHandled (PX_LockFreeValueQueue& queue)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) testDeadline::eventMs;
         const auto timedOut = [deadline] { return juce::Time::getMillisecondCounter() > deadline; };
 
         if ((int) markerControl >= queue.getNumValues())

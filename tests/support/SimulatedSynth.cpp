@@ -1,4 +1,5 @@
 #include "support/SimulatedSynth.h"
+#include "support/TestDeadline.h"
 
 #include <condition_variable>
 #include <map>
@@ -302,24 +303,24 @@ int SimulatedSynth::getDeviceId() const
     return state->deviceId;
 }
 
-bool SimulatedSynth::waitForRequests (size_t count, int timeoutMs) const
+bool SimulatedSynth::waitForRequests (size_t count) const
 {
     std::unique_lock<std::mutex> guard (state->lock);
-    return state->changed.wait_for (guard, std::chrono::milliseconds (timeoutMs),
+    return state->changed.wait_for (guard, testDeadline::event,
                                     [&] { return state->requests.size() >= count; });
 }
 
-bool SimulatedSynth::waitForUploads (int count, int timeoutMs) const
+bool SimulatedSynth::waitForUploads (int count) const
 {
     std::unique_lock<std::mutex> guard (state->lock);
-    return state->changed.wait_for (guard, std::chrono::milliseconds (timeoutMs),
+    return state->changed.wait_for (guard, testDeadline::event,
                                     [&] { return state->uploads + state->rejectedUploads >= count; });
 }
 
-bool SimulatedSynth::waitForParameterLog (size_t count, int timeoutMs) const
+bool SimulatedSynth::waitForParameterLog (size_t count) const
 {
     std::unique_lock<std::mutex> guard (state->lock);
-    return state->changed.wait_for (guard, std::chrono::milliseconds (timeoutMs),
+    return state->changed.wait_for (guard, testDeadline::event,
                                     [&] { return state->parameterLog.size() >= count; });
 }
 

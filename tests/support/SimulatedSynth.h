@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/TestDeadline.h"
 #include "support/VirtualMidiBackend.h"
 
 /** A synthesizer on the virtual MIDI backend that speaks the hardware's protocol.
@@ -22,6 +23,12 @@ class SimulatedSynth
 {
 public:
     using Bytes = std::vector<juce::uint8>;
+
+    /** The confirmation time-out a test gives the plug-in's transfers when this synthesizer
+        answers: the test-wide deadline, so that an answer that a loaded machine holds up for
+        seconds is never taken for a silence (which would send the request again). A test
+        that asks for a silence gives the transfers a short window of its own. */
+    static constexpr int answerArrivesWithinMs = testDeadline::eventMs;
 
     SimulatedSynth (VirtualMidiBackend& backend,
                     const juce::String& listensOnOutput,
@@ -59,9 +66,11 @@ public:
     int getNumAnswers() const;            // dumps sent, unsolicited ones included
     int getDeviceId() const;
 
-    bool waitForRequests (size_t count, int timeoutMs) const;
-    bool waitForUploads (int count, int timeoutMs) const;
-    bool waitForParameterLog (size_t count, int timeoutMs) const;
+    /** Each waits until that many have arrived: false only when they did not within the
+        test-wide deadline (support/TestDeadline.h). */
+    bool waitForRequests (size_t count) const;
+    bool waitForUploads (int count) const;
+    bool waitForParameterLog (size_t count) const;
 
     //==============================================================================
     void setAnswerDelayMs (double delayMs);

@@ -9,6 +9,7 @@
 #include "midi/PX_SysexDumpManager.h"
 #include "midi/PX_SysexTransferJobs.h"
 #include "support/MessagePump.h"
+#include "support/TestDeadline.h"
 
 /** Waits until an instance's SysEx job thread has worked off every job queued before the
     wait and its reports have reached their listeners, through what the thread itself shows:
@@ -23,12 +24,13 @@
     it sent there. The thread's reports to the other listeners are delivered too before the
     wait ends, the marker job's own and that last all-jobs-done report among them.
 
-    Runs the message loop; not for a thread with a reset on its way, which drops the marker. */
+    Runs the message loop; not for a thread with a reset on its way, which drops the marker.
+    False when the thread did not get there within the test-wide deadline. */
 namespace sysexJobBarrier
 {
     inline const juce::String markerText { "(job barrier)" };
 
-    inline bool waitForQueuedJobs (PX_SysexDumpManager& dumps, const juce::MidiMessage& marker, int timeoutMs = 20000)
+    inline bool waitForQueuedJobs (PX_SysexDumpManager& dumps, const juce::MidiMessage& marker)
     {
         struct Watch : public PX_CallbackThreadListener
         {
@@ -47,7 +49,7 @@ namespace sysexJobBarrier
             bool markerDone = false, lastRunEnded = false;
         };
 
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) testDeadline::eventMs;
         const auto runLoopUntil = [deadline] (const std::function<bool()>& condition) {
             while (! condition())
             {

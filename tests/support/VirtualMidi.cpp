@@ -68,16 +68,16 @@ namespace VirtualMidiRecorder
         return juce::MidiMessage (drainMarker, (int) sizeof (drainMarker));
     }
 
-    bool drainOutput (PX_MidiDeviceManager& devices, const VirtualMidiBackend& backend, const juce::String& outputName, int timeoutMs)
+    bool drainOutput (PX_MidiDeviceManager& devices, const VirtualMidiBackend& backend, const juce::String& outputName)
     {
         const auto before = countDrainMarkers (backend, outputName);
         devices.sendMessageToOutDevice (drainMarkerMessage(), devices.getOutputId (outputName));
-        return pumpMessagesUntil ([&] { return countDrainMarkers (backend, outputName) > before; }, timeoutMs);
+        return pumpMessagesUntil ([&] { return countDrainMarkers (backend, outputName) > before; });
     }
 
-    bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
+    bool pumpMessagesUntil (const std::function<bool()>& condition)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) testDeadline::eventMs;
 
         while (! condition())
         {

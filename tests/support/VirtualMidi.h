@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "support/TestDeadline.h"
 #include "support/VirtualMidiBackend.h"
 
 class PX_MidiDeviceManager;
@@ -28,6 +29,12 @@ namespace VirtualMidiRecorder
 {
     using Bytes = std::vector<juce::uint8>;
 
+    /** How long a test gives a message that must NOT come (a copy too many, an echo) to
+        arrive after the ones it waited for, before it counts them. A window that shows an
+        absence: a slow machine only makes such a message less likely to show up in time,
+        never fails a test that is right. */
+    constexpr int strayMessageWindowMs = 20;
+
     Bytes bytesOf (const juce::MidiMessage& message);
     Bytes bytes (std::initializer_list<int> values);
 
@@ -46,12 +53,13 @@ namespace VirtualMidiRecorder
         all the port held before the call has then arrived, and the device's listener (a
         simulated synthesizer) has heard it. The port sends on a thread of its own, which a
         busy machine may hold up for any time. The marker is a SysEx of the non-commercial
-        maker id that nobody answers. False when it does not arrive in time. */
-    bool drainOutput (PX_MidiDeviceManager& devices, const VirtualMidiBackend& backend, const juce::String& outputName,
-                      int timeoutMs = 20000);
+        maker id that nobody answers. False when it does not arrive within the test-wide
+        deadline (support/TestDeadline.h). */
+    bool drainOutput (PX_MidiDeviceManager& devices, const VirtualMidiBackend& backend, const juce::String& outputName);
 
-    /** Runs the message loop until the condition holds or the time is up. */
-    bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 20000);
+    /** Runs the message loop until the condition holds: false when it never came within the
+        test-wide deadline. */
+    bool pumpMessagesUntil (const std::function<bool()>& condition);
 
     /** Runs the message loop for that long, so that posted messages arrive. */
     void pumpMessages (int milliseconds);

@@ -1,4 +1,5 @@
 #include "support/VirtualMidiBackend.h"
+#include "support/TestDeadline.h"
 
 #include <chrono>
 
@@ -61,7 +62,7 @@ VirtualMidiBackend::~VirtualMidiBackend()
         deliveryThread->signalThreadShouldExit();
         changed.notify_all();
     }
-    deliveryThread->stopThread (5000);
+    deliveryThread->stopThread (testDeadline::eventMs);
 }
 
 void VirtualMidiBackend::addInputDevice (const juce::String& name) { addDevice (name, true); }
@@ -167,11 +168,10 @@ void VirtualMidiBackend::deliverInputAt (const juce::String& name, const juce::M
     changed.notify_all();
 }
 
-bool VirtualMidiBackend::waitUntilInputDelivered (int timeoutMs)
+bool VirtualMidiBackend::waitUntilInputDelivered()
 {
     std::unique_lock<std::mutex> guard (lock);
-    return changed.wait_for (guard, std::chrono::milliseconds (timeoutMs),
-                             [this] { return pending.empty() && ! delivering; });
+    return changed.wait_for (guard, testDeadline::event, [this] { return pending.empty() && ! delivering; });
 }
 
 void VirtualMidiBackend::deliverDueMessages()
@@ -314,10 +314,10 @@ void VirtualMidiBackend::clearSentMessages (const juce::String& name)
         device->sent.clear();
 }
 
-bool VirtualMidiBackend::waitForSentMessages (const juce::String& name, size_t count, int timeoutMs) const
+bool VirtualMidiBackend::waitForSentMessages (const juce::String& name, size_t count) const
 {
     std::unique_lock<std::mutex> guard (lock);
-    return changed.wait_for (guard, std::chrono::milliseconds (timeoutMs), [&] {
+    return changed.wait_for (guard, testDeadline::event, [&] {
         auto* device = findDevice (name, false);
         return device != nullptr && device->sent.size() >= count;
     });

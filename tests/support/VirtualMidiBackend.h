@@ -59,14 +59,16 @@ public:
     void deliverInput (const juce::String& name, const juce::MidiMessage& message, double delayMs = 0.0);
     void deliverInputAt (const juce::String& name, const juce::MidiMessage& message, double timeMs);
 
-    /** Waits until every scheduled input message has been delivered. */
-    bool waitUntilInputDelivered (int timeoutMs);
+    /** Waits until every scheduled input message has been delivered: false only when they
+        were not within the test-wide deadline (support/TestDeadline.h). */
+    bool waitUntilInputDelivered();
 
     /** What the output device of that name received, oldest first. */
     std::vector<SentMessage> getSentMessages (const juce::String& name) const;
     void clearSentMessages (const juce::String& name);
-    /** Waits until the output of that name has received at least count messages. */
-    bool waitForSentMessages (const juce::String& name, size_t count, int timeoutMs) const;
+    /** Waits until the output of that name has received at least count messages: false
+        only when it had not within the test-wide deadline. */
+    bool waitForSentMessages (const juce::String& name, size_t count) const;
 
     /** Called on the sending thread with every message the output of that name receives. */
     void setOutputListener (const juce::String& name, OutputListener listener);

@@ -37,7 +37,7 @@ TEST (VirtualMidiBackend, DeliversInputOnItsOwnThreadInTimeOrder)
     midi.backend.deliverInput ("Synth Out", juce::MidiMessage::controllerEvent (1, 7, 3), 40.0);
     midi.backend.deliverInput ("Synth Out", juce::MidiMessage::controllerEvent (1, 7, 1));
     midi.backend.deliverInput ("Synth Out", juce::MidiMessage::controllerEvent (1, 7, 2));
-    ASSERT_TRUE (midi.backend.waitUntilInputDelivered (2000));
+    ASSERT_TRUE (midi.backend.waitUntilInputDelivered());
 
     std::lock_guard<std::mutex> g (callback.lock);
     ASSERT_EQ (callback.received.size(), 3u);
@@ -59,7 +59,7 @@ TEST (VirtualMidiBackend, StoppedOrVanishedDevicesDeliverAndRecordNothing)
     ASSERT_NE (output, nullptr);
 
     midi.backend.deliverInput ("In", juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));   // not started
-    ASSERT_TRUE (midi.backend.waitUntilInputDelivered (2000));
+    ASSERT_TRUE (midi.backend.waitUntilInputDelivered());
 
     output->sendMessageNow (juce::MidiMessage::noteOn (1, 61, (juce::uint8) 100));
     midi.backend.removeDevice ("Out");

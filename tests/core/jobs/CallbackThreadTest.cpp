@@ -4,6 +4,7 @@
 #include "core/jobs/PX_CallbackThread.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestDeadline.h"
 
 #include <atomic>
 #include <chrono>
@@ -137,10 +138,10 @@ namespace
         }
 
         /** Waits, without running the message loop, until the worker has ended that many runs. */
-        bool waitForRunsEnded (int count, int timeoutMs = 20000)
+        bool waitForRunsEnded (int count)
         {
             std::unique_lock<std::mutex> l (lock);
-            return changed.wait_for (l, std::chrono::milliseconds (timeoutMs), [&] { return runsEnded >= count; });
+            return changed.wait_for (l, testDeadline::event, [&] { return runsEnded >= count; });
         }
 
         int getRunsEnded()
@@ -156,10 +157,11 @@ namespace
         juce::WaitableEvent firstRunEnded, release;
     };
 
-    /** Runs the message loop until the condition holds or the time is up. */
-    bool pumpUntil (std::function<bool()> condition, int timeoutMs = 5000)
+    /** Runs the message loop until the condition holds: false only when it did not within
+        the test-wide deadline. */
+    bool pumpUntil (std::function<bool()> condition)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) testDeadline::eventMs;
         while (! condition())
         {
             if (juce::Time::getMillisecondCounter() > end)
@@ -313,16 +315,14 @@ TEST (CallbackThreadConcurrency, ConfirmationWithinTheTimeOutReportsItsText)
 
     PX_CallbackThread thread ("Test Job Thread", &cb);
     threadPtr = &thread;
-    thread.setConfimationTimeout (30000);
+    // Longer than the test waits for the run's end: a run that sat it out fails the wait.
+    thread.setConfimationTimeout (2 * testDeadline::eventMs);
     JobReportRecorder listener;
     thread.addCallbackThreadListener (&listener);
     thread.addJob (new NamedJob (0, 0, true));
 
-    const auto start = juce::Time::getMillisecondCounter();
     thread.startJobs (3);
-    ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 1; }));
-
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 10000u) << "did not sit out the time-out";
+    ASSERT_TRUE (pumpUntil ([&] { return listener.count (Report::allDone) == 1; })) << "sat out the time-out";
     ASSERT_EQ (listener.reports.size(), 2u);
     EXPECT_EQ (listener.reports[0].text, "Singleprogram A005: 'X' downloaded...");
     EXPECT_EQ (listener.reports[0].second, "second 0");
@@ -534,15 +534,19 @@ TEST (CallbackThreadConcurrency, DestroyingTheThreadWhileAJobWaitsEndsPromptly)
     ScriptedCallback cb;
     cb.script = [] (NamedJob&, int) { return 2; };
     std::atomic<int> deleted { 0 };
-    const auto start = juce::Time::getMillisecondCounter();
+    // Longer than the test-wide deadline, within which the destruction must end.
+    constexpr int confirmationTimeoutMs = 2 * testDeadline::eventMs;
+    juce::uint32 start = 0;
     {
         PX_CallbackThread thread ("Test Job Thread", &cb);
-        thread.setConfimationTimeout (60000);
+        thread.setConfimationTimeout (confirmationTimeoutMs);
         thread.addJob (new NamedJob (0, 0, true, &deleted));
         thread.startJobs (3);
-        juce::Thread::sleep (50);
+        // The job has asked; its wait for the answer begins right after.
+        ASSERT_TRUE (pumpUntil ([&] { return cb.executions().size() == 1; }));
+        start = juce::Time::getMillisecondCounter();
     }
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 20000u);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, (juce::uint32) testDeadline::eventMs) << "sat out the time-out";
     EXPECT_EQ (deleted.load(), 1);
 }
 
@@ -605,7 +609,7 @@ TEST (CallbackThreadConcurrency, AStartAskedForWhileTheRunEndsBeginsTheNextRun)
 
     thread.addJob (new NamedJob (0, 0, false));
     thread.startJobs (3);
-    ASSERT_TRUE (thread.firstRunEnded.wait (60000));
+    ASSERT_TRUE (thread.firstRunEnded.wait (testDeadline::eventMs));
 
     // The worker has found no job left and ended its run, but has not yet looked for the
     // next start: this is the last start of the session, which no later one would rescue.

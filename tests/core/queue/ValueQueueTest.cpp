@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 #include "support/MessagePump.h"
+#include "support/TestDeadline.h"
 
 namespace
 {
@@ -57,9 +58,9 @@ namespace
             unqueued.push_back ({ i, v, t });
         }
 
-        bool waitForPreCount (int n, int timeoutMs = 10000)
+        bool waitForPreCount (int n)
         {
-            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) testDeadline::eventMs;
             while (preCount.load() < n)
             {
                 if (juce::Time::getMillisecondCounter() > end)
@@ -80,10 +81,11 @@ namespace
         std::atomic<int> preCount { 0 };
     };
 
-    /** Waits for the condition, which the queue's thread brings about; false after 10 s. */
+    /** Waits for the condition, which the queue's thread brings about: false only when it did
+        not within the test-wide deadline. */
     bool eventually (const std::function<bool()>& condition)
     {
-        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) testDeadline::eventMs;
 
         while (! condition())
         {
@@ -129,7 +131,7 @@ namespace
         bool waitEntered()
         {
             std::unique_lock<std::mutex> l (m);
-            return cv.wait_for (l, std::chrono::seconds (5), [this] { return entered; });
+            return cv.wait_for (l, testDeadline::event, [this] { return entered; });
         }
         std::mutex m;
         std::condition_variable cv;
@@ -515,7 +517,7 @@ TEST (ValueQueue, ChangeMessagesAreRateLimitedWhileBusyAndSentWhenIdle)
     queue.uploadData (makeValues(), false);
 
     auto pumpUntil = [] (const std::function<bool()>& condition) {
-        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) testDeadline::eventMs;
         while (! condition() && juce::Time::getMillisecondCounter() < end)
             runMessageLoopFor (2);
         return condition();

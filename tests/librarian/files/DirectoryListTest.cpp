@@ -16,6 +16,7 @@
 #include "platform/PX_FileNameBytes.h"
 #include "support/ListingGate.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestDeadline.h"
 
 namespace
 {
@@ -151,7 +152,7 @@ TEST (FileReaderOpening, OnlyRegularFilesAreReadWithoutWaitingWhateverTheirNames
         juce::MemoryBlock bytes;
         auto result = std::async (std::launch::async, [&] { return PX_HL_FileReader::readWholeFile (c.file, 5, bytes); });
 
-        if (result.wait_for (std::chrono::seconds (20)) != std::future_status::ready)
+        if (result.wait_for (testDeadline::event) != std::future_status::ready)
         {
             ADD_FAILURE() << "the read waits";
             const int fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);

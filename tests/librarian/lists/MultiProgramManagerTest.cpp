@@ -14,7 +14,7 @@ TEST (MultiProgramManager, SendsTheActiveMultiWithItsPartsOnly)
 
     f.app().activateMultiProgram (5);
     f.multis().sendProgram (5, true);
-    ASSERT_TRUE (f.synth.waitForUploads (17, 10000));
+    ASSERT_TRUE (f.synth.waitForUploads (17));
     ASSERT_TRUE (f.waitForJobs());
     EXPECT_EQ (f.synth.getNumUploads(), 17) << "the Multi and its 16 parts, nothing before them";
 
@@ -23,7 +23,7 @@ TEST (MultiProgramManager, SendsTheActiveMultiWithItsPartsOnly)
     EXPECT_EQ (f.synth.getSingle (0, 15), ProgramListFixture::dataOf (f.ifc().getMultipartProgram (95)));
 
     f.multis().sendProgram (5, false);
-    ASSERT_TRUE (f.synth.waitForUploads (18, 5000));
+    ASSERT_TRUE (f.synth.waitForUploads (18));
     ASSERT_TRUE (f.waitForJobs());
     EXPECT_EQ (f.synth.getNumUploads(), 18);
 }
@@ -41,7 +41,7 @@ TEST (MultiProgramManager, ActivatingARowMakesItActiveAndSendsIt)
     f.multis().activateRow (3);
     EXPECT_EQ (f.app().getActiveMultiProgramId(), 3);
     EXPECT_TRUE (f.app().isSessionEdited());
-    ASSERT_TRUE (f.synth.waitForUploads (17, 10000));
+    ASSERT_TRUE (f.synth.waitForUploads (17));
     ASSERT_TRUE (f.waitForJobs());
     EXPECT_EQ (f.synth.getNumUploads(), 17);
 }
@@ -156,7 +156,7 @@ TEST (MultiProgramManager, DownloadsTheEditMemoryArrangement)
     f.multis().downloadEditMemoryArrangement();
 
     f.dumps().startProgramDownloadJobs (false);
-    ASSERT_TRUE (f.waitForJobs (60000));
+    ASSERT_TRUE (f.waitForJobs());
 
     const auto requests = f.synth.getRequests();
     ASSERT_EQ (requests.size(), 17u);
@@ -170,7 +170,7 @@ TEST (MultiProgramManager, DownloadsTheEditMemoryArrangement)
     f.multis().downloadEditMemory();
     const int uploadsBefore = f.synth.getNumUploads();
     f.dumps().startProgramDownloadJobs (false);
-    ASSERT_TRUE (f.waitForJobs (60000));
+    ASSERT_TRUE (f.waitForJobs());
     EXPECT_EQ (f.synth.getRequests().size() - requests.size(), 4u) << "two Multis and the edit memory's Multi and part";
     EXPECT_EQ (f.synth.getNumUploads() - uploadsBefore, 2);
 }

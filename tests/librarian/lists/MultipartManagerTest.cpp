@@ -102,7 +102,7 @@ TEST (MultipartManager, ActivatingAPartUploadsNothing)
 
     f.parts().sendProgram (16);
     f.parts().sendProgram (5);   // any part of the active Multi goes to its edit buffer
-    ASSERT_TRUE (f.synth.waitForUploads (uploads + 1, 5000));
+    ASSERT_TRUE (f.synth.waitForUploads (uploads + 1));
     ASSERT_TRUE (f.waitForJobs());
     EXPECT_EQ (f.synth.getNumUploads(), uploads + 1);
     EXPECT_EQ (f.synth.getSingle (0, 5), ProgramListFixture::dataOf (f.ifc().getMultipartProgram (2 * 16 + 5)));
@@ -147,7 +147,7 @@ TEST (MultipartManager, InitialisesTheSelectedPartsAsOneUndoEntry)
 
         f.parts().initializeSelectedPrograms();
         EXPECT_EQ (f.dumps().getNumJobsAwaitingAnswer(), 0) << "started without a question";
-        ASSERT_TRUE (f.synth.waitForUploads (uploadsBefore + (int) c.programs.size(), 10000));
+        ASSERT_TRUE (f.synth.waitForUploads (uploadsBefore + (int) c.programs.size()));
         ASSERT_TRUE (f.waitForJobs());
 
         const auto init = ProgramListFixture::bytesOf (f.ifc().getControls().initSingleData);
@@ -163,11 +163,11 @@ TEST (MultipartManager, InitialisesTheSelectedPartsAsOneUndoEntry)
         EXPECT_EQ (undo.getDescription (3, 0), c.description);
 
         f.multis().performUndo();
-        ProcessorHarness::pumpUntil ([&] { return ProgramListFixture::dataOf (f.ifc().getMultipartProgram (c.programs[0])) == before49; }, 5000);
+        ProcessorHarness::pumpUntil ([&] { return ProgramListFixture::dataOf (f.ifc().getMultipartProgram (c.programs[0])) == before49; });
         EXPECT_EQ (ProgramListFixture::dataOf (f.ifc().getMultipartProgram (c.programs[0])), before49);
 
         f.multis().performRedo();
-        ProcessorHarness::pumpUntil ([&] { return ProgramListFixture::dataOf (f.ifc().getMultipartProgram (c.programs[0])) == init; }, 5000);
+        ProcessorHarness::pumpUntil ([&] { return ProgramListFixture::dataOf (f.ifc().getMultipartProgram (c.programs[0])) == init; });
         EXPECT_EQ (ProgramListFixture::dataOf (f.ifc().getMultipartProgram (c.programs[0])), init);
     }
 }

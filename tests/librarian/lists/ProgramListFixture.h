@@ -33,7 +33,7 @@ struct ProgramListFixture
         auto& devices = ifc().getMidiDeviceManager();
         EXPECT_TRUE (harness.manager().openDataMidiOutput (devices.getOutputId (ProcessorHarness::synthPortName), false, 0));
         EXPECT_TRUE (harness.manager().openDataMidiInput (devices.getInputId (ProcessorHarness::synthPortName), 0));
-        dumps().setConfimationTimeout (500);
+        dumps().setConfimationTimeout (SimulatedSynth::answerArrivesWithinMs);
 
         // Let the setup messages that opening the output queues go out first.
         EXPECT_TRUE (waitForJobs());
@@ -98,13 +98,13 @@ struct ProgramListFixture
     /** Waits until the job thread has nothing left to do and all it sent has reached the
         synthesizer, which its port delivers on a thread of its own. Jobs that wait for the
         user's answer are never started, so they must not be queued here. */
-    bool waitForJobs (int timeoutMs = 20000)
+    bool waitForJobs()
     {
-        if (! sysexJobBarrier::waitForQueuedJobs (dumps(), VirtualMidiRecorder::drainMarkerMessage(), timeoutMs))
+        if (! sysexJobBarrier::waitForQueuedJobs (dumps(), VirtualMidiRecorder::drainMarkerMessage()))
             return false;
 
-        return ProcessorHarness::pumpUntil ([&] { return dumps().getNumJobsAwaitingAnswer() == 0 && dumps().getJobThread().getNumJobs() == 0; }, timeoutMs)
-               && VirtualMidiRecorder::drainOutput (ifc().getMidiDeviceManager(), harness.midi(), ProcessorHarness::synthPortName, timeoutMs);
+        return ProcessorHarness::pumpUntil ([&] { return dumps().getNumJobsAwaitingAnswer() == 0 && dumps().getJobThread().getNumJobs() == 0; })
+               && VirtualMidiRecorder::drainOutput (ifc().getMidiDeviceManager(), harness.midi(), ProcessorHarness::synthPortName);
     }
 
     ProcessorHarness harness;

@@ -34,7 +34,7 @@ TEST (ProgramListHostState, RestoreSendsTheLastProgramToTheEditBuffers)
         const int uploadsBefore = f.synth.getNumUploads();
         f.harness.processor().setStateInformation (state.getData(), (int) state.getSize());
 
-        ASSERT_TRUE (f.synth.waitForUploads (uploadsBefore + c.uploads, 20000));
+        ASSERT_TRUE (f.synth.waitForUploads (uploadsBefore + c.uploads));
         ASSERT_TRUE (f.waitForJobs());
         EXPECT_EQ (f.synth.getNumUploads(), uploadsBefore + c.uploads);
         EXPECT_FALSE (f.app().isSessionEdited());

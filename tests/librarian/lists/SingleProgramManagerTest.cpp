@@ -164,7 +164,7 @@ TEST (SingleProgramManager, ActivatingARowSendsItToTheEditBuffer)
 
     EXPECT_EQ (f.app().getActiveSingleProgramId(), 7);
     EXPECT_TRUE (f.app().isSessionEdited());
-    ASSERT_TRUE (f.synth.waitForUploads (1, 5000));
+    ASSERT_TRUE (f.synth.waitForUploads (1));
     EXPECT_EQ (f.synth.getSingle (0, 0x40), ProgramListFixture::dataOf (single));
 }
 
@@ -172,7 +172,7 @@ TEST (SingleProgramManager, RowsOutsideTheListAndInactiveRowsSendNothing)
 {
     ProgramListFixture f;
     f.singles().activateRow (7);
-    ASSERT_TRUE (f.synth.waitForUploads (1, 5000));
+    ASSERT_TRUE (f.synth.waitForUploads (1));
     ASSERT_TRUE (f.waitForJobs());
 
     f.singles().activateRow (1024);
@@ -183,7 +183,7 @@ TEST (SingleProgramManager, RowsOutsideTheListAndInactiveRowsSendNothing)
 
     // One more real send: jobs run in order, so anything queued above would arrive first.
     f.singles().sendProgram (7);
-    ASSERT_TRUE (f.synth.waitForUploads (2, 5000));
+    ASSERT_TRUE (f.synth.waitForUploads (2));
     ASSERT_TRUE (f.waitForJobs());
     EXPECT_EQ (f.synth.getNumUploads(), 2);
 }
@@ -202,7 +202,7 @@ TEST (SingleProgramManager, DownloadsAndUploadsTheSelectionAfterTheQuestion)
     f.ifc().getSingleProgram (5).setName ("Upload Me");
     f.singles().uploadSelectedPrograms();
     f.dumps().startProgramUploadJobs (false);
-    ASSERT_TRUE (f.synth.waitForUploads (2, 5000));
+    ASSERT_TRUE (f.synth.waitForUploads (2));
     EXPECT_EQ (f.synth.getSingle (1, 5), ProgramListFixture::dataOf (f.ifc().getSingleProgram (5)));
 
     f.singles().setSelectedItems ({});
@@ -329,9 +329,9 @@ TEST (SingleProgramManager, UndoAndRedoStepTheActiveSingle)
     const auto otherData = ProgramListFixture::dataOf (other);
 
     f.singles().performUndo();
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ProgramListFixture::dataOf (single) == before; }, 5000));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ProgramListFixture::dataOf (single) == before; }));
 
     f.singles().performRedo();
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ProgramListFixture::dataOf (single) == after; }, 5000));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return ProgramListFixture::dataOf (single) == after; }));
     EXPECT_EQ (ProgramListFixture::dataOf (other), otherData) << "only the active Single steps";
 }

@@ -47,8 +47,7 @@ namespace
                     if (undo().getNumUndoActions (s) != 2)
                         return false;
                 return true;
-            },
-                                                      10000))
+            }))
                 << "each Single gets one committed entry: " << [&] {
                        juce::String counts;
                        for (int s : expectEntries)

@@ -33,8 +33,7 @@ TEST (BatchSpread, AViewChangeOfTheActiveSingleReachesTheOtherBatchMarkedSingles
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
         return f.ifc().getSingleProgram (0).getParameter (cutoff) == 44
                && f.ifc().getSingleProgram (5).getParameter (cutoff) == 44;
-    },
-                                              10000));
+    }));
     EXPECT_NE (f.ifc().getSingleProgram (3).getParameter (cutoff), 44) << "unmarked Singles keep their value";
 
     // Host automation (type 2) is not spread.
@@ -58,8 +57,8 @@ TEST (BatchSpread, APartChangeIsCopiedToTheOtherSplitterTargetsOnce)
 
     f.set (f.vstIndex (cutoff, 2, 0), 33, 1);
     ASSERT_TRUE (f.waitForValue (f.vstIndex (cutoff, 2, 0), 33));
-    EXPECT_TRUE (f.waitForValue (f.vstIndex (cutoff, 4, 0), 33, 10000));
-    EXPECT_TRUE (f.waitForValue (f.vstIndex (cutoff, 6, 0), 33, 10000));
+    EXPECT_TRUE (f.waitForValue (f.vstIndex (cutoff, 4, 0), 33));
+    EXPECT_TRUE (f.waitForValue (f.vstIndex (cutoff, 6, 0), 33));
     EXPECT_NE (m.getParameterValue (f.vstIndex (cutoff, 3, 0)), 33) << "a part outside the targets is left alone";
 
     // A change of a part that is not a target copies nothing.

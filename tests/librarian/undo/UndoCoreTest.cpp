@@ -301,8 +301,7 @@ TEST (UndoCore, ManyMovesInOnePassAreAllKept)
                 return false;
 
         return true;
-    },
-                                                           10000);
+    });
 
     EXPECT_TRUE (allCommitted);
 
@@ -322,7 +321,7 @@ TEST (UndoCore, ASweepThroughTheRingBecomesOneEntry)
     for (int value = 11; value <= 110; ++value)
         f.undo->addVstParameterValueChange (12, v, value, value - 1);
 
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.entries (12) == 2; }, 10000));
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.entries (12) == 2; }));
 
     f.single (12).setParameter (cutoff, 110);
     f.undo->performUndo (12, 1, true);

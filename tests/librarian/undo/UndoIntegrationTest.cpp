@@ -41,7 +41,7 @@ namespace
             const int port = ifc().getMidiDeviceManager().getInputId (ProcessorHarness::synthPortName);
             manager().openDataMidiInput (port, 0);
             harness.midi().deliverInput (ProcessorHarness::synthPortName, message);
-            harness.midi().waitUntilInputDelivered (2000);
+            harness.midi().waitUntilInputDelivered();
         }
     };
 
@@ -66,7 +66,7 @@ TEST (UndoThroughManager, AKnobTurnIsRecordedMarksTheProgramAndCanBeUndoneAndRed
         f.set (vst, v % 128, 1);
 
     ASSERT_TRUE (f.waitForValue (vst, after));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.undo().getNumUndoActions (3) == 2; }, 5000)) << "one entry for the sweep";
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.undo().getNumUndoActions (3) == 2; })) << "one entry for the sweep";
     EXPECT_EQ (f.ifc().getSingleProgram (3).getEditState(), 1) << "the engine marks the program edited";
     EXPECT_TRUE (f.manager().isSessionEdited());
 
