@@ -75,7 +75,7 @@ PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName, const PX_M
 
     // The pages show a program from the start: it is the one being edited, so a compare
     // reference can be set before any row was activated.
-    programComparer.setProgramToCompare (&getProgramShown());
+    programComparer.followProgramShown();
 
     // A host reads the parameters itself when it inserts the plug-in; after that, the
     // queue's change notice tells it where they went.
@@ -271,16 +271,6 @@ PX_MultiProgram& PX_AudioProcessor::getMultiProgram (int index)
 const PX_MultiProgram& PX_AudioProcessor::getMultiProgram (int index) const
 {
     return multiPrograms[(size_t) clampIndex (multiPrograms, index)];
-}
-
-PX_SingleProgram& PX_AudioProcessor::getProgramShown()
-{
-    const int part = appManager.getOneBasedMultipart();
-
-    if (part > 0)
-        return getMultipartProgram (part - 1, appManager.getActiveMultiProgramId());
-
-    return getSingleProgram (appManager.getActiveSingleProgramId());
 }
 
 PX_MultipartProgram& PX_AudioProcessor::getMultipartProgram (int part, int multi)
