@@ -18,6 +18,7 @@
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
+#include "librarian/operations/PX_ProgramComparer.h"
 #include "librarian/undo/PX_UndoCore.h"
 #include "midi/PX_MidiDeviceManager.h"
 #include "services/dialogs/PX_DialogHandler.h"
@@ -194,6 +195,10 @@ void PX_ApplicationManager::setEditMode (int mode)
         default:
             return;
     }
+
+    // What the pages show, and so the program being compared, changes with the mode: Single
+    // mode shows the active Single again, which no row activation announces.
+    processor.getProgramComparer().followProgramShown();
 
     sendToHostAndData (createSysExMessage (bodyFromHex (body), readSettingsDeviceId(), false), true, true);
 }

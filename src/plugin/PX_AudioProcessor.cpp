@@ -5,6 +5,7 @@
 #include "core/queue/PX_CycleMidiBuffer.h"
 #include "core/queue/PX_LockFreeValueQueue.h"
 #include "editor/window/PX_Editor.h"
+#include "librarian/files/PX_FileTypes.h"
 #include "core/utils/PX_XmlReader.h"
 #include "core/utils/PX_XmlWriter.h"
 
@@ -75,7 +76,7 @@ PX_AudioProcessor::PX_AudioProcessor (const juce::String& folderName, const PX_M
 
     // The pages show a program from the start: it is the one being edited, so a compare
     // reference can be set before any row was activated.
-    programComparer.setProgramToCompare (&getProgramShown());
+    programComparer.followProgramShown();
 
     // A host reads the parameters itself when it inserts the plug-in; after that, the
     // queue's change notice tells it where they went.
@@ -273,16 +274,6 @@ const PX_MultiProgram& PX_AudioProcessor::getMultiProgram (int index) const
     return multiPrograms[(size_t) clampIndex (multiPrograms, index)];
 }
 
-PX_SingleProgram& PX_AudioProcessor::getProgramShown()
-{
-    const int part = appManager.getOneBasedMultipart();
-
-    if (part > 0)
-        return getMultipartProgram (part - 1, appManager.getActiveMultiProgramId());
-
-    return getSingleProgram (appManager.getActiveSingleProgramId());
-}
-
 PX_MultipartProgram& PX_AudioProcessor::getMultipartProgram (int part, int multi)
 {
     return getMultipartProgram (getProgramIndexOfMultipart (part, multi));
@@ -331,8 +322,25 @@ PX_Editor* PX_AudioProcessor::getActivePluginEditor()
 
 juce::AudioProcessorEditor* PX_AudioProcessor::createEditor()
 {
-    return hasEditor() ? new PX_Editor (*this, *this, appManager, dialogHandler, getApplicationCommandManager(), getHotKeyManager(), appManager.getHLLookAndFeel())
-                       : nullptr;
+    if (! hasEditor())
+        return nullptr;
+
+    // While the window builds itself, the browser's link to the pages gives it the file type
+    // of the page it opens on. The type the browser showed last (the one the user chose, kept
+    // in the instance and in its state) is the one a new window shows again, so it is put
+    // back once the window stands; a type that names no file type leaves the page's.
+    const int fileType = appManager.getActiveFileFilterId();
+    auto* window = new PX_Editor (*this, *this, appManager, dialogHandler, getApplicationCommandManager(), getHotKeyManager(),
+                                  appManager.getHLLookAndFeel());
+
+    if (fileTypes::find (fileType) != nullptr && fileType != appManager.getActiveFileFilterId())
+    {
+        appManager.setActiveFileFilterId (fileType);
+        window->updateFileFilterButtons();
+        window->sendChangeMessage(); // the browser lists that type
+    }
+
+    return window;
 }
 
 juce::XmlElement* PX_AudioProcessor::getXMLDataFromBinary (const void* data, int sizeInBytes)

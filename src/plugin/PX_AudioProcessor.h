@@ -255,9 +255,6 @@ private:
     void exchangeHostMidi (juce::MidiBuffer& midi, int numSamples);
     /** Activates the programs through their lists, as the end of a restore does. */
     void activateLastPrograms (int activeSingle, int activeMulti, int activePart);
-    /** The program the edit pages show: the active part in the Multi modes, else the active
-        Single. */
-    PX_SingleProgram& getProgramShown();
     /** Tells the host one of its parameters changed inside the plug-in: begin gesture,
         change, end gesture. Message thread only. */
     void tellHostParameterChanged (int vstIndex, float hostValue);

@@ -321,6 +321,67 @@ TEST (FileBrowserListing, AFileTypeChosenWhileAFolderIsReadListsOnlyThatType)
     EXPECT_TRUE (w.loaded ("Typed"));
 }
 
+// The fault: a new window took the file type of its page while it built itself, so the type
+// chosen last came back as the page's blocks: "Block Files" lit over a list without the
+// chosen files. Each type is chosen with its button in a folder holding one file of every
+// type, one after the other; after each, the window is closed and opened again on the
+// instance, or the program quits (its state kept as the Standalone and a host keep it) and
+// starts again from that state and the settings file it left.
+TEST (FileBrowserListing, TheFileTypeChosenLastIsListedAgainWhenTheWindowOrTheProgramStartsAgain)
+{
+    struct Case
+    {
+        const char* button;
+        int fileType;
+        const char* file;
+    };
+    const Case cases[] {
+        { "btnShowSession", 9, "live.ssn" },
+        { "btnShowSingle", listingSingleType, "lead.sng" },
+        { "btnShowMulti", 8, "split.mul" },
+        { "btnShowBlocks", 0, "bright.osc" }, // the blocks of the page shown, Osc
+        { "btnShowCollection", 15, "kept.col" },
+        { "btnShowSysEx", listingSysExType, "bank.syx" },
+        { "btnShowMidi", 16, "song.mid" },
+    };
+
+    for (const bool programStartsAgain : { false, true })
+    {
+        ListingWindow w;
+
+        for (const auto& c : cases)
+            w.tree.getChildFile (c.file).replaceWithText ("x");
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.button) + (programStartsAgain ? ", the program started again" : ", the window opened again"));
+            ASSERT_TRUE (w.showType (c.button));
+            ASSERT_TRUE (w.listsExactly ({ c.file })) << w.rowNames().joinIntoString ("|");
+
+            juce::MemoryBlock state;
+            w.harness.processor().getStateInformation (state);
+            w.harness.processor().editorBeingDeleted (w.window.get());
+            w.window.reset();
+            ProcessorHarness::pump (10);
+
+            if (programStartsAgain)
+            {
+                w.harness.createProcessor();
+                w.harness.processor().setStateInformation (state.getData(), (int) state.getSize());
+            }
+
+            w.window.reset (dynamic_cast<PX_Editor*> (w.harness.processor().createEditorIfNeeded()));
+            ASSERT_NE (w.window, nullptr);
+            w.window->addToDesktop (0);
+            w.window->setVisible (true);
+            ASSERT_TRUE (w.settledOn (w.tree)) << "the browser opens on the folder it showed";
+            EXPECT_TRUE (w.listsExactly ({ c.file })) << w.rowNames().joinIntoString ("|");
+            EXPECT_EQ (w.harness.manager().getActiveFileFilterId(), c.fileType);
+            EXPECT_TRUE (componentLookup::named<PX_ShapeButton> (*w.window, c.button).getToggleState());
+        }
+    }
+}
+
 // The fault: the list box repaints a row only when its index or selection changes, so a
 // listing with as many rows as before kept the old names on the screen until the mouse
 // passed over them.

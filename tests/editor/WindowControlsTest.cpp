@@ -34,7 +34,9 @@
 #include "pages/multi/PX_ChannelStrip.h"
 #include "services/dialogs/PX_Dialog.h"
 #include "services/dialogs/PX_DialogHandler.h"
+#include "services/dialogs/PX_InfoBox.h"
 #include "support/DrawnParts.h"
+#include "support/InfoTexts.h"
 #include "support/WindowInput.h"
 
 namespace
@@ -579,53 +581,145 @@ TEST (WindowControls, TheCompareButtonSwitchesCompareModeOnAndOff)
     }
 }
 
-// The Single the pages show from the start is the one being edited: a reference set before
-// any row was double-clicked turns compare mode on, from the row's menu and by a drop on the
-// reference field alike, and the shown Single itself is refused as its own reference.
-TEST (WindowControls, AReferenceCanBeSetBeforeAnySingleWasActivated)
+// The program the pages show is the one being edited, from the start and after every change
+// of mode or Multi: the Single shown from the start, the part shown once another Multi was
+// double-clicked in Multi mode, and the Single shown again after Multi mode. Another program
+// becomes the reference, from its row's menu or dropped on the reference field, before any
+// row was double-clicked, and turns compare mode on; the shown program itself is refused
+// with the notice whether compare mode is on or off, and the reference stays.
+TEST (WindowControls, TheProgramShownIsRefusedAsItsOwnReferenceInEveryModeWithCompareOnOrOff)
 {
-    for (const bool byDrop : { false, true })
+    enum class Shown
     {
-        SCOPED_TRACE (byDrop ? "dropped on the reference field" : "the row's menu");
+        singleFromTheStart,
+        partOfTheMultiActivatedInMultiMode,
+        singleAgainAfterMultiMode
+    };
+    struct Case
+    {
+        const char* what;
+        Shown shown;
+        bool byDrop, compareOn;
+    };
+    const Case cases[] {
+        // clang-format off
+        { "the Single shown from the start, the row's menu, compare off",            Shown::singleFromTheStart,                 false, false },
+        { "the Single shown from the start, dropped, compare off",                   Shown::singleFromTheStart,                 true,  false },
+        { "the Single shown from the start, the row's menu, compare on",             Shown::singleFromTheStart,                 false, true },
+        { "the Single shown from the start, dropped, compare on",                    Shown::singleFromTheStart,                 true,  true },
+        { "the part of the Multi activated in Multi mode, the row's menu, compare off", Shown::partOfTheMultiActivatedInMultiMode, false, false },
+        { "the part of the Multi activated in Multi mode, dropped, compare on",      Shown::partOfTheMultiActivatedInMultiMode, true,  true },
+        { "the Single shown again after Multi mode, the row's menu, compare on",     Shown::singleAgainAfterMultiMode,          false, true },
+        { "the Single shown again after Multi mode, dropped, compare off",           Shown::singleAgainAfterMultiMode,          true,  false },
+        // clang-format on
+    };
+    constexpr int otherMulti = 5;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
         WindowFixture f;
         f.showOnScreen();
         WindowInput input;
         auto& comparer = f.ifc().getProgramComparer();
+        auto& dialogs = f.ifc().getDialogHandler();
         auto& compareButton = *f.window().getCompareField().getRowButton (0);
         auto& field = *infoRows (f.window().getCompareField())[0];
-        auto& list = *f.window().getProgramManagerListBox();
-        const auto rowSpot = [&] (int row) {
+        auto& programList = *f.window().getProgramManagerListBox();
+        auto& partList = *f.window().getPartManagerListBox();
+        const auto rowSpot = [] (juce::ListBox& list, int row) {
             list.scrollToEnsureRowIsOnscreen (row);
             return list.getRowPosition (row, true).getCentre();
         };
-        const auto makeReference = [&] (int row) {
-            if (byDrop)
-                return input.drag (list, rowSpot (row), field, field.getLocalBounds().getCentre());
+        const auto showsMode = [&] (const char* modeButton, bool withParts) {
+            return ProcessorHarness::pumpUntil ([&] {
+                return f.button (modeButton).getToggleState() && (partList.getModel() != nullptr && partList.isShowing()) == withParts
+                       && programList.isShowing();
+            });
+        };
 
-            const auto clicked = input.click (list, rowSpot (row));
-            if (! clicked)
+        // The mode set up with the window's buttons and a double click on the Multi's row.
+        if (c.shown != Shown::singleFromTheStart)
+        {
+            ASSERT_TRUE (input.click (f.button ("btnMultiMode")));
+            ASSERT_TRUE (showsMode ("btnMultiMode", true));
+        }
+
+        if (c.shown == Shown::partOfTheMultiActivatedInMultiMode)
+        {
+            ASSERT_TRUE (input.doubleClick (programList, rowSpot (programList, otherMulti)));
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.manager().getActiveMultiProgramId() == otherMulti; }));
+        }
+
+        if (c.shown == Shown::singleAgainAfterMultiMode)
+        {
+            ASSERT_TRUE (input.click (f.button ("btnSingleMode")));
+            ASSERT_TRUE (showsMode ("btnSingleMode", false));
+        }
+
+        const bool partShown = c.shown == Shown::partOfTheMultiActivatedInMultiMode;
+        auto& list = partShown ? (juce::ListBox&) partList : (juce::ListBox&) programList;
+        const int shownRow = partShown ? f.manager().getOneBasedMultipart() - 1 : f.manager().getActiveSingleProgramId();
+        ASSERT_GE (shownRow, 0);
+        const int otherRow = partShown ? (shownRow + 3) % 16 : shownRow + 5;
+        const auto program = [&] (int row) -> PX_SingleProgram* {
+            return partShown ? &f.ifc().getMultipartProgram (row, otherMulti) : &f.ifc().getSingleProgram (row);
+        };
+        const auto offer = [&] (int row) {
+            if (c.byDrop)
+                return input.drag (list, rowSpot (list, row), field, field.getLocalBounds().getCentre());
+
+            const auto clicked = input.click (list, rowSpot (list, row));
+            if (! clicked || dialogs.isDialogUpOrPending())   // picked while comparing: already answered
                 return clicked;
-            const auto opened = input.rightClick (list, rowSpot (row));
+            const auto opened = input.rightClick (list, rowSpot (list, row));
             return opened ? input.chooseFromMenu ({ "Make this Single patch the Compare Reference" }) : opened;
         };
 
-        const int shown = f.manager().getActiveSingleProgramId();
-        ASSERT_TRUE (makeReference (shown + 5));
+        // Another program becomes the reference: compare mode goes on.
+        ASSERT_TRUE (offer (otherRow));
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return compareButton.getToggleState(); })) << "compare mode goes on";
         EXPECT_TRUE (comparer.isComparing());
-        EXPECT_EQ (comparer.getCompareRefProgram(), &f.ifc().getSingleProgram (shown + 5));
+        EXPECT_EQ (comparer.getCompareRefProgram(), program (otherRow));
         EXPECT_EQ (field.getText(), comparer.getCurrentReferenceName());
-        EXPECT_TRUE (field.getText().startsWith ("Ref: Single ")) << field.getText();
+        EXPECT_TRUE (field.getText().startsWith (partShown ? "Ref: Multipart " : "Ref: Single ")) << field.getText();
 
-        // Off again, then the shown Single itself: refused, with the notice.
-        ASSERT_TRUE (input.click (compareButton));
-        ASSERT_FALSE (comparer.isComparing());
-        ASSERT_TRUE (makeReference (shown));
-        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.ifc().getDialogHandler().getDialogComponent() != nullptr; }))
-            << "the refusal is told";
+        if (! c.compareOn)
+        {
+            ASSERT_TRUE (input.click (compareButton));
+            ASSERT_FALSE (comparer.isComparing());
+        }
+
+        // The shown program offered as its own reference: refused, with the notice (picked
+        // while comparing, the row is offered when it is picked, and the drop offers it once
+        // more), each answered with its OK.
+        ASSERT_TRUE (offer (shownRow));
+        PX_InfoBox* notice = nullptr;
+        const auto noticeShows = [&] {
+            return ProcessorHarness::pumpUntil ([&] {
+                notice = dynamic_cast<PX_InfoBox*> (dialogs.getDialogComponent());
+                return notice != nullptr && notice->isShowing();
+            });
+        };
+        ASSERT_TRUE (noticeShows()) << "the refusal is told";
+
+        for (int told = 0; notice != nullptr && told < 3; ++told)
+        {
+            for (const auto& text : infoTexts::readBox (dialogs))
+                EXPECT_EQ (text, infoTexts::asShown (PX_ProgramComparer::selfCompareText));
+
+            ASSERT_TRUE (input.click (*notice->getOkButton()));
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() != notice; }));
+
+            if (! dialogs.isDialogUpOrPending() || ! noticeShows())
+                notice = nullptr;
+        }
+
+        EXPECT_FALSE (dialogs.isDialogUpOrPending()) << "nothing more to tell";
+
         EXPECT_FALSE (comparer.isComparing());
-        EXPECT_EQ (comparer.getCompareRefProgram(), &f.ifc().getSingleProgram (shown + 5));
-        f.ifc().getDialogHandler().killDialog();
+        EXPECT_FALSE (compareButton.getToggleState());
+        EXPECT_EQ (comparer.getCompareRefProgram(), program (otherRow)) << "the reference stays";
     }
 }
 

@@ -2,8 +2,10 @@
 // own buttons, given the window's background and knob settings, editing the model from
 // there, and the settings record's texts shown as info boxes.
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -126,30 +128,70 @@ TEST (WindowPages, AnInstanceDeletedWithItsKeyZoneKeyboardOpenLeavesItsMenuWindo
 {
     // The menu window of a dismissed popup is deleted some time later, and a vertical blank
     // may paint it meanwhile: neither may reach the strip, the instance or its look and
-    // feel, which a host deletes at once.
-    WindowFixture f (1);
-    f.showOnScreen();
-    juce::Component::SafePointer<juce::Component> menuWindow;
+    // feel, which a host deletes at once. A click on the label while its popup is open
+    // dismisses that popup and opens a new one in the same breath, so two menu windows may
+    // outlive the instance: the host here closes it as that click ends, before the program
+    // has delivered what the click left to the message loop.
+    struct HostClosingAsTheClickEnds : juce::MouseListener
     {
-        WindowInput input;
-        ASSERT_TRUE (input.click (f.button ("btnMulti")));
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.shownPage() == 10; }));
-        auto& strip = *pageOf<HL_EditPage_Multi> (f, 10)->getChannelStrip (4);
-        ASSERT_TRUE (input.click (*strip.findControl (PX_ChannelStrip::lowKeyControl)->getSubControl(), { 3, 3 }));
-        ASSERT_TRUE (WindowInput::waitForMenu());
-        menuWindow = WindowInput::openMenus().getFirst();
-        auto keyboards = componentLookup::findAll<PX_MidiKeyboardComp> (*menuWindow);
-        ASSERT_EQ (keyboards.size(), 1u);
-        // the keyboard has a change to paint at the next vertical blank
-        keyboards.front()->repaint();
+        std::function<void()> close;
+        void mouseUp (const juce::MouseEvent&) override
+        {
+            if (auto now = std::exchange (close, nullptr))
+                now();
+        }
+    };
 
-        f.processor().editorBeingDeleted (f.editor.get());
-        f.editor.reset();
-        f.harness.deleteProcessorAtOnce();
+    for (const bool openedAgain : { false, true })
+    {
+        SCOPED_TRACE (openedAgain ? "opened again from its label while it was open" : "the popup open");
+        WindowFixture f (1);
+        f.showOnScreen();
+        juce::Array<juce::Component::SafePointer<juce::Component>> menuWindows;
+        const auto closeTheInstance = [&] {
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu")
+                    menuWindows.add (c);
+
+            f.processor().editorBeingDeleted (f.editor.get());
+            f.editor.reset();
+            f.harness.deleteProcessorAtOnce();
+        };
+        HostClosingAsTheClickEnds host;
+        juce::Desktop::getInstance().addGlobalMouseListener (&host);
+        {
+            WindowInput input;
+            ASSERT_TRUE (input.click (f.button ("btnMulti")));
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return f.shownPage() == 10; }));
+            auto& label = *pageOf<HL_EditPage_Multi> (f, 10)->getChannelStrip (4)->findControl (PX_ChannelStrip::lowKeyControl)->getSubControl();
+            ASSERT_TRUE (input.click (label, { 3, 3 }));
+            ASSERT_TRUE (WindowInput::waitForMenu());
+            auto* first = WindowInput::openMenus().getFirst();
+            auto keyboards = componentLookup::findAll<PX_MidiKeyboardComp> (*first);
+            ASSERT_EQ (keyboards.size(), 1u);
+            // the keyboard has a change to paint at the next vertical blank
+            keyboards.front()->repaint();
+
+            if (openedAgain)
+            {
+                host.close = closeTheInstance;
+                ASSERT_TRUE (input.click (label, { 3, 3 }));
+                ASSERT_FALSE (host.close) << "the click ended on the window";
+                EXPECT_EQ (menuWindows.size(), 2) << "the first popup's window and the second's";
+            }
+            else
+            {
+                closeTheInstance();
+            }
+        }
+        juce::Desktop::getInstance().removeGlobalMouseListener (&host);
+
+        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] {
+            return std::all_of (menuWindows.begin(), menuWindows.end(), [] (auto& w) { return w == nullptr; });
+        })) << "the menu windows were deleted";
+        ProcessorHarness::pump (100);   // vertical blanks come 60 to 100 times a second
     }
-
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return menuWindow == nullptr; })) << "the menu window was deleted";
-    ProcessorHarness::pump (100);   // vertical blanks come 60 to 100 times a second
 }
 
 TEST (WindowPages, APartsMixerControlMovedOnTheSynthesizerShowsTheMultiPage)

@@ -8,6 +8,7 @@
 #include "librarian/lists/PX_ListSelection.h"
 #include "librarian/lists/PX_MultipartManager.h"
 #include "librarian/lists/PX_ProgramRowPath.h"
+#include "librarian/operations/PX_ProgramComparer.h"
 #include "librarian/undo/PX_UndoCore.h"
 #include "midi/PX_SysexDumpManager.h"
 
@@ -67,6 +68,8 @@ void PX_MultiProgramManager::activateRow (int row)
     sendUiUpdates (manager.getActiveMultiProgramId(), false);
 
     manager.activateMultiProgram (row);
+    // In the Multi modes the pages now show the new Multi's part.
+    processor.getProgramComparer().followProgramShown();
     sendProgram (row, true);
     manager.setSessionEditState (true);
 

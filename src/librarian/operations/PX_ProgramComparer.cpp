@@ -1,5 +1,6 @@
 #include "librarian/operations/PX_ProgramComparer.h"
 
+#include "core/interfaces/IfcAppManager.h"
 #include "core/interfaces/IfcProcessor.h"
 #include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_SingleProgram.h"
@@ -31,10 +32,7 @@ namespace
     }
 }
 
-PX_ProgramComparer::PX_ProgramComparer (IfcProcessor& p, IfcAppManager& m) : processor (p), manager (m)
-{
-    juce::ignoreUnused (manager);
-}
+PX_ProgramComparer::PX_ProgramComparer (IfcProcessor& p, IfcAppManager& m) : processor (p), manager (m) {}
 
 PX_ProgramComparer::~PX_ProgramComparer() = default;
 
@@ -95,7 +93,9 @@ void PX_ProgramComparer::setSingleCompareReference (PX_SingleProgram* program)
     if (programToCompare == nullptr)
         return;
 
-    if (comparing || program != programToCompare)
+    // The program being edited is never its own reference, whether compare mode is on or off:
+    // compared with itself it would show no difference and tell the user nothing.
+    if (program != programToCompare)
     {
         reference = program;
         compare (true);
@@ -106,6 +106,24 @@ void PX_ProgramComparer::setSingleCompareReference (PX_SingleProgram* program)
     }
 
     sendChangeMessage();
+}
+
+void PX_ProgramComparer::followProgramShown()
+{
+    const juce::ScopedLock sl (lock);
+
+    // The instance sets its first edit mode before its stores hold programs; it follows the
+    // program shown once they do.
+    if (processor.getSingleProgs().empty() || processor.getMultiparts().empty())
+        return;
+
+    const int part = manager.getOneBasedMultipart();
+    const int multi = manager.getActiveMultiProgramId();
+
+    if (part <= 0)
+        setProgramToCompare (&processor.getSingleProgram (manager.getActiveSingleProgramId()));
+    else if (multi >= 0)
+        setProgramToCompare (&processor.getMultipartProgram (part - 1, multi));
 }
 
 void PX_ProgramComparer::setProgramToCompare (PX_SingleProgram* program)

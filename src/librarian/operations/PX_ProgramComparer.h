@@ -29,9 +29,16 @@ public:
         without a reference. */
     void compare (bool on);
     /** Sets the reference and turns compare mode on; null turns compare mode off and keeps
-        the reference. Ignored before any program was set to compare. */
+        the reference. The program being edited is refused, with an info text, whether compare
+        mode is on or off: compare mode goes off and the reference stays. Ignored before any
+        program was set to compare. */
     void setSingleCompareReference (PX_SingleProgram* program);
     void setProgramToCompare (PX_SingleProgram* program);
+    /** The program to compare becomes the one the edit pages show: the active part in the
+        Multi modes, else the active Single. Called where that changes without a row of the
+        Single or Multipart list being activated: the start, a change of edit mode, another
+        Multi activated. */
+    void followProgramShown();
     /** The reference's value of a program parameter (0 to 255); -1 without a reference or
         for a parameter outside the reference's data. */
     int getSingleCompRefMidiValue (int parameter);

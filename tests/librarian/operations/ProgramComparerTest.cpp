@@ -77,12 +77,16 @@ TEST (ProgramComparer, ReferenceTurnsCompareOnAndFollowsTheSelection)
     EXPECT_EQ (f.comparer().getCompareRefProgram(), f.single (7));
     EXPECT_EQ (f.delivered(), std::vector<bool> { true });
 
-    // While comparing, the edited program itself may become the reference.
+    // While comparing, the edited program itself is refused as well: compare mode goes off
+    // and the reference stays.
     f.comparer().setSingleCompareReference (f.single (3));
-    EXPECT_TRUE (f.comparer().isComparing());
-    EXPECT_EQ (f.comparer().getCompareRefProgram(), f.single (3));
+    EXPECT_FALSE (f.comparer().isComparing());
+    EXPECT_EQ (f.comparer().getCompareRefProgram(), f.single (7));
+    EXPECT_EQ (f.delivered(), std::vector<bool> { false });
+    EXPECT_TRUE (f.toldItself());
 
     f.comparer().setSingleCompareReference (f.single (7));
+    EXPECT_TRUE (f.comparer().isComparing());
     f.delivered();
     f.comparer().setProgramToCompare (f.single (9));
     EXPECT_TRUE (f.comparer().isComparing());
