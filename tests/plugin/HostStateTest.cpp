@@ -1,3 +1,4 @@
+#include "core/programs/PX_SettingsRanges.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
 #include "core/utils/PX_NameText.h"
@@ -231,6 +232,8 @@ TEST (HostState, AStateThatCannotBeUsedWholeChangesNothingAndNamesTheDamagedPart
           chunkOf (five (n), session, binaryXml ("<HL_PLUGIN_SETTINGS masterVolume=\"64\" sessionName=\"Gig night\"")), settings },
         { "a whole session, a settings element of another name",
           chunkOf (five (n), session, binaryXml ("<HL_PLUGIN_SETTINGS_X masterVolume=\"64\" sessionName=\"Gig night\"/>")), settings },
+        { "a whole session, the settings element's name in small letters",
+          chunkOf (five (n), session, binaryXml ("<hl_plugin_settings masterVolume=\"64\" sessionName=\"Gig night\"/>")), settings },
         { "a whole session, an empty settings element", chunkOf (five (n), session, binaryXml ({})), settings },
         { "a whole session and nothing after it", chunkOf (five (n), session, {}), settings },
     };
@@ -996,9 +999,41 @@ TEST (SettingsFile, ASecondUnreadableFileDoesNotReplaceTheFirstSetAside)
     EXPECT_EQ (kept, juce::StringArray ("<first", "<second"));
 }
 
+namespace
+{
+    /** The attributes of the settings element whose numbers a range of the table keeps. */
+    std::vector<const char*> hostStateAttributesOf (PX_SettingsRanges::Field field)
+    {
+        using Field = PX_SettingsRanges::Field;
+
+        switch (field)
+        {
+            case Field::synthType: return { "synthType" };
+            case Field::frameRate: return { "mFrameRate" };
+            case Field::globalMidiChannel: return { "globalMidiChannel" };
+            case Field::deviceId: return { "deviceId" };
+            case Field::midiClockOffset: return { "midiclockOffset" };
+            case Field::midiTimecodeOffset: return { "midiTimecodeOffset" };
+            case Field::rowHeight: return {};   // the row heights are no part of a host state
+            case Field::panelDestination: return { "panelDestination" };
+            case Field::keyboardLocal: return { "keybLocal" };
+            case Field::hostFilter: return { "hostInputFilter", "hostOutputFilter" };
+            case Field::editMode: return { "lastMode" };
+            case Field::singleEditPage: return { "activeSingleEditPage" };
+            case Field::multiEditPage: return { "activeMultiEditPage" };
+            case Field::fileFilter: return { "lastActiveFileFilter" };
+            case Field::colorThemeId: return { "colorThemeId" };
+            case Field::appSizeId: return { "appSizeId" };
+        }
+
+        return {};
+    }
+}
+
 // A settings element whose numbers lie outside their ranges (an edited project, another
 // version's state) restores each kept as a settings file's is kept: brought to the nearest
-// end of its range or set to its default, and the next save writes it so.
+// end of its range or set to its default, and the next save writes it so. A number at
+// either end of its range comes back as it was saved.
 TEST (HostState, SettingsOutsideTheirRangesRestoreAsASettingsFileKeepsThemAndSaveBackInRange)
 {
     struct Case
@@ -1007,7 +1042,7 @@ TEST (HostState, SettingsOutsideTheirRangesRestoreAsASettingsFileKeepsThemAndSav
         int given;
         int savedBack;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         { "synthType", 7, 3 },
         { "synthType", -2, 0 },
         { "lastMode", -1, 0 },
@@ -1029,7 +1064,16 @@ TEST (HostState, SettingsOutsideTheirRangesRestoreAsASettingsFileKeepsThemAndSav
         { "midiclockOffset", std::numeric_limits<int>::min(), -5000 },
         { "midiTimecodeOffset", std::numeric_limits<int>::min(), -5000 },
         { "midiTimecodeOffset", std::numeric_limits<int>::max(), 5000 },
+        { "panelDestination", 5, 2 },
+        { "panelDestination", -1, 0 },
+        { "keybLocal", 3, 1 },
+        { "keybLocal", -1, 0 },
     };
+
+    for (const auto& range : PX_SettingsRanges::table)
+        for (const auto* attribute : hostStateAttributesOf (range.field))
+            for (int end : { range.min, range.max })
+                cases.push_back ({ attribute, end, end });
 
     ProcessorHarness harness;
 

@@ -267,6 +267,13 @@ TEST (SettingsFile, AValueThatFailsItsCheckIsLeftOutAloneAndTheFileAsItWasIsKept
         return block;
     }();
 
+    // The editor state's value as the text before, one byte, the text after.
+    const auto withByte = [] (const juce::String& before, char byte, const juce::String& after) {
+        auto text = settingsTestDocument ({ { "editorState", before + "@" + after } }).toStdString();
+        text[text.find ('@')] = byte;
+        return text;
+    };
+
     struct Case
     {
         const char* name;
@@ -278,13 +285,8 @@ TEST (SettingsFile, AValueThatFailsItsCheckIsLeftOutAloneAndTheFileAsItWasIsKept
         { "a character reference in the block's text",
           settingsTestDocument ({ { "editorState", editorStateText.replace ("A", "&#65;") + "&#65;" } }).toStdString() },
         // Read as UTF-8, the byte would take the characters after it along, or end the text.
-        { "a byte above 0x7F in the block's text",
-          [&] {
-              auto text = settingsTestDocument ({ { "editorState", editorStateText.substring (0, 20) + "@" + editorStateText.substring (20) } })
-                              .toStdString();
-              text[text.find ('@')] = '\xe0';
-              return text;
-          }() },
+        { "a byte above 0x7F in the block's text", withByte (editorStateText.substring (0, 20), '\xe0', editorStateText.substring (20)) },
+        { "a lone continuation byte after the block's text", withByte (editorStateText, '\x80', {}) },
         { "an element instead of the block's text",
           ("<PROPERTIES><VALUE name=\"editorState\"><x a=\"" + editorStateText + "\"/></VALUE></PROPERTIES>").toStdString() },
         { "a block whose XML declares a self-referring entity",
@@ -1266,6 +1268,11 @@ TEST (StandaloneSettings, AValueThatFailsItsCheckIsLeftOutAloneAndNothingUnknown
         // The framework wrote this back on one line with a null line end: a crash at every start.
         { "the audio set-up holding text before an element with a child",
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"audioSetup\"><DEVICESETUP deviceType=\"ALSA\">x<B><C/></B></DEVICESETUP>"
+          "</VALUE><VALUE name=\"windowX\" val=\"120\"/></PROPERTIES>\n",
+          { "windowX" },
+          "audioSetup" },
+        { "the audio set-up holding that text and element one level down",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"audioSetup\"><DEVICESETUP deviceType=\"ALSA\"><A>x<B><C/></B></A></DEVICESETUP>"
           "</VALUE><VALUE name=\"windowX\" val=\"120\"/></PROPERTIES>\n",
           { "windowX" },
           "audioSetup" },

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/programs/PX_SettingsRanges.h"
 #include "librarian/files/PX_SmallFileFormat.h"
 #include "librarian/files/FileFixtures.h"
 
@@ -95,14 +96,106 @@ TEST (SmallFileFormat, SettingsFileSizesDecideTheOptionalFields)
     EXPECT_FALSE (oldResult.hasFields);
 }
 
+namespace
+{
+    using SettingsRangeField = PX_SettingsRanges::Field;
+
+    /** A number of the settings file: the range that keeps it, where it lies, and what the
+        reader makes of it. */
+    struct SettingsFileNumber
+    {
+        SettingsRangeField field;
+        const char* name;
+        size_t offset;
+        int (*read) (const SmallFormat::SettingsFile&);
+    };
+
+    /** The byte offset of the settings file's 32-bit number of that index (after the version). */
+    constexpr size_t settingsFileIntAt (int index) noexcept
+    {
+        return (size_t) (4 + 4 * index);
+    }
+
+    using SmallSettingsFile = SmallFormat::SettingsFile;
+
+    // clang-format off
+    const SettingsFileNumber settingsFileNumbers[] = {
+        { SettingsRangeField::rowHeight,          "singleRowHeight",    settingsFileIntAt (5),  [] (const SmallSettingsFile& s) { return s.singleRowHeight; } },
+        { SettingsRangeField::rowHeight,          "multiRowHeight",     settingsFileIntAt (6),  [] (const SmallSettingsFile& s) { return s.multiRowHeight; } },
+        { SettingsRangeField::rowHeight,          "multipartRowHeight", settingsFileIntAt (7),  [] (const SmallSettingsFile& s) { return s.multipartRowHeight; } },
+        { SettingsRangeField::rowHeight,          "clipboardRowHeight", settingsFileIntAt (8),  [] (const SmallSettingsFile& s) { return s.clipboardRowHeight; } },
+        { SettingsRangeField::rowHeight,          "undoRowHeight",      settingsFileIntAt (9),  [] (const SmallSettingsFile& s) { return s.undoRowHeight; } },
+        { SettingsRangeField::rowHeight,          "fileRowHeight",      settingsFileIntAt (10), [] (const SmallSettingsFile& s) { return s.fileRowHeight; } },
+        { SettingsRangeField::synthType,          "synthType",          settingsFileIntAt (11), [] (const SmallSettingsFile& s) { return s.synthType; } },
+        { SettingsRangeField::frameRate,          "frameRate",          settingsFileIntAt (12), [] (const SmallSettingsFile& s) { return s.frameRate; } },
+        { SettingsRangeField::hostFilter,         "hostInputFilter",    settingsFileIntAt (13), [] (const SmallSettingsFile& s) { return s.hostInputFilter; } },
+        { SettingsRangeField::hostFilter,         "hostOutputFilter",   settingsFileIntAt (14), [] (const SmallSettingsFile& s) { return s.hostOutputFilter; } },
+        { SettingsRangeField::globalMidiChannel,  "globalMidiChannel",  settingsFileIntAt (18), [] (const SmallSettingsFile& s) { return s.globalMidiChannel; } },
+        { SettingsRangeField::deviceId,           "deviceId",           settingsFileIntAt (19), [] (const SmallSettingsFile& s) { return s.deviceId; } },
+        { SettingsRangeField::midiClockOffset,    "midiClockOffset",    settingsFileIntAt (20), [] (const SmallSettingsFile& s) { return s.midiClockOffset; } },
+        { SettingsRangeField::midiTimecodeOffset, "midiTimecodeOffset", settingsFileIntAt (21), [] (const SmallSettingsFile& s) { return s.midiTimecodeOffset; } },
+        { SettingsRangeField::panelDestination,   "panelDestination",   SmallFormat::settingsBaseSize,     [] (const SmallSettingsFile& s) { return s.panelDestination.value_or (-99); } },
+        { SettingsRangeField::keyboardLocal,      "keyboardLocal",      SmallFormat::settingsBaseSize + 4, [] (const SmallSettingsFile& s) { return s.keyboardLocal.value_or (-99); } },
+    };
+    // clang-format on
+
+    void putInt32 (FileBytes& file, size_t offset, int value)
+    {
+        const auto v = (juce::uint32) value;
+        for (size_t b = 0; b < 4; ++b)
+            file.block[offset + b] = (char) (juce::uint8) (v >> (8 * b));
+    }
+}
+
+// Every number the file holds is kept in the range a host state's is kept in: one at either
+// end as it is, one outside brought to the nearest end, to its default or to the known bits.
 TEST (SmallFileFormat, SettingsChoicesAreBroughtIntoRange)
 {
-    const auto file = settingsFile (500, 106, 77, -3);
-    SmallFormat::SettingsFile result;
-    ASSERT_EQ (juce::String(), SmallFormat::readSettingsFile (file.data(), file.size(), result));
-    EXPECT_EQ (3, result.synthType);
-    EXPECT_EQ (0, result.globalMidiChannel);
-    EXPECT_EQ (0, result.keyboardLocal.value_or (-1));
+    struct Case
+    {
+        const char* name;
+        int stored, read;
+    };
+    std::vector<Case> cases = {
+        { "synthType", 77, 3 },
+        { "synthType", -1, 0 },
+        { "frameRate", 6, 99 },
+        { "frameRate", -1, 99 },
+        { "globalMidiChannel", -3, 0 },
+        { "globalMidiChannel", 16, 15 },
+        { "deviceId", 17, 16 },
+        { "midiClockOffset", 100000, 5000 },
+        { "midiClockOffset", -100000, -5000 },
+        { "midiTimecodeOffset", 100000, 5000 },
+        { "midiTimecodeOffset", -100000, -5000 },
+        { "hostInputFilter", 0x30, 0 },
+        { "hostOutputFilter", 0x30, 0 },
+        { "hostOutputFilter", -1, 0x0f },
+        { "panelDestination", 5, 2 },
+        { "panelDestination", -1, 0 },
+        { "keyboardLocal", 3, 1 },
+        { "keyboardLocal", -1, 0 },
+    };
+
+    for (const auto& range : PX_SettingsRanges::table)
+        for (const auto& number : settingsFileNumbers)
+            if (number.field == range.field)
+                for (int end : { range.min, range.max })
+                    cases.push_back ({ number.name, end, end });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.name) + " " + juce::String (c.stored));
+        const auto* number = std::find_if (std::begin (settingsFileNumbers), std::end (settingsFileNumbers),
+                                           [&c] (const SettingsFileNumber& n) { return juce::String (n.name) == c.name; });
+        ASSERT_NE (number, std::end (settingsFileNumbers));
+
+        auto file = settingsFile (500, SmallFormat::settingsFullSize);
+        putInt32 (file, number->offset, c.stored);
+        SmallFormat::SettingsFile result;
+        ASSERT_EQ (juce::String(), SmallFormat::readSettingsFile (file.data(), file.size(), result));
+        EXPECT_EQ (number->read (result), c.read);
+    }
 }
 
 TEST (SmallFileFormat, RowHeightsAreKeptWithinTheSettingsRange)
@@ -119,11 +212,7 @@ TEST (SmallFileFormat, RowHeightsAreKeptWithinTheSettingsRange)
         SCOPED_TRACE (c.stored);
         auto file = settingsFile (500, 106);
         for (int i = 0; i < 6; ++i)
-        {
-            const auto v = (juce::uint32) c.stored;
-            for (int b = 0; b < 4; ++b)
-                file.block[(size_t) (4 + 4 * (5 + i) + b)] = (char) (juce::uint8) (v >> (8 * b));
-        }
+            putInt32 (file, settingsFileIntAt (5 + i), c.stored);
 
         SmallFormat::SettingsFile result;
         ASSERT_EQ (juce::String(), SmallFormat::readSettingsFile (file.data(), file.size(), result));
