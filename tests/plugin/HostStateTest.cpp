@@ -10,6 +10,7 @@
 #include "librarian/files/PX_SessionBinary.h"
 #include "midi/PX_SysexDumpManager.h"
 #include "plugin/PX_ApplicationManager.h"
+#include "support/HeldSettingsRanges.h"
 #include "support/ProcessorHarness.h"
 #include "support/SysexJobBarrier.h"
 #include "support/SyncProbe.h"
@@ -1032,8 +1033,8 @@ namespace
 
 // A settings element whose numbers lie outside their ranges (an edited project, another
 // version's state) restores each kept as a settings file's is kept: brought to the nearest
-// end of its range or set to its default, and the next save writes it so. A number at
-// either end of its range comes back as it was saved.
+// end of its range or set to its default, and the next save writes it so. The lowest and the
+// highest number the instance holds of each field of the range table come back as saved.
 TEST (HostState, SettingsOutsideTheirRangesRestoreAsASettingsFileKeepsThemAndSaveBackInRange)
 {
     struct Case
@@ -1071,9 +1072,12 @@ TEST (HostState, SettingsOutsideTheirRangesRestoreAsASettingsFileKeepsThemAndSav
     };
 
     for (const auto& range : PX_SettingsRanges::table)
+    {
+        const auto held = heldSettingsRanges::of (range.field);
         for (const auto* attribute : hostStateAttributesOf (range.field))
-            for (int end : { range.min, range.max })
+            for (int end : { held.lowest, held.highest })
                 cases.push_back ({ attribute, end, end });
+    }
 
     ProcessorHarness harness;
 

@@ -3,6 +3,7 @@
 #include "core/programs/PX_SettingsRanges.h"
 #include "librarian/files/PX_SmallFileFormat.h"
 #include "librarian/files/FileFixtures.h"
+#include "support/HeldSettingsRanges.h"
 
 using namespace fileFixtures;
 using SmallFormat = PX_SmallFileFormat;
@@ -147,8 +148,9 @@ namespace
     }
 }
 
-// Every number the file holds is kept in the range a host state's is kept in: one at either
-// end as it is, one outside brought to the nearest end, to its default or to the known bits.
+// Every number the file holds is kept in the range a host state's is kept in: the lowest and
+// the highest the instance holds as they are, one outside brought to the nearest end, to its
+// default or to the known bits.
 TEST (SmallFileFormat, SettingsChoicesAreBroughtIntoRange)
 {
     struct Case
@@ -178,10 +180,13 @@ TEST (SmallFileFormat, SettingsChoicesAreBroughtIntoRange)
     };
 
     for (const auto& range : PX_SettingsRanges::table)
+    {
+        const auto held = heldSettingsRanges::of (range.field);
         for (const auto& number : settingsFileNumbers)
             if (number.field == range.field)
-                for (int end : { range.min, range.max })
+                for (int end : { held.lowest, held.highest })
                     cases.push_back ({ number.name, end, end });
+    }
 
     for (const auto& c : cases)
     {
