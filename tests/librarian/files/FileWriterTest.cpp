@@ -5,9 +5,13 @@
 #include "platform/PX_FileNameBytes.h"
 #include "plugin/PX_ApplicationManager.h"
 #include "services/dialogs/PX_Dialog.h"
+#include "support/ComponentLookup.h"
 #include "support/DialogOnScreen.h"
+#include "support/FileSizeLimit.h"
 #include "support/JobReports.h"
 #include "support/WindowInput.h"
+
+#include <optional>
 
 using namespace fileFixtures;
 
@@ -154,7 +158,7 @@ TEST_F (FileWriterTest, AnExistingFileStopsTheRunUntilTheUserChooses)
 
 // "Skip" on a session file that exists leaves the session as it was: not renamed after the
 // file it did not write, and still marked as edited. "Overwrite" writes it and takes both.
-TEST_F (FileWriterTest, SkippingAnExistingSessionFileKeepsTheSessionsNameAndEditedMark)
+TEST_F (FileWriterTest, SkippingOrFailingToOverwriteASessionFileKeepsTheSessionsNameAndEditedMark)
 {
     std::unique_ptr<juce::AudioProcessorEditor> window (processor().createEditorIfNeeded());
     ASSERT_TRUE (dialogOnScreen::showWindow (*window));
@@ -163,12 +167,16 @@ TEST_F (FileWriterTest, SkippingAnExistingSessionFileKeepsTheSessionsNameAndEdit
 
     struct Case
     {
+        const char* name;
         int action;
+        bool diskFull;   // a real short write: the system cuts the file at 1 KiB
         bool written;
     };
-    for (const auto& c : { Case { PX_HL_FileWriter::skip, false }, Case { PX_HL_FileWriter::overwrite, true } })
+    for (const auto& c : { Case { "skipped", PX_HL_FileWriter::skip, false, false },
+                           Case { "overwritten", PX_HL_FileWriter::overwrite, false, true },
+                           Case { "overwritten on a full disk", PX_HL_FileWriter::overwrite, true, false } })
     {
-        SCOPED_TRACE (c.action);
+        SCOPED_TRACE (c.name);
         existing.replaceWithText ("old");
         manager.setActiveSessionName ("Live");
         manager.setSessionEditState (true);
@@ -179,8 +187,26 @@ TEST_F (FileWriterTest, SkippingAnExistingSessionFileKeepsTheSessionsNameAndEdit
         dialog->getNameEditor().setText ("Other", true);
         writer().setFileName ("Other");
         writer().setAction (c.action);
+        std::optional<FileSizeLimit> full;
+
+        if (c.diskFull)
+            ASSERT_TRUE (full.emplace (1024).isSet());
+
         answerOk();
+
+        // The save that failed says so, and the user ends the run.
+        if (c.diskFull)
+        {
+            auto* told = dynamic_cast<PX_Dialog*> (processor().getDialogHandler().getDialogComponent());
+            ASSERT_NE (told, nullptr) << "the save failed without a word";
+            const auto said = componentLookup::named<juce::Label> (*told, "Info").getText();
+            EXPECT_TRUE (said.contains ("Could not save file 'Other.ssn'")) << said;
+            WindowInput input;
+            ASSERT_TRUE (input.click (*told->getCancelButton()));
+        }
+
         ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! processor().getDialogHandler().isDialogUpOrPending(); }));
+        full.reset();
 
         EXPECT_EQ (existing.loadFileAsString() != "old", c.written);
         EXPECT_EQ (manager.getActiveSessionName(), c.written ? "Other" : "Live");
