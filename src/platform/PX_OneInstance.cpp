@@ -175,17 +175,6 @@ void PX_OneInstance::listen (juce::Component& window)
     });
 }
 
-PX_OneInstance::PipeFault PX_OneInstance::checkPipe() const
-{
-    PipeFault fault = PipeFault::none;
-    const int fd = oneInstanceOpenOwnPipe (pipeFile, O_WRONLY, fault);
-
-    if (fd >= 0)
-        ::close (fd);
-
-    return fault;
-}
-
 PX_OneInstance::Call PX_OneInstance::callTheFirst() const
 {
     Call call;

@@ -3,12 +3,11 @@
 #include <JuceHeader.h>
 
 /** One Standalone program per user. The first holds a file lock beside the settings file
-    for its whole run and listens on a named pipe there (both the user's own, in the user's
-    own folder), made as soon as it holds the lock, and writes its process number into the
-    lock file; a program started while it runs only
-    tells it to come to the front, through that pipe, and ends, having read and written
-    nothing. Two programs on one settings file would each save the whole state, the later
-    one dropping the other's.
+    for its whole run, writes its process number into the lock file and listens on a named
+    pipe there, made as soon as it holds the lock (both the user's own, in the user's own
+    folder); a program started while it runs only tells it to come to the front, through
+    that pipe, and ends, having read and written nothing. Two programs on one settings file
+    would each save the whole state, the later one dropping the other's.
 
     A call is answered once the first has read it: the caller sees the pipe emptied. A first
     program that is stopped, or whose pipe is gone or replaced by something that is not the
@@ -67,7 +66,6 @@ public:
     static constexpr int answerPatienceMs = 10000;
 
 private:
-    PipeFault checkPipe() const;
     /** The process holding the lock, as it wrote itself into the lock file; 0 when unknown. */
     int findLockHolder() const;
 
