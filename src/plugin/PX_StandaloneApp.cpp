@@ -15,12 +15,6 @@
 #include <atomic>
 #include <thread>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace
 {
     /** The longest path the system opens, in bytes. */
@@ -416,108 +410,6 @@ namespace
 }
 
 //==============================================================================
-PX_StandaloneApp::OneInstance::OneInstance (const juce::File& folder)
-    : lockFile (folder.getChildFile ("HolvarinVST.instance.lock")),
-      pipeFile (folder.getChildFile ("HolvarinVST.front"))
-{
-    folder.createDirectory();
-    lockDescriptor = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-
-    // A lock file that cannot be had at all (a folder that cannot be written) cannot tell of
-    // another program: this one runs, as before.
-    if (lockDescriptor >= 0 && ::flock (lockDescriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        anotherRuns = true;
-}
-
-PX_StandaloneApp::OneInstance::~OneInstance()
-{
-    if (pipeDescriptor >= 0)
-    {
-        juce::LinuxEventLoop::unregisterFdCallback (pipeDescriptor);
-        ::close (pipeDescriptor);
-    }
-
-    if (lockDescriptor >= 0)
-        ::close (lockDescriptor);   // the lock goes with it
-}
-
-bool PX_StandaloneApp::OneInstance::isOwnPipe() const
-{
-    struct stat info {};
-    return ::lstat (pipeFile.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode) && info.st_uid == ::geteuid()
-           && (info.st_mode & 077) == 0;
-}
-
-void PX_StandaloneApp::OneInstance::listen (juce::Component& window)
-{
-    if (! isOwnPipe())
-    {
-        ::unlink (pipeFile.getFullPathName().toRawUTF8());
-
-        if (::mkfifo (pipeFile.getFullPathName().toRawUTF8(), 0600) != 0 || ! isOwnPipe())
-            return;
-    }
-
-    // Opened for writing too, so that a caller that closes its end leaves no end of file
-    // behind to wake the loop again and again.
-    pipeDescriptor = ::open (pipeFile.getFullPathName().toRawUTF8(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-
-    if (pipeDescriptor < 0)
-        return;
-
-    juce::Component::SafePointer<juce::Component> shown (&window);
-
-    juce::LinuxEventLoop::registerFdCallback (pipeDescriptor, [shown] (int fd) {
-        char words[64];
-        bool called = false;
-
-        while (::read (fd, words, sizeof (words)) > 0)
-            called = true;
-
-        if (! called || shown == nullptr)
-            return;
-
-        if (auto* peer = shown->getPeer())
-            peer->setMinimised (false);
-
-        shown->setVisible (true);
-        shown->toFront (true);
-    });
-}
-
-void PX_StandaloneApp::OneInstance::callTheFirst() const
-{
-    for (int tries = 0; tries < 100; ++tries)
-    {
-        if (isOwnPipe())
-        {
-            const int fd = ::open (pipeFile.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-
-            if (fd >= 0)
-            {
-                const char word = 'f';
-                [[maybe_unused]] const auto written = ::write (fd, &word, 1);
-                ::close (fd);
-                return;
-            }
-        }
-
-        juce::Thread::sleep (20);
-    }
-}
-
-std::unique_ptr<PX_StandaloneApp::OneInstance> PX_StandaloneApp::claimTheOnlyRun()
-{
-    auto once = std::make_unique<OneInstance> (getWindowSettingsFile().getParentDirectory());
-
-    if (! once->isAnotherRunning())
-        return once;
-
-    once->callTheFirst();
-    return nullptr;
-}
-
-//==============================================================================
 PX_StandaloneApp::PX_StandaloneApp() = default;
 
 PX_StandaloneApp::~PX_StandaloneApp() = default;
@@ -626,15 +518,64 @@ std::unique_ptr<PX_QueuedWindowEvents> PX_StandaloneApp::watchQueuedWindowEvents
     return std::make_unique<PX_QueuedWindowEvents> ([] { PX_WakeCounter::note (PX_WakeCounter::Source::windowEventCheck); });
 }
 
+namespace
+{
+    /** What a start that found another Standalone program of the user's running, but could
+        not call it to the front, tells the user before it ends. The pipe is where that
+        program listens. */
+    juce::String standaloneUnansweredCallText (const PX_OneInstance::Call& call, const juce::File& pipe)
+    {
+        using Fault = PX_OneInstance::PipeFault;
+        const juce::String name (JucePlugin_Name);
+        const auto running = name + " is already running for this user"
+                             + (call.firstProcess > 0 ? " (process " + juce::String (call.firstProcess) + ")" : juce::String());
+        const auto ends = " " + name + " does not run twice on the same settings, so this start ends here and changes nothing.";
+        juce::String what;
+
+        switch (call.fault)
+        {
+            case Fault::none:
+                return running + ", but it does not answer: it did not take the call to come to the front (it may be busy or stopped)."
+                       + ends + " If it stays so, end that process and start " + name + " again.";
+            case Fault::missing: what = "is missing"; break;
+            case Fault::symbolicLink: what = "is a symbolic link"; break;
+            case Fault::file: what = "is a file"; break;
+            case Fault::folder: what = "is a folder"; break;
+            case Fault::notAPipe: what = "is not a named pipe"; break;
+            case Fault::otherOwner: what = "belongs to another user"; break;
+            case Fault::openToOthers: what = "may be written by other users"; break;
+            case Fault::noListener: what = "has no program listening on it"; break;
+        }
+
+        return running + ", but it does not answer: \"" + pipe.getFullPathName() + "\", through which a new start calls it to the front, "
+               + what + ", not the program's own named pipe." + ends
+               + (call.fault == Fault::folder ? " Remove that folder, then quit " + name + " and start it again."
+                                              : " Quit " + name + " and start it again to make that pipe anew.");
+    }
+}
+
 void PX_StandaloneApp::initialise (const juce::String&)
 {
     // Another Standalone program of the user's runs: it comes to the front, and this one
-    // ends before it reads or writes anything.
-    oneInstance = claimTheOnlyRun();
+    // ends before it reads or writes anything. When that one cannot be reached, this one
+    // says so before it ends, rather than vanish without a word.
+    oneInstance = std::make_unique<PX_OneInstance> (getWindowSettingsFile().getParentDirectory());
 
-    if (oneInstance == nullptr)
+    if (oneInstance->isAnotherRunning())
     {
-        quit();
+        const auto call = oneInstance->callTheFirst();
+        const auto pipe = oneInstance->getPipeFile();
+        oneInstance = nullptr;
+
+        if (call.answered)
+            quit();
+        else
+            juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                              .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                              .withTitle (JucePlugin_Name)
+                                              .withMessage (standaloneUnansweredCallText (call, pipe))
+                                              .withButton ("OK"),
+                                          [] (int) { quit(); });
         return;
     }
 

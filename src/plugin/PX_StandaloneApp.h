@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/PX_OneInstance.h"
 #include "platform/PX_QueuedWindowEvents.h"
 #include "plugin/PX_SettingsFile.h"
 
@@ -70,44 +71,9 @@ public:
     void shutdown() override;
     void systemRequestedQuit() override;
 
-    /** One Standalone program per user. The first holds a file lock beside the settings
-        file for its whole run and listens on a named pipe there (both the user's own, in
-        the user's own folder); a program started while it runs only tells it to come to the
-        front, through that pipe, and ends, having read and written nothing. Two programs on
-        one settings file would each save the whole state, the later one dropping the
-        other's. */
-    class OneInstance
-    {
-    public:
-        /** Takes the lock in that folder, unless another program holds it. */
-        explicit OneInstance (const juce::File& folder);
-        ~OneInstance();
-
-        bool isAnotherRunning() const noexcept { return anotherRuns; }
-        /** The first program listens: each call of a later one brings the window to the front. */
-        void listen (juce::Component& window);
-        /** A later program calls the first to the front; the first may still be starting, so
-            this waits a moment for it to listen. */
-        void callTheFirst() const;
-
-    private:
-        /** Whether the named pipe is the user's own pipe, and nothing else put in its place. */
-        bool isOwnPipe() const;
-
-        const juce::File lockFile, pipeFile;
-        int lockDescriptor = -1, pipeDescriptor = -1;
-        bool anotherRuns = false;
-
-        JUCE_DECLARE_NON_COPYABLE (OneInstance)
-    };
-
-    /** Makes this the user's one Standalone program for as long as the object returned
-        lives; or, when another one runs, calls that one to the front and returns null: then
-        this program ends, having read and written nothing. */
-    static std::unique_ptr<OneInstance> claimTheOnlyRun();
 
 private:
-    std::unique_ptr<OneInstance> oneInstance;
+    std::unique_ptr<PX_OneInstance> oneInstance;
     juce::StringArray notices;
     std::unique_ptr<PX_SettingsFile> windowSettings;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;

@@ -29,6 +29,7 @@
 #include "core/programs/PX_SettingsState.h"
 #include "core/utils/PX_XmlReader.h"
 #include "platform/PX_InterProcessLock.h"
+#include "platform/PX_OneInstance.h"
 #include "platform/PX_QueuedWindowEvents.h"
 #include "plugin/PX_HostStateSize.h"
 #include "plugin/PX_SettingsFile.h"
@@ -40,6 +41,7 @@
 #include "support/LockHolder.h"
 #include "support/ProcessorHarness.h"
 #include "support/ShownDialog.h"
+#include "support/TestProgramAgain.h"
 #include "support/WindowInput.h"
 #include "support/WindowSystemSync.h"
 
@@ -1890,14 +1892,6 @@ TEST (StandaloneSettings, WithNothingChangedACloseEndsAtOnceWhileAnotherProgramH
     }
 }
 
-// The second Standalone program of the same user, in a process of its own: the test below
-// starts the test program again with this test alone, in its home. It passes when the
-// program bows out, as its start does when another one runs.
-TEST (StandaloneSettings, DISABLED_ASecondProgramOfTheUserBowsOut)
-{
-    EXPECT_EQ (PX_StandaloneApp::claimTheOnlyRun(), nullptr) << "the second program would run on the same settings file";
-}
-
 TEST (StandaloneSettings, ASecondProgramOfTheUserBringsTheFirstToTheFrontAndEnds)
 {
     ProcessorHarness harness (ProcessorHarness::withoutProcessor());
@@ -1908,8 +1902,8 @@ TEST (StandaloneSettings, ASecondProgramOfTheUserBringsTheFirstToTheFrontAndEnds
 
     // The first program runs, as its start makes it run; the user changes the programs, and
     // another window covers it.
-    auto once = PX_StandaloneApp::claimTheOnlyRun();
-    ASSERT_NE (once, nullptr);
+    auto once = std::make_unique<PX_OneInstance> (file.getParentDirectory());
+    ASSERT_FALSE (once->isAnotherRunning());
     SettingsTestStandalone run;
     ASSERT_TRUE (run.show());
     once->listen (*run.window);
@@ -1935,13 +1929,7 @@ TEST (StandaloneSettings, ASecondProgramOfTheUserBringsTheFirstToTheFrontAndEnds
     // The user starts the program again: it ends at once, touching nothing, and the first
     // comes to the front.
     juce::ChildProcess second;
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    // Not one of the shards the test command deals the tests into: there the one test would
-    // fall into another shard, and the second program would run nothing.
-    ASSERT_TRUE (second.start (juce::StringArray { "/usr/bin/env", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX",
-                                                   "HOME=" + homeFolder.getFullPathName(), self, "--gtest_also_run_disabled_tests",
-                                                   "--gtest_filter=StandaloneSettings.DISABLED_ASecondProgramOfTheUserBowsOut" },
-                               juce::ChildProcess::wantStdOut));
+    ASSERT_TRUE (testProgramAgain::start (second, homeFolder, "StandaloneSecondStart.DISABLED_TheUsersStart"));
     // Its output, a few lines, waits in the pipe until it ended.
     const bool ended = ProcessorHarness::pumpUntil ([&] { return ! second.isRunning(); }, 120000);
 
@@ -1951,8 +1939,8 @@ TEST (StandaloneSettings, ASecondProgramOfTheUserBringsTheFirstToTheFrontAndEnds
     ASSERT_TRUE (ended) << "the second program did not end";
     const auto said = second.readAllProcessOutput();
     EXPECT_EQ (second.getExitCode(), 0u) << "the second program did not bow out";
-    EXPECT_TRUE (said.contains ("[  PASSED  ] 1 test.")) << "the second program ran no start:\n"
-                                                         << said;
+    EXPECT_TRUE (said.contains ("the second start ended at once") && said.contains ("[  PASSED  ] 1 test.")) << "the second program did not bow out:\n"
+                                                                                                             << said;
     EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return inFront() == run.window.get(); })) << "the first program did not come to the front";
     EXPECT_EQ (file.loadFileAsString(), before);
 
