@@ -54,6 +54,27 @@ namespace
         return (juce::uint64) std::hash<std::string_view>() (std::string_view (static_cast<const char*> (data), size)) ^ (juce::uint64) size;
     }
 
+    /** Whether a value this instance changed since it read or wrote the file (stored) was
+        changed in the file too (theirs), to something other than this instance's. */
+    bool settingsFileChangedOnBothSides (const juce::StringPairArray& stored, const juce::StringPairArray& mine,
+                                         const juce::StringPairArray& theirs, const std::function<bool (const juce::String&)>& changedHere)
+    {
+        juce::StringArray names (mine.getAllKeys());
+        names.addArray (theirs.getAllKeys());
+        names.addArray (stored.getAllKeys());
+        names.removeDuplicates (false);
+
+        auto same = [] (const juce::StringPairArray& a, const juce::StringPairArray& b, const juce::String& name) {
+            return a.containsKey (name) == b.containsKey (name) && a[name] == b[name];
+        };
+
+        for (const auto& name : names)
+            if (changedHere (name) && ! same (theirs, stored, name) && ! same (theirs, mine, name))
+                return true;
+
+        return false;
+    }
+
     /** Where a piece of the file's text lies: [start, end). */
     struct SettingsFileSlice
     {
@@ -638,6 +659,12 @@ juce::String PX_SettingsFile::getStoredValue (const juce::String& name) const
     return stored[name];
 }
 
+bool PX_SettingsFile::hasStoredValue (const juce::String& name) const
+{
+    const juce::ScopedLock sl (getLock());
+    return stored.containsKey (name);
+}
+
 juce::File PX_SettingsFile::nextSetAsideFile() const
 {
     // "<name>.unreadable" counts as 1, "<name>(N).unreadable" as N; the next takes the number
@@ -824,9 +851,21 @@ bool PX_SettingsFile::save()
     // stands, except where this instance changed a value since.
     const auto now = read();
     auto theirs = stored;
+    const auto& mine = getAllProperties();
+
+    auto changedHere = [&] (const juce::String& name) {
+        const bool inMine = mine.containsKey (name);
+        return inMine != stored.containsKey (name) || (inMine && mine[name] != stored[name]);
+    };
 
     if (now.outcome == Outcome::loaded && now.hash != storedHash)
     {
+        if (asksBeforeReplacingOthers && ! replacesOthersOnce && settingsFileChangedOnBothSides (stored, mine, now.values, changedHere))
+        {
+            lastSaveProblem = SaveProblem::changedElsewhere;
+            return false;
+        }
+
         // A value of it that fails its check is kept with the file as it is, as at a load.
         if (! now.dropped.isEmpty() && keepBeside (now.bytes) == juce::File())
             return false;
@@ -842,13 +881,6 @@ bool PX_SettingsFile::save()
             return false;
         }
     }
-
-    const auto& mine = getAllProperties();
-
-    auto changedHere = [&] (const juce::String& name) {
-        const bool inMine = mine.containsKey (name);
-        return inMine != stored.containsKey (name) || (inMine && mine[name] != stored[name]);
-    };
 
     juce::StringPairArray values;
 
@@ -878,6 +910,7 @@ bool PX_SettingsFile::save()
     all.clear();
     all.addArray (values);
     needsWriting = false;
+    replacesOthersOnce = false;
     lastSaveProblem = SaveProblem::none;
     return true;
 }
@@ -899,6 +932,18 @@ void PX_SettingsFile::stopSaving()
     const juce::ScopedLock sl (getLock());
     savingStopped = true;
     stopTimer();
+}
+
+void PX_SettingsFile::setAsksBeforeReplacingOthersChanges (bool asks)
+{
+    const juce::ScopedLock sl (getLock());
+    asksBeforeReplacingOthers = asks;
+}
+
+void PX_SettingsFile::replaceOthersChangesAtTheNextSave()
+{
+    const juce::ScopedLock sl (getLock());
+    replacesOthersOnce = true;
 }
 
 PX_SettingsFile::SaveProblem PX_SettingsFile::getLastSaveProblem() const

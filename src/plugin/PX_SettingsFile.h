@@ -158,6 +158,8 @@ public:
         there (empty when the file held none): what save() compares with to know what this
         instance changed. */
     juce::String getStoredValue (const juce::String& name) const;
+    /** Whether the file held the property when this instance last read or wrote it. */
+    bool hasStoredValue (const juce::String& name) const;
 
     /** Writes the set in the framework's properties-file form (a Kind::xmlElement value as
         a child element, every other as the attribute "val"), replacing the file in one step.
@@ -183,13 +185,24 @@ public:
         notAFile,
         unreadableFileInPlace,   // a file that could not be read stands there and is kept
         writeFailed,             // writing or keeping a copy beside it failed
-        stopped                  // stopSaving() was called
+        stopped,                 // stopSaving() was called
+        changedElsewhere         // another program changed a value this one changed too
+                                 // (setAsksBeforeReplacingOthersChanges)
     };
     SaveProblem getLastSaveProblem() const;
 
     /** Nothing more is written to the file through this object, however its values change
         later: the user chose to lose what was not saved. */
     void stopSaving();
+
+    /** With true, a save that finds a value another program changed in the file since this
+        object read or wrote it, which this object changed too (to something else), writes
+        nothing and says so (SaveProblem::changedElsewhere), so that the owner can ask the
+        user; by default this object's value wins, as with one program on the file. */
+    void setAsksBeforeReplacingOthersChanges (bool asks);
+    /** The next save writes this object's values over those another program changed: the
+        user chose to. */
+    void replaceOthersChangesAtTheNextSave();
 
     /** With a delay of 0 or more, a change is saved that many milliseconds later on the
         message thread, as the framework's properties file does; by default (-1) changes wait
@@ -237,6 +250,7 @@ private:
     std::atomic<bool> lockAvailable { true };   // set while the set itself may be busy
     std::atomic<bool> lockHeldElsewhere { false };
     bool savingStopped = false;
+    bool asksBeforeReplacingOthers = false, replacesOthersOnce = false;
     SaveProblem lastSaveProblem = SaveProblem::none;
     int saveDelayMs = -1;
 
