@@ -68,7 +68,8 @@ namespace
         const char* name;
         const char* what;
     };
-    const StandaloneKeptPart standaloneKeptParts[] = { { "filterState", "the programs and the session" },
+    const StandaloneKeptPart standaloneKeptParts[] = { { "filterState", "the programs" },
+                                                       { "filterState", "the session" },
                                                        { "audioSetup", "the audio settings" },
                                                        { "shouldMuteInput", "the audio settings" },
                                                        { "lastStateFile", "the last state file's place" },
@@ -156,8 +157,8 @@ namespace
             return inFile || now[name] != atTheStart[name];
         }
 
-        /** What quitting unsaved loses, as the user knows it: "the programs and the session,
-            the audio settings and the window's place", or an empty text when nothing. */
+        /** What quitting unsaved loses, as the user knows it ("the programs, the session and
+            the window's place"), or an empty text when nothing. */
         juce::String whatWouldBeLost() const
         {
             juce::StringArray parts;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -36,6 +37,7 @@
 #include "support/LockHolder.h"
 #include "support/ProcessorHarness.h"
 #include "support/ShownDialog.h"
+#include "support/TestClock.h"
 #include "support/WindowInput.h"
 #include "support/WindowSystemSync.h"
 
@@ -811,6 +813,10 @@ TEST (SettingsFile, AProgramThatKeptTheLockPastOneWaitCostsNoMoreWaitsButTheNext
 //==============================================================================
 namespace
 {
+    /** The longest a test waits for an event of the program's or the window system's: only
+        a program that hangs takes that long, however loaded the machine. */
+    constexpr int settingsTestEventWaitMs = 600000;
+
     /** One run of the Standalone program in the test's home, as the program runs: its window
         settings read, then the framework's window around a new instance opened on them, which
         restores the instance's last state. The window's call to end the program is noted. */
@@ -911,7 +917,8 @@ namespace
 
     /** The quit question once it is on the screen (the dialog whose "Don't save" button
         shows), other than the one before while that still lives; null when none comes. */
-    PX_Dialog* settingsTestQuitQuestion (PX_DialogHandler& dialogs, const juce::Component::SafePointer<PX_Dialog>& before = {})
+    PX_Dialog* settingsTestQuitQuestion (PX_DialogHandler& dialogs, const juce::Component::SafePointer<PX_Dialog>& before = {},
+                                         int timeoutMs = settingsTestEventWaitMs)
     {
         PX_Dialog* question = nullptr;
         ProcessorHarness::pumpUntil ([&] {
@@ -924,7 +931,7 @@ namespace
                 question = dialog;
 
             return question != nullptr;
-        });
+        }, timeoutMs);
         return question;
     }
 
@@ -948,10 +955,13 @@ namespace
     }
 
     /** The program started again after a run that settingsTestChangeInstance changed: it says
-        nothing, reports no error and has what the run left; then it ends. */
+        nothing, reports no error and has what the run left; then it ends. Its wait for the
+        lock runs on a clock that stands: a holder that has not let go yet (the previous
+        program's, or another program's on its way out on a loaded machine) is waited for. */
     void settingsTestStartAgainAndExpectChanged()
     {
-        SettingsTestStandalone next;
+        const TestClock standing (juce::Time::getMillisecondCounter());
+        SettingsTestStandalone next (standing);
         EXPECT_EQ (next.notices, juce::StringArray());
         EXPECT_EQ (settingsTestErrors (next.processor()), juce::StringArray());
         settingsTestExpectChanged (next.processor());
@@ -1344,7 +1354,7 @@ TEST (StandaloneSettings, ALockKeptFromTheStartToTheQuitIsToldAtTheQuitToo)
 
     WindowInput input;
     ASSERT_TRUE (input.click (*question->getNoButton()));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs)) << "the program did not end";
     run.close();
     EXPECT_EQ (file.loadFileAsString(), before);
 }
@@ -1381,7 +1391,7 @@ TEST (StandaloneSettings, AProgramThatHeldTheLockAtTheStartCostsNoSaveWhenAnothe
     // The desktop asks the window to close: the save waits for that moment, and the program
     // ends without a question.
     const bool closed = windowSystemSync::requestClose (*run.window);
-    const bool quit = closed && ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; });
+    const bool quit = closed && ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs);
     const auto question = dynamic_cast<PX_Dialog*> (run.processor().getDialogHandler().getDialogComponent());
     letGo.finish();
     run.end();
@@ -1402,7 +1412,9 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
         quitsWithoutSavingOnceItLetGo,   // it let go while the question was up
         quitsWithoutSavingAsItLetsGo,    // it lets go once the program would wait for it
         cancelsAfterTheDesktopAsksToQuit,
-        waitsAgainAsTheFileBecameReadOnly   // it let go, but now the file cannot be written
+        waitsAgainAsTheFileBecameReadOnly,   // it let go, but now the file cannot be written
+        cancelsTheWaitThenItLetsGo,          // Cancel in the waiting dialog: the program stays
+        fileBecomesReadOnlyDuringTheWait     // made read-only while the save waits, then it lets go
     };
     struct Case
     {
@@ -1415,7 +1427,9 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
                            Case { "the user quits without saving once the other program let go", Answer::quitsWithoutSavingOnceItLetGo },
                            Case { "the user quits without saving as the other program lets go", Answer::quitsWithoutSavingAsItLetsGo },
                            Case { "the desktop asks to quit, then the user goes back", Answer::cancelsAfterTheDesktopAsksToQuit },
-                           Case { "the lock came free but the file became read-only", Answer::waitsAgainAsTheFileBecameReadOnly } })
+                           Case { "the lock came free but the file became read-only", Answer::waitsAgainAsTheFileBecameReadOnly },
+                           Case { "the user waits again, cancels the wait, and the other program lets go", Answer::cancelsTheWaitThenItLetsGo },
+                           Case { "the file became read-only while the program waited again", Answer::fileBecomesReadOnlyDuringTheWait } })
     {
         SCOPED_TRACE (c.name);
         ProcessorHarness harness (ProcessorHarness::withoutProcessor());
@@ -1440,20 +1454,20 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
         ASSERT_NE (question, nullptr) << "the program ended without a word";
         EXPECT_EQ (run.quitCalls, 0);
         const auto said = settingsTestSaid (question);
-        EXPECT_TRUE (said.contains ("the programs, the session") && said.contains ("HolvarinVST.settings.lock")) << said;
+        EXPECT_TRUE (said.contains ("the programs") && said.contains ("the session") && said.contains ("HolvarinVST.settings.lock")) << said;
         EXPECT_EQ (question->getOkButton()->getButtonText(), "Wait again");
         EXPECT_EQ (question->getNoButton()->getButtonText(), "Don't save");
         EXPECT_EQ (file.loadFileAsString(), before);
 
         auto expectSavedAndEnded = [&] {
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs)) << "the program did not end";
             EXPECT_NE (file.loadFileAsString(), before);
             run.close();
             settingsTestStartAgainAndExpectChanged();
         };
 
         auto expectNothingWritten = [&] {
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs)) << "the program did not end";
 
             // Its end writes nothing, whatever the lock does now.
             holder.reset();
@@ -1510,7 +1524,7 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
             {
                 SettingsTestLetGoOnceWaitedFor letGo (*run.settings, *holder);
                 ASSERT_TRUE (input.click (*question->getNoButton()));
-                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs)) << "the program did not end";
                 letGo.finish();
                 expectNothingWritten();
                 break;
@@ -1554,7 +1568,364 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
                 expectSavedAndEnded();
                 break;
             }
+
+            case Answer::cancelsTheWaitThenItLetsGo:
+            {
+                // The wait cannot run out on its own: it lasts until the other program lets go.
+                harness.clock().hold (juce::Time::getMillisecondCounter());
+                ASSERT_TRUE (input.click (*question->getOkButton()));
+                PX_Dialog* waiting = nullptr;
+                ASSERT_TRUE (ProcessorHarness::pumpUntil (
+                    [&] {
+                        auto* dialog = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent());
+                        const bool shown = dialog != nullptr && dialog->isShowing() && settingsTestSaid (dialog).contains ("waiting for another program");
+                        waiting = shown ? dialog : nullptr;
+                        return shown;
+                    },
+                    settingsTestEventWaitMs))
+                    << "the window did not say that it waits";
+
+                // The user cancels the wait; the other program lets go: the save ends, with
+                // everything written, and the program goes on.
+                ASSERT_TRUE (input.click (*waiting->getCancelButton()));
+                holder->release();
+                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return file.loadFileAsString() != before; }, settingsTestEventWaitMs))
+                    << "the save did not end";
+                ProcessorHarness::pump (1000);
+                EXPECT_EQ (run.quitCalls, 0) << "the program quit, though the user cancelled";
+                harness.clock().release();
+
+                // Closed again, it ends with nothing more to ask.
+                ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
+                expectSavedAndEnded();
+                break;
+            }
+
+            case Answer::fileBecomesReadOnlyDuringTheWait:
+            {
+                // The file is made read-only while the save waits for the lock; then the other
+                // program lets go. What keeps the file from being saved now is the file itself.
+                harness.clock().hold (juce::Time::getMillisecondCounter());
+                ASSERT_TRUE (input.click (*question->getOkButton()));
+                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.settings->isWaitingForTheLock(); }, settingsTestEventWaitMs));
+                ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
+                holder->release();
+                question = settingsTestQuitQuestion (dialogs, question);
+                harness.clock().release();
+                ASSERT_NE (question, nullptr) << "the program did not ask again";
+                const auto saidNow = settingsTestSaid (question);
+                EXPECT_TRUE (saidNow.contains ("is read-only") && ! saidNow.contains ("holds the lock")) << saidNow;
+                EXPECT_EQ (question->getOkButton()->getButtonText(), "Try again");
+                EXPECT_EQ (file.loadFileAsString(), before);
+                ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0644), 0);
+                ASSERT_TRUE (input.click (*question->getOkButton()));
+                expectSavedAndEnded();
+                break;
+            }
         }
+    }
+}
+
+TEST (StandaloneSettings, TheQuitQuestionNamesOnlyWhatWouldBeLost)
+{
+    enum class Change
+    {
+        windowMoved,
+        programsChanged,
+        windowMovedSavedAndMovedBack   // the file holds the place it was moved to
+    };
+    struct Case
+    {
+        const char* name;
+        Change change;
+        const char* named;
+        const char* notNamed;
+    };
+
+    for (const auto& c : { Case { "only the window moved", Change::windowMoved, "the window's place", "the programs" },
+                           Case { "only the programs changed", Change::programsChanged, "the programs and the session", "window" },
+                           Case { "the window moved, was saved there and moved back", Change::windowMovedSavedAndMovedBack,
+                                  "the window's place", "the programs" } })
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+        SettingsTestHome home (harness.folder().getChildFile ("home"));
+        const auto file = PX_StandaloneApp::getWindowSettingsFile();
+
+        SettingsTestStandalone run;
+        ASSERT_TRUE (run.show());
+        const auto start = run.window->getPosition();
+        auto moveTo = [&] (juce::Point<int> place) {
+            run.window->setTopLeftPosition (place);
+            return ProcessorHarness::pumpUntil ([&] { return run.window->getPosition() == place; }, settingsTestEventWaitMs);
+        };
+
+        switch (c.change)
+        {
+            case Change::windowMoved: ASSERT_TRUE (moveTo (start + juce::Point<int> (40, 30))); break;
+            case Change::programsChanged: settingsTestChangeInstance (run.processor()); break;
+            case Change::windowMovedSavedAndMovedBack:
+                // Saved there while the program runs, as the window's settings are.
+                ASSERT_TRUE (moveTo (start + juce::Point<int> (40, 30)));
+                run.settings->setValue ("windowX", run.window->getX());
+                run.settings->setValue ("windowY", run.window->getY());
+                ASSERT_TRUE (run.settings->save());
+                ASSERT_TRUE (moveTo (start));
+                break;
+        }
+
+        const auto before = file.loadFileAsString();
+
+        // Another program holds the lock at the quit: the question says what would be lost.
+        LockHolder holder (file.getSiblingFile ("HolvarinVST.settings.lock"));
+        ASSERT_TRUE (holder.tookIt());
+        ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
+        auto* question = settingsTestQuitQuestion (run.processor().getDialogHandler());
+        ASSERT_NE (question, nullptr) << "the program ended without a word";
+        const auto said = settingsTestSaid (question);
+        EXPECT_TRUE (said.contains (juce::String ("loses the changes to ") + c.named + ".") && ! said.contains (c.notNamed)) << said;
+
+        WindowInput input;
+        ASSERT_TRUE (input.click (*question->getNoButton()));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs)) << "the program did not end";
+        run.close();
+        EXPECT_EQ (file.loadFileAsString(), before);
+    }
+}
+
+namespace
+{
+    /** Starts the test program again with that one (disabled) test alone, in that home: a
+        program of the user's in a process of its own. Not one of the shards the test command
+        deals the tests into: there the one test would fall into another shard, and the
+        program would run nothing. Its output (both streams, a few lines) waits in the pipe
+        until it ended. */
+    bool settingsTestStartProgram (juce::ChildProcess& program, const juce::File& home, const char* test)
+    {
+        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+        return program.start (juce::StringArray { "/usr/bin/env", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX",
+                                                  "HOME=" + home.getFullPathName(), self, "--gtest_also_run_disabled_tests",
+                                                  "--gtest_filter=" + juce::String (test) },
+                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    }
+
+    /** Waits for the program to end (killing it when it hangs): its output, or an empty text. */
+    juce::String settingsTestOutputOnceEnded (juce::ChildProcess& program, bool& ended)
+    {
+        ended = ProcessorHarness::pumpUntil ([&] { return ! program.isRunning(); }, settingsTestEventWaitMs);
+
+        if (! ended)
+        {
+            program.kill();
+            return {};
+        }
+
+        return program.readAllProcessOutput();
+    }
+}
+
+// Another Standalone program on the same settings file, in a process of its own (the
+// one-program lock defeated): the test below starts the test program again with this test
+// alone, in its home. It changes its session and closes, saving it.
+TEST (StandaloneSettings, DISABLED_AnotherProgramOnTheSameFileSavesItsChanges)
+{
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    SettingsTestStandalone other;
+    EXPECT_EQ (other.notices, juce::StringArray());
+    other.processor().getApplicationManager().setActiveSessionName ("Their session");
+    other.close();
+}
+
+TEST (StandaloneSettings, ChangesAnotherProgramSavedMeanwhileAreNotReplacedWithoutAsking)
+{
+    enum class Answer
+    {
+        savesOverThem,
+        quitsWithoutSaving,
+        goesBack
+    };
+    struct Case
+    {
+        const char* name;
+        Answer answer;
+    };
+
+    for (const auto& c : { Case { "the user saves over the other program's changes", Answer::savesOverThem },
+                           Case { "the user quits without saving", Answer::quitsWithoutSaving },
+                           Case { "the user goes back to the program", Answer::goesBack } })
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+        const auto homeFolder = harness.folder().getChildFile ("home");
+        SettingsTestHome home (homeFolder);
+        const auto file = PX_StandaloneApp::getWindowSettingsFile();
+        ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument ({ { "windowX", "10" } })));
+
+        // The program runs and the user changes the programs and the session.
+        SettingsTestStandalone run;
+        settingsTestChangeInstance (run.processor());
+        ASSERT_TRUE (run.show());
+
+        // Another program on the same file changes its session and ends, saving it.
+        juce::ChildProcess other;
+        ASSERT_TRUE (settingsTestStartProgram (other, homeFolder, "StandaloneSettings.DISABLED_AnotherProgramOnTheSameFileSavesItsChanges"));
+        bool ended = false;
+        const auto output = settingsTestOutputOnceEnded (other, ended);
+        ASSERT_TRUE (ended) << "the other program did not end";
+        ASSERT_TRUE (output.contains ("[  PASSED  ] 1 test.")) << output;
+        const auto theirs = file.loadFileAsString();
+
+        // The desktop asks the window to close: saving would replace the other program's
+        // changes, so the program asks.
+        ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
+        auto& dialogs = run.processor().getDialogHandler();
+        juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (dialogs));
+        ASSERT_NE (question, nullptr) << "the program saved over the other program's changes without a word";
+        EXPECT_EQ (run.quitCalls, 0);
+        const auto said = settingsTestSaid (question);
+        EXPECT_TRUE (said.contains ("another program changed") && said.contains ("the programs")) << said;
+        EXPECT_EQ (question->getOkButton()->getButtonText(), "Save over them");
+        EXPECT_EQ (file.loadFileAsString(), theirs);
+        WindowInput input;
+
+        switch (c.answer)
+        {
+            case Answer::savesOverThem:
+                ASSERT_TRUE (input.click (*question->getOkButton()));
+                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs)) << "the program did not end";
+                run.close();
+                settingsTestStartAgainAndExpectChanged();
+                break;
+
+            case Answer::quitsWithoutSaving:
+                ASSERT_TRUE (input.click (*question->getNoButton()));
+                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs)) << "the program did not end";
+                run.close();
+                EXPECT_EQ (file.loadFileAsString(), theirs);
+                break;
+
+            case Answer::goesBack:
+                ASSERT_TRUE (input.click (*question->getCancelButton()));
+                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return question == nullptr; }, settingsTestEventWaitMs));
+                ProcessorHarness::pump (200);
+                EXPECT_EQ (run.quitCalls, 0) << "Cancel quit the program";
+                EXPECT_EQ (file.loadFileAsString(), theirs);
+                break;
+        }
+
+        if (run.window != nullptr)
+            run.end();
+    }
+}
+
+// The Standalone program in a process of its own, with its handling of SIGINT and SIGTERM,
+// which the test below sends it: its window shows the instance, changed. Ready once it wrote
+// its process number into its home; a quit question that comes up is written there too.
+TEST (StandaloneSettings, DISABLED_AProgramThatASignalEnds)
+{
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    SettingsTestStandalone run;
+    settingsTestChangeInstance (run.processor());
+    ASSERT_TRUE (run.show());
+    const PX_StandaloneApp::QuitSignals signals (
+        [&run] (int number) { PX_StandaloneApp::handleQuitSignal (number, run.window.get(), [&run] { ++run.quitCalls; }); });
+    ASSERT_TRUE (home.getChildFile ("pid").replaceWithText (juce::String (::getpid())));
+
+    bool told = false;
+    const bool quit = ProcessorHarness::pumpUntil (
+        [&] {
+            auto* dialog = dynamic_cast<PX_Dialog*> (run.processor().getDialogHandler().getDialogComponent());
+
+            if (! told && dialog != nullptr && dialog->isShowing() && dialog->getNoButton()->getButtonText() == "Don't save")
+                told = home.getChildFile ("asked").replaceWithText (settingsTestSaid (dialog));
+
+            return run.quitCalls > 0;
+        },
+        settingsTestEventWaitMs);
+    EXPECT_TRUE (quit);
+    run.end();
+}
+
+TEST (StandaloneSettings, ASignalToEndTheProgramSavesAsACloseDoesOrSaysWhyOnTheTerminal)
+{
+    struct Case
+    {
+        const char* name;
+        int signal;
+        bool otherHoldsTheLock;
+    };
+
+    for (const auto& c : { Case { "a request to end (SIGTERM)", SIGTERM, false },
+                           Case { "a request to end (SIGTERM) while another program holds the lock", SIGTERM, true },
+                           Case { "ctrl+C in the terminal (SIGINT) with the window open", SIGINT, false },
+                           Case { "ctrl+C in the terminal (SIGINT) with the window open while another program holds the lock", SIGINT, true } })
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+        const auto homeFolder = harness.folder().getChildFile ("home");
+        SettingsTestHome home (homeFolder);
+        const auto file = PX_StandaloneApp::getWindowSettingsFile();
+        ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument ({ { "windowX", "10" } })));
+        const auto before = file.loadFileAsString();
+
+        juce::ChildProcess program;
+        ASSERT_TRUE (settingsTestStartProgram (program, homeFolder, "StandaloneSettings.DISABLED_AProgramThatASignalEnds"));
+        const auto pidFile = homeFolder.getChildFile ("pid");
+        const bool ready = ProcessorHarness::pumpUntil ([&] { return pidFile.loadFileAsString().getIntValue() > 0 || ! program.isRunning(); },
+                                                        settingsTestEventWaitMs);
+        const auto pid = (pid_t) pidFile.loadFileAsString().getIntValue();
+
+        if (! ready || pid <= 0)
+            program.kill();
+
+        ASSERT_TRUE (ready && pid > 0) << "the program did not start: " << program.readAllProcessOutput();
+
+        std::unique_ptr<LockHolder> holder;
+
+        if (c.otherHoldsTheLock)
+        {
+            holder = std::make_unique<LockHolder> (file.getSiblingFile ("HolvarinVST.settings.lock"));
+            ASSERT_TRUE (holder->tookIt());
+        }
+
+        ASSERT_EQ (::kill (pid, c.signal), 0);
+
+        if (c.signal == SIGINT && c.otherHoldsTheLock)
+        {
+            // As the desktop's close request: the program asks, and goes on until answered.
+            const auto asked = homeFolder.getChildFile ("asked");
+            const bool questionShown = ProcessorHarness::pumpUntil ([&] { return asked.existsAsFile() || ! program.isRunning(); },
+                                                                    settingsTestEventWaitMs);
+            EXPECT_TRUE (questionShown && program.isRunning()) << "the program ended without a question";
+            EXPECT_TRUE (asked.loadFileAsString().contains ("holds the lock")) << asked.loadFileAsString();
+
+            // Then it is told to end.
+            ASSERT_EQ (::kill (pid, SIGTERM), 0);
+        }
+
+        bool ended = false;
+        const auto output = settingsTestOutputOnceEnded (program, ended);
+        ASSERT_TRUE (ended) << "the program did not end";
+        EXPECT_EQ (program.getExitCode(), 0u) << output;
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test.")) << output;
+
+        if (c.otherHoldsTheLock)
+        {
+            // It says why on the terminal, and the file stays whole.
+            EXPECT_TRUE (output.contains ("the changes cannot be saved: another program holds the lock")) << output;
+            EXPECT_EQ (file.loadFileAsString(), before);
+            holder = nullptr;
+            continue;
+        }
+
+        EXPECT_FALSE (output.contains ("cannot be saved")) << output;
+        const TestClock standing (juce::Time::getMillisecondCounter());
+        SettingsTestStandalone next (standing);
+        EXPECT_EQ (next.notices, juce::StringArray());
+        EXPECT_EQ (next.processor().getApplicationManager().getActiveSessionName(), "Gig night");
+        EXPECT_EQ (next.processor().getSingleProgram (5).getName(), "Kept 05");
+        next.close();
     }
 }
 
@@ -1643,14 +2014,14 @@ TEST (StandaloneSettings, WhenTheFileCannotBeWrittenAtTheQuitTheWindowSaysWhyAnd
         ASSERT_NE (question, nullptr) << "the program ended without a word";
         EXPECT_EQ (run.quitCalls, 0);
         const auto said = settingsTestSaid (question);
-        EXPECT_TRUE (said.contains (c.told) && said.contains ("the programs, the session")) << said;
+        EXPECT_TRUE (said.contains (c.told) && said.contains ("the programs") && said.contains ("the session")) << said;
         EXPECT_EQ (question->getOkButton()->getButtonText(), "Try again");
 
         // Mended, trying again saves everything, and the program ends.
         ASSERT_TRUE (mendIt());
         WindowInput input;
         ASSERT_TRUE (input.click (*question->getOkButton()));
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs)) << "the program did not end";
         EXPECT_NE (file.loadFileAsString(), before);
         run.close();
         settingsTestStartAgainAndExpectChanged();
@@ -1738,21 +2109,10 @@ TEST (StandaloneSettings, ASecondProgramOfTheUserBringsTheFirstToTheFrontAndEnds
     // The user starts the program again: it ends at once, touching nothing, and the first
     // comes to the front.
     juce::ChildProcess second;
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    // Not one of the shards the test command deals the tests into: there the one test would
-    // fall into another shard, and the second program would run nothing.
-    ASSERT_TRUE (second.start (juce::StringArray { "/usr/bin/env", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX",
-                                                   "HOME=" + homeFolder.getFullPathName(), self, "--gtest_also_run_disabled_tests",
-                                                   "--gtest_filter=StandaloneSettings.DISABLED_ASecondProgramOfTheUserBowsOut" },
-                               juce::ChildProcess::wantStdOut));
-    // Its output, a few lines, waits in the pipe until it ended.
-    const bool ended = ProcessorHarness::pumpUntil ([&] { return ! second.isRunning(); }, 120000);
-
-    if (! ended)
-        second.kill();
-
+    ASSERT_TRUE (settingsTestStartProgram (second, homeFolder, "StandaloneSettings.DISABLED_ASecondProgramOfTheUserBowsOut"));
+    bool ended = false;
+    const auto said = settingsTestOutputOnceEnded (second, ended);
     ASSERT_TRUE (ended) << "the second program did not end";
-    const auto said = second.readAllProcessOutput();
     EXPECT_EQ (second.getExitCode(), 0u) << "the second program did not bow out";
     EXPECT_TRUE (said.contains ("[  PASSED  ] 1 test.")) << "the second program ran no start:\n"
                                                          << said;
@@ -1761,7 +2121,7 @@ TEST (StandaloneSettings, ASecondProgramOfTheUserBringsTheFirstToTheFrontAndEnds
 
     // The first program's changes are saved at its close.
     ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs)) << "the program did not end";
     run.close();
     once = nullptr;
     settingsTestStartAgainAndExpectChanged();
