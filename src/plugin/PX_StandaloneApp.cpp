@@ -379,7 +379,8 @@ namespace
             stage = Stage::asking;
             retryWaitsForTheLock = waitsForTheLock;
             retryReplacesTheirs = replacesTheirs;
-            dialog->getOkButton()->setButtonText (waitsForTheLock ? "Wait again" : replacesTheirs ? "Save over them" : "Try again");
+            dialog->getOkButton()->setButtonText (waitsForTheLock ? "Wait again" : replacesTheirs ? "Save over them"
+                                                                                                  : "Try again");
             dialog->getNoButton()->setButtonText ("Don't save");
         }
 
@@ -454,8 +455,9 @@ namespace
     /** The pipe's end the signal handler writes to, or -1. */
     volatile std::sig_atomic_t standaloneSignalPipe = -1;
 
-    constexpr int standaloneQuitSignals[] = { SIGINT, SIGTERM };
-    struct sigaction standaloneSignalActionsBefore[2] {};
+    /** A closed terminal (SIGHUP) ends the program as a request to end does. */
+    constexpr int standaloneQuitSignals[] = { SIGINT, SIGTERM, SIGHUP };
+    struct sigaction standaloneSignalActionsBefore[std::size (standaloneQuitSignals)] {};
 
     /** Only calls that are safe in a signal handler: the number goes to the message thread. */
     void standaloneSignalCaught (int number)
@@ -497,8 +499,11 @@ PX_StandaloneApp::QuitSignals::QuitSignals (std::function<void (int)> onSignal) 
     sigemptyset (&action.sa_mask);
     action.sa_flags = SA_RESTART;
 
+    // A signal the program was started to ignore (nohup, a background job) stays ignored.
     for (size_t k = 0; k < std::size (standaloneQuitSignals); ++k)
-        ::sigaction (standaloneQuitSignals[k], &action, &standaloneSignalActionsBefore[k]);
+        if (::sigaction (standaloneQuitSignals[k], nullptr, &standaloneSignalActionsBefore[k]) == 0
+            && standaloneSignalActionsBefore[k].sa_handler != SIG_IGN)
+            ::sigaction (standaloneQuitSignals[k], &action, nullptr);
 }
 
 PX_StandaloneApp::QuitSignals::~QuitSignals()
@@ -787,10 +792,9 @@ void PX_StandaloneApp::handleQuitRequest (juce::StandaloneFilterWindow* window, 
 {
     if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
     {
-        juce::Timer::callAfterDelay (100, [] {
-            if (auto* app = juce::JUCEApplicationBase::getInstance())
-                app->systemRequestedQuit();
-        });
+        // Asked again once they went; a window gone meanwhile leaves only the quit.
+        juce::Component::SafePointer<juce::StandaloneFilterWindow> shown (window);
+        juce::Timer::callAfterDelay (100, [shown, quit] { handleQuitRequest (shown.getComponent(), quit); });
     }
     else if (window != nullptr)
     {

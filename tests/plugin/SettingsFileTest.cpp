@@ -916,22 +916,23 @@ namespace
     }
 
     /** The quit question once it is on the screen (the dialog whose "Don't save" button
-        shows), other than the one before while that still lives; null when none comes. */
-    PX_Dialog* settingsTestQuitQuestion (PX_DialogHandler& dialogs, const juce::Component::SafePointer<PX_Dialog>& before = {},
-                                         int timeoutMs = settingsTestEventWaitMs)
+        shows), other than the one before while that still lives; null when none comes
+        before the program quits. */
+    PX_Dialog* settingsTestQuitQuestion (SettingsTestStandalone& run, const juce::Component::SafePointer<PX_Dialog>& before = {})
     {
+        auto& dialogs = run.processor().getDialogHandler();
         PX_Dialog* question = nullptr;
-        ProcessorHarness::pumpUntil ([&] {
-            auto* dialog = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent());
+        ProcessorHarness::pumpUntil (
+            [&] {
+                auto* dialog = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent());
 
-            if (dialog == nullptr || ! dialog->isShowing() || dialog == before.getComponent())
-                return false;
+                if (dialog != nullptr && dialog->isShowing() && dialog != before.getComponent() && dialog->getNoButton()->isVisible()
+                    && dialog->getNoButton()->getButtonText() == "Don't save")
+                    question = dialog;
 
-            if (dialog->getNoButton()->isVisible() && dialog->getNoButton()->getButtonText() == "Don't save")
-                question = dialog;
-
-            return question != nullptr;
-        }, timeoutMs);
+                return question != nullptr || run.quitCalls > 0;
+            },
+            settingsTestEventWaitMs);
         return question;
     }
 
@@ -1346,7 +1347,7 @@ TEST (StandaloneSettings, ALockKeptFromTheStartToTheQuitIsToldAtTheQuitToo)
     ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
 
     // The changes would be lost: the program asks before it ends, without waiting again.
-    juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (run.processor().getDialogHandler()));
+    juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (run));
     ASSERT_NE (question, nullptr) << "the program ended without a word";
     EXPECT_EQ (run.quitCalls, 0);
     EXPECT_EQ (question->getNoButton()->getButtonText(), "Don't save");
@@ -1450,7 +1451,7 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
         auto holder = std::make_unique<LockHolder> (file.getSiblingFile ("HolvarinVST.settings.lock"));
         ASSERT_TRUE (holder->tookIt());
         ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
-        juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (dialogs));
+        juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (run));
         ASSERT_NE (question, nullptr) << "the program ended without a word";
         EXPECT_EQ (run.quitCalls, 0);
         const auto said = settingsTestSaid (question);
@@ -1492,7 +1493,7 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
                 });
                 EXPECT_TRUE (waitShown) << "the window did not say that it waits: " << shown;
                 harness.clock().advance (PX_SettingsFile::lockWaitLimitMs + 1);
-                question = settingsTestQuitQuestion (dialogs, question);
+                question = settingsTestQuitQuestion (run, question);
                 ASSERT_NE (question, nullptr) << "the program did not ask again";
                 EXPECT_EQ (run.quitCalls, 0);
                 EXPECT_TRUE (holder->holds());
@@ -1558,7 +1559,7 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
                 holder.reset();
                 ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
                 ASSERT_TRUE (input.click (*question->getOkButton()));
-                question = settingsTestQuitQuestion (dialogs, question);
+                question = settingsTestQuitQuestion (run, question);
                 ASSERT_NE (question, nullptr) << "the program did not ask again";
                 const auto saidNow = settingsTestSaid (question);
                 EXPECT_TRUE (saidNow.contains ("is read-only") && ! saidNow.contains ("holds the lock")) << saidNow;
@@ -1610,7 +1611,7 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
                 ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.settings->isWaitingForTheLock(); }, settingsTestEventWaitMs));
                 ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
                 holder->release();
-                question = settingsTestQuitQuestion (dialogs, question);
+                question = settingsTestQuitQuestion (run, question);
                 harness.clock().release();
                 ASSERT_NE (question, nullptr) << "the program did not ask again";
                 const auto saidNow = settingsTestSaid (question);
@@ -1680,7 +1681,7 @@ TEST (StandaloneSettings, TheQuitQuestionNamesOnlyWhatWouldBeLost)
         LockHolder holder (file.getSiblingFile ("HolvarinVST.settings.lock"));
         ASSERT_TRUE (holder.tookIt());
         ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
-        auto* question = settingsTestQuitQuestion (run.processor().getDialogHandler());
+        auto* question = settingsTestQuitQuestion (run);
         ASSERT_NE (question, nullptr) << "the program ended without a word";
         const auto said = settingsTestSaid (question);
         EXPECT_TRUE (said.contains (juce::String ("loses the changes to ") + c.named + ".") && ! said.contains (c.notNamed)) << said;
@@ -1778,8 +1779,7 @@ TEST (StandaloneSettings, ChangesAnotherProgramSavedMeanwhileAreNotReplacedWitho
         // The desktop asks the window to close: saving would replace the other program's
         // changes, so the program asks.
         ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
-        auto& dialogs = run.processor().getDialogHandler();
-        juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (dialogs));
+        juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (run));
         ASSERT_NE (question, nullptr) << "the program saved over the other program's changes without a word";
         EXPECT_EQ (run.quitCalls, 0);
         const auto said = settingsTestSaid (question);
@@ -1828,6 +1828,11 @@ TEST (StandaloneSettings, DISABLED_AProgramThatASignalEnds)
     SettingsTestStandalone run;
     settingsTestChangeInstance (run.processor());
     ASSERT_TRUE (run.show());
+
+    // As started from a terminal, whatever the test program was started to ignore.
+    for (const int number : { SIGINT, SIGTERM, SIGHUP })
+        std::signal (number, SIG_DFL);
+
     const PX_StandaloneApp::QuitSignals signals (
         [&run] (int number) { PX_StandaloneApp::handleQuitSignal (number, run.window.get(), [&run] { ++run.quitCalls; }); });
     ASSERT_TRUE (home.getChildFile ("pid").replaceWithText (juce::String (::getpid())));
@@ -1858,6 +1863,7 @@ TEST (StandaloneSettings, ASignalToEndTheProgramSavesAsACloseDoesOrSaysWhyOnTheT
 
     for (const auto& c : { Case { "a request to end (SIGTERM)", SIGTERM, false },
                            Case { "a request to end (SIGTERM) while another program holds the lock", SIGTERM, true },
+                           Case { "the terminal closes (SIGHUP)", SIGHUP, false },
                            Case { "ctrl+C in the terminal (SIGINT) with the window open", SIGINT, false },
                            Case { "ctrl+C in the terminal (SIGINT) with the window open while another program holds the lock", SIGINT, true } })
     {
@@ -2009,8 +2015,7 @@ TEST (StandaloneSettings, WhenTheFileCannotBeWrittenAtTheQuitTheWindowSaysWhyAnd
         // The desktop asks the window to close: the program says why it cannot save and
         // what would be lost, and asks.
         ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
-        auto& dialogs = run.processor().getDialogHandler();
-        juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (dialogs));
+        juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (run));
         ASSERT_NE (question, nullptr) << "the program ended without a word";
         EXPECT_EQ (run.quitCalls, 0);
         const auto said = settingsTestSaid (question);
