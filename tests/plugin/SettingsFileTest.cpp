@@ -859,7 +859,7 @@ namespace
         {
             window->setVisible (true);
 
-            if (! ProcessorHarness::pumpUntil ([&] { return window->isShowing() && window->getPeer() != nullptr; }))
+            if (! ProcessorHarness::pumpUntil ([&] { return window->isShowing() && window->getPeer() != nullptr; }, settingsTestEventWaitMs))
                 return testing::AssertionFailure() << "the window does not show on the screen";
 
             // As the program does, once its window shows and so the window system is reached.
@@ -1378,7 +1378,7 @@ TEST (StandaloneSettings, AProgramThatHeldTheLockAtTheStartCostsNoSaveWhenAnothe
     // a loaded machine may put off, so the test waits for it. (A hold taken again before
     // that look still counts as the one given up on.)
     const PX_InterProcessLock sameLock ("HolvarinVST.settings", lockFile.getParentDirectory());
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! sameLock.isHeldElsewhereGivenUpOn(); }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! sameLock.isHeldElsewhereGivenUpOn(); }, settingsTestEventWaitMs));
 
     // The user renames a program and changes the session; at the quit another program holds
     // the lock for a moment, as its own save does: it lets go once the program waits for it,
@@ -1490,7 +1490,8 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
                     auto* dialog = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent());
                     shown = dialog != nullptr && dialog->isShowing() ? settingsTestSaid (dialog) : juce::String();
                     return shown.contains ("waiting for another program");
-                });
+                },
+                                                                    settingsTestEventWaitMs);
                 EXPECT_TRUE (waitShown) << "the window did not say that it waits: " << shown;
                 harness.clock().advance (PX_SettingsFile::lockWaitLimitMs + 1);
                 question = settingsTestQuitQuestion (run, question);
@@ -1542,7 +1543,7 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
                 // Cancel goes back to the program; closed again once the other program let
                 // go, it saves everything and ends.
                 ASSERT_TRUE (input.click (*question->getCancelButton()));
-                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return question == nullptr; }));
+                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return question == nullptr; }, settingsTestEventWaitMs));
                 ProcessorHarness::pump (200);
                 EXPECT_EQ (run.quitCalls, 0) << "Cancel quit the program";
                 EXPECT_EQ (file.loadFileAsString(), before);
@@ -2062,7 +2063,8 @@ TEST (StandaloneSettings, WithNothingChangedACloseEndsAtOnceWhileAnotherProgramH
         const bool ended = ProcessorHarness::pumpUntil ([&] {
             auto* dialog = dynamic_cast<PX_Dialog*> (run.processor().getDialogHandler().getDialogComponent());
             return run.quitCalls > 0 || (dialog != nullptr && dialog->getNoButton()->getButtonText() == "Don't save");
-        });
+        },
+                                                        settingsTestEventWaitMs);
         EXPECT_TRUE (ended && run.quitCalls > 0) << "the program asked, though nothing would be lost";
         run.close();
         EXPECT_EQ (file.loadFileAsString(), before);
@@ -2108,7 +2110,7 @@ TEST (StandaloneSettings, ASecondProgramOfTheUserBringsTheFirstToTheFrontAndEnds
     cover.setBounds (run.window->getBounds());
     cover.setVisible (true);
     cover.toFront (false);
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return cover.isShowing() && inFront() == &cover; }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return cover.isShowing() && inFront() == &cover; }, settingsTestEventWaitMs));
     const auto before = file.loadFileAsString();
 
     // The user starts the program again: it ends at once, touching nothing, and the first
@@ -2121,7 +2123,7 @@ TEST (StandaloneSettings, ASecondProgramOfTheUserBringsTheFirstToTheFrontAndEnds
     EXPECT_EQ (second.getExitCode(), 0u) << "the second program did not bow out";
     EXPECT_TRUE (said.contains ("[  PASSED  ] 1 test.")) << "the second program ran no start:\n"
                                                          << said;
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return inFront() == run.window.get(); })) << "the first program did not come to the front";
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return inFront() == run.window.get(); }, settingsTestEventWaitMs)) << "the first program did not come to the front";
     EXPECT_EQ (file.loadFileAsString(), before);
 
     // The first program's changes are saved at its close.
