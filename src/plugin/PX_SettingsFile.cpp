@@ -604,6 +604,7 @@ PX_SettingsFile::Outcome PX_SettingsFile::load()
     {
         unreadableFileInPlace = false;
         stored.clear();
+        ownView.clear();
         storedHash = 0;
         leave();
         return Outcome::missing;
@@ -620,6 +621,7 @@ PX_SettingsFile::Outcome PX_SettingsFile::load()
     all.clear();
     all.addArray (reading.values);
     stored = reading.values;
+    ownView = reading.values;
     storedHash = reading.hash;
     droppedNames = reading.dropped;
     unreadableFileInPlace = false;
@@ -656,13 +658,13 @@ juce::String PX_SettingsFile::readCurrentValue (const juce::String& name)
 juce::String PX_SettingsFile::getStoredValue (const juce::String& name) const
 {
     const juce::ScopedLock sl (getLock());
-    return stored[name];
+    return (asksBeforeReplacingOthers ? ownView : stored)[name];
 }
 
 bool PX_SettingsFile::hasStoredValue (const juce::String& name) const
 {
     const juce::ScopedLock sl (getLock());
-    return stored.containsKey (name);
+    return (asksBeforeReplacingOthers ? ownView : stored).containsKey (name);
 }
 
 juce::File PX_SettingsFile::nextSetAsideFile() const
@@ -852,20 +854,27 @@ bool PX_SettingsFile::save()
     const auto now = read();
     auto theirs = stored;
     const auto& mine = getAllProperties();
+    const auto& base = asksBeforeReplacingOthers ? ownView : stored;
 
     auto changedHere = [&] (const juce::String& name) {
         const bool inMine = mine.containsKey (name);
-        return inMine != stored.containsKey (name) || (inMine && mine[name] != stored[name]);
+        return inMine != base.containsKey (name) || (inMine && mine[name] != base[name]);
     };
 
-    if (now.outcome == Outcome::loaded && now.hash != storedHash)
-    {
-        if (asksBeforeReplacingOthers && ! replacesOthersOnce && settingsFileChangedOnBothSides (stored, mine, now.values, changedHere))
-        {
-            lastSaveProblem = SaveProblem::changedElsewhere;
-            return false;
-        }
+    const bool changedElsewhere = now.outcome == Outcome::loaded && now.hash != storedHash;
 
+    // What another program wrote stays in the file even after this one saved beside it, and
+    // this one's own view does not take it in: the question comes whenever this one changes
+    // such a value later, not only at the first save after it.
+    if (asksBeforeReplacingOthers && ! replacesOthersOnce
+        && settingsFileChangedOnBothSides (base, mine, changedElsewhere ? now.values : stored, changedHere))
+    {
+        lastSaveProblem = SaveProblem::changedElsewhere;
+        return false;
+    }
+
+    if (changedElsewhere)
+    {
         // A value of it that fails its check is kept with the file as it is, as at a load.
         if (! now.dropped.isEmpty() && keepBeside (now.bytes) == juce::File())
             return false;
@@ -905,10 +914,27 @@ bool PX_SettingsFile::save()
     if (! write (values))
         return false;
 
-    // The set now holds what the file holds, another instance's values included.
-    auto& all = getAllProperties();
-    all.clear();
-    all.addArray (values);
+    // What this instance wrote of its own is its view of the file from now on.
+    for (int i = 0; i < mine.size(); ++i)
+        if (changedHere (mine.getAllKeys()[i]))
+            ownView.set (mine.getAllKeys()[i], mine.getAllValues()[i]);
+
+    const auto viewNames = ownView.getAllKeys();
+
+    for (const auto& name : viewNames)
+        if (! mine.containsKey (name))
+            ownView.remove (juce::StringRef (name));
+
+    // Where the owner asks before replacing another program's changes, the set stays its
+    // own (what the window and the instance show); else it now holds what the file holds,
+    // another instance's values included.
+    if (! asksBeforeReplacingOthers)
+    {
+        auto& all = getAllProperties();
+        all.clear();
+        all.addArray (values);
+    }
+
     needsWriting = false;
     replacesOthersOnce = false;
     lastSaveProblem = SaveProblem::none;

@@ -156,7 +156,8 @@ public:
 
     /** The value of the property as this instance last read it from the file or wrote it
         there (empty when the file held none): what save() compares with to know what this
-        instance changed. */
+        instance changed. Where it asks before replacing another program's changes, a value
+        it kept of another program's is not its own: the value before that. */
     juce::String getStoredValue (const juce::String& name) const;
     /** Whether the file held the property when this instance last read or wrote it. */
     bool hasStoredValue (const juce::String& name) const;
@@ -242,6 +243,7 @@ private:
     const size_t maxFileSize;             // the largest file read: the known properties at their bounds, and room beside them
     PX_InterProcessLock processLock;
     juce::StringPairArray stored;         // the values as last read from or written to the file
+    juce::StringPairArray ownView;        // as last read, or written from this instance's own values
     juce::uint64 storedHash = 0;          // of the file's bytes as then
     juce::StringArray droppedNames;
     juce::File keptCopy;

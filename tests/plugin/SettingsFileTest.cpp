@@ -1750,11 +1750,13 @@ TEST (StandaloneSettings, ChangesAnotherProgramSavedMeanwhileAreNotReplacedWitho
     {
         const char* name;
         Answer answer;
+        bool savedBesideThemFirst;   // the program saved a change of its own after the other program's save
     };
 
-    for (const auto& c : { Case { "the user saves over the other program's changes", Answer::savesOverThem },
-                           Case { "the user quits without saving", Answer::quitsWithoutSaving },
-                           Case { "the user goes back to the program", Answer::goesBack } })
+    for (const auto& c : { Case { "the user saves over the other program's changes", Answer::savesOverThem, false },
+                           Case { "the user quits without saving", Answer::quitsWithoutSaving, false },
+                           Case { "the user goes back to the program", Answer::goesBack, false },
+                           Case { "the program saved beside them meanwhile; the user quits without saving", Answer::quitsWithoutSaving, true } })
     {
         SCOPED_TRACE (c.name);
         ProcessorHarness harness (ProcessorHarness::withoutProcessor());
@@ -1763,9 +1765,13 @@ TEST (StandaloneSettings, ChangesAnotherProgramSavedMeanwhileAreNotReplacedWitho
         const auto file = PX_StandaloneApp::getWindowSettingsFile();
         ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument ({ { "windowX", "10" } })));
 
-        // The program runs and the user changes the programs and the session.
+        // The program runs and the user changes the programs and the session (or does so
+        // only after the other program saved, below).
         SettingsTestStandalone run;
-        settingsTestChangeInstance (run.processor());
+
+        if (! c.savedBesideThemFirst)
+            settingsTestChangeInstance (run.processor());
+
         ASSERT_TRUE (run.show());
 
         // Another program on the same file changes its session and ends, saving it.
@@ -1775,7 +1781,19 @@ TEST (StandaloneSettings, ChangesAnotherProgramSavedMeanwhileAreNotReplacedWitho
         const auto output = settingsTestOutputOnceEnded (other, ended);
         ASSERT_TRUE (ended) << "the other program did not end";
         ASSERT_TRUE (output.contains ("[  PASSED  ] 1 test.")) << output;
-        const auto theirs = file.loadFileAsString();
+        auto theirs = file.loadFileAsString();
+
+        if (c.savedBesideThemFirst)
+        {
+            // The program saves a change of its own that the other did not touch, as it saves
+            // a change of the audio settings, keeping the other's; only then does the user
+            // change the programs and the session.
+            run.settings->setValue ("shouldMuteInput", true);
+            ASSERT_TRUE (run.settings->save());
+            theirs = file.loadFileAsString();
+            EXPECT_TRUE (theirs.contains ("shouldMuteInput")) << theirs;
+            settingsTestChangeInstance (run.processor());
+        }
 
         // The desktop asks the window to close: saving would replace the other program's
         // changes, so the program asks.
