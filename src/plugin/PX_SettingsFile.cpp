@@ -54,6 +54,27 @@ namespace
         return (juce::uint64) std::hash<std::string_view>() (std::string_view (static_cast<const char*> (data), size)) ^ (juce::uint64) size;
     }
 
+    /** Whether a value this instance changed since it read or wrote the file (stored) was
+        changed in the file too (theirs), to something other than this instance's. */
+    bool settingsFileChangedOnBothSides (const juce::StringPairArray& stored, const juce::StringPairArray& mine,
+                                         const juce::StringPairArray& theirs, const std::function<bool (const juce::String&)>& changedHere)
+    {
+        juce::StringArray names (mine.getAllKeys());
+        names.addArray (theirs.getAllKeys());
+        names.addArray (stored.getAllKeys());
+        names.removeDuplicates (false);
+
+        auto same = [] (const juce::StringPairArray& a, const juce::StringPairArray& b, const juce::String& name) {
+            return a.containsKey (name) == b.containsKey (name) && a[name] == b[name];
+        };
+
+        for (const auto& name : names)
+            if (changedHere (name) && ! same (theirs, stored, name) && ! same (theirs, mine, name))
+                return true;
+
+        return false;
+    }
+
     /** Where a piece of the file's text lies: [start, end). */
     struct SettingsFileSlice
     {
@@ -583,6 +604,7 @@ PX_SettingsFile::Outcome PX_SettingsFile::load()
     {
         unreadableFileInPlace = false;
         stored.clear();
+        ownView.clear();
         storedHash = 0;
         leave();
         return Outcome::missing;
@@ -599,6 +621,7 @@ PX_SettingsFile::Outcome PX_SettingsFile::load()
     all.clear();
     all.addArray (reading.values);
     stored = reading.values;
+    ownView = reading.values;
     storedHash = reading.hash;
     droppedNames = reading.dropped;
     unreadableFileInPlace = false;
@@ -635,7 +658,13 @@ juce::String PX_SettingsFile::readCurrentValue (const juce::String& name)
 juce::String PX_SettingsFile::getStoredValue (const juce::String& name) const
 {
     const juce::ScopedLock sl (getLock());
-    return stored[name];
+    return (asksBeforeReplacingOthers ? ownView : stored)[name];
+}
+
+bool PX_SettingsFile::hasStoredValue (const juce::String& name) const
+{
+    const juce::ScopedLock sl (getLock());
+    return (asksBeforeReplacingOthers ? ownView : stored).containsKey (name);
 }
 
 juce::File PX_SettingsFile::nextSetAsideFile() const
@@ -836,8 +865,27 @@ bool PX_SettingsFile::save()
     // stands, except where this instance changed a value since.
     const auto now = read();
     auto theirs = stored;
+    const auto& mine = getAllProperties();
+    const auto& base = asksBeforeReplacingOthers ? ownView : stored;
 
-    if (now.outcome == Outcome::loaded && now.hash != storedHash)
+    auto changedHere = [&] (const juce::String& name) {
+        const bool inMine = mine.containsKey (name);
+        return inMine != base.containsKey (name) || (inMine && mine[name] != base[name]);
+    };
+
+    const bool changedElsewhere = now.outcome == Outcome::loaded && now.hash != storedHash;
+
+    // What another program wrote stays in the file even after this one saved beside it, and
+    // this one's own view does not take it in: the question comes whenever this one changes
+    // such a value later, not only at the first save after it.
+    if (asksBeforeReplacingOthers && ! replacesOthersOnce
+        && settingsFileChangedOnBothSides (base, mine, changedElsewhere ? now.values : stored, changedHere))
+    {
+        lastSaveProblem = SaveProblem::changedElsewhere;
+        return false;
+    }
+
+    if (changedElsewhere)
     {
         // A value of it that fails its check is kept with the file as it is, as at a load.
         if (! now.dropped.isEmpty() && keepBeside (now.bytes) == juce::File())
@@ -857,13 +905,6 @@ bool PX_SettingsFile::save()
             return false;
         }
     }
-
-    const auto& mine = getAllProperties();
-
-    auto changedHere = [&] (const juce::String& name) {
-        const bool inMine = mine.containsKey (name);
-        return inMine != stored.containsKey (name) || (inMine && mine[name] != stored[name]);
-    };
 
     juce::StringPairArray values;
 
@@ -891,11 +932,29 @@ bool PX_SettingsFile::save()
         return false;
     }
 
-    // The set now holds what the file holds, another instance's values included.
-    auto& all = getAllProperties();
-    all.clear();
-    all.addArray (values);
+    // What this instance wrote of its own is its view of the file from now on.
+    for (int i = 0; i < mine.size(); ++i)
+        if (changedHere (mine.getAllKeys()[i]))
+            ownView.set (mine.getAllKeys()[i], mine.getAllValues()[i]);
+
+    const auto viewNames = ownView.getAllKeys();
+
+    for (const auto& name : viewNames)
+        if (! mine.containsKey (name))
+            ownView.remove (juce::StringRef (name));
+
+    // Where the owner asks before replacing another program's changes, the set stays its
+    // own (what the window and the instance show); else it now holds what the file holds,
+    // another instance's values included.
+    if (! asksBeforeReplacingOthers)
+    {
+        auto& all = getAllProperties();
+        all.clear();
+        all.addArray (values);
+    }
+
     needsWriting = false;
+    replacesOthersOnce = false;
     lastSaveProblem = SaveProblem::none;
     return true;
 }
@@ -917,6 +976,18 @@ void PX_SettingsFile::stopSaving()
     const juce::ScopedLock sl (getLock());
     savingStopped = true;
     stopTimer();
+}
+
+void PX_SettingsFile::setAsksBeforeReplacingOthersChanges (bool asks)
+{
+    const juce::ScopedLock sl (getLock());
+    asksBeforeReplacingOthers = asks;
+}
+
+void PX_SettingsFile::replaceOthersChangesAtTheNextSave()
+{
+    const juce::ScopedLock sl (getLock());
+    replacesOthersOnce = true;
 }
 
 PX_SettingsFile::SaveProblem PX_SettingsFile::getLastSaveProblem() const

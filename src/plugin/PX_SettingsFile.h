@@ -156,8 +156,11 @@ public:
 
     /** The value of the property as this instance last read it from the file or wrote it
         there (empty when the file held none): what save() compares with to know what this
-        instance changed. */
+        instance changed. Where it asks before replacing another program's changes, a value
+        it kept of another program's is not its own: the value before that. */
     juce::String getStoredValue (const juce::String& name) const;
+    /** Whether the file held the property when this instance last read or wrote it. */
+    bool hasStoredValue (const juce::String& name) const;
 
     /** Writes the set in the framework's properties-file form (a Kind::xmlElement value as
         a child element, every other as the attribute "val"), replacing the file in one step.
@@ -184,13 +187,24 @@ public:
         unreadableFileInPlace,   // a file that could not be read stands there and is kept
         writeFailed,             // writing or keeping a copy beside it failed
         diskFull,                // so, for lack of room (the file stays as it was)
-        stopped                  // stopSaving() was called
+        stopped,                 // stopSaving() was called
+        changedElsewhere         // another program changed a value this one changed too
+                                 // (setAsksBeforeReplacingOthersChanges)
     };
     SaveProblem getLastSaveProblem() const;
 
     /** Nothing more is written to the file through this object, however its values change
         later: the user chose to lose what was not saved. */
     void stopSaving();
+
+    /** With true, a save that finds a value another program changed in the file since this
+        object read or wrote it, which this object changed too (to something else), writes
+        nothing and says so (SaveProblem::changedElsewhere), so that the owner can ask the
+        user; by default this object's value wins, as with one program on the file. */
+    void setAsksBeforeReplacingOthersChanges (bool asks);
+    /** The next save writes this object's values over those another program changed: the
+        user chose to. */
+    void replaceOthersChangesAtTheNextSave();
 
     /** With a delay of 0 or more, a change is saved that many milliseconds later on the
         message thread, as the framework's properties file does; by default (-1) changes wait
@@ -235,6 +249,7 @@ private:
     const size_t maxFileSize;             // the largest file read: the known properties at their bounds, and room beside them
     PX_InterProcessLock processLock;
     juce::StringPairArray stored;         // the values as last read from or written to the file
+    juce::StringPairArray ownView;        // as last read, or written from this instance's own values
     juce::uint64 storedHash = 0;          // of the file's bytes as then
     juce::StringArray droppedNames;
     juce::File keptCopy;
@@ -244,6 +259,7 @@ private:
     std::atomic<bool> lockHeldElsewhere { false };
     bool savingStopped = false;
     bool lastWriteFoundTheDiskFull = false;
+    bool asksBeforeReplacingOthers = false, replacesOthersOnce = false;
     SaveProblem lastSaveProblem = SaveProblem::none;
     int saveDelayMs = -1;
 

@@ -15,6 +15,12 @@
 #include <atomic>
 #include <thread>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace
 {
     /** The longest path the system opens, in bytes. */
@@ -53,6 +59,21 @@ namespace
     /** What the file keeps of a run, as the notices name what is lost when it is not saved:
         the instance's last state holds its programs and session. */
     const char* const standaloneKeptInTheFile = "the programs, the session, the audio settings and the window";
+
+    /** What each value the window keeps holds, as the user knows it: the quit names only
+        what it would lose. In the order named. */
+    struct StandaloneKeptPart
+    {
+        const char* name;
+        const char* what;
+    };
+    const StandaloneKeptPart standaloneKeptParts[] = { { "filterState", "the programs" },
+                                                       { "filterState", "the session" },
+                                                       { "audioSetup", "the audio settings" },
+                                                       { "shouldMuteInput", "the audio settings" },
+                                                       { "lastStateFile", "the last state file's place" },
+                                                       { "windowX", "the window's place" },
+                                                       { "windowY", "the window's place" } };
 
     /** How often the window looks whether its save at the quit ended, while it waits. */
     constexpr int standaloneSaveLookIntervalMs = 20;
@@ -135,21 +156,77 @@ namespace
             return kept.getAllProperties();
         }
 
-        /** Whether quitting unsaved loses anything: a value the file does not hold that is
-            not what the program started with either (on a first start, no file holds the
-            defaults, and the next start has them all the same). */
-        bool hasSomethingToLose() const
+        /** Whether quitting unsaved loses that value: the file does not hold it, unless the
+            file holds none and it is what the program started with (on a first start no
+            file holds the defaults, and the next start has them all the same). A value saved
+            during the run and set back since is lost: the file holds the other one. */
+        bool wouldLose (const juce::String& name) const
         {
             const auto& now = settings.getAllProperties();
-            juce::StringArray names (now.getAllKeys());
-            names.addArray (atTheStart.getAllKeys());
-            names.removeDuplicates (false);
+            const bool inNow = now.containsKey (name), inFile = settings.hasStoredValue (name);
 
-            for (const auto& name : names)
-                if (now[name] != settings.getStoredValue (name) && now[name] != atTheStart[name])
-                    return true;
+            if (inNow == inFile && now[name] == settings.getStoredValue (name))
+                return false;
 
-            return false;
+            return inFile || now[name] != atTheStart[name];
+        }
+
+        /** What quitting unsaved loses, as the user knows it ("the programs, the session and
+            the window's place"), or an empty text when nothing. */
+        juce::String whatWouldBeLost() const
+        {
+            juce::StringArray parts;
+
+            for (const auto& part : standaloneKeptParts)
+                if (wouldLose (part.name))
+                    parts.addIfNotAlreadyThere (part.what);
+
+            if (parts.size() < 2)
+                return parts.joinIntoString ({});
+
+            return parts.joinIntoString (", ", 0, parts.size() - 1) + " and " + parts[parts.size() - 1];
+        }
+
+        bool hasSomethingToLose() const { return whatWouldBeLost().isNotEmpty(); }
+
+    public:
+        /** The program is told to end without a question (a signal): it stores and saves
+            what the close button would, on the save's thread, and ends once that ended;
+            where it could not be saved it says why on the terminal, and the file stays as
+            it is. A question up goes; a save running ends it. */
+        void endWithoutAsking()
+        {
+            endsWithoutAsking = true;
+
+            if (stage == Stage::saving)
+                return;
+
+            if (stage == Stage::asking)
+            {
+                if (auto* dialogs = dialogHandler())
+                    dialogs->killDialog();
+
+                stage = Stage::running;
+            }
+
+            storeWhatTheWindowKeeps();
+
+            if (! hasSomethingToLose())
+            {
+                quit();
+                return;
+            }
+
+            startSaving();
+        }
+
+    private:
+        void storeWhatTheWindowKeeps()
+        {
+            pluginHolder->savePluginState();
+            pluginHolder->saveAudioDeviceState();
+            settings.setValue ("windowX", getX());
+            settings.setValue ("windowY", getY());
         }
 
         void quitOnceSaved()
@@ -157,10 +234,7 @@ namespace
             if (stage != Stage::running)
                 return;
 
-            pluginHolder->savePluginState();
-            pluginHolder->saveAudioDeviceState();
-            settings.setValue ("windowX", getX());
-            settings.setValue ("windowY", getY());
+            storeWhatTheWindowKeeps();
 
             if (! hasSomethingToLose())
             {
@@ -207,6 +281,21 @@ namespace
 
             stage = Stage::running;
 
+            if (endsWithoutAsking)
+            {
+                if (! saved)
+                {
+                    const auto said = juce::String (JucePlugin_Name) + ": the changes cannot be saved: " + describeProblem() + ". The changes to "
+                                      + whatWouldBeLost() + " are lost; the file is left as it was.\n";
+                    std::fputs (said.toRawUTF8(), stderr);
+                    std::fflush (stderr);
+                    settings.stopSaving();
+                }
+
+                quit();
+                return;
+            }
+
             if (cancelledWhileWaiting)
                 return;
 
@@ -232,7 +321,7 @@ namespace
 
             // It comes first: a notice still up waits in its queue.
             dialogs->killDialog();
-            const auto text = "Saving the changes to " + juce::String (standaloneKeptInTheFile)
+            const auto text = "Saving the changes to " + whatWouldBeLost()
                               + ": waiting for another program to let go of the lock of the Standalone's settings file (\""
                               + settings.getLockFile().getFullPathName() + "\").\r\rCancel goes back to the program once the wait ends.";
             dialogs->showUserDialog ("Quit", text, dialogStyles::cancel, answers, nullptr);
@@ -279,17 +368,15 @@ namespace
             });
         }
 
-        /** Why the save failed, and whether trying again is waiting for the lock again. */
-        juce::String describeProblem (bool& waitsForTheLock) const
+        /** Why the save failed. */
+        juce::String describeProblem() const
         {
             using Problem = PX_SettingsFile::SaveProblem;
             const auto path = settings.getFile().getFullPathName();
-            waitsForTheLock = false;
 
             switch (settings.getLastSaveProblem())
             {
                 case Problem::lockHeldElsewhere:
-                    waitsForTheLock = true;
                     return "another program holds the lock of the Standalone's settings file (\"" + settings.getLockFile().getFullPathName()
                            + "\")";
                 case Problem::lockCannotBeOpened:
@@ -304,6 +391,9 @@ namespace
                     return "the Standalone's settings file \"" + path + "\" could not be read, and it is kept as it is";
                 case Problem::diskFull:
                     return "the disk is full: the Standalone's settings file \"" + path + "\" could not be written, and it is kept as it was";
+                case Problem::changedElsewhere:
+                    return "another program changed the Standalone's settings file \"" + path
+                           + "\" since this program read it, and saving now replaces its changes";
                 case Problem::writeFailed:
                 case Problem::stopped:
                 case Problem::none: break;
@@ -326,14 +416,17 @@ namespace
             // The question comes first: a notice still up waits in its queue.
             dialogs->killDialog();
 
-            bool waitsForTheLock = false;
-            const auto why = describeProblem (waitsForTheLock);
-            const auto text = "The changes cannot be saved: " + why + ". Quitting now loses the changes to " + standaloneKeptInTheFile
-                              + (waitsForTheLock ? juce::String (".\r\rWait for the lock again, or quit without saving (Don't save)?")
-                                 : settings.getLastSaveProblem() == PX_SettingsFile::SaveProblem::diskFull
-                                     ? juce::String (".\r\rTry again (once space is freed on the disk), or quit without saving (Don't save)?")
-                                     : juce::String (".\r\rTry again (once that is mended), or quit without saving (Don't save)?"))
-                              + " Cancel goes back to the program.";
+            using Problem = PX_SettingsFile::SaveProblem;
+            const auto problem = settings.getLastSaveProblem();
+            const bool waitsForTheLock = problem == Problem::lockHeldElsewhere;
+            const bool replacesTheirs = problem == Problem::changedElsewhere;
+            const auto choices = waitsForTheLock  ? juce::String ("Wait for the lock again, or quit without saving (Don't save)?")
+                                 : replacesTheirs ? juce::String ("Save over the other program's changes, or quit without saving (Don't save)?")
+                                 : problem == Problem::diskFull
+                                     ? juce::String ("Try again (once space is freed on the disk), or quit without saving (Don't save)?")
+                                                  : juce::String ("Try again (once that is mended), or quit without saving (Don't save)?");
+            const auto text = (replacesTheirs ? "The changes are not saved yet: " : "The changes cannot be saved: ") + describeProblem()
+                              + ". Quitting now loses the changes to " + whatWouldBeLost() + ".\r\r" + choices + " Cancel goes back to the program.";
             auto* dialog = dialogs->showUserDialog ("Quit", text, dialogStyles::yesNoCancel, answers, nullptr);
 
             if (dialog == nullptr)
@@ -344,7 +437,9 @@ namespace
 
             stage = Stage::asking;
             retryWaitsForTheLock = waitsForTheLock;
-            dialog->getOkButton()->setButtonText (waitsForTheLock ? "Wait again" : "Try again");
+            retryReplacesTheirs = replacesTheirs;
+            dialog->getOkButton()->setButtonText (waitsForTheLock ? "Wait again" : replacesTheirs ? "Save over them"
+                                                                                                  : "Try again");
             dialog->getNoButton()->setButtonText ("Don't save");
         }
 
@@ -383,6 +478,9 @@ namespace
                     if (window.retryWaitsForTheLock)
                         window.settings.waitAgainForTheLock();
 
+                    if (window.retryReplacesTheirs)
+                        window.settings.replaceOthersChangesAtTheNextSave();
+
                     window.startSaving();
                 }
                 else if (withoutSaving)
@@ -403,10 +501,93 @@ namespace
         Stage stage = Stage::running;
         std::thread saving;
         std::atomic<bool> saveEnded { false }, saved { false };
-        bool waitShown = false, cancelledWhileWaiting = false, retryWaitsForTheLock = false;
+        bool waitShown = false, cancelledWhileWaiting = false, retryWaitsForTheLock = false, retryReplacesTheirs = false;
+        bool endsWithoutAsking = false;   // told by a signal: no question, and the program ends
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneQuittingWindow)
     };
+}
+
+//==============================================================================
+namespace
+{
+    /** The pipe's end the signal handler writes to, or -1. */
+    volatile std::sig_atomic_t standaloneSignalPipe = -1;
+
+    /** A closed terminal (SIGHUP) ends the program as a request to end does. */
+    constexpr int standaloneQuitSignals[] = { SIGINT, SIGTERM, SIGHUP };
+    struct sigaction standaloneSignalActionsBefore[std::size (standaloneQuitSignals)] {};
+
+    /** Only calls that are safe in a signal handler: the number goes to the message thread. */
+    void standaloneSignalCaught (int number)
+    {
+        const int savedErrno = errno;
+        const int fd = standaloneSignalPipe;
+
+        if (fd >= 0)
+        {
+            const auto byte = (unsigned char) number;
+            [[maybe_unused]] const auto written = ::write (fd, &byte, 1);
+        }
+
+        errno = savedErrno;
+    }
+}
+
+PX_StandaloneApp::QuitSignals::QuitSignals (std::function<void (int)> onSignal) : handler (std::move (onSignal))
+{
+    int ends[2];
+
+    if (::pipe2 (ends, O_NONBLOCK | O_CLOEXEC) != 0)
+        return;
+
+    readEnd = ends[0];
+    standaloneSignalPipe = ends[1];
+
+    juce::LinuxEventLoop::registerFdCallback (readEnd, [this] (int fd) {
+        unsigned char numbers[16];
+        ssize_t got = 0;
+
+        while ((got = ::read (fd, numbers, sizeof (numbers))) > 0)
+            for (ssize_t k = 0; k < got; ++k)
+                handler ((int) numbers[k]);
+    });
+
+    struct sigaction action {};
+    action.sa_handler = standaloneSignalCaught;
+    sigemptyset (&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+
+    // A signal the program was started to ignore (nohup, a background job) stays ignored.
+    for (size_t k = 0; k < std::size (standaloneQuitSignals); ++k)
+        if (::sigaction (standaloneQuitSignals[k], nullptr, &standaloneSignalActionsBefore[k]) == 0
+            && standaloneSignalActionsBefore[k].sa_handler != SIG_IGN)
+            ::sigaction (standaloneQuitSignals[k], &action, nullptr);
+}
+
+PX_StandaloneApp::QuitSignals::~QuitSignals()
+{
+    if (readEnd < 0)
+        return;
+
+    for (size_t k = 0; k < std::size (standaloneQuitSignals); ++k)
+        ::sigaction (standaloneQuitSignals[k], &standaloneSignalActionsBefore[k], nullptr);
+
+    const int writeEnd = standaloneSignalPipe;
+    standaloneSignalPipe = -1;
+    juce::LinuxEventLoop::unregisterFdCallback (readEnd);
+    ::close (readEnd);
+    ::close (writeEnd);
+}
+
+void PX_StandaloneApp::handleQuitSignal (int signalNumber, juce::StandaloneFilterWindow* window, const std::function<void()>& quit)
+{
+    if (signalNumber == SIGINT && window != nullptr && window->isShowing())
+        handleQuitRequest (window, quit);
+    else if (auto* quitting = dynamic_cast<StandaloneQuittingWindow*> (window))
+        quitting->endWithoutAsking();
+    else
+        quit();
 }
 
 //==============================================================================
@@ -431,6 +612,10 @@ std::unique_ptr<PX_SettingsFile> PX_StandaloneApp::openWindowSettings (juce::Str
 {
     auto settings = std::make_unique<PX_SettingsFile> (getWindowSettingsFile(), standaloneWindowProperties(), standaloneLockName, clock);
     settings->setSaveDelay (standaloneSaveDelayMs);
+
+    // Each program saves its whole state: another program's on the same file (the one-program
+    // lock defeated) is not replaced without asking.
+    settings->setAsksBeforeReplacingOthersChanges (true);
     const auto path = settings->getFile().getFullPathName();
 
     if (settings->load() == PX_SettingsFile::Outcome::unreadable)
@@ -585,6 +770,10 @@ void PX_StandaloneApp::initialise (const juce::String&)
 
     oneInstance->listen (*mainWindow);
 
+    // ctrl+C in the terminal and a request to end (SIGTERM) save or ask as a close does,
+    // instead of ending the program unsaved.
+    quitSignals = std::make_unique<QuitSignals> ([this] (int number) { handleQuitSignal (number, mainWindow.get(), [] { quit(); }); });
+
     // The program's own loop: a desktop's close request read in while the window paints is
     // handled, not left waiting for the next mouse move.
     queuedWindowEvents = watchQueuedWindowEvents();
@@ -596,6 +785,7 @@ void PX_StandaloneApp::shutdown()
         closeWindow (mainWindow, *windowSettings);
 
     // The instance lock goes last, once everything is saved.
+    quitSignals = nullptr;
     oneInstance = nullptr;
 }
 
@@ -608,10 +798,9 @@ void PX_StandaloneApp::handleQuitRequest (juce::StandaloneFilterWindow* window, 
 {
     if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
     {
-        juce::Timer::callAfterDelay (100, [] {
-            if (auto* app = juce::JUCEApplicationBase::getInstance())
-                app->systemRequestedQuit();
-        });
+        // Asked again once they went; a window gone meanwhile leaves only the quit.
+        juce::Component::SafePointer<juce::StandaloneFilterWindow> shown (window);
+        juce::Timer::callAfterDelay (100, [shown, quit] { handleQuitRequest (shown.getComponent(), quit); });
     }
     else if (window != nullptr)
     {

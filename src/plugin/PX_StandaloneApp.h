@@ -57,6 +57,30 @@ public:
         window's close button is pressed for it, once no modal component is up. */
     static void handleQuitRequest (juce::StandaloneFilterWindow* window, const std::function<void()>& quit);
 
+    /** A signal that tells the program to end (SIGINT, as ctrl+C in its terminal, SIGTERM,
+        or SIGHUP as its terminal closes), for the program whose window that is (or null): SIGINT with the window on
+        the screen asks as the desktop's close request does (handleQuitRequest); otherwise
+        the window stores and saves what its close button would, without a question, and
+        the program ends once that ended, saying on the terminal why where the save could
+        not be made (the file then stays as it was). */
+    static void handleQuitSignal (int signalNumber, juce::StandaloneFilterWindow* window, const std::function<void()>& quit);
+
+    /** Catches SIGINT, SIGTERM and SIGHUP for its lifetime, unless the program was started
+        to ignore them (the handlers before come back as it goes) and hands each one to the message thread: the handler only writes the signal's
+        number into a pipe that the message loop watches. One at a time. */
+    class QuitSignals
+    {
+    public:
+        explicit QuitSignals (std::function<void (int signalNumber)> onSignal);
+        ~QuitSignals();
+
+    private:
+        const std::function<void (int)> handler;
+        int readEnd = -1;
+
+        JUCE_DECLARE_NON_COPYABLE (QuitSignals)
+    };
+
     /** The watch over window-system events read in behind the message loop's back, as the
         program keeps it while its window shows. Each of its checks counts as a wake-up of
         the message thread (PX_WakeCounter). */
@@ -78,6 +102,7 @@ private:
     std::unique_ptr<PX_SettingsFile> windowSettings;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
     std::unique_ptr<PX_QueuedWindowEvents> queuedWindowEvents;
+    std::unique_ptr<QuitSignals> quitSignals;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PX_StandaloneApp)
 };

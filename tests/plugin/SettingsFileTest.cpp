@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -41,6 +42,7 @@
 #include "support/LockHolder.h"
 #include "support/ProcessorHarness.h"
 #include "support/ShownDialog.h"
+#include "support/TestClock.h"
 #include "support/TestProgramAgain.h"
 #include "support/WindowInput.h"
 #include "support/WindowSystemSync.h"
@@ -909,6 +911,10 @@ TEST (SettingsFile, AProgramThatKeptTheLockPastOneWaitCostsNoMoreWaitsButTheNext
 //==============================================================================
 namespace
 {
+    /** The longest a test waits for an event of the program's or the window system's: only
+        a program that hangs takes that long, however loaded the machine. */
+    constexpr int settingsTestEventWaitMs = 600000;
+
     /** One run of the Standalone program in the test's home, as the program runs: its window
         settings read, then the framework's window around a new instance opened on them, which
         restores the instance's last state. The window's call to end the program is noted. */
@@ -951,7 +957,7 @@ namespace
         {
             window->setVisible (true);
 
-            if (! ProcessorHarness::pumpUntil ([&] { return window->isShowing() && window->getPeer() != nullptr; }))
+            if (! ProcessorHarness::pumpUntil ([&] { return window->isShowing() && window->getPeer() != nullptr; }, settingsTestEventWaitMs))
                 return testing::AssertionFailure() << "the window does not show on the screen";
 
             // As the program does, once its window shows and so the window system is reached.
@@ -1008,21 +1014,23 @@ namespace
     }
 
     /** The quit question once it is on the screen (the dialog whose "Don't save" button
-        shows), other than the one before while that still lives; null when none comes. */
-    PX_Dialog* settingsTestQuitQuestion (PX_DialogHandler& dialogs, const juce::Component::SafePointer<PX_Dialog>& before = {})
+        shows), other than the one before while that still lives; null when none comes
+        before the program quits. */
+    PX_Dialog* settingsTestQuitQuestion (SettingsTestStandalone& run, const juce::Component::SafePointer<PX_Dialog>& before = {})
     {
+        auto& dialogs = run.processor().getDialogHandler();
         PX_Dialog* question = nullptr;
-        ProcessorHarness::pumpUntil ([&] {
-            auto* dialog = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent());
+        ProcessorHarness::pumpUntil (
+            [&] {
+                auto* dialog = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent());
 
-            if (dialog == nullptr || ! dialog->isShowing() || dialog == before.getComponent())
-                return false;
+                if (dialog != nullptr && dialog->isShowing() && dialog != before.getComponent() && dialog->getNoButton()->isVisible()
+                    && dialog->getNoButton()->getButtonText() == "Don't save")
+                    question = dialog;
 
-            if (dialog->getNoButton()->isVisible() && dialog->getNoButton()->getButtonText() == "Don't save")
-                question = dialog;
-
-            return question != nullptr;
-        });
+                return question != nullptr || run.quitCalls > 0;
+            },
+            settingsTestEventWaitMs);
         return question;
     }
 
@@ -1046,10 +1054,13 @@ namespace
     }
 
     /** The program started again after a run that settingsTestChangeInstance changed: it says
-        nothing, reports no error and has what the run left; then it ends. */
+        nothing, reports no error and has what the run left; then it ends. Its wait for the
+        lock runs on a clock that stands: a holder that has not let go yet (the previous
+        program's, or another program's on its way out on a loaded machine) is waited for. */
     void settingsTestStartAgainAndExpectChanged()
     {
-        SettingsTestStandalone next;
+        const TestClock standing (juce::Time::getMillisecondCounter());
+        SettingsTestStandalone next (standing);
         EXPECT_EQ (next.notices, juce::StringArray());
         EXPECT_EQ (settingsTestErrors (next.processor()), juce::StringArray());
         settingsTestExpectChanged (next.processor());
@@ -1439,7 +1450,7 @@ TEST (StandaloneSettings, ALockKeptFromTheStartToTheQuitIsToldAtTheQuitToo)
     ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
 
     // The changes would be lost: the program asks before it ends, without waiting again.
-    juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (run.processor().getDialogHandler()));
+    juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (run));
     ASSERT_NE (question, nullptr) << "the program ended without a word";
     EXPECT_EQ (run.quitCalls, 0);
     EXPECT_EQ (question->getNoButton()->getButtonText(), "Don't save");
@@ -1447,7 +1458,7 @@ TEST (StandaloneSettings, ALockKeptFromTheStartToTheQuitIsToldAtTheQuitToo)
 
     WindowInput input;
     ASSERT_TRUE (input.click (*question->getNoButton()));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs)) << "the program did not end";
     run.close();
     EXPECT_EQ (file.loadFileAsString(), before);
 }
@@ -1470,7 +1481,7 @@ TEST (StandaloneSettings, AProgramThatHeldTheLockAtTheStartCostsNoSaveWhenAnothe
     // a loaded machine may put off, so the test waits for it. (A hold taken again before
     // that look still counts as the one given up on.)
     const PX_InterProcessLock sameLock ("HolvarinVST.settings", lockFile.getParentDirectory());
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! sameLock.isHeldElsewhereGivenUpOn(); }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! sameLock.isHeldElsewhereGivenUpOn(); }, settingsTestEventWaitMs));
 
     // The user renames a program and changes the session; at the quit another program holds
     // the lock for a moment, as its own save does: it lets go once the program waits for it,
@@ -1484,7 +1495,7 @@ TEST (StandaloneSettings, AProgramThatHeldTheLockAtTheStartCostsNoSaveWhenAnothe
     // The desktop asks the window to close: the save waits for that moment, and the program
     // ends without a question.
     const bool closed = windowSystemSync::requestClose (*run.window);
-    const bool quit = closed && ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; });
+    const bool quit = closed && ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs);
     const auto question = dynamic_cast<PX_Dialog*> (run.processor().getDialogHandler().getDialogComponent());
     letGo.finish();
     run.end();
@@ -1505,7 +1516,9 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
         quitsWithoutSavingOnceItLetGo,   // it let go while the question was up
         quitsWithoutSavingAsItLetsGo,    // it lets go once the program would wait for it
         cancelsAfterTheDesktopAsksToQuit,
-        waitsAgainAsTheFileBecameReadOnly   // it let go, but now the file cannot be written
+        waitsAgainAsTheFileBecameReadOnly,   // it let go, but now the file cannot be written
+        cancelsTheWaitThenItLetsGo,          // Cancel in the waiting dialog: the program stays
+        fileBecomesReadOnlyDuringTheWait     // made read-only while the save waits, then it lets go
     };
     struct Case
     {
@@ -1518,7 +1531,9 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
                            Case { "the user quits without saving once the other program let go", Answer::quitsWithoutSavingOnceItLetGo },
                            Case { "the user quits without saving as the other program lets go", Answer::quitsWithoutSavingAsItLetsGo },
                            Case { "the desktop asks to quit, then the user goes back", Answer::cancelsAfterTheDesktopAsksToQuit },
-                           Case { "the lock came free but the file became read-only", Answer::waitsAgainAsTheFileBecameReadOnly } })
+                           Case { "the lock came free but the file became read-only", Answer::waitsAgainAsTheFileBecameReadOnly },
+                           Case { "the user waits again, cancels the wait, and the other program lets go", Answer::cancelsTheWaitThenItLetsGo },
+                           Case { "the file became read-only while the program waited again", Answer::fileBecomesReadOnlyDuringTheWait } })
     {
         SCOPED_TRACE (c.name);
         ProcessorHarness harness (ProcessorHarness::withoutProcessor());
@@ -1539,24 +1554,24 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
         auto holder = std::make_unique<LockHolder> (file.getSiblingFile ("HolvarinVST.settings.lock"));
         ASSERT_TRUE (holder->tookIt());
         ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
-        juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (dialogs));
+        juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (run));
         ASSERT_NE (question, nullptr) << "the program ended without a word";
         EXPECT_EQ (run.quitCalls, 0);
         const auto said = settingsTestSaid (question);
-        EXPECT_TRUE (said.contains ("the programs, the session") && said.contains ("HolvarinVST.settings.lock")) << said;
+        EXPECT_TRUE (said.contains ("the programs") && said.contains ("the session") && said.contains ("HolvarinVST.settings.lock")) << said;
         EXPECT_EQ (question->getOkButton()->getButtonText(), "Wait again");
         EXPECT_EQ (question->getNoButton()->getButtonText(), "Don't save");
         EXPECT_EQ (file.loadFileAsString(), before);
 
         auto expectSavedAndEnded = [&] {
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs)) << "the program did not end";
             EXPECT_NE (file.loadFileAsString(), before);
             run.close();
             settingsTestStartAgainAndExpectChanged();
         };
 
         auto expectNothingWritten = [&] {
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs)) << "the program did not end";
 
             // Its end writes nothing, whatever the lock does now.
             holder.reset();
@@ -1578,10 +1593,11 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
                     auto* dialog = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent());
                     shown = dialog != nullptr && dialog->isShowing() ? settingsTestSaid (dialog) : juce::String();
                     return shown.contains ("waiting for another program");
-                });
+                },
+                                                                    settingsTestEventWaitMs);
                 EXPECT_TRUE (waitShown) << "the window did not say that it waits: " << shown;
                 harness.clock().advance (PX_SettingsFile::lockWaitLimitMs + 1);
-                question = settingsTestQuitQuestion (dialogs, question);
+                question = settingsTestQuitQuestion (run, question);
                 ASSERT_NE (question, nullptr) << "the program did not ask again";
                 EXPECT_EQ (run.quitCalls, 0);
                 EXPECT_TRUE (holder->holds());
@@ -1613,7 +1629,7 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
             {
                 SettingsTestLetGoOnceWaitedFor letGo (*run.settings, *holder);
                 ASSERT_TRUE (input.click (*question->getNoButton()));
-                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs)) << "the program did not end";
                 letGo.finish();
                 expectNothingWritten();
                 break;
@@ -1630,7 +1646,7 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
                 // Cancel goes back to the program; closed again once the other program let
                 // go, it saves everything and ends.
                 ASSERT_TRUE (input.click (*question->getCancelButton()));
-                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return question == nullptr; }));
+                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return question == nullptr; }, settingsTestEventWaitMs));
                 ProcessorHarness::pump (200);
                 EXPECT_EQ (run.quitCalls, 0) << "Cancel quit the program";
                 EXPECT_EQ (file.loadFileAsString(), before);
@@ -1647,7 +1663,7 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
                 holder.reset();
                 ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
                 ASSERT_TRUE (input.click (*question->getOkButton()));
-                question = settingsTestQuitQuestion (dialogs, question);
+                question = settingsTestQuitQuestion (run, question);
                 ASSERT_NE (question, nullptr) << "the program did not ask again";
                 const auto saidNow = settingsTestSaid (question);
                 EXPECT_TRUE (saidNow.contains ("is read-only") && ! saidNow.contains ("holds the lock")) << saidNow;
@@ -1657,7 +1673,378 @@ TEST (StandaloneSettings, AtTheQuitALockAnotherProgramKeepsIsToldAndTheUserWaits
                 expectSavedAndEnded();
                 break;
             }
+
+            case Answer::cancelsTheWaitThenItLetsGo:
+            {
+                // The wait cannot run out on its own: it lasts until the other program lets go.
+                harness.clock().hold (juce::Time::getMillisecondCounter());
+                ASSERT_TRUE (input.click (*question->getOkButton()));
+                PX_Dialog* waiting = nullptr;
+                ASSERT_TRUE (ProcessorHarness::pumpUntil (
+                    [&] {
+                        auto* dialog = dynamic_cast<PX_Dialog*> (dialogs.getDialogComponent());
+                        const bool shown = dialog != nullptr && dialog->isShowing() && settingsTestSaid (dialog).contains ("waiting for another program");
+                        waiting = shown ? dialog : nullptr;
+                        return shown;
+                    },
+                    settingsTestEventWaitMs))
+                    << "the window did not say that it waits";
+
+                // The user cancels the wait; the other program lets go: the save ends, with
+                // everything written, and the program goes on.
+                ASSERT_TRUE (input.click (*waiting->getCancelButton()));
+                holder->release();
+                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return file.loadFileAsString() != before; }, settingsTestEventWaitMs))
+                    << "the save did not end";
+                ProcessorHarness::pump (1000);
+                EXPECT_EQ (run.quitCalls, 0) << "the program quit, though the user cancelled";
+                harness.clock().release();
+
+                // Closed again, it ends with nothing more to ask.
+                ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
+                expectSavedAndEnded();
+                break;
+            }
+
+            case Answer::fileBecomesReadOnlyDuringTheWait:
+            {
+                // The file is made read-only while the save waits for the lock; then the other
+                // program lets go. What keeps the file from being saved now is the file itself.
+                harness.clock().hold (juce::Time::getMillisecondCounter());
+                ASSERT_TRUE (input.click (*question->getOkButton()));
+                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.settings->isWaitingForTheLock(); }, settingsTestEventWaitMs));
+                ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
+                holder->release();
+                question = settingsTestQuitQuestion (run, question);
+                harness.clock().release();
+                ASSERT_NE (question, nullptr) << "the program did not ask again";
+                const auto saidNow = settingsTestSaid (question);
+                EXPECT_TRUE (saidNow.contains ("is read-only") && ! saidNow.contains ("holds the lock")) << saidNow;
+                EXPECT_EQ (question->getOkButton()->getButtonText(), "Try again");
+                EXPECT_EQ (file.loadFileAsString(), before);
+                ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0644), 0);
+                ASSERT_TRUE (input.click (*question->getOkButton()));
+                expectSavedAndEnded();
+                break;
+            }
         }
+    }
+}
+
+TEST (StandaloneSettings, TheQuitQuestionNamesOnlyWhatWouldBeLost)
+{
+    enum class Change
+    {
+        windowMoved,
+        programsChanged,
+        windowMovedSavedAndMovedBack   // the file holds the place it was moved to
+    };
+    struct Case
+    {
+        const char* name;
+        Change change;
+        const char* named;
+        const char* notNamed;
+    };
+
+    for (const auto& c : { Case { "only the window moved", Change::windowMoved, "the window's place", "the programs" },
+                           Case { "only the programs changed", Change::programsChanged, "the programs and the session", "window" },
+                           Case { "the window moved, was saved there and moved back", Change::windowMovedSavedAndMovedBack,
+                                  "the window's place", "the programs" } })
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+        SettingsTestHome home (harness.folder().getChildFile ("home"));
+        const auto file = PX_StandaloneApp::getWindowSettingsFile();
+
+        SettingsTestStandalone run;
+        ASSERT_TRUE (run.show());
+        const auto start = run.window->getPosition();
+        auto moveTo = [&] (juce::Point<int> place) {
+            run.window->setTopLeftPosition (place);
+            return ProcessorHarness::pumpUntil ([&] { return run.window->getPosition() == place; }, settingsTestEventWaitMs);
+        };
+
+        switch (c.change)
+        {
+            case Change::windowMoved: ASSERT_TRUE (moveTo (start + juce::Point<int> (40, 30))); break;
+            case Change::programsChanged: settingsTestChangeInstance (run.processor()); break;
+            case Change::windowMovedSavedAndMovedBack:
+                // Saved there while the program runs, as the window's settings are.
+                ASSERT_TRUE (moveTo (start + juce::Point<int> (40, 30)));
+                run.settings->setValue ("windowX", run.window->getX());
+                run.settings->setValue ("windowY", run.window->getY());
+                ASSERT_TRUE (run.settings->save());
+                ASSERT_TRUE (moveTo (start));
+                break;
+        }
+
+        const auto before = file.loadFileAsString();
+
+        // Another program holds the lock at the quit: the question says what would be lost.
+        LockHolder holder (file.getSiblingFile ("HolvarinVST.settings.lock"));
+        ASSERT_TRUE (holder.tookIt());
+        ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
+        auto* question = settingsTestQuitQuestion (run);
+        ASSERT_NE (question, nullptr) << "the program ended without a word";
+        const auto said = settingsTestSaid (question);
+        EXPECT_TRUE (said.contains (juce::String ("loses the changes to ") + c.named + ".") && ! said.contains (c.notNamed)) << said;
+
+        WindowInput input;
+        ASSERT_TRUE (input.click (*question->getNoButton()));
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs)) << "the program did not end";
+        run.close();
+        EXPECT_EQ (file.loadFileAsString(), before);
+    }
+}
+
+namespace
+{
+    /** Starts the test program again with that one (disabled) test alone, in that home: a
+        program of the user's in a process of its own. Not one of the shards the test command
+        deals the tests into: there the one test would fall into another shard, and the
+        program would run nothing. Its output (both streams, a few lines) waits in the pipe
+        until it ended. */
+    /** Waits for the program to end (killing it when it hangs): its output, or an empty text. */
+    juce::String settingsTestOutputOnceEnded (juce::ChildProcess& program, bool& ended)
+    {
+        ended = ProcessorHarness::pumpUntil ([&] { return ! program.isRunning(); }, settingsTestEventWaitMs);
+
+        if (! ended)
+        {
+            program.kill();
+            return {};
+        }
+
+        return program.readAllProcessOutput();
+    }
+}
+
+// Another Standalone program on the same settings file, in a process of its own (the
+// one-program lock defeated): the test below starts the test program again with this test
+// alone, in its home. It changes its session and closes, saving it.
+TEST (StandaloneSettings, DISABLED_AnotherProgramOnTheSameFileSavesItsChanges)
+{
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    SettingsTestStandalone other;
+    EXPECT_EQ (other.notices, juce::StringArray());
+    other.processor().getApplicationManager().setActiveSessionName ("Their session");
+    other.close();
+}
+
+TEST (StandaloneSettings, ChangesAnotherProgramSavedMeanwhileAreNotReplacedWithoutAsking)
+{
+    enum class Answer
+    {
+        savesOverThem,
+        quitsWithoutSaving,
+        goesBack
+    };
+    struct Case
+    {
+        const char* name;
+        Answer answer;
+        bool savedBesideThemFirst;   // the program saved a change of its own after the other program's save
+    };
+
+    for (const auto& c : { Case { "the user saves over the other program's changes", Answer::savesOverThem, false },
+                           Case { "the user quits without saving", Answer::quitsWithoutSaving, false },
+                           Case { "the user goes back to the program", Answer::goesBack, false },
+                           Case { "the program saved beside them meanwhile; the user quits without saving", Answer::quitsWithoutSaving, true } })
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+        const auto homeFolder = harness.folder().getChildFile ("home");
+        SettingsTestHome home (homeFolder);
+        const auto file = PX_StandaloneApp::getWindowSettingsFile();
+        ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument ({ { "windowX", "10" } })));
+
+        // The program runs and the user changes the programs and the session (or does so
+        // only after the other program saved, below).
+        SettingsTestStandalone run;
+
+        if (! c.savedBesideThemFirst)
+            settingsTestChangeInstance (run.processor());
+
+        ASSERT_TRUE (run.show());
+
+        // Another program on the same file changes its session and ends, saving it.
+        juce::ChildProcess other;
+        ASSERT_TRUE (testProgramAgain::start (other, homeFolder, "StandaloneSettings.DISABLED_AnotherProgramOnTheSameFileSavesItsChanges", juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+        bool ended = false;
+        const auto output = settingsTestOutputOnceEnded (other, ended);
+        ASSERT_TRUE (ended) << "the other program did not end";
+        ASSERT_TRUE (output.contains ("[  PASSED  ] 1 test.")) << output;
+        auto theirs = file.loadFileAsString();
+
+        if (c.savedBesideThemFirst)
+        {
+            // The program saves a change of its own that the other did not touch, as it saves
+            // a change of the audio settings, keeping the other's; only then does the user
+            // change the programs and the session.
+            run.settings->setValue ("shouldMuteInput", true);
+            ASSERT_TRUE (run.settings->save());
+            theirs = file.loadFileAsString();
+            EXPECT_TRUE (theirs.contains ("shouldMuteInput")) << theirs;
+            settingsTestChangeInstance (run.processor());
+        }
+
+        // The desktop asks the window to close: saving would replace the other program's
+        // changes, so the program asks.
+        ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
+        juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (run));
+        ASSERT_NE (question, nullptr) << "the program saved over the other program's changes without a word";
+        EXPECT_EQ (run.quitCalls, 0);
+        const auto said = settingsTestSaid (question);
+        EXPECT_TRUE (said.contains ("another program changed") && said.contains ("the programs")) << said;
+        EXPECT_EQ (question->getOkButton()->getButtonText(), "Save over them");
+        EXPECT_EQ (file.loadFileAsString(), theirs);
+        WindowInput input;
+
+        switch (c.answer)
+        {
+            case Answer::savesOverThem:
+                ASSERT_TRUE (input.click (*question->getOkButton()));
+                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs)) << "the program did not end";
+                run.close();
+                settingsTestStartAgainAndExpectChanged();
+                break;
+
+            case Answer::quitsWithoutSaving:
+                ASSERT_TRUE (input.click (*question->getNoButton()));
+                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs)) << "the program did not end";
+                run.close();
+                EXPECT_EQ (file.loadFileAsString(), theirs);
+                break;
+
+            case Answer::goesBack:
+                ASSERT_TRUE (input.click (*question->getCancelButton()));
+                ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return question == nullptr; }, settingsTestEventWaitMs));
+                ProcessorHarness::pump (200);
+                EXPECT_EQ (run.quitCalls, 0) << "Cancel quit the program";
+                EXPECT_EQ (file.loadFileAsString(), theirs);
+                break;
+        }
+
+        if (run.window != nullptr)
+            run.end();
+    }
+}
+
+// The Standalone program in a process of its own, with its handling of SIGINT and SIGTERM,
+// which the test below sends it: its window shows the instance, changed. Ready once it wrote
+// its process number into its home; a quit question that comes up is written there too.
+TEST (StandaloneSettings, DISABLED_AProgramThatASignalEnds)
+{
+    ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    SettingsTestStandalone run;
+    settingsTestChangeInstance (run.processor());
+    ASSERT_TRUE (run.show());
+
+    // As started from a terminal, whatever the test program was started to ignore.
+    for (const int number : { SIGINT, SIGTERM, SIGHUP })
+        std::signal (number, SIG_DFL);
+
+    const PX_StandaloneApp::QuitSignals signals (
+        [&run] (int number) { PX_StandaloneApp::handleQuitSignal (number, run.window.get(), [&run] { ++run.quitCalls; }); });
+    ASSERT_TRUE (home.getChildFile ("pid").replaceWithText (juce::String (::getpid())));
+
+    bool told = false;
+    const bool quit = ProcessorHarness::pumpUntil (
+        [&] {
+            auto* dialog = dynamic_cast<PX_Dialog*> (run.processor().getDialogHandler().getDialogComponent());
+
+            if (! told && dialog != nullptr && dialog->isShowing() && dialog->getNoButton()->getButtonText() == "Don't save")
+                told = home.getChildFile ("asked").replaceWithText (settingsTestSaid (dialog));
+
+            return run.quitCalls > 0;
+        },
+        settingsTestEventWaitMs);
+    EXPECT_TRUE (quit);
+    run.end();
+}
+
+TEST (StandaloneSettings, ASignalToEndTheProgramSavesAsACloseDoesOrSaysWhyOnTheTerminal)
+{
+    struct Case
+    {
+        const char* name;
+        int signal;
+        bool otherHoldsTheLock;
+    };
+
+    for (const auto& c : { Case { "a request to end (SIGTERM)", SIGTERM, false },
+                           Case { "a request to end (SIGTERM) while another program holds the lock", SIGTERM, true },
+                           Case { "the terminal closes (SIGHUP)", SIGHUP, false },
+                           Case { "ctrl+C in the terminal (SIGINT) with the window open", SIGINT, false },
+                           Case { "ctrl+C in the terminal (SIGINT) with the window open while another program holds the lock", SIGINT, true } })
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness harness (ProcessorHarness::withoutProcessor());
+        const auto homeFolder = harness.folder().getChildFile ("home");
+        SettingsTestHome home (homeFolder);
+        const auto file = PX_StandaloneApp::getWindowSettingsFile();
+        ASSERT_TRUE (settingsTestWrite (file, settingsTestDocument ({ { "windowX", "10" } })));
+        const auto before = file.loadFileAsString();
+
+        juce::ChildProcess program;
+        ASSERT_TRUE (testProgramAgain::start (program, homeFolder, "StandaloneSettings.DISABLED_AProgramThatASignalEnds", juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+        const auto pidFile = homeFolder.getChildFile ("pid");
+        const bool ready = ProcessorHarness::pumpUntil ([&] { return pidFile.loadFileAsString().getIntValue() > 0 || ! program.isRunning(); },
+                                                        settingsTestEventWaitMs);
+        const auto pid = (pid_t) pidFile.loadFileAsString().getIntValue();
+
+        if (! ready || pid <= 0)
+            program.kill();
+
+        ASSERT_TRUE (ready && pid > 0) << "the program did not start: " << program.readAllProcessOutput();
+
+        std::unique_ptr<LockHolder> holder;
+
+        if (c.otherHoldsTheLock)
+        {
+            holder = std::make_unique<LockHolder> (file.getSiblingFile ("HolvarinVST.settings.lock"));
+            ASSERT_TRUE (holder->tookIt());
+        }
+
+        ASSERT_EQ (::kill (pid, c.signal), 0);
+
+        if (c.signal == SIGINT && c.otherHoldsTheLock)
+        {
+            // As the desktop's close request: the program asks, and goes on until answered.
+            const auto asked = homeFolder.getChildFile ("asked");
+            const bool questionShown = ProcessorHarness::pumpUntil ([&] { return asked.existsAsFile() || ! program.isRunning(); },
+                                                                    settingsTestEventWaitMs);
+            EXPECT_TRUE (questionShown && program.isRunning()) << "the program ended without a question";
+            EXPECT_TRUE (asked.loadFileAsString().contains ("holds the lock")) << asked.loadFileAsString();
+
+            // Then it is told to end.
+            ASSERT_EQ (::kill (pid, SIGTERM), 0);
+        }
+
+        bool ended = false;
+        const auto output = settingsTestOutputOnceEnded (program, ended);
+        ASSERT_TRUE (ended) << "the program did not end";
+        EXPECT_EQ (program.getExitCode(), 0u) << output;
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test.")) << output;
+
+        if (c.otherHoldsTheLock)
+        {
+            // It says why on the terminal, and the file stays whole.
+            EXPECT_TRUE (output.contains ("the changes cannot be saved: another program holds the lock")) << output;
+            EXPECT_EQ (file.loadFileAsString(), before);
+            holder = nullptr;
+            continue;
+        }
+
+        EXPECT_FALSE (output.contains ("cannot be saved")) << output;
+        const TestClock standing (juce::Time::getMillisecondCounter());
+        SettingsTestStandalone next (standing);
+        EXPECT_EQ (next.notices, juce::StringArray());
+        EXPECT_EQ (next.processor().getApplicationManager().getActiveSessionName(), "Gig night");
+        EXPECT_EQ (next.processor().getSingleProgram (5).getName(), "Kept 05");
+        next.close();
     }
 }
 
@@ -1747,12 +2134,11 @@ TEST (StandaloneSettings, WhenTheFileCannotBeWrittenAtTheQuitTheWindowSaysWhyAnd
         // The desktop asks the window to close: the program says why it cannot save and
         // what would be lost, and asks.
         ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
-        auto& dialogs = run.processor().getDialogHandler();
-        juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (dialogs));
+        juce::Component::SafePointer<PX_Dialog> question (settingsTestQuitQuestion (run));
         ASSERT_NE (question, nullptr) << "the program ended without a word";
         EXPECT_EQ (run.quitCalls, 0);
         const auto said = settingsTestSaid (question);
-        EXPECT_TRUE (said.contains (c.told) && said.contains ("the programs, the session")) << said;
+        EXPECT_TRUE (said.contains (c.told) && said.contains ("the programs") && said.contains ("the session")) << said;
         EXPECT_EQ (question->getOkButton()->getButtonText(), "Try again");
 
         // Nothing of the file was lost on the way.
@@ -1763,7 +2149,7 @@ TEST (StandaloneSettings, WhenTheFileCannotBeWrittenAtTheQuitTheWindowSaysWhyAnd
         ASSERT_TRUE (mendIt());
         WindowInput input;
         ASSERT_TRUE (input.click (*question->getOkButton()));
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs)) << "the program did not end";
         EXPECT_NE (file.loadFileAsString(), before);
         run.close();
         settingsTestStartAgainAndExpectChanged();
@@ -1885,7 +2271,8 @@ TEST (StandaloneSettings, WithNothingChangedACloseEndsAtOnceWhileAnotherProgramH
         const bool ended = ProcessorHarness::pumpUntil ([&] {
             auto* dialog = dynamic_cast<PX_Dialog*> (run.processor().getDialogHandler().getDialogComponent());
             return run.quitCalls > 0 || (dialog != nullptr && dialog->getNoButton()->getButtonText() == "Don't save");
-        });
+        },
+                                                        settingsTestEventWaitMs);
         EXPECT_TRUE (ended && run.quitCalls > 0) << "the program asked, though nothing would be lost";
         run.close();
         EXPECT_EQ (file.loadFileAsString(), before);
@@ -1923,30 +2310,25 @@ TEST (StandaloneSettings, ASecondProgramOfTheUserBringsTheFirstToTheFrontAndEnds
     cover.setBounds (run.window->getBounds());
     cover.setVisible (true);
     cover.toFront (false);
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return cover.isShowing() && inFront() == &cover; }));
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return cover.isShowing() && inFront() == &cover; }, settingsTestEventWaitMs));
     const auto before = file.loadFileAsString();
 
     // The user starts the program again: it ends at once, touching nothing, and the first
     // comes to the front.
     juce::ChildProcess second;
     ASSERT_TRUE (testProgramAgain::start (second, homeFolder, "StandaloneSecondStart.DISABLED_TheUsersStart"));
-    // Its output, a few lines, waits in the pipe until it ended.
-    const bool ended = ProcessorHarness::pumpUntil ([&] { return ! second.isRunning(); }, 120000);
-
-    if (! ended)
-        second.kill();
-
+    bool ended = false;
+    const auto said = settingsTestOutputOnceEnded (second, ended);
     ASSERT_TRUE (ended) << "the second program did not end";
-    const auto said = second.readAllProcessOutput();
     EXPECT_EQ (second.getExitCode(), 0u) << "the second program did not bow out";
     EXPECT_TRUE (said.contains ("the second start ended at once") && said.contains ("[  PASSED  ] 1 test.")) << "the second program did not bow out:\n"
                                                                                                              << said;
-    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return inFront() == run.window.get(); })) << "the first program did not come to the front";
+    EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return inFront() == run.window.get(); }, settingsTestEventWaitMs)) << "the first program did not come to the front";
     EXPECT_EQ (file.loadFileAsString(), before);
 
     // The first program's changes are saved at its close.
     ASSERT_TRUE (windowSystemSync::requestClose (*run.window));
-    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; })) << "the program did not end";
+    ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return run.quitCalls > 0; }, settingsTestEventWaitMs)) << "the program did not end";
     run.close();
     once = nullptr;
     settingsTestStartAgainAndExpectChanged();

@@ -8,13 +8,14 @@
     into another shard, and run nothing), and its output waits in a pipe for the caller. */
 namespace testProgramAgain
 {
-    inline bool start (juce::ChildProcess& process, const juce::File& home, const juce::String& test)
+    inline bool start (juce::ChildProcess& process, const juce::File& home, const juce::String& test,
+                       int streams = juce::ChildProcess::wantStdOut)
     {
         const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
         return process.start (juce::StringArray { "/usr/bin/env", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX",
                                                   "HOME=" + home.getFullPathName(), self, "--gtest_also_run_disabled_tests",
                                                   "--gtest_filter=" + test },
-                              juce::ChildProcess::wantStdOut);
+                              streams);
     }
 
     /** The first line the process writes from now on that begins with the text given (the
