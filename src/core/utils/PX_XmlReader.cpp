@@ -136,8 +136,9 @@ namespace
         }
 
         /** The text with each reference found rewritten into one to its stand-in; false
-            when no stand-in could be found (a text within the reader's size limit always
-            leaves more than enough code points unused). */
+            when the text holds every code point that could stand in. No text the plug-in
+            writes does: it writes each of them as a reference of at least eight bytes,
+            which would take twice the size limit. */
         bool rewrite (const char* s, size_t n, std::string& rewritten)
         {
             if (! chooseStandIns())
