@@ -55,6 +55,13 @@ namespace
         return i;
     }
 
+    /** The code point of the four bytes of UTF-8 at p, whose first is 0xf0 or above. */
+    juce::uint32 xmlReaderFourByteCharacter (const char* p) noexcept
+    {
+        return ((juce::uint8) p[0] & 0x07u) << 18 | ((juce::uint8) p[1] & 0x3fu) << 12 | ((juce::uint8) p[2] & 0x3fu) << 6
+               | ((juce::uint8) p[3] & 0x3fu);
+    }
+
     /** A character reference ("&#65;", "&#x41;", with any number of leading zeros)
         starting at i: the code point it names (above U+10FFFF when it names none) and
         where it ends, past its ';'. False when none starts there. */
@@ -180,8 +187,7 @@ namespace
                 if (b < 0xf0)
                     continue;
 
-                const auto c = ((b & 0x07u) << 18) | (((juce::uint8) utf8[i + 1] & 0x3fu) << 12)
-                               | (((juce::uint8) utf8[i + 2] & 0x3fu) << 6) | ((juce::uint8) utf8[i + 3] & 0x3fu);
+                const auto c = xmlReaderFourByteCharacter (utf8 + i);
                 const auto it = std::lower_bound (turnedBack.begin(), turnedBack.end(), c,
                                                   [] (const StandIn& a, juce::uint32 v) { return a.standIn < v; });
 
@@ -243,8 +249,7 @@ namespace
         void takeCharacterAt (const char* s, size_t n, size_t i)
         {
             if ((juce::uint8) s[i] >= 0xf0 && i + 3 < n)
-                take (((juce::uint8) s[i] & 0x07u) << 18 | ((juce::uint8) s[i + 1] & 0x3fu) << 12 | ((juce::uint8) s[i + 2] & 0x3fu) << 6
-                      | ((juce::uint8) s[i + 3] & 0x3fu));
+                take (xmlReaderFourByteCharacter (s + i));
         }
 
         /** The stand-ins are the first code points the text does not hold from U+F0000
