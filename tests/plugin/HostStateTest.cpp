@@ -814,10 +814,12 @@ TEST (HostState, AStateItAcceptedMakesASaveThatAFreshInstanceRestoresWhole)
 TEST (HostState, PortNamesAndASessionNameAtTheirLongestAndWidestRestoreWhole)
 {
     // Ports whose names the framework writes at ten bytes a character, and one whose name
-    // holds a code point beyond the range; the session name likewise.
+    // holds a code point beyond the range, U+FFFF, a control and a private character; the
+    // session name at ten bytes a character.
     ProcessorHarness harness (ProcessorHarness::withoutProcessor());
     const auto wide = repeated (0x10ffff, 400);
-    const auto beyond = "Port " + juce::String::charToString (0x110000);
+    const auto beyond = "Port " + juce::String::charToString (0x110000) + juce::String::charToString (0xffff)
+                        + juce::String::charToString (1) + juce::String::charToString (0xf0001);
     harness.midi().addInputDevice (wide);
     harness.midi().addOutputDevice (wide);
     harness.midi().addOutputDevice (beyond);
@@ -837,28 +839,44 @@ TEST (HostState, PortNamesAndASessionNameAtTheirLongestAndWidestRestoreWhole)
     expectAFreshInstanceRestoresWhole (harness);
 }
 
-// A session file whose name's bytes decode to a code point beyond U+10FFFF (F4 90 80 80):
-// the session name it gives is saved with the host's state and restored with it.
-TEST (HostState, ASessionNameFromAFileNameBeyondTheRangeIsSavedAndRestored)
+// A session file's name gives the session name, saved with the host's state and restored
+// with it: a name whose bytes decode to a code point beyond U+10FFFF (F4 90 80 80) with
+// U+FFFD in its place, any other as it is, U+FFFF and control characters included.
+TEST (HostState, ASessionNamedAfterAnyFileIsSavedAndRestored)
 {
-    ProcessorHarness harness;
-    auto& processor = harness.processor();
-    editSingle5 (processor);
-    juce::MemoryBlock binary;
-    harness.manager().getSessionDataAsBinary (binary);
+    struct Case
+    {
+        const char* name;
+        const char* fileName;   // UTF-8
+        const char* sessionName;
+    };
+    const Case cases[] = {
+        { "a code point beyond the range", "Gig \xf4\x90\x80\x80 set", "Gig \xef\xbf\xbd set" },
+        { "U+FFFF", "Gig \xef\xbf\xbf set", "Gig \xef\xbf\xbf set" },
+        { "a control character beside a private character", "Gig \x01\xf3\xb0\x80\x81 set", "Gig \x01\xf3\xb0\x80\x81 set" },
+    };
 
-    const auto name = juce::String::fromUTF8 ("Gig \xf4\x90\x80\x80 set");
-    const auto file = harness.folder().getChildFile (name + ".ssn");
-    ASSERT_TRUE (file.replaceWithData (PX_FileWriteFormat::writeSessionFile (binary).getData(),
-                                       PX_FileWriteFormat::writeSessionFile (binary).getSize()));
-    ASSERT_TRUE (harness.folder().findChildFiles (juce::File::findFiles, false, "*.ssn").contains (file));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness harness;
+        auto& processor = harness.processor();
+        editSingle5 (processor);
+        juce::MemoryBlock binary;
+        harness.manager().getSessionDataAsBinary (binary);
 
-    PX_FileReadJob job (nullptr, fileFilters::toInt (FileFilterId::session), false, 0);
-    job.addFile (file);
-    ASSERT_EQ (processor.getFileReader().executeJob (&job), JobResult::done) << job.secondText;
-    EXPECT_EQ (harness.manager().getActiveSessionName(), juce::String::fromUTF8 ("Gig \xef\xbf\xbd set"));
+        const auto file = harness.folder().getChildFile (juce::String::fromUTF8 (c.fileName) + ".ssn");
+        const auto bytes = PX_FileWriteFormat::writeSessionFile (binary);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        ASSERT_TRUE (harness.folder().findChildFiles (juce::File::findFiles, false, "*.ssn").contains (file));
 
-    expectAFreshInstanceRestoresWhole (harness);
+        PX_FileReadJob job (nullptr, fileFilters::toInt (FileFilterId::session), false, 0);
+        job.addFile (file);
+        ASSERT_EQ (processor.getFileReader().executeJob (&job), JobResult::done) << job.secondText;
+        EXPECT_EQ (harness.manager().getActiveSessionName(), juce::String::fromUTF8 (c.sessionName));
+
+        expectAFreshInstanceRestoresWhole (harness);
+    }
 }
 
 //==============================================================================

@@ -22,7 +22,8 @@ public:
         maxLength characters. The work is bounded by maxLength, however long the name. */
     static juce::String clean (const juce::String& name);
 
-    /** True for a code point that a character reference may name. */
+    /** True for a code point a name keeps: one the plug-in's XML writer writes and its
+        reader reads back, U+FFFE, U+FFFF and control characters included. */
     static bool isCharacter (juce::juce_wchar c) noexcept;
 
 private:

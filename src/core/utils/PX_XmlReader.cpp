@@ -1,20 +1,23 @@
 #include "core/utils/PX_XmlReader.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstring>
 #include <expat.h>
 #include <string>
 #include <vector>
 
+static_assert (PX_XmlReader::maxTextSize < 0xffffffffu, "a place in the text fits 32 bits");
+
 namespace
 {
-    /** Control characters stand in for as these private-use characters while expat reads
-        the text, which refuses a reference to them. */
-    constexpr juce::uint32 xmlReaderStandInBase = 0xf0000;
-    constexpr juce::uint32 xmlReaderNumStandIns = 0x20;
-
-    bool xmlReaderIsDisallowedControl (juce::uint32 c) noexcept
+    /** A character the writer puts down as a reference (as the framework's writer does)
+        that expat refuses: a control character other than tab, line feed and carriage
+        return, U+FFFE and U+FFFF. A name may hold any of them: a file's, a port's. */
+    bool xmlReaderIsRefusedCharacter (juce::uint32 c) noexcept
     {
-        return c >= 1 && c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+        return (c >= 1 && c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xfffe || c == 0xffff;
     }
 
     bool xmlReaderStartsWith (const char* s, size_t n, size_t at, const char* prefix) noexcept
@@ -52,103 +55,235 @@ namespace
         return i;
     }
 
-    enum class XmlReaderStandIns
+    /** The code point of the four bytes of UTF-8 at p, whose first is 0xf0 or above. */
+    juce::uint32 xmlReaderFourByteCharacter (const char* p) noexcept
     {
-        none,       // nothing to stand in for: the text goes to expat as it is
-        made,       // the rewritten text holds stand-ins, to be turned back
-        refused     // the text itself holds what would be taken for a stand-in
+        return ((juce::uint8) p[0] & 0x07u) << 18 | ((juce::uint8) p[1] & 0x3fu) << 12 | ((juce::uint8) p[2] & 0x3fu) << 6
+               | ((juce::uint8) p[3] & 0x3fu);
+    }
+
+    /** A character reference ("&#65;", "&#x41;", with any number of leading zeros)
+        starting at i: the code point it names (above U+10FFFF when it names none) and
+        where it ends, past its ';'. False when none starts there. */
+    bool xmlReaderReadReference (const char* s, size_t n, size_t i, juce::uint32& value, size_t& end) noexcept
+    {
+        constexpr juce::uint32 beyondTheRange = 0x110000;
+
+        if (! xmlReaderStartsWith (s, n, i, "&#"))
+            return false;
+
+        auto k = i + 2;
+        const bool hex = k < n && s[k] == 'x';
+        k += hex ? 1 : 0;
+        const auto firstDigit = k;
+        value = 0;
+
+        for (; k < n; ++k)
+        {
+            const auto d = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (juce::uint8) s[k]);
+
+            if (d < 0 || (! hex && d > 9))
+                break;
+
+            value = juce::jmin (beyondTheRange, value * (hex ? 16u : 10u) + (juce::uint32) d);
+        }
+
+        if (k == firstDigit || k >= n || s[k] != ';')
+            return false;
+
+        end = k + 1;
+        return true;
+    }
+
+    /** The refused characters' references in a text, and the private characters that stand
+        in for them while expat reads it. Each stand-in is a code point the text holds
+        nowhere (as a character or a reference), so it turns back into the one character
+        it stands for and into nothing else, whatever the text holds beside it. */
+    class XmlReaderStandIns
+    {
+    public:
+        /** Finds the references (outside comments, character data and processing
+            instructions, where a reference is no reference) and the code points beyond the
+            first plane the text holds, as characters or references; true when there are
+            references to stand in for. */
+        bool find (const char* s, size_t n)
+        {
+            for (size_t i = 0; i < n;)
+            {
+                const auto b = (juce::uint8) s[i];
+                juce::uint32 value = 0;
+                size_t end = 0;
+
+                if (b == '<')
+                {
+                    end = juce::jmax (i + 1, xmlReaderSkipSection (s, n, i));
+
+                    for (; i < end; ++i)
+                        takeCharacterAt (s, n, i);
+                }
+                else if (b == '&' && xmlReaderReadReference (s, n, i, value, end))
+                {
+                    if (xmlReaderIsRefusedCharacter (value))
+                    {
+                        references.push_back ((juce::uint32) i);
+                        needed[slotOf (value)] = true;
+                    }
+                    else
+                        take (value);
+
+                    i = end;
+                }
+                else
+                {
+                    takeCharacterAt (s, n, i++);
+                }
+            }
+
+            return ! references.empty();
+        }
+
+        /** The text with each reference found rewritten into one to its stand-in; false
+            when the text holds every code point that could stand in. No text the plug-in
+            writes does: it writes each of them as a reference of at least eight bytes,
+            which would take twice the size limit. */
+        bool rewrite (const char* s, size_t n, std::string& rewritten)
+        {
+            if (! chooseStandIns())
+                return false;
+
+            rewritten.reserve (n + references.size() * 4);
+            size_t copiedUpTo = 0;
+
+            for (const auto start : references)
+            {
+                juce::uint32 value = 0;
+                size_t end = 0;
+                xmlReaderReadReference (s, n, start, value, end);
+                rewritten.append (s + copiedUpTo, start - copiedUpTo);
+                char reference[16] = { '&', '#', 'x' };
+                const auto referenceEnd = std::to_chars (reference + 3, reference + sizeof (reference) - 1, standIns[slotOf (value)], 16).ptr;
+                *referenceEnd = ';';
+                rewritten.append (reference, (size_t) (referenceEnd + 1 - reference));
+                copiedUpTo = end;
+            }
+
+            rewritten.append (s + copiedUpTo, n - copiedUpTo);
+            return true;
+        }
+
+        /** The UTF-8 text expat gave, with each stand-in turned back into its character.
+            The stand-ins lie beyond the first plane: only sequences of four bytes are
+            looked at. */
+        juce::String turnBack (const char* utf8, size_t numBytes) const
+        {
+            std::string result;
+            result.reserve (numBytes);
+            size_t copiedUpTo = 0;
+
+            for (size_t i = 0; i + 3 < numBytes; ++i)
+            {
+                const auto b = (juce::uint8) utf8[i];
+
+                if (b < 0xf0)
+                    continue;
+
+                const auto c = xmlReaderFourByteCharacter (utf8 + i);
+                const auto it = std::lower_bound (turnedBack.begin(), turnedBack.end(), c,
+                                                  [] (const StandIn& a, juce::uint32 v) { return a.standIn < v; });
+
+                if (it == turnedBack.end() || it->standIn != c)
+                    continue;
+
+                result.append (utf8 + copiedUpTo, i - copiedUpTo);
+                char character[4];
+                const auto length = juce::CharPointer_UTF8 (character).getBytesRequiredFor ((juce::juce_wchar) it->character);
+                juce::CharPointer_UTF8 (character).write ((juce::juce_wchar) it->character);
+                result.append (character, length);
+                i += 3;
+                copiedUpTo = i + 1;
+            }
+
+            result.append (utf8 + copiedUpTo, numBytes - copiedUpTo);
+            return juce::String::fromUTF8 (result.data(), (int) result.size());
+        }
+
+    private:
+        struct StandIn
+        {
+            juce::uint32 standIn, character;
+        };
+
+        static constexpr juce::uint32 firstSupplementary = 0x10000;
+        static constexpr juce::uint32 firstPrivate = 0xf0000;
+        static constexpr juce::uint32 lastCodePoint = 0x10ffff;
+
+        std::vector<juce::uint32> references;   // where each starts
+        std::vector<juce::uint64> taken;   // a bit for each code point beyond the first plane the text holds
+        std::vector<StandIn> turnedBack;   // sorted by stand-in
+
+        /** The stand-in of each refused character: of a control character at its own
+            number, of U+FFFE and U+FFFF behind them. */
+        static constexpr size_t numSlots = 0x22;
+        std::array<juce::uint32, numSlots> standIns {};
+        std::array<bool, numSlots> needed {};
+
+        static size_t slotOf (juce::uint32 character) noexcept { return character < 0x20 ? character : 0x20 + (character - 0xfffe); }
+
+        void take (juce::uint32 c)
+        {
+            if (c < firstSupplementary || c > lastCodePoint)
+                return;
+
+            if (taken.empty())
+                taken.resize ((lastCodePoint + 1 - firstSupplementary) / 64);
+
+            taken[(c - firstSupplementary) / 64] |= (juce::uint64) 1 << ((c - firstSupplementary) % 64);
+        }
+
+        bool isTaken (juce::uint32 c) const noexcept
+        {
+            return ! taken.empty() && (taken[(c - firstSupplementary) / 64] & ((juce::uint64) 1 << ((c - firstSupplementary) % 64))) != 0;
+        }
+
+        /** A character of four bytes in UTF-8 starting at i is taken. */
+        void takeCharacterAt (const char* s, size_t n, size_t i)
+        {
+            if ((juce::uint8) s[i] >= 0xf0 && i + 3 < n)
+                take (xmlReaderFourByteCharacter (s + i));
+        }
+
+        /** The stand-ins are the first code points the text does not hold from U+F0000
+            (private use) on, then from U+10000. */
+        bool chooseStandIns()
+        {
+            size_t slot = 0;
+            const auto skipUnneeded = [&] { while (slot < needed.size() && ! needed[slot]) ++slot; };
+            skipUnneeded();
+
+            // U+nFFFE and U+nFFFF are no characters.
+            const juce::uint32 ranges[][2] = { { firstPrivate, lastCodePoint }, { firstSupplementary, firstPrivate - 1 } };
+
+            for (const auto& range : ranges)
+            {
+                for (auto c = range[0]; c <= range[1] && slot < needed.size(); ++c)
+                {
+                    if ((c & 0xfffe) == 0xfffe || isTaken (c))
+                        continue;
+
+                    standIns[slot] = c;
+                    turnedBack.push_back ({ c, slot < 0x20 ? (juce::uint32) slot : 0xfffe + (juce::uint32) (slot - 0x20) });
+                    ++slot;
+                    skipUnneeded();
+                }
+            }
+
+            if (slot < needed.size())
+                return false;
+
+            std::sort (turnedBack.begin(), turnedBack.end(), [] (const StandIn& a, const StandIn& b) { return a.standIn < b.standIn; });
+            return true;
+        }
     };
-
-    /** Rewrites each character reference to a control character that XML does not allow
-        into one to its stand-in (outside comments, character data and processing
-        instructions, where a reference is no reference). Text that already holds a
-        stand-in, as a character or a reference, is refused once anything was rewritten:
-        it could not be told apart. */
-    XmlReaderStandIns xmlReaderMakeStandIns (const char* s, size_t n, std::string& rewritten)
-    {
-        bool made = false, holdsStandIn = false;
-        size_t copiedUpTo = 0;
-        size_t i = 0;
-
-        while (i < n)
-        {
-            if (s[i] == '<')
-            {
-                const auto end = xmlReaderSkipSection (s, n, i);
-                i = end > i ? end : i + 1;
-                continue;
-            }
-
-            // A stand-in written as a character: U+F0000 to U+F001F.
-            if ((juce::uint8) s[i] == 0xf3 && i + 3 < n && (juce::uint8) s[i + 1] == 0xb0 && (juce::uint8) s[i + 2] == 0x80
-                && (juce::uint8) s[i + 3] >= 0x80 && (juce::uint8) s[i + 3] <= 0x9f)
-                holdsStandIn = true;
-
-            if (s[i] != '&' || ! xmlReaderStartsWith (s, n, i, "&#"))
-            {
-                ++i;
-                continue;
-            }
-
-            auto k = i + 2;
-            const bool hex = k < n && s[k] == 'x';
-            k += hex ? 1 : 0;
-            juce::uint32 value = 0;
-            int digits = 0;
-
-            for (; k < n && digits <= 8; ++k, ++digits)
-            {
-                const auto d = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (juce::uint8) s[k]);
-
-                if (d < 0 || (! hex && d > 9))
-                    break;
-
-                value = value * (hex ? 16u : 10u) + (juce::uint32) d;
-            }
-
-            if (digits == 0 || digits > 8 || k >= n || s[k] != ';')
-            {
-                ++i;
-                continue;
-            }
-
-            if (value >= xmlReaderStandInBase && value < xmlReaderStandInBase + xmlReaderNumStandIns)
-                holdsStandIn = true;
-
-            if (xmlReaderIsDisallowedControl (value))
-            {
-                rewritten.append (s + copiedUpTo, i - copiedUpTo);
-                rewritten += "&#x" + juce::String::toHexString ((int) (xmlReaderStandInBase + value)).toStdString() + ";";
-                copiedUpTo = k + 1;
-                made = true;
-            }
-
-            i = k + 1;
-        }
-
-        if (! made)
-            return XmlReaderStandIns::none;
-
-        if (holdsStandIn)
-            return XmlReaderStandIns::refused;
-
-        rewritten.append (s + copiedUpTo, n - copiedUpTo);
-        return XmlReaderStandIns::made;
-    }
-
-    juce::String xmlReaderTurnBack (const juce::String& text)
-    {
-        juce::String result;
-        result.preallocateBytes (text.getNumBytesAsUTF8());
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        {
-            const auto c = (juce::uint32) p.getAndAdvance();
-            result += (juce::juce_wchar) (c >= xmlReaderStandInBase && c < xmlReaderStandInBase + xmlReaderNumStandIns ? c - xmlReaderStandInBase : c);
-        }
-
-        return result;
-    }
 
     /** The element tree built from expat's calls. Children are collected and linked once
         their parent closes: the framework's append walks the whole list each time. */
@@ -162,7 +297,7 @@ namespace
         };
 
         XML_Parser parser = nullptr;
-        bool turnBackStandIns = false;
+        const XmlReaderStandIns* standIns = nullptr;
         bool refused = false;
         int numElements = 0;
         std::vector<Open> open;
@@ -176,8 +311,7 @@ namespace
 
         juce::String textOf (const char* utf8, size_t numBytes) const
         {
-            const auto text = juce::String::fromUTF8 (utf8, (int) numBytes);
-            return turnBackStandIns ? xmlReaderTurnBack (text) : text;
+            return standIns != nullptr ? standIns->turnBack (utf8, numBytes) : juce::String::fromUTF8 (utf8, (int) numBytes);
         }
 
         /** Text between elements, as the framework keeps it: whole, unless it is all white space. */
@@ -312,14 +446,15 @@ std::unique_ptr<juce::XmlElement> PX_XmlReader::parse (const void* text, size_t 
         --numBytes;
     }
 
+    XmlReaderStandIns standIns;
     std::string rewritten;
-    const auto standIns = xmlReaderMakeStandIns (s, numBytes, rewritten);
+    const bool standingIn = standIns.find (s, numBytes);
 
-    if (standIns == XmlReaderStandIns::refused)
-        return {};
-
-    if (standIns == XmlReaderStandIns::made)
+    if (standingIn)
     {
+        if (! standIns.rewrite (s, numBytes, rewritten))
+            return {};
+
         s = rewritten.data();
         numBytes = rewritten.size();
     }
@@ -331,7 +466,7 @@ std::unique_ptr<juce::XmlElement> PX_XmlReader::parse (const void* text, size_t 
 
     XmlReaderBuild build;
     build.parser = parser.get();
-    build.turnBackStandIns = standIns == XmlReaderStandIns::made;
+    build.standIns = standingIn ? &standIns : nullptr;
 
     XML_SetUserData (parser.get(), &build);
     XML_SetElementHandler (parser.get(), xmlReaderStart, xmlReaderEnd);

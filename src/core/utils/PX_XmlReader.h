@@ -16,10 +16,11 @@
     Text between elements becomes text elements as the framework keeps them: white space
     alone is dropped, other text is kept whole.
 
-    Character references to control characters that XML does not allow (other than tab,
-    line feed and carriage return) are what the framework's writer makes of such characters
-    in a name; they are read back as those characters, so every state the plug-in wrote
-    reads as before. */
+    Character references to characters that XML does not allow (control characters other
+    than tab, line feed and carriage return; U+FFFE and U+FFFF) are what the framework's
+    writer, and the plug-in's, make of such characters in a name; they are read back as
+    those characters, whatever else the text holds, so every state the plug-in wrote reads
+    back as it was written. */
 class PX_XmlReader
 {
 public:

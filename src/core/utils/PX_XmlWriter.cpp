@@ -2,6 +2,7 @@
 
 #include "core/utils/PX_XmlReader.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace
@@ -14,6 +15,15 @@ namespace
     {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
                || (c < 0x80 && c > 0 && std::strchr (" .,;:-()_+=?!$#@[]/|*%~{}'\\", (int) c) != nullptr);
+    }
+
+    /** A character reference in decimal, "&#233;", without making a string of it. */
+    void xmlWriterReference (juce::OutputStream& out, juce::juce_wchar c)
+    {
+        char text[16] = { '&', '#' };
+        const auto end = std::to_chars (text + 2, text + sizeof (text) - 1, (int) c).ptr;
+        *end = ';';
+        out.write (text, (size_t) (end + 1 - text));
     }
 
     /** As the framework escapes, but for a carriage return in text, which a reader would
@@ -37,7 +47,7 @@ namespace
             else if (c == '\n' && ! escapeNewLines)
                 out.writeByte ((char) c);
             else
-                out << "&#" << (int) c << ';';
+                xmlWriterReference (out, c);
         }
     }
 

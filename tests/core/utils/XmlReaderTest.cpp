@@ -1,6 +1,8 @@
 #include <JuceHeader.h>
+#include <cstring>
 #include <gtest/gtest.h>
 
+#include "core/utils/PX_NameText.h"
 #include "core/utils/PX_XmlReader.h"
 #include "core/utils/PX_XmlWriter.h"
 #include "editor/window/PX_EditorStateBlock.h"
@@ -13,12 +15,14 @@
 namespace
 {
     juce::MemoryBlock xmlTestBytes (const char* text, size_t size) { return { text, size }; }
+    juce::MemoryBlock xmlTestBytes (const char* text) { return { text, std::strlen (text) }; }
     juce::MemoryBlock xmlTestBytes (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
 
 
     juce::String xmlTestNested (int levels)
     {
         juce::String text;
+        text.preallocateBytes ((size_t) levels * 7);
         for (int i = 0; i < levels; ++i)
             text << "<a>";
         for (int i = 0; i < levels; ++i)
@@ -31,7 +35,7 @@ namespace
     const char* const xmlTestMixedSetup = "<DEVICESETUP deviceType=\"ALSA\">x<B><C/></B></DEVICESETUP>";
 }
 
-TEST (XmlReader, HostileTextIsRefused)
+TEST (XmlReader, HostileTextIsRefusedAndTextAtTheEdgesIsRead)
 {
     const juce::String laughs ("<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY l0 \"ha\">"
                                "<!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">"
@@ -48,10 +52,14 @@ TEST (XmlReader, HostileTextIsRefused)
     // The framework's reader went round the instruction for good; the zero byte ends the text.
     const char piThenZero[] = "<HL_PLUGIN_SETTINGS><?xm?>x\0</HL_PLUGIN_SETTINGS>";
 
+    // Text exactly at the size limit.
+    const auto limit = "<r a=\"" + juce::String::repeatedString ("x", (int) PX_XmlReader::maxTextSize - 9) + "\"/>";
+
     struct Case
     {
         const char* name;
         juce::MemoryBlock text;
+        juce::String readsAs = {};   // the element read, as the writer writes it; empty: refused
     };
     const Case cases[] = {
         { "entities expanding a billion times", xmlTestBytes (laughs) },
@@ -70,11 +78,20 @@ TEST (XmlReader, HostileTextIsRefused)
         { "another encoding named in the header", xmlTestBytes ("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"\xe9\"/>", 53) },
         { "an unknown entity", xmlTestBytes ("<r a=\"&a;\"/>") },
         { "a reference to no character", xmlTestBytes ("<r a=\"&#0;\"/>") },
-        { "a reference to a stand-in beside a control character", xmlTestBytes ("<r a=\"&#1;&#xf0001;\"/>") },
+        { "a reference to a private character beside a control character", xmlTestBytes ("<r a=\"&#1;&#xf0001;\"/>"), "<r a=\"&#1;&#983041;\"/>" },
+        { "a control character beside the private character after the first 32", xmlTestBytes ("<r a=\"&#1;&#xf0020;\"/>"), "<r a=\"&#1;&#983072;\"/>" },
+        { "private characters beside control characters", xmlTestBytes ("<r a=\"\xf3\xb0\x80\x80&#1;&#31;\xf3\xb0\x80\x81\"/>"), "<r a=\"&#983040;&#1;&#31;&#983041;\"/>" },
+        { "a private character in character data beside a control character", xmlTestBytes ("<r a=\"&#1;\"><![CDATA[\xf3\xb0\x80\x80]]></r>"), "<r a=\"&#1;\">&#983040;</r>" },
+        { "U+FFFE and U+FFFF", xmlTestBytes ("<r a=\"&#65534;&#xffff;\">&#65535;</r>"), "<r a=\"&#65534;&#65535;\">&#65535;</r>" },
+        { "references with leading zeros", xmlTestBytes ("<r a=\"&#x00000000001;&#0000000983040;\"/>"), "<r a=\"&#1;&#983040;\"/>" },
+        { "a carriage return in text", xmlTestBytes ("<r>a&#13;b</r>"), "<r>a&#13;b</r>" },
+        { "a reference to a surrogate", xmlTestBytes ("<r a=\"&#xd800;\"/>") },
+        { "a reference beyond the range", xmlTestBytes ("<r a=\"&#1;&#x110000;\"/>") },
         { "an instruction before text, then a zero byte", xmlTestBytes (piThenZero, sizeof (piThenZero)) },
         { "an unterminated comment", xmlTestBytes ("<r/><!-- ") },
         { "two roots", xmlTestBytes ("<r/><r/>") },
-        { "more than the size limit", xmlTestBytes ("<r a=\"" + juce::String::repeatedString ("x", (int) PX_XmlReader::maxTextSize) + "\"/>") },
+        { "exactly the size limit", xmlTestBytes (limit), limit },
+        { "one byte more than the size limit", xmlTestBytes (limit + " ") },
         { "more elements than the limit", xmlTestBytes ("<r>" + juce::String::repeatedString ("<b/>", PX_XmlReader::maxElements) + "</r>") },
         { "more attributes than the limit", xmlTestBytes ([] { juce::String t ("<r"); for (int i = 0; i <= PX_XmlReader::maxAttributes; ++i) t << " a" << i << "=\"\""; return t + "/>"; }()) },
         { "empty", juce::MemoryBlock() },
@@ -83,9 +100,11 @@ TEST (XmlReader, HostileTextIsRefused)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        EXPECT_EQ (PX_XmlReader::parse (c.text.getData(), c.text.getSize()), nullptr);
         const auto binary = testHelpers::binaryXmlBlock (c.text);
-        EXPECT_EQ (PX_XmlReader::parseBinaryXml (binary.getData(), binary.getSize()), nullptr);
+
+        for (const auto& read : { PX_XmlReader::parse (c.text.getData(), c.text.getSize()),
+                                  PX_XmlReader::parseBinaryXml (binary.getData(), binary.getSize()) })
+            EXPECT_EQ (read != nullptr ? PX_XmlWriter::toText (*read) : juce::String(), c.readsAs);
     }
 }
 
@@ -151,6 +170,70 @@ TEST (XmlReader, TextThePluginWritesReadsBackAsTheFrameworkWroteIt)
     EXPECT_TRUE (read->getChildElement (0)->hasTagName ("b"));
     EXPECT_EQ (read->getChildElement (1)->getText(), " tu <v><&\n");
     EXPECT_NE (PX_XmlReader::parse (xmlTestNested (16)), nullptr);
+}
+
+TEST (XmlReader, EveryCharacterANameMayHoldIsReadBackAsItWasWritten)
+{
+    // Every character a name keeps, in names of 16 consecutive code points: alone, and
+    // between a character XML refuses and a private one (from the range the reader stands
+    // in with first); in an attribute and as an element's text, read back as written.
+    std::vector<juce::juce_wchar> refused { 0xfffe, 0xffff };
+    for (juce::juce_wchar c = 1; c < 0x20; ++c)
+        if (c != '\t' && c != '\n' && c != '\r')
+            refused.push_back (c);
+
+    constexpr juce::juce_wchar run = 16, chunk = 0x4000;
+    juce::StringArray wrong;
+
+    for (juce::juce_wchar first = 0; first <= 0x10ffff; first += chunk)
+    {
+        for (const bool beside : { false, true })
+        {
+            juce::XmlElement written ("r");
+
+            for (auto start = first + chunk - run; start >= first; start -= run)
+            {
+                std::vector<juce::juce_wchar> characters;
+
+                for (auto c = start; c < start + run; ++c)
+                    if (PX_NameText::isCharacter (c))
+                        characters.push_back (c);
+
+                if (characters.empty())
+                    continue;
+
+                if (beside)
+                {
+                    const auto k = start / run;
+                    characters.insert (characters.begin(), refused[(size_t) k % refused.size()]);
+                    characters.push_back (0xf0000 + k % 0x22);
+                }
+
+                characters.push_back (0);
+                const juce::String name (juce::CharPointer_UTF32 (characters.data()));
+
+                auto* n = new juce::XmlElement ("n");
+                n->setAttribute ("a", name);
+                n->addTextElement (name);
+                written.prependChildElement (n);
+            }
+
+            const auto read = PX_XmlReader::parse (PX_XmlWriter::toText (written));
+            const auto* r = read != nullptr ? read->getFirstChildElement() : nullptr;
+
+            for (const auto* w : written.getChildIterator())
+            {
+                const auto name = w->getStringAttribute ("a");
+
+                if (r == nullptr || r->getStringAttribute ("a") != name || r->getAllSubText() != name)
+                    wrong.add ("U+" + juce::String::toHexString ((int) name[beside ? 1 : 0]) + (beside ? " between others" : " alone"));
+
+                r = r != nullptr ? r->getNextElement() : nullptr;
+            }
+        }
+    }
+
+    EXPECT_EQ (wrong.size(), 0) << "names from " << wrong.joinIntoString (", ").substring (0, 400);
 }
 
 TEST (XmlReader, BinaryFormTextIsTakenAsTheFrameworkTakesIt)
