@@ -15,8 +15,10 @@ cd "$(dirname "$0")/.."
 # file <tab> kind <tab> why it writes no file's contents another way
 allowed='src/platform/PX_PlainFile.cpp	*	the writer itself
 src/platform/PX_InterProcessLock.cpp	open for writing	lock files, made empty and never written
-src/plugin/PX_StandaloneApp.cpp	open for writing	the instance lock, made empty, and the pipe to the first program (a FIFO)
-src/plugin/PX_StandaloneApp.cpp	::write	the pipe to the first program (a FIFO)
+src/platform/PX_OneInstance.cpp	open for writing	the instance lock, which holds only the running program'"'"'s process number, and the pipe to it (a FIFO)
+src/platform/PX_OneInstance.cpp	C library	the instance lock emptied before the process number goes in
+src/platform/PX_OneInstance.cpp	::write	the process number into the instance lock, and a word into the pipe to the first program (a FIFO)
+src/plugin/PX_StandaloneApp.cpp	::write	a signal'"'"'s number into the program'"'"'s own pipe (no file)
 src/platform/PX_UserFolders.cpp	moveFileTo	moves the user'"'"'s own file or folder into the trash'
 
 mapfile -d '' sources < <(find src -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) -print0 | LC_ALL=C sort -z)

@@ -424,7 +424,7 @@ namespace
                                  : replacesTheirs ? juce::String ("Save over the other program's changes, or quit without saving (Don't save)?")
                                  : problem == Problem::diskFull
                                      ? juce::String ("Try again (once space is freed on the disk), or quit without saving (Don't save)?")
-                                                  : juce::String ("Try again (once that is mended), or quit without saving (Don't save)?");
+                                     : juce::String ("Try again (once that is mended), or quit without saving (Don't save)?");
             const auto text = (replacesTheirs ? "The changes are not saved yet: " : "The changes cannot be saved: ") + describeProblem()
                               + ". Quitting now loses the changes to " + whatWouldBeLost() + ".\r\r" + choices + " Cancel goes back to the program.";
             auto* dialog = dialogs->showUserDialog ("Quit", text, dialogStyles::yesNoCancel, answers, nullptr);
