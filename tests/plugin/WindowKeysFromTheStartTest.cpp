@@ -161,54 +161,93 @@ namespace
     const KeyPress keysTestUndo ('z', ModifierKeys::ctrlModifier, (juce::juce_wchar) 0x1a);
     const KeyPress keysTestSave ('s', ModifierKeys::ctrlModifier, (juce::juce_wchar) 0x13);
 
-    /** In each window, after each thing the user may have done first, a wheel notch on a
-        knob and ctrl+Z take the notch back, and ctrl+S saves the session. */
-    void keysTestUndoAndSaveAfterEach (const std::function<std::unique_ptr<KeysTestWindow> (ProcessorHarness&, const juce::File& folder)>& open)
+    /** The windows a user types into, each opened anew for a row. */
+    struct KeysTestWindowKind
     {
-        const auto click = [] (juce::Component& target, WindowInput& input) { ASSERT_TRUE (input.click (target)); };
+        const char* name;
+        std::function<std::unique_ptr<KeysTestWindow> (ProcessorHarness& instances, const juce::File& folder)> open;
+    };
 
-        const KeysTestCase cases[] = {
-            { "nothing: the window just opened", {} },
-            { "a click on a page button", [&] (KeysTestWindow& w, WindowInput& input, PX_Slider&) { click (componentLookup::named<PX_ShapeButton> (w.editor(), "btnOsc"), input); } },
-            { "a click on a mode button", [&] (KeysTestWindow& w, WindowInput& input, PX_Slider&) { click (componentLookup::named<PX_ShapeButton> (w.editor(), "btnSingleMode"), input); } },
-            { "a click on a knob", [&] (KeysTestWindow&, WindowInput& input, PX_Slider& knob) { click (knob, input); } },
-            { "a click on a row of the program list", [] (KeysTestWindow& w, WindowInput& input, PX_Slider&) {
-                 auto& list = *w.editor().getProgramManagerListBox();
-                 list.scrollToEnsureRowIsOnscreen (3);
-                 ASSERT_TRUE (input.click (list, list.getRowPosition (3, true).getCentre()));
-             } },
-            { "a click on the on-screen keyboard", [&] (KeysTestWindow& w, WindowInput& input, PX_Slider&) { click (componentLookup::first<juce::MidiKeyboardComponent> (w.editor()), input); } },
-            { "the program list's menu, closed without a choice", [] (KeysTestWindow& w, WindowInput& input, PX_Slider&) {
-                 auto& list = *w.editor().getProgramManagerListBox();
-                 ASSERT_TRUE (input.rightClick (list, list.getRowPosition (3, true).getCentre()));
-                 ASSERT_TRUE (input.dismissMenu());
-             } },
-            { "the search field, then a knob", [&] (KeysTestWindow& w, WindowInput& input, PX_Slider& knob) {
-                 click (w.editor().getSearchField(), input);
-                 click (knob, input);
-             } },
-            { "the about box, closed", [&] (KeysTestWindow& w, WindowInput& input, PX_Slider&) {
-                 auto& dialogs = w.processor().getDialogHandler();
-                 click (componentLookup::named<PX_ShapeButton> (w.editor(), "btnAbout"), input);
-                 ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() != nullptr; }));
-                 ASSERT_TRUE (input.press (KeyPress (KeyPress::escapeKey)));
-                 ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! dialogs.isDialogUpOrPending(); }));
-             } },
-        };
+    const KeysTestWindowKind keysTestWindowKinds[] = {
+        { "the Standalone program's window", [] (ProcessorHarness&, const juce::File& folder) { return std::make_unique<KeysTestStandalone> (folder.getChildFile ("home")); } },
+        { "a host's window", [] (ProcessorHarness& instances, const juce::File&) { return std::make_unique<KeysTestHostWindow> (instances); } },
+    };
 
-        ProcessorHarness files (ProcessorHarness::withoutProcessor());
-        int run = 0;
+    /** A wheel notch on a knob of the page on show, as the instance holds it: the value
+        before the notch, or -1 when the notch did not turn it. */
+    int keysTestTurnAKnob (KeysTestWindow& window, WindowInput& input, int& vst)
+    {
+        auto* knob = keysTestKnob (window.editor());
 
+        if (knob == nullptr)
+            return -1;
+
+        auto& manager = window.processor().getApplicationManager();
+        vst = manager.findVstIndex (knob->getControlIndex(), manager.getOneBasedMultipart(), knob->getPageCode());
+
+        if (vst < 0)
+            return -1;
+
+        const int before = manager.getParameterValue (vst);
+
+        if (! input.wheel (*knob, knob->getLocalBounds().getCentre(), before < knob->getMidiMaximum() ? 0.1f : -0.1f))
+            return -1;
+
+        if (! ProcessorHarness::pumpUntil ([&] { return manager.getParameterValue (vst) != before; }))
+            return -1;
+
+        return before;
+    }
+}
+
+// In each window, after each thing the user may have done first, a wheel notch on a knob
+// and ctrl+Z take the notch back, and ctrl+S saves the session.
+TEST (WindowKeysFromTheStart, TheHotKeysRunWhateverWasDoneFirst)
+{
+    const auto click = [] (juce::Component& target, WindowInput& input) { ASSERT_TRUE (input.click (target)); };
+
+    const KeysTestCase cases[] = {
+        { "nothing: the window just opened", {} },
+        { "a click on a page button", [&] (KeysTestWindow& w, WindowInput& input, PX_Slider&) { click (componentLookup::named<PX_ShapeButton> (w.editor(), "btnOsc"), input); } },
+        { "a click on a mode button", [&] (KeysTestWindow& w, WindowInput& input, PX_Slider&) { click (componentLookup::named<PX_ShapeButton> (w.editor(), "btnSingleMode"), input); } },
+        { "a click on a knob", [&] (KeysTestWindow&, WindowInput& input, PX_Slider& knob) { click (knob, input); } },
+        { "a click on a row of the program list", [] (KeysTestWindow& w, WindowInput& input, PX_Slider&) {
+             auto& list = *w.editor().getProgramManagerListBox();
+             list.scrollToEnsureRowIsOnscreen (3);
+             ASSERT_TRUE (input.click (list, list.getRowPosition (3, true).getCentre()));
+         } },
+        { "a click on the on-screen keyboard", [&] (KeysTestWindow& w, WindowInput& input, PX_Slider&) { click (componentLookup::first<juce::MidiKeyboardComponent> (w.editor()), input); } },
+        { "the program list's menu, closed without a choice", [] (KeysTestWindow& w, WindowInput& input, PX_Slider&) {
+             auto& list = *w.editor().getProgramManagerListBox();
+             ASSERT_TRUE (input.rightClick (list, list.getRowPosition (3, true).getCentre()));
+             ASSERT_TRUE (input.dismissMenu());
+         } },
+        { "the search field, then a knob", [&] (KeysTestWindow& w, WindowInput& input, PX_Slider& knob) {
+             click (w.editor().getSearchField(), input);
+             click (knob, input);
+         } },
+        { "the about box, closed", [&] (KeysTestWindow& w, WindowInput& input, PX_Slider&) {
+             auto& dialogs = w.processor().getDialogHandler();
+             click (componentLookup::named<PX_ShapeButton> (w.editor(), "btnAbout"), input);
+             ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return dialogs.getDialogComponent() != nullptr; }));
+             ASSERT_TRUE (input.press (KeyPress (KeyPress::escapeKey)));
+             ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return ! dialogs.isDialogUpOrPending(); }));
+         } },
+    };
+
+    ProcessorHarness files (ProcessorHarness::withoutProcessor());
+    int run = 0;
+
+    for (const auto& kind : keysTestWindowKinds)
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (c.name);
+            SCOPED_TRACE (juce::String (kind.name) + ", after " + c.name);
             const auto folder = files.folder().getChildFile ("run " + juce::String (++run));
-            auto window = open (files, folder);
-            auto& editor = window->editor();
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return editor.isShowing(); }));
+            auto window = kind.open (files, folder);
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return window->editor().isShowing(); }));
             WindowInput input;
 
-            auto* knob = keysTestKnob (editor);
+            auto* knob = keysTestKnob (window->editor());
             ASSERT_NE (knob, nullptr);
 
             if (c.before)
@@ -217,17 +256,10 @@ namespace
             if (testing::Test::HasFatalFailure())
                 return;
 
-            // The knob's value as the instance holds it, which the knob shows once its
-            // window has caught up.
-            knob = keysTestKnob (editor);
-            ASSERT_NE (knob, nullptr);
+            int vst = -1;
+            const auto before = keysTestTurnAKnob (*window, input, vst);
+            ASSERT_GE (before, 0) << "a wheel notch turns a knob";
             auto& manager = window->processor().getApplicationManager();
-            const auto vst = manager.findVstIndex (knob->getControlIndex(), manager.getOneBasedMultipart(), knob->getPageCode());
-            ASSERT_GE (vst, 0);
-            const auto before = manager.getParameterValue (vst);
-            ASSERT_TRUE (input.wheel (*knob, knob->getLocalBounds().getCentre(), (int) before < knob->getMidiMaximum() ? 0.1f : -0.1f));
-            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return manager.getParameterValue (vst) != before; })) << "the notch turns the knob";
-
             ASSERT_TRUE (input.press (keysTestUndo));
             EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return manager.getParameterValue (vst) == before; })) << "ctrl + Z takes the notch back";
 
@@ -237,15 +269,53 @@ namespace
             ASSERT_TRUE (input.press (keysTestSave));
             EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return saves.getChildFile ("newSession.ssn").existsAsFile(); })) << "ctrl + S saves the session";
         }
-    }
 }
 
-TEST (WindowKeysFromTheStart, TheStandaloneWindowRunsTheHotKeysWhateverWasDoneFirst)
+// The program search field, clicked in a new window, takes what is typed and the keys of its
+// own editing; they do not reach the commands (ctrl+Z takes back the typing, not the knob's
+// turn before it).
+TEST (WindowKeysFromTheStart, ATextFieldWithTheKeysGetsThemInsteadOfTheCommands)
 {
-    keysTestUndoAndSaveAfterEach ([] (ProcessorHarness&, const juce::File& folder) { return std::make_unique<KeysTestStandalone> (folder.getChildFile ("home")); });
-}
+    struct FieldCase
+    {
+        const char* name;
+        KeyPress key;
+        std::function<void (juce::TextEditor&)> check;
+    };
 
-TEST (WindowKeysFromTheStart, AHostsWindowRunsTheHotKeysWhateverWasDoneFirst)
-{
-    keysTestUndoAndSaveAfterEach ([] (ProcessorHarness& instances, const juce::File&) { return std::make_unique<KeysTestHostWindow> (instances); });
+    const FieldCase cases[] = {
+        { "Home moves the caret", KeyPress (KeyPress::homeKey), [] (juce::TextEditor& field) { EXPECT_EQ (field.getCaretPosition(), 0); } },
+        { "ctrl + A selects the field's text", KeyPress ('a', ModifierKeys::ctrlModifier, (juce::juce_wchar) 0x01),
+          [] (juce::TextEditor& field) { EXPECT_EQ (field.getHighlightedText(), "Pad"); } },
+        { "ctrl + Z takes back the typing", keysTestUndo, [] (juce::TextEditor& field) { EXPECT_NE (field.getText(), "Pad"); } },
+    };
+
+    ProcessorHarness files (ProcessorHarness::withoutProcessor());
+    int run = 0;
+
+    for (const auto& kind : keysTestWindowKinds)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (kind.name) + ", " + c.name);
+            auto window = kind.open (files, files.folder().getChildFile ("field " + juce::String (++run)));
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return window->editor().isShowing(); }));
+            WindowInput input;
+            auto& manager = window->processor().getApplicationManager();
+            int vst = -1;
+            ASSERT_GE (keysTestTurnAKnob (*window, input, vst), 0) << "a wheel notch turns a knob";
+            const int turned = manager.getParameterValue (vst);
+
+            auto& search = window->editor().getSearchField();
+            auto& list = *window->editor().getProgramManagerListBox();
+            ASSERT_TRUE (input.click (search));
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] { return search.hasKeyboardFocus (true); })) << "the click gives the field the keys";
+            ASSERT_TRUE (input.type ("Pad"));
+            EXPECT_EQ (search.getText(), "Pad") << "the letters go into the field";
+            const auto selected = list.getSelectedRows();
+
+            ASSERT_TRUE (input.press (c.key));
+            c.check (componentLookup::first<juce::TextEditor> (search));
+            EXPECT_EQ (list.getSelectedRows(), selected) << "the list does not move";
+            EXPECT_EQ ((int) manager.getParameterValue (vst), turned) << "the knob's turn stays";
+        }
 }

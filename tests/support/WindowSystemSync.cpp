@@ -202,9 +202,11 @@ juce::Result windowSystemSync::pressOnTheKeyboard (const juce::KeyPress& key, ju
 
         std::vector<unsigned int> modifierKeys;
 
+        // Alt goes down before shift: the keyboard's layout gives the alt key another symbol
+        // while shift is down, which the framework does not take for alt.
         for (const auto& [flag, symbolOfModifier] : { std::pair<int, KeySym> { juce::ModifierKeys::ctrlModifier, XK_Control_L },
-                                                      std::pair<int, KeySym> { juce::ModifierKeys::shiftModifier, XK_Shift_L },
-                                                      std::pair<int, KeySym> { juce::ModifierKeys::altModifier, XK_Alt_L } })
+                                                      std::pair<int, KeySym> { juce::ModifierKeys::altModifier, XK_Alt_L },
+                                                      std::pair<int, KeySym> { juce::ModifierKeys::shiftModifier, XK_Shift_L } })
             if (mods.testFlags (flag))
                 if (const auto modifierCode = x.xKeysymToKeycode (keyboard, symbolOfModifier); modifierCode != 0)
                     modifierKeys.push_back (modifierCode);
