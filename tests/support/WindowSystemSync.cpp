@@ -10,7 +10,7 @@
 #include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
- #include <dlfcn.h>
+    #include <dlfcn.h>
 #endif
 
 namespace
@@ -112,15 +112,33 @@ namespace
     {
         using juce::KeyPress;
         const std::pair<int, KeySym> named[] = {
-            { KeyPress::spaceKey, XK_space },         { KeyPress::escapeKey, XK_Escape },     { KeyPress::returnKey, XK_Return },
-            { KeyPress::tabKey, XK_Tab },             { KeyPress::deleteKey, XK_Delete },     { KeyPress::backspaceKey, XK_BackSpace },
-            { KeyPress::insertKey, XK_Insert },       { KeyPress::upKey, XK_Up },             { KeyPress::downKey, XK_Down },
-            { KeyPress::leftKey, XK_Left },           { KeyPress::rightKey, XK_Right },       { KeyPress::pageUpKey, XK_Page_Up },
-            { KeyPress::pageDownKey, XK_Page_Down },  { KeyPress::homeKey, XK_Home },         { KeyPress::endKey, XK_End },
-            { KeyPress::F1Key, XK_F1 },               { KeyPress::F2Key, XK_F2 },             { KeyPress::F3Key, XK_F3 },
-            { KeyPress::F4Key, XK_F4 },               { KeyPress::F5Key, XK_F5 },             { KeyPress::F6Key, XK_F6 },
-            { KeyPress::F7Key, XK_F7 },               { KeyPress::F8Key, XK_F8 },             { KeyPress::F9Key, XK_F9 },
-            { KeyPress::F10Key, XK_F10 },             { KeyPress::F11Key, XK_F11 },           { KeyPress::F12Key, XK_F12 },
+            { KeyPress::spaceKey, XK_space },
+            { KeyPress::escapeKey, XK_Escape },
+            { KeyPress::returnKey, XK_Return },
+            { KeyPress::tabKey, XK_Tab },
+            { KeyPress::deleteKey, XK_Delete },
+            { KeyPress::backspaceKey, XK_BackSpace },
+            { KeyPress::insertKey, XK_Insert },
+            { KeyPress::upKey, XK_Up },
+            { KeyPress::downKey, XK_Down },
+            { KeyPress::leftKey, XK_Left },
+            { KeyPress::rightKey, XK_Right },
+            { KeyPress::pageUpKey, XK_Page_Up },
+            { KeyPress::pageDownKey, XK_Page_Down },
+            { KeyPress::homeKey, XK_Home },
+            { KeyPress::endKey, XK_End },
+            { KeyPress::F1Key, XK_F1 },
+            { KeyPress::F2Key, XK_F2 },
+            { KeyPress::F3Key, XK_F3 },
+            { KeyPress::F4Key, XK_F4 },
+            { KeyPress::F5Key, XK_F5 },
+            { KeyPress::F6Key, XK_F6 },
+            { KeyPress::F7Key, XK_F7 },
+            { KeyPress::F8Key, XK_F8 },
+            { KeyPress::F9Key, XK_F9 },
+            { KeyPress::F10Key, XK_F10 },
+            { KeyPress::F11Key, XK_F11 },
+            { KeyPress::F12Key, XK_F12 },
         };
 
         for (const auto& [code, symbol] : named)
