@@ -12,7 +12,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev
     fonts-dejavu-core
-    xvfb xauth lilv-utils
+    xvfb xauth lilv-utils libxtst6
     jalv jackd2
     clang libclang-rt-14-dev
     clang-format-19

@@ -18,8 +18,8 @@ namespace
         click that opened it); counted from when the test first saw the menu, which is later. */
     constexpr juce::uint32 menuSettleMs = 260;
     /** How long a test waits for a window, a menu or a focus that must come. It only
-        bounds a failing test: a loaded machine may take seconds. */
-    constexpr int waitMs = 20000;
+        bounds a failing test: a loaded machine may take many seconds. */
+    constexpr int waitMs = windowSystemSync::longestWaitMs;
 
     juce::String describe (const juce::Component* c)
     {
@@ -191,8 +191,12 @@ testing::AssertionResult WindowInput::movePointer (juce::Point<int> screen)
 
     juce::Desktop::setMousePosition (screen);
 
-    if (juce::Desktop::getMousePosition() != screen || ! windowSystemSync::waitForEverythingSent())
+    // The position is asked of the window system after the move, which it handles in turn.
+    if (juce::Desktop::getMousePosition() != screen)
         return AssertionFailure() << "the pointer did not move to " << screen.toString();
+
+    if (! windowSystemSync::waitForEverythingSent())
+        return AssertionFailure() << "the window system did not answer after the pointer moved to " << screen.toString();
 
     return AssertionSuccess();
 }
@@ -608,23 +612,18 @@ juce::ComponentPeer* WindowInput::focusedPeer()
 
 testing::AssertionResult WindowInput::press (const juce::KeyPress& key)
 {
-    // The window system delivers a key after everything it sent before it, and the user
-    // types after the window has shown what that did.
+    // The user types after the window has shown what came before: the window system hands
+    // the key on after everything it sent before it.
     if (! windowSystemSync::waitForEverythingSent())
         return AssertionFailure() << "the window system did not answer";
 
     deliverPosted();
-    auto* peer = focusedPeer();
 
-    if (peer == nullptr)
-        return AssertionFailure() << "no window has the keyboard focus: '" << key.getTextDescription() << "' goes nowhere";
-
-    ModifierKeys::currentModifiers = key.getModifiers().withFlags (heldKeys.getRawFlags());
-    peer->handleKeyUpOrDown (true);
-    peer->handleKeyPress (key);
-
-    if (focusedPeer() == peer)
-        peer->handleKeyUpOrDown (false);
+    // The key goes where the window system sends it, as a hand's key does: to the window
+    // that has the keyboard focus of the window system, and there to whatever the framework
+    // sends keys to. The test neither chooses the window nor gives it the focus.
+    if (const auto pressed = windowSystemSync::pressOnTheKeyboard (key, heldKeys); pressed.failed())
+        return AssertionFailure() << "'" << key.getTextDescription() << "': " << pressed.getErrorMessage();
 
     ModifierKeys::currentModifiers = heldKeys;
     deliverPosted();

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 #include <functional>
 
-/** The user's mouse and keyboard on windows shown on the (virtual) screen. Each event
+/** The user's mouse and keyboard on windows shown on the (virtual) screen. Each mouse event
     enters through the peer of the window that lies at that place, as the window system
     hands it over, so the framework itself finds the component under the mouse, grabs the
-    focus, counts double clicks, starts drags and routes keys to the focused component and
-    its parents: whatever covers or blocks the place on screen gets the event, as it would
-    for the user. Popup menus are found on the desktop and their entries chosen by their
+    focus, counts double clicks and starts drags: whatever covers or blocks the place on
+    screen gets the event, as it would for the user. Keys are typed on the window system's
+    own keyboard, which hands them to the window that has its keyboard focus; the framework
+    routes them there to the focused component and its parents. Popup menus are found on the desktop and their entries chosen by their
     text with the mouse, through the menu's own window; a menu that no longer offers an
     entry, or offers it disabled, fails the choice.
 
@@ -68,7 +69,10 @@ public:
     static testing::AssertionResult waitForMenu();
 
     //==============================================================================
-    /** A key pressed and released in the window that has the keyboard focus. */
+    /** A key pressed and released on the window system's keyboard, with the keys held: the
+        window system hands it to the window that has its keyboard focus (the one the last
+        click brought to the front, or the one that took the focus as it opened), and the
+        framework there to whatever it sends keys to. */
     testing::AssertionResult press (const juce::KeyPress& key);
     /** The characters typed one by one, as keys. */
     testing::AssertionResult type (const juce::String& text);

@@ -6,6 +6,13 @@
 #include "support/MessagePump.h"
 #include "support/WindowSystemSync.h"
 
+#include <utility>
+#include <vector>
+
+#if JUCE_LINUX || JUCE_BSD
+    #include <dlfcn.h>
+#endif
+
 namespace
 {
     /** An unshown window of the framework's own that counts the close requests it gets. */
@@ -73,6 +80,77 @@ namespace
         x11.xDestroyImage (shown);
         return picture;
     }
+
+    /** The window system's own keyboard of tests (the XTEST extension), reached as the
+        framework reaches the window system's library: loaded when first asked for. Null
+        when the library or the server lacks it. */
+    using FakeKeyEvent = int (*) (::Display*, unsigned int, int, unsigned long);
+
+    FakeKeyEvent theKeyboardOfTests (::Display* display)
+    {
+        using QueryExtension = int (*) (::Display*, int*, int*, int*, int*);
+        static void* const library = [] {
+            auto* handle = ::dlopen ("libXtst.so.6", RTLD_LAZY | RTLD_LOCAL);
+            return handle != nullptr ? handle : ::dlopen ("libXtst.so", RTLD_LAZY | RTLD_LOCAL);
+        }();
+
+        if (library == nullptr)
+            return nullptr;
+
+        auto query = reinterpret_cast<QueryExtension> (::dlsym (library, "XTestQueryExtension"));
+        auto fake = reinterpret_cast<FakeKeyEvent> (::dlsym (library, "XTestFakeKeyEvent"));
+        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+
+        if (query == nullptr || fake == nullptr || ! query (display, &eventBase, &errorBase, &major, &minor))
+            return nullptr;
+
+        return fake;
+    }
+
+    /** The key symbol of the window system for the framework's key code, 0 for none. */
+    KeySym keySymbolOf (int keyCode)
+    {
+        using juce::KeyPress;
+        const std::pair<int, KeySym> named[] = {
+            { KeyPress::spaceKey, XK_space },
+            { KeyPress::escapeKey, XK_Escape },
+            { KeyPress::returnKey, XK_Return },
+            { KeyPress::tabKey, XK_Tab },
+            { KeyPress::deleteKey, XK_Delete },
+            { KeyPress::backspaceKey, XK_BackSpace },
+            { KeyPress::insertKey, XK_Insert },
+            { KeyPress::upKey, XK_Up },
+            { KeyPress::downKey, XK_Down },
+            { KeyPress::leftKey, XK_Left },
+            { KeyPress::rightKey, XK_Right },
+            { KeyPress::pageUpKey, XK_Page_Up },
+            { KeyPress::pageDownKey, XK_Page_Down },
+            { KeyPress::homeKey, XK_Home },
+            { KeyPress::endKey, XK_End },
+            { KeyPress::F1Key, XK_F1 },
+            { KeyPress::F2Key, XK_F2 },
+            { KeyPress::F3Key, XK_F3 },
+            { KeyPress::F4Key, XK_F4 },
+            { KeyPress::F5Key, XK_F5 },
+            { KeyPress::F6Key, XK_F6 },
+            { KeyPress::F7Key, XK_F7 },
+            { KeyPress::F8Key, XK_F8 },
+            { KeyPress::F9Key, XK_F9 },
+            { KeyPress::F10Key, XK_F10 },
+            { KeyPress::F11Key, XK_F11 },
+            { KeyPress::F12Key, XK_F12 },
+        };
+
+        for (const auto& [code, symbol] : named)
+            if (code == keyCode)
+                return symbol;
+
+        // The printable characters of Latin-1 are their own key symbols.
+        if ((keyCode > 0x20 && keyCode < 0x7f) || (keyCode >= 0xa0 && keyCode <= 0xff))
+            return (KeySym) keyCode;
+
+        return 0;
+    }
 #endif
 }
 
@@ -108,6 +186,85 @@ bool windowSystemSync::waitForEverythingSent (int timeoutMs)
 #endif
 
     return true;
+}
+
+juce::Result windowSystemSync::pressOnTheKeyboard (const juce::KeyPress& key, juce::ModifierKeys held)
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (juce::XWindowSystem::getInstanceWithoutCreating() == nullptr)
+        return juce::Result::fail ("the program has no window system");
+
+    auto& x = *juce::X11Symbols::getInstance();
+    auto* keyboard = x.xOpenDisplay (nullptr);
+
+    if (keyboard == nullptr)
+        return juce::Result::fail ("the window system cannot be reached");
+
+    const auto result = [&] {
+        auto fake = theKeyboardOfTests (keyboard);
+
+        if (fake == nullptr)
+            return juce::Result::fail ("the window system has no keyboard for tests (the XTEST extension)");
+
+        const auto symbol = keySymbolOf (key.getKeyCode());
+        const ::KeyCode code = symbol != 0 ? x.xKeysymToKeycode (keyboard, symbol) : (::KeyCode) 0;
+
+        if (code == 0)
+            return juce::Result::fail ("the keyboard has no key for '" + key.getTextDescription() + "'");
+
+        auto mods = key.getModifiers().withFlags (held.withoutMouseButtons().getRawFlags());
+
+        // A character on the second level of its key (an upper-case letter, '!') comes with shift.
+        if (x.xkbKeycodeToKeysym (keyboard, code, 0, 0) != symbol && x.xkbKeycodeToKeysym (keyboard, code, 0, 1) == symbol)
+            mods = mods.withFlags (juce::ModifierKeys::shiftModifier);
+
+        std::vector<unsigned int> modifierKeys;
+
+        // Alt goes down before shift: the keyboard's layout gives the alt key another symbol
+        // while shift is down, which the framework does not take for alt.
+        for (const auto& [flag, symbolOfModifier] : { std::pair<int, KeySym> { juce::ModifierKeys::ctrlModifier, XK_Control_L },
+                                                      std::pair<int, KeySym> { juce::ModifierKeys::altModifier, XK_Alt_L },
+                                                      std::pair<int, KeySym> { juce::ModifierKeys::shiftModifier, XK_Shift_L } })
+            if (mods.testFlags (flag))
+                if (const auto modifierCode = x.xKeysymToKeycode (keyboard, symbolOfModifier); modifierCode != 0)
+                    modifierKeys.push_back (modifierCode);
+
+        // As a hand types: the modifier keys go down and the program hears them, then the key
+        // goes down and up at once (a key held while the program is slow would repeat), then
+        // the modifier keys go up. Each step waits until the program has handled what the
+        // window system sent it.
+        const auto send = [&] (const std::vector<std::pair<unsigned int, bool>>& steps) {
+            for (const auto& [keyCode, down] : steps)
+                fake (keyboard, keyCode, down ? True : False, CurrentTime);
+
+            // A round trip: the server has handed the events on before it answers.
+            x.xSync (keyboard, False);
+            return waitForEverythingSent();
+        };
+
+        std::vector<std::pair<unsigned int, bool>> modifiersDown, modifiersUp;
+
+        for (auto modifierCode : modifierKeys)
+        {
+            modifiersDown.emplace_back (modifierCode, true);
+            modifiersUp.emplace_back (modifierCode, false);
+        }
+
+        const bool pressed = (modifiersDown.empty() || send (modifiersDown)) && send ({ { code, true }, { code, false } });
+        const bool released = modifiersUp.empty() || send (modifiersUp);
+
+        if (! pressed || ! released)
+            return juce::Result::fail ("the window system did not answer");
+
+        return juce::Result::ok();
+    }();
+
+    x.xCloseDisplay (keyboard);
+    return result;
+#else
+    juce::ignoreUnused (key, held);
+    return juce::Result::fail ("there is no window system of tests here");
+#endif
 }
 
 bool windowSystemSync::requestClose (juce::Component& window)

@@ -9,7 +9,21 @@
     them so. Without a display it returns at once. Message thread only. */
 namespace windowSystemSync
 {
-    bool waitForEverythingSent (int timeoutMs = 20000);
+    /** How long a test waits for the window system's answer, or for anything on the screen
+        that must come: only a test that already went wrong waits that long. A loaded machine
+        may take many seconds for one answer; a test fails on a wrong result, never because
+        the machine was slow. */
+    constexpr int longestWaitMs = 10 * 60 * 1000;
+
+    bool waitForEverythingSent (int timeoutMs = longestWaitMs);
+
+    /** Presses the key on the screen's keyboard as the user's hand does (the window system's
+        XTEST extension), with the modifier keys it names and those held held down around it:
+        the window system hands it to the window that has its keyboard focus (or, while none
+        has, to the one under the pointer), whatever the program or the test thinks has the
+        focus. Returns once the framework has handled the key and its release; an error text
+        when the window system does not answer or cannot type the key. Message thread only. */
+    juce::Result pressOnTheKeyboard (const juce::KeyPress& key, juce::ModifierKeys held);
 
     /** Sends the shown top-level window the desktop's close request, as the window manager
         does when the user closes it (its title bar's close button, a logout); the framework

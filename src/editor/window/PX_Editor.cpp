@@ -254,6 +254,9 @@ PX_Editor::~PX_Editor()
     // A dialog that is up when the window closes can never be answered.
     dialogHandler.killDialog();
 
+    if (keysWindow != nullptr)
+        keysWindow->removeKeyListener (this);
+
     removeUIListener();
     saveEditorState();
 

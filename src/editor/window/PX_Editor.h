@@ -119,8 +119,11 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
     void resized() override;
+    /** Listens to the keys of the window the editor sits in (its top-level component). */
+    void parentHierarchyChanged() override;
 
     // Listeners
+    /** The key listener of the search field and of the window the editor sits in. */
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void sliderValueChanged (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override;
@@ -290,6 +293,8 @@ private:
     PX_WindowBackground background;
     juce::StringArray favouriteFolders;
     juce::ModifierKeys modifierKeys;
+    /** The window the editor sits in, whose keys it hears; null while it is its own window. */
+    juce::Component::SafePointer<juce::Component> keysWindow;
 
     std::unique_ptr<PX_Slider> volumeKnob;
     std::unique_ptr<PX_Slider> transposeKnob;

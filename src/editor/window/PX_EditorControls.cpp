@@ -229,6 +229,14 @@ bool PX_Editor::keyPressed (const juce::KeyPress& key)
 
 bool PX_Editor::keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent)
 {
+    // A key that reached the window without passing through the editor: the window itself
+    // has the focus (the framework's windows take it as they open and whenever they become
+    // active), nothing has, or a part of the window outside the editor has. Whatever was
+    // clicked or turned last, the window's keys are the hot keys; a text field or a dialog
+    // that has the keys gets them first, as they pass through the editor on their way.
+    if (originatingComponent != nullptr && originatingComponent == keysWindow.getComponent())
+        return keyPressed (key);
+
     if (originatingComponent == searchField.get() && key == juce::KeyPress::escapeKey)
     {
         btnClearSearch->setEnabled (true);
@@ -247,6 +255,27 @@ bool PX_Editor::keyPressed (const juce::KeyPress& key, juce::Component* originat
         return keyPressed (key);
 
     return false;
+}
+
+void PX_Editor::parentHierarchyChanged()
+{
+    auto* window = getTopLevelComponent();
+
+    if (window == this)
+        window = nullptr;
+
+    if (window != keysWindow.getComponent())
+    {
+        if (keysWindow != nullptr)
+            keysWindow->removeKeyListener (this);
+
+        keysWindow = window;
+
+        if (window != nullptr)
+            window->addKeyListener (this);
+    }
+
+    juce::AudioProcessorEditor::parentHierarchyChanged();
 }
 
 void PX_Editor::modifierKeysChanged (const juce::ModifierKeys& modifiers)
