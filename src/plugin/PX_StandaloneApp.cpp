@@ -343,10 +343,10 @@ namespace
             auto& holder = *pluginHolder;
             holder.stateFileChooser = std::make_unique<juce::FileChooser> (TRANS ("Save current state"), holder.getLastFile(),
                                                                            juce::StandalonePluginHolder::getFilePatterns ({}));
-            const auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                               | juce::FileBrowserComponent::warnAboutOverwriting;
+            const auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                      | juce::FileBrowserComponent::warnAboutOverwriting;
 
-            holder.stateFileChooser->launchAsync (flags, [this] (const juce::FileChooser& chooser) {
+            holder.stateFileChooser->launchAsync (chooserFlags, [this] (const juce::FileChooser& chooser) {
                 const auto file = chooser.getResult();
 
                 if (file == juce::File())
