@@ -1,3 +1,5 @@
+#include "core/programs/PX_MultiProgram.h"
+#include "core/programs/PX_MultipartProgram.h"
 #include "core/programs/PX_SettingsRanges.h"
 #include "core/programs/PX_SettingsState.h"
 #include "core/programs/PX_SingleProgram.h"
@@ -114,6 +116,52 @@ TEST (HostState, LayoutIsTheSessionCountFiveTimesTheBinaryThenTheSettingsElement
         EXPECT_EQ (xml->getAttributeName (i), juce::String (attributeOrder[i])) << i;
     EXPECT_EQ (xml->getStringAttribute ("midiOutput"), juce::String ("Disabled"));
     EXPECT_EQ (xml->getIntAttribute ("mFrameRate"), 99);
+}
+
+// The edit marks a project was saved with come back on the same rows of the same lists: an
+// edited ("E") or replaced ("R", a dump loaded into the row) mark of a Single, of a Multi and
+// of a part, each beside unmarked neighbours, in the list it was saved from and no other.
+TEST (HostState, EveryEditMarkComesBackOnItsOwnRowOfItsOwnList)
+{
+    struct Mark
+    {
+        const char* list;
+        int row, state;
+    };
+    const Mark marks[] = { { "Single", 3, 1 }, { "Single", 700, 2 }, { "Multi", 5, 1 }, { "Multi", 90, 2 }, { "part", 7 * 16 + 2, 1 }, { "part", 40 * 16 + 9, 2 }, { "part", 127 * 16 + 15, 1 } };
+
+    const auto marksOf = [] (PX_AudioProcessor& processor) {
+        juce::StringArray seen;
+        const auto note = [&] (const char* list, const auto& store) {
+            for (size_t i = 0; i < store.size(); ++i)
+                if (store[i].getEditState() != 0)
+                    seen.add (juce::String (list) + " " + juce::String ((int) i) + ": " + juce::String (store[i].getEditState()));
+        };
+        note ("Single", processor.getSingleProgs());
+        note ("Multi", processor.getMultiProgs());
+        note ("part", processor.getMultiparts());
+        return seen;
+    };
+
+    ProcessorHarness harness;
+    juce::StringArray expected;
+
+    for (const auto& m : marks)
+    {
+        const juce::String list (m.list);
+        auto& program = list == "Single"  ? static_cast<PX_Program&> (harness.processor().getSingleProgram (m.row))
+                        : list == "Multi" ? static_cast<PX_Program&> (harness.processor().getMultiProgram (m.row))
+                                          : static_cast<PX_Program&> (harness.processor().getMultipartProgram (m.row));
+        program.setEditState (m.state);
+        expected.add (list + " " + juce::String (m.row) + ": " + juce::String (m.state));
+    }
+
+    ASSERT_EQ (marksOf (harness.processor()), expected) << "the marks as saved";
+    const auto state = stateOf (harness.processor());
+
+    harness.createProcessor();   // a fresh instance, as when the project reopens
+    restore (harness.processor(), state);
+    EXPECT_EQ (marksOf (harness.processor()), expected) << "the marks as restored";
 }
 
 TEST (HostState, ProjectReopensWithItsSettingsPortsAndPrograms)
