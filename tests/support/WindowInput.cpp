@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "support/LeftBehindWindows.h"
 #include "support/ProcessorHarness.h"
 #include "support/WindowSystemSync.h"
 
@@ -438,7 +439,11 @@ testing::AssertionResult WindowInput::waitForMenu()
     if (ProcessorHarness::pumpUntil ([] { return ! openMenus().isEmpty(); }, waitMs))
         return AssertionSuccess();
 
-    return AssertionFailure() << "no menu opened";
+    // What stood in the menu's way: a window or a modal component over the program's, or the
+    // program no longer the active one (a menu closes itself when its program loses the focus).
+    const auto desktop = leftBehindWindows::describe();
+    return AssertionFailure() << "no menu opened (" << (juce::Process::isForegroundProcess() ? "the program is active" : "the program is not active")
+                              << "; on the desktop: " << (desktop.isEmpty() ? juce::String ("nothing") : desktop.replace ("\n", ", ")) << ")";
 }
 
 testing::AssertionResult WindowInput::chooseFromMenu (const juce::StringArray& path)
