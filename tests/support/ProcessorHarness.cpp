@@ -89,8 +89,12 @@ void ProcessorHarness::pump (int milliseconds)
     // Everything posted before this call is delivered, however late this thread gets the
     // processor: a marker posted now arrives after all of it (the queue is first in, first
     // out). Only then does the time count, for what other threads post meanwhile.
+    // Once the program was told to end, the framework drops whatever is posted: then nothing
+    // posted can arrive, the marker neither.
     auto markerArrived = std::make_shared<std::atomic<bool>> (false);
-    juce::MessageManager::callAsync ([markerArrived] { markerArrived->store (true); });
+
+    if (! juce::MessageManager::callAsync ([markerArrived] { markerArrived->store (true); }))
+        markerArrived->store (true);
 
     const auto start = juce::Time::getMillisecondCounter();
 
