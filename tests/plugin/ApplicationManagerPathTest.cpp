@@ -469,7 +469,8 @@ TEST (ParameterPathConcurrency, ARefusedChangeTakesBackNoByteWrittenSinceByAnoth
         juce::Random random (7);
         auto seen = part.getChangeCount();
 
-        for (int k = 0; ! stop.load(); ++k)
+        // k counts the writes, not the turns: a loaded machine turns this loop billions of times.
+        for (int k = 0; ! stop.load();)
         {
             if (part.getChangeCount() == seen)
                 continue;
@@ -477,7 +478,7 @@ TEST (ParameterPathConcurrency, ARefusedChangeTakesBackNoByteWrittenSinceByAnoth
             for (int wait = random.nextInt (4000); wait > 0 && ! stop.load(); --wait)
                 juce::ignoreUnused (part.getChangeCount());
 
-            const auto value = (juce::uint8) (firstOwnValue + k % ownValues);
+            const auto value = (juce::uint8) (firstOwnValue + k++ % ownValues);
             part.setParameter (cutoff, value);
             seen = part.getChangeCount();
             written.fetch_add (1);
