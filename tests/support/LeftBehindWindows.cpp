@@ -7,15 +7,6 @@
 
 namespace
 {
-    juce::String describeComponent (juce::Component& c)
-    {
-        int status = 0;
-        char* demangled = abi::__cxa_demangle (typeid (c).name(), nullptr, nullptr, &status);
-        const juce::String type (status == 0 && demangled != nullptr ? demangled : typeid (c).name());
-        std::free (demangled);
-        return type + " '" + c.getName() + "'";
-    }
-
     class Listener final : public ::testing::EmptyTestEventListener
     {
         void OnTestEnd (const ::testing::TestInfo&) override
@@ -33,6 +24,19 @@ namespace
     };
 }
 
+juce::String leftBehindWindows::nameOf (const juce::Component* c)
+{
+    if (c == nullptr)
+        return "nothing";
+
+    int status = 0;
+    char* demangled = abi::__cxa_demangle (typeid (*c).name(), nullptr, nullptr, &status);
+    const juce::String type (status == 0 && demangled != nullptr ? demangled : typeid (*c).name());
+    std::free (demangled);
+    const auto name = c->getName();
+    return type + (name.isNotEmpty() ? " '" + name + "'" : juce::String());
+}
+
 juce::String leftBehindWindows::describe()
 {
     ProcessorHarness::pump (0);
@@ -40,13 +44,13 @@ juce::String leftBehindWindows::describe()
 
     for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
         if (auto* c = juce::Component::getCurrentlyModalComponent (i))
-            left.add ("modal: " + describeComponent (*c));
+            left.add ("modal: " + nameOf (c));
 
     auto& desktop = juce::Desktop::getInstance();
 
     for (int i = 0; i < desktop.getNumComponents(); ++i)
         if (auto* c = desktop.getComponent (i); c != nullptr && c->isVisible())
-            left.add ("on the screen: " + describeComponent (*c));
+            left.add ("on the screen: " + nameOf (c));
 
     return left.joinIntoString ("\n");
 }

@@ -22,14 +22,7 @@ namespace
         bounds a failing test: a loaded machine may take many seconds. */
     constexpr int waitMs = windowSystemSync::longestWaitMs;
 
-    juce::String describe (const juce::Component* c)
-    {
-        if (c == nullptr)
-            return "nothing";
-
-        const auto name = c->getName();
-        return juce::String (typeid (*c).name()) + (name.isNotEmpty() ? " '" + name + "'" : juce::String());
-    }
+    juce::String describe (const juce::Component* c) { return leftBehindWindows::nameOf (c); }
 
     /** The window on screen that takes a click at that place: the frontmost desktop
         window there that does not let clicks through. */
