@@ -342,8 +342,10 @@ void PX_ApplicationManager::handleSingleDump (const juce::MidiMessage& message)
         processor.getUndoCore().recordSingleProgramExchange (index, data, target->getRawComment(), description);
     }
 
-    target->replaceDataBlock (data, true);
+    // The "replaced" mark goes on before the bytes, so another thread that sees the dump's
+    // bytes never sees the program unmarked in between.
     target->setEditState (2);
+    target->replaceDataBlock (data, false);
 
     processor.getSysexDumpManager().confirmExecution (confirmation, (int) message.getRawData()[6], bank, program);
 }
@@ -413,8 +415,8 @@ void PX_ApplicationManager::handleMultiDump (const juce::MidiMessage& message)
     collector.setMultiRedoComment (keptComment);
     collector.setMultiRedoEditFlag (2);
 
-    target->replaceDataBlock (data, true);
-    target->setEditState (2);
+    target->setEditState (2); // before the bytes, as for a Single
+    target->replaceDataBlock (data, false);
 
     for (int p = 0; p < numParts; ++p)
     {
