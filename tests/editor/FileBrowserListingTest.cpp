@@ -78,7 +78,7 @@ namespace
         juce::File& tree { folder };
 
         /** The folder listed whole with that file type, every row in the list box. */
-        bool show (const juce::File& shown, int fileType)
+        testing::AssertionResult show (const juce::File& shown, int fileType)
         {
             harness.manager().setActiveFileFilterId (fileType);
             window->sendSynchronousChangeMessage();
@@ -86,14 +86,26 @@ namespace
             return settledOn (shown);
         }
 
-        bool settledOn (const juce::File& shown)
+        /** The browser shows the folder with every row it lists; a browser that does not
+            settle says what it shows instead. */
+        testing::AssertionResult settledOn (const juce::File& shown)
         {
-            return ProcessorHarness::pumpUntil ([&] {
-                const int rows = folderListing::countListed (model(), shown);
+            const auto& path = componentLookup::named<juce::Label> (browser(), "lblCurrentPath");
+            int rows = 0;
+            const bool settled = ProcessorHarness::pumpUntil ([&] {
+                rows = folderListing::countListed (model(), shown);
                 return model().getCurrentFolder() == shown && listing().getNumFiles() == rows
-                       && componentLookup::named<juce::Label> (browser(), "lblCurrentPath").getText() == shown.getFullPathName()
-                       && files().getNumRows() == rows;
+                       && path.getText() == shown.getFullPathName() && files().getNumRows() == rows;
             });
+
+            if (settled)
+                return testing::AssertionSuccess();
+
+            return testing::AssertionFailure() << "asked for " << shown.getFullPathName() << " with " << rows << " rows listed there; "
+                                               << "the folder is " << model().getCurrentFolder().getFullPathName()
+                                               << ", the path shown " << path.getText() << ", the listing holds "
+                                               << listing().getNumFiles() << " files, the list box " << files().getNumRows()
+                                               << " rows (" << rowNames().joinIntoString ("|") << ")";
         }
 
         /** The rows' names, in the list's order. */

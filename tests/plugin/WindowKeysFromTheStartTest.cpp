@@ -190,11 +190,17 @@ namespace
 
         const int before = manager.getParameterValue (vst);
 
-        if (! input.wheel (*knob, knob->getLocalBounds().getCentre(), before < knob->getMidiMaximum() ? 0.1f : -0.1f))
+        if (const auto wheeled = input.wheel (*knob, knob->getLocalBounds().getCentre(), before < knob->getMidiMaximum() ? 0.1f : -0.1f); ! wheeled)
+        {
+            ADD_FAILURE() << wheeled.message();
             return -1;
+        }
 
         if (! ProcessorHarness::pumpUntil ([&] { return manager.getParameterValue (vst) != before; }))
+        {
+            ADD_FAILURE() << "the knob's value stayed " << before;
             return -1;
+        }
 
         return before;
     }

@@ -2,7 +2,9 @@
 
 #include <cxxabi.h>
 #include <cstdlib>
+#include <functional>
 
+#include "services/dialogs/DialogComponent.h"
 #include "support/ProcessorHarness.h"
 
 namespace
@@ -34,7 +36,29 @@ juce::String leftBehindWindows::nameOf (const juce::Component* c)
     const juce::String type (status == 0 && demangled != nullptr ? demangled : typeid (*c).name());
     std::free (demangled);
     const auto name = c->getName();
-    return type + (name.isNotEmpty() ? " '" + name + "'" : juce::String());
+    auto named = type + (name.isNotEmpty() ? " '" + name + "'" : juce::String());
+
+    // A dialog in the way says what it tells the user, which names its cause.
+    auto* dialog = dynamic_cast<const lumoDialog::DialogComponent*> (c);
+    if (dialog == nullptr)
+        dialog = c->findParentComponentOfClass<lumoDialog::DialogComponent>();
+
+    if (dialog != nullptr)
+    {
+        juce::StringArray texts;
+        std::function<void (const juce::Component&)> collect = [&] (const juce::Component& parent) {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* label = dynamic_cast<const juce::Label*> (child); label != nullptr && label->getText().isNotEmpty())
+                    texts.add ("\"" + label->getText() + "\"");
+                collect (*child);
+            }
+        };
+        collect (*dialog);
+        named << " in a dialog saying " << (texts.isEmpty() ? juce::String ("nothing") : texts.joinIntoString (", "));
+    }
+
+    return named;
 }
 
 juce::String leftBehindWindows::describe()

@@ -20,8 +20,8 @@ namespace leftBehindWindows
         delivers what that posts. The components themselves stay their owners'. */
     void close();
 
-    /** A component as a failure names it: its type and, where it has one, its name; "nothing"
-        for none. */
+    /** A component as a failure names it: its type and, where it has one, its name, and when
+        it is or lies in a dialog, the dialog's texts; "nothing" for none. */
     juce::String nameOf (const juce::Component* c);
 
     /** A test event listener that fails each test ending with something left behind, and

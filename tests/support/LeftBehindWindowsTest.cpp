@@ -1,5 +1,7 @@
 // What one test leaves on the desktop is named, and closed before the next test meets it.
 
+#include "controls/lookandfeel/HL_LookAndFeel.h"
+#include "services/dialogs/PX_InfoBox.h"
 #include "support/LeftBehindWindows.h"
 #include "support/ProcessorHarness.h"
 
@@ -22,4 +24,21 @@ TEST (LeftBehindWindows, AModalComponentAndAWindowLeftShowingAreNamedAndClosed)
     EXPECT_EQ (leftBehindWindows::describe(), juce::String());
     EXPECT_FALSE (dialog.isCurrentlyModal());
     EXPECT_FALSE (window.isOnDesktop() || dialog.isOnDesktop());
+}
+
+// A dialog met in the way of a click names what it says, which tells what put it there; so
+// does any part of it, such as its button.
+TEST (LeftBehindWindows, ADialogAndItsPartsAreNamedWithTheDialogsTexts)
+{
+    HL_LookAndFeel look;
+    PX_InfoBox box (look, "Information...", "The file could not be read.");
+    ASSERT_GT (box.getNumChildComponents(), 0);
+
+    for (auto* part : { static_cast<juce::Component*> (&box), box.getChildComponent (0) })
+    {
+        const auto named = leftBehindWindows::nameOf (part);
+        EXPECT_TRUE (named.contains (" in a dialog saying ") && named.contains ("\"The file could not be read.\"")) << named;
+    }
+
+    EXPECT_EQ (leftBehindWindows::nameOf (nullptr), "nothing");
 }
