@@ -95,9 +95,10 @@ namespace
 #endif
 }
 
-PX_OneInstance::PX_OneInstance (const juce::File& folder)
+PX_OneInstance::PX_OneInstance (const juce::File& folder, const PX_MillisecondClock& c)
     : lockFile (folder.getChildFile ("HolvarinVST.instance.lock")),
-      pipeFile (folder.getChildFile ("HolvarinVST.front"))
+      pipeFile (folder.getChildFile ("HolvarinVST.front")),
+      clock (c)
 {
     folder.createDirectory();
     lockDescriptor = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -179,8 +180,8 @@ PX_OneInstance::Call PX_OneInstance::callTheFirst() const
 {
     Call call;
     call.firstProcess = findLockHolder();
-    const auto start = juce::Time::getMillisecondCounter();
-    const auto waited = [start] { return (int) (juce::Time::getMillisecondCounter() - start); };
+    const auto start = clock.getMillisecondCounter();
+    const auto waited = [this, start] { return (int) (clock.getMillisecondCounter() - start); };
     int fd = -1;
 
     // The first makes its pipe right after it takes the lock: a moment at most.

@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include "platform/PX_MillisecondClock.h"
+
 /** One Standalone program per user. The first holds a file lock beside the settings file
     for its whole run, writes its process number into the lock file and listens on a named
     pipe there, made as soon as it holds the lock (both the user's own, in the user's own
@@ -16,8 +18,9 @@ class PX_OneInstance
 {
 public:
     /** Takes the lock in that folder, unless another program holds it; then makes the pipe
-        (anything else in its place is replaced, when it can be). */
-    explicit PX_OneInstance (const juce::File& folder);
+        (anything else in its place is replaced, when it can be). A caller's waits for the
+        first are measured on the clock given, which must outlive this. */
+    explicit PX_OneInstance (const juce::File& folder, const PX_MillisecondClock& clock = PX_MillisecondClock::system());
     ~PX_OneInstance();
 
     bool isAnotherRunning() const noexcept { return anotherRuns; }
@@ -70,6 +73,7 @@ private:
     int findLockHolder() const;
 
     const juce::File lockFile, pipeFile;
+    const PX_MillisecondClock& clock;
     int lockDescriptor = -1, pipeDescriptor = -1;
     bool anotherRuns = false, listening = false;
 

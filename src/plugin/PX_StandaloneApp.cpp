@@ -591,7 +591,7 @@ void PX_StandaloneApp::handleQuitSignal (int signalNumber, juce::StandaloneFilte
 }
 
 //==============================================================================
-PX_StandaloneApp::PX_StandaloneApp() = default;
+PX_StandaloneApp::PX_StandaloneApp (const PX_MillisecondClock& c) : clock (c) {}
 
 PX_StandaloneApp::~PX_StandaloneApp() = default;
 
@@ -744,7 +744,7 @@ void PX_StandaloneApp::initialise (const juce::String&)
     // Another Standalone program of the user's runs: it comes to the front, and this one
     // ends before it reads or writes anything. When that one cannot be reached, this one
     // says so before it ends, rather than vanish without a word.
-    oneInstance = std::make_unique<PX_OneInstance> (getWindowSettingsFile().getParentDirectory());
+    oneInstance = std::make_unique<PX_OneInstance> (getWindowSettingsFile().getParentDirectory(), clock);
 
     if (oneInstance->isAnotherRunning())
     {
@@ -764,7 +764,7 @@ void PX_StandaloneApp::initialise (const juce::String&)
         return;
     }
 
-    windowSettings = openWindowSettings (notices);
+    windowSettings = openWindowSettings (notices, clock);
     mainWindow = openWindow (*windowSettings, notices, [] { juce::JUCEApplicationBase::quit(); });
     mainWindow->setVisible (true);
 

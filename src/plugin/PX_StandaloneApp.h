@@ -24,7 +24,9 @@ namespace juce
 class PX_StandaloneApp : public juce::JUCEApplication
 {
 public:
-    PX_StandaloneApp();
+    /** The program's waits (for another program of the user's to take its call, for the
+        settings file's lock) are measured on the clock given, which must outlive it. */
+    explicit PX_StandaloneApp (const PX_MillisecondClock& clock = PX_MillisecondClock::system());
     ~PX_StandaloneApp() override;
 
     /** Where the framework's Standalone program keeps the window's settings. */
@@ -97,6 +99,7 @@ public:
 
 
 private:
+    const PX_MillisecondClock& clock;
     std::unique_ptr<PX_OneInstance> oneInstance;
     juce::StringArray notices;
     std::unique_ptr<PX_SettingsFile> windowSettings;

@@ -2316,7 +2316,7 @@ TEST (StandaloneSettings, ASecondProgramOfTheUserBringsTheFirstToTheFrontAndEnds
     // The user starts the program again: it ends at once, touching nothing, and the first
     // comes to the front.
     juce::ChildProcess second;
-    ASSERT_TRUE (testProgramAgain::start (second, homeFolder, "StandaloneSecondStart.DISABLED_TheUsersStart"));
+    ASSERT_TRUE (testProgramAgain::start (second, homeFolder, "StandaloneSecondStart.DISABLED_TheUsersStartWaitingForTheAnswer"));
     bool ended = false;
     const auto said = settingsTestOutputOnceEnded (second, ended);
     ASSERT_TRUE (ended) << "the second program did not end";

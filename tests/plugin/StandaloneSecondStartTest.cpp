@@ -25,6 +25,7 @@
 #include "support/ComponentLookup.h"
 #include "support/DesktopWorkspaces.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestClock.h"
 #include "support/TestProgramAgain.h"
 #include "support/WindowInput.h"
 
@@ -98,14 +99,14 @@ namespace
     }
 
     /** The user's second start, in that home, run to its end while this program's own loop
-        runs (a first program in it answers from there). The output it printed; its exit
-        code in code, -1 when it did not end. */
-    juce::String secondStartRun (const juce::File& home, juce::uint32& code)
+        runs (a first program in it answers from there): the disabled test named, one of the
+        two below. The output it printed; its exit code in code, -1 when it did not end. */
+    juce::String secondStartRun (const juce::File& home, const char* start, juce::uint32& code)
     {
         juce::ChildProcess second;
         code = (juce::uint32) -1;
 
-        if (! testProgramAgain::start (second, home, "StandaloneSecondStart.DISABLED_TheUsersStart"))
+        if (! testProgramAgain::start (second, home, juce::String ("StandaloneSecondStart.") + start))
             return "the second start could not be started";
 
         // Its output, a few lines, waits in the pipe until it ended. The limit only ends a
@@ -138,51 +139,71 @@ namespace
     };
 }
 
-// The user's start of the program, as the framework's main runs it: the program made, its
-// start, its loop (here the test's, which clicks OK in the message window the start may
-// show) and its end. Started as a process of its own by the tests below, in their home.
+namespace
+{
+    /** The user's start of the program, as the framework's main runs it: the program made
+        (its waits measured on that clock), its start, its loop (here the test's, which clicks
+        OK in the message window the start may show) and its end. */
+    void secondStartTheUsersStart (const PX_MillisecondClock& clock)
+    {
+        static const PX_MillisecondClock* programClock = nullptr;
+        programClock = &clock;
+        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return new PX_StandaloneApp (*programClock); };
+        std::unique_ptr<juce::JUCEApplicationBase> program (juce::JUCEApplicationBase::createInstance());
+        auto& desktop = juce::Desktop::getInstance();
+        auto* messages = juce::MessageManager::getInstance();
+
+        if (! program->initialiseApp())
+        {
+            // It asked to end before its loop: no window of any kind came up.
+            EXPECT_EQ (desktop.getNumComponents(), 0);
+            std::cout << secondStartEndedAtOnce << std::endl;
+        }
+        else
+        {
+            // A window of the program's shows: the message, or (wrongly) the program itself.
+            juce::Component::SafePointer<juce::AlertWindow> message;
+            juce::Component* shown = nullptr;
+            ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
+                for (int i = 0; i < desktop.getNumComponents(); ++i)
+                    if (auto* c = desktop.getComponent (i); c->isShowing())
+                        shown = c;
+
+                message = dynamic_cast<juce::AlertWindow*> (shown);
+                return shown != nullptr;
+            }));
+            ASSERT_NE (message, nullptr) << "the second start opened " << shown->getName() << ", not a message";
+            EXPECT_EQ (message->getName(), "HolvarinVST");
+            std::cout << secondStartSaid << message->getDescription().replaceCharacters ("\r\n", "  ") << std::endl;
+
+            // The user reads it and clicks its OK: the program ends.
+            auto buttons = componentLookup::findAll<juce::TextButton> (*message);
+            ASSERT_EQ (buttons.size(), 1u);
+            EXPECT_EQ (buttons[0]->getButtonText(), "OK");
+            WindowInput input;
+            ASSERT_TRUE (input.click (*buttons[0]));
+            EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return messages->hasStopMessageBeenSent(); })) << "OK did not end the program";
+        }
+
+        EXPECT_EQ (program->shutdownApp(), 0);
+        program = nullptr;
+        juce::JUCEApplicationBase::createInstance = nullptr;
+    }
+}
+
+// The user's start, started as a process of its own by the tests below, in their home: its
+// waits on the system's clock, as the program runs them, for a first program that is stopped.
 TEST (StandaloneSecondStart, DISABLED_TheUsersStart)
 {
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return new PX_StandaloneApp(); };
-    std::unique_ptr<juce::JUCEApplicationBase> program (juce::JUCEApplicationBase::createInstance());
-    auto& desktop = juce::Desktop::getInstance();
-    auto* messages = juce::MessageManager::getInstance();
+    secondStartTheUsersStart (PX_MillisecondClock::system());
+}
 
-    if (! program->initialiseApp())
-    {
-        // It asked to end before its loop: no window of any kind came up.
-        EXPECT_EQ (desktop.getNumComponents(), 0);
-        std::cout << secondStartEndedAtOnce << std::endl;
-    }
-    else
-    {
-        // A window of the program's shows: the message, or (wrongly) the program itself.
-        juce::Component::SafePointer<juce::AlertWindow> message;
-        juce::Component* shown = nullptr;
-        ASSERT_TRUE (ProcessorHarness::pumpUntil ([&] {
-            for (int i = 0; i < desktop.getNumComponents(); ++i)
-                if (auto* c = desktop.getComponent (i); c->isShowing())
-                    shown = c;
-
-            message = dynamic_cast<juce::AlertWindow*> (shown);
-            return shown != nullptr;
-        }));
-        ASSERT_NE (message, nullptr) << "the second start opened " << shown->getName() << ", not a message";
-        EXPECT_EQ (message->getName(), "HolvarinVST");
-        std::cout << secondStartSaid << message->getDescription().replaceCharacters ("\r\n", "  ") << std::endl;
-
-        // The user reads it and clicks its OK: the program ends.
-        auto buttons = componentLookup::findAll<juce::TextButton> (*message);
-        ASSERT_EQ (buttons.size(), 1u);
-        EXPECT_EQ (buttons[0]->getButtonText(), "OK");
-        WindowInput input;
-        ASSERT_TRUE (input.click (*buttons[0]));
-        EXPECT_TRUE (ProcessorHarness::pumpUntil ([&] { return messages->hasStopMessageBeenSent(); })) << "OK did not end the program";
-    }
-
-    EXPECT_EQ (program->shutdownApp(), 0);
-    program = nullptr;
-    juce::JUCEApplicationBase::createInstance = nullptr;
+// The same start for a first program that answers: its waits on a clock that stands still, so
+// that it waits for the answer itself however long a loaded machine takes to give it.
+TEST (StandaloneSecondStart, DISABLED_TheUsersStartWaitingForTheAnswer)
+{
+    const TestClock standing (juce::Time::getMillisecondCounter());
+    secondStartTheUsersStart (standing);
 }
 
 // A first program in a process of its own, listening until it is ended. Started by the tests
@@ -310,7 +331,7 @@ TEST (StandaloneSecondStart, WhenTheFirstCannotBeReachedTheSecondSaysWhyAndEnds)
         // The user starts the program again: it says that the first runs but does not
         // answer, and why; OK ends it, and it read and wrote nothing.
         juce::uint32 code = 0;
-        const auto output = secondStartRun (home, code);
+        const auto output = secondStartRun (home, "DISABLED_TheUsersStart", code);
         const auto said = secondStartMessage (output);
         EXPECT_EQ (code, 0u) << output;
         EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test.")) << output;
@@ -345,7 +366,7 @@ TEST (StandaloneSecondStart, TheFirstComesToTheUsersWorkspaceActiveAndTheSecondT
     // asks the window manager to bring its window to the user's workspace, then to make it
     // the active window.
     juce::uint32 code = 0;
-    const auto output = secondStartRun (home, code);
+    const auto output = secondStartRun (home, "DISABLED_TheUsersStartWaitingForTheAnswer", code);
     EXPECT_EQ (code, 0u) << output;
     EXPECT_TRUE (output.contains (secondStartEndedAtOnce) && output.contains ("[  PASSED  ] 1 test.")) << output;
     EXPECT_EQ (secondStartFolderContents (home.getChildFile (".config")), before);
