@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "host/HostPlugins.h"
 #include "support/TestDeadline.h"
@@ -13,56 +14,11 @@
 
 namespace
 {
-    /** The values the plug-in told the host, by parameter name: the framework's host hands
-        each one it receives to the parameter's listeners. */
-    struct ToldValues : juce::AudioProcessorParameter::Listener
-    {
-        explicit ToldValues (juce::AudioPluginInstance& p) : plugin (p)
-        {
-            for (auto* parameter : plugin.getParameters())
-                parameter->addListener (this);
-        }
-
-        ~ToldValues() override
-        {
-            for (auto* parameter : plugin.getParameters())
-                parameter->removeListener (this);
-        }
-
-        void parameterValueChanged (int index, float value) override
-        {
-            const juce::ScopedLock sl (lock);
-            told[plugin.getParameters()[index]->getName (64)] = value;
-        }
-
-        void parameterGestureChanged (int, bool) override {}
-
-        std::map<juce::String, float> get() const
-        {
-            const juce::ScopedLock sl (lock);
-            return told;
-        }
-
-        void clear()
-        {
-            const juce::ScopedLock sl (lock);
-            told.clear();
-        }
-
-        juce::AudioPluginInstance& plugin;
-        juce::CriticalSection lock;
-        std::map<juce::String, float> told;
-    };
-
     /** Runs audio blocks (which carry the plug-in's messages to the host) and the message
         loop until every one of the ten was told; false when that never happens. */
-    bool untilAllTenAreTold (juce::AudioPluginInstance& plugin, const ToldValues& told)
+    bool untilAllTenAreTold (juce::AudioPluginInstance& plugin, const hostPlugins::ToldValues& told)
     {
-        return hostPlugins::runBlocksUntil (plugin, [&] {
-            const auto values = told.get();
-            return std::all_of (std::begin (hostPlugins::parameterNames), std::end (hostPlugins::parameterNames),
-                                [&] (const char* name) { return values.count (name) > 0; });
-        });
+        return hostPlugins::runBlocksUntil (plugin, [&] { return told.allTenTold(); });
     }
 
     /** What jalv, a real LV2 host, was told: the last value of each parameter the plug-in
@@ -107,21 +63,14 @@ namespace
 
         return run;
     }
-
-    juce::String describe (const std::map<juce::String, float>& values)
-    {
-        juce::StringArray lines;
-        for (const auto& [name, value] : values)
-            lines.add (name + " = " + juce::String (value));
-        return lines.isEmpty() ? juce::String ("nothing") : lines.joinIntoString (", ");
-    }
 }
 
 TEST (HostLv2Values, ThePluginTellsAllTenOnceInsertedAndAgainInFullAfterARestoredProject)
 {
     auto plugin = hostPlugins::load (hostPlugins::Format::lv2);
     ASSERT_NE (plugin, nullptr);
-    ToldValues told (*plugin);
+    std::optional<hostPlugins::ToldValues> listening;
+    auto& told = listening.emplace (plugin);
 
     std::map<juce::String, juce::AudioProcessorParameter*> parameters;
     for (auto* parameter : plugin->getParameters())
@@ -134,7 +83,7 @@ TEST (HostLv2Values, ThePluginTellsAllTenOnceInsertedAndAgainInFullAfterARestore
     // Inserted: told every value, each the fresh Single's, which the bundle declares as
     // the default.
     plugin->prepareToPlay (48000.0, 512);
-    EXPECT_TRUE (untilAllTenAreTold (*plugin, told)) << "told " << describe (told.get());
+    EXPECT_TRUE (untilAllTenAreTold (*plugin, told)) << "told " << hostPlugins::describe (told.get());
 
     for (auto* name : hostPlugins::parameterNames)
         EXPECT_NEAR (told.get()[name], parameters[name]->getDefaultValue(), 1.0e-4f) << name;
@@ -151,7 +100,7 @@ TEST (HostLv2Values, ThePluginTellsAllTenOnceInsertedAndAgainInFullAfterARestore
     // move too, and Os1Shape stands at a quarter again.
     told.clear();
     plugin->setStateInformation (saved.getData(), (int) saved.getSize());
-    EXPECT_TRUE (untilAllTenAreTold (*plugin, told)) << "told " << describe (told.get());
+    EXPECT_TRUE (untilAllTenAreTold (*plugin, told)) << "told " << hostPlugins::describe (told.get());
     EXPECT_NEAR (told.get()["Os1Shape"], 0.25f, 0.5f / 127.0f);
     EXPECT_NEAR (shape->getValue(), 0.25f, 0.5f / 127.0f);
 
@@ -163,6 +112,7 @@ TEST (HostLv2Values, ThePluginTellsAllTenOnceInsertedAndAgainInFullAfterARestore
         }
     }
 
+    listening.reset();
     plugin->releaseResources();
     plugin.reset();
     hostPlugins::pump (20);
@@ -219,7 +169,7 @@ TEST (HostLv2Values, JalvARealLv2HostShowsTheTenValuesAtInsertAndAfterARestoredS
     for (auto* name : hostPlugins::parameterNames)
     {
         SCOPED_TRACE (name);
-        ASSERT_EQ (inserted.values.count (name), 1u) << "jalv was told " << describe (inserted.values) << "\n"
+        ASSERT_EQ (inserted.values.count (name), 1u) << "jalv was told " << hostPlugins::describe (inserted.values) << "\n"
                                                      << inserted.output;
         EXPECT_NEAR (inserted.values.at (name), defaults[name], 1.0e-4f);
     }
@@ -231,7 +181,7 @@ TEST (HostLv2Values, JalvARealLv2HostShowsTheTenValuesAtInsertAndAfterARestoredS
     for (auto* name : hostPlugins::parameterNames)
     {
         SCOPED_TRACE (name);
-        ASSERT_EQ (restored.values.count (name), 1u) << "jalv was told " << describe (restored.values) << "\n"
+        ASSERT_EQ (restored.values.count (name), 1u) << "jalv was told " << hostPlugins::describe (restored.values) << "\n"
                                                      << restored.output;
         const auto expected = juce::String (name) == "Os1Shape" ? 32.0f : defaults[name];
         EXPECT_NEAR (restored.values.at (name), expected, 1.0e-4f);

@@ -2,6 +2,8 @@
 
 #include <link.h>
 
+#include <algorithm>
+
 namespace hostPlugins
 {
     namespace
@@ -126,5 +128,57 @@ namespace hostPlugins
                 return now != other;
             },
             maxBlocks);
+    }
+
+    ToldValues::ToldValues (std::unique_ptr<juce::AudioPluginInstance>& instance) : owner (instance)
+    {
+        parameters = owner->getParameters();
+        for (auto* parameter : parameters)
+            parameter->addListener (this);
+    }
+
+    ToldValues::~ToldValues()
+    {
+        // The parameters went with the instance: there is nothing left to stop listening to.
+        if (owner == nullptr)
+        {
+            ADD_FAILURE() << "the plug-in instance was deleted while its told values were still listened to";
+            return;
+        }
+
+        for (auto* parameter : parameters)
+            parameter->removeListener (this);
+    }
+
+    void ToldValues::parameterValueChanged (int index, float value)
+    {
+        const juce::ScopedLock sl (lock);
+        told[parameters[index]->getName (64)] = value;
+    }
+
+    std::map<juce::String, float> ToldValues::get() const
+    {
+        const juce::ScopedLock sl (lock);
+        return told;
+    }
+
+    void ToldValues::clear()
+    {
+        const juce::ScopedLock sl (lock);
+        told.clear();
+    }
+
+    bool ToldValues::allTenTold() const
+    {
+        const auto values = get();
+        return std::all_of (std::begin (parameterNames), std::end (parameterNames), [&] (const char* name) { return values.count (name) > 0; });
+    }
+
+    juce::String describe (const std::map<juce::String, float>& values)
+    {
+        juce::StringArray lines;
+        for (const auto& [name, value] : values)
+            lines.add (name + " = " + juce::String (value));
+        return lines.isEmpty() ? juce::String ("nothing") : lines.joinIntoString (", ");
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 /** What every host test shares: the build's plug-in bundles loaded as a host loads them,
@@ -52,6 +53,35 @@ namespace hostPlugins
     /** Runs audio blocks (which carry the host's and the plug-in's parameter messages in LV2)
         and the message loop until the condition holds; false when it never does. */
     bool runBlocksUntil (juce::AudioPluginInstance& plugin, const std::function<bool()>& condition, int maxBlocks = 2000);
+
+    /** "name = value, ..." of those values, or "nothing". */
+    juce::String describe (const std::map<juce::String, float>& values);
+
+    /** The values the plug-in told its host, by parameter name: the framework's host hands
+        each one it receives to the parameter's listeners, on whatever thread it arrives.
+        Listens through the instance's owner, so that an instance deleted while this still
+        listens fails the test by name instead of leaving it to reach freed parameters. */
+    class ToldValues final : private juce::AudioProcessorParameter::Listener
+    {
+    public:
+        explicit ToldValues (std::unique_ptr<juce::AudioPluginInstance>& instance);
+        ~ToldValues() override;
+
+        std::map<juce::String, float> get() const;
+        void clear();
+
+        /** True once every one of the ten was told since the start or the last clear(). */
+        bool allTenTold() const;
+
+    private:
+        void parameterValueChanged (int index, float value) override;
+        void parameterGestureChanged (int, bool) override {}
+
+        std::unique_ptr<juce::AudioPluginInstance>& owner;
+        juce::Array<juce::AudioProcessorParameter*> parameters;
+        juce::CriticalSection lock;
+        std::map<juce::String, float> told;
+    };
 
     /** Until the plug-in's saved state differs from that one (an automated value reached it). */
     bool runUntilStateDiffersFrom (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& other, juce::MemoryBlock& now,

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include "host/HostPlugins.h"
@@ -119,42 +118,6 @@ namespace
         worker.join();
     }
 
-    /** How many of the plug-in's parameters it has told the host a value of. */
-    class ToldParameters final : private juce::AudioProcessorParameter::Listener
-    {
-    public:
-        explicit ToldParameters (juce::AudioPluginInstance& p) : plugin (p)
-        {
-            for (auto* parameter : plugin.getParameters())
-                parameter->addListener (this);
-        }
-
-        ~ToldParameters() override
-        {
-            for (auto* parameter : plugin.getParameters())
-                parameter->removeListener (this);
-        }
-
-        int count() const
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            return (int) told.size();
-        }
-
-    private:
-        void parameterValueChanged (int index, float) override
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            told.insert (index);
-        }
-
-        void parameterGestureChanged (int, bool) override {}
-
-        juce::AudioPluginInstance& plugin;
-        mutable std::mutex mutex;
-        std::set<int> told;
-    };
-
     /** The framework's LV2 host with its building step open to any thread, as a host that
         builds instances on a worker calls it. Made on the message thread, as a host makes its
         formats at start-up, and told where the build's bundle is. */
@@ -204,10 +167,12 @@ TEST (HostThreads, AnLv2IsBuiltAndDeletedOnAWorkerWhileTheHostsMessageThreadWait
         second->getStateInformation (state);
         EXPECT_GT (state.getSize(), 20u);
 
-        ToldParameters told (*second);
-        second->prepareToPlay (48000.0, 512);
-        EXPECT_TRUE (hostPlugins::runBlocksUntil (*second, [&] { return told.count() >= 10; })) << told.count() << " told";
-        second->releaseResources();
+        {
+            const hostPlugins::ToldValues told (second);
+            second->prepareToPlay (48000.0, 512);
+            EXPECT_TRUE (hostPlugins::runBlocksUntil (*second, [&] { return told.allTenTold(); })) << "told " << hostPlugins::describe (told.get());
+            second->releaseResources();
+        }
 
         onAWorkerWhileTheMessageThreadWaits ("deleting an instance", [&] { second.reset(); });
         EXPECT_EQ (second, nullptr);
