@@ -268,12 +268,21 @@ void PX_ApplicationManager::setMasterVolume (int volume, bool send)
         sendToHostAndData (createSysExMessage (bodyFromHex (lumoSynth::gSysExParam_MasterVolume, volume), readSettingsDeviceId(), false), true, true);
 }
 
-const juce::String& PX_ApplicationManager::getActiveSessionName() { return sessionName; }
+juce::String PX_ApplicationManager::getActiveSessionName()
+{
+    const juce::ScopedLock sl (managerLock);
+    return sessionName;
+}
 
 void PX_ApplicationManager::setActiveSessionName (const juce::String& name)
 {
     // The name comes from a file's name or a host's state and goes into every saved state.
-    sessionName = PX_NameText::clean (name);
+    // The lock keeps a reader on another thread from copying the old text as it is freed.
+    const auto cleaned = PX_NameText::clean (name);
+    {
+        const juce::ScopedLock sl (managerLock);
+        sessionName = cleaned;
+    }
 
     if (auto* q = router->getValueQueue())
         q->sendChangeMessage();

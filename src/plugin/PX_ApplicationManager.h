@@ -92,7 +92,7 @@ public:
 
     int getMasterVolume() override;
     void setMasterVolume (int volume, bool send) override;
-    const juce::String& getActiveSessionName() override;
+    juce::String getActiveSessionName() override;
     void setActiveSessionName (const juce::String& name) override;
     void setSessionEditState (bool edited) override;
     bool isSessionEdited() override;
@@ -245,7 +245,7 @@ private:
     std::atomic<int> masterVolume { 127 };
     bool showAllKeyZones = false;
     juce::String fileNameMask;
-    juce::String sessionName { "newSession" };
+    juce::String sessionName { "newSession" }; // guarded by the manager lock
 
     std::atomic<int> editMode { editModes::single };
     std::atomic<int> oneBasedMultipart { 0 };

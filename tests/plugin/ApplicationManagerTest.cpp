@@ -6,6 +6,9 @@
 #include "librarian/lists/PX_MultiProgramManager.h"
 #include "librarian/lists/PX_SingleProgramManager.h"
 
+#include <atomic>
+#include <thread>
+
 TEST (ApplicationManager, FreshManagerHoldsTheInitialEditingState)
 {
     AppManagerFixture f;
@@ -341,4 +344,39 @@ TEST (ApplicationManager, KeyboardTransposeIsStoredInTheSettings)
     EXPECT_EQ (f.manager().getKeyboardTranspose(), 0);
     f.manager().setKeyboardTranspose (2147483647);
     EXPECT_EQ (f.manager().getKeyboardTranspose(), 127);
+}
+
+// A session file read or written on a file job's thread names the session there, while the
+// window's info area, the host's saved state and the next save read the name on theirs. A
+// reader that copied the name as the job replaced it read freed text. Each name set is a new
+// text, so the old one is freed at once.
+TEST (SessionNameConcurrency, ANameAFileJobSetsIsReadWholeOnEveryOtherThread)
+{
+    AppManagerFixture f;
+    auto& m = f.manager();
+    const juce::StringArray names { "Gig night at the old harbour hall, second set", "Rehearsal set of the band, the new songs first" };
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> named { 0 };
+    std::thread fileJob ([&] {
+        for (int i = 0; ! stop.load(); ++i)
+        {
+            m.setActiveSessionName (names[i % 2]);
+            named.fetch_add (1);
+        }
+    });
+
+    // Reads as the window does, using the name where it is given, until the job has named
+    // the session many times, however seldom it runs.
+    int strange = 0;
+    for (int i = 0; i < 100000 || named.load() < 20000; ++i)
+    {
+        const auto& name = m.getActiveSessionName();
+        if (name != "newSession" && ! names.contains (name))
+            ++strange;
+    }
+
+    stop.store (true);
+    fileJob.join();
+    EXPECT_EQ (strange, 0) << "a name read while a file job set another was neither";
 }

@@ -89,7 +89,10 @@ public:
     virtual int getMasterVolume() = 0;
     virtual void setMasterVolume (int volume, bool send) = 0;
 
-    virtual const juce::String& getActiveSessionName() = 0;
+    /** A copy: the file jobs name the session on their own thread while the window, the
+        host's state and the next save read the name on theirs. */
+    virtual juce::String getActiveSessionName() = 0;
+    /** Callable from any thread. */
     virtual void setActiveSessionName (const juce::String& name) = 0;
     virtual void setSessionEditState (bool edited) = 0;
     virtual bool isSessionEdited() = 0;

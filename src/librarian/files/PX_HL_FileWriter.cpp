@@ -419,7 +419,9 @@ void PX_HL_FileWriter::addSessionFileToSave (const juce::String& folder, bool qu
     manager.getSessionDataAsBinary (binary);
 
     const auto extension = extensionOf (processor.getFileManager().getFileFilters(), FileFilterId::session);
-    const auto name = manager.getActiveSessionName().isNotEmpty() ? manager.getActiveSessionName() : juce::String ("newSession");
+    auto name = manager.getActiveSessionName();
+    if (name.isEmpty())
+        name = "newSession";
     auto proposed = PX_SafeFileNames::childFile (juce::File (folder), name.upToLastOccurrenceOf (extension, false, true), extension);
 
     // The save key writes back to the file the session came from, which the name alone

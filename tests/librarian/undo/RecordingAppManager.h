@@ -88,7 +88,7 @@ public:
     void changeHardwareMultipart (int part) override { inner.changeHardwareMultipart (part); }
     int getMasterVolume() override { return inner.getMasterVolume(); }
     void setMasterVolume (int volume, bool send) override { inner.setMasterVolume (volume, send); }
-    const juce::String& getActiveSessionName() override { return inner.getActiveSessionName(); }
+    juce::String getActiveSessionName() override { return inner.getActiveSessionName(); }
     void setActiveSessionName (const juce::String& name) override { inner.setActiveSessionName (name); }
     bool isSessionEdited() override { return inner.isSessionEdited(); }
     juce::uint8 getParameterValue (int vstIndex) override { return inner.getParameterValue (vstIndex); }
